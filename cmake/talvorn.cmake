@@ -1,0 +1,51 @@
+# Helpers shared by the folders' CMakeLists.
+
+# talvorn_library(<name> [DIR <dir>] [DEPS <targets>...])
+# One static library from the .cpp files of a folder (not its sub-folders).
+# A folder without sources yet gets an empty library, so that the link lines
+# stay the same while the subsystems are built up.
+function(talvorn_library name)
+  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  if(NOT ARG_DIR)
+    set(ARG_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  endif()
+  file(GLOB sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.c")
+  list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
+  if(NOT sources)
+    set(empty "${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp")
+    file(WRITE "${empty}" "// no sources yet\n")
+    set(sources "${empty}")
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC "${PROJECT_SOURCE_DIR}")
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# talvorn_tests(<name> DIR <dir> LIBS <targets>...)
+# One GoogleTest executable from the .cpp files of a test folder, registered
+# with CTest. Every test runs headless and non-interactive.
+function(talvorn_tests name)
+  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} talvorn_testlib GTest::gmock GTest::gtest_main)
+  add_dependencies(${name} demo_data)
+  if(TARGET talvorn)
+    add_dependencies(${name} talvorn)
+  endif()
+  talvorn_executable_defaults(${name})
+  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+endfunction()
+
+# Executables of a sanitized build carry the sanitizers' default options, so
+# that a test run and the game started by hand report alike.
+function(talvorn_executable_defaults name)
+  if(TALVORN_SANITIZE)
+    target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/sanitizer_defaults.cpp")
+  endif()
+endfunction()

@@ -1,0 +1,194 @@
+#include "tests/support/testenv.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+extern char** environ;
+
+namespace testenv {
+
+namespace fs = std::filesystem;
+
+namespace {
+// Every test runs headless and non-interactive, whatever the developer's
+// session has: SDL draws offscreen, plays into nothing, and message boxes
+// answer at once.
+struct HeadlessEnvironment {
+    HeadlessEnvironment()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 1);
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+        setenv("TALVORN_NONINTERACTIVE", "1", 1);
+    }
+} headless_environment;
+}  // namespace
+
+std::string source_dir() { return TALVORN_SOURCE_DIR; }
+std::string build_dir() { return TALVORN_BUILD_DIR; }
+std::string data_dir() { return TALVORN_DATA_DIR; }
+std::string game_exe() { return TALVORN_EXE; }
+std::string tools_dir() { return TALVORN_TOOLS_DIR; }
+std::string fixtures_dir() { return TALVORN_FIXTURES_DIR; }
+
+TempDir::TempDir(const std::string& name_hint)
+{
+    std::random_device rd;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::ostringstream name;
+        name << name_hint << "-" << getpid() << "-" << std::hex << rd();
+        fs::path p = fs::temp_directory_path() / name.str();
+        std::error_code ec;
+        if (fs::create_directory(p, ec)) {
+            path_ = p.string();
+            return;
+        }
+    }
+    std::abort();
+}
+
+TempDir::~TempDir()
+{
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+}
+
+bool write_file(const std::string& path, const std::string& bytes)
+{
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f)
+        return false;
+    f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(f);
+}
+
+bool read_file(const std::string& path, std::string& bytes)
+{
+    std::ifstream f(path, std::ios::binary);
+    if (!f)
+        return false;
+    std::ostringstream ss;
+    ss << f.rdbuf();
+    bytes = ss.str();
+    return true;
+}
+
+bool file_exists(const std::string& path)
+{
+    std::error_code ec;
+    return fs::exists(path, ec);
+}
+
+bool copy_tree(const std::string& from, const std::string& to)
+{
+    std::error_code ec;
+    fs::create_directories(to, ec);
+    fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
+    return !ec;
+}
+
+namespace {
+void drain(int fd, std::string& into)
+{
+    char buf[4096];
+    for (;;) {
+        ssize_t n = read(fd, buf, sizeof buf);
+        if (n <= 0)
+            return;
+        into.append(buf, static_cast<size_t>(n));
+    }
+}
+}  // namespace
+
+ProcessResult run_process(const std::vector<std::string>& argv, const std::string& cwd,
+                          const std::vector<std::string>& extra_env, int guard_seconds)
+{
+    ProcessResult result;
+    int out_pipe[2], err_pipe[2];
+    if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
+        return result;
+
+    std::vector<std::string> env_strings;
+    for (char** e = environ; *e; ++e) {
+        std::string entry = *e;
+        std::string key = entry.substr(0, entry.find('='));
+        bool replaced = false;
+        for (const auto& x : extra_env)
+            if (x.substr(0, x.find('=')) == key)
+                replaced = true;
+        if (!replaced)
+            env_strings.push_back(entry);
+    }
+    for (const auto& x : extra_env)
+        env_strings.push_back(x);
+    std::vector<char*> envp;
+    for (auto& s : env_strings)
+        envp.push_back(s.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = argv;
+    std::vector<char*> argp;
+    for (auto& s : args)
+        argp.push_back(s.data());
+    argp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out_pipe[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err_pipe[1], 2);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addchdir_np(&actions, cwd.c_str());
+    pid_t pid = 0;
+    int rc = posix_spawn(&pid, argp[0], &actions, nullptr, argp.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(out_pipe[1]);
+    close(err_pipe[1]);
+    if (rc != 0) {
+        close(out_pipe[0]);
+        close(err_pipe[0]);
+        result.err = std::string("spawn failed: ") + strerror(rc);
+        return result;
+    }
+
+    fcntl(out_pipe[0], F_SETFL, O_NONBLOCK);
+    fcntl(err_pipe[0], F_SETFL, O_NONBLOCK);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(guard_seconds);
+    int status = 0;
+    bool done = false;
+    while (!done) {
+        pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
+        poll(fds, 2, 50);
+        drain(out_pipe[0], result.out);
+        drain(err_pipe[0], result.err);
+        pid_t w = waitpid(pid, &status, WNOHANG);
+        if (w == pid) {
+            done = true;
+        } else if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            result.timed_out = true;
+            done = true;
+        }
+    }
+    drain(out_pipe[0], result.out);
+    drain(err_pipe[0], result.err);
+    close(out_pipe[0]);
+    close(err_pipe[0]);
+    if (WIFEXITED(status))
+        result.exit_code = WEXITSTATUS(status);
+    else if (WIFSIGNALED(status))
+        result.signal = WTERMSIG(status);
+    return result;
+}
+
+}  // namespace testenv

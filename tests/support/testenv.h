@@ -1,0 +1,53 @@
+#pragma once
+// Helpers shared by the test programs: paths of the build, temporary
+// folders, files and child processes.
+
+#include <string>
+#include <vector>
+
+namespace testenv {
+
+// Paths fixed when the build was configured.
+std::string source_dir();
+std::string build_dir();
+std::string data_dir();       // the built demo data
+std::string game_exe();       // the talvorn executable
+std::string tools_dir();      // the content tools
+std::string fixtures_dir();   // tests/fixtures
+
+// A fresh folder under the system's temporary folder, removed with the object.
+// `name_hint` may hold upper-case letters so that case handling is exercised.
+class TempDir {
+public:
+    explicit TempDir(const std::string& name_hint = "Talvorn");
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    std::string operator/(const std::string& rel) const { return path_ + "/" + rel; }
+
+private:
+    std::string path_;
+};
+
+bool write_file(const std::string& path, const std::string& bytes);
+bool read_file(const std::string& path, std::string& bytes);
+bool file_exists(const std::string& path);
+// Copies a folder tree (files and folders) into `to`, which is created.
+bool copy_tree(const std::string& from, const std::string& to);
+
+struct ProcessResult {
+    int exit_code = -1;      // 0..255 when the process exited
+    int signal = 0;          // non-zero when it was killed by a signal
+    bool timed_out = false;  // it was killed by the guard below
+    std::string out;         // standard output
+    std::string err;         // standard error
+};
+
+// Runs a program with an argument vector (argv[0] is the program's path), in
+// `cwd`, with extra "NAME=value" entries added to the environment. The guard
+// kills a hung child after `guard_seconds`; it only catches hangs.
+ProcessResult run_process(const std::vector<std::string>& argv, const std::string& cwd,
+                          const std::vector<std::string>& extra_env = {}, int guard_seconds = 120);
+
+}  // namespace testenv

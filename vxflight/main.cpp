@@ -1,0 +1,5 @@
+// Program entry of the game.
+int main(int, char**)
+{
+    return 0;
+}
