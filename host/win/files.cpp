@@ -1,0 +1,434 @@
+#include "host/win/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+char lower_ascii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+bool same_blind(const char* a, const char* b)
+{
+    for (; *a && *b; ++a, ++b)
+        if (lower_ascii(*a) != lower_ascii(*b))
+            return false;
+    return *a == *b;
+}
+
+std::string to_slashes(const char* path)
+{
+    std::string s = path ? path : "";
+    std::replace(s.begin(), s.end(), '\\', '/');
+    return s;
+}
+
+// The entry of `folder` (a real path, "" for the working folder) whose name
+// equals `name` without regard to case; empty when there is none.
+std::string find_blind(const std::string& folder, const std::string& name)
+{
+    std::string exact = (folder.empty() ? std::string() : folder) + name;
+    struct stat st;
+    if (lstat(exact.c_str(), &st) == 0)
+        return name;
+    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir)
+        return {};
+    std::string best;
+    while (dirent* e = readdir(dir)) {
+        if (same_blind(e->d_name, name.c_str()) && (best.empty() || best > e->d_name))
+            best = e->d_name;
+    }
+    closedir(dir);
+    return best;
+}
+
+// A stream over bytes held in memory: text-mode reading delivers the file
+// with its CR LF pairs turned into LF.
+struct MemoryStream {
+    std::string data;
+    size_t pos = 0;
+};
+
+ssize_t memory_read(void* cookie, char* buf, size_t size)
+{
+    auto* m = static_cast<MemoryStream*>(cookie);
+    size_t n = std::min(size, m->data.size() - std::min(m->pos, m->data.size()));
+    if (n)
+        memcpy(buf, m->data.data() + m->pos, n);
+    m->pos += n;
+    return ssize_t(n);
+}
+
+int memory_seek(void* cookie, off64_t* offset, int whence)
+{
+    auto* m = static_cast<MemoryStream*>(cookie);
+    off64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? off64_t(m->pos) : off64_t(m->data.size());
+    off64_t to = base + *offset;
+    if (to < 0)
+        return -1;
+    m->pos = size_t(to);
+    *offset = to;
+    return 0;
+}
+
+int memory_close(void* cookie)
+{
+    delete static_cast<MemoryStream*>(cookie);
+    return 0;
+}
+
+FILE* open_text_reader(const std::string& real)
+{
+    FILE* f = fopen(real.c_str(), "rb");
+    if (!f)
+        return nullptr;
+    auto* m = new MemoryStream;
+    char chunk[65536];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
+        m->data.append(chunk, n);
+    bool failed = ferror(f) != 0;
+    fclose(f);
+    if (failed) {
+        delete m;
+        return nullptr;
+    }
+    std::string& d = m->data;
+    size_t out = 0;
+    for (size_t i = 0; i < d.size(); ++i) {
+        if (d[i] == '\r' && i + 1 < d.size() && d[i + 1] == '\n')
+            continue;
+        d[out++] = d[i];
+    }
+    d.resize(out);
+    cookie_io_functions_t io = {memory_read, nullptr, memory_seek, memory_close};
+    FILE* s = fopencookie(m, "r", io);
+    if (!s)
+        delete m;
+    return s;
+}
+
+std::string parent_of(const std::string& real)
+{
+    size_t slash = real.find_last_of('/');
+    if (slash == std::string::npos)
+        return {};
+    return real.substr(0, slash + 1);
+}
+
+bool make_folders_real(const std::string& real)
+{
+    if (real.empty())
+        return true;
+    std::string partial;
+    size_t i = 0;
+    while (i <= real.size()) {
+        size_t slash = real.find('/', i);
+        if (slash == std::string::npos)
+            slash = real.size();
+        partial = real.substr(0, slash);
+        if (!partial.empty()) {
+            struct stat st;
+            if (stat(partial.c_str(), &st) != 0) {
+                if (mkdir(partial.c_str(), 0777) != 0 && errno != EEXIST)
+                    return false;
+            } else if (!S_ISDIR(st.st_mode)) {
+                return false;
+            }
+        }
+        i = slash + 1;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string files_resolve(const char* path)
+{
+    std::string s = to_slashes(path);
+    if (s.empty())
+        return s;
+    bool absolute = s[0] == '/';
+    bool trailing = s.back() == '/';
+    std::string real = absolute ? "/" : "";
+    bool missing = false;
+    size_t i = absolute ? 1 : 0;
+    bool first = true;
+    while (i < s.size()) {
+        size_t slash = s.find('/', i);
+        if (slash == std::string::npos)
+            slash = s.size();
+        std::string comp = s.substr(i, slash - i);
+        i = slash + 1;
+        if (comp.empty())
+            continue;
+        if (!first)
+            real += '/';
+        first = false;
+        if (missing || comp == "." || comp == "..") {
+            real += comp;
+            continue;
+        }
+        std::string found = find_blind(real, comp);
+        if (found.empty()) {
+            missing = true;
+            real += comp;
+        } else {
+            real += found;
+        }
+    }
+    if (trailing && !real.empty() && real.back() != '/')
+        real += '/';
+    return real;
+}
+
+bool files_exists(const char* path)
+{
+    std::string real = files_resolve(path);
+    struct stat st;
+    return !real.empty() && stat(real.c_str(), &st) == 0;
+}
+
+bool files_is_folder(const char* path)
+{
+    std::string real = files_resolve(path);
+    struct stat st;
+    return !real.empty() && stat(real.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool files_delete(const char* path)
+{
+    std::string real = files_resolve(path);
+    struct stat st;
+    if (real.empty() || lstat(real.c_str(), &st) != 0 || S_ISDIR(st.st_mode))
+        return false;
+    return unlink(real.c_str()) == 0;
+}
+
+bool files_make_folders(const char* path)
+{
+    return make_folders_real(files_resolve(path));
+}
+
+FILE* files_open(const char* path, const char* mode)
+{
+    if (!path || !*path || !mode)
+        return nullptr;
+    std::string m;
+    bool binary = false, update = false;
+    for (const char* c = mode; *c; ++c) {
+        if (*c == 't')
+            continue;
+        if (*c == 'b')
+            binary = true;
+        if (*c == '+')
+            update = true;
+        m += *c;
+    }
+    if (m.empty() || (m[0] != 'r' && m[0] != 'w' && m[0] != 'a'))
+        return nullptr;
+    std::string real = files_resolve(path);
+    if (m[0] == 'r' && !update && !binary)
+        return open_text_reader(real);
+    if (m[0] != 'r' && !make_folders_real(parent_of(real)))
+        return nullptr;
+    return fopen(real.c_str(), m.c_str());
+}
+
+bool files_size(const char* path, uint64_t& size)
+{
+    std::string real = files_resolve(path);
+    struct stat st;
+    if (real.empty() || stat(real.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    size = uint64_t(st.st_size);
+    return true;
+}
+
+bool files_read_all(const char* path, std::string& bytes)
+{
+    bytes.clear();
+    FILE* f = files_open(path, "rb");
+    if (!f)
+        return false;
+    char chunk[65536];
+    size_t n;
+    while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)
+        bytes.append(chunk, n);
+    bool ok = ferror(f) == 0;
+    fclose(f);
+    return ok;
+}
+
+bool files_match(const char* wildcard, const char* name)
+{
+    if (!wildcard || !name)
+        return false;
+    if (strcmp(wildcard, "*.*") == 0 || strcmp(wildcard, "*") == 0)
+        return true;
+    const char* p = wildcard;
+    const char* n = name;
+    const char* star = nullptr;  // the last '*' seen, for backtracking
+    const char* resume = nullptr;
+    while (*n) {
+        if (*p == '*') {
+            star = p++;
+            resume = n;
+        } else if (*p == '?' || (*p && lower_ascii(*p) == lower_ascii(*n))) {
+            ++p;
+            ++n;
+        } else if (star) {
+            p = star + 1;
+            n = ++resume;
+        } else {
+            return false;
+        }
+    }
+    // The name is used up: what is left of the wildcard must match nothing.
+    for (;;) {
+        while (*p == '*')
+            ++p;
+        if (p[0] == '.' && p[1] == '*') {
+            p += 2;  // "name.*" also matches "name"
+            continue;
+        }
+        if (p[0] == '.' && p[1] == 0)
+            ++p;  // "*." matches a name without a dot
+        break;
+    }
+    return *p == 0;
+}
+
+bool files_list(const char* pattern, std::vector<FilesEntry>& out)
+{
+    out.clear();
+    std::string s = to_slashes(pattern);
+    size_t slash = s.find_last_of('/');
+    std::string folder = slash == std::string::npos ? std::string() : s.substr(0, slash + 1);
+    std::string wildcard = slash == std::string::npos ? s : s.substr(slash + 1);
+    std::string real = folder.empty() ? std::string() : files_resolve(folder.c_str());
+    if (!real.empty() && real.back() != '/')
+        real += '/';
+    DIR* dir = opendir(real.empty() ? "." : real.c_str());
+    if (!dir)
+        return false;
+    while (dirent* e = readdir(dir)) {
+        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
+            continue;
+        if (wildcard.empty() || !files_match(wildcard.c_str(), e->d_name))
+            continue;
+        FilesEntry entry;
+        entry.name = e->d_name;
+        struct stat st;
+        if (stat((real + e->d_name).c_str(), &st) == 0) {
+            entry.is_folder = S_ISDIR(st.st_mode);
+            entry.write_time = int64_t(st.st_mtime);
+            entry.size = entry.is_folder ? 0 : uint64_t(st.st_size);
+        }
+        out.push_back(std::move(entry));
+    }
+    closedir(dir);
+    std::sort(out.begin(), out.end(), [](const FilesEntry& a, const FilesEntry& b) { return a.name < b.name; });
+    return true;
+}
+
+FILE* files_atomic_begin(const char* path, FilesAtomic& w)
+{
+    w = FilesAtomic{};
+    if (!path || !*path)
+        return nullptr;
+    std::string real = files_resolve(path);
+    if (real.empty() || real.back() == '/')
+        return nullptr;
+    std::string folder = parent_of(real);
+    if (!make_folders_real(folder))
+        return nullptr;
+    std::string base = real.substr(folder.size());
+    std::string temp = folder + "." + base + ".new-XXXXXX";
+    std::vector<char> name(temp.begin(), temp.end());
+    name.push_back(0);
+    int fd = mkstemp(name.data());
+    if (fd < 0)
+        return nullptr;
+    // The new file gets the old one's permissions, or the usual ones.
+    struct stat st;
+    mode_t perms;
+    if (stat(real.c_str(), &st) == 0) {
+        perms = st.st_mode & 07777;
+    } else {
+        mode_t mask = umask(0);
+        umask(mask);
+        perms = 0666 & ~mask;
+    }
+    fchmod(fd, perms);
+    FILE* f = fdopen(fd, "w+b");
+    if (!f) {
+        close(fd);
+        unlink(name.data());
+        return nullptr;
+    }
+    w.file = f;
+    w.temp_path = name.data();
+    w.target_path = real;
+    return f;
+}
+
+bool files_atomic_commit(FilesAtomic& w)
+{
+    if (!w.file)
+        return false;
+    bool ok = fflush(w.file) == 0 && ferror(w.file) == 0;
+    ok = ok && fsync(fileno(w.file)) == 0;
+    ok = (fclose(w.file) == 0) && ok;
+    w.file = nullptr;
+    if (ok)
+        ok = rename(w.temp_path.c_str(), w.target_path.c_str()) == 0;
+    if (!ok)
+        unlink(w.temp_path.c_str());
+    w.temp_path.clear();
+    return ok;
+}
+
+void files_atomic_abort(FilesAtomic& w)
+{
+    if (w.file)
+        fclose(w.file);
+    w.file = nullptr;
+    if (!w.temp_path.empty())
+        unlink(w.temp_path.c_str());
+    w.temp_path.clear();
+}
+
+bool files_write_atomic(const char* path, const void* data, size_t size)
+{
+    FilesAtomic w;
+    FILE* f = files_atomic_begin(path, w);
+    if (!f)
+        return false;
+    if (size && fwrite(data, 1, size, f) != size) {
+        files_atomic_abort(w);
+        return false;
+    }
+    return files_atomic_commit(w);
+}
+
+std::string files_current_folder()
+{
+    std::vector<char> buf(4096);
+    while (!getcwd(buf.data(), buf.size())) {
+        if (errno != ERANGE)
+            return ".";
+        buf.resize(buf.size() * 2);
+    }
+    std::string s = buf.data();
+    while (s.size() > 1 && s.back() == '/')
+        s.pop_back();
+    return s;
+}

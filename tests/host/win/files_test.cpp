@@ -1,0 +1,213 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstring>
+
+#include "host/win/files.h"
+#include "tests/support/testenv.h"
+
+namespace {
+
+std::string read_stream(FILE* f)
+{
+    std::string s;
+    int c;
+    while ((c = fgetc(f)) != EOF)
+        s += char(c);
+    return s;
+}
+
+struct FilesTree : ::testing::Test {
+    testenv::TempDir dir{"FilesTree"};
+    void SetUp() override
+    {
+        mkdir((dir / "Res").c_str(), 0777);
+        mkdir((dir / "Res/SubDir").c_str(), 0777);
+        ASSERT_TRUE(testenv::write_file(dir / "Res/SubDir/Model.3D", "model"));
+        ASSERT_TRUE(testenv::write_file(dir / "Res/LANGUAGE.LNG", "A x\r\nB y\r\nC\rz\n"));
+        ASSERT_TRUE(testenv::write_file(dir / "Res/one.zip", "z1"));
+        ASSERT_TRUE(testenv::write_file(dir / "Res/two.ZIP", "z2"));
+        ASSERT_TRUE(testenv::write_file(dir / "Res/noext", "n"));
+        ASSERT_TRUE(testenv::write_file(dir / "Res/a.b.c", "abc"));
+    }
+};
+
+}  // namespace
+
+TEST_F(FilesTree, ResolvesEveryComponentWithoutCase)
+{
+    const std::string root = dir.path();
+    struct Case {
+        std::string asked, real;
+    } cases[] = {
+        {"\\res\\subdir\\model.3d", "/Res/SubDir/Model.3D"},
+        {"/RES/SUBDIR/MODEL.3D", "/Res/SubDir/Model.3D"},
+        {"\\Res/subDIR\\Model.3d", "/Res/SubDir/Model.3D"},
+        {"\\res\\subdir\\", "/Res/SubDir/"},
+        {"\\res\\NewDir\\New.Txt", "/Res/NewDir/New.Txt"},   // missing parts keep their case
+        {"\\res\\\\subdir\\model.3d", "/Res/SubDir/Model.3D"},  // doubled separators
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(files_resolve((root + c.asked).c_str()), root + c.real) << c.asked;
+    }
+    // The whole absolute path lower-cased, as the archive set-up makes it, is
+    // still found although the temporary folder has capitals in its name.
+    std::string lowered = root + "\\res\\subdir\\model.3d";
+    for (char& ch : lowered)
+        ch = char(tolower((unsigned char)ch));
+    EXPECT_TRUE(files_exists(lowered.c_str()));
+    EXPECT_EQ(files_resolve(lowered.c_str()), root + "/Res/SubDir/Model.3D");
+}
+
+TEST_F(FilesTree, RelativePathsResolveFromTheWorkingFolder)
+{
+    std::string old = files_current_folder();
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    EXPECT_EQ(files_resolve("res\\SUBDIR\\model.3d"), "Res/SubDir/Model.3D");
+    EXPECT_EQ(files_resolve(".\\RES\\language.lng"), "./Res/LANGUAGE.LNG");
+    EXPECT_TRUE(files_exists("RES\\language.lng"));
+    EXPECT_EQ(files_current_folder(), dir.path());
+    ASSERT_EQ(chdir(old.c_str()), 0);
+}
+
+TEST_F(FilesTree, ExistsDeleteAndMissingFiles)
+{
+    EXPECT_TRUE(files_exists((dir / "res\\ONE.ZIP").c_str()));
+    EXPECT_TRUE(files_is_folder((dir / "res\\subdir").c_str()));
+    EXPECT_FALSE(files_is_folder((dir / "res\\one.zip").c_str()));
+    EXPECT_FALSE(files_exists((dir / "res\\three.zip").c_str()));
+    EXPECT_FALSE(files_exists((dir / "nothere\\one.zip").c_str()));
+    EXPECT_FALSE(files_exists(""));
+    EXPECT_EQ(files_open((dir / "res\\missing.txt").c_str(), "rb"), nullptr);
+    EXPECT_EQ(files_open((dir / "res\\missing.txt").c_str(), "rt"), nullptr);
+    EXPECT_EQ(files_open((dir / "res\\missing.txt").c_str(), "r+b"), nullptr);
+
+    uint64_t size = 0;
+    EXPECT_TRUE(files_size((dir / "RES\\LANGUAGE.lng").c_str(), size));
+    EXPECT_EQ(size, 14u);
+    EXPECT_FALSE(files_size((dir / "RES").c_str(), size));
+
+    EXPECT_TRUE(files_delete((dir / "RES\\ONE.zip").c_str()));
+    EXPECT_FALSE(testenv::file_exists(dir / "Res/one.zip"));
+    EXPECT_FALSE(files_delete((dir / "RES\\ONE.zip").c_str()));
+    EXPECT_FALSE(files_delete((dir / "RES\\subdir").c_str()));  // never a folder
+}
+
+TEST_F(FilesTree, TextModeTurnsCrLfIntoLf)
+{
+    FILE* f = files_open((dir / "res\\language.lng").c_str(), "rt");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(read_stream(f), "A x\nB y\nC\rz\n");  // a lone CR stays
+    ASSERT_EQ(fseek(f, 2, SEEK_SET), 0);
+    EXPECT_EQ(fgetc(f), 'x');
+    EXPECT_EQ(fgetc(f), '\n');
+    ASSERT_EQ(fseek(f, 0, SEEK_END), 0);
+    EXPECT_EQ(ftell(f), 12);
+    fclose(f);
+
+    f = files_open((dir / "res\\language.lng").c_str(), "r");  // text is the default
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(read_stream(f), "A x\nB y\nC\rz\n");
+    fclose(f);
+
+    f = files_open((dir / "res\\language.lng").c_str(), "rb");
+    ASSERT_NE(f, nullptr);
+    EXPECT_EQ(read_stream(f), "A x\r\nB y\r\nC\rz\n");
+    fclose(f);
+}
+
+TEST_F(FilesTree, WritingCreatesTheCaseAskedAndMissingFolders)
+{
+    FILE* f = files_open((dir / "RES\\Save\\Player.SAV").c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    fputs("saved", f);
+    fclose(f);
+    std::string back;
+    ASSERT_TRUE(testenv::read_file(dir / "Res/Save/Player.SAV", back));
+    EXPECT_EQ(back, "saved");
+
+    // Opening an existing file in another case writes the file on disk.
+    f = files_open((dir / "res\\save\\player.sav").c_str(), "r+b");
+    ASSERT_NE(f, nullptr);
+    fputs("S", f);
+    fclose(f);
+    ASSERT_TRUE(testenv::read_file(dir / "Res/Save/Player.SAV", back));
+    EXPECT_EQ(back, "Saved");
+    EXPECT_FALSE(testenv::file_exists(dir / "Res/save/player.sav"));
+
+    EXPECT_TRUE(files_make_folders((dir / "res\\SHOTS\\deep").c_str()));
+    EXPECT_TRUE(files_is_folder((dir / "Res/SHOTS/deep").c_str()));
+    EXPECT_EQ(files_open((dir / "res\\x").c_str(), "q"), nullptr);
+}
+
+TEST_F(FilesTree, AtomicWriteReplacesTheFileOnDisk)
+{
+    const char text[] = "new content";
+    ASSERT_TRUE(files_write_atomic((dir / "res\\language.LNG").c_str(), text, strlen(text)));
+    std::string back;
+    ASSERT_TRUE(testenv::read_file(dir / "Res/LANGUAGE.LNG", back));
+    EXPECT_EQ(back, "new content");
+    EXPECT_FALSE(testenv::file_exists(dir / "Res/language.LNG"));
+
+    ASSERT_TRUE(files_write_atomic((dir / "res\\NewFolder\\zkconfig.ini").c_str(), "", 0));
+    EXPECT_TRUE(testenv::file_exists(dir / "Res/NewFolder/zkconfig.ini"));
+
+    // No temporary file is left behind, whether committed or aborted.
+    FilesAtomic w;
+    FILE* f = files_atomic_begin((dir / "res\\noext").c_str(), w);
+    ASSERT_NE(f, nullptr);
+    fputs("half", f);
+    files_atomic_abort(w);
+    ASSERT_TRUE(testenv::read_file(dir / "Res/noext", back));
+    EXPECT_EQ(back, "n");
+    std::vector<FilesEntry> all;
+    ASSERT_TRUE(files_list((dir / "res\\*").c_str(), all));
+    for (const FilesEntry& e : all)
+        EXPECT_EQ(e.name.find(".new-"), std::string::npos) << e.name;
+    EXPECT_FALSE(files_write_atomic((dir / "res\\subdir\\").c_str(), "x", 1));
+}
+
+TEST(FilesMatch, WindowsWildcards)
+{
+    struct Case {
+        const char* wildcard;
+        const char* name;
+        bool match;
+    } cases[] = {
+        {"*", "anything", true},       {"*.*", "noext", true},       {"*.*", "a.b.c", true},
+        {"*.zip", "one.zip", true},    {"*.zip", "two.ZIP", true},   {"*.zip", "one.zipx", false},
+        {"*.zip", "zip", false},       {"?.b.c", "a.b.c", true},     {"??", "a", false},
+        {"IA*.DES", "ia_x.des", true}, {"*_C*.DES", "x_c1.des", true}, {"*_C*.DES", "x_d1.des", false},
+        {"a*c", "abcbc", true},        {"a*b", "abcbc", false},      {"noext.*", "noext", true},
+        {"*.", "noext", true},         {"PHOTO???.png", "photo001.PNG", true}, {"", "a", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(files_match(c.wildcard, c.name), c.match) << c.wildcard << " / " << c.name;
+}
+
+TEST_F(FilesTree, ListsAFolderByWildcard)
+{
+    std::vector<FilesEntry> out;
+    ASSERT_TRUE(files_list((dir / "RES\\*.zip").c_str(), out));
+    ASSERT_EQ(out.size(), 2u);
+    EXPECT_EQ(out[0].name, "one.zip");
+    EXPECT_EQ(out[1].name, "two.ZIP");
+    EXPECT_FALSE(out[0].is_folder);
+    EXPECT_EQ(out[0].size, 2u);
+    EXPECT_GT(out[0].write_time, 1000000000);
+
+    ASSERT_TRUE(files_list((dir / "res/*").c_str(), out));
+    std::vector<std::string> names;
+    for (const FilesEntry& e : out)
+        names.push_back(e.name + (e.is_folder ? "/" : ""));
+    EXPECT_EQ(names, (std::vector<std::string>{"LANGUAGE.LNG", "SubDir/", "a.b.c", "noext", "one.zip", "two.ZIP"}));
+
+    ASSERT_TRUE(files_list((dir / "res\\*.*").c_str(), out));
+    EXPECT_EQ(out.size(), 6u);
+    ASSERT_TRUE(files_list((dir / "res\\").c_str(), out));
+    EXPECT_TRUE(out.empty());
+    EXPECT_FALSE(files_list((dir / "nowhere\\*").c_str(), out));
+    EXPECT_TRUE(out.empty());
+}
