@@ -1,0 +1,212 @@
+#include "host/win/profile.h"
+
+#include "tests/support/testenv.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <sys/stat.h>
+
+namespace {
+
+std::string read_back(const std::string& path)
+{
+    std::string s;
+    testenv::read_file(path, s);
+    return s;
+}
+
+const char* const sample =
+    "; settings of the game\n"
+    "[Config]\n"
+    "SoundFX = TRUE\n"
+    "soundfx=FALSE\n"
+    "  Name  =  \"Arin Vale\"  \n"
+    "Quoted='single'\n"
+    "Uneven=\"left only\n"
+    "Doubled=\"\"x\"\"\n"
+    "Empty=\n"
+    "; Music=commented\n"
+    "NoEquals\n"
+    "\n"
+    "[ player ]\n"
+    "Name=Kess\n"
+    "[config]\n"
+    "Late=second section\n"
+    "SoundFX=third\n";
+
+struct ReadCase {
+    const char* section;
+    const char* key;
+    const char* def;
+    const char* want;
+};
+
+TEST(Profile, ReadsSectionsAndKeysLikeWindows)
+{
+    testenv::TempDir dir;
+    std::string path = dir / "game.ini";
+    ASSERT_TRUE(testenv::write_file(path, sample));
+
+    const ReadCase cases[] = {
+        {"config", "SOUNDFX", "x", "TRUE"},           // case of section and key ignored
+        {"CONFIG", "Name", "", "Arin Vale"},          // blanks and one pair of quotes removed
+        {"config", "Quoted", "", "single"},
+        {"config", "Uneven", "", "\"left only"},      // an unmatched quote stays
+        {"config", "Doubled", "", "\"x\""},           // only one pair goes
+        {"config", "Empty", "dflt", ""},              // present but empty is not missing
+        {"config", "Music", "dflt", "dflt"},          // a comment holds no key
+        {"config", "NoEquals", "dflt", "dflt"},
+        {"player", "name", "", "Kess"},               // blanks inside the brackets
+        {"config", "Late", "", "second section"},     // a repeated section is searched too
+        {"config", "Missing", "spaced   ", "spaced"}, // default loses trailing blanks
+        {"config", "Missing", nullptr, ""},
+        {"nosuch", "Name", "dflt", "dflt"},
+    };
+    for (const ReadCase& c : cases) {
+        char out[256] = "garbage";
+        ProfileFile f;
+        ASSERT_TRUE(f.load(path.c_str()));
+        f.get(c.section, c.key, c.def, out, sizeof out);
+        EXPECT_STREQ(out, c.want) << c.section << "/" << c.key;
+        char one[256] = "garbage";
+        profile_get_string(c.section, c.key, c.def, one, sizeof one, path.c_str());
+        EXPECT_STREQ(one, c.want) << c.section << "/" << c.key << " (one-shot)";
+    }
+}
+
+TEST(Profile, LongValuesAreCutToTheBuffer)
+{
+    testenv::TempDir dir;
+    std::string path = dir / "long.ini";
+    std::string value(400, 'v');
+    ASSERT_TRUE(testenv::write_file(path, "[s]\nk=" + value + "\n"));
+    char out[256];
+    EXPECT_EQ(profile_get_string("s", "k", "", out, sizeof out, path.c_str()), 255u);
+    EXPECT_EQ(std::string(out), value.substr(0, 255));
+    char small[4];
+    EXPECT_EQ(profile_get_string("s", "k", "", small, sizeof small, path.c_str()), 3u);
+    EXPECT_STREQ(small, "vvv");
+    EXPECT_EQ(profile_get_string("s", "none", "abcdef", small, sizeof small, path.c_str()), 3u);
+    EXPECT_STREQ(small, "abc");
+}
+
+TEST(Profile, MissingFileReadsDefaultsAndIsCreatedByAWrite)
+{
+    testenv::TempDir dir;
+    std::string path = dir / "NEW.INI";
+    char out[256];
+    profile_get_string("a", "b", "fallback", out, sizeof out, path.c_str());
+    EXPECT_STREQ(out, "fallback");
+    ProfileFile f;
+    ASSERT_TRUE(f.load(path.c_str()));
+    EXPECT_FALSE(f.exists());
+    EXPECT_FALSE(testenv::file_exists(path));
+
+    ASSERT_TRUE(profile_write_string("Sec", "Key", "v1", path.c_str()));
+    EXPECT_EQ(read_back(path), "[Sec]\nKey=v1\n");
+    ASSERT_TRUE(profile_write_string("Other", "K", "v2", path.c_str()));
+    ASSERT_TRUE(profile_write_string("SEC", "Second", "v3", path.c_str()));
+    EXPECT_EQ(read_back(path), "[Sec]\nKey=v1\nSecond=v3\n[Other]\nK=v2\n");
+}
+
+TEST(Profile, WritesInPlaceKeepingEverythingElse)
+{
+    testenv::TempDir dir;
+    std::string path = dir / "game.ini";
+    ASSERT_TRUE(testenv::write_file(path,
+                                    "; head comment\n"
+                                    "[Config]\n"
+                                    "SoundFX = TRUE   ; not a comment on Windows either\n"
+                                    "soundfx=FALSE\n"
+                                    "; inner comment\n"
+                                    "Music=1\n"
+                                    "\n"
+                                    "[player]\n"
+                                    "Name=Kess\n"));
+    ProfileFile f;
+    ASSERT_TRUE(f.load(path.c_str()));
+    f.set("CONFIG", "SOUNDFX", "FALSE");     // first key, keeps its spelling
+    f.set("config", "Gamma", "OFF");         // appended after the last line of the section
+    f.set("player", "Name", "Arin");
+    f.set("multiplayer", "MPName", "x");     // new section at the end
+    ASSERT_TRUE(f.save());
+    EXPECT_EQ(read_back(path),
+              "; head comment\n"
+              "[Config]\n"
+              "SoundFX=FALSE\n"
+              "soundfx=FALSE\n"
+              "; inner comment\n"
+              "Music=1\n"
+              "Gamma=OFF\n"
+              "\n"
+              "[player]\n"
+              "Name=Arin\n"
+              "[multiplayer]\n"
+              "MPName=x\n");
+
+    // Removing a key and a whole section.
+    ASSERT_TRUE(profile_write_string("config", "music", nullptr, path.c_str()));
+    ASSERT_TRUE(profile_write_string("PLAYER", nullptr, nullptr, path.c_str()));
+    EXPECT_EQ(read_back(path),
+              "; head comment\n"
+              "[Config]\n"
+              "SoundFX=FALSE\n"
+              "soundfx=FALSE\n"
+              "; inner comment\n"
+              "Gamma=OFF\n"
+              "\n"
+              "[multiplayer]\n"
+              "MPName=x\n");
+}
+
+TEST(Profile, KeepsCrLfLineEndsAndRefusesLineBreaksInValues)
+{
+    testenv::TempDir dir;
+    std::string path = dir / "crlf.ini";
+    ASSERT_TRUE(testenv::write_file(path, "[a]\r\nk=1\r\n"));
+    ASSERT_TRUE(profile_write_string("a", "k", "2\r\n[evil]\r\nx=1", path.c_str()));
+    ASSERT_TRUE(profile_write_string("a", "j", "3", path.c_str()));
+    EXPECT_EQ(read_back(path), "[a]\r\nk=2\r\nj=3\r\n");
+    char out[256];
+    profile_get_string("a", "k", "", out, sizeof out, path.c_str());
+    EXPECT_STREQ(out, "2");
+}
+
+TEST(Profile, AWriteLeavesNoTemporaryFileAndAnUnreadableFileUntouched)
+{
+    testenv::TempDir dir;
+    std::string path = dir / "game.ini";
+    ASSERT_TRUE(profile_write_string("a", "k", "1", path.c_str()));
+    int entries = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+        (void)e;
+        ++entries;
+    }
+    EXPECT_EQ(entries, 1);
+
+    // A folder where the file should be: it exists but cannot be read.
+    std::string blocked = dir / "blocked.ini";
+    ASSERT_EQ(mkdir(blocked.c_str(), 0755), 0);
+    EXPECT_FALSE(profile_write_string("a", "k", "1", blocked.c_str()));
+    EXPECT_TRUE(std::filesystem::is_directory(blocked));
+    char out[256];
+    profile_get_string("a", "k", "dflt", out, sizeof out, blocked.c_str());
+    EXPECT_STREQ(out, "dflt");
+}
+
+TEST(Profile, GamePathsFindTheFileInAnyCase)
+{
+    testenv::TempDir dir("ProfileCase");
+    ASSERT_TRUE(testenv::write_file(dir / "ZkConfig.INI", "[s]\nk=on disk\n"));
+    std::string game_path = dir.path() + "\\zkconfig.ini";
+    char out[256];
+    profile_get_string("s", "k", "", out, sizeof out, game_path.c_str());
+    EXPECT_STREQ(out, "on disk");
+    ASSERT_TRUE(profile_write_string("s", "k", "changed", game_path.c_str()));
+    EXPECT_EQ(read_back(dir / "ZkConfig.INI"), "[s]\nk=changed\n");
+    EXPECT_FALSE(testenv::file_exists(dir / "zkconfig.ini"));
+}
+
+}  // namespace
