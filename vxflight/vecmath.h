@@ -115,12 +115,15 @@ inline vec3d* vec3d_cross(vec3d* r, const vec3d* a, const vec3d* b)
 }
 
 // Unit vector along v through a float reciprocal of the float length; a
-// vector too short for single precision gives (0, 0, 0).
+// vector too short for single precision gives (0, 0, 0). The squared length
+// is rounded to a float before the root, so a length below about 1e-19 m
+// (squared length under the float range) counts as zero.
 inline vec3d* vec3d_normalize(vec3d* r, const vec3d* v)
 {
     if (v->x == 0.0 && v->y == 0.0 && v->z == 0.0)
         return vec3d_zero(r);
-    const float len = static_cast<float>(std::sqrt(v->x * v->x + v->y * v->y + v->z * v->z));
+    const float squared = static_cast<float>(v->x * v->x + v->y * v->y + v->z * v->z);
+    const float len = std::sqrt(squared);
     if (len == 0.0f)
         return vec3d_zero(r);
     const float k = 1.0f / len;
@@ -161,7 +164,8 @@ inline int32_t mul_div(int32_t a, int32_t b, int32_t c)
 {
     const int64_t p = static_cast<int64_t>(a) * static_cast<int64_t>(b);
     const int32_t h = static_cast<int32_t>(p >> 32);
-    const int32_t t = 2 * h + 1; // |h| <= 2^30, so this cannot overflow
+    // 32-bit arithmetic: only (-2^31)·(-2^31) wraps, and then saturates negative.
+    const int32_t t = static_cast<int32_t>(2u * static_cast<uint32_t>(h) + 1u);
     bool fits;
     if (c >= 0)
         fits = (t >= 0 ? t : -t) < c;
