@@ -3,6 +3,7 @@
 #include "engine/graphics/texture_load.h"
 #include "host/win/files.h"
 #include "host/win/profile.h"
+#include "platform/resource.h"
 
 #include <cerrno>
 #include <climits>
@@ -731,6 +732,8 @@ void SettingsFile::load_player_image()
 {
     static const char* const candidates[] = {"player_img.tga", "player_img.bmp", "player_img.png"};
     for (const char* name : candidates) {
+        if (renderer_primary_archive <= 0 || !ResFindMember(renderer_primary_archive, name))
+            continue;
         int id = LoadTexture(name, 0, TEXTURE_LOAD_FIRST_ARCHIVE, 0, 0);
         if (id < 0)
             continue;
