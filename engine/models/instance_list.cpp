@@ -1,0 +1,15 @@
+// Instance lists. The reader of the list format is not built yet: every list
+// reads as empty.
+#include "engine/models/instance_list.h"
+
+ModelInstance** LoadInstances(const char*, int* count)
+{
+    *count = 0;
+    return nullptr;
+}
+
+char** LoadInstanceNames(const char*, int* count)
+{
+    *count = 0;
+    return nullptr;
+}
