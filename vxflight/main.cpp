@@ -1,5 +1,20 @@
 // Program entry of the game.
-int main(int, char**)
+#include <string>
+
+#include "engine/graphics/adapterlist.h"
+#include "platform/resource.h"
+#include "platform/settings.h"
+#include "vxflight/vecmath.h"
+#include "vxflight/vxmain.h"
+
+int main(int argc, char** argv)
 {
-    return 0;
+    // What the game expects to be ready before its entry runs, in this order.
+    sqrt_table_init();
+    ResReadSetup();
+    AdapterList::Enumerate();
+    settings_construct();
+
+    const std::string command_line = command_line_from_argv(argc, argv);
+    return WinMain(command_line.c_str(), 1);
 }

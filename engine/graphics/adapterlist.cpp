@@ -1,0 +1,5 @@
+#include "engine/graphics/adapterlist.h"
+
+void AdapterList::Enumerate()
+{
+}

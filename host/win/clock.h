@@ -1,0 +1,16 @@
+#pragma once
+// The multimedia millisecond clock and sleeping.
+
+#include <cstdint>
+
+// Milliseconds of a monotonic clock, 32 bits with unsigned wrap. It never
+// answers 0, which the game uses for "not started".
+uint32_t mm_time_ms();
+
+// Replaces the clock's source (tests); null restores the real clock. An
+// injected source's 0 is answered as 1 as well.
+using ClockSource = uint32_t (*)();
+void mm_clock_inject(ClockSource source);
+
+// Sleeps for a number of milliseconds.
+void host_sleep_ms(uint32_t ms);

@@ -1,0 +1,7 @@
+#include "platform/soundsystem.h"
+
+SoundSystem* g_sound_system = nullptr;
+
+void SoundSystem::Update()
+{
+}

@@ -1,0 +1,5 @@
+#include "terrain/pte.h"
+
+void pte_shutdown()
+{
+}
