@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -335,7 +336,12 @@ bool files_list(const char* pattern, std::vector<FilesEntry>& out)
         out.push_back(std::move(entry));
     }
     closedir(dir);
-    std::sort(out.begin(), out.end(), [](const FilesEntry& a, const FilesEntry& b) { return a.name < b.name; });
+    // Names come in the order of a case-blind file system: without regard to
+    // case, then byte order between names that differ only in case.
+    std::sort(out.begin(), out.end(), [](const FilesEntry& a, const FilesEntry& b) {
+        int c = strcasecmp(a.name.c_str(), b.name.c_str());
+        return c != 0 ? c < 0 : a.name < b.name;
+    });
     return true;
 }
 

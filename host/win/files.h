@@ -52,7 +52,7 @@ struct FilesEntry {
 // "save\\*"). '*' matches any run of characters, '?' any one character,
 // letters match without regard to case, "*.*" matches every name and a
 // trailing ".*" also matches a name without a dot. "." and ".." are never
-// listed. Entries come in byte order of their names. False when the folder
+// listed. Entries come in order of their names without regard to case. False when the folder
 // cannot be read (out is then empty).
 bool files_list(const char* pattern, std::vector<FilesEntry>& out);
 // The wildcard test that files_list uses, on one name.

@@ -202,7 +202,7 @@ TEST_F(FilesTree, ListsAFolderByWildcard)
     std::vector<std::string> names;
     for (const FilesEntry& e : out)
         names.push_back(e.name + (e.is_folder ? "/" : ""));
-    EXPECT_EQ(names, (std::vector<std::string>{"LANGUAGE.LNG", "SubDir/", "a.b.c", "noext", "one.zip", "two.ZIP"}));
+    EXPECT_EQ(names, (std::vector<std::string>{"a.b.c", "LANGUAGE.LNG", "noext", "one.zip", "SubDir/", "two.ZIP"}));
 
     ASSERT_TRUE(files_list((dir / "res\\*.*").c_str(), out));
     EXPECT_EQ(out.size(), 6u);
