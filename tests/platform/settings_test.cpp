@@ -1,6 +1,8 @@
 #include "platform/settings.h"
 
+#include "engine/graphics/texture_load.h"
 #include "host/win/profile.h"
+#include "platform/resource.h"
 #include "tests/support/testenv.h"
 
 #include <gtest/gtest.h>
@@ -514,6 +516,47 @@ TEST(Settings, HeaderListsTheKeyNames)
         EXPECT_EQ(text[start], ';');
         start = text.find('\n', start) + 1;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The demo data carries a 128 x 128 portrait in both archives the portrait
+// search uses: the renderer's archive ("RESLIB4.RES", the existence test)
+// and the first game archive ("RESLIB1A.RES", where the texture loads from).
+TEST(Settings, DemoPortraitIsInBothArchives)
+{
+    InFolder in(testenv::data_dir());
+    ResClearSetup();
+    ASSERT_TRUE(ResReadSetupFile("zksetup.ini"));
+    for (const char* archive : {"RESLIB4.RES", "RESLIB1A.RES"}) {
+        int handle = ResOpenArchive(archive);
+        ASSERT_GT(handle, 0) << archive;
+        ResMember* m = ResFindMember(handle, "player_img.tga");
+        ASSERT_NE(m, nullptr) << archive;
+        unsigned char* bytes = ResReadMember(handle, m);
+        ASSERT_NE(bytes, nullptr) << archive;
+        ASSERT_GE(m->size, 18);
+        EXPECT_EQ(bytes[2], 2) << archive;   // uncompressed true-colour
+        EXPECT_EQ(bytes[12] | bytes[13] << 8, 128) << archive;
+        EXPECT_EQ(bytes[14] | bytes[15] << 8, 128) << archive;
+        EXPECT_EQ(m->size, 18 + 128 * 128 * bytes[16] / 8) << archive;
+    }
+
+    // With the archive known but no renderer to load textures, no portrait.
+    int saved = renderer_primary_archive;
+    renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
+    {
+        testenv::TempDir dir;
+        InFolder cfg(dir.path());
+        SettingsFile s;
+        s.load_player_image();
+        EXPECT_EQ(s.portrait_name, nullptr);
+    }
+    renderer_primary_archive = saved;
+    ResCloseAll();
+    ResClearSetup();
 }
 
 }  // namespace
