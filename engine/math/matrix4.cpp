@@ -71,14 +71,25 @@ void Matrix4::Lerp(const Matrix4& a, const Matrix4& b, float t)
         m[i] = a.m[i] + (b.m[i] - a.m[i]) * t;
 }
 
+namespace {
+
+// out = a x b, element by element in the order the results depend on.
+void form_product(Matrix4& out, const Matrix4& a, const Matrix4& b)
+{
+    const float* x = a.m;
+    const float* y = b.m;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            out.m[4 * j + i] = x[4 * j] * y[i] + x[4 * j + 1] * y[4 + i] + x[4 * j + 2] * y[8 + i] +
+                               x[4 * j + 3] * y[12 + i];
+}
+
+} // namespace
+
 Matrix4& Matrix4::Multiply(Matrix4& result, const Matrix4& mat) const
 {
     static Matrix4 product;
-    const float* a = mat.m;
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i)
-            product.m[4 * j + i] = a[4 * j] * m[i] + a[4 * j + 1] * m[4 + i] + a[4 * j + 2] * m[8 + i] +
-                                   a[4 * j + 3] * m[12 + i];
+    form_product(product, mat, *this);
     result = product;
     return result;
 }
@@ -86,11 +97,7 @@ Matrix4& Matrix4::Multiply(Matrix4& result, const Matrix4& mat) const
 void Matrix4::PreMultiply(const Matrix4& mat)
 {
     static Matrix4 product;
-    const float* a = mat.m;
-    for (int j = 0; j < 4; ++j)
-        for (int i = 0; i < 4; ++i)
-            product.m[4 * j + i] = a[4 * j] * m[i] + a[4 * j + 1] * m[4 + i] + a[4 * j + 2] * m[8 + i] +
-                                   a[4 * j + 3] * m[12 + i];
+    form_product(product, mat, *this);
     *this = product;
 }
 

@@ -98,6 +98,11 @@ TEST(Vec3d, Normalize)
     vec3d_normalize(&r, &tiny);
     EXPECT_EQ(r.x, 0.0);
 
+    // Short but within single precision once squared: still a unit vector.
+    vec3d short_v = v3(0, 1e-15, 0);
+    vec3d_normalize(&r, &short_v);
+    EXPECT_NEAR(r.y, 1.0, 1e-6);
+
     // The factor is 1.0f / 5.0f as a float.
     vec3d v = v3(3, 0, 4);
     vec3d_normalize(&r, &v);
