@@ -6,6 +6,7 @@
 
 #include "host/win/files.h"
 #include "host/zip/zip_reader.h"
+#include "vxflight/vxmain.h"
 
 namespace {
 
@@ -19,7 +20,6 @@ std::vector<ResArchiveDecl> g_declared;
 ResourceArchive g_slots[RES_MAX_ARCHIVES];
 unsigned char* g_buffer = nullptr;
 size_t g_capacity = 0;
-void (*g_pump)() = nullptr;
 
 std::string lower(std::string s)
 {
@@ -188,14 +188,10 @@ const char* walk_search(ResourceArchive& slot)
 
 }  // namespace
 
-// The debug log of the program, when it is open (a later part of the game
-// shell opens it; until then nothing is logged here).
-extern FILE* DebugLog __attribute__((weak));
-
 namespace {
 void log_skipped_zip(const std::string& path, const char* why)
 {
-    if (&DebugLog && DebugLog)
+    if (DebugLog)
         fprintf(DebugLog, "Resource zip %s skipped: %s\n", path.c_str(), why);
 }
 }  // namespace
@@ -303,8 +299,6 @@ const std::vector<ResArchiveDecl>& ResDeclaredArchives() { return g_declared; }
 
 void ResClearSetup() { g_declared.clear(); }
 
-void ResSetMessagePump(void (*pump)()) { g_pump = pump; }
-
 int ResOpenArchive(const char* name)
 {
     if (!name || !*name)
@@ -328,8 +322,8 @@ int ResOpenArchive(const char* name)
     slot = ResourceArchive{};
     slot.name = wanted.substr(0, kMaxName);
     for (const ResSourceDecl& src : decl->sources) {
-        if (g_pump)
-            g_pump();
+        // Long indexing keeps the window responsive.
+        pump_messages();
         if (is_zip_source(src.path))
             index_zip(slot, src);
         else

@@ -84,11 +84,6 @@ bool ResMatchWildcard(const char* pattern, const char* name);
 // Closes all 16 slots and frees the shared buffer.
 void ResCloseAll();
 
-// Called once before each source of an archive is indexed, so that the
-// window stays responsive while a long archive is indexed; main sets it to
-// the window message pump. Null (the default) calls nothing.
-void ResSetMessagePump(void (*pump)());
-
 // The open slot of a handle, or null (tests and diagnostics).
 const ResourceArchive* ResArchiveSlot(int handle);
 

@@ -11,6 +11,7 @@
 #include "platform/digest.h"
 #include "platform/resource.h"
 #include "tests/support/testenv.h"
+#include "vxflight/vxmain.h"
 
 namespace {
 
@@ -270,6 +271,24 @@ TEST_F(Archives, IndexRules)
     EXPECT_EQ(slot->index.at("eq.txt").name, "eq.txt");
     EXPECT_EQ(slot->index.at("both.txt").time, ResUnixTimeToFileTime(old_time));
     EXPECT_EQ(slot->index.at("over.txt").source, 2u);
+}
+
+TEST_F(Archives, ASkippedZipIsLoggedWhenTheDebugLogIsOpen)
+{
+    file("bad.zip", "no zip");
+    file("f/m.txt", "m");
+    setup("[RESOURCE]\narchive = s\ndirectory = bad.zip\ninclude = *.*\ndirectory = f\\\ninclude = *.*\n");
+    FILE* saved = DebugLog;
+    DebugLog = tmpfile();
+    ASSERT_NE(DebugLog, nullptr);
+    int h = ResOpenArchive("s");
+    EXPECT_EQ(read(h, "m.txt"), "m");
+    rewind(DebugLog);
+    char line[512] = {};
+    ASSERT_NE(fgets(line, sizeof line, DebugLog), nullptr);
+    EXPECT_NE(strstr(line, "bad.zip skipped"), nullptr) << line;
+    fclose(DebugLog);
+    DebugLog = saved;
 }
 
 TEST_F(Archives, ZipPatternsAreSubstrings)
