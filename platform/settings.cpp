@@ -665,6 +665,8 @@ void settings::ParseKeyBinding(int32_t action, const char* text)
 
 const char* settings::FormatKeyBinding(int32_t action, char* out, size_t out_size) const
 {
+    if (action == 0)
+        return nullptr;   // "no action" fills every free entry of the tables
     for (int code = 0; code < SETTINGS_SCAN_CODES; ++code) {
         for (const ModifierForm& m : modifier_forms) {
             if (key_action[code * SETTINGS_MODIFIER_COMBOS + m.offset] != action)

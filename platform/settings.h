@@ -123,8 +123,9 @@ public:
     // Stores `text` as the binding text of the action and enters the action
     // in the table of the key, mouse button or joystick button it names.
     void ParseKeyBinding(int32_t action, const char* text);
-    // The binding of an action as text, or null when it has none. The plain
-    // key name is returned from the name table; other forms go into `out`.
+    // The binding of an action as text, or null when it has none (and for
+    // action 0, "none"). The plain key name is returned from the name table;
+    // other forms go into `out`.
     const char* FormatKeyBinding(int32_t action, char* out, size_t out_size) const;
 
     // The action bound to a key with modifiers, a joystick or a mouse button

@@ -192,6 +192,8 @@ TEST(Settings, DefaultBindingsReachTheirKeys)
     EXPECT_STREQ(s.FormatKeyBinding(25, out, sizeof out), "JBUTTON9");
     // A plain key name is the table's own text.
     EXPECT_EQ(s.FormatKeyBinding(33, out, sizeof out), settings_key_name(W));
+    EXPECT_EQ(s.FormatKeyBinding(0, out, sizeof out), nullptr);
+    EXPECT_EQ(s.FormatKeyBinding(1234, out, sizeof out), nullptr);
     EXPECT_EQ(s.KeyAction(300, false, false, false), 0);
     EXPECT_EQ(s.MouseButtonAction(8), 0);
     EXPECT_EQ(s.JoystickButtonAction(-1), 0);
