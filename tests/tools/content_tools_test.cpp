@@ -1,0 +1,97 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include "host/zip/zip_reader.h"
+#include "platform/digest.h"
+#include "tests/support/testenv.h"
+
+namespace {
+
+std::string tool(const char* name) { return testenv::tools_dir() + "/" + name; }
+
+testenv::ProcessResult run(const std::vector<std::string>& argv, const std::string& cwd)
+{
+    return testenv::run_process(argv, cwd);
+}
+
+std::string slurp(const std::string& path)
+{
+    std::string s;
+    EXPECT_TRUE(testenv::read_file(path, s)) << path;
+    return s;
+}
+
+}  // namespace
+
+TEST(SealTool, SignsCopiesAndFilesInPlaceAndVerifies)
+{
+    testenv::TempDir dir("SealTool");
+    const std::string text = "[ITEMS]\r\nname = demo\r\n";
+    ASSERT_TRUE(testenv::write_file(dir / "Items.ini", text));
+
+    EXPECT_EQ(run({tool("seal"), "sign", dir / "items.INI", dir / "Out/items.ini"}, dir.path()).exit_code, 0);
+    std::string out = slurp(dir / "Out/items.ini");
+    EXPECT_EQ(DigestVerifyBuffer(out.data(), int(out.size())), 33);
+    EXPECT_EQ(out.substr(33), text);
+    EXPECT_EQ(slurp(dir / "Items.ini"), text);  // the source stays as it was
+
+    EXPECT_EQ(run({tool("seal"), "sign", dir / "Items.ini"}, dir.path()).exit_code, 0);
+    EXPECT_EQ(slurp(dir / "Items.ini"), out);
+
+    testenv::ProcessResult ok = run({tool("seal"), "verify", dir / "Items.ini", dir / "Out/items.ini"}, dir.path());
+    EXPECT_EQ(ok.exit_code, 0);
+    EXPECT_NE(ok.out.find("payload at 33"), std::string::npos) << ok.out;
+
+    std::string tampered = out;
+    tampered[40] ^= 1;
+    ASSERT_TRUE(testenv::write_file(dir / "bad.ini", tampered));
+    EXPECT_EQ(run({tool("seal"), "verify", dir / "Items.ini", dir / "bad.ini"}, dir.path()).exit_code, 1);
+    EXPECT_EQ(run({tool("seal"), "verify", dir / "missing.ini"}, dir.path()).exit_code, 1);
+    EXPECT_EQ(run({tool("seal"), "sign", dir / "missing.ini", dir / "x.ini"}, dir.path()).exit_code, 1);
+    EXPECT_FALSE(testenv::file_exists(dir / "x.ini"));
+    EXPECT_EQ(run({tool("seal")}, dir.path()).exit_code, 2);
+    EXPECT_EQ(run({tool("seal"), "stamp", "a"}, dir.path()).exit_code, 2);
+}
+
+TEST(RespackTool, PacksAFolderOrNamedFiles)
+{
+    testenv::TempDir dir("RespackTool");
+    mkdir((dir / "src").c_str(), 0777);
+    mkdir((dir / "src/Models").c_str(), 0777);
+    ASSERT_TRUE(testenv::write_file(dir / "src/b.txt", "bee"));
+    ASSERT_TRUE(testenv::write_file(dir / "src/Models/Ship.3D", std::string(5000, 's')));
+    ASSERT_TRUE(testenv::write_file(dir / "src/a.txt", "ay"));
+
+    ASSERT_EQ(run({tool("respack"), dir / "all.zip", dir / "src"}, dir.path()).exit_code, 0);
+    {
+        ZipArchive zip(dir / "all.zip");
+        std::vector<std::string> names;
+        for (const ZipEntry& e : zip.entries())
+            names.push_back(e.path);
+        EXPECT_EQ(names, (std::vector<std::string>{"a.txt", "b.txt", "Models/Ship.3D"}));
+        const ZipEntry* ship = zip.find("models\\ship.3d");
+        ASSERT_NE(ship, nullptr);
+        EXPECT_EQ(ship->method, 8);
+        EXPECT_NE(ship->dos_date, 0);
+        std::string back(ship->size, '\0');
+        zip.read(*ship, back.data(), back.size());
+        EXPECT_EQ(back, std::string(5000, 's'));
+    }
+
+    ASSERT_EQ(run({tool("respack"), "-0", dir / "some.zip", dir / "src", "b.txt", "a.txt"}, dir.path()).exit_code, 0);
+    {
+        ZipArchive zip(dir / "some.zip");
+        ASSERT_EQ(zip.entries().size(), 2u);
+        EXPECT_EQ(zip.entries()[0].path, "b.txt");
+        EXPECT_EQ(zip.entries()[0].method, 0);
+        char buf[8];
+        ASSERT_EQ(zip.read(zip.entries()[1], buf, sizeof buf), 2u);
+        EXPECT_EQ(std::string(buf, 2), "ay");
+    }
+
+    EXPECT_EQ(run({tool("respack"), dir / "x.zip", dir / "src", "none.txt"}, dir.path()).exit_code, 1);
+    EXPECT_FALSE(testenv::file_exists(dir / "x.zip"));
+    EXPECT_EQ(run({tool("respack"), dir / "y.zip", dir / "nowhere"}, dir.path()).exit_code, 1);
+    EXPECT_EQ(run({tool("respack"), dir / "z.zip"}, dir.path()).exit_code, 2);
+}
