@@ -160,15 +160,17 @@ const char* DigestSignStream(FILE* stream)
     return g_text;
 }
 
-bool DigestSignFile(const char* path)
+bool DigestSignFile(const char* path) { return DigestSignFileTo(path, path); }
+
+bool DigestSignFileTo(const char* source, const char* target)
 {
     std::string content;
-    if (!path || !files_read_all(path, content))
+    if (!source || !target || !files_read_all(source, content))
         return false;
     // The signed file is made beside the old one and renamed over it, so a
     // crash or a full disk never leaves a half-signed save behind.
     FilesAtomic w;
-    FILE* f = files_atomic_begin(path, w);
+    FILE* f = files_atomic_begin(target, w);
     if (!f)
         return false;
     if ((!content.empty() && fwrite(content.data(), 1, content.size(), f) != content.size()) ||

@@ -20,6 +20,8 @@ int DigestVerifyBuffer(const void* data, int length);
 // a new file that is then renamed over the old one; false (and the file
 // unchanged) when it cannot be read or written.
 bool DigestSignFile(const char* path);
+// Writes a sealed copy of `source` to `target` the same way (the two may be one file).
+bool DigestSignFileTo(const char* source, const char* target);
 // Computes the digest of a read-write stream's whole content and writes the
 // digest line and the content from its start. Returns the digest text (a
 // static buffer, valid until the next sign or verify), or null when the

@@ -21,32 +21,6 @@ int usage()
     return 2;
 }
 
-int sign_copy(const char* in, const char* out)
-{
-    std::string content;
-    if (!files_read_all(in, content)) {
-        fprintf(stderr, "seal: cannot read %s\n", in);
-        return 1;
-    }
-    FilesAtomic w;
-    FILE* f = files_atomic_begin(out, w);
-    if (!f) {
-        fprintf(stderr, "seal: cannot write %s\n", out);
-        return 1;
-    }
-    if ((!content.empty() && fwrite(content.data(), 1, content.size(), f) != content.size()) ||
-        !DigestSignStream(f)) {
-        files_atomic_abort(w);
-        fprintf(stderr, "seal: cannot write %s\n", out);
-        return 1;
-    }
-    if (!files_atomic_commit(w)) {
-        fprintf(stderr, "seal: cannot write %s\n", out);
-        return 1;
-    }
-    return 0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -54,16 +28,14 @@ int main(int argc, char** argv)
     if (argc < 3)
         return usage();
     if (strcmp(argv[1], "sign") == 0) {
-        if (argc == 3) {
-            if (!DigestSignFile(argv[2])) {
-                fprintf(stderr, "seal: cannot sign %s\n", argv[2]);
-                return 1;
-            }
-            return 0;
+        if (argc != 3 && argc != 4)
+            return usage();
+        const char* out = argc == 4 ? argv[3] : argv[2];
+        if (!DigestSignFileTo(argv[2], out)) {
+            fprintf(stderr, "seal: cannot seal %s into %s\n", argv[2], out);
+            return 1;
         }
-        if (argc == 4)
-            return sign_copy(argv[2], argv[3]);
-        return usage();
+        return 0;
     }
     if (strcmp(argv[1], "verify") == 0) {
         int status = 0;
