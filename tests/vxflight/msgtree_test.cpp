@@ -345,3 +345,43 @@ TEST_F(Msgtree, DemoSecondLanguageOnlyFillsGaps)
 }
 
 }  // namespace
+
+namespace {
+
+// An in-order walk of the tree.
+void in_order(const MsgNode* n, std::vector<const MsgNode*>& out)
+{
+    if (!n)
+        return;
+    in_order(n->left, out);
+    out.push_back(n);
+    in_order(n->right, out);
+}
+
+// Arbitrary bytes never break the reader: what it keeps is a search tree
+// whose every key answers with its own text.
+TEST_F(Msgtree, ArbitraryBytesLoadSafely)
+{
+    uint32_t state = 12345;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<unsigned char>(state >> 16);
+    };
+    const char alphabet[] = "AB \t\r\n\\{}\"'/`|#MENU_\0\xe9";
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes;
+        size_t n = next() * 8u;
+        for (size_t i = 0; i < n; ++i)
+            bytes += (round % 2) ? static_cast<char>(next())
+                                 : alphabet[next() % (sizeof alphabet - 1)];
+        ASSERT_EQ(load(bytes), 0);
+        std::vector<const MsgNode*> nodes;
+        in_order(msgtree_root(), nodes);
+        for (size_t i = 0; i + 1 < nodes.size(); ++i)
+            ASSERT_LT(std::strcmp(nodes[i]->key, nodes[i + 1]->key), 0) << "round " << round;
+        for (const MsgNode* node : nodes)
+            ASSERT_EQ(msg_lookup(node->key), node->text) << "round " << round;
+    }
+}
+
+}  // namespace

@@ -209,4 +209,34 @@ TEST(Profile, GamePathsFindTheFileInAnyCase)
     EXPECT_FALSE(testenv::file_exists(dir / "zkconfig.ini"));
 }
 
+// Arbitrary bytes never break the reader, and a write keeps every other
+// line of the file while the written key reads back.
+TEST(Profile, ArbitraryFilesReadAndWriteSafely)
+{
+    testenv::TempDir dir;
+    std::string path = dir / "fuzz.ini";
+    uint32_t state = 99;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<unsigned char>(state >> 16);
+    };
+    const char alphabet[] = "[]=;\"' \t\r\nabAB\0\xe9";
+    for (int round = 0; round < 200; ++round) {
+        std::string bytes;
+        size_t n = next() * 4u;
+        for (size_t i = 0; i < n; ++i)
+            bytes += (round % 2) ? static_cast<char>(next())
+                                 : alphabet[next() % (sizeof alphabet - 1)];
+        ASSERT_TRUE(testenv::write_file(path, bytes));
+        char out[256];
+        profile_get_string("a", "b", "d", out, sizeof out, path.c_str());
+        ASSERT_TRUE(profile_write_string("a", "b", "written", path.c_str()));
+        profile_get_string("A", "B", "d", out, sizeof out, path.c_str());
+        EXPECT_STREQ(out, "written") << "round " << round;
+        std::string after;
+        ASSERT_TRUE(testenv::read_file(path, after));
+        EXPECT_GE(after.size() + 16, bytes.size()) << "round " << round;
+    }
+}
+
 }  // namespace
