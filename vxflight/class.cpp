@@ -30,6 +30,8 @@ constexpr int FIRST_ARCHIVE = 1;
 // Values nest (lists of structures of lists...); a file that nests deeper
 // than this is damaged, and refusing it keeps the reader's recursion short.
 constexpr int MAX_VALUE_DEPTH = 32;
+// Longest line of ancestors a class may have.
+constexpr size_t MAX_CLASS_DEPTH = 256;
 
 std::string strf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
 std::string strf(const char* fmt, ...)
@@ -289,7 +291,8 @@ struct Parser {
     }
 
     // A class that is its own ancestor would send every upward search round
-    // forever; such a file is refused.
+    // forever, and a very long line of ancestors would run the recursive
+    // searches out of stack; such a file is refused.
     bool check_cycles()
     {
         // 0 not seen, 1 on the current path, 2 done.
@@ -312,6 +315,10 @@ struct Parser {
                     return fail(strf("class %d (%s) is its own ancestor", p + 1,
                                      name_or_blank(&table[p])));
                 if (state[p] == 0) {
+                    if (stack.size() >= MAX_CLASS_DEPTH)
+                        return fail(strf("class %d (%s) lies more than %zu levels below class %d",
+                                         p + 1, name_or_blank(&table[p]), MAX_CLASS_DEPTH,
+                                         start + 1));
                     state[p] = 1;
                     stack.push_back({p, 0});
                 }
