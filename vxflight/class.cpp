@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 #include <vector>
 
 #include "host/win/crand.h"
@@ -293,10 +294,12 @@ struct Parser {
     // A class that is its own ancestor would send every upward search round
     // forever, and a very long line of ancestors would run the recursive
     // searches out of stack; such a file is refused.
-    bool check_cycles()
+    bool check_lines()
     {
-        // 0 not seen, 1 on the current path, 2 done.
+        // 0 not seen, 1 on the current path, 2 done; a done class knows the
+        // length of its longest line of ancestors.
         std::vector<uint8_t> state(size_t(count), 0);
+        std::vector<size_t> depth(size_t(count), 0);
         std::vector<std::pair<int, int>> stack;  // class, next parent to visit
         for (int start = 0; start < count; ++start) {
             if (state[start])
@@ -304,21 +307,24 @@ struct Parser {
             state[start] = 1;
             stack.push_back({start, 0});
             while (!stack.empty()) {
-                auto& [c, next] = stack.back();
-                if (next == table[c].parent_count) {
+                const int c = stack.back().first;
+                const int next = stack.back().second++;
+                const object_class& cls = table[c];
+                if (next == cls.parent_count) {
+                    for (int p = 0; p < cls.parent_count; ++p)
+                        depth[c] = std::max(depth[c], depth[cls.parents[p] - table] + 1);
+                    if (depth[c] > MAX_CLASS_DEPTH)
+                        return fail(strf("class %d (%s) has a line of more than %zu ancestors",
+                                         c + 1, name_or_blank(&cls), MAX_CLASS_DEPTH));
                     state[c] = 2;
                     stack.pop_back();
                     continue;
                 }
-                int p = int(table[c].parents[next++] - table);
+                const int p = int(cls.parents[next] - table);
                 if (state[p] == 1)
                     return fail(strf("class %d (%s) is its own ancestor", p + 1,
                                      name_or_blank(&table[p])));
                 if (state[p] == 0) {
-                    if (stack.size() >= MAX_CLASS_DEPTH)
-                        return fail(strf("class %d (%s) lies more than %zu levels below class %d",
-                                         p + 1, name_or_blank(&table[p]), MAX_CLASS_DEPTH,
-                                         start + 1));
                     state[p] = 1;
                     stack.push_back({p, 0});
                 }
@@ -443,7 +449,7 @@ int objclass_parse(const uint8_t* data, size_t size, std::string* error)
     for (int i = 0; i < n && ok; ++i)
         ok = ps.read_class(i);
     if (ok)
-        ok = ps.check_cycles();
+        ok = ps.check_lines();
     if (ok && !ps.r.at_end())
         ok = ps.fail(strf("%zu unexpected bytes after the last class at byte %zu", ps.r.remaining(),
                           ps.r.pos()));

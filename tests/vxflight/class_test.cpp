@@ -408,12 +408,17 @@ TEST_F(ClassTest, DamagedFilesAreRejectedWithTheirMessage)
     std::string nested = ClassImage(1).name("DEEP").head(1, 0, 1).u16(1).str();
     for (int i = 0; i < 40; ++i)
         nested += std::string("\x02\x00\x01\x00", 4);  // a list of one list of ...
-    ClassImage tall(300);  // class i + 1 is the only parent of class i
+    // 300 classes in one line, listed from the bottom up and from the top down.
+    ClassImage tall(300), tall_down(300);
     for (int i = 0; i < 300; ++i) {
         tall.name("T").head(uint16_t(i), i < 299 ? 1 : 0, 0);
         if (i < 299)
             tall.u16(uint16_t(i + 2));
         tall.end();
+        tall_down.name("T").head(uint16_t(i), i > 0 ? 1 : 0, 0);
+        if (i > 0)
+            tall_down.u16(uint16_t(i));
+        tall_down.end();
     }
     const ClassDamage cases[] = {
         {"empty file", "", "class count: the file ends at byte 0"},
@@ -453,7 +458,9 @@ TEST_F(ClassTest, DamagedFilesAreRejectedWithTheirMessage)
         {"own ancestor",
          ClassImage(2).name("A").head(1, 1, 0).u16(2).end().name("B").head(2, 1, 0).u16(1).end().str(),
          "is its own ancestor"},
-        {"line of ancestors too long", tall.str(), "lies more than 256 levels below class 1"},
+        {"line of ancestors too long", tall.str(), "class 43 (T) has a line of more than 256 ancestors"},
+        {"line of ancestors too long, top first", tall_down.str(),
+         "class 258 (T) has a line of more than 256 ancestors"},
         {"own parent", ClassImage(1).name("A").head(1, 1, 1).u16(1).end().str(),
          "class 1 (A) is its own ancestor"},
         {"definition index beyond 16 bits signed", ClassImage(1).name("A").head(1, 0, 0x8000).end().str(),
