@@ -156,6 +156,8 @@ void feed_window_event(const SDL_WindowEvent& w)
     case SDL_WINDOWEVENT_HIDDEN: window_note_shown(false); break;
     case SDL_WINDOWEVENT_FOCUS_GAINED:
         window_note_focus(true);
+        // The display tells SDL the lock state when the window gets the keyboard.
+        numlock_set((SDL_GetModState() & KMOD_NUM) != 0);
         post(WMSG_ACTIVATEAPP, 1, 0);
         post(WMSG_SETFOCUS, 0, 0);
         break;
