@@ -22,16 +22,26 @@ struct WindowState {
 };
 
 WindowState g_win;
+WindowCreateHook g_create_hook = nullptr;
 
 constexpr int kFallbackDesktopWidth = 1024;
 constexpr int kFallbackDesktopHeight = 768;
 
 }  // namespace
 
+void window_set_create_hook(WindowCreateHook hook)
+{
+    g_create_hook = hook;
+}
+
 WindowHandle window_create(const char* title, int x, int y, int client_width, int client_height,
                            int mode, WindowProc proc)
 {
     if (!host_video_init()) return nullptr;
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    if (g_create_hook) g_create_hook();
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN;
     if (mode == WINDOW_POPUP) flags |= SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP;
     if (mode == WINDOW_FULL_SCREEN) flags |= SDL_WINDOW_FULLSCREEN;

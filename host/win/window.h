@@ -19,6 +19,12 @@ enum WindowMode : int {
     WINDOW_FRAMED = 2,      // caption, system menu and minimise box; not resizable
 };
 
+// Called right before the window is made, after the layer's own OpenGL
+// attributes (double buffer, 24-bit depth, 8-bit stencil) are set: the GL
+// device sets what the pixel format of the window must have. Null: none.
+using WindowCreateHook = void (*)();
+void window_set_create_hook(WindowCreateHook hook);
+
 // Creates the window (with OpenGL, for the renderer) of the given client size
 // at (x, y) of the desktop, hidden; the procedure gets the create message
 // before this returns. Null when SDL or the window cannot be made.
