@@ -95,3 +95,33 @@ TEST(GameWindow, DesktopOfTheOffscreenDriverIs1024x768)
 }
 
 }  // namespace
+
+namespace {
+
+struct ModeCase {
+    int mode;
+    Uint32 must_have;
+    Uint32 must_lack;
+};
+
+// The three modes: full screen, a borderless window above the others, a framed window.
+TEST(GameWindow, ModesMakeTheirKindOfWindow)
+{
+    const ModeCase cases[] = {
+        {WINDOW_FULL_SCREEN, SDL_WINDOW_FULLSCREEN, SDL_WINDOW_RESIZABLE},
+        {WINDOW_POPUP, SDL_WINDOW_BORDERLESS | SDL_WINDOW_ALWAYS_ON_TOP, SDL_WINDOW_FULLSCREEN | SDL_WINDOW_RESIZABLE},
+        {WINDOW_FRAMED, 0, SDL_WINDOW_BORDERLESS | SDL_WINDOW_FULLSCREEN | SDL_WINDOW_RESIZABLE},
+    };
+    for (const ModeCase& c : cases) {
+        WindowHandle w = window_create("Modes", 0, 0, 640, 480, c.mode, nullptr);
+        ASSERT_NE(w, nullptr) << c.mode;
+        const Uint32 flags = SDL_GetWindowFlags(w);
+        EXPECT_EQ(flags & c.must_have, c.must_have) << "mode " << c.mode;
+        EXPECT_EQ(flags & c.must_lack, 0u) << "mode " << c.mode;
+        window_destroy(w);
+        EXPECT_EQ(window_current(), nullptr);
+    }
+    msg_queue_clear();
+}
+
+}  // namespace
