@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "host/input/input.h"
+#include "host/win/window.h"
+
 // Type of a typed setting; the numbers are those of the setting table.
 enum SettingType : int32_t {
     SETTING_NONE = 0,
@@ -143,7 +146,40 @@ public:
     std::vector<KeyBinding> bindings;
     std::string path;                 // "<working folder>\<file name>", fixed at open
     std::vector<SettingEntry> entries;
-    // The input devices and their snapshots join here.
+
+    // --- input devices (definitions in input.cpp) ------------------------------
+    // Creates and acquires the keyboard, the mouse and the first game
+    // controller that opens; false only without an input system.
+    bool SettingsOpenDevices(WindowHandle window, InputSystem* input);
+    // Takes the three snapshots.
+    void SettingsPollDevices();
+    // Polls and returns the first pressed bound action (0 for none);
+    // SettingsNextPolledAction goes on through the same snapshot. Each
+    // returned input's state byte is cleared.
+    int32_t SettingsNextAction();
+    int32_t SettingsNextPolledAction();
+    // Polls and describes the first pressed input as binding text ("MBUTTON%02d",
+    // "JBUTTON%d", or the modifiers and a key name); null when none is pressed.
+    const char* FormatButtonBinding(char* out, size_t out_size);
+    // Axis 0 X, 1 Y, 2 Z, 3 Rz, 6 the first slider; others and no controller 0.
+    int32_t SettingsJoystickAxis(int axis) const;
+    // A hat's direction in hundredths of a degree, -1 when there is no such hat.
+    int32_t SettingsJoystickPov(int hat) const;
+    int32_t SettingsJoystickAxisCount() const;
+    int32_t SettingsJoystickPovCount() const;
+    // The wheel movement of the last snapshot when the mouse has a wheel, else 0.
+    int32_t SettingsMouseWheel() const;
+    // Unacquires and releases the devices (also done by the destructor).
+    void SettingsCloseDevices();
+
+    InputDevicePtr keyboard_device;
+    InputDevicePtr joystick_device;   // null when no controller is attached
+    InputDevicePtr mouse_device;
+    InputMouseState mouse_snapshot;
+    InputJoystickState joystick_snapshot;
+    uint8_t keyboard_snapshot[256] = {};
+    InputDeviceCaps mouse_caps, joystick_caps, keyboard_caps;
+    int32_t action_cursor = 0;         // where SettingsNextPolledAction goes on
 
 protected:
     SettingEntry* find_entry(const char* name);

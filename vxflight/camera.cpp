@@ -1,0 +1,5 @@
+#include "vxflight/camera.h"
+
+// The camera step of the frame drawing sets these every frame once it exists.
+int32_t view_state = -1;
+int32_t hud_centre_y = 0;

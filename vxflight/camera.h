@@ -1,0 +1,13 @@
+#pragma once
+// The view state of the flight screen and the camera the frame places from it.
+
+#include <cstdint>
+
+// Where the player looks from: the controlled craft kind's base (command
+// craft 0, fighter 6, shuttle 12, other craft 18, on foot 24) plus the
+// direction, 31 the external camera, 32 the tactical map; -1 before the
+// first world is entered.
+extern int32_t view_state;
+// Screen row of the HUD centre (the boresight) this frame; the mouse flight
+// axis 1 is measured from it.
+extern int32_t hud_centre_y;
