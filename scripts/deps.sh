@@ -8,6 +8,8 @@ packages=(
   googletest libgtest-dev libgmock-dev libbenchmark-dev
   libsdl2-dev zlib1g-dev libmd-dev
   xvfb xauth xdotool
+  libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
+  libpng-dev libstb-dev glslang-dev glslang-tools libspirv-cross-c-shared-dev
 )
 
 missing=()

@@ -223,6 +223,9 @@ public:
     void on_object_destroyed(Shared* o);
     void on_generate_mips(BaseTexture* t);
     Backend* backend() const { return backend_.get(); }
+    Surface* current_render_target() const { return render_targets_[0]; }
+    Surface* current_depth_stencil() const { return depth_stencil_; }
+    const GammaRamp& gamma() const { return gamma_; }
     uint64_t next_serial() { return ++serial_; }
     StateBlock* recording_block() const { return recording_block_; }
     void record(const char* name, std::initializer_list<double> args);

@@ -56,7 +56,7 @@ uint8_t* Surface::bits()
     if (data_.empty()) {
         uint32_t rows = format_rows(desc_.format, desc_.height);
         if (container_ && container_->resource_type() == rtype::volume_texture)
-            rows *= static_cast<VolumeTexture*>(container_)->level_depth(level_);
+            rows *= std::max(1u, container_->depth() >> level_);
         data_.assign(size_t(pitch_) * rows, 0);
     }
     return data_.data();
