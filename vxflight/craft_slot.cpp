@@ -1,0 +1,131 @@
+#include <cstring>
+
+#include "vxflight/dynamic.h"
+#include "vxflight/radar.h"
+
+craft_slot craft_slots[CRAFT_SLOT_COUNT];
+
+target_entry* target_slot_clear(target_entry* entry)
+{
+    entry->selector = 255;
+    entry->object = nullptr;
+    entry->value = 0;
+    radar_selected_contact = -1;
+    return entry;
+}
+
+craft_slot::craft_slot()
+{
+    vec3d_zero(&turn_filtered);
+    std::memset(turn_filtered_extra, 0, sizeof turn_filtered_extra);
+    vec3d_zero(&turn_applied);
+    std::memset(turn_input, 0, sizeof turn_input);
+    vec3d_zero(&planet_entry);
+    vec3d_zero(&planet_position);
+    vec3d_zero(&climb_exit);
+    vec3d_zero(&eye_offset);
+    xform3d_reset(&special_orientation);
+    craft_slot_reset(this);
+}
+
+craft_slot* craft_slot_of(dynamic* obj)
+{
+    for (craft_slot& s : craft_slots)
+        if (&s == obj)
+            return &s;
+    return nullptr;
+}
+
+void craft_slot_reset(craft_slot* s)
+{
+    s->region_ptr = nullptr;
+    s->object_flags &= 0x7F;
+
+    vec3d_zero(&s->turn_filtered);
+    std::memset(s->turn_filtered_extra, 0, sizeof s->turn_filtered_extra);
+    vec3d_zero(&s->turn_applied);
+    std::memset(s->turn_input, 0, sizeof s->turn_input);
+    vec3d_zero(&s->planet_entry);
+    vec3d_zero(&s->planet_position);
+    vec3d_zero(&s->climb_exit);
+    s->career_end_minute = 0;
+    s->value_4234 = 26;
+    s->planet_site = nullptr;
+    s->cockpit_mode[0] = 3;
+    s->cockpit_mode[1] = 3;
+    s->right_display = 1;
+    s->left_display = 0;
+    s->right_display_copy = 0;
+    s->display_stepped = 0;
+    s->radar_mode = 2;
+    std::memset(s->display_toggles, 1, sizeof s->display_toggles);
+    s->radar_filter = 0x63FD;
+    s->gun_level = 10;
+    s->second_level = 10;
+    std::memset(s->right_counters, 0, sizeof s->right_counters);
+    std::memset(s->left_counters, 0, sizeof s->left_counters);
+    s->selected_target = nullptr;
+    s->designated_target = nullptr;
+    for (probe_slot& p : s->probes)
+        probe_slot_clear(&p);
+    for (dynamic*& d : s->deployed)
+        d = nullptr;
+    s->throttle = 0;
+    s->launch_state = LAUNCH_ABOARD;
+    s->display_toggle_4641 = 1;
+    s->value_4642 = -1;
+    const uint8_t* k = s->kind_flags;
+    s->weapons_armed = (k[KIND_FLAG_COMMAND_CRAFT] || k[KIND_FLAG_FIGHTER] ||
+                        k[KIND_FLAG_OTHER_CRAFT])
+                           ? 1
+                           : 0;
+    s->orbit_state = 0;
+    s->value_4646 = 0;
+    s->engines_running = 0;
+    s->reactor_running = 0;
+    s->sensor_mode = 0;
+    s->value_4650 = 0;
+    s->value_4651 = 0;
+    s->planetfall_step = 0;
+    s->target_lock = 0;
+    s->autopilot = 0;
+    s->value_4661 = 0;
+    s->lift_mode = 0;
+    s->forward_thrust = 0;
+    s->reverse_thrust = 0;
+    std::memset(s->frame_bytes, 0, sizeof s->frame_bytes);
+    s->main_loop_result = 0;
+    s->intruder_race = 0;
+    vec3d_zero(&s->eye_offset);
+    s->work_points = 0;
+    s->solar_value = 0;
+    s->shield_charge = 0;
+    s->main_gun_charge = 29999;
+    s->fuel = 10000;
+    s->shield_reserve = 0;
+    s->consumption_divisor[0] = 100;
+    s->consumption_divisor[1] = 100;
+    s->shield_setting = 20;
+    s->reported_health[0] = 100;
+    s->reported_health[1] = 100;
+    s->special_aim_mode = 0;
+    s->value_4751 = 0;
+    s->cloak_supply = 0;
+    s->deck_hold_timer = 0;
+    std::memset(s->values_4764, 0, sizeof s->values_4764);
+    for (int i = 0; i < WORK_BINS; ++i)
+        s->work_bins[i] = work_bin{0, 0, 0, 256, 0};
+    s->work_bins[0].period = 1000;
+    s->work_bins[2].spare = 1000;
+    s->work_bins[2].period = 200;
+    xform3d_set_identity(&s->special_orientation);
+    std::memset(s->crew, CREW_SET_EMPTY, sizeof s->crew);
+    s->cloak_exposure = 0;
+    s->flags_5008 = 0;
+    s->value_5009 = -1;
+    s->value_5013 = 0;
+    s->throttle_axis = 0;
+    s->control_countdown = 0;
+    s->value_5025 = 0;
+    std::memset(s->raw_5026, 0, sizeof s->raw_5026);
+}

@@ -1,0 +1,97 @@
+#include "vxflight/dynamic.h"
+
+#include "platform/settings.h"
+#include "vxflight/region.h"
+
+object_header* object_header_init(object_header* h)
+{
+    vec3d_zero(&h->position);
+    h->radius = 1.0f;
+    xform3d_reset(&h->orientation);
+    vec3d_zero(&h->bounds_min);
+    vec3d_zero(&h->bounds_max);
+    h->model_optimised = 0;
+    h->group = nullptr;
+    h->region_ptr = nullptr;
+    h->surface = nullptr;
+    h->model = nullptr;
+    return h;
+}
+
+void object_header_setup(object_header* h, region* r, int def_index, model_group* group,
+                         int race, int caste, int make_model)
+{
+    h->next = nullptr;
+    h->flags = 0;
+    h->value_36 = 0;
+    h->value_40 = 0;
+    h->region_ptr = r;
+    h->race = static_cast<uint8_t>(race);
+    h->caste = static_cast<uint8_t>(caste);
+    h->dead = 0;
+    h->group = group;
+    h->model = nullptr;
+    if (make_model)
+        dynamic_create_model(h, game_settings().SettingGetBool("OptimizeModels") ? 1 : 0);
+    h->flags |= OBJFLAG_HEADER;
+    if (group)
+        h->radius = model_group_radius(group);
+    xform3d_set_identity(&h->orientation);
+    h->def_index = static_cast<uint16_t>(def_index);
+    h->presence = PRESENCE_IN_WORLD;
+    h->value_118 = 255;
+    h->phase = 0;
+    h->surface = nullptr;
+    h->value_183 = 0;
+    h->value_187 = 0;
+    h->bounds_state = 0;
+    h->model_optimised = 0;
+    h->value_193 = 0;
+    h->value_194 = 0;
+}
+
+shot* shot_init(shot* s)
+{
+    object_header_init(s);
+    vec3d_zero(&s->velocity);
+    vec3d_zero(&s->motion_work);
+    vec3d_zero(&s->prev_position);
+    vec3d_zero(&s->snapshot);
+    return s;
+}
+
+void shot_release(shot* s)
+{
+    dynamic_free_model(s);
+}
+
+attach_node* attach_node_init(attach_node* node)
+{
+    vec3d_zero(&node->offset);
+    return node;
+}
+
+dynamic::dynamic()
+{
+    shot_init(this);
+    vec3d_zero(&work_411);
+    vec3d_zero(&work_435);
+    vec3d_zero(&ground_move);
+    vec3d_zero(&foot_move);
+    vec3d_zero(&steering);
+    vec3d_zero(&direction);
+    vec3d_zero(&hold_point);
+    vec3d_zero(&home_point);
+    vec3d_zero(&gun_point);
+    for (tyre_record& t : tyres) {
+        vec3d_zero(&t.a);
+        vec3d_zero(&t.b);
+        t.node = nullptr;
+        t.present = 0;
+    }
+}
+
+dynamic::~dynamic()
+{
+    shot_release(this);
+}

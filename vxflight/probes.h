@@ -1,0 +1,23 @@
+#pragma once
+// The command craft's probes: ten launch slots inside its craft slot.
+
+#include <cstdint>
+
+struct dynamic;
+
+constexpr int32_t PROBE_ITEM_NONE = 9999;
+
+// One probe launch slot (28-byte image, all fields 32-bit).
+struct probe_slot {
+    dynamic* object = nullptr;   //  0 the launched probe, null when none
+    int32_t launch_time = 0;     //  4 game minute of the launch
+    int32_t state = 0;           //  8 0 empty, 1 loaded, 2 and 3 launched
+    int32_t detached = 0;        // 12 non-zero: no longer watches its region
+    int32_t jumps = 0;           // 16 region jumps since the launch
+    int32_t item = 0;            // 20 probe item id, 9999 none
+    int32_t number = 0;          // 24 the slot's own number 0-9
+};
+
+// Resets one slot: no object, launch time, state, detached, jumps and number
+// 0, item 9999.
+void probe_slot_clear(probe_slot* slot);

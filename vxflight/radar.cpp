@@ -1,0 +1,3 @@
+#include "vxflight/radar.h"
+
+int radar_selected_contact = -1;
