@@ -9,3 +9,8 @@ public:
 
 // The one sound system; null until the sound manager first creates it.
 extern SoundSystem* g_sound_system;
+
+// Creates the sound system when there is none.
+void sound_system_create();
+// Deletes the sound system object (program end).
+void sound_system_destroy();

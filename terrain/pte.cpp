@@ -1,5 +1,7 @@
 #include "terrain/pte.h"
 
-void pte_shutdown()
-{
-}
+int pte_view_distance = 16;
+
+void pte_shutdown() {}
+
+void pte_init() {}

@@ -3,3 +3,7 @@
 // The camera step of the frame drawing sets these every frame once it exists.
 int32_t view_state = -1;
 int32_t hud_centre_y = 0;
+
+region* viewed_region = nullptr;
+dynamic* watched_object = nullptr;
+region* watched_region = nullptr;

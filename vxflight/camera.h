@@ -11,3 +11,11 @@ extern int32_t view_state;
 // Screen row of the HUD centre (the boresight) this frame; the mouse flight
 // axis 1 is measured from it.
 extern int32_t hud_centre_y;
+
+struct region;
+struct dynamic;
+// The region a remote view shows (null when none), and the object and region
+// the camera watches (null when none); their regions update every frame.
+extern region* viewed_region;
+extern dynamic* watched_object;
+extern region* watched_region;

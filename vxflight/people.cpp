@@ -1,9 +1,36 @@
 #include "vxflight/people.h"
 
-void models_release_preloaded()
-{
+// Crew speech is not built yet: messages are counted, never shown.
+namespace {
+int g_said = 0;
 }
 
-void models_release_crew()
+void models_release_preloaded() {}
+
+void models_release_crew() {}
+
+void models_preload_all() {}
+
+void models_preload_crew() {}
+
+void people_init()
 {
+    g_said = 0;
+}
+
+void people_clear() {}
+
+void people_draw_messages(int, int, int, int) {}
+
+int people_say(int speaker, const char* /*text*/, const char* const* /*voices*/, int /*display_ms*/,
+               int /*colour*/, int /*priority*/)
+{
+    if (speaker < 0 || speaker > 16) return -1;
+    ++g_said;
+    return speaker;
+}
+
+int people_said_count()
+{
+    return g_said;
 }

@@ -1,6 +1,27 @@
 #pragma once
 // Persons and crew speech.
 
+#include <cstdint>
+
 // Release the list of preloaded models and the list of preloaded crew models.
 void models_release_preloaded();
 void models_release_crew();
+// Load every model of the models folder, or only the crew models, into the
+// preloaded lists.
+void models_preload_all();
+void models_preload_crew();
+
+// Clears the 15-line message log and the 25 message queues (start-up).
+void people_init();
+// Frees the message log and every node of the message queues.
+void people_clear();
+// Per frame: draws the crew message box and advances the queues.
+void people_draw_messages(int left, int right, int top, int bottom);
+// Queues one crew message from a speaker (0 the system voice, 1-8 the bridge
+// officers, 9-16 the pilots) with up to two voice files (null-terminated
+// list or null), a display time, a palette colour and a priority flag or
+// question code. Returns the queue index, -1 when the message was dropped.
+int people_say(int speaker, const char* text, const char* const* voices, int display_ms, int colour,
+               int priority);
+// Number of messages queued since start-up (for inspection).
+int people_said_count();

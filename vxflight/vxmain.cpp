@@ -395,6 +395,8 @@ intptr_t window_proc(WindowHandle window, uint32_t message, uintptr_t wparam, in
         graphics_started = 0;
         return 0;
     case WMSG_CLOSE:
+        // While the game runs, a close request takes its own quit path.
+        if (game_close_request()) return 0;
         return window_default_proc(window, message, wparam, lparam);
     case WMSG_DESTROY:
         pte_shutdown();

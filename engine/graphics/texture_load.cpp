@@ -13,3 +13,15 @@ int GetTextureWidth(int /*texture_id*/) { return 0; }
 int GetTextureHeight(int /*texture_id*/) { return 0; }
 
 void FreeTexture(int /*texture_id*/) {}
+
+#include "engine/graphics/displaydevice.h"
+
+namespace {
+int g_next_created_texture = 1;
+}
+
+int CreateTexture(const char* /*name*/, int /*width*/, int /*height*/, int /*format*/, uint32_t /*flags*/)
+{
+    if (!g_renderer) return -1;
+    return g_next_created_texture++;
+}

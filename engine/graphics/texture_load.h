@@ -21,3 +21,9 @@ int GetTextureWidth(int texture_id);
 int GetTextureHeight(int texture_id);
 // Frees a loaded texture (unless it is marked permanent).
 void FreeTexture(int texture_id);
+
+// Creates an empty texture of that size under a name (format 0 = the default
+// format; flags 4 = usable as a render target) and returns its id, or -1
+// when it cannot be made. Until textures hold pixels, every request made
+// while a renderer object exists gets a new id.
+int CreateTexture(const char* name, int width, int height, int format, uint32_t flags);

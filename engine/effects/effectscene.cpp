@@ -1,0 +1,7 @@
+#include "engine/effects/effectscene.h"
+
+EffectScene* EffectScene::Instance()
+{
+    static EffectScene scene;
+    return &scene;
+}

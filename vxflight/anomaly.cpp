@@ -1,0 +1,3 @@
+#include "vxflight/anomaly.h"
+
+void anomaly_update(region*, int) {}

@@ -1,0 +1,10 @@
+#pragma once
+// The cells of the asteroid fields of loaded regions.
+
+#include <cstdint>
+
+// Resets the ageing clock of the cells.
+void asteroid_cells_clock_reset();
+// Ages the cells by the elapsed ms and frees those not visited for long
+// (all of them when `forced` is set or the clock wraps).
+void asteroid_cells_expire(uint32_t elapsed_ms, int forced);

@@ -1,0 +1,8 @@
+#include "vxflight/connect.h"
+
+int connect_load(const char*, std::string*)
+{
+    return 0;
+}
+
+void connect_free() {}

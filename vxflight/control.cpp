@@ -1,0 +1,5 @@
+#include "vxflight/control.h"
+
+void control_open() {}
+
+void player_flight_step(dynamic*, int) {}

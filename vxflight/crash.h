@@ -1,0 +1,7 @@
+#pragma once
+// The collision pass.
+
+// Clears the two collision counters of the collision pass (each frame).
+void collision_counters_clear();
+extern int collision_tests;
+extern int collision_hits;

@@ -1,0 +1,3 @@
+#include "vxflight/dyn_update.h"
+
+void dynamic_vanish_countdown(dynamic*, int) {}

@@ -1,0 +1,3 @@
+#include "vxflight/event.h"
+
+void event_fire_due(int, int32_t) {}

@@ -1,0 +1,3 @@
+#include "vxflight/fpkeys.h"
+
+void fp_key_commands(int) {}

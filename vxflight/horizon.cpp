@@ -1,0 +1,3 @@
+#include "vxflight/horizon.h"
+
+void horizon_reset_stars() {}

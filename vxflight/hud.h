@@ -1,0 +1,19 @@
+#pragma once
+// HUD timers and the 2-D clip the cockpit and the frame scope share.
+
+#include <cstdint>
+
+// The HUD message timer (ms), lowered by the main loop to 0.
+extern int32_t hud_message_timer;
+// Four alert display timers (ms); when one runs out the main loop clears its
+// bit (0-3) of alert_mask.
+extern int32_t alert_timers[4];
+extern uint8_t alert_mask;
+
+// Sets the 2-D clip rectangle to the whole screen.
+void hud_clip_full_screen();
+
+// The radar contact block of 8,500 bytes (start-up allocates it, shutdown
+// frees it); null while none.
+constexpr int RADAR_CONTACT_BLOCK_BYTES = 8500;
+extern uint8_t* radar_contact_block;

@@ -1,0 +1,3 @@
+#include "vxflight/loadsave.h"
+
+void save_game() {}

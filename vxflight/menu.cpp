@@ -1,0 +1,17 @@
+#include "vxflight/menu.h"
+
+#include <cstring>
+
+int32_t menu_watched_mode = -1;
+uint8_t palette_working[768] = {};
+uint8_t palette_default[768] = {};
+
+void palette_load(int word, int /*second_word*/)
+{
+    if (word == 0) std::memcpy(palette_working, palette_default, sizeof palette_working);
+    palette_working[255 * 3 + 0] = 63;
+    palette_working[255 * 3 + 1] = 63;
+    palette_working[255 * 3 + 2] = 63;
+}
+
+PopupMenu* menu_current = nullptr;

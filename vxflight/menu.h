@@ -1,0 +1,18 @@
+#pragma once
+// The in-flight menu layer and its palette.
+
+#include <cstdint>
+
+// The menu layer's watched mode; -1 = none.
+extern int32_t menu_watched_mode;
+
+// With word 0 copies the stored 768-byte default palette into the working
+// palette; in every case entry 255 becomes (63, 63, 63).
+void palette_load(int word, int second_word);
+// The working palette: 256 entries of 6-bit red, green, blue.
+extern uint8_t palette_working[768];
+extern uint8_t palette_default[768];
+
+class PopupMenu;
+// The current pop-up menu, null when none is open.
+extern PopupMenu* menu_current;

@@ -1,0 +1,7 @@
+#include "vxflight/vxplanet.h"
+
+void planet_init() {}
+
+void planet_free() {}
+
+void planet_texture_cache_clear() {}

@@ -1,0 +1,3 @@
+#include "vxflight/workpoints.h"
+
+void work_allocation_update(dynamic*) {}

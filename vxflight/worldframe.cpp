@@ -1,0 +1,18 @@
+#include "vxflight/worldframe.h"
+
+// The flight-screen frame and the game-time step are not built yet: each
+// step does nothing, which keeps the main loop's order and timing.
+
+void Redraw_The_World() {}
+
+void vxf_elapse_time() {}
+
+void game_step_prepare() {}
+
+void game_step_finish() {}
+
+void fighter_crew_watch() {}
+
+void power_balance_check() {}
+
+void designated_target_fire() {}

@@ -1,0 +1,15 @@
+#pragma once
+// The game-time step and the flight-screen frame.
+
+// Draws one frame of the flight screen (and updates the sound listener).
+// Nothing is drawn yet.
+void Redraw_The_World();
+// The 12-second game-time step: the player asset tick and the script tick.
+void vxf_elapse_time();
+// Before and after each game-time step.
+void game_step_prepare();
+void game_step_finish();
+// The per-frame watches of the player's craft.
+void fighter_crew_watch();
+void power_balance_check();
+void designated_target_fire();
