@@ -42,6 +42,8 @@ public:
     virtual bool stretch_rect(Device&, Surface&, const Rect&, Surface&, const Rect&, uint32_t) { return false; }
     virtual void draw(Device&, const DrawCall&) {}
     virtual void set_gamma(const GammaRamp&) {}
+    // The cursor image (ARGB, rows top-down), drawn over the presented frame.
+    virtual void set_cursor(const std::vector<Color>&, uint32_t, uint32_t) {}
     virtual void set_render_targets(Device&) {}
     virtual uint32_t available_texture_mem() const { return 256u << 20; }
 };

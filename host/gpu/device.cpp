@@ -329,6 +329,12 @@ Result Device::set_cursor_properties(uint32_t hot_x, uint32_t hot_y, Surface* im
 {
     record("set_cursor_properties", {double(hot_x), double(hot_y)});
     if (!image || image->desc().format != fmt::a8r8g8b8) return err_invalid_call;
+    std::vector<Color> px;
+    Result r = read_back(image, px);
+    if (failed(r)) return r;
+    cursor_hot_x_ = hot_x;
+    cursor_hot_y_ = hot_y;
+    backend_->set_cursor(px, image->desc().width, image->desc().height);
     return ok;
 }
 

@@ -114,6 +114,10 @@ public:
     void set_cursor_position(int32_t x, int32_t y, uint32_t flags);
     bool show_cursor(bool show);  // returns the previous visibility
     bool cursor_visible() const { return cursor_visible_; }
+    int32_t cursor_x() const { return cursor_x_; }  // the hot spot, in back-buffer pixels
+    int32_t cursor_y() const { return cursor_y_; }
+    uint32_t cursor_hot_x() const { return cursor_hot_x_; }
+    uint32_t cursor_hot_y() const { return cursor_hot_y_; }
 
     // ---- resources
     Result create_texture(uint32_t w, uint32_t h, uint32_t levels, uint32_t usage, uint32_t format, uint32_t pool,
@@ -229,6 +233,8 @@ public:
     uint64_t next_serial() { return ++serial_; }
     StateBlock* recording_block() const { return recording_block_; }
     void record(const char* name, std::initializer_list<double> args);
+    // The scripted result for the next call of a name (ok when none is queued).
+    Result scripted(const char* call);
 
     // Made by the adapter object.
     Device(std::unique_ptr<Backend> backend, const Caps& caps, uint32_t behaviour, const PresentParams& params,
@@ -239,7 +245,6 @@ protected:
     ~Device() override;
 
 private:
-    Result scripted(const char* call);
     Result make_implicit_surfaces();
     void release_implicit_surfaces();
     Result check_draw(uint32_t type, uint32_t primitive_count) const;
@@ -265,6 +270,7 @@ private:
     bool in_scene_ = false;
     bool cursor_visible_ = false;
     int32_t cursor_x_ = 0, cursor_y_ = 0;
+    uint32_t cursor_hot_x_ = 0, cursor_hot_y_ = 0;
     uint32_t frames_presented_ = 0;
     uint64_t serial_ = 0;
     friend class StateBlock;

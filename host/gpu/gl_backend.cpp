@@ -277,6 +277,14 @@ const char* present_fs =
     " o = vec4(texelFetch(ramp, ivec2(i.r, 0), 0).r, texelFetch(ramp, ivec2(i.g, 0), 0).g,"
     " texelFetch(ramp, ivec2(i.b, 0), 0).b, 1.0); }\n";
 
+const char* cursor_vs =
+    "#version 410 core\nout vec2 uv;\nuniform vec4 rect;\n"
+    "void main() { vec2 p = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)); uv = p;"
+    " vec2 q = rect.xy + p * rect.zw; gl_Position = vec4(q.x * 2.0 - 1.0, 1.0 - q.y * 2.0, 0.0, 1.0); }\n";
+const char* cursor_fs =
+    "#version 410 core\nin vec2 uv;\nuniform sampler2D image;\nlayout(location = 0) out vec4 o;\n"
+    "void main() { o = texture(image, uv); }\n";
+
 class GlBackend : public Backend {
 public:
     ~GlBackend() override;
@@ -296,6 +304,7 @@ public:
     void draw(Device& d, const DrawCall& c) override;
     void set_gamma(const GammaRamp& ramp) override;
     void set_render_targets(Device&) override { targets_dirty_ = true; }
+    void set_cursor(const std::vector<Color>& px, uint32_t w, uint32_t h) override;
 
 private:
     bool attachment(Surface& s, Attachment& a);
@@ -319,7 +328,9 @@ private:
     SDL_GLContext context_ = nullptr;
     GLuint vao_ = 0, empty_vao_ = 0, draw_fbo_ = 0, read_fbo_ = 0, blit_fbo_ = 0;
     GLuint user_vbo_ = 0, user_ibo_ = 0, ramp_tex_ = 0, present_sampler_ = 0;
-    GLuint present_program_ = 0;
+    GLuint present_program_ = 0, cursor_program_ = 0, cursor_tex_ = 0;
+    GLint cursor_rect_ = -1;
+    uint32_t cursor_w_ = 0, cursor_h_ = 0;
     GLint max_samples_ = 0;
     bool targets_dirty_ = true;
     Shadow sh_;
@@ -344,6 +355,8 @@ GlBackend::~GlBackend()
     f_.DeleteTextures(1, &ramp_tex_);
     f_.DeleteSamplers(1, &present_sampler_);
     f_.DeleteProgram(present_program_);
+    f_.DeleteProgram(cursor_program_);
+    if (cursor_tex_) f_.DeleteTextures(1, &cursor_tex_);
     SDL_GL_DeleteContext(context_);
 }
 
@@ -410,6 +423,18 @@ Result GlBackend::initialise(Device& d, SDL_Window* window, PresentParams& p)
     f_.UseProgram(present_program_);
     f_.Uniform1i(f_.GetUniformLocation(present_program_, "image"), 0);
     f_.Uniform1i(f_.GetUniformLocation(present_program_, "ramp"), 1);
+    vs = compile(GL_VERTEX_SHADER, cursor_vs, log);
+    fs = compile(GL_FRAGMENT_SHADER, cursor_fs, log);
+    cursor_program_ = f_.CreateProgram();
+    f_.AttachShader(cursor_program_, vs);
+    f_.AttachShader(cursor_program_, fs);
+    f_.LinkProgram(cursor_program_);
+    f_.DeleteShader(vs);
+    f_.DeleteShader(fs);
+    f_.UseProgram(cursor_program_);
+    f_.Uniform1i(f_.GetUniformLocation(cursor_program_, "image"), 0);
+    cursor_rect_ = f_.GetUniformLocation(cursor_program_, "rect");
+    if (!log.empty()) std::fprintf(stderr, "gpu: presentation programs: %s\n", log.c_str());
     return reset(d, p);
 }
 
@@ -756,6 +781,23 @@ Result GlBackend::present(Device& d)
     sh_.sampler[0] = sh_.sampler[1] = present_sampler_;
     f_.BindVertexArray(empty_vao_);
     f_.DrawArrays(GL_TRIANGLES, 0, 3);
+    if (d.cursor_visible() && cursor_tex_) {
+        // The cursor goes over the frame in the window, so screenshots never show it.
+        float bw = float(std::max(1u, d.present_params().back_buffer_width));
+        float bh = float(std::max(1u, d.present_params().back_buffer_height));
+        float rect[4] = {float(d.cursor_x() - int32_t(d.cursor_hot_x())) / bw, float(d.cursor_y() - int32_t(d.cursor_hot_y())) / bh,
+                         float(cursor_w_) / bw, float(cursor_h_) / bh};
+        use_program(cursor_program_);
+        f_.Uniform4f(cursor_rect_, rect[0], rect[1], rect[2], rect[3]);
+        f_.ActiveTexture(GL_TEXTURE0);
+        f_.BindTexture(GL_TEXTURE_2D, cursor_tex_);
+        sh_.tex[0] = cursor_tex_;
+        enable(GL_BLEND, sh_.blend, true);
+        f_.BlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ZERO);
+        f_.BlendEquationSeparate(GL_FUNC_ADD, GL_FUNC_ADD);
+        sh_.bsrc = sh_.bdst = sh_.basrc = sh_.badst = sh_.beq = sh_.baeq = 0;
+        f_.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+    }
     f_.BindVertexArray(vao_);
     SDL_GL_SwapWindow(window_);
     f_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, draw_fbo_);
@@ -777,6 +819,20 @@ void GlBackend::set_gamma(const GammaRamp& ramp)
     f_.PixelStorei(GL_UNPACK_ALIGNMENT, 2);
     f_.TexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 256, 1, GL_RGB, GL_UNSIGNED_SHORT, rgb.data());
     f_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+}
+
+void GlBackend::set_cursor(const std::vector<Color>& px, uint32_t w, uint32_t h)
+{
+    if (!cursor_tex_) f_.GenTextures(1, &cursor_tex_);
+    f_.ActiveTexture(GL_TEXTURE0);
+    f_.BindTexture(GL_TEXTURE_2D, cursor_tex_);
+    sh_.tex[0] = cursor_tex_;
+    sh_.tex_target[0] = GL_TEXTURE_2D;
+    f_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+    f_.PixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    f_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(w), GLsizei(h), 0, GL_BGRA, GL_UNSIGNED_BYTE, px.data());
+    cursor_w_ = w;
+    cursor_h_ = h;
 }
 
 void GlBackend::enable(GLenum cap, int& cached, bool on)

@@ -72,6 +72,8 @@ Result Surface::get_desc(SurfaceDesc* out) const
 Result Surface::lock_rect(LockedRect* out, const Rect* rect, uint32_t flags)
 {
     if (!out || locked_ || !lockable_) return err_invalid_call;
+    Result scripted = device_->scripted("lock_rect");
+    if (failed(scripted)) return scripted;
     Rect r{0, 0, int32_t(desc_.width), int32_t(desc_.height)};
     if (rect) {
         if (rect->left < 0 || rect->top < 0 || rect->right > int32_t(desc_.width) ||
@@ -273,6 +275,8 @@ Buffer::~Buffer()
 Result Buffer::lock(uint32_t offset, uint32_t size, void** data, uint32_t flags)
 {
     if (!data || offset > desc_.size) return err_invalid_call;
+    Result scripted = device_->scripted("lock");
+    if (failed(scripted)) return scripted;
     if (size == 0) size = desc_.size - offset;
     if (size > desc_.size - offset) return err_invalid_call;
     if (locked_) {

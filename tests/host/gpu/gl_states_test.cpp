@@ -233,4 +233,26 @@ TEST_F(GlDevice, ProgramsPlugIntoTheStagesAndTheAlphaTest)
     t->release();
 }
 
+TEST_F(GlDevice, PresentsWithGammaAndCursor)
+{
+    GammaRamp ramp;
+    for (int i = 0; i < 256; ++i)
+        ramp.red[i] = ramp.green[i] = ramp.blue[i] = uint16_t(std::lround(std::pow(i / 255.0, 0.5) * 65535));
+    dev->set_gamma_ramp(0, 0, ramp);
+    Texture* arrow = solid_texture(8, 8, std::vector<Color>(64, 0xFFFFFFFF));
+    Surface* image = nullptr;
+    ASSERT_EQ(arrow->get_surface_level(0, &image), ok);
+    ASSERT_EQ(dev->set_cursor_properties(0, 0, image), ok);
+    dev->show_cursor(true);
+    dev->set_cursor_position(10, 10, 0);
+    clear(0xFF404040);
+    dev->end_scene();
+    EXPECT_EQ(dev->present(), ok);
+    EXPECT_EQ(dev->frames_presented(), 1u);
+    // The frame itself is untouched by the ramp and the cursor: a screenshot reads the back buffer.
+    EXPECT_EQ(pixel(10, 10), 0xFF404040u);
+    image->release();
+    arrow->release();
+}
+
 }  // namespace

@@ -196,6 +196,41 @@ TEST_F(NullFixture, PresentStillDrawingAndFailingCalls)
     EXPECT_EQ(device->create_texture(8, 8, 1, 0, 12345, pool::managed, &t), err_invalid_call);
 }
 
+TEST_F(NullFixture, ScriptedLockFailuresAndTheCursor)
+{
+    make();
+    Texture* t = nullptr;
+    ASSERT_EQ(device->create_texture(4, 4, 1, 0, fmt::a8r8g8b8, pool::managed, &t), ok);
+    VertexBuffer* vb = nullptr;
+    ASSERT_EQ(device->create_vertex_buffer(64, usage::write_only, 0, pool::managed, &vb), ok);
+    device->script().fail_next("lock_rect", err_invalid_call);
+    device->script().fail_next("lock", err_out_of_video_memory);
+    LockedRect lr;
+    void* p = nullptr;
+    EXPECT_EQ(t->lock_rect(0, &lr, nullptr, 0), err_invalid_call);
+    EXPECT_EQ(vb->lock(0, 0, &p, 0), err_out_of_video_memory);
+    ASSERT_EQ(t->lock_rect(0, &lr, nullptr, 0), ok);
+    t->unlock_rect(0);
+    ASSERT_EQ(vb->lock(0, 0, &p, 0), ok);
+    vb->unlock();
+
+    Surface* image = nullptr;
+    ASSERT_EQ(t->get_surface_level(0, &image), ok);
+    EXPECT_EQ(device->set_cursor_properties(1, 2, image), ok);
+    Surface* wrong = nullptr;
+    ASSERT_EQ(device->create_offscreen_plain_surface(4, 4, fmt::r5g6b5, pool::default_, &wrong), ok);
+    EXPECT_EQ(device->set_cursor_properties(0, 0, wrong), err_invalid_call) << "the cursor image is A8R8G8B8";
+    EXPECT_FALSE(device->show_cursor(true));
+    EXPECT_TRUE(device->show_cursor(true));
+    device->set_cursor_position(100, 50, 0);
+    EXPECT_EQ(device->cursor_x(), 100);
+    EXPECT_EQ(device->cursor_hot_y(), 2u);
+    wrong->release();
+    image->release();
+    vb->release();
+    t->release();
+}
+
 TEST_F(NullFixture, LocksExposeTheLayoutAndKeepContents)
 {
     make();
