@@ -1,0 +1,376 @@
+// HLSL programs: glslang's HLSL front end (DX9 compatible, semantics kept)
+// to SPIR-V, SPIRV-Cross to GLSL 4.1, then the GLSL is fitted to the
+// device's program interface: inputs fed from the layer's attributes by
+// semantic, outputs written to the layer's varyings by semantic, the globals
+// block loaded from the constant registers, samplers bound by unit.
+#define ENABLE_HLSL 1
+#include <glslang/Public/ResourceLimits.h>
+#include <glslang/Public/ShaderLang.h>
+#include <glslang/SPIRV/GlslangToSpv.h>
+#include <spirv_cross/spirv_glsl.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <mutex>
+#include <regex>
+#include <sstream>
+
+#include "host/gpu/d3dx_shader.h"
+
+namespace gpu {
+
+namespace {
+
+void init_glslang()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { glslang::InitializeProcess(); });
+}
+
+bool fail(std::string* errors, const std::string& text)
+{
+    if (errors) *errors = text;
+    return false;
+}
+
+// "TEXCOORD3" -> ("TEXCOORD", 3); no digits -> index 0.
+std::pair<std::string, uint32_t> split_semantic(std::string s)
+{
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    size_t digits = s.size();
+    while (digits > 0 && std::isdigit(static_cast<unsigned char>(s[digits - 1]))) --digits;
+    uint32_t index = digits < s.size() ? uint32_t(std::stoul(s.substr(digits))) : 0;
+    s.resize(digits);
+    if (s.rfind("SV_", 0) == 0) s = s.substr(3);
+    return {s, index};
+}
+
+std::string glsl_type(const spirv_cross::SPIRType& t)
+{
+    const char* prefix = t.basetype == spirv_cross::SPIRType::Int    ? "i"
+                         : t.basetype == spirv_cross::SPIRType::UInt ? "u"
+                         : t.basetype == spirv_cross::SPIRType::Boolean ? "b"
+                                                                        : "";
+    if (t.columns > 1) return "mat" + std::to_string(t.columns) + "x" + std::to_string(t.vecsize);
+    if (t.vecsize == 1) {
+        return t.basetype == spirv_cross::SPIRType::Int    ? "int"
+               : t.basetype == spirv_cross::SPIRType::UInt ? "uint"
+               : t.basetype == spirv_cross::SPIRType::Boolean ? "bool"
+                                                              : "float";
+    }
+    return std::string(prefix) + "vec" + std::to_string(t.vecsize);
+}
+
+const char* swizzle(uint32_t n) { return n == 1 ? ".x" : n == 2 ? ".xy" : n == 3 ? ".xyz" : ""; }
+
+// An expression of type `t` from a vec4 expression.
+std::string from_vec4(const spirv_cross::SPIRType& t, const std::string& v)
+{
+    std::string e = v + swizzle(t.vecsize);
+    if (t.basetype == spirv_cross::SPIRType::Float) return e;
+    return glsl_type(t) + "(" + e + ")";
+}
+
+// A vec4 expression from an expression of type `t`, missing components 0 with w 1.
+std::string to_vec4(const spirv_cross::SPIRType& t, const std::string& v)
+{
+    std::string f = t.basetype == spirv_cross::SPIRType::Float ? v : "vec" + std::to_string(t.vecsize) + "(" + v + ")";
+    if (t.vecsize == 1) f = "float(" + v + ")";
+    switch (t.vecsize) {
+    case 1: return "vec4(" + f + ", 0.0, 0.0, 1.0)";
+    case 2: return "vec4(" + f + ", 0.0, 1.0)";
+    case 3: return "vec4(" + f + ", 1.0)";
+    default: return f;
+    }
+}
+
+// The layer's vertex attribute of an input semantic.
+std::string attribute_of(const std::string& sem, uint32_t index)
+{
+    if ((sem == "POSITION" || sem == "POSITIONT") && index == 0) return "a_position";
+    if (sem == "BLENDWEIGHT" && index == 0) return "a_blendweight";
+    if (sem == "BLENDINDICES" && index == 0) return "a_blendindices";
+    if (sem == "NORMAL" && index == 0) return "a_normal";
+    if (sem == "PSIZE" && index == 0) return "a_psize";
+    if (sem == "COLOR" && index < 2) return "a_color" + std::to_string(index);
+    if (sem == "TEXCOORD" && index < 8) return "a_tex" + std::to_string(index);
+    if (sem == "TANGENT" && index == 0) return "a_tangent";
+    return "";
+}
+
+// The layer's varying of a vertex output or pixel input semantic.
+std::string varying_of(const std::string& sem, uint32_t index)
+{
+    if (sem == "COLOR" && index == 0) return "v_diffuse";
+    if (sem == "COLOR" && index == 1) return "v_specular";
+    if (sem == "TEXCOORD" && index < 8) return "v_tex[" + std::to_string(index) + "]";
+    return "";
+}
+
+struct Interface {
+    std::vector<std::string> prologue, epilogue;
+    std::string clip;  // the expression vertex_main returns
+};
+
+bool is_builtin(spirv_cross::CompilerGLSL& c, uint32_t id) { return c.has_decoration(id, spv::DecorationBuiltIn); }
+
+bool map_inputs(spirv_cross::CompilerGLSL& c, const spirv_cross::ShaderResources& res, bool pixel, Interface& io,
+                std::string* errors)
+{
+    uint32_t n = 0;
+    for (const auto& r : res.stage_inputs) {
+        if (is_builtin(c, r.id)) continue;
+        std::string name = "xi_" + std::to_string(n++);
+        c.set_name(r.id, name);
+        auto [sem, index] = split_semantic(c.get_decoration_string(r.id, spv::DecorationUserSemantic));
+        const auto& t = c.get_type(r.type_id);
+        std::string src = pixel ? varying_of(sem, index) : attribute_of(sem, index);
+        if (src.empty()) {
+            return fail(errors, std::string(pixel ? "pixel" : "vertex") + " input semantic " + sem +
+                                    std::to_string(index) + " is not supported");
+        }
+        if (!t.array.empty() || t.columns > 1) return fail(errors, "input " + sem + " has an unsupported type");
+        io.prologue.push_back("  " + name + " = " + from_vec4(t, src) + ";");
+    }
+    return true;
+}
+
+bool map_outputs(spirv_cross::CompilerGLSL& c, const spirv_cross::ShaderResources& res, bool pixel, Interface& io,
+                 std::string* errors)
+{
+    uint32_t n = 0;
+    bool position_builtin = false;
+    for (const auto& r : res.stage_outputs) {
+        if (is_builtin(c, r.id)) {
+            position_builtin |= c.get_decoration(r.id, spv::DecorationBuiltIn) == spv::BuiltInPosition;
+            continue;
+        }
+        std::string name = "xo_" + std::to_string(n++);
+        c.set_name(r.id, name);
+        auto [sem, index] = split_semantic(c.get_decoration_string(r.id, spv::DecorationUserSemantic));
+        const auto& t = c.get_type(r.type_id);
+        if (!t.array.empty() || t.columns > 1) return fail(errors, "output " + sem + " has an unsupported type");
+        if (pixel) {
+            if ((sem == "TARGET" || sem == "COLOR") && index == 0) io.clip = to_vec4(t, name);
+            continue;  // further targets are not drawn
+        }
+        if (sem == "POSITION" && index == 0) {
+            io.clip = to_vec4(t, name);
+        } else if (sem == "FOG") {
+            io.epilogue.push_back("  v_fog = float(" + name + swizzle(std::min(t.vecsize, 1u)) + ");");
+        } else if (sem == "PSIZE") {
+            // The layer sets the point size from the render states.
+        } else {
+            std::string v = varying_of(sem, index);
+            if (v.empty())
+                return fail(errors, "vertex output semantic " + sem + std::to_string(index) + " is not supported");
+            io.epilogue.push_back("  " + v + " = " + to_vec4(t, name) + ";");
+        }
+    }
+    for (const auto& b : res.builtin_outputs)
+        position_builtin |= b.builtin == spv::BuiltInPosition;
+    if (!pixel && io.clip.empty()) {
+        if (!position_builtin) return fail(errors, "the vertex program writes no position");
+        io.clip = "gl_Position";
+    }
+    if (pixel && io.clip.empty()) return fail(errors, "the pixel program writes no colour");
+    return true;
+}
+
+// Registers for the globals the program uses, in declaration order; the
+// loader code that fills the globals block from them.
+bool map_globals(spirv_cross::CompilerGLSL& c, const spirv_cross::ShaderResources& res, bool pixel,
+                 ConstantTable& table, std::string& loader, std::string* errors)
+{
+    const char* file = pixel ? "pc" : "vc";
+    uint32_t limit = pixel ? ps_const_count : vs_const_count;
+    uint32_t next = 0;
+    std::ostringstream o;
+    for (size_t b = 0; b < res.uniform_buffers.size(); ++b) {
+        const auto& ubo = res.uniform_buffers[b];
+        std::string var = b == 0 ? "xg" : "xg" + std::to_string(b);
+        c.set_name(ubo.id, var);
+        c.set_name(ubo.base_type_id, var + "_t");
+        const auto& bt = c.get_type(ubo.base_type_id);
+        std::vector<bool> active(bt.member_types.size(), false);
+        for (const auto& range : c.get_active_buffer_ranges(ubo.id)) active[range.index] = true;
+        for (uint32_t m = 0; m < bt.member_types.size(); ++m) {
+            if (!active[m]) continue;
+            const auto& t = c.get_type(bt.member_types[m]);
+            std::string name = c.get_member_name(ubo.base_type_id, m);
+            if (t.basetype == spirv_cross::SPIRType::Struct || t.array.size() > 1)
+                return fail(errors, "constant " + name + " has an unsupported type");
+            ShaderConstant k;
+            k.name = name;
+            k.elements = t.array.empty() ? 1 : t.array[0];
+            bool row_major = c.has_member_decoration(ubo.base_type_id, m, spv::DecorationRowMajor);
+            if (t.columns > 1) {
+                // A row-major GLSL matrix is HLSL's column-major one: its
+                // registers are the HLSL columns, the GLSL rows.
+                k.kind = ShaderConstant::matrix;
+                k.columns = row_major;
+                k.reg_count = row_major ? t.vecsize : t.columns;
+                k.components = row_major ? t.columns : t.vecsize;
+            } else {
+                k.kind = t.basetype == spirv_cross::SPIRType::UInt || t.basetype == spirv_cross::SPIRType::Boolean
+                             ? ShaderConstant::boolean
+                         : t.basetype == spirv_cross::SPIRType::Int ? ShaderConstant::integer
+                                                                    : ShaderConstant::floats;
+                k.components = t.vecsize;
+            }
+            k.reg = next;
+            next += k.reg_count * k.elements;
+            if (next > limit) return fail(errors, "the program's constants need more than " + std::to_string(limit) + " registers");
+            for (uint32_t e = 0; e < k.elements; ++e) {
+                std::string target = var + "." + name + (t.array.empty() ? "" : "[" + std::to_string(e) + "]");
+                uint32_t base = k.reg + e * k.reg_count;
+                std::string value;
+                if (k.kind == ShaderConstant::matrix) {
+                    value = "mat" + std::to_string(t.columns) + "x" + std::to_string(t.vecsize) + "(";
+                    for (uint32_t col = 0; col < t.columns; ++col)
+                        for (uint32_t row = 0; row < t.vecsize; ++row) {
+                            uint32_t reg = base + (row_major ? row : col), comp = row_major ? col : row;
+                            value += std::string(col || row ? ", " : "") + file + "[" + std::to_string(reg) + "]" +
+                                     "[" + std::to_string(comp) + "]";
+                        }
+                    value += ")";
+                } else if (k.kind == ShaderConstant::boolean) {
+                    std::string reg = std::string(file) + "[" + std::to_string(base) + "]" + swizzle(t.vecsize);
+                    std::string ty = glsl_type(t);
+                    value = t.vecsize == 1 ? ty + "(" + reg + " != 0.0)"
+                                           : ty + "(notEqual(" + reg + ", vec" + std::to_string(t.vecsize) + "(0.0)))";
+                } else {
+                    std::string reg = std::string(file) + "[" + std::to_string(base) + "]";
+                    value = from_vec4(t, reg);
+                }
+                o << "  " << target << " = " << value << ";\n";
+            }
+            table.constants.push_back(k);
+        }
+    }
+    for (const auto& s : res.sampled_images) {
+        uint32_t unit = c.get_decoration(s.id, spv::DecorationBinding);
+        if (unit >= max_stages) return fail(errors, "sampler " + s.name + " is past the last texture stage");
+        ShaderConstant k;
+        k.name = c.get_name(s.id);
+        k.kind = ShaderConstant::sampler;
+        k.reg = unit;
+        table.constants.push_back(k);
+        c.set_name(s.id, "u_t" + std::to_string(unit));
+    }
+    if (!res.separate_images.empty() || !res.storage_buffers.empty() || !res.storage_images.empty())
+        return fail(errors, "the program uses resources other than constants and samplers");
+    loader = o.str();
+    return true;
+}
+
+// Rewrites the GLSL of SPIRV-Cross into a text for the layer's program slot.
+std::string fit(const std::string& glsl, size_t blocks)
+{
+    std::string s = glsl;
+    s = std::regex_replace(s, std::regex("#version[^\n]*\n"), "");
+    s = std::regex_replace(s, std::regex("#extension[^\n]*\n"), "");
+    for (size_t b = 0; b < blocks; ++b) {
+        std::string var = b == 0 ? "xg" : "xg" + std::to_string(b);
+        s = std::regex_replace(s, std::regex("layout\\([^)]*\\)\\s*uniform " + var + "_t\\b"), "struct " + var + "_t");
+        s = std::regex_replace(s, std::regex("\\buniform " + var + "_t\\b"), "struct " + var + "_t");
+        s = std::regex_replace(s, std::regex("\\}\\s*" + var + ";"), "};\n" + var + "_t " + var + ";");
+    }
+    s = std::regex_replace(s, std::regex("layout\\(row_major\\)\\s*"), "");
+    s = std::regex_replace(s, std::regex("layout\\(column_major\\)\\s*"), "");
+    s = std::regex_replace(s, std::regex("(layout\\([^)]*\\)\\s*)?((flat|noperspective|centroid|smooth)\\s+)*(in|out)\\s+(\\w+)\\s+(x[io]_\\d+);"),
+                           "$5 $6;");
+    s = std::regex_replace(s, std::regex("\\bvoid main\\(\\)"), "void xmain()");
+    return s;
+}
+
+}  // namespace
+
+Result compile_hlsl(const std::string& source, const char* entry, const char* profile, CompiledShader* out,
+                    std::string* errors, const ShaderDefines& defines)
+{
+    if (errors) errors->clear();
+    std::string prof = profile ? profile : "";
+    bool pixel;
+    if (prof.rfind("vs_", 0) == 0) pixel = false;
+    else if (prof.rfind("ps_", 0) == 0) pixel = true;
+    else {
+        fail(errors, "unknown profile \"" + prof + "\"");
+        return err_invalid_call;
+    }
+    if (!entry || !*entry || !out) {
+        fail(errors, "no entry point");
+        return err_invalid_call;
+    }
+    init_glslang();
+    EShLanguage stage = pixel ? EShLangFragment : EShLangVertex;
+    glslang::TShader shader(stage);
+    const char* text = source.c_str();
+    int length = int(source.size());
+    const char* name = "program";
+    shader.setStringsWithLengthsAndNames(&text, &length, &name, 1);
+    shader.setEntryPoint(entry);
+    shader.setSourceEntryPoint(entry);
+    std::string preamble;
+    for (const auto& d : defines) preamble += "#define " + d.first + " " + d.second + "\n";
+    if (!preamble.empty()) shader.setPreamble(preamble.c_str());
+    shader.setEnvInput(glslang::EShSourceHlsl, stage, glslang::EShClientOpenGL, 100);
+    shader.setEnvClient(glslang::EShClientOpenGL, glslang::EShTargetOpenGL_450);
+    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
+    shader.setEnvTargetHlslFunctionality1();
+    shader.setAutoMapLocations(true);
+    shader.setAutoMapBindings(true);
+    EShMessages messages = EShMessages(EShMsgReadHlsl | EShMsgSpvRules | EShMsgHlslDX9Compatible);
+    if (!shader.parse(GetDefaultResources(), 100, false, messages)) {
+        fail(errors, std::string(shader.getInfoLog()) + shader.getInfoDebugLog());
+        return err_invalid_call;
+    }
+    glslang::TProgram program;
+    program.addShader(&shader);
+    if (!program.link(messages)) {
+        fail(errors, std::string(program.getInfoLog()) + program.getInfoDebugLog());
+        return err_invalid_call;
+    }
+    std::vector<uint32_t> spirv;
+    spv::SpvBuildLogger logger;
+    glslang::GlslangToSpv(*program.getIntermediate(stage), spirv, &logger);
+
+    CompiledShader result;
+    result.pixel = pixel;
+    result.constants.pixel = pixel;
+    result.log = shader.getInfoLog();
+    std::string glsl, loader;
+    Interface io;
+    size_t blocks = 0;
+    try {
+        spirv_cross::CompilerGLSL c(std::move(spirv));
+        spirv_cross::CompilerGLSL::Options opt;
+        opt.version = 410;
+        opt.es = false;
+        opt.enable_420pack_extension = false;
+        opt.separate_shader_objects = false;
+        c.set_common_options(opt);
+        spirv_cross::ShaderResources res = c.get_shader_resources();
+        blocks = res.uniform_buffers.size();
+        if (!map_inputs(c, res, pixel, io, errors) || !map_outputs(c, res, pixel, io, errors) ||
+            !map_globals(c, res, pixel, result.constants, loader, errors))
+            return err_invalid_call;
+        glsl = c.compile();
+    } catch (const std::exception& e) {
+        fail(errors, std::string("translation to GLSL failed: ") + e.what());
+        return err_invalid_call;
+    }
+    std::ostringstream o;
+    o << fit(glsl, blocks) << "\n";
+    o << (pixel ? "vec4 pixel_main()\n{\n" : "vec4 vertex_main()\n{\n");
+    for (const auto& l : io.prologue) o << l << "\n";
+    o << loader << "  xmain();\n";
+    for (const auto& l : io.epilogue) o << l << "\n";
+    o << "  return " << io.clip << ";\n}\n";
+    result.text.glsl = o.str();
+    result.text.description = std::string(entry) + " (" + prof + ")";
+    *out = std::move(result);
+    return ok;
+}
+
+}  // namespace gpu

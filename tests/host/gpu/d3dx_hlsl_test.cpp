@@ -1,0 +1,246 @@
+// HLSL programs: compilation, the constant table (by name and by register),
+// failures reported as results, and test quads drawn through the OpenGL
+// device whose pixels follow the programs' arithmetic.
+#include <gtest/gtest.h>
+
+#include "host/gpu/d3dx_shader.h"
+#include "host/gpu/gpu.h"
+#include "tests/host/gpu/gl_fixture.h"
+#include "tests/support/testenv.h"
+
+using namespace gpu;
+
+namespace {
+
+std::string program(const char* name)
+{
+    std::string text;
+    EXPECT_TRUE(testenv::read_file(testenv::fixtures_dir() + "/shaders/" + name, text)) << name;
+    return text;
+}
+
+CompiledShader compile(const char* file, const char* entry, const char* profile)
+{
+    CompiledShader s;
+    std::string err;
+    EXPECT_EQ(compile_hlsl(program(file), entry, profile, &s, &err), ok) << err;
+    return s;
+}
+
+struct NullDevice : ::testing::Test {
+    Object* object = nullptr;
+    Device* dev = nullptr;
+    void SetUp() override
+    {
+        object = create_null_object();
+        PresentParams p;
+        ASSERT_EQ(object->create_device(0, devtype::hal, nullptr, create::hardware_vp, &p, &dev), ok);
+    }
+    void TearDown() override
+    {
+        if (dev) {
+            EXPECT_EQ(dev->release(), 0u);
+        }
+        if (object) object->release();
+    }
+    std::vector<float> vc(uint32_t reg, uint32_t count = 1)
+    {
+        std::vector<float> v(count * 4);
+        dev->get_vertex_shader_constant_f(reg, v.data(), count);
+        return v;
+    }
+};
+
+Matrix numbered()
+{
+    Matrix m;
+    for (int i = 0; i < 16; ++i) m.m[i / 4][i % 4] = float(i + 1);
+    return m;
+}
+
+}  // namespace
+
+TEST_F(NullDevice, ConstantTableMapsNamesToRegistersInDeclarationOrder)
+{
+    CompiledShader vs = compile("test_pair.vsh", "vs_main", "vs_1_1");
+    const ConstantTable& t = vs.constants;
+    EXPECT_FALSE(t.pixel);
+    // Globals the vertex program uses, packed as the original platform does:
+    // a matrix takes four registers, every vector, float and array element one.
+    EXPECT_EQ(t.register_of("view_proj_matrix"), 0);
+    EXPECT_EQ(t.register_of("colour"), 4);
+    EXPECT_EQ(t.register_of("rows"), 5);
+    EXPECT_EQ(t.register_of("rows[2]"), 7);
+    EXPECT_EQ(t.register_of("scale"), 8);
+    EXPECT_EQ(t.register_of("tint"), -1);  // used by the pixel program only
+    EXPECT_EQ(t.register_of("rows[3]"), -1);
+    EXPECT_EQ(t.register_of("rows[x]"), -1);
+
+    // A matrix is set the way the program reads it: registers hold its columns.
+    ASSERT_EQ(t.set_matrix(*dev, "view_proj_matrix", numbered()), ok);
+    EXPECT_EQ(vc(0, 4), (std::vector<float>{1, 5, 9, 13, 2, 6, 10, 14, 3, 7, 11, 15, 4, 8, 12, 16}));
+    ASSERT_EQ(t.set_vector(*dev, "rows[1]", Vec4{1, 2, 3, 4}), ok);
+    EXPECT_EQ(vc(6), (std::vector<float>{1, 2, 3, 4}));
+    ASSERT_EQ(t.set_float(*dev, "scale", 0.5f), ok);
+    EXPECT_EQ(vc(8)[0], 0.5f);
+    Vec4 three[3] = {{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
+    ASSERT_EQ(t.set_vector_array(*dev, "rows", three, 5), ok);  // clipped to the array
+    EXPECT_EQ(vc(5, 3), (std::vector<float>{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0}));
+    EXPECT_EQ(vc(9), (std::vector<float>{0, 0, 0, 0}));
+    // Names the program does not declare change nothing.
+    EXPECT_EQ(t.set_vector(*dev, "no_such_constant", Vec4{9, 9, 9, 9}), ok);
+    EXPECT_EQ(t.set_matrix(*dev, "tint", numbered()), ok);
+    EXPECT_EQ(vc(9), (std::vector<float>{0, 0, 0, 0}));
+
+    CompiledShader ps = compile("test_pair.vsh", "ps_main", "ps_2_0");
+    EXPECT_TRUE(ps.pixel);
+    EXPECT_EQ(ps.constants.register_of("tint"), 0);
+    EXPECT_EQ(ps.constants.register_of("bias"), 1);
+    EXPECT_EQ(ps.constants.sampler_index("tex0"), 0);
+    ASSERT_EQ(ps.constants.set_vector(*dev, "bias", Vec4{1, 2, 3, 4}), ok);
+    float pc[4];
+    dev->get_pixel_shader_constant_f(1, pc, 1);
+    EXPECT_EQ(pc[3], 4.0f);
+
+    CompiledShader sw = compile("swapped_pair.vsh", "vs_main", "vs_2_0");
+    const ShaderConstant* dir = sw.constants.find("direction");
+    ASSERT_NE(dir, nullptr);
+    EXPECT_EQ(dir->kind, ShaderConstant::boolean);
+    ASSERT_EQ(sw.constants.set_bool(*dev, "direction", true), ok);
+    EXPECT_EQ(vc(uint32_t(sw.constants.register_of("direction")))[0], 1.0f);
+}
+
+TEST_F(NullDevice, CompileFailuresAreResultsWithTheCompilerText)
+{
+    CompiledShader s;
+    std::string err;
+    EXPECT_EQ(compile_hlsl(program("broken.vsh"), "vs_main", "vs_1_1", &s, &err), err_invalid_call);
+    EXPECT_NE(err.find("4"), std::string::npos) << err;  // the line of the error
+    EXPECT_NE(err.find("ERROR"), std::string::npos) << err;
+    EXPECT_EQ(compile_hlsl(program("test_pair.vsh"), "no_entry", "vs_1_1", &s, &err), err_invalid_call);
+    EXPECT_FALSE(err.empty());
+    EXPECT_EQ(compile_hlsl(program("test_pair.vsh"), "vs_main", "tx_1_0", &s, &err), err_invalid_call);
+    EXPECT_NE(err.find("profile"), std::string::npos);
+    EXPECT_EQ(compile_hlsl("", "vs_main", "vs_1_1", &s, &err), err_invalid_call);
+    // Defines reach the source.
+    const char* src = "float4 vs_main(float4 p : POSITION) : POSITION { return p * SCALE; }";
+    EXPECT_EQ(compile_hlsl(src, "vs_main", "vs_1_1", &s, &err), err_invalid_call);
+    EXPECT_EQ(compile_hlsl(src, "vs_main", "vs_1_1", &s, &err, {{"SCALE", "2.0"}}), ok) << err;
+    // The program slot takes the text.
+    ShaderProgram* prog = nullptr;
+    ASSERT_EQ(create_shader(*dev, s, &prog), ok);
+    EXPECT_FALSE(prog->is_pixel());
+    prog->release();
+}
+
+namespace {
+
+using gputest::XyzVertex;
+
+struct HlslQuads : gputest::GlDevice {
+    void quad(Color c, float z = 0.5f)
+    {
+        XyzVertex v[4] = {{-1, 1, z, c, 0, 0}, {1, 1, z, c, 1, 0}, {-1, -1, z, c, 0, 1}, {1, -1, z, c, 1, 1}};
+        dev->set_fvf(gputest::xyz_fvf);
+        ASSERT_EQ(dev->draw_primitive_up(pt::triangle_strip, 2, v, sizeof(XyzVertex)), ok);
+    }
+    ShaderProgram* make(const CompiledShader& s)
+    {
+        ShaderProgram* p = nullptr;
+        EXPECT_EQ(create_shader(*dev, s, &p), ok);
+        return p;
+    }
+};
+
+}  // namespace
+
+TEST_F(HlslQuads, PairDrawsThePrograms)
+{
+    CompiledShader vs = compile("test_pair.vsh", "vs_main", "vs_1_1");
+    CompiledShader ps = compile("test_pair.vsh", "ps_main", "ps_1_1");
+    ShaderProgram* v = make(vs);
+    ShaderProgram* p = make(ps);
+    Texture* tex = solid_texture(2, 2, {0xFF404040, 0xFF404040, 0xFF404040, 0xFF404040});
+    clear(0xFF000000);
+    Matrix s, t, m;
+    matrix_scaling(&s, 0.5f, 0.5f, 1);
+    matrix_translation(&t, 0.25f, 0, 0);
+    matrix_multiply(&m, s, t);
+    vs.constants.set_matrix(*dev, "view_proj_matrix", m);
+    vs.constants.set_vector(*dev, "colour", Vec4{1, 0.5f, 0.25f, 1});
+    vs.constants.set_vector(*dev, "rows[2]", Vec4{0.1f, 0.2f, 0.3f, 0});
+    vs.constants.set_float(*dev, "scale", 0.5f);
+    ps.constants.set_vector(*dev, "tint", Vec4{1, 1, 1, 1});
+    ps.constants.set_vector(*dev, "bias", Vec4{0.2f, 0.2f, 0.2f, 0});
+    dev->set_texture(uint32_t(ps.constants.sampler_index("tex0")), tex);
+    dev->set_vertex_shader(v);
+    dev->set_pixel_shader(p);
+    quad(0xFF808080);
+    // The quad covers x -0.25 .. 0.75 and y -0.5 .. 0.5 of the target.
+    double r = 128 / 255.0 * 1 + 0.05, g = 128 / 255.0 * 0.5 + 0.1, b = 128 / 255.0 * 0.25 + 0.15;
+    double texel = 64 / 255.0 * 0.2;
+    Color want = gputest::pack(1, r + texel, g + texel, b + texel);
+    EXPECT_TRUE(gputest::near(pixel(40, 32), want));
+    EXPECT_TRUE(gputest::near(pixel(25, 17), want));
+    EXPECT_TRUE(gputest::near(pixel(55, 47), want));
+    EXPECT_EQ(pixel(22, 32), 0xFF000000u);
+    EXPECT_EQ(pixel(58, 32), 0xFF000000u);
+    EXPECT_EQ(pixel(40, 14), 0xFF000000u);
+    EXPECT_EQ(pixel(40, 50), 0xFF000000u);
+
+    // The same constant set by register.
+    float red[4] = {0, 0, 0, 1};
+    ASSERT_EQ(dev->set_vertex_shader_constant_f(uint32_t(vs.constants.register_of("colour")), red, 1), ok);
+    clear(0xFF000000);
+    quad(0xFF808080);
+    EXPECT_TRUE(gputest::near(pixel(40, 32), gputest::pack(1, 0.05 + texel, 0.1 + texel, 0.15 + texel)));
+
+    dev->set_vertex_shader(nullptr);
+    dev->set_pixel_shader(nullptr);
+    dev->set_texture(0, nullptr);
+    tex->release();
+    v->release();
+    p->release();
+}
+
+TEST_F(HlslQuads, OutputsMatchInputsBySemanticNotOrder)
+{
+    CompiledShader vs = compile("swapped_pair.vsh", "vs_main", "vs_2_0");
+    CompiledShader ps = compile("swapped_pair.vsh", "ps_main", "ps_2_0");
+    ShaderProgram* v = make(vs);
+    ShaderProgram* p = make(ps);
+    dev->set_vertex_shader(v);
+    dev->set_pixel_shader(p);
+    clear(0xFF000000);
+    vs.constants.set_bool(*dev, "direction", false);
+    quad(0xFFFF0000);
+    EXPECT_TRUE(gputest::near(pixel(32, 32), gputest::pack(1, 1, 0.25, 0.75)));
+    vs.constants.set_bool(*dev, "direction", true);
+    quad(0xFFFF0000);
+    EXPECT_TRUE(gputest::near(pixel(32, 32), gputest::pack(1, 0, 0.25, 0.75)));
+    dev->set_vertex_shader(nullptr);
+    dev->set_pixel_shader(nullptr);
+    v->release();
+    p->release();
+}
+
+TEST_F(HlslQuads, VertexProgramAloneDrawsThroughTheStages)
+{
+    CompiledShader vs = compile("test_pair.vsh", "vs_main", "vs_1_1");
+    ShaderProgram* v = make(vs);
+    dev->set_vertex_shader(v);
+    vs.constants.set_matrix(*dev, "view_proj_matrix", Matrix{});
+    vs.constants.set_vector(*dev, "colour", Vec4{1, 1, 1, 1});
+    vs.constants.set_float(*dev, "scale", 0.0f);
+    dev->set_texture_stage_state(0, tss::color_op, top::modulate);
+    dev->set_texture_stage_state(0, tss::color_arg1, ta::diffuse);
+    dev->set_texture_stage_state(0, tss::color_arg2, ta::tfactor);
+    dev->set_texture_stage_state(0, tss::alpha_op, top::select_arg1);
+    dev->set_texture_stage_state(0, tss::alpha_arg1, ta::diffuse);
+    dev->set_render_state(rs::texture_factor, 0xFF80FF40);
+    clear(0xFF000000);
+    quad(0xFFFFFF00);
+    EXPECT_TRUE(gputest::near(pixel(32, 32), gputest::pack(1, 128 / 255.0, 1, 0)));
+    dev->set_vertex_shader(nullptr);
+    v->release();
+}
