@@ -16,6 +16,7 @@
 #include "vxflight/keymap.h"
 #include "vxflight/menu.h"
 #include "vxflight/orders.h"
+#include "host/win/messages.h"
 #include "vxflight/vxmain.h"
 
 namespace {
@@ -576,6 +577,35 @@ TEST_F(GameInput, NextKeyCodesTheWindowRing)
     key_ring_push(key_ring, 'x');
     key_ring_push(key_ring, 57u << 8);
     EXPECT_EQ(next_key(), 57);
+}
+
+// The same through the window procedure's key messages.
+TEST_F(GameInput, NextKeyFromKeyMessages)
+{
+    auto down = [](SDL_Scancode sc) {
+        hold(sc);
+        const KeyIdentity k = key_identity(sc, numlock_on());
+        const bool alt = scancode_held(SDL_SCANCODE_LALT) || scancode_held(SDL_SCANCODE_RALT);
+        window_proc(nullptr, alt ? WMSG_SYSKEYDOWN : WMSG_KEYDOWN, static_cast<uintptr_t>(k.vk),
+                    key_lparam(k.scan, k.extended, alt, false, false));
+    };
+    down(SDL_SCANCODE_LSHIFT);
+    down(SDL_SCANCODE_W);
+    EXPECT_EQ(next_key(), 117);
+    hold_none();
+    window_proc(nullptr, WMSG_KEYUP, vkey::shift, key_lparam(42, false, false, true, true));
+    down(SDL_SCANCODE_RCTRL);
+    down(SDL_SCANCODE_UP);
+    EXPECT_EQ(next_key(), 29 + 400);   // the Ctrl press itself comes first
+    EXPECT_EQ(next_key(), 72 + 400);
+    EXPECT_EQ(next_key(), 0);
+    hold_none();
+    down(SDL_SCANCODE_LALT);
+    down(SDL_SCANCODE_X);
+    EXPECT_EQ(next_key(), 245);
+    EXPECT_EQ(next_key(), 0);
+    hold_none();
+    window_proc(nullptr, WMSG_SYSKEYUP, vkey::alt, key_lparam(56, false, false, true, true));
 }
 
 TEST_F(GameInput, InjectedPressesComeFirstAndTheRingHoldsTen)
