@@ -233,6 +233,32 @@ TEST_F(GlDevice, ProgramsPlugIntoTheStagesAndTheAlphaTest)
     t->release();
 }
 
+TEST_F(GlDevice, TransformedGeometryKeepsTheHalfPixelConvention)
+{
+    // Columns alternate black and white. A full-target quad from -1 to 1 puts
+    // pixel centres on texel edges (the original platform's convention), so
+    // linear filtering mixes neighbours half and half.
+    std::vector<Color> stripes(W);
+    for (uint32_t x = 0; x < W; ++x) stripes[x] = (x & 1) ? 0xFFFFFFFF : 0xFF000000;
+    Texture* t = solid_texture(W, 1, stripes);
+    dev->set_texture(0, t);
+    select_texture(dev);
+    dev->set_sampler_state(0, samp::address_u, taddress::clamp);
+    dev->set_sampler_state(0, samp::min_filter, texf::linear);
+    dev->set_sampler_state(0, samp::mag_filter, texf::linear);
+    XyzVertex v[4] = {{-1, 1, 0.5f, 0xFFFFFFFF, 0, 0}, {1, 1, 0.5f, 0xFFFFFFFF, 1, 0}, {-1, -1, 0.5f, 0xFFFFFFFF, 0, 1},
+                      {1, -1, 0.5f, 0xFFFFFFFF, 1, 1}};
+    dev->set_fvf(xyz_fvf);
+    clear(0xFFFF0000);
+    ASSERT_EQ(dev->draw_primitive_up(pt::triangle_strip, 2, v, sizeof(XyzVertex)), ok);
+    std::vector<Color> px = pixels();
+    EXPECT_EQ(px[0], 0xFF000000u) << "pixel 0 sits on texel 0's left edge, clamped";
+    for (uint32_t x : {5u, 20u, 41u}) EXPECT_TRUE(near(px[10 * W + x], 0xFF808080u, 2)) << x;
+    EXPECT_NE(px[(H - 1) * W + W - 1], 0xFFFF0000u) << "the last row and column are covered";
+    dev->set_texture(0, nullptr);
+    t->release();
+}
+
 TEST_F(GlDevice, PresentsWithGammaAndCursor)
 {
     GammaRamp ramp;
