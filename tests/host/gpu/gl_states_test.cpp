@@ -259,6 +259,73 @@ TEST_F(GlDevice, TransformedGeometryKeepsTheHalfPixelConvention)
     t->release();
 }
 
+TEST_F(GlDevice, PrimitiveTypesDeclarationsAndIndexedUserDraws)
+{
+    select_diffuse(dev);
+    const Color white = 0xFFFFFFFF;
+    auto lit = [&](const std::vector<Color>& px, int x, int y) { return px[size_t(y) * W + size_t(x)] == white; };
+    // A fan of four triangles around (32, 32) fills the square around it.
+    RhwVertex fan[6] = {{32, 32, 0.5f, 1, white, 0, 0}, {16, 16, 0.5f, 1, white, 0, 0}, {48, 16, 0.5f, 1, white, 0, 0},
+                        {48, 48, 0.5f, 1, white, 0, 0}, {16, 48, 0.5f, 1, white, 0, 0}, {16, 16, 0.5f, 1, white, 0, 0}};
+    dev->set_fvf(rhw_fvf);
+    clear(0xFF000000);
+    ASSERT_EQ(dev->draw_primitive_up(pt::triangle_fan, 4, fan, sizeof(RhwVertex)), ok);
+    std::vector<Color> px = pixels();
+    EXPECT_TRUE(lit(px, 17, 17) && lit(px, 46, 17) && lit(px, 46, 46) && lit(px, 17, 46) && lit(px, 32, 32));
+    EXPECT_FALSE(lit(px, 15, 32));
+    // A line strip through three points: two segments.
+    RhwVertex strip[3] = {{2, 2, 0.5f, 1, white, 0, 0}, {12, 2, 0.5f, 1, white, 0, 0}, {12, 12, 0.5f, 1, white, 0, 0}};
+    clear(0xFF000000);
+    ASSERT_EQ(dev->draw_primitive_up(pt::line_strip, 2, strip, sizeof(RhwVertex)), ok);
+    px = pixels();
+    EXPECT_TRUE(lit(px, 5, 2) && lit(px, 12, 6));
+    EXPECT_FALSE(lit(px, 6, 6));
+    // Indexed user-pointer triangles (indices 0,1,2,0,2,3 as the flares draw them), with a
+    // declaration in place of a vertex format code.
+    const VertexElement elements[] = {{0, 0, decltype_::float4, 0, declusage::position_t, 0},
+                                      {0, 16, decltype_::color, 0, declusage::color, 0}, decl_end()};
+    VertexDeclaration* decl = nullptr;
+    ASSERT_EQ(dev->create_vertex_declaration(elements, &decl), ok);
+    struct V { float x, y, z, rhw; uint32_t c; };
+    V quad[5] = {{0, 0, 0, 0, 0}, {40, 40, 0.5f, 1, 0xFF00FF00}, {56, 40, 0.5f, 1, 0xFF00FF00},
+                 {56, 56, 0.5f, 1, 0xFF00FF00}, {40, 56, 0.5f, 1, 0xFF00FF00}};
+    const uint16_t idx[6] = {1, 2, 3, 1, 3, 4};
+    dev->set_vertex_declaration(decl);
+    clear(0xFF000000);
+    ASSERT_EQ(dev->draw_indexed_primitive_up(pt::triangle_list, 1, 4, 2, idx, fmt::index16, quad, sizeof(V)), ok);
+    px = pixels();
+    EXPECT_EQ(px[45 * W + 45], 0xFF00FF00u);
+    EXPECT_EQ(px[41 * W + 54], 0xFF00FF00u);
+    EXPECT_EQ(px[38 * W + 45], 0xFF000000u);
+    dev->set_vertex_declaration(nullptr);
+    decl->release();
+    // Wireframe leaves the inside of a quad empty.
+    dev->set_render_state(rs::fill_mode, fill::wireframe);
+    clear(0xFF000000);
+    rhw_quad(10, 10, 30, 30, white);
+    px = pixels();
+    EXPECT_TRUE(lit(px, 15, 10));
+    EXPECT_FALSE(lit(px, 15, 20));
+}
+
+TEST_F(GlDevice, DrawingWithoutADepthSurface)
+{
+    select_diffuse(dev);
+    Surface* depth = nullptr;
+    ASSERT_EQ(dev->get_depth_stencil_surface(&depth), ok);
+    ASSERT_EQ(dev->set_depth_stencil_surface(nullptr), ok);
+    EXPECT_EQ(dev->clear(0, nullptr, clear::zbuffer, 0, 1.0f, 0), err_invalid_call);
+    ASSERT_EQ(dev->clear(0, nullptr, clear::target, 0xFF000000, 1.0f, 0), ok);
+    dev->set_render_state(rs::zenable, 1);
+    dev->set_render_state(rs::zfunc, cmp::never);
+    rhw_quad(0, 0, 16, 16, 0xFFFF0000);
+    EXPECT_EQ(pixel(8, 8), 0xFFFF0000u) << "no depth surface: no depth test";
+    ASSERT_EQ(dev->set_depth_stencil_surface(depth), ok);
+    rhw_quad(0, 0, 16, 16, 0xFF00FF00);
+    EXPECT_EQ(pixel(8, 8), 0xFFFF0000u) << "with it again, NEVER passes nothing";
+    depth->release();
+}
+
 TEST_F(GlDevice, PresentsWithGammaAndCursor)
 {
     GammaRamp ramp;
