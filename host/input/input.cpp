@@ -190,6 +190,10 @@ InputSystem* input_system_create()
         return g_system;
     }
     InputSystem* system = new InputSystem;
+    // The layer keeps controllers to the foreground itself (acquisition);
+    // SDL must not drop their events while no window has the keyboard, as
+    // under the offscreen driver, which never gives a window the focus.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     system->joysticks = SDL_InitSubSystem(SDL_INIT_JOYSTICK | SDL_INIT_GAMECONTROLLER) == 0;
     system->events = SDL_InitSubSystem(SDL_INIT_EVENTS) == 0;
     if (system->events) SDL_AddEventWatch(event_watch, nullptr);

@@ -343,6 +343,28 @@ TEST_F(InputLayer, GamepadMapping)
     EXPECT_EQ(s.z, 32768);
 }
 
+// SDL drops controller events while no window has the keyboard unless told
+// otherwise; the offscreen display never gives a window the keyboard.
+TEST_F(InputLayer, ControllerReadsBesideAWindowWithoutKeyboardFocus)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* w = SDL_CreateWindow("input", 0, 0, 64, 64, SDL_WINDOW_SHOWN);
+    ASSERT_NE(w, nullptr) << SDL_GetError();
+    int index = -1;
+    SDL_Joystick* v = attach(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 2, 2, 0, &index);
+    ASSERT_NE(v, nullptr);
+    InputDevice* js = keep(input_joystick_create(system, index));
+    ASSERT_NE(js, nullptr);
+    ASSERT_EQ(input_device_acquire(js), INPUT_OK);
+    SDL_JoystickSetVirtualAxis(v, 0, 12000);
+    ASSERT_EQ(input_device_poll(js), INPUT_OK);
+    InputJoystickState s;
+    ASSERT_EQ(input_joystick_state(js, &s), INPUT_OK);
+    EXPECT_EQ(s.x, 44768);
+    SDL_DestroyWindow(w);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
 // An unplugged controller: the poll reports the loss, acquiring says it is
 // gone, and it never comes back as a device.
 TEST_F(InputLayer, UnpluggedJoystick)
