@@ -70,16 +70,48 @@ GlFormat gl_format(uint32_t f)
     return g;
 }
 
+// GL state as last set, so that draws only send what changed.
+struct Shadow {
+    int depth_test = -1, depth_mask = -1, blend = -1, cull = -1, scissor = -1, stencil = -1, offset = -1, ms = -1;
+    GLenum depth_func = 0, cull_face = 0, polygon_mode = 0;
+    GLenum bsrc = 0, bdst = 0, basrc = 0, badst = 0, beq = 0, baeq = 0;
+    Color blend_color = 0x12345678;
+    GLboolean mask[4] = {2, 2, 2, 2};
+    Viewport viewport{~0u, ~0u, 0, 0, -1, -1};
+    Rect scissor_rect{-1, -1, -1, -1};
+    float offset_factor = NAN, offset_units = NAN;
+    uint32_t stencil_key[12] = {};
+    bool stencil_valid = false;
+    GLuint program = ~0u;
+    GLuint tex[max_stages] = {};
+    GLenum tex_target[max_stages] = {};
+    GLuint sampler[max_stages] = {};
+    uint32_t attrib_mask = 0;
+};
+
+// A deleted texture name may come back for a new texture: forget where it was bound.
+inline void forget_texture(Shadow* sh, GLuint name)
+{
+    for (uint32_t i = 0; i < max_stages; ++i)
+        if (sh->tex[i] == name) sh->tex[i] = 0;
+}
+
 struct GlTexture : BackendData {
     gl::Functions* f = nullptr;
+    Shadow* sh = nullptr;
     GLuint name = 0;
     GLenum target = GL_TEXTURE_2D;
     GlFormat format;
-    ~GlTexture() override { if (name) f->DeleteTextures(1, &name); }
+    ~GlTexture() override
+    {
+        forget_texture(sh, name);
+        if (name) f->DeleteTextures(1, &name);
+    }
 };
 
 struct GlSurface : BackendData {
     gl::Functions* f = nullptr;
+    Shadow* sh = nullptr;
     GLuint name = 0;          // colour or depth texture (multisampled when samples > 0)
     GLuint resolved = 0;      // single-sample copy of a multisampled colour surface
     GLsizei samples = 0;
@@ -87,6 +119,8 @@ struct GlSurface : BackendData {
     GlFormat format;
     ~GlSurface() override
     {
+        forget_texture(sh, name);
+        forget_texture(sh, resolved);
         if (name) f->DeleteTextures(1, &name);
         if (resolved) f->DeleteTextures(1, &resolved);
     }
@@ -118,25 +152,6 @@ struct Attachment {
     GLint layer = -1;
     bool multisample = false;
     bool depth = false;
-};
-
-// GL state as last set, so that draws only send what changed.
-struct Shadow {
-    int depth_test = -1, depth_mask = -1, blend = -1, cull = -1, scissor = -1, stencil = -1, offset = -1, ms = -1;
-    GLenum depth_func = 0, cull_face = 0, polygon_mode = 0;
-    GLenum bsrc = 0, bdst = 0, basrc = 0, badst = 0, beq = 0, baeq = 0;
-    Color blend_color = 0x12345678;
-    GLboolean mask[4] = {2, 2, 2, 2};
-    Viewport viewport{~0u, ~0u, 0, 0, -1, -1};
-    Rect scissor_rect{-1, -1, -1, -1};
-    float offset_factor = NAN, offset_units = NAN;
-    uint32_t stencil_key[12] = {};
-    bool stencil_valid = false;
-    GLuint program = ~0u;
-    GLuint tex[max_stages] = {};
-    GLenum tex_target[max_stages] = {};
-    GLuint sampler[max_stages] = {};
-    uint32_t attrib_mask = 0;
 };
 
 GLenum gl_compare(uint32_t c)
@@ -455,6 +470,7 @@ void GlBackend::create_texture(BaseTexture& t)
 {
     auto g = std::make_unique<GlTexture>();
     g->f = &f_;
+    g->sh = &sh_;
     g->format = gl_format(t.format());
     g->target = t.resource_type() == rtype::cube_texture ? GL_TEXTURE_CUBE_MAP
               : t.resource_type() == rtype::volume_texture ? GL_TEXTURE_3D : GL_TEXTURE_2D;
@@ -500,6 +516,7 @@ void GlBackend::create_surface(Surface& s)
     if (s.pool() == pool::system_mem || s.pool() == pool::scratch) return;  // CPU only
     auto g = std::make_unique<GlSurface>();
     g->f = &f_;
+    g->sh = &sh_;
     g->depth = format_info(s.desc().format).depth;
     g->format = gl_format(s.desc().format);
     uint32_t ms_ = s.desc().multisample_type;

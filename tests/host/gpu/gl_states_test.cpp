@@ -326,6 +326,24 @@ TEST_F(GlDevice, DrawingWithoutADepthSurface)
     depth->release();
 }
 
+TEST_F(GlDevice, ANewTextureInAReleasedOnesPlaceIsSampled)
+{
+    dev->set_texture_stage_state(0, tss::color_op, top::select_arg2);
+    dev->set_texture_stage_state(0, tss::color_arg2, ta::diffuse);
+    dev->set_texture_stage_state(1, tss::color_op, top::select_arg1);
+    dev->set_texture_stage_state(1, tss::color_arg1, ta::texture);
+    dev->set_texture_stage_state(1, tss::tex_coord_index, 0);
+    const Color colours[3] = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF};
+    for (Color c : colours) {
+        Texture* t = solid_texture(1, 1, {c});
+        dev->set_texture(1, t);
+        clear(0xFF000000);
+        rhw_quad(0, 0, 16, 16, 0xFFFFFFFF);
+        EXPECT_EQ(pixel(8, 8), c);
+        t->release();  // unbinds it; the next texture may get its GL name
+    }
+}
+
 TEST_F(GlDevice, PresentsWithGammaAndCursor)
 {
     GammaRamp ramp;
