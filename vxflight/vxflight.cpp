@@ -16,6 +16,7 @@
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/shadermanager.h"
 #include "engine/graphics/texture_load.h"
+#include "engine/models/explosion_defs.h"
 #include "frontend/screens.h"
 #include "host/win/clock.h"
 #include "host/win/crand.h"
@@ -155,7 +156,7 @@ void game_main()
     std::setvbuf(stderr, nullptr, _IONBF, 0);
     msgtree_reset();
     lang_select(0);
-    papi = nullptr;
+    player_object = nullptr;
 
     init();
 
@@ -467,8 +468,8 @@ int menu_hot_rect_hit(const MenuHotRect* rect, int x, int y)
 
 int main_menu()
 {
-    PlayerAssets* kept = papi;
-    papi = nullptr;
+    dynamic* kept = player_object;
+    player_object = nullptr;
     int result;
     do {
         const int texture = LoadTexture("mmenu.tga", 0, 0, screen_width, screen_height);
@@ -478,7 +479,7 @@ int main_menu()
         g2d_flush_texture_cache();
         g2d_queue_clear();
     } while (result == MENU_AGAIN);
-    if (!papi) papi = kept;
+    if (!player_object) player_object = kept;
     menu_watched_mode = -1;
     return result;
 }
@@ -637,7 +638,7 @@ void frame_end()
 
 void game_shutdown()
 {
-    // 1. The shared text stream of the program entry has no open state here.
+    if (explosion_defs_file.IsOpen()) explosion_defs_file.Close();
     if (g_shutdown_done) return;
     g_shutdown_done = true;
     log_line("-- Game shutting down --\n");

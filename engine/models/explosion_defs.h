@@ -17,6 +17,13 @@ public:
     // true with the stream just past it.
     bool FindSection(const std::string& section);
     std::istream& Stream() { return stream_; }
+    // Drops the contents; the reader is closed until opened again.
+    void Close()
+    {
+        stream_.str(std::string());
+        stream_.clear();
+        open_ = false;
+    }
 
 private:
     std::istringstream stream_;
