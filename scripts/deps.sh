@@ -10,6 +10,7 @@ packages=(
   xvfb xauth xdotool
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libpng-dev libstb-dev glslang-dev glslang-tools libspirv-cross-c-shared-dev
+  libopenal-dev libsndfile1-dev libmpg123-dev sox lame
 )
 
 missing=()

@@ -1,0 +1,227 @@
+#include "host/sound/decode.h"
+
+#include <mpg123.h>
+#include <sndfile.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <mutex>
+
+#include "host/sound/sound.h"
+
+namespace hostsound {
+
+namespace {
+
+// libsndfile reading from a block of memory.
+struct MemoryFile {
+    const uint8_t* data = nullptr;
+    sf_count_t size = 0;
+    sf_count_t pos = 0;
+};
+
+sf_count_t mem_length(void* user) { return static_cast<MemoryFile*>(user)->size; }
+
+sf_count_t mem_seek(sf_count_t offset, int whence, void* user)
+{
+    MemoryFile* f = static_cast<MemoryFile*>(user);
+    sf_count_t base = whence == SEEK_CUR ? f->pos : whence == SEEK_END ? f->size : 0;
+    sf_count_t to = base + offset;
+    if (to < 0 || to > f->size) return -1;
+    f->pos = to;
+    return f->pos;
+}
+
+sf_count_t mem_read(void* out, sf_count_t count, void* user)
+{
+    MemoryFile* f = static_cast<MemoryFile*>(user);
+    if (count <= 0) return 0;
+    const sf_count_t n = std::min(count, f->size - f->pos);
+    if (n <= 0) return 0;
+    std::memcpy(out, f->data + f->pos, size_t(n));
+    f->pos += n;
+    return n;
+}
+
+sf_count_t mem_write(const void*, sf_count_t, void*) { return 0; }
+
+sf_count_t mem_tell(void* user) { return static_cast<MemoryFile*>(user)->pos; }
+
+// Reads every frame of an open file, refusing more than the layer accepts.
+int read_all(SNDFILE* file, const SF_INFO& info, DecodedSample& out)
+{
+    if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0 ||
+        info.samplerate > 384000) {
+        sf_close(file);
+        return SOUND_ERR_FORMAT;
+    }
+    out.channels = info.channels;
+    out.rate = info.samplerate;
+    out.frames.clear();
+    const size_t max_values = SOUND_MAX_SAMPLE_BYTES / sizeof(int16_t);
+    int16_t chunk[4096 * 2];
+    for (;;) {
+        const sf_count_t got = sf_readf_short(file, chunk, 4096);
+        if (got <= 0) break;
+        const size_t values = size_t(got) * size_t(info.channels);
+        if (out.frames.size() + values > max_values) {
+            sf_close(file);
+            out.frames.clear();
+            return SOUND_ERR_TOO_LARGE;
+        }
+        out.frames.insert(out.frames.end(), chunk, chunk + values);
+    }
+    sf_close(file);
+    if (out.frames.empty()) return SOUND_ERR_FORMAT;
+    return SOUND_OK;
+}
+
+class SndfileStream : public StreamDecoder {
+public:
+    explicit SndfileStream(SNDFILE* f, const SF_INFO& info) : file_(f)
+    {
+        channels_ = info.channels;
+        rate_ = info.samplerate;
+    }
+    ~SndfileStream() override { sf_close(file_); }
+    size_t read(int16_t* out, size_t frames) override
+    {
+        const sf_count_t got = sf_readf_short(file_, out, sf_count_t(frames));
+        return got > 0 ? size_t(got) : 0;
+    }
+    bool rewind() override { return sf_seek(file_, 0, SEEK_SET) == 0; }
+
+private:
+    SNDFILE* file_;
+};
+
+class Mp3Stream : public StreamDecoder {
+public:
+    explicit Mp3Stream(mpg123_handle* h, long rate, int channels) : handle_(h)
+    {
+        rate_ = int(rate);
+        channels_ = channels;
+    }
+    ~Mp3Stream() override
+    {
+        mpg123_close(handle_);
+        mpg123_delete(handle_);
+    }
+    size_t read(int16_t* out, size_t frames) override
+    {
+        const size_t bytes = frames * size_t(channels_) * sizeof(int16_t);
+        size_t done = 0;
+        unsigned char* dst = reinterpret_cast<unsigned char*>(out);
+        while (done < bytes) {
+            size_t got = 0;
+            const int r = mpg123_read(handle_, dst + done, bytes - done, &got);
+            done += got;
+            if (r == MPG123_NEW_FORMAT) continue;   // the format table holds one encoding only
+            if (r != MPG123_OK) break;
+            if (got == 0) break;
+        }
+        return done / (size_t(channels_) * sizeof(int16_t));
+    }
+    bool rewind() override { return mpg123_seek(handle_, 0, SEEK_SET) >= 0; }
+
+private:
+    mpg123_handle* handle_;
+};
+
+bool ends_with_mp3(const char* path)
+{
+    const size_t n = std::strlen(path);
+    if (n < 4) return false;
+    const char* e = path + n - 4;
+    return e[0] == '.' && (e[1] == 'm' || e[1] == 'M') && (e[2] == 'p' || e[2] == 'P') && e[3] == '3';
+}
+
+int open_mp3(const char* path, std::unique_ptr<StreamDecoder>& out)
+{
+    static std::once_flag init_once;
+    std::call_once(init_once, [] { mpg123_init(); });
+    int err = 0;
+    mpg123_handle* h = mpg123_new(nullptr, &err);
+    if (!h) return SOUND_ERR_MEMORY;
+    mpg123_param(h, MPG123_ADD_FLAGS, MPG123_QUIET, 0.0);
+    mpg123_format_none(h);
+    const long* rates = nullptr;
+    size_t count = 0;
+    mpg123_rates(&rates, &count);
+    for (size_t i = 0; i < count; ++i)
+        mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    long rate = 0;
+    int channels = 0, encoding = 0;
+    if (mpg123_open(h, path) != MPG123_OK ||
+        mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
+        channels < 1 || channels > 2 || encoding != MPG123_ENC_SIGNED_16) {
+        mpg123_close(h);
+        mpg123_delete(h);
+        return SOUND_ERR_FORMAT;
+    }
+    // Keep the format fixed for the rest of the file.
+    mpg123_format_none(h);
+    mpg123_format(h, rate, channels, encoding);
+    out = std::make_unique<Mp3Stream>(h, rate, channels);
+    return SOUND_OK;
+}
+
+}  // namespace
+
+int decode_sample(const void* data, size_t size, DecodedSample& out)
+{
+    if (!data || size == 0) return SOUND_ERR_INVALID_PARAM;
+    MemoryFile mf;
+    mf.data = static_cast<const uint8_t*>(data);
+    mf.size = sf_count_t(size);
+    SF_VIRTUAL_IO io = {mem_length, mem_seek, mem_read, mem_write, mem_tell};
+    SF_INFO info;
+    std::memset(&info, 0, sizeof info);
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &mf);
+    if (!file) return SOUND_ERR_FORMAT;
+    return read_all(file, info, out);
+}
+
+int decode_sample_file(const char* path, DecodedSample& out)
+{
+    FILE* probe = std::fopen(path, "rb");
+    if (!probe) return SOUND_ERR_FILE_NOT_FOUND;
+    std::fclose(probe);
+    SF_INFO info;
+    std::memset(&info, 0, sizeof info);
+    SNDFILE* file = sf_open(path, SFM_READ, &info);
+    if (!file) return SOUND_ERR_FORMAT;
+    return read_all(file, info, out);
+}
+
+void downmix_to_mono(DecodedSample& s)
+{
+    if (s.channels != 2) return;
+    const size_t n = s.frames.size() / 2;
+    for (size_t i = 0; i < n; ++i)
+        s.frames[i] = int16_t((int32_t(s.frames[2 * i]) + int32_t(s.frames[2 * i + 1])) / 2);
+    s.frames.resize(n);
+    s.channels = 1;
+}
+
+int open_stream(const char* path, std::unique_ptr<StreamDecoder>& out)
+{
+    if (!path || !*path) return SOUND_ERR_INVALID_PARAM;
+    FILE* probe = std::fopen(path, "rb");
+    if (!probe) return SOUND_ERR_FILE_NOT_FOUND;
+    std::fclose(probe);
+    if (ends_with_mp3(path)) return open_mp3(path, out);
+    SF_INFO info;
+    std::memset(&info, 0, sizeof info);
+    SNDFILE* file = sf_open(path, SFM_READ, &info);
+    if (!file) return SOUND_ERR_FORMAT;
+    if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
+        sf_close(file);
+        return SOUND_ERR_FORMAT;
+    }
+    out = std::make_unique<SndfileStream>(file, info);
+    return SOUND_OK;
+}
+
+}  // namespace hostsound

@@ -1,0 +1,440 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/sound/sound.h"
+#include "tests/support/testenv.h"
+
+using namespace hostsound;
+
+namespace {
+
+void put16(std::string& s, uint16_t v)
+{
+    s.push_back(char(v & 0xFF));
+    s.push_back(char(v >> 8));
+}
+
+void put32(std::string& s, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) s.push_back(char((v >> (8 * i)) & 0xFF));
+}
+
+// A RIFF WAV file of a 16-bit sine tone.
+std::string sine_wav(double seconds, int channels = 1, int rate = 44100, double freq = 441.0)
+{
+    const uint32_t frames = uint32_t(seconds * rate);
+    const uint32_t data_bytes = frames * uint32_t(channels) * 2;
+    std::string s = "RIFF";
+    put32(s, 36 + data_bytes);
+    s += "WAVEfmt ";
+    put32(s, 16);
+    put16(s, 1);
+    put16(s, uint16_t(channels));
+    put32(s, uint32_t(rate));
+    put32(s, uint32_t(rate * channels * 2));
+    put16(s, uint16_t(channels * 2));
+    put16(s, 16);
+    s += "data";
+    put32(s, data_bytes);
+    for (uint32_t i = 0; i < frames; ++i) {
+        const int16_t v = int16_t(16000.0 * std::sin(2.0 * M_PI * freq * i / rate));
+        for (int c = 0; c < channels; ++c) put16(s, uint16_t(v));
+    }
+    return s;
+}
+
+struct Level {
+    double left = 0.0, right = 0.0;
+    double both() const { return std::sqrt((left * left + right * right) / 2.0); }
+};
+
+class SoundLayer : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(System::Create(&sys), SOUND_OK);
+        ASSERT_EQ(sys->SetOutput(Output::Loopback), SOUND_OK);
+        ASSERT_EQ(sys->Init(100, 0, nullptr), SOUND_OK);
+        ASSERT_EQ(sys->ActiveOutput(), Output::Loopback);
+        ASSERT_EQ(sys->Set3DSettings(1.0f, 1.0f, 1.0f), SOUND_OK);
+    }
+    void TearDown() override
+    {
+        if (sys) {
+            EXPECT_EQ(sys->Release(), SOUND_OK);
+        }
+    }
+
+    Sound* make(const std::string& wav, uint32_t mode)
+    {
+        SoundCreateInfo info;
+        info.length = uint32_t(wav.size());
+        Sound* s = nullptr;
+        EXPECT_EQ(sys->CreateSound(wav.data(), mode | SOUND_OPEN_MEMORY, &info, &s), SOUND_OK);
+        return s;
+    }
+
+    // Mixes `frames` frames after skipping `skip`, and measures both sides.
+    Level measure(int frames, int skip = 2048)
+    {
+        std::vector<float> buf(size_t(skip + frames) * 2);
+        EXPECT_EQ(sys->Render(buf.data(), skip + frames), SOUND_OK);
+        Level l;
+        for (int i = skip; i < skip + frames; ++i) {
+            l.left += double(buf[size_t(i) * 2]) * buf[size_t(i) * 2];
+            l.right += double(buf[size_t(i) * 2 + 1]) * buf[size_t(i) * 2 + 1];
+        }
+        l.left = std::sqrt(l.left / frames);
+        l.right = std::sqrt(l.right / frames);
+        return l;
+    }
+
+    bool playing(Channel c)
+    {
+        bool p = true;
+        sys->ChannelIsPlaying(c, &p);
+        return p;
+    }
+
+    System* sys = nullptr;
+};
+
+TEST_F(SoundLayer, InverseRolloffHeldInsideTheMinimumAndPastTheMaximum)
+{
+    Sound* s = make(sine_wav(1.0), SOUND_3D | SOUND_LOOP_NORMAL);
+    ASSERT_NE(s, nullptr);
+    ASSERT_EQ(s->Set3DMinMaxDistance(1000.0f, 10000.0f), SOUND_OK);
+    struct Case {
+        float distance;
+        double expected;   // relative to the level at 10 units
+    } cases[] = {{10.0f, 1.0}, {1000.0f, 1.0}, {3000.0f, 1.0 / 3.0}, {10000.0f, 0.1}, {20000.0f, 0.1}};
+    double reference = 0.0;
+    for (const Case& c : cases) {
+        Channel ch = 0;
+        ASSERT_EQ(sys->PlaySound(s, false, &ch), SOUND_OK);
+        const Vec3 pos{0.0f, 0.0f, c.distance};
+        ASSERT_EQ(sys->ChannelSet3DAttributes(ch, &pos, nullptr), SOUND_OK);
+        const double level = measure(8192).both();
+        if (reference == 0.0) reference = level;
+        ASSERT_GT(reference, 0.01);
+        EXPECT_NEAR(level / reference, c.expected, c.expected * 0.05) << "at " << c.distance;
+        ASSERT_EQ(sys->ChannelStop(ch), SOUND_OK);
+    }
+}
+
+TEST_F(SoundLayer, SourceOnTheRightIsLouderOnTheRight)
+{
+    Sound* s = make(sine_wav(1.0), SOUND_3D | SOUND_LOOP_NORMAL);
+    ASSERT_NE(s, nullptr);
+    Channel ch = 0;
+    ASSERT_EQ(sys->PlaySound(s, false, &ch), SOUND_OK);
+    // Listener looks along +z with +y up: +x is on its right.
+    const Vec3 fwd{0, 0, 1}, up{0, 1, 0}, origin{};
+    ASSERT_EQ(sys->Set3DListenerAttributes(0, &origin, nullptr, &fwd, &up), SOUND_OK);
+    Vec3 pos{50.0f, 0.0f, 0.0f};
+    ASSERT_EQ(sys->ChannelSet3DAttributes(ch, &pos, nullptr), SOUND_OK);
+    Level right = measure(8192);
+    EXPECT_GT(right.right, 2.0 * right.left);
+    pos.x = -50.0f;
+    ASSERT_EQ(sys->ChannelSet3DAttributes(ch, &pos, nullptr), SOUND_OK);
+    Level left = measure(8192);
+    EXPECT_GT(left.left, 2.0 * left.right);
+    // Turning the listener round (facing -z) swaps the sides.
+    const Vec3 back{0, 0, -1};
+    ASSERT_EQ(sys->Set3DListenerAttributes(0, nullptr, nullptr, &back, nullptr), SOUND_OK);
+    Level turned = measure(8192);
+    EXPECT_GT(turned.right, 2.0 * turned.left);
+}
+
+TEST_F(SoundLayer, TwoDeeSoundsArePannedNeverPlaced)
+{
+    Sound* flat = make(sine_wav(1.0), SOUND_2D | SOUND_LOOP_NORMAL);
+    Sound* placed = make(sine_wav(1.0), SOUND_3D | SOUND_LOOP_NORMAL);
+    ASSERT_TRUE(flat && placed);
+    EXPECT_EQ(flat->Set3DMinMaxDistance(1.0f, 2.0f), SOUND_ERR_NEEDS_3D);
+    Channel ch = 0;
+    ASSERT_EQ(sys->PlaySound(flat, false, &ch), SOUND_OK);
+    const Level centre = measure(8192);
+    EXPECT_NEAR(centre.left, centre.right, centre.left * 0.05);
+    // Far away makes no difference to a 2-D play.
+    const Vec3 far{0.0f, 0.0f, 50000.0f};
+    EXPECT_EQ(sys->ChannelSet3DAttributes(ch, &far, nullptr), SOUND_ERR_NEEDS_3D);
+    EXPECT_NEAR(measure(8192).both(), centre.both(), centre.both() * 0.05);
+    ASSERT_EQ(sys->ChannelSetPan(ch, 1.0f), SOUND_OK);
+    float pan = 0.0f;
+    EXPECT_EQ(sys->ChannelGetPan(ch, &pan), SOUND_OK);
+    EXPECT_EQ(pan, 1.0f);
+    const Level right = measure(8192);
+    EXPECT_GT(right.right, 2.0 * right.left);
+    EXPECT_EQ(sys->ChannelSetPan(ch, 1.5f), SOUND_ERR_INVALID_PARAM);
+    sys->ChannelStop(ch);
+    // Pan is refused on a 3-D play.
+    ASSERT_EQ(sys->PlaySound(placed, false, &ch), SOUND_OK);
+    EXPECT_EQ(sys->ChannelSetPan(ch, 1.0f), SOUND_ERR_NEEDS_2D);
+}
+
+TEST_F(SoundLayer, VolumeIsLinearAndClamped)
+{
+    Sound* s = make(sine_wav(1.0), SOUND_2D | SOUND_LOOP_NORMAL);
+    Channel ch = 0;
+    ASSERT_EQ(sys->PlaySound(s, false, &ch), SOUND_OK);
+    const double full = measure(8192).both();
+    ASSERT_EQ(sys->ChannelSetVolume(ch, 0.5f), SOUND_OK);
+    EXPECT_NEAR(measure(8192).both() / full, 0.5, 0.025);
+    ASSERT_EQ(sys->ChannelSetVolume(ch, 3.0f), SOUND_OK);
+    float v = 0.0f;
+    sys->ChannelGetVolume(ch, &v);
+    EXPECT_EQ(v, 1.0f);
+    ASSERT_EQ(sys->ChannelSetVolume(ch, -1.0f), SOUND_OK);
+    EXPECT_LT(measure(8192).both(), 1e-4);
+}
+
+TEST_F(SoundLayer, LoopingIsChosenOnTheSoundAtPlayTime)
+{
+    Sound* s = make(sine_wav(0.1), SOUND_2D);
+    ASSERT_NE(s, nullptr);
+    uint32_t mode = 0;
+    s->GetMode(&mode);
+    EXPECT_TRUE(mode & SOUND_LOOP_OFF);
+    ASSERT_EQ(s->SetMode((mode & ~SOUND_LOOP_OFF) | SOUND_LOOP_NORMAL), SOUND_OK);
+    Channel looping = 0;
+    ASSERT_EQ(sys->PlaySound(s, false, &looping), SOUND_OK);
+    s->GetMode(&mode);
+    ASSERT_EQ(s->SetMode((mode & ~SOUND_LOOP_NORMAL) | SOUND_LOOP_OFF), SOUND_OK);
+    Channel once = 0;
+    ASSERT_EQ(sys->PlaySound(s, false, &once), SOUND_OK);
+    EXPECT_NE(looping, once);
+    // One second: the looping play goes on, the single play has ended.
+    const Level after = measure(4096, 44100);
+    EXPECT_TRUE(playing(looping));
+    EXPECT_GT(after.both(), 0.05);
+    EXPECT_FALSE(playing(once));
+    bool p = true;
+    EXPECT_EQ(sys->ChannelIsPlaying(once, &p), SOUND_ERR_INVALID_HANDLE);
+    EXPECT_EQ(sys->ChannelSetVolume(once, 1.0f), SOUND_ERR_INVALID_HANDLE);
+    EXPECT_EQ(sys->PlayingChannelCount(), 1);
+}
+
+TEST_F(SoundLayer, StaleHandlesNeverSteerANewerPlay)
+{
+    Sound* s = make(sine_wav(0.05), SOUND_2D);
+    Channel first = 0, second = 0;
+    ASSERT_EQ(sys->PlaySound(s, false, &first), SOUND_OK);
+    measure(1024, 8192);   // the first play ends
+    ASSERT_EQ(sys->PlaySound(s, false, &second), SOUND_OK);
+    EXPECT_EQ(first & 0xFF, second & 0xFF) << "the freed voice is reused";
+    EXPECT_NE(first, second);
+    EXPECT_EQ(sys->ChannelStop(first), SOUND_ERR_INVALID_HANDLE);
+    EXPECT_TRUE(playing(second));
+    EXPECT_EQ(sys->ChannelStop(second), SOUND_OK);
+    EXPECT_FALSE(playing(second));
+    EXPECT_EQ(sys->ChannelIsPlaying(SOUND_NO_CHANNEL, nullptr), SOUND_ERR_INVALID_HANDLE);
+    EXPECT_EQ(sys->ChannelIsPlaying(0xFFFFFFFFu, nullptr), SOUND_ERR_INVALID_HANDLE);
+}
+
+TEST(SoundLayerVoices, TheOldestPlayGivesWayWhenEveryVoiceIsBusy)
+{
+    System* sys = nullptr;
+    ASSERT_EQ(System::Create(&sys), SOUND_OK);
+    sys->SetOutput(Output::Loopback);
+    ASSERT_EQ(sys->Init(2, 0, nullptr), SOUND_OK);
+    const std::string wav = sine_wav(0.5);
+    SoundCreateInfo info;
+    info.length = uint32_t(wav.size());
+    Sound* s = nullptr;
+    ASSERT_EQ(sys->CreateSound(wav.data(), SOUND_OPEN_MEMORY | SOUND_2D | SOUND_LOOP_NORMAL, &info, &s),
+              SOUND_OK);
+    Channel a = 0, b = 0, c = 0;
+    ASSERT_EQ(sys->PlaySound(s, false, &a), SOUND_OK);
+    ASSERT_EQ(sys->PlaySound(s, false, &b), SOUND_OK);
+    ASSERT_EQ(sys->PlaySound(s, false, &c), SOUND_OK);
+    bool pa = true, pb = false, pc = false;
+    sys->ChannelIsPlaying(a, &pa);
+    sys->ChannelIsPlaying(b, &pb);
+    sys->ChannelIsPlaying(c, &pc);
+    EXPECT_FALSE(pa);
+    EXPECT_TRUE(pb);
+    EXPECT_TRUE(pc);
+    // Releasing a sound stops all its plays.
+    EXPECT_EQ(s->Release(), SOUND_OK);
+    EXPECT_EQ(sys->PlayingChannelCount(), 0);
+    EXPECT_EQ(sys->LiveSoundCount(), 0);
+    EXPECT_EQ(sys->Release(), SOUND_OK);
+}
+
+TEST_F(SoundLayer, MinimumAndMaximumBelongToTheSoundAndItsPlaysSoundingNow)
+{
+    Sound* s = make(sine_wav(1.0), SOUND_3D | SOUND_LOOP_NORMAL);
+    ASSERT_EQ(s->Set3DMinMaxDistance(100.0f, 100000.0f), SOUND_OK);
+    Channel a = 0;
+    ASSERT_EQ(sys->PlaySound(s, false, &a), SOUND_OK);
+    const Vec3 pos{0, 0, 1000.0f};
+    sys->ChannelSet3DAttributes(a, &pos, nullptr);
+    const double quiet = measure(8192).both();
+    ASSERT_EQ(s->Set3DMinMaxDistance(1000.0f, 100000.0f), SOUND_OK);
+    EXPECT_NEAR(measure(8192).both() / quiet, 10.0, 0.5);
+    float mn = 0, mx = 0;
+    s->Get3DMinMaxDistance(&mn, &mx);
+    EXPECT_EQ(mn, 1000.0f);
+    EXPECT_EQ(mx, 100000.0f);
+    EXPECT_EQ(s->Set3DMinMaxDistance(10.0f, 1.0f), SOUND_ERR_INVALID_PARAM);
+    EXPECT_EQ(s->Set3DMinMaxDistance(-1.0f, 1.0f), SOUND_ERR_INVALID_PARAM);
+}
+
+TEST_F(SoundLayer, SettingsListenerAndHardwareChannelsAreKept)
+{
+    uint32_t version = 0;
+    EXPECT_EQ(sys->GetVersion(&version), SOUND_OK);
+    EXPECT_GE(version, 0x40205u);
+    EXPECT_EQ(sys->SetHardwareChannels(0, 0, 0, 0), SOUND_OK);
+    int h[4] = {1, 1, 1, 1};
+    sys->GetHardwareChannels(&h[0], &h[1], &h[2], &h[3]);
+    EXPECT_EQ(h[0] + h[1] + h[2] + h[3], 0);
+    EXPECT_EQ(sys->Set3DSettings(0.01f, 1.0f, 1.0f), SOUND_OK);
+    float d = 0, f = 0, r = 0;
+    sys->Get3DSettings(&d, &f, &r);
+    EXPECT_FLOAT_EQ(d, 0.01f);
+    EXPECT_EQ(sys->Set3DSettings(1.0f, 0.0f, 1.0f), SOUND_ERR_INVALID_PARAM);
+    const Vec3 p{1, 2, 3}, v{4, 5, 6};
+    EXPECT_EQ(sys->Set3DListenerAttributes(0, &p, &v, nullptr, nullptr), SOUND_OK);
+    Vec3 gp, gv, gf, gu;
+    sys->Get3DListenerAttributes(0, &gp, &gv, &gf, &gu);
+    EXPECT_EQ(gp.z, 3.0f);
+    EXPECT_EQ(gv.x, 4.0f);
+    EXPECT_EQ(gf.z, 1.0f);
+    EXPECT_EQ(gu.y, 1.0f);
+    EXPECT_EQ(sys->Set3DListenerAttributes(1, &p, nullptr, nullptr, nullptr), SOUND_ERR_INVALID_PARAM);
+    EXPECT_STRNE(sound_error_text(SOUND_ERR_FORMAT), sound_error_text(SOUND_ERR_FILE_NOT_FOUND));
+}
+
+TEST_F(SoundLayer, BadBytesMakeNoSound)
+{
+    const std::string good = sine_wav(0.1);
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int result;
+    } cases[] = {
+        {"noise", std::string(300, 'x'), SOUND_ERR_FORMAT},
+        {"header only", good.substr(0, 20), SOUND_ERR_FORMAT},
+        {"no frames", good.substr(0, 44), SOUND_ERR_FORMAT},
+    };
+    for (const Case& c : cases) {
+        SoundCreateInfo info;
+        info.length = uint32_t(c.bytes.size());
+        Sound* s = reinterpret_cast<Sound*>(1);
+        EXPECT_EQ(sys->CreateSound(c.bytes.data(), SOUND_OPEN_MEMORY | SOUND_2D, &info, &s), c.result)
+            << c.what;
+        EXPECT_EQ(s, nullptr) << c.what;
+    }
+    // A truncated data chunk plays what is there.
+    const std::string cut = good.substr(0, good.size() / 2);
+    SoundCreateInfo info;
+    info.length = uint32_t(cut.size());
+    Sound* s = nullptr;
+    EXPECT_EQ(sys->CreateSound(cut.data(), SOUND_OPEN_MEMORY | SOUND_2D, &info, &s), SOUND_OK);
+    info.length = 0;
+    EXPECT_EQ(sys->CreateSound(good.data(), SOUND_OPEN_MEMORY | SOUND_2D, &info, &s), SOUND_ERR_INVALID_PARAM);
+    EXPECT_EQ(sys->CreateStream("/no/such/file.mp3", SOUND_2D, nullptr, &s), SOUND_ERR_FILE_NOT_FOUND);
+    EXPECT_EQ(sys->LiveSoundCount(), 1);
+}
+
+TEST_F(SoundLayer, TheCallersBytesMayBeReusedAtOnce)
+{
+    std::string wav = sine_wav(0.5);
+    Sound* s = make(wav, SOUND_2D | SOUND_LOOP_NORMAL);
+    std::fill(wav.begin(), wav.end(), '\0');
+    Channel ch = 0;
+    ASSERT_EQ(sys->PlaySound(s, false, &ch), SOUND_OK);
+    EXPECT_GT(measure(4096).both(), 0.05);
+}
+
+TEST_F(SoundLayer, StreamsPlayOnWithoutUpdatesAndEnd)
+{
+    testenv::TempDir dir;
+    const std::string path = dir / "Track.wav";
+    ASSERT_TRUE(testenv::write_file(path, sine_wav(3.0, 2)));
+    Sound* s = nullptr;
+    ASSERT_EQ(sys->CreateStream(path.c_str(), SOUND_2D | SOUND_HARDWARE, nullptr, &s), SOUND_OK);
+    Channel ch = 0;
+    ASSERT_EQ(sys->PlaySound(s, false, &ch), SOUND_OK);
+    // 2.5 s mixed in one go, far more than the queued buffers hold.
+    std::vector<float> buf(size_t(44100) * 5 / 2 * 2);
+    ASSERT_EQ(sys->Render(buf.data(), 44100 * 5 / 2), SOUND_OK);
+    double tail = 0.0;
+    for (size_t i = buf.size() - 8192; i < buf.size(); ++i) tail += double(buf[i]) * buf[i];
+    EXPECT_GT(std::sqrt(tail / 8192), 0.05) << "the stream still sounds after 2.5 s";
+    EXPECT_TRUE(playing(ch));
+    measure(1024, 44100);
+    EXPECT_FALSE(playing(ch));
+    // Played again it starts from the top; looping keeps it going.
+    uint32_t mode = 0;
+    s->GetMode(&mode);
+    s->SetMode((mode & ~SOUND_LOOP_OFF) | SOUND_LOOP_NORMAL);
+    ASSERT_EQ(sys->PlaySound(s, false, &ch), SOUND_OK);
+    measure(1024, 44100 * 7);
+    EXPECT_TRUE(playing(ch));
+    EXPECT_EQ(s->Release(), SOUND_OK);
+}
+
+TEST_F(SoundLayer, TheDemoMusicTrackDecodes)
+{
+    const std::string path = testenv::data_dir() + "/soundfx/music/MAIN_THEME.MP3";
+    if (!testenv::file_exists(path)) GTEST_SKIP() << "no demo data";
+    Sound* s = nullptr;
+    ASSERT_EQ(sys->CreateStream(path.c_str(), SOUND_2D, nullptr, &s), SOUND_OK);
+    Channel ch = 0;
+    ASSERT_EQ(sys->PlaySound(s, false, &ch), SOUND_OK);
+    EXPECT_GT(measure(8192, 8192).both(), 0.01);
+}
+
+TEST(SoundLayerOutputs, WithoutADeviceTheNullOutputRunsInItsOwnTime)
+{
+    System* sys = nullptr;
+    ASSERT_EQ(System::Create(&sys), SOUND_OK);
+    ASSERT_EQ(sys->SetOutput(Output::Automatic), SOUND_OK);
+    ASSERT_EQ(sys->SetDeviceName("no such sound device"), SOUND_OK);
+    uint64_t now = 5000;
+    sys->SetClock([&now] { return now; });
+    ASSERT_EQ(sys->Init(100, 0, nullptr), SOUND_OK);
+    EXPECT_EQ(sys->ActiveOutput(), Output::Null);
+    const std::string wav = sine_wav(0.5);
+    SoundCreateInfo info;
+    info.length = uint32_t(wav.size());
+    Sound* s = nullptr;
+    ASSERT_EQ(sys->CreateSound(wav.data(), SOUND_OPEN_MEMORY | SOUND_3D, &info, &s), SOUND_OK);
+    Channel ch = 0;
+    ASSERT_EQ(sys->PlaySound(s, false, &ch), SOUND_OK);
+    EXPECT_EQ(sys->Update(), SOUND_OK);
+    bool p = false;
+    sys->ChannelIsPlaying(ch, &p);
+    EXPECT_TRUE(p);
+    now += 200;
+    sys->Update();
+    sys->ChannelIsPlaying(ch, &p);
+    EXPECT_TRUE(p);
+    now += 400;
+    sys->Update();
+    sys->ChannelIsPlaying(ch, &p);
+    EXPECT_FALSE(p) << "half a second of sound has ended after 0.6 s";
+    EXPECT_EQ(sys->Close(), SOUND_OK);
+    EXPECT_EQ(sys->Release(), SOUND_OK);
+}
+
+TEST(SoundLayerOutputs, AskingForADeviceThatIsNotThereFails)
+{
+    System* sys = nullptr;
+    ASSERT_EQ(System::Create(&sys), SOUND_OK);
+    sys->SetOutput(Output::Device);
+    sys->SetDeviceName("no such sound device");
+    EXPECT_EQ(sys->Init(100, 0, nullptr), SOUND_ERR_OUTPUT);
+    Sound* s = nullptr;
+    EXPECT_EQ(sys->CreateStream("x.mp3", SOUND_2D, nullptr, &s), SOUND_ERR_NOT_READY);
+    EXPECT_EQ(sys->Release(), SOUND_OK);
+}
+
+}  // namespace
