@@ -304,6 +304,7 @@ Result Device::swap_chain_present(uint32_t swap_chain)
     }
     r = backend_->present(*this);
     if (failed(r)) return r;
+    if (null_ && capture_presented) read_back(back_buffer_, presented);
     ++frames_presented_;
     return ok;
 }

@@ -211,6 +211,10 @@ public:
     std::vector<CallRecord> calls;
     std::vector<DrawRecord> draws;
     uint32_t frames_presented() const { return frames_presented_; }
+    // When set, each present keeps the frame as the window shows it (after
+    // the gamma ramp and the cursor), ARGB rows top-down.
+    bool capture_presented = false;
+    std::vector<Color> presented;
     bool is_null() const { return null_; }
     size_t live_resources() const { return resources_.size(); }
     // Number of default-pool objects alive (resources and state blocks) that

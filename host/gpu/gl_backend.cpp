@@ -816,6 +816,17 @@ Result GlBackend::present(Device& d)
         f_.DrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
     f_.BindVertexArray(vao_);
+    if (d.capture_presented) {
+        std::vector<Color> rows(size_t(w) * size_t(h));
+        f_.BindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        f_.ReadBuffer(GL_BACK);
+        f_.PixelStorei(GL_PACK_ALIGNMENT, 4);
+        f_.ReadPixels(0, 0, w, h, GL_BGRA, GL_UNSIGNED_BYTE, rows.data());
+        // The window's rows run bottom-up.
+        d.presented.resize(rows.size());
+        for (int y = 0; y < h; ++y)
+            std::memcpy(&d.presented[size_t(y) * size_t(w)], &rows[size_t(h - 1 - y) * size_t(w)], size_t(w) * 4);
+    }
     SDL_GL_SwapWindow(window_);
     f_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, draw_fbo_);
     return ok;

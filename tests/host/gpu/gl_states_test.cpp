@@ -344,24 +344,43 @@ TEST_F(GlDevice, ANewTextureInAReleasedOnesPlaceIsSampled)
     }
 }
 
-TEST_F(GlDevice, PresentsWithGammaAndCursor)
+TEST_F(GlDevice, PresentsUprightWithGammaAndCursor)
 {
-    GammaRamp ramp;
-    for (int i = 0; i < 256; ++i)
-        ramp.red[i] = ramp.green[i] = ramp.blue[i] = uint16_t(std::lround(std::pow(i / 255.0, 0.5) * 65535));
-    dev->set_gamma_ramp(0, 0, ramp);
     Texture* arrow = solid_texture(8, 8, std::vector<Color>(64, 0xFFFFFFFF));
     Surface* image = nullptr;
     ASSERT_EQ(arrow->get_surface_level(0, &image), ok);
-    ASSERT_EQ(dev->set_cursor_properties(0, 0, image), ok);
-    dev->show_cursor(true);
-    dev->set_cursor_position(10, 10, 0);
-    clear(0xFF404040);
+    ASSERT_EQ(dev->set_cursor_properties(2, 2, image), ok);
+    dev->capture_presented = true;
+    // The top half red, the bottom half dark grey; an identity ramp first.
+    auto frame = [&] {
+        ASSERT_EQ(dev->begin_scene(), ok);
+        clear(0xFF404040);
+        Rect top{0, 0, int32_t(W), int32_t(H) / 2};
+        ASSERT_EQ(dev->clear(1, &top, clear::target, 0xFFFF0000, 1.0f, 0), ok);
+        dev->end_scene();
+        ASSERT_EQ(dev->present(), ok);
+        ASSERT_EQ(dev->presented.size(), size_t(W * H));
+    };
     dev->end_scene();
-    EXPECT_EQ(dev->present(), ok);
-    EXPECT_EQ(dev->frames_presented(), 1u);
-    // The frame itself is untouched by the ramp and the cursor: a screenshot reads the back buffer.
-    EXPECT_EQ(pixel(10, 10), 0xFF404040u);
+    frame();
+    EXPECT_EQ(dev->presented[5 * W + 5], 0xFFFF0000u) << "the top row is at the top of the window";
+    EXPECT_EQ(dev->presented[(H - 5) * W + 5], 0xFF404040u);
+    // A square-root ramp lifts 0x40 to 0x80; the cursor is drawn over the window only.
+    GammaRamp ramp;
+    for (int i = 0; i < 256; ++i)
+        ramp.red[i] = ramp.green[i] = ramp.blue[i] = uint16_t(std::lround(std::sqrt(i / 255.0) * 65535));
+    dev->set_gamma_ramp(0, 0, ramp);
+    dev->show_cursor(true);
+    dev->set_cursor_position(40, 50, 0);
+    frame();
+    EXPECT_TRUE(near(dev->presented[(H - 5) * W + 5], 0xFF808080u));
+    EXPECT_EQ(dev->presented[5 * W + 5], 0xFFFF0000u);
+    EXPECT_EQ(dev->presented[48 * W + 38], 0xFFFFFFFFu) << "the cursor's hot spot sits on its position";
+    EXPECT_EQ(dev->presented[47 * W + 38], 0xFF808080u);
+    EXPECT_EQ(dev->presented[55 * W + 45], 0xFFFFFFFFu);
+    EXPECT_EQ(dev->presented[56 * W + 46], 0xFF808080u);
+    EXPECT_EQ(pixel(40, 50), 0xFF404040u) << "the back buffer holds neither ramp nor cursor";
+    ASSERT_EQ(dev->begin_scene(), ok);
     image->release();
     arrow->release();
 }
