@@ -15,6 +15,7 @@
 #include <regex>
 #include <sstream>
 
+#include "host/gpu/d3dx_semantics.h"
 #include "host/gpu/d3dx_shader.h"
 
 namespace gpu {
@@ -82,29 +83,6 @@ std::string to_vec4(const spirv_cross::SPIRType& t, const std::string& v)
     case 3: return "vec4(" + f + ", 1.0)";
     default: return f;
     }
-}
-
-// The layer's vertex attribute of an input semantic.
-std::string attribute_of(const std::string& sem, uint32_t index)
-{
-    if ((sem == "POSITION" || sem == "POSITIONT") && index == 0) return "a_position";
-    if (sem == "BLENDWEIGHT" && index == 0) return "a_blendweight";
-    if (sem == "BLENDINDICES" && index == 0) return "a_blendindices";
-    if (sem == "NORMAL" && index == 0) return "a_normal";
-    if (sem == "PSIZE" && index == 0) return "a_psize";
-    if (sem == "COLOR" && index < 2) return "a_color" + std::to_string(index);
-    if (sem == "TEXCOORD" && index < 8) return "a_tex" + std::to_string(index);
-    if (sem == "TANGENT" && index == 0) return "a_tangent";
-    return "";
-}
-
-// The layer's varying of a vertex output or pixel input semantic.
-std::string varying_of(const std::string& sem, uint32_t index)
-{
-    if (sem == "COLOR" && index == 0) return "v_diffuse";
-    if (sem == "COLOR" && index == 1) return "v_specular";
-    if (sem == "TEXCOORD" && index < 8) return "v_tex[" + std::to_string(index) + "]";
-    return "";
 }
 
 struct Interface {
