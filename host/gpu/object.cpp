@@ -77,12 +77,22 @@ bool texture_format_accepted(uint32_t f)
 }  // namespace
 
 Object::Object(bool null_object, const NullConfig& config)
-    : null_(null_object), config_(config), adapters_(config.adapters), desktop_(config.desktop)
+    : null_(null_object), config_(config), adapters_(config.adapters), desktop_(config.desktop) {}
+
+Object::~Object()
 {
-    std::vector<DisplayMode> offered = config.modes;
+    if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+}
+
+void Object::probe() const
+{
+    if (probed_) return;
+    probed_ = true;
+    std::vector<DisplayMode> offered = config_.modes;
     if (!null_) {
         adapters_ = 0;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
+            video_started_ = true;
             adapters_ = 1;
             SDL_DisplayMode dm;
             if (SDL_GetDesktopDisplayMode(0, &dm) == 0)
@@ -96,8 +106,21 @@ Object::Object(bool null_object, const NullConfig& config)
     modes_ = build_mode_list(offered, desktop_);
 }
 
+uint32_t Object::adapter_count() const
+{
+    probe();
+    return adapters_;
+}
+
+const std::vector<DisplayMode>& Object::modes() const
+{
+    probe();
+    return modes_;
+}
+
 Result Object::get_adapter_identifier(uint32_t adapter, uint32_t, AdapterIdentifier* out) const
 {
+    probe();
     if (adapter >= adapters_ || !out) return err_invalid_call;
     *out = AdapterIdentifier{};
     out->driver = null_ ? "null" : "opengl";
@@ -111,6 +134,7 @@ Result Object::get_adapter_identifier(uint32_t adapter, uint32_t, AdapterIdentif
 
 Result Object::get_adapter_display_mode(uint32_t adapter, DisplayMode* out) const
 {
+    probe();
     if (adapter >= adapters_ || !out) return err_invalid_call;
     *out = desktop_;
     return ok;
@@ -118,12 +142,14 @@ Result Object::get_adapter_display_mode(uint32_t adapter, DisplayMode* out) cons
 
 uint32_t Object::get_adapter_mode_count(uint32_t adapter, uint32_t format) const
 {
+    probe();
     if (adapter >= adapters_) return 0;
     return uint32_t(std::count_if(modes_.begin(), modes_.end(), [&](const DisplayMode& m) { return m.format == format; }));
 }
 
 Result Object::enum_adapter_modes(uint32_t adapter, uint32_t format, uint32_t mode, DisplayMode* out) const
 {
+    probe();
     if (adapter >= adapters_ || !out) return err_invalid_call;
     uint32_t i = 0;
     for (const DisplayMode& m : modes_) {
@@ -138,6 +164,7 @@ Result Object::enum_adapter_modes(uint32_t adapter, uint32_t format, uint32_t mo
 
 Result Object::get_device_caps(uint32_t adapter, uint32_t device_type, Caps* out) const
 {
+    probe();
     if (adapter >= adapters_ || !out) return err_invalid_call;
     if (device_type != devtype::hal) return err_not_available;
     *out = layer_caps(config_.vertex_shader, config_.pixel_shader);
@@ -148,6 +175,7 @@ Result Object::get_device_caps(uint32_t adapter, uint32_t device_type, Caps* out
 Result Object::check_device_type(uint32_t adapter, uint32_t device_type, uint32_t display_format,
                                  uint32_t back_buffer_format, bool) const
 {
+    probe();
     if (adapter >= adapters_) return err_invalid_call;
     if (device_type != devtype::hal || display_format != fmt::x8r8g8b8) return err_not_available;
     if (back_buffer_format != fmt::x8r8g8b8 && back_buffer_format != fmt::a8r8g8b8) return err_not_available;
@@ -157,6 +185,7 @@ Result Object::check_device_type(uint32_t adapter, uint32_t device_type, uint32_
 Result Object::check_device_format(uint32_t adapter, uint32_t device_type, uint32_t, uint32_t usage_,
                                    uint32_t resource_type, uint32_t format) const
 {
+    probe();
     if (adapter >= adapters_) return err_invalid_call;
     if (device_type != devtype::hal) return err_not_available;
     if (usage_ & usage::depth_stencil) return format == fmt::d24s8 ? ok : err_not_available;
@@ -177,6 +206,7 @@ Result Object::check_device_format(uint32_t adapter, uint32_t device_type, uint3
 Result Object::check_device_multisample_type(uint32_t adapter, uint32_t device_type, uint32_t, bool,
                                              uint32_t multisample, uint32_t* quality_levels) const
 {
+    probe();
     if (adapter >= adapters_) return err_invalid_call;
     if (device_type != devtype::hal) return err_not_available;
     bool supported = multisample == ms::none || multisample == ms::non_maskable || multisample == 2 ||
@@ -188,6 +218,7 @@ Result Object::check_device_multisample_type(uint32_t adapter, uint32_t device_t
 Result Object::check_depth_stencil_match(uint32_t adapter, uint32_t device_type, uint32_t, uint32_t,
                                          uint32_t depth_format) const
 {
+    probe();
     if (adapter >= adapters_) return err_invalid_call;
     if (device_type != devtype::hal) return err_not_available;
     return depth_format == fmt::d24s8 ? ok : err_not_available;
@@ -196,6 +227,7 @@ Result Object::check_depth_stencil_match(uint32_t adapter, uint32_t device_type,
 Result Object::create_device(uint32_t adapter, uint32_t device_type, SDL_Window* window, uint32_t behaviour,
                              PresentParams* params, Device** out)
 {
+    probe();
     if (!out || !params) return err_invalid_call;
     *out = nullptr;
     if (adapter >= adapters_) return err_invalid_call;

@@ -29,7 +29,7 @@ Caps layer_caps(uint32_t vertex_shader, uint32_t pixel_shader);
 
 class Object : public Shared {
 public:
-    uint32_t adapter_count() const { return adapters_; }
+    uint32_t adapter_count() const;
     Result get_adapter_identifier(uint32_t adapter, uint32_t flags, AdapterIdentifier* out) const;
     Result get_adapter_display_mode(uint32_t adapter, DisplayMode* out) const;
     uint32_t get_adapter_mode_count(uint32_t adapter, uint32_t format) const;
@@ -49,14 +49,21 @@ public:
                          PresentParams* params, Device** out);
 
     Object(bool null_object, const NullConfig& config);
-    const std::vector<DisplayMode>& modes() const { return modes_; }
+    const std::vector<DisplayMode>& modes() const;
+
+protected:
+    ~Object() override;
 
 private:
+    // The window system is asked on the first query, not when the object is
+    // made (callers may make it before the video driver is chosen).
+    void probe() const;
     bool null_;
     NullConfig config_;
-    uint32_t adapters_;
-    DisplayMode desktop_;
-    std::vector<DisplayMode> modes_;
+    mutable bool probed_ = false, video_started_ = false;
+    mutable uint32_t adapters_;
+    mutable DisplayMode desktop_;
+    mutable std::vector<DisplayMode> modes_;
 };
 
 // The OpenGL object (starts SDL's video subsystem to read the display modes).
