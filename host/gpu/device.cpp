@@ -690,6 +690,25 @@ Result Device::clear(uint32_t count, const Rect* rects, uint32_t flags, Color co
     if ((flags & (clear::zbuffer | clear::stencil)) && !depth_stencil_) return err_invalid_call;
     if (flags & clear::target && render_targets_[0]) render_targets_[0]->gpu_newer = !null_;
     backend_->clear(*this, count, rects, flags, color, z, stencil);
+    if (null_ && (flags & clear::target) && render_targets_[0]) {
+        // The null device clears the target's CPU copy, so that what is read
+        // back (a screenshot) shows the clear colour.
+        const Viewport& v = state_.viewport;
+        Rect vr{int32_t(v.x), int32_t(v.y), int32_t(v.x + v.width), int32_t(v.y + v.height)};
+        Surface* rt = render_targets_[0];
+        FormatInfo fi = format_info(rt->desc().format);
+        vr.right = std::min(vr.right, int32_t(rt->desc().width));
+        vr.bottom = std::min(vr.bottom, int32_t(rt->desc().height));
+        auto fill_rect = [&](Rect r) {
+            r = Rect{std::max(r.left, vr.left), std::max(r.top, vr.top), std::min(r.right, vr.right),
+                     std::min(r.bottom, vr.bottom)};
+            for (int32_t y = r.top; y < r.bottom; ++y)
+                for (int32_t x = r.left; x < r.right; ++x)
+                    encode_pixel(rt->desc().format, color, rt->bits() + size_t(y) * rt->pitch() + size_t(x) * fi.bytes_per_pixel);
+        };
+        if (count == 0) fill_rect(vr);
+        for (uint32_t i = 0; i < count; ++i) fill_rect(rects[i]);
+    }
     return ok;
 }
 

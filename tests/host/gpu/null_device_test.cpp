@@ -363,6 +363,18 @@ TEST_F(NullFixture, FillsAndCopiesOnTheCpuCopies)
     std::vector<Color> px;
     ASSERT_EQ(device->read_back(b, px), ok);
     EXPECT_EQ(px[0], 0xFF0000FFu);
+    // A clear of the back buffer shows in what is read back.
+    Surface* bb = nullptr;
+    ASSERT_EQ(device->get_back_buffer(0, 0, &bb), ok);
+    Rect corner{0, 0, 2, 2};
+    ASSERT_EQ(device->clear(0, nullptr, clear::target, 0xFF112233, 1.0f, 0), ok);
+    ASSERT_EQ(device->clear(1, &corner, clear::target, 0xFFFFFFFF, 1.0f, 0), ok);
+    std::vector<Color> shot;
+    ASSERT_EQ(device->read_back(bb, shot), ok);
+    EXPECT_EQ(shot[1 * 640 + 1], 0xFFFFFFFFu);
+    EXPECT_EQ(shot[2 * 640 + 2], 0xFF112233u);
+    EXPECT_EQ(shot[479 * 640 + 639], 0xFF112233u);
+    bb->release();
     EXPECT_EQ(px[2 * 8 + 2], 0xFFFF0000u);  // source pixel (1,1) doubled
     EXPECT_EQ(px[6 * 8 + 6], 0xFF0000FFu);
     a->release();
