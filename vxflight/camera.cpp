@@ -7,3 +7,7 @@ int32_t hud_centre_y = 0;
 region* viewed_region = nullptr;
 dynamic* watched_object = nullptr;
 region* watched_region = nullptr;
+
+xform3d camera_transform;
+vec3d render_origin;
+int32_t external_view_on = 0;

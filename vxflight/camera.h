@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "vxflight/angles.h"
+
 // Where the player looks from: the controlled craft kind's base (command
 // craft 0, fighter 6, shuttle 12, other craft 18, on foot 24) plus the
 // direction, 31 the external camera, 32 the tactical map; -1 before the
@@ -19,3 +21,12 @@ struct dynamic;
 extern region* viewed_region;
 extern dynamic* watched_object;
 extern region* watched_region;
+
+// The camera of the frame: rotation from world to view axes and the eye's
+// position relative to render_origin; the camera step writes it every frame.
+extern xform3d camera_transform;
+// Origin of all drawing coordinates (world position - render_origin is what
+// the renderer and the sound placement receive).
+extern vec3d render_origin;
+// 1 while the external camera is active.
+extern int32_t external_view_on;

@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "engine/math/vector4.h"
 #include "platform/settings.h"
 #include "vxflight/alliance.h"
 #include "vxflight/dyn_nav.h"
@@ -141,6 +142,17 @@ ModelInstance* dynamic_get_model(dynamic* d)
     if (!d->model)
         dynamic_create_model(d, game_settings().SettingGetBool("OptimizeModels") ? 1 : 0);
     return d->model;
+}
+
+int dynamic_engine_velocity(const dynamic* d, Vector4* result)
+{
+    if (d && (d->flags & OBJFLAG_MOVING)) {
+        *result = Vector4(float(d->velocity.z), float(-d->velocity.x), float(d->velocity.y));
+        result->w = 0.0f;
+        return 0;
+    }
+    *result = Vector4(0.0f, 0.0f, 0.0f);
+    return 1;
 }
 
 const char* dynamic_order_name(const dynamic* d)

@@ -9,6 +9,7 @@ struct dynamic;
 struct craft_slot;
 struct object_def;
 class ModelInstance;
+class Vector4;
 
 // Order byte (347).
 enum : uint8_t {
@@ -110,6 +111,9 @@ bool dynamic_is_on_seabed(const dynamic* d);
 dynamic* dynamic_get_target(const dynamic* d);
 // The model instance, made first when there is none.
 ModelInstance* dynamic_get_model(dynamic* d);
+// The velocity in sound axes, (v.z, -v.x, v.y) of the world velocity, and 0
+// for a moving record (dynamic or shot); otherwise (0, 0, 0, 1) and 1.
+int dynamic_engine_velocity(const dynamic* d, Vector4* result);
 const char* dynamic_order_name(const dynamic* d);
 const char* dynamic_tactical_state_name(const dynamic* d);
 const char* dynamic_manoeuvre_mode_name(const dynamic* d);

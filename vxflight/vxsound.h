@@ -1,30 +1,136 @@
 #pragma once
-// The sound manager: effects at objects, voices, engine loops and the music
-// playlist, over the sound system. Sounds are not played yet: the manager's
-// life and the voice queue's requests are kept.
+// The sound manager: a cache of loaded clips and 100 channel entries with
+// fixed roles, effects played at game objects and placed every frame in the
+// listener's space, and the free functions the rest of the game calls.
+// Voices, chatter and loops ride on entries 0-6; the music playlist has its
+// own clip.
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/math/vector4.h"
 
 struct dynamic;
+class SoundClip;
+class SettingsFile;
 
-// Creates the sound manager (100 channels) when missing and switches effects
-// and music on from the settings "SoundFX" and "Music".
+constexpr int SOUND_ENTRY_COUNT = 100;
+constexpr int SOUND_ENTRY_VOICE = 0;        // the voice queue
+constexpr int SOUND_ENTRY_CHATTER = 1;      // bridge chatter
+constexpr int SOUND_ENTRY_OWN_WEAPON = 2;   // the player's own weapon
+constexpr int SOUND_ENTRY_ENGINE = 3;       // engine or breathing loop of the controlled object
+constexpr int SOUND_ENTRY_THRUST = 4;       // thrust, jetpack or gun loop of the controlled object
+constexpr int SOUND_ENTRY_WIND = 5;
+constexpr int SOUND_ENTRY_RAIN = 6;
+constexpr int SOUND_FIRST_EFFECT = 7;       // 7-99: effects
+
+// Distances of a 3-D clip unless the caller's loudness says otherwise.
+constexpr float SOUND_MIN_DISTANCE = 1000.0f;
+constexpr float SOUND_MAX_DISTANCE = 10000.0f;
+
+// One channel entry: the clip it plays, where the sound comes from, and a
+// clip to play next on the same entry.
+class SoundChannel {
+public:
+    SoundClip* clip = nullptr;     // not owned (the clip cache owns it)
+    bool loop = false;
+    dynamic* source = nullptr;     // null for a sound without a place
+    int32_t state = 0;             // 0 idle, 1 playing
+    std::string follow_on;         // empty for none
+    float volume = 0.0f;           // 0..1, before the volume setting
+    float pan = 0.0f;              // -1..+1
+    int index = 0;                 // the entry's number in the manager
+
+    void Reset();
+    void SetVolume(float v);
+    void SetPan(float p);
+    void Stop();
+    // Plays a clip on the entry: 1 when it plays, 0 when there is no clip or
+    // the play failed (the entry is then idle).
+    int Attach(SoundClip* c);
+    // Whether the entry still sounds; a clip that ended starts the follow-on.
+    bool IsPlaying();
+    // Places the clip's latest play in listener space (entries 3-6 are the
+    // controlled object's own loops and sit on its hull in internal views).
+    void Update3D();
+};
+
+class SoundManager {
+public:
+    SoundManager();
+    virtual ~SoundManager();
+
+    // A cached clip of that name (first loaded wins, whatever its 3-D mode)
+    // or a newly loaded one; null when the sound archive lacks it.
+    SoundClip* GetSound(const char* name, bool three_d);
+    // The first idle effect entry (7-99), or -1 when effects are off or all play.
+    int PickEffectChannel();
+    void PlayOnChannel(SoundChannel* entry, const char* name, dynamic* source, bool three_d,
+                       float min_distance, float max_distance);
+    void PlayEffect(const char* name, const char* follow_on, dynamic* source, float pan,
+                    float volume, float loudness);
+    // Voice queue and chatter, then the 3-D place of every playing entry 3-99.
+    void Update();
+    void ForgetObject(dynamic* object);
+    void StopAll();
+
+    std::vector<SoundClip*> clips;   // in loading order; owned
+    SoundChannel entries[SOUND_ENTRY_COUNT];
+};
+
+// --- globals of the sound layer ---------------------------------------------------
+extern SoundManager* sound_manager;      // null when none
+extern bool sound_fx_on;                 // effects on
+extern bool sound_music_on;              // music on
+extern Vector4 sound_listener_velocity;  // velocity of the controlled craft, sound axes
+
+// --- entry points -------------------------------------------------------------------
+// (Re)starts the sound layer: closes it, makes the manager when there is none
+// and switches effects and music on from "SoundFX" and "Music".
 void sound_init();
-// Stops all sound, deletes the music object, frees the voice queue and the
-// sound manager.
+// Stops and frees everything (the manager stays when effects were off).
 void sound_close();
 bool sound_manager_exists();
 
-// Loads a track when none is loaded and plays it (when music is on).
+// Plays an effect: at the source in 3-D (null: 2-D at the listener), with an
+// optional clip to follow on the same entry; a loudness other than 0 sets the
+// distances to 1 and 10^((loudness - 60) / 10). Nothing when effects are off.
+void sound_play(const char* name, const char* follow_on, dynamic* source, float pan, float volume,
+                float loudness);
+// "gun1.wav"-"gun3.wav" at random, and "turret.wav", at the source.
+void sound_play_gun(dynamic* source);
+void sound_play_turret(dynamic* source);
+// The player's own weapon on its entry: once, 3-D at the source, 1,000 / 10,000.
+void sound_play_own_weapon(dynamic* source, const char* name);
+// Entries playing the object's sound keep playing where it last was.
+void sound_forget_object(dynamic* object);
+// Every playing entry silent (it plays on); the loops start afresh.
+void sound_mute_channels();
+void sound_stop_all();
+void sound_effects_on();
+void sound_effects_off();
+// Once a frame after drawing: music, entries, listener and the sound system.
+void sound_frame_update();
+
+bool settings_sound_fx(const SettingsFile& s);
+bool settings_music(const SettingsFile& s);
+bool settings_bridge_comms_chatter(const SettingsFile& s);
+
+// --- voice queue, chatter and loops (not built yet) ----------------------------------
+// Forgets which loops are playing, so that they start afresh.
+void sound_loops_reset();
+// Queues a voice clip for the bridge voice entry with a time to live.
+void sound_queue_voice(const char* wav_name, int ttl_minutes);
+// Frees every queued voice.
+void sound_voice_queue_free();
+// The voice queue's and the chatter's step of the manager's update.
+void sound_voice_update(SoundManager* manager);
+
+// --- music playlist (not built yet) --------------------------------------------------
 void music_start();
-// Stops the music channel.
 void music_stop();
-// Starts the next playlist entry when the current track has ended.
 void music_update();
 bool music_playing();
-
-// Plays a sound file once on a free effect channel; loudness 0 gives the
-// default distances; nothing when sound effects are off.
-void sound_play(const char* file_name, const char* tag, dynamic* source, int pan, float volume,
-                int loudness);
-// Queues a voice clip for the bridge voice channel with a time to live in
-// game minutes (the same name renews its expiry).
-void sound_queue_voice(const char* wav_name, int ttl_minutes);
+// Deletes the music clip, if any.
+void music_delete_clip();

@@ -234,7 +234,9 @@ struct System::Impl {
         if (d.mode & SOUND_3D) {
             alSourcei(s, AL_SOURCE_RELATIVE, AL_FALSE);
             alSourcef(s, AL_REFERENCE_DISTANCE, d.min_distance);
-            alSourcef(s, AL_MAX_DISTANCE, d.max_distance);
+            // While a caller moves both ends one at a time the minimum may pass
+            // the maximum; the play then holds its level from the minimum on.
+            alSourcef(s, AL_MAX_DISTANCE, std::max(d.min_distance, d.max_distance));
             alSourcef(s, AL_ROLLOFF_FACTOR, rolloff);
             alSource3f(s, AL_POSITION, v.position.x, v.position.y, -v.position.z);
             alSource3f(s, AL_VELOCITY, v.velocity.x, v.velocity.y, -v.velocity.z);
@@ -911,7 +913,7 @@ int Sound::Set3DMinMaxDistance(float min_distance, float max_distance)
     System::Impl& m = *system_->impl_;
     std::lock_guard<std::recursive_mutex> g(m.lock);
     if (!(data_->mode & SOUND_3D)) return SOUND_ERR_NEEDS_3D;
-    if (!(min_distance >= 0.0f) || !(max_distance >= min_distance)) return SOUND_ERR_INVALID_PARAM;
+    if (!(min_distance >= 0.0f) || !(max_distance >= 0.0f)) return SOUND_ERR_INVALID_PARAM;
     data_->min_distance = min_distance;
     data_->max_distance = max_distance;
     if (m.initialised) {

@@ -88,7 +88,9 @@ public:
     // later plays loop (plays already sounding keep theirs).
     int SetMode(uint32_t mode);
     int Get3DMinMaxDistance(float* min_distance, float* max_distance) const;
-    // Applies to every play of the sound, those sounding included.
+    // Applies to every play of the sound, those sounding included. Both ends
+    // may be set one at a time: a minimum above the maximum holds the level
+    // from the minimum on.
     int Set3DMinMaxDistance(float min_distance, float max_distance);
     // Length in milliseconds of a sample (0 for a stream of unknown length).
     int GetLengthMs(uint32_t* ms) const;

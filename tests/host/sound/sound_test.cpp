@@ -281,8 +281,13 @@ TEST_F(SoundLayer, MinimumAndMaximumBelongToTheSoundAndItsPlaysSoundingNow)
     s->Get3DMinMaxDistance(&mn, &mx);
     EXPECT_EQ(mn, 1000.0f);
     EXPECT_EQ(mx, 100000.0f);
-    EXPECT_EQ(s->Set3DMinMaxDistance(10.0f, 1.0f), SOUND_ERR_INVALID_PARAM);
     EXPECT_EQ(s->Set3DMinMaxDistance(-1.0f, 1.0f), SOUND_ERR_INVALID_PARAM);
+    // Ends set one at a time may cross for a moment: the level then holds
+    // from the minimum on (here full volume up to 1,000, flat beyond).
+    ASSERT_EQ(s->Set3DMinMaxDistance(1000.0f, 100.0f), SOUND_OK);
+    const Vec3 farther{0, 0, 5000.0f};
+    sys->ChannelSet3DAttributes(a, &farther, nullptr);
+    EXPECT_NEAR(measure(8192).both() / quiet, 10.0, 0.5);
 }
 
 TEST_F(SoundLayer, SettingsListenerAndHardwareChannelsAreKept)
