@@ -1,0 +1,176 @@
+#pragma once
+// The OpenGL back end's own types, shared by its two files: resources,
+// surfaces and presentation in gl_backend.cpp; programs, states and draws in
+// gl_draw.cpp. Internal to the layer.
+
+#include <SDL2/SDL.h>
+
+#include <map>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "host/gpu/backend.h"
+#include "host/gpu/gl_loader.h"
+
+namespace gpu::glb {
+
+
+struct GlFormat {
+    GLenum internal = GL_RGBA8, format = GL_BGRA, type = GL_UNSIGNED_BYTE;
+    bool decode = false;  // converted to BGRA bytes on the CPU first
+    GLint swizzle[4] = {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA};
+    bool alpha = true;
+};
+
+GlFormat gl_format(uint32_t f);
+
+// GL state as last set, so that draws only send what changed.
+struct Shadow {
+    int depth_test = -1, depth_mask = -1, blend = -1, cull = -1, scissor = -1, stencil = -1, offset = -1, ms = -1;
+    GLenum depth_func = 0, cull_face = 0, polygon_mode = 0;
+    GLenum bsrc = 0, bdst = 0, basrc = 0, badst = 0, beq = 0, baeq = 0;
+    Color blend_color = 0x12345678;
+    GLboolean mask[4] = {2, 2, 2, 2};
+    Viewport viewport{~0u, ~0u, 0, 0, -1, -1};
+    Rect scissor_rect{-1, -1, -1, -1};
+    float offset_factor = NAN, offset_units = NAN;
+    uint32_t stencil_key[12] = {};
+    bool stencil_valid = false;
+    GLuint program = ~0u;
+    GLuint tex[max_stages] = {};
+    GLenum tex_target[max_stages] = {};
+    GLuint sampler[max_stages] = {};
+    uint32_t attrib_mask = 0;
+};
+
+// A deleted texture name may come back for a new texture: forget where it was bound.
+inline void forget_texture(Shadow* sh, GLuint name)
+{
+    for (uint32_t i = 0; i < max_stages; ++i)
+        if (sh->tex[i] == name) sh->tex[i] = 0;
+}
+
+struct GlTexture : BackendData {
+    gl::Functions* f = nullptr;
+    Shadow* sh = nullptr;
+    GLuint name = 0;
+    GLenum target = GL_TEXTURE_2D;
+    GlFormat format;
+    ~GlTexture() override
+    {
+        forget_texture(sh, name);
+        if (name) f->DeleteTextures(1, &name);
+    }
+};
+
+struct GlSurface : BackendData {
+    gl::Functions* f = nullptr;
+    Shadow* sh = nullptr;
+    GLuint name = 0;          // colour or depth texture (multisampled when samples > 0)
+    GLuint resolved = 0;      // single-sample copy of a multisampled colour surface
+    GLsizei samples = 0;
+    bool depth = false;
+    GlFormat format;
+    ~GlSurface() override
+    {
+        forget_texture(sh, name);
+        forget_texture(sh, resolved);
+        if (name) f->DeleteTextures(1, &name);
+        if (resolved) f->DeleteTextures(1, &resolved);
+    }
+};
+
+struct GlBuffer : BackendData {
+    gl::Functions* f = nullptr;
+    GLuint name = 0;
+    ~GlBuffer() override { if (name) f->DeleteBuffers(1, &name); }
+};
+
+struct Uniforms {
+    GLint wvp = -1, wv = -1, nmat = -1, texm = -1, vp = -1, halfpixel = -1, point = -1, pscale = -1, fogp_v = -1;
+    GLint lpos = -1, ldir = -1, ldiff = -1, lspec = -1, lamb = -1, latt = -1, lspot = -1;
+    GLint mdiff = -1, mamb = -1, mspec = -1, memis = -1, mpower = -1, gamb = -1;
+    GLint tfactor = -1, bump = -1, stage_const = -1, fogcolor = -1, alpharef = -1, vc = -1, pc = -1;
+};
+
+struct GlProgram {
+    GLuint name = 0;
+    Uniforms u;
+    std::unordered_map<GLint, std::vector<float>> last;  // uploaded values by location
+};
+
+struct Attachment {
+    GLuint name = 0;
+    GLenum target = GL_TEXTURE_2D;  // for textures: the face target
+    GLint level = 0;
+    GLint layer = -1;
+    bool multisample = false;
+    bool depth = false;
+};
+
+inline void color_floats(Color c, float out[4])
+{
+    out[0] = float((c >> 16) & 0xFF) / 255.0f;
+    out[1] = float((c >> 8) & 0xFF) / 255.0f;
+    out[2] = float(c & 0xFF) / 255.0f;
+    out[3] = float(c >> 24) / 255.0f;
+}
+
+class GlBackend : public Backend {
+public:
+    ~GlBackend() override;
+    Result initialise(Device& d, SDL_Window* window, PresentParams& p) override;
+    Result reset(Device& d, PresentParams& p) override;
+    void create_texture(BaseTexture& t) override;
+    void create_surface(Surface& s) override;
+    void create_buffer(Buffer& b) override;
+    void upload_surface(Surface& s, const Rect& r) override;
+    void upload_buffer(Buffer& b, uint32_t offset, uint32_t size, uint32_t flags) override;
+    void generate_mips(BaseTexture& t) override;
+    void read_surface(Surface& s) override;
+    Result present(Device& d) override;
+    void clear(Device& d, uint32_t count, const Rect* rects, uint32_t flags, Color c, float z, uint32_t stencil) override;
+    bool color_fill(Device& d, Surface& s, const Rect& r, Color c) override;
+    bool stretch_rect(Device& d, Surface& src, const Rect& sr, Surface& dst, const Rect& dr, uint32_t filter) override;
+    void draw(Device& d, const DrawCall& c) override;
+    void set_gamma(const GammaRamp& ramp) override;
+    void set_render_targets(Device&) override { targets_dirty_ = true; }
+    void set_cursor(const std::vector<Color>& px, uint32_t w, uint32_t h) override;
+
+private:
+    bool attachment(Surface& s, Attachment& a);
+    void attach(GLenum fb_target, GLenum point, const Attachment* a);
+    void bind_targets(Device& d);
+    GLuint resolve(Surface& s);  // single-sample texture holding s's colour
+    GLuint compile(GLenum type, const std::string& src, std::string& log);
+    GlProgram* program_for(const std::string& key, const std::string& vs, const std::string& fs);
+    void set_uniform(GlProgram& p, GLint loc, const float* v, size_t n, int kind);
+    GLuint sampler_for(const uint32_t* s);
+    void apply_render_state(const DeviceState& s, Surface* rt, bool have_depth);
+    void set_viewport(const Viewport& v);
+    void set_scissor(bool on, const Rect& r);
+    void set_color_mask(bool r, bool g, bool b, bool a);
+    void set_depth_mask(bool on);
+    void enable(GLenum cap, int& cached, bool on);
+    void use_program(GLuint p);
+
+    gl::Functions f_;
+    SDL_Window* window_ = nullptr;
+    SDL_GLContext context_ = nullptr;
+    GLuint vao_ = 0, empty_vao_ = 0, draw_fbo_ = 0, read_fbo_ = 0, blit_fbo_ = 0;
+    GLuint user_vbo_ = 0, user_ibo_ = 0, ramp_tex_ = 0, present_sampler_ = 0;
+    GLuint present_program_ = 0, cursor_program_ = 0, cursor_tex_ = 0;
+    GLint cursor_rect_ = -1;
+    uint32_t cursor_w_ = 0, cursor_h_ = 0;
+    GLint max_samples_ = 0;
+    bool targets_dirty_ = true;
+    Shadow sh_;
+    std::unordered_map<std::string, GlProgram> programs_;
+    std::map<std::vector<uint32_t>, GLuint> samplers_;
+    std::map<uint32_t, std::vector<VertexElement>> fvf_layouts_;
+    std::string key_;
+    uint32_t rt_w_ = 0, rt_h_ = 0;
+};
+
+}  // namespace gpu::glb
