@@ -376,6 +376,9 @@ struct dynamic : shot {
     uint8_t turret_table_built = 0;         // 1709
     turret_mount turret_mounts[TURRET_MOUNTS];  // 1710
 
+    // A copy shares the heap blocks and the model instance of the original;
+    // the destructor deletes the model instance, so of two copies only one
+    // may keep it when both are destroyed.
     dynamic();
     ~dynamic();
     dynamic(const dynamic&) = default;

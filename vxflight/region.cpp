@@ -27,3 +27,10 @@ void dynamic_free_model(object_header* obj)
     delete obj->model;
     obj->model = nullptr;
 }
+
+int dynamic_slot_or_none(const dynamic* obj)
+{
+    if (!obj || !(obj->flags & OBJFLAG_DYNAMIC))
+        return -1;
+    return obj->slot_index;
+}

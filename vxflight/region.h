@@ -9,6 +9,7 @@
 struct region;
 struct model_group;
 struct object_header;
+struct dynamic;
 class Mesh;
 
 // Number of regions in the region table.
@@ -29,3 +30,6 @@ Mesh* dynamic_create_model(object_header* obj, int optimise);
 
 // Deletes the object's model instance and clears the pointer.
 void dynamic_free_model(object_header* obj);
+
+// The craft-slot index of a full dynamic, -1 for any other record.
+int dynamic_slot_or_none(const dynamic* obj);

@@ -499,3 +499,20 @@ TEST(Access, ModelIsReturnedWhenPresent)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Access, SlotOrNoneOnlyForFullDynamics)
+{
+    Obj d;
+    d.slot_index = 17;
+    EXPECT_EQ(dynamic_slot_or_none(&d), 17);
+    d.slot_index = -1;
+    EXPECT_EQ(dynamic_slot_or_none(&d), -1);
+    dynamic bare;   // constructed but never set up from a definition
+    bare.slot_index = 5;
+    EXPECT_EQ(dynamic_slot_or_none(&bare), -1);
+    EXPECT_EQ(dynamic_slot_or_none(nullptr), -1);
+}
+
+}  // namespace
