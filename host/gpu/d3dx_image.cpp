@@ -263,6 +263,10 @@ bool decode_stb(const uint8_t* d, size_t n, uint32_t kind, PixelImage* out, Imag
     if (h < 0 && h != INT32_MIN) h = -h;  // a top-down BMP's height, as the probe gives it
     if (w <= 0 || h <= 0 || !size_ok(uint32_t(w), uint32_t(h), 1, 1))
         return fail(error, std::string(name) + " image size out of range");
+    // Run-length packets hold at most 128 pixels: a header claiming far more
+    // pixels than the file can hold is refused before the image is allocated.
+    if (kind != imgfile::jpg && uint64_t(w) * uint64_t(h) > uint64_t(n) * 128)
+        return fail(error, std::string(name) + " file too short for its image size");
     ImageInfo i;
     i.file_format = kind;
     i.width = uint32_t(w);

@@ -244,3 +244,47 @@ TEST_F(HlslQuads, VertexProgramAloneDrawsThroughTheStages)
     dev->set_vertex_shader(nullptr);
     v->release();
 }
+
+TEST_F(HlslQuads, SmallMatricesAndCubeSamplers)
+{
+    CompiledShader vs = compile("normal_cube.vsh", "vs_main", "vs_1_1");
+    CompiledShader ps = compile("normal_cube.vsh", "ps_main", "ps_2_0");
+    EXPECT_EQ(vs.constants.register_of("normal_matrix"), 0);
+    EXPECT_EQ(vs.constants.find("normal_matrix")->reg_count, 3u);
+    EXPECT_EQ(ps.constants.register_of("lookup"), 0);
+    EXPECT_EQ(ps.constants.sampler_index("cube"), 2);
+    ShaderProgram* v = make(vs);
+    ShaderProgram* p = make(ps);
+    // A cube map whose -Y face is white, the others black.
+    CubeTexture* cube = nullptr;
+    ASSERT_EQ(dev->create_cube_texture(2, 1, 0, fmt::a8r8g8b8, pool::managed, &cube), ok);
+    for (uint32_t f = 0; f < 6; ++f) {
+        LockedRect lr;
+        ASSERT_EQ(cube->lock_rect(f, 0, &lr, nullptr, 0), ok);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch)[x] =
+                    f == cubeface::neg_y ? 0xFFFFFFFFu : 0xFF000000u;
+        cube->unlock_rect(f, 0);
+    }
+    dev->set_texture(2, cube);
+    // Rows of the matrix: red goes to blue, green stays, blue goes to red.
+    Matrix m;
+    m.m[0][0] = 0, m.m[0][2] = 1, m.m[2][0] = 1, m.m[2][2] = 0;
+    vs.constants.set_matrix(*dev, "normal_matrix", m);
+    ps.constants.set_vector(*dev, "lookup", Vec4{0, -1, 0, 0});
+    dev->set_vertex_shader(v);
+    dev->set_pixel_shader(p);
+    clear(0xFF000000);
+    quad(0xFFFF8000);
+    EXPECT_TRUE(gputest::near(pixel(32, 32), 0xFF0080FFu));
+    ps.constants.set_vector(*dev, "lookup", Vec4{0, 1, 0, 0});
+    quad(0xFFFF8000);
+    EXPECT_TRUE(gputest::near(pixel(32, 32), 0xFF000000u));
+    dev->set_vertex_shader(nullptr);
+    dev->set_pixel_shader(nullptr);
+    dev->set_texture(2, nullptr);
+    cube->release();
+    v->release();
+    p->release();
+}

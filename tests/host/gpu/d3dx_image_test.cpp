@@ -400,3 +400,36 @@ TEST(PngSave, WritesFilesThatReadBack)
     expect_pattern(img, 9, 7, [](uint32_t x, uint32_t y) { return fixtures::pattern(x, y, true); }, "saved png alpha");
     EXPECT_FALSE(save_png((dir / "missing\0").c_str(), px.data(), 0, 0, false, &err));
 }
+
+TEST(ImageDecode, DamagedBytesNeverReadOutside)
+{
+    std::vector<Bytes> files = {
+        fixtures::bmp(5, 3, 8, false, fixtures::pattern),  fixtures::bmp(5, 3, 16, true, fixtures::pattern),
+        fixtures::bmp(5, 3, 32, false, fixtures::pattern), fixtures::tga(7, 3, 16, true, false, fixtures::pattern),
+        fixtures::tga(7, 3, 32, true, true, fixtures::pattern), fixtures::tga(7, 3, 8, false, false, fixtures::pattern),
+    };
+    std::vector<uint8_t> rgba(4 * 3 * 4, 0x5A);
+    files.push_back(png_of(4, 3, PNG_FORMAT_RGBA, rgba));
+    for (uint32_t fourcc : {0u, fmt::dxt1, fmt::dxt5}) {
+        fixtures::DdsSpec s;
+        s.width = 8, s.height = 4, s.fourcc = fourcc, s.mips = 2;
+        Bytes d = fixtures::dds_header(s);
+        d.resize(d.size() + 8 * 4 * 4 + 4 * 2 * 4, 0x6B);
+        files.push_back(d);
+    }
+    for (size_t f = 0; f < files.size(); ++f) {
+        for (size_t i = 0; i < files[f].size(); ++i) {
+            for (uint8_t v : {uint8_t(0x00), uint8_t(0xFF), uint8_t(files[f][i] ^ 0x80)}) {
+                Bytes b = files[f];
+                b[i] = v;
+                PixelImage img;
+                ImageInfo info;
+                std::string err;
+                if (decode_image_from_memory(b.data(), b.size(), &img, &info, &err))
+                    ASSERT_EQ(img.pixels.size(), size_t(img.width) * img.height * img.depth * img.faces) << f << " " << i;
+                else
+                    ASSERT_FALSE(err.empty()) << f << " " << i;
+            }
+        }
+    }
+}
