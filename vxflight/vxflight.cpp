@@ -97,7 +97,19 @@ void log_line(const char* text)
     process_exit(EXIT_FATAL);
 }
 
-// Step 10: the 67 craft slots get their kind flags, index and target table.
+// Waits, pumping, until no mouse button is held.
+void wait_mouse_release()
+{
+    while (mouse_buttons != 0) {
+        pump_messages();
+        host_sleep_ms(10);
+    }
+}
+
+}  // namespace
+
+// Step 10 of start-up: the 67 craft slots get their kind flags, index and
+// target table.
 void craft_slots_setup()
 {
     for (int i = 0; i < CRAFT_SLOT_COUNT; ++i) {
@@ -134,17 +146,6 @@ void craft_slots_release()
         s.target_entries = nullptr;
     }
 }
-
-// Waits, pumping, until no mouse button is held.
-void wait_mouse_release()
-{
-    while (mouse_buttons != 0) {
-        pump_messages();
-        host_sleep_ms(10);
-    }
-}
-
-}  // namespace
 
 // --- the main function -------------------------------------------------------------
 

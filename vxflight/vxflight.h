@@ -42,6 +42,10 @@ void game_main();
 void init();
 // The graphics start-up after the renderer object exists.
 void graphics_startup(WindowHandle window);
+// Start-up's set-up of the 67 craft slots (kind flags, index, target
+// tables); the release frees the target tables.
+void craft_slots_setup();
+void craft_slots_release();
 // With 1 <= n <= 10 selects language file n - 1; otherwise nothing.
 void lang_select_option(int n);
 // Archive file name i (0-4) of resource set 0-4: "RESLIB1A.RES" ... "RESLIB5E.RES".

@@ -4,6 +4,7 @@
 // exposure warning, pause and the close request.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
@@ -15,7 +16,9 @@
 #include "player_assets/papi.h"
 #include "vxflight/dynamic.h"
 #include "vxflight/event.h"
+#include "tests/support/testenv.h"
 #include "vxflight/mainloop.h"
+#include "vxflight/people.h"
 #include "vxflight/vxflight.h"
 #include "vxflight/vxmain.h"
 
@@ -289,6 +292,62 @@ TEST_F(MainLoopPass, NothingAdvancesWhilePaused)
     EXPECT_EQ(loop_state, 0);
     delete frame_scope_slot;
     frame_scope_slot = nullptr;
+}
+
+// The messages of the player asset manager go to the crew line and the
+// debug log, and are dropped.
+TEST_F(MainLoopPass, PlayerAssetMessagesAreLoggedAndDropped)
+{
+    testenv::TempDir dir("Messages");
+    FILE* kept = DebugLog;
+    DebugLog = std::fopen((dir / "log.txt").c_str(), "w");
+    ASSERT_NE(DebugLog, nullptr);
+    assets_.messages.push_back({3, "Hull breach", "VXV01.WAV", ""});
+    assets_.messages.push_back({0, "Docked", "", "BEEP01.WAV"});
+    const int said = people_said_count();
+    EXPECT_TRUE(main_loop_pass());
+    std::fclose(DebugLog);
+    DebugLog = kept;
+    EXPECT_TRUE(assets_.messages.empty());
+    EXPECT_EQ(people_said_count() - said, 2);
+    std::string text;
+    ASSERT_TRUE(testenv::read_file(dir / "log.txt", text));
+    EXPECT_EQ(text, "msg:3:Hull breach:VXV01.WAV::\nmsg:0:Docked::BEEP01.WAV:\n");
+    delete frame_scope_slot;
+    frame_scope_slot = nullptr;
+}
+
+// Reactor fuel: refilled from item 71, used by the reactor's power; a zero
+// consumption divisor uses nothing rather than dividing by zero.
+TEST_F(MainLoop, ReactorFuelUseAndRefill)
+{
+    craft_slot& cc = craft_slots[0];
+    cc.launch_state = LAUNCH_IN_WORLD;
+    cc.reactor_running = 1;
+    cc.tractor_target = nullptr;
+    PlayerAssets assets;
+    assets.values[3] = 6;    // p = 12
+    assets.items[71] = 1;
+    papi = &assets;
+    frame_ms = 100;
+    cc.fuel = 1000;
+    cc.consumption_divisor[0] = 0;
+    cc.consumption_divisor[1] = 0;
+    main_loop_consumption();
+    EXPECT_EQ(cc.fuel, 1000);
+    cc.consumption_divisor[0] = 10;
+    cc.consumption_divisor[1] = 40;
+    main_loop_consumption();
+    EXPECT_EQ(cc.fuel, 1000 - (12 * 100 / 10 + 12 * 100 / 40));
+    cc.fuel = -1;
+    main_loop_consumption();
+    EXPECT_EQ(cc.fuel, 9999);
+    EXPECT_EQ(assets.items[71], 0);
+    cc.fuel = -1;
+    main_loop_consumption();
+    EXPECT_EQ(cc.fuel, 0);
+    EXPECT_EQ(cc.reactor_running, 0);
+    cc.consumption_divisor[0] = cc.consumption_divisor[1] = 0;
 }
 
 // A close request during a game ends the loop with state 1: the world and

@@ -261,3 +261,39 @@ TEST_F(GameProgram, CloseRequestInTheMenuShutsDownInOrder)
 }
 
 }  // namespace
+
+namespace {
+
+// Under an X server the keys come from the display through the real window:
+// Esc, Q and Shift+Q (a coded 116, Shift held) quit with status 0. A key that
+// did not arrive leaves the game running, and it is killed.
+TEST_F(GameProgram, XvfbQuitKeysThroughTheWindow)
+{
+    if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    for (const char* key : {"Escape", "q", "shift+q"}) {
+        SCOPED_TRACE(key);
+        std::remove((dir_ / "zkdebug.log").c_str());
+        const std::string script =
+            "\"$1\" -n -w1 -d1 & p=$!\n"
+            "w=$(xdotool search --sync --name 'TALVORN - SHORES OF EMBER' | head -1)\n"
+            "i=0\n"
+            "while [ $i -lt 1200 ]; do\n"
+            "  grep -q 'init() completed' zkdebug.log 2>/dev/null && break\n"
+            "  sleep 0.05; i=$((i+1))\n"
+            "done\n"
+            "xdotool windowfocus --sync $w 2>/dev/null\n"
+            "sleep 0.3\n"
+            "xdotool key --clearmodifiers $2\n"
+            "( sleep 30; kill -KILL $p 2>/dev/null ) &\n"
+            "wait $p\n";
+        const testenv::ProcessResult r = testenv::run_process(
+            {"/usr/bin/xvfb-run", "-a", "/bin/sh", "-c", script, "sh", testenv::game_exe(), key}, dir_.path(),
+            {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1"}, 120);
+        ASSERT_FALSE(r.timed_out);
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_NE(log().find("-- Game shutting down --\n"), std::string::npos);
+    }
+}
+
+}  // namespace

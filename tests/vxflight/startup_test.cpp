@@ -15,6 +15,7 @@
 #include "player_assets/papi.h"
 #include "terrain/pte.h"
 #include "tests/support/testenv.h"
+#include "vxflight/dynamic.h"
 #include "vxflight/mainloop.h"
 #include "vxflight/region_walk.h"
 #include "vxflight/vxflight.h"
@@ -198,6 +199,43 @@ TEST(FrameScopes, BeginClosesTheOpenScopeAndSetsTheStates)
     }
     EXPECT_EQ(renderer.scene_depth, 0);
     g_renderer = before;
+}
+
+// The 67 craft slots: one kind flag each, the index, a target table of 9
+// entries for the command craft and 1 for the others, all empty.
+TEST(StartUp, CraftSlotsGetTheirKindsAndTargetTables)
+{
+    craft_slots[5].launch_state = LAUNCH_IN_WORLD;
+    craft_slots[5].stock_count = 3;
+    craft_slots_setup();
+    struct Kind {
+        int first, last, flag;
+    };
+    const Kind kinds[] = {{0, 0, KIND_FLAG_COMMAND_CRAFT}, {1, 16, KIND_FLAG_FIGHTER}, {17, 32, KIND_FLAG_SHUTTLE},
+                          {33, 48, KIND_FLAG_OTHER_CRAFT}, {49, 66, KIND_FLAG_FURTHER}};
+    for (int i = 0; i < CRAFT_SLOT_COUNT; ++i) {
+        const craft_slot& s = craft_slots[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(s.slot_index, i);
+        for (const Kind& k : kinds) EXPECT_EQ(s.kind_flags[k.flag], i >= k.first && i <= k.last);
+        EXPECT_EQ(s.kind_flags[KIND_FLAG_ON_FOOT], i == 66);
+        EXPECT_EQ(s.launch_state, 0);
+        EXPECT_EQ(s.stock_count, 0);
+        EXPECT_EQ(s.stock, nullptr);
+        EXPECT_EQ(s.region_ptr, nullptr);
+        ASSERT_NE(s.target_entries, nullptr);
+        const int entries = i == 0 ? COMMAND_CRAFT_TARGET_ENTRIES : 1;
+        for (int e = 0; e < entries; ++e) {
+            EXPECT_EQ(s.target_entries[e].selector, 255);
+            EXPECT_EQ(s.target_entries[e].object, nullptr);
+        }
+        if (i != 0) {
+            for (int t = 0; t < 3; ++t) EXPECT_EQ(s.display_toggles[t], 1);
+        }
+    }
+    craft_slots_setup();   // a second set-up replaces the tables without leaking
+    craft_slots_release();
+    EXPECT_EQ(craft_slots[0].target_entries, nullptr);
 }
 
 TEST(StartUp, RandomSeedsRepeatInEveryRun)
