@@ -79,10 +79,9 @@ bool texture_format_accepted(uint32_t f)
 Object::Object(bool null_object, const NullConfig& config)
     : null_(null_object), config_(config), adapters_(config.adapters), desktop_(config.desktop) {}
 
-Object::~Object()
-{
-    if (video_started_) SDL_QuitSubSystem(SDL_INIT_VIDEO);
-}
+// SDL's video stays up once started: stopping it would unload the GL driver
+// under any device or window still in use.
+Object::~Object() = default;
 
 void Object::probe() const
 {
@@ -92,7 +91,6 @@ void Object::probe() const
     if (!null_) {
         adapters_ = 0;
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) {
-            video_started_ = true;
             adapters_ = 1;
             SDL_DisplayMode dm;
             if (SDL_GetDesktopDisplayMode(0, &dm) == 0)

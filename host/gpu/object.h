@@ -60,7 +60,7 @@ private:
     void probe() const;
     bool null_;
     NullConfig config_;
-    mutable bool probed_ = false, video_started_ = false;
+    mutable bool probed_ = false;
     mutable uint32_t adapters_;
     mutable DisplayMode desktop_;
     mutable std::vector<DisplayMode> modes_;
