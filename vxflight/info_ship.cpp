@@ -3,6 +3,11 @@
 #include "player_assets/papi.h"
 #include "vxflight/mainloop.h"
 
+CrewMember* crew_member(int slot)
+{
+    return papi_crew_slot(papi, slot);
+}
+
 void info_tally_crew_aboard() {}
 
 void info_fleet_command_update() {}

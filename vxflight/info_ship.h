@@ -3,6 +3,11 @@
 // player's ship and crew.
 
 struct dynamic;
+class CrewMember;
+
+// The crew member of a crew slot (0-236), null for an empty slot or without
+// the player asset object.
+CrewMember* crew_member(int slot);
 
 // Per frame: counts for each carried craft the crew members aboard it.
 void info_tally_crew_aboard();

@@ -474,7 +474,7 @@ bool main_loop_pass()
     if (player && (player->autopilot & 1)) player->lift_mode = 0;
 
     // 15. The commander off the bridge.
-    CrewMember* commander = papi_crew_slot(papi, 0);
+    CrewMember* commander = crew_member(0);
     ShipLocation* location = commander ? commander->GetLocation() : nullptr;
     if (commander && location && player_controls_command_craft() && location->GetId() != 3 && player) {
         if (!(player->autopilot & 1)) {
@@ -523,7 +523,7 @@ bool main_loop_pass()
     // 20. The end of a career.
     craft_slot& cc = craft_slots[SLOT_COMMAND_CRAFT];
     player = player_slot();
-    commander = papi_crew_slot(papi, 0);
+    commander = crew_member(0);
     if (papi) {
         if ((player && player->launch_state == 0 && camera_sequence_state == 0) ||
             (commander && commander->GetHealth() <= 0)) {

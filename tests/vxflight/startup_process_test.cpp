@@ -64,7 +64,13 @@ std::string read(const std::string& path)
 
 class GameProgram : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir_.path())); }
+    void SetUp() override
+    {
+#ifdef NDEBUG
+        GTEST_SKIP() << "only a debug build of the game reads the key script";
+#endif
+        ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir_.path()));
+    }
 
     testenv::ProcessResult run(const std::vector<std::string>& args, const std::string& keys)
     {
