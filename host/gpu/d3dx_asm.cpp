@@ -141,7 +141,7 @@ private:
     std::string reg_name(const Operand& o, bool dest);
     void instruction(const std::string& op, const std::vector<std::string>& args, bool coissue);
     void declaration(const std::string& op, const std::vector<std::string>& args);
-    void emit_write(const Operand& d, const std::string& value, double scale, bool sat);
+    void emit_write(const Operand& d, const std::string& value, double scale, bool sat, bool round = false);
 
     Version v_;
     int line_ = 0;
@@ -302,7 +302,7 @@ std::string Translator::read(const Operand& o)
     return e;
 }
 
-void Translator::emit_write(const Operand& d, const std::string& value, double scale, bool sat)
+void Translator::emit_write(const Operand& d, const std::string& value, double scale, bool sat, bool round)
 {
     std::string t = "s" + std::to_string(temps_++);
     std::string v = value;
@@ -312,8 +312,9 @@ void Translator::emit_write(const Operand& d, const std::string& value, double s
     std::string target = reg_name(d, true);
     std::string write;
     if (d.file == "a") {
-        // The address register takes the first selected component, rounded down.
-        write = "  a0 = int(floor(" + t + ".x));\n";
+        // The address register takes the first selected component: mov
+        // rounds it down, mova to the nearest integer.
+        write = "  a0 = int(floor(" + t + ".x" + (round ? " + 0.5" : "") + "));\n";
     } else if (d.mask.empty() || d.mask == "xyzw") {
         write = "  " + target + " = " + t + ";\n";
     } else {
@@ -499,7 +500,7 @@ void Translator::instruction(const std::string& opcode, const std::vector<std::s
         e = "vec4(" + parts[0] + ", " + parts[1] + ", " + parts[2] + ", " + parts[3] + ")";
         if (d.mask.empty()) d.mask = rows == 4 ? "" : rows == 3 ? "xyz" : "xy";
     }
-    emit_write(d, e, scale, sat);
+    emit_write(d, e, scale, sat, base == "mova");
 }
 
 void Translator::line(int n, const std::string& text)

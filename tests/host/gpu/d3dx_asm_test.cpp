@@ -181,3 +181,126 @@ TEST_F(AsmQuads, PixelProgramsCoIssueAndDependentReads)
     dev->set_render_target(0, nullptr);
     rt->release();
 }
+
+namespace {
+
+struct Want { double r, g, b, a; };
+
+}  // namespace
+
+// Each instruction of the vertex programs on known constants, its result
+// written to the diffuse colour (which saturates) and drawn through stage 0.
+TEST_F(AsmQuads, VertexInstructionsComputeTheirDefinitions)
+{
+    struct Case { const char* version; const char* code; Want want; };
+    const Case cases[] = {
+        {"vs_1_1", "add r0, c10, c11", {0.8, 0.8, 0.9, 1.0}},
+        {"vs_1_1", "sub r0, c10, c11", {0.0, 0.2, 0.7, 0.0}},
+        {"vs_1_1", "mul r0, c10, c11", {0.12, 0.15, 0.08, 0.36}},
+        {"vs_1_1", "mad r0, c10, c11, c12", {0.22, 0.35, 0.38, 0.86}},
+        {"vs_1_1", "dp3 r0, c10, c11", {0.35, 0.35, 0.35, 0.35}},
+        {"vs_1_1", "dp4 r0, c10, c11", {0.71, 0.71, 0.71, 0.71}},
+        {"vs_1_1", "min r0, c10, c11", {0.2, 0.3, 0.1, 0.4}},
+        {"vs_1_1", "max r0, c10, c11", {0.6, 0.5, 0.8, 0.9}},
+        {"vs_1_1", "slt r0, c10, c11", {1, 0, 0, 1}},
+        {"vs_1_1", "sge r0, c10, c11", {0, 1, 1, 0}},
+        {"vs_1_1", "rcp r0, c13.x", {0.25, 0.25, 0.25, 0.25}},
+        {"vs_1_1", "rcp r0, c13", {0.125, 0.125, 0.125, 0.125}},  // w without a selection
+        {"vs_1_1", "rsq r0, c13.x", {0.5, 0.5, 0.5, 0.5}},
+        {"vs_1_1", "frc r0, c14", {0.25, 0.5, 0.75, 0.75}},
+        {"vs_1_1", "expp r0, c15.x", {0.5, 0.5, 0.70710678, 1}},
+        {"vs_1_1", "exp r0, c15.x", {0.70710678, 0.70710678, 0.70710678, 0.70710678}},
+        {"vs_1_1", "log r0, c16.x", {0.5849625, 0.5849625, 0.5849625, 0.5849625}},
+        {"vs_1_1", "lit r0, c17", {1, 0.5, 0.0625, 1}},
+        {"vs_1_1", "dst r0, c10, c11", {1, 0.15, 0.8, 0.9}},
+        {"vs_1_1", "m3x3 r0, c12, c10", {0.36, 0.15, 0.14, 0}},
+        {"vs_1_1", "m4x4 r0, c12, c10", {0.56, 0.6, 0.39, 1}},
+        {"vs_1_1", "m3x2 r0, c12, c10", {0.36, 0.15, 0, 0}},
+        {"vs_1_1", "add r0, c10.wzyx, -c12", {0.3, 0.6, 0.2, 0}},
+        {"vs_1_1", "mov r0, c10\nmov r0.yw, c11", {0.2, 0.3, 0.8, 0.9}},
+        {"vs_1_1", "mov r0, c10.y", {0.5, 0.5, 0.5, 0.5}},
+        {"vs_1_1", "mov a0.x, c16.x\nmov r0, c[a0.x + 10]", {0.6, 0.3, 0.1, 0.9}},
+        {"vs_2_0", "mova a0.x, c16.x\nmov r0, c[a0.x + 10]", {0.1, 0.2, 0.3, 0.5}},
+        {"vs_1_1", "def c10, 0.9, 0.8, 0.7, 0.6\nmov r0, c10", {0.9, 0.8, 0.7, 0.6}},
+    };
+    vconst(10, 0.2f, 0.5f, 0.8f, 0.4f);
+    vconst(11, 0.6f, 0.3f, 0.1f, 0.9f);
+    vconst(12, 0.1f, 0.2f, 0.3f, 0.5f);
+    vconst(13, 4, 2, 0.5f, 8);
+    vconst(14, 1.25f, 2.5f, -0.25f, 3.75f);
+    vconst(15, -0.5f, 0, 0, 0);
+    vconst(16, 1.5f, 0, 0, 0);
+    vconst(17, 0.5f, 0.25f, 0, 2);
+    dev->set_texture_stage_state(0, tss::color_op, top::select_arg1);
+    dev->set_texture_stage_state(0, tss::color_arg1, ta::diffuse);
+    dev->set_texture_stage_state(0, tss::alpha_op, top::select_arg1);
+    dev->set_texture_stage_state(0, tss::alpha_arg1, ta::diffuse);
+    Surface* rt = alpha_target();
+    for (const Case& c : cases) {
+        std::string text = std::string(c.version) + "\ndcl_position v0\nmov oPos, v0\n" + c.code + "\nmov oD0, r0\n";
+        CompiledShader s;
+        std::string err;
+        ASSERT_EQ(assemble_shader(text, &s, &err), ok) << c.code << ": " << err;
+        ShaderProgram* vs = make(s);
+        dev->set_vertex_shader(vs);
+        clear(0x00000000);
+        quad(0xFFFFFFFF);
+        EXPECT_TRUE(gputest::near(pixel(32, 32), gputest::pack(c.want.a, c.want.r, c.want.g, c.want.b))) << c.code;
+        dev->set_vertex_shader(nullptr);
+        vs->release();
+    }
+    dev->set_render_target(0, nullptr);
+    rt->release();
+}
+
+// Pixel instructions and modifiers on known constants.
+TEST_F(AsmQuads, PixelInstructionsAndModifiers)
+{
+    struct Case { const char* code; Want want; };
+    const Case cases[] = {
+        {"ps.1.4\nmul_x2 r0, c0, c1", {0.24, 0.3, 0.16, 0.72}},
+        {"ps.1.4\nmul_d2 r0, c0, c1", {0.06, 0.075, 0.04, 0.18}},
+        {"ps.1.4\nadd_sat r0, c0, c1", {0.8, 0.8, 0.9, 1}},
+        {"ps.1.4\nmov r0, c0_bx2", {0, 0, 0.6, 0}},
+        {"ps.1.4\nadd r0, c0_bx2, c1", {0, 0.3, 0.7, 0.7}},
+        {"ps.1.4\nadd r0, c0_bias, c1", {0.3, 0.3, 0.4, 0.8}},
+        {"ps.1.4\nmov r0, 1-c0", {0.8, 0.5, 0.2, 0.6}},
+        {"ps.1.4\nadd r0, c1, -c2", {0.5, 0.1, 0, 0.4}},
+        {"ps.1.4\nlrp r0, c0, c1, c2", {0.2, 0.25, 0.14, 0.66}},
+        {"ps.1.4\ncnd r0, c0, c1, c2", {0.1, 0.2, 0.1, 0.5}},
+        {"ps.1.4\ncmp r0, c3, c1, c2", {0.1, 0.3, 0.1, 0.5}},
+        {"ps.1.4\ndp3 r0, c0, c1", {0.35, 0.35, 0.35, 0.35}},
+        {"ps.1.4\nmul r0, c0, c1.b", {0.02, 0.05, 0.08, 0.04}},
+        {"ps.1.4\ndef c0, 1, 0.5, 0.25, 1\nmov r0, c0", {1, 0.5, 0.25, 1}},
+        {"ps_1_1\nmov r0, c0\ncnd r0, r0.a, c1, c2", {0.1, 0.2, 0.3, 0.5}},
+        {"ps_1_1\nmov r0, c1\ncnd r0, r0.a, c0, c2", {0.2, 0.5, 0.8, 0.4}},
+        {"ps_1_1\nmul r0, c0, c1.a", {0.18, 0.45, 0.72, 0.36}},
+        {"ps_1_1\nmov r1, c0\nmov r0.rgb, c1\n+mov r0.a, r1.b", {0.6, 0.3, 0.1, 0.8}},
+        {"ps_1_1\nmov r0, c0\nmov r0.rgb, c1\n+mov r0.a, r0.b", {0.6, 0.3, 0.1, 0.8}},  // reads before the pair writes
+        {"ps_1_1\nmul_x4 r0, c2, c2", {0.04, 0.16, 0.36, 1}},
+        {"ps_1_1\nmov r0, v0", {1, 0.5, 0.25, 0.75}},
+    };
+    pconst(0, 0.2f, 0.5f, 0.8f, 0.4f);
+    pconst(1, 0.6f, 0.3f, 0.1f, 0.9f);
+    pconst(2, 0.1f, 0.2f, 0.3f, 0.5f);
+    pconst(3, -0.1f, 0, 0.1f, -1);
+    ShaderProgram* pass = make(assemble("test_pass.vsh"));
+    dev->set_vertex_shader(pass);
+    Surface* rt = alpha_target();
+    for (const Case& c : cases) {
+        CompiledShader s;
+        std::string err;
+        ASSERT_EQ(assemble_shader(c.code, &s, &err), ok) << c.code << ": " << err;
+        ShaderProgram* ps = make(s);
+        dev->set_pixel_shader(ps);
+        clear(0x00000000);
+        quad(0xBFFF8040);
+        EXPECT_TRUE(gputest::near(pixel(32, 32), gputest::pack(c.want.a, c.want.r, c.want.g, c.want.b))) << c.code;
+        dev->set_pixel_shader(nullptr);
+        ps->release();
+    }
+    dev->set_vertex_shader(nullptr);
+    pass->release();
+    dev->set_render_target(0, nullptr);
+    rt->release();
+}
