@@ -6,46 +6,14 @@
 #include <vector>
 
 #include "host/sound/sound.h"
+#include "tests/host/sound/wav_fixture.h"
 #include "tests/support/testenv.h"
 
 using namespace hostsound;
 
 namespace {
 
-void put16(std::string& s, uint16_t v)
-{
-    s.push_back(char(v & 0xFF));
-    s.push_back(char(v >> 8));
-}
-
-void put32(std::string& s, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) s.push_back(char((v >> (8 * i)) & 0xFF));
-}
-
-// A RIFF WAV file of a 16-bit sine tone.
-std::string sine_wav(double seconds, int channels = 1, int rate = 44100, double freq = 441.0)
-{
-    const uint32_t frames = uint32_t(seconds * rate);
-    const uint32_t data_bytes = frames * uint32_t(channels) * 2;
-    std::string s = "RIFF";
-    put32(s, 36 + data_bytes);
-    s += "WAVEfmt ";
-    put32(s, 16);
-    put16(s, 1);
-    put16(s, uint16_t(channels));
-    put32(s, uint32_t(rate));
-    put32(s, uint32_t(rate * channels * 2));
-    put16(s, uint16_t(channels * 2));
-    put16(s, 16);
-    s += "data";
-    put32(s, data_bytes);
-    for (uint32_t i = 0; i < frames; ++i) {
-        const int16_t v = int16_t(16000.0 * std::sin(2.0 * M_PI * freq * i / rate));
-        for (int c = 0; c < channels; ++c) put16(s, uint16_t(v));
-    }
-    return s;
-}
+using wavfix::sine_wav;
 
 struct Level {
     double left = 0.0, right = 0.0;
