@@ -588,13 +588,13 @@ Result assemble_shader(const std::string& source, CompiledShader* out, std::stri
         if (errors) *errors = t.failure();
         return err_invalid_call;
     }
-    if (!out) return ok;
     CompiledShader s;
     s.pixel = v.pixel;
     s.constants.pixel = v.pixel;
     s.text.glsl = glsl;
     s.text.description = std::string(v.pixel ? "ps" : "vs") + "_" + std::to_string(v.major) + "_" + std::to_string(v.minor) + " assembly";
-    *out = std::move(s);
+    if (!check_program_text(s.text, v.pixel, errors)) return err_invalid_call;
+    if (out) *out = std::move(s);
     return ok;
 }
 

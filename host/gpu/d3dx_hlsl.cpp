@@ -11,12 +11,14 @@
 
 #include <algorithm>
 #include <cctype>
+#include <map>
 #include <mutex>
 #include <regex>
 #include <sstream>
 
 #include "host/gpu/d3dx_semantics.h"
 #include "host/gpu/d3dx_shader.h"
+#include "host/gpu/ffp.h"
 
 namespace gpu {
 
@@ -155,14 +157,27 @@ bool map_outputs(spirv_cross::CompilerGLSL& c, const spirv_cross::ShaderResource
     return true;
 }
 
-// Registers for the globals the program uses, in declaration order; the
+// Globals the source places at a register of its own ("name : register(c5)").
+std::map<std::string, uint32_t> explicit_registers(const std::string& source)
+{
+    std::map<std::string, uint32_t> out;
+    static const std::regex re("(\\w+)\\s*(\\[\\s*\\d+\\s*\\])?\\s*:\\s*register\\s*\\(\\s*[cC](\\d+)\\s*\\)");
+    for (auto it = std::sregex_iterator(source.begin(), source.end(), re); it != std::sregex_iterator(); ++it)
+        out[(*it)[1].str()] = uint32_t(std::stoul((*it)[3].str()));
+    return out;
+}
+
+// Registers for the globals the program uses: those the source places
+// where it says, the others in declaration order in the registers left; the
 // loader code that fills the globals block from them.
 bool map_globals(spirv_cross::CompilerGLSL& c, const spirv_cross::ShaderResources& res, bool pixel,
-                 ConstantTable& table, std::string& loader, std::string* errors)
+                 const std::map<std::string, uint32_t>& placed, ConstantTable& table, std::string& loader,
+                 std::string* errors)
 {
     const char* file = pixel ? "pc" : "vc";
     uint32_t limit = pixel ? ps_const_count : vs_const_count;
     uint32_t next = 0;
+    std::vector<bool> taken(limit, false);
     std::ostringstream o;
     for (size_t b = 0; b < res.uniform_buffers.size(); ++b) {
         const auto& ubo = res.uniform_buffers[b];
@@ -196,9 +211,23 @@ bool map_globals(spirv_cross::CompilerGLSL& c, const spirv_cross::ShaderResource
                                                                     : ShaderConstant::floats;
                 k.components = t.vecsize;
             }
-            k.reg = next;
-            next += k.reg_count * k.elements;
-            if (next > limit) return fail(errors, "the program's constants need more than " + std::to_string(limit) + " registers");
+            uint32_t span = k.reg_count * k.elements;
+            auto free_at = [&](uint32_t r) {
+                if (r + span > limit) return false;
+                for (uint32_t i = r; i < r + span; ++i)
+                    if (taken[i]) return false;
+                return true;
+            };
+            auto at = placed.find(name);
+            if (at != placed.end()) {
+                k.reg = at->second;
+                if (!free_at(k.reg)) return fail(errors, "constant " + name + " does not fit at register c" + std::to_string(k.reg));
+            } else {
+                while (next < limit && !free_at(next)) ++next;
+                if (next >= limit) return fail(errors, "the program's constants need more than " + std::to_string(limit) + " registers");
+                k.reg = next;
+            }
+            for (uint32_t i = k.reg; i < k.reg + span; ++i) taken[i] = true;
             for (uint32_t e = 0; e < k.elements; ++e) {
                 std::string target = var + "." + name + (t.array.empty() ? "" : "[" + std::to_string(e) + "]");
                 uint32_t base = k.reg + e * k.reg_count;
@@ -254,8 +283,8 @@ std::string fit(const std::string& glsl, size_t blocks)
         s = std::regex_replace(s, std::regex("\\buniform " + var + "_t\\b"), "struct " + var + "_t");
         s = std::regex_replace(s, std::regex("\\}\\s*" + var + ";"), "};\n" + var + "_t " + var + ";");
     }
-    s = std::regex_replace(s, std::regex("layout\\(row_major\\)\\s*"), "");
-    s = std::regex_replace(s, std::regex("layout\\(column_major\\)\\s*"), "");
+    // Member layouts (row_major, offset) mean nothing in a plain struct.
+    s = std::regex_replace(s, std::regex("(\n[ \t]+)layout\\([^)]*\\)[ \t]*"), "$1");
     s = std::regex_replace(s, std::regex("(layout\\([^)]*\\)\\s*)?((flat|noperspective|centroid|smooth)\\s+)*(in|out)\\s+(\\w+)\\s+(x[io]_\\d+);"),
                            "$5 $6;");
     s = std::regex_replace(s, std::regex("\\bvoid main\\(\\)"), "void xmain()");
@@ -263,6 +292,21 @@ std::string fit(const std::string& glsl, size_t blocks)
 }
 
 }  // namespace
+
+bool check_program_text(const ProgramText& text, bool pixel, std::string* errors)
+{
+    init_glslang();
+    FfPixelKey key{};
+    std::string full = pixel ? pixel_program_wrap(text.glsl, key) : vertex_program_wrap(text.glsl, false, 0, false, false, 0);
+    EShLanguage stage = pixel ? EShLangFragment : EShLangVertex;
+    glslang::TShader shader(stage);
+    const char* str = full.c_str();
+    shader.setStrings(&str, 1);
+    shader.setEnvInput(glslang::EShSourceGlsl, stage, glslang::EShClientNone, 0);
+    if (shader.parse(GetDefaultResources(), 410, ECoreProfile, false, false, EShMsgDefault)) return true;
+    if (errors) *errors = std::string("the program's GLSL does not compile: ") + shader.getInfoLog();
+    return false;
+}
 
 Result compile_hlsl(const std::string& source, const char* entry, const char* profile, CompiledShader* out,
                     std::string* errors, const ShaderDefines& defines)
@@ -331,7 +375,7 @@ Result compile_hlsl(const std::string& source, const char* entry, const char* pr
         spirv_cross::ShaderResources res = c.get_shader_resources();
         blocks = res.uniform_buffers.size();
         if (!map_inputs(c, res, pixel, io, errors) || !map_outputs(c, res, pixel, io, errors) ||
-            !map_globals(c, res, pixel, result.constants, loader, errors))
+            !map_globals(c, res, pixel, explicit_registers(source), result.constants, loader, errors))
             return err_invalid_call;
         glsl = c.compile();
     } catch (const std::exception& e) {
@@ -347,6 +391,7 @@ Result compile_hlsl(const std::string& source, const char* entry, const char* pr
     o << "  return " << io.clip << ";\n}\n";
     result.text.glsl = o.str();
     result.text.description = std::string(entry) + " (" + prof + ")";
+    if (!check_program_text(result.text, pixel, errors)) return err_invalid_call;
     *out = std::move(result);
     return ok;
 }

@@ -81,6 +81,10 @@ Result assemble_shader(const std::string& source, CompiledShader* out, std::stri
 // Tests force the next `count` assemblies to fail.
 void assemble_shader_fail_next(uint32_t count);
 
+// Whether a program text compiles as GLSL 4.10 in the device's wrapping;
+// the compiler's text in `errors` when it does not.
+bool check_program_text(const ProgramText& text, bool pixel, std::string* errors);
+
 // The device program of a compiled shader.
 Result create_shader(Device& d, const CompiledShader& s, ShaderProgram** out);
 

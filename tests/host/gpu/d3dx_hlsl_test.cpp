@@ -288,3 +288,29 @@ TEST_F(HlslQuads, SmallMatricesAndCubeSamplers)
     v->release();
     p->release();
 }
+
+TEST_F(NullDevice, ExplicitRegistersAndCheckedText)
+{
+    const char* src =
+        "float4 a; float4 b : register(c1); float4x4 m; float f : register(c9);\n"
+        "float4 vs_main(float4 p : POSITION) : POSITION { return mul(p, m) * f + a + b; }";
+    CompiledShader s;
+    std::string err;
+    ASSERT_EQ(compile_hlsl(src, "vs_main", "vs_1_1", &s, &err), ok) << err;
+    EXPECT_EQ(s.constants.register_of("b"), 1);
+    EXPECT_EQ(s.constants.register_of("f"), 9);
+    EXPECT_EQ(s.constants.register_of("a"), 0);
+    EXPECT_EQ(s.constants.register_of("m"), 2);
+    const char* clash = "float4 a : register(c0); float4x4 m : register(c0);\n"
+                        "float4 vs_main(float4 p : POSITION) : POSITION { return mul(p, m) + a; }";
+    EXPECT_EQ(compile_hlsl(clash, "vs_main", "vs_1_1", &s, &err), err_invalid_call);
+    EXPECT_NE(err.find("c0"), std::string::npos) << err;
+    // Program texts are checked before they reach a device.
+    ProgramText bad;
+    bad.glsl = "vec4 vertex_main() { return undefined_name; }";
+    EXPECT_FALSE(check_program_text(bad, false, &err));
+    EXPECT_NE(err.find("undefined_name"), std::string::npos) << err;
+    ProgramText good;
+    good.glsl = "vec4 pixel_main() { return vec4(1.0); }";
+    EXPECT_TRUE(check_program_text(good, true, &err)) << err;
+}
