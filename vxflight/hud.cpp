@@ -3,6 +3,5 @@
 int32_t hud_message_timer = 0;
 int32_t alert_timers[4] = {};
 uint8_t alert_mask = 0;
-uint8_t* radar_contact_block = nullptr;
 
 void hud_clip_full_screen() {}

@@ -12,8 +12,3 @@ extern uint8_t alert_mask;
 
 // Sets the 2-D clip rectangle to the whole screen.
 void hud_clip_full_screen();
-
-// The radar contact block of 8,500 bytes (start-up allocates it, shutdown
-// frees it); null while none.
-constexpr int RADAR_CONTACT_BLOCK_BYTES = 8500;
-extern uint8_t* radar_contact_block;

@@ -24,13 +24,13 @@
 #include "vxflight/frontlink.h"
 #include "vxflight/g2d.h"
 #include "vxflight/hud.h"
-#include "vxflight/info_ship.h"
+#include "vxflight/info.h"
 #include "vxflight/keymap.h"
 #include "vxflight/msgtree.h"
 #include "vxflight/orders.h"
 #include "vxflight/people.h"
 #include "vxflight/radar.h"
-#include "vxflight/region_walk.h"
+#include "vxflight/region.h"
 #include "vxflight/regupdate.h"
 #include "vxflight/restart.h"
 #include "vxflight/scripts.h"
@@ -506,7 +506,7 @@ bool main_loop_pass()
     const int32_t sweep_before = radar_sweep_ms;
     radar_sweep_ms -= frame_ms;
     if (sweep_before > 1850 && radar_sweep_ms <= 1850 && view_state != 32 && player_object &&
-        player_object->region_ptr && region_kind(player_object->region_ptr) != 0)
+        player_object->region_ptr && region_is_surface(player_object->region_ptr))
         radar_selected_contact = -1;
     if (radar_sweep_ms < 0) radar_sweep_ms = 2000;
 
@@ -557,9 +557,9 @@ bool main_loop_pass()
         uint32_t flags = region_flags(r) & ~(0x02u | 0x10u | 0x40u);
         if (r == player_region) flags |= 0x12;
         if (r == viewed_region) flags |= 0x02;
-        if (region_kind(r) == 0) flags |= 0x02;
+        if (!region_is_surface(r)) flags |= 0x02;
         region_set_flags(r, flags);
-        if (r == player_region && region_kind(r) != 0) {
+        if (r == player_region && region_is_surface(r)) {
             const int step = (player && (player->sensor_mode == 2 || player->sensor_mode == 3)) ? frame_ms / 8 + 1
                                                                                                  : frame_ms / 6 + 1;
             for (dynamic* o = region_first_object(r); o; o = region_next_object(r)) {

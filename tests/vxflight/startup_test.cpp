@@ -17,7 +17,7 @@
 #include "tests/support/testenv.h"
 #include "vxflight/dynamic.h"
 #include "vxflight/mainloop.h"
-#include "vxflight/region_walk.h"
+#include "vxflight/region.h"
 #include "vxflight/vxflight.h"
 #include "vxflight/vxmain.h"
 
