@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "host/gpu/gpu.h"
@@ -57,15 +58,19 @@ class GlDevice : public ::testing::Test {
 protected:
     inline static SDL_Window* window = nullptr;
 
-    // One hidden window for the whole test program, never closed: stopping
-    // SDL's video would unload the GL driver, whose allocations the leak
-    // checker could then no longer name.
+    // One hidden window for the whole test program, closed when it exits so
+    // that the GL driver's threads are gone before the leak check.
     static void SetUpTestSuite()
     {
         if (window) return;
         ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
         window = SDL_CreateWindow("gpu tests", 0, 0, int(W), int(H), SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
+        std::atexit([] {
+            SDL_DestroyWindow(window);
+            window = nullptr;
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        });
     }
 
     void SetUp() override
