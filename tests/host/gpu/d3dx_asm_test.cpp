@@ -304,3 +304,29 @@ TEST_F(AsmQuads, PixelInstructionsAndModifiers)
     dev->set_render_target(0, nullptr);
     rt->release();
 }
+
+// Damaged program texts fail or translate, never crash: every character of
+// the test programs replaced by characters the grammar gives meaning to.
+TEST(AsmShader, DamagedTextsFailCleanly)
+{
+    const char* files[] = {"test_vs11.vsh", "test_ps14.psh"};
+    const char repl[] = {'[', ',', '.', '_', '9', '\0'};
+    size_t translated = 0, refused = 0;
+    for (const char* f : files) {
+        std::string text = program(f);
+        for (size_t i = 0; i < text.size(); ++i)
+            for (char r : repl) {
+                std::string t = text;
+                t[i] = r;
+                CompiledShader s;
+                std::string err;
+                if (assemble_shader(t, &s, &err) == ok) ++translated;
+                else {
+                    ++refused;
+                    ASSERT_FALSE(err.empty()) << t;
+                }
+            }
+    }
+    EXPECT_GT(translated, 0u);
+    EXPECT_GT(refused, 0u);
+}
