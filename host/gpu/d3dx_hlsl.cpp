@@ -24,6 +24,8 @@ namespace gpu {
 
 namespace {
 
+uint32_t forced_failures = 0;
+
 void init_glslang()
 {
     static std::once_flag once;
@@ -293,6 +295,8 @@ std::string fit(const std::string& glsl, size_t blocks)
 
 }  // namespace
 
+void compile_hlsl_fail_next(uint32_t count) { forced_failures = count; }
+
 bool check_program_text(const ProgramText& text, bool pixel, std::string* errors)
 {
     init_glslang();
@@ -312,6 +316,11 @@ Result compile_hlsl(const std::string& source, const char* entry, const char* pr
                     std::string* errors, const ShaderDefines& defines)
 {
     if (errors) errors->clear();
+    if (forced_failures > 0) {
+        --forced_failures;
+        fail(errors, "compilation failure forced by a test");
+        return err_invalid_call;
+    }
     std::string prof = profile ? profile : "";
     bool pixel;
     if (prof.rfind("vs_", 0) == 0) pixel = false;

@@ -74,6 +74,8 @@ using ShaderDefines = std::vector<std::pair<std::string, std::string>>;
 // with the compiler's text in `errors`.
 Result compile_hlsl(const std::string& source, const char* entry, const char* profile, CompiledShader* out,
                     std::string* errors, const ShaderDefines& defines = {});
+// Tests force the next `count` compilations to fail.
+void compile_hlsl_fail_next(uint32_t count);
 
 // Translates an assembly program text ("vs_1_1", "ps_1_1" ... "ps_1_4",
 // "ps.1.4"). Failures as for compile_hlsl.

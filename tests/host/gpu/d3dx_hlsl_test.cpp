@@ -122,6 +122,10 @@ TEST_F(NullDevice, CompileFailuresAreResultsWithTheCompilerText)
     EXPECT_EQ(compile_hlsl(program("test_pair.vsh"), "vs_main", "tx_1_0", &s, &err), err_invalid_call);
     EXPECT_NE(err.find("profile"), std::string::npos);
     EXPECT_EQ(compile_hlsl("", "vs_main", "vs_1_1", &s, &err), err_invalid_call);
+    compile_hlsl_fail_next(1);
+    EXPECT_EQ(compile_hlsl(program("test_pair.vsh"), "vs_main", "vs_1_1", &s, &err), err_invalid_call);
+    EXPECT_NE(err.find("forced"), std::string::npos);
+    EXPECT_EQ(compile_hlsl(program("test_pair.vsh"), "vs_main", "vs_1_1", &s, &err), ok) << err;
     // Defines reach the source.
     const char* src = "float4 vs_main(float4 p : POSITION) : POSITION { return p * SCALE; }";
     EXPECT_EQ(compile_hlsl(src, "vs_main", "vs_1_1", &s, &err), err_invalid_call);
