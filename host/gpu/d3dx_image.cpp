@@ -396,6 +396,22 @@ bool decode_image_from_memory(const void* data, size_t size, PixelImage* out, Im
     return true;
 }
 
+bool dds_level_data(const void* data, size_t size, uint32_t face, uint32_t level, const uint8_t** bits,
+                    size_t* bytes)
+{
+    const uint8_t* d = static_cast<const uint8_t*>(data);
+    DdsLayout l;
+    if (!d || !is_dds(d, size) || !dds_layout(d, size, l, nullptr)) return false;
+    if (face >= l.faces || level >= l.info.mip_levels) return false;
+    uint64_t off = dds::data_offset + l.face_bytes * face;
+    for (uint32_t i = 0; i < level; ++i) off += dds_level_bytes(l, i);
+    uint64_t n = dds_level_bytes(l, level);
+    if (off + n > size) return false;
+    *bits = d + off;
+    *bytes = size_t(n);
+    return true;
+}
+
 void apply_color_key(PixelImage& img, Color key)
 {
     if (!key) return;

@@ -58,6 +58,12 @@ bool image_info_from_memory(const void* data, size_t size, ImageInfo* info, std:
 // or truncated file; nothing is read past `size`.
 bool decode_image_from_memory(const void* data, size_t size, PixelImage* out, ImageInfo* info, std::string* error);
 
+// The bytes of one level of one face of a DDS file as the file stores them
+// (rows of 4 x 4 blocks for DXT formats, unpadded rows otherwise); false
+// when the file holds no such level or is too short for it.
+bool dds_level_data(const void* data, size_t size, uint32_t face, uint32_t level, const uint8_t** bits,
+                    size_t* bytes);
+
 // Pixels equal to `key` (a non-zero ARGB colour) become transparent black.
 void apply_color_key(PixelImage& img, Color key);
 

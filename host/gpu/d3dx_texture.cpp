@@ -116,6 +116,54 @@ Result write_chain(const PixelImage& top, uint32_t levels, uint32_t mip_kind, Wr
     return ok;
 }
 
+// Levels of a compressed DDS face kept as the file stores them (no loss from
+// decoding and encoding again), the levels the file lacks made from the last
+// one it has. False when the file cannot be copied so.
+bool copy_dds_levels(BaseTexture* t, uint32_t face, const void* data, size_t size, uint32_t mip_kind, Result* result)
+{
+    *result = ok;
+    const uint8_t* raw = nullptr;
+    size_t bytes = 0;
+    if (!dds_level_data(data, size, face, 0, &raw, &bytes)) return false;
+    FormatInfo fi = format_info(t->format());
+    PixelImage cur;
+    for (uint32_t l = 0; l < t->level_count(); ++l) {
+        Surface* s = t->surface(face, l);
+        uint32_t w = s->desc().width, h = s->desc().height;
+        uint32_t pitch = ((w + 3) / 4) * fi.bytes_per_pixel, rows = (h + 3) / 4;
+        if (dds_level_data(data, size, face, l, &raw, &bytes) && bytes >= size_t(pitch) * rows) {
+            LockedRect lr;
+            Result r = s->lock_rect(&lr, nullptr, 0);
+            if (failed(r)) {
+                *result = r;
+                return true;
+            }
+            for (uint32_t y = 0; y < rows; ++y)
+                std::copy(raw + size_t(y) * pitch, raw + size_t(y + 1) * pitch, static_cast<uint8_t*>(lr.bits) + size_t(y) * uint32_t(lr.pitch));
+            s->unlock_rect();
+            cur.resize(w, h);
+            decode_image(t->format(), raw, pitch, w, h, cur.pixels.data());
+            continue;
+        }
+        PixelImage next = next_mip_level(cur);
+        if (mip_kind == filter::point || mip_kind == filter::none) next = scale_image(cur, next.width, next.height, filter::point);
+        cur = std::move(next);
+        Result r = write_surface(s, nullptr, cur);
+        if (failed(r)) {
+            *result = r;
+            return true;
+        }
+    }
+    return true;
+}
+
+// Whether a DDS file's blocks can go into the texture as they are.
+bool raw_dds(const ImageInfo& ii, uint32_t format, uint32_t w, uint32_t h, const TextureLoad& p)
+{
+    return ii.file_format == imgfile::dds && format_info(ii.format).compressed && format == ii.format &&
+           w == ii.width && h == ii.height && !p.color_key;
+}
+
 }  // namespace
 
 Result create_texture_from_memory_ex(Device& d, const void* data, size_t size, const TextureLoad& p, ImageInfo* info,
@@ -138,8 +186,10 @@ Result create_texture_from_memory_ex(Device& d, const void* data, size_t size, c
     Result r = d.create_texture(w, h, levels, p.usage, format, p.pool, &t);
     if (failed(r) && format != fmt::a8r8g8b8) r = d.create_texture(w, h, levels, p.usage, format = fmt::a8r8g8b8, p.pool, &t);
     if (failed(r)) return r;
-    r = write_chain(top, t->level_count(), filter_kind(p.mip_filter, filter::box),
-                    [&](uint32_t l, const PixelImage& li) { return write_surface(t->surface(0, l), nullptr, li); });
+    if (!raw_dds(ii, t->format(), w, h, p) ||
+        !copy_dds_levels(t, 0, data, size, filter_kind(p.mip_filter, filter::box), &r))
+        r = write_chain(top, t->level_count(), filter_kind(p.mip_filter, filter::box),
+                        [&](uint32_t l, const PixelImage& li) { return write_surface(t->surface(0, l), nullptr, li); });
     if (failed(r)) {
         t->release();
         return r;
@@ -194,6 +244,9 @@ Result create_cube_texture_from_memory_ex(Device& d, const void* data, size_t si
     if (failed(r) && format != fmt::a8r8g8b8) r = d.create_cube_texture(edge, levels, p.usage, fmt::a8r8g8b8, p.pool, &t);
     if (failed(r)) return r;
     for (uint32_t f = 0; f < 6 && succeeded(r); ++f) {
+        if (ii.resource_type == rtype::cube_texture && raw_dds(ii, t->format(), edge, edge, p) &&
+            copy_dds_levels(t, f, data, size, filter_kind(p.mip_filter, filter::box), &r))
+            continue;
         PixelImage face;
         face.resize(img.width, img.height);
         std::copy(img.slice(f, 0), img.slice(f, 0) + img.slice_size(), face.pixels.begin());

@@ -3,6 +3,7 @@
 // back buffer read back from its PNG file).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "host/gpu/d3dx_texture.h"
@@ -227,6 +228,31 @@ TEST_F(NullTextures, SurfacesFromMemoryFromSurfacesAndMipFiltering)
     EXPECT_EQ(none, nullptr);
     t->release();
     s->release();
+}
+
+TEST_F(NullTextures, CompressedDdsLevelsKeepTheirBlocks)
+{
+    fixtures::DdsSpec s;
+    s.width = s.height = 8, s.fourcc = fmt::dxt1, s.mips = 2;
+    Bytes b = fixtures::dds_header(s);
+    const uint32_t row = 0b11100100, indices = row | row << 8 | row << 16 | row << 24;
+    for (int i = 0; i < 4; ++i) fixtures::dxt1_block(b, 0xF800, uint16_t(0x001F + i), indices);
+    fixtures::dxt1_block(b, 0x07E0, 0x07E0, 0);  // level 1: green, not the average of level 0
+    Texture* t = nullptr;
+    ASSERT_EQ(create_texture_from_memory(*dev, b.data(), b.size(), &t), ok);
+    EXPECT_EQ(t->format(), fmt::dxt1);
+    ASSERT_EQ(t->level_count(), 4u);
+    LockedRect lr;
+    ASSERT_EQ(t->lock_rect(0, &lr, nullptr, lock::read_only), ok);
+    const uint8_t* file0 = b.data() + 128;
+    EXPECT_TRUE(std::equal(file0, file0 + 16, static_cast<uint8_t*>(lr.bits)));
+    EXPECT_TRUE(std::equal(file0 + 16, file0 + 32, static_cast<uint8_t*>(lr.bits) + lr.pitch));
+    t->unlock_rect(0);
+    ASSERT_EQ(t->lock_rect(1, &lr, nullptr, lock::read_only), ok);
+    EXPECT_TRUE(std::equal(file0 + 32, file0 + 40, static_cast<uint8_t*>(lr.bits)));
+    t->unlock_rect(1);
+    EXPECT_EQ(level(t->surface(0, 3))[0], 0xFF00FF00u);  // made from level 1
+    t->release();
 }
 
 TEST_F(NullTextures, TextureFromAFileOnDiskByGamePath)
