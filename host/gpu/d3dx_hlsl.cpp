@@ -146,7 +146,10 @@ bool map_outputs(spirv_cross::CompilerGLSL& c, const spirv_cross::ShaderResource
             std::string v = varying_of(sem, index);
             if (v.empty())
                 return fail(errors, "vertex output semantic " + sem + std::to_string(index) + " is not supported");
-            io.epilogue.push_back("  " + v + " = " + to_vec4(t, name) + ";");
+            // Colours leave the vertex program clamped to 0..1, as on the original platform.
+            std::string value = to_vec4(t, name);
+            if (sem == "COLOR") value = "clamp(" + value + ", 0.0, 1.0)";
+            io.epilogue.push_back("  " + v + " = " + value + ";");
         }
     }
     for (const auto& b : res.builtin_outputs)

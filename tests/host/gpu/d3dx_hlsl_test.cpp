@@ -199,6 +199,14 @@ TEST_F(HlslQuads, PairDrawsThePrograms)
     quad(0xFF808080);
     EXPECT_TRUE(gputest::near(pixel(40, 32), gputest::pack(1, 0.05 + texel, 0.1 + texel, 0.15 + texel)));
 
+    // Vertex colours are clamped to 0..1 before the pixel program scales them.
+    vs.constants.set_vector(*dev, "colour", Vec4{4, 4, 4, 1});
+    vs.constants.set_float(*dev, "scale", 0.0f);
+    ps.constants.set_vector(*dev, "tint", Vec4{0.5f, 0.5f, 0.5f, 1});
+    ps.constants.set_vector(*dev, "bias", Vec4{0, 0, 0, 0});
+    quad(0xFF808080);
+    EXPECT_TRUE(gputest::near(pixel(40, 32), gputest::pack(1, 0.5, 0.5, 0.5)));
+
     dev->set_vertex_shader(nullptr);
     dev->set_pixel_shader(nullptr);
     dev->set_texture(0, nullptr);
