@@ -79,6 +79,12 @@ namespace {
 constexpr int SCAN_T = 20, SCAN_LSHIFT = 42, SCAN_LCTRL = 29, SCAN_LALT = 56;
 
 
+// The record as a full game object, null for shots, trails and scene records.
+dynamic* full_dynamic(object_header* h)
+{
+    return h && (h->flags & OBJFLAG_DYNAMIC) ? static_cast<dynamic*>(h) : nullptr;
+}
+
 void key_handler_default()
 {
     craft_slot* s = player_object ? craft_slot_of(player_object) : nullptr;
@@ -98,8 +104,9 @@ bool hostile_in_command_region_default()
     craft_slot& cc = craft_slots[SLOT_COMMAND_CRAFT];
     region* r = cc.region_ptr;
     if (!r) return false;
-    for (dynamic* o = region_first_object(r); o; o = region_next_object(r)) {
-        if (o == &cc) continue;
+    for (object_header* h = region_first_object(r); h; h = region_next_object(r)) {
+        dynamic* o = full_dynamic(h);
+        if (!o || o == &cc) continue;
         if (!alliance_is_hostile(o, &cc, false)) continue;
         if (o->dead) continue;
         if (o->tractor_holder && o->tractor_holder->tractor_target == o) continue;
@@ -208,8 +215,8 @@ void main_loop_time_skip()
     }
     const int ms = (n * GAME_STEP_MS / GAME_MINUTE_MS) * GAME_MINUTE_MS;
     for (region* r = region_loaded_first(); r; r = region_loaded_next(r))
-        for (dynamic* o = region_first_object(r); o; o = region_next_object(r))
-            main_loop_hooks.dynamic_vanish_countdown(o, ms);
+        for (object_header* h = region_first_object(r); h; h = region_next_object(r))
+            if (dynamic* o = full_dynamic(h)) main_loop_hooks.dynamic_vanish_countdown(o, ms);
 }
 
 void main_loop_advance_time()
@@ -562,7 +569,7 @@ bool main_loop_pass()
         if (r == player_region && region_is_surface(r)) {
             const int step = (player && (player->sensor_mode == 2 || player->sensor_mode == 3)) ? frame_ms / 8 + 1
                                                                                                  : frame_ms / 6 + 1;
-            for (dynamic* o = region_first_object(r); o; o = region_next_object(r)) {
+            for (object_header* o = region_first_object(r); o; o = region_next_object(r)) {
                 if (o->phase == 0) continue;
                 const int v = o->phase + step;
                 o->phase = static_cast<uint8_t>(v > 255 ? 0 : v);

@@ -41,8 +41,8 @@ int32_t random_seed_2 = 0;
 
 region* region_loaded_first() { return nullptr; }
 region* region_loaded_next(region*) { return nullptr; }
-dynamic* region_first_object(region*) { return nullptr; }
-dynamic* region_next_object(region*) { return nullptr; }
+object_header* region_first_object(region*) { return nullptr; }
+object_header* region_next_object(region*) { return nullptr; }
 int region_timed_entry_count(const region*) { return 0; }
 void region_clear_timed_entries(region*) {}
 void region_age_timed_entries(region*) {}
