@@ -13,6 +13,7 @@
 
 #include "engine/graphics/displaydevice.h"
 #include "host/win/clock.h"
+#include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
 #include "vxflight/dynamic.h"
 #include "vxflight/event.h"
@@ -348,6 +349,37 @@ TEST_F(MainLoop, ReactorFuelUseAndRefill)
     EXPECT_EQ(cc.fuel, 0);
     EXPECT_EQ(cc.reactor_running, 0);
     cc.consumption_divisor[0] = cc.consumption_divisor[1] = 0;
+}
+
+// The commander away from the bridge is reported once; the tow's arrival
+// twice (a statement and a prompt), after which the tow is forgotten.
+TEST_F(MainLoopPass, CommanderOffTheBridgeAndTowArrival)
+{
+    ShipLocation sickbay(12);
+    CrewMember commander;
+    commander.location = &sickbay;
+    assets_.crew[0] = &commander;
+    assets_.tow_state = 1;
+    assets_.tow_due_minute = -1;
+    craft_slots[0].autopilot = 0;
+    const int said = people_said_count();
+    EXPECT_TRUE(main_loop_pass());
+    EXPECT_EQ(people_said_count() - said, 3);
+    EXPECT_EQ(assets_.tow_state, 0);
+    EXPECT_EQ(craft_slots[0].autopilot & 1, 1);
+    EXPECT_TRUE(main_loop_pass());
+    EXPECT_EQ(people_said_count() - said, 3) << "said once while he stays away";
+
+    // Killed while the command craft flies: reason "K".
+    commander.SetHealth(0);
+    EXPECT_TRUE(main_loop_pass());
+    EXPECT_STREQ(end_reason, "K");
+    EXPECT_EQ(assets_.status, 2);
+    EXPECT_EQ(active_screen, SCREEN_CAREER);
+    assets_.crew[0] = nullptr;
+    craft_slots[0].autopilot = 0;
+    delete frame_scope_slot;
+    frame_scope_slot = nullptr;
 }
 
 // A close request during a game ends the loop with state 1: the world and
