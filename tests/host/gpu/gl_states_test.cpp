@@ -77,6 +77,29 @@ TEST_F(GlDevice, PointSpritesCoverTheirSizeUpright)
     t->release();
 }
 
+TEST_F(GlDevice, ScaledPointsShrinkWithDistance)
+{
+    // Size = viewport height x size x sqrt(1 / (A + B d + C d^2)): 64 x 0.25 / 4 = 4 pixels at d = 4.
+    select_diffuse(dev);
+    dev->set_transform(ts::projection, perspective_lh(float(M_PI / 2), 1, 1, 100));
+    dev->set_render_state(rs::point_scale_enable, 1);
+    dev->set_render_state(rs::point_scale_a, float_bits(0));
+    dev->set_render_state(rs::point_scale_b, float_bits(0));
+    dev->set_render_state(rs::point_scale_c, float_bits(1));
+    dev->set_render_state(rs::point_size, float_bits(0.25f));
+    dev->set_render_state(rs::point_size_min, float_bits(0));
+    struct P { float x, y, z; uint32_t c; };
+    const P point[1] = {{0, 0, 4, 0xFFFFFFFF}};
+    dev->set_fvf(fvf::xyz | fvf::diffuse);
+    clear(0xFF000000);
+    ASSERT_EQ(dev->draw_primitive_up(pt::point_list, 1, point, sizeof(P)), ok);
+    std::vector<Color> px = pixels();
+    for (int x = 30; x < 34; ++x) EXPECT_EQ(px[32 * W + size_t(x)], 0xFFFFFFFFu) << x;
+    EXPECT_EQ(px[32 * W + 29], 0xFF000000u);
+    EXPECT_EQ(px[32 * W + 34], 0xFF000000u);
+    EXPECT_EQ(px[29 * W + 32], 0xFF000000u);
+}
+
 TEST_F(GlDevice, StencilMarksAndTests)
 {
     select_diffuse(dev);
