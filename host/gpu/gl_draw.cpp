@@ -396,7 +396,10 @@ void GlBackend::draw(Device& d, const DrawCall& c)
                  : t->resource_type() == rtype::volume_texture ? tex_3d : tex_2d;
         signed_bump[i] = t->format() == fmt::v8u8;
     }
-    uint32_t stages = s.pixel_shader ? 0 : active_stages(s);
+    // A pixel program reads every coordinate set the fixed vertex stage makes,
+    // each from its stage's coordinate index and transform, whatever the
+    // stages' colour ops say.
+    uint32_t stages = s.pixel_shader ? max_stages : active_stages(s);
     FfVertexKey vk;
     make_vertex_key(s, in, stages, c.primitive_type, vk);
     FfPixelKey pk;

@@ -182,6 +182,33 @@ TEST_F(AsmQuads, PixelProgramsCoIssueAndDependentReads)
     rt->release();
 }
 
+// Without a vertex program the fixed vertex stage still hands a pixel program
+// every coordinate set: the ps.1.4 dependent read of stage 1 must see set 1.
+TEST_F(AsmQuads, PixelProgramReadsFixedFunctionCoordinates)
+{
+    Texture* t1 = solid_texture(2, 1, {0xFFFF0000, 0xFF00FF00});
+    Texture* grey = solid_texture(2, 2, {0xFF404040, 0xFF404040, 0xFF404040, 0xFF404040});
+    ShaderProgram* ps14 = make(assemble("test_ps14.psh"));
+    dev->set_texture(0, grey);
+    dev->set_texture(1, t1);
+    dev->set_pixel_shader(ps14);
+    pconst(1, 1, 0.5f, 0.25f, 1);
+    pconst(2, 1, -1, 1, -1);
+    pconst(3, 0.5f, 0.5f, 0.5f, 0.5f);
+    double g = 64 / 255.0;
+    clear(0xFF000000);
+    quad(0xFFFFFFFF, 0.75f, 0.5f);  // the green texel of stage 1
+    EXPECT_TRUE(gputest::near(pixel(32, 32), gputest::pack(1, 0.5 * (1 - g), 0.5, 0.5 * (1 - g))));
+    quad(0xFFFFFFFF, 0.25f, 0.5f);  // the red texel
+    EXPECT_TRUE(gputest::near(pixel(32, 32), gputest::pack(1, 0.5 + 0.5 * (1 - g), 0.5, 0.5 * (1 - g))));
+    dev->set_pixel_shader(nullptr);
+    dev->set_texture(0, nullptr);
+    dev->set_texture(1, nullptr);
+    ps14->release();
+    t1->release();
+    grey->release();
+}
+
 namespace {
 
 struct Want { double r, g, b, a; };
