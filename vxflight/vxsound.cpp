@@ -94,6 +94,8 @@ int SoundChannel::Attach(SoundClip* c)
     if (c->Play(loop) == 0) {
         c->SetVolume(volume);
         c->SetPan(pan);
+        // Placed at once, so that a distant sound does not start at the listener.
+        Update3D();
         state = 1;
         return 1;
     }

@@ -15,10 +15,7 @@ namespace {
 
 using wavfix::sine_wav;
 
-struct Level {
-    double left = 0.0, right = 0.0;
-    double both() const { return std::sqrt((left * left + right * right) / 2.0); }
-};
+using wavfix::Level;
 
 class SoundLayer : public ::testing::Test {
 protected:
@@ -51,14 +48,7 @@ protected:
     {
         std::vector<float> buf(size_t(skip + frames) * 2);
         EXPECT_EQ(sys->Render(buf.data(), skip + frames), SOUND_OK);
-        Level l;
-        for (int i = skip; i < skip + frames; ++i) {
-            l.left += double(buf[size_t(i) * 2]) * buf[size_t(i) * 2];
-            l.right += double(buf[size_t(i) * 2 + 1]) * buf[size_t(i) * 2 + 1];
-        }
-        l.left = std::sqrt(l.left / frames);
-        l.right = std::sqrt(l.right / frames);
-        return l;
+        return wavfix::stereo_level(buf, skip, frames);
     }
 
     bool playing(Channel c)

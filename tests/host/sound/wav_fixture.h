@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace wavfix {
 
@@ -40,6 +41,25 @@ inline std::string sine_wav(double seconds, int channels = 1, int rate = 44100, 
         for (int c = 0; c < channels; ++c) put16(s, uint16_t(v));
     }
     return s;
+}
+
+// Root-mean-square levels of the two sides of a stereo float mix.
+struct Level {
+    double left = 0.0, right = 0.0;
+    double both() const { return std::sqrt((left * left + right * right) / 2.0); }
+};
+
+// The levels of frames [skip, skip + frames) of an interleaved stereo buffer.
+inline Level stereo_level(const std::vector<float>& buf, int skip, int frames)
+{
+    Level l;
+    for (int i = skip; i < skip + frames; ++i) {
+        l.left += double(buf[size_t(i) * 2]) * buf[size_t(i) * 2];
+        l.right += double(buf[size_t(i) * 2 + 1]) * buf[size_t(i) * 2 + 1];
+    }
+    l.left = std::sqrt(l.left / frames);
+    l.right = std::sqrt(l.right / frames);
+    return l;
 }
 
 }  // namespace wavfix
