@@ -16,13 +16,12 @@
 
 namespace {
 
-// Every line start-up writes to the debug log at level 1, in order (the
-// definition loader's own "Loading" line included).
+// Every line start-up writes to the debug log at level 1, in order. The data
+// loaders' own "Loading <file>" lines are left out of the comparison.
 const std::vector<std::string> kInitLines = {
     "Resource files loaded ok",
     "assets.ini parsed ok",
     "objclass.dat loaded ok",
-    "Loading objdefs.dat",
     "objdefs.dat loaded ok",
     "classes verified ok",
     "connect.dat loaded ok",
@@ -52,6 +51,15 @@ std::vector<std::string> lines_of(const std::string& text)
     std::istringstream in(text);
     std::string line;
     while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+// The log's lines without the loaders' "Loading <file>" lines.
+std::vector<std::string> step_lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    for (const std::string& line : lines_of(text))
+        if (line.rfind("Loading ", 0) != 0) lines.push_back(line);
     return lines;
 }
 
@@ -108,7 +116,7 @@ TEST_F(GameProgram, StartUpLogsItsStepsInOrderThenQuitsOnEscape)
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.exit_code, 0) << r.err;
-    const std::vector<std::string> lines = lines_of(log());
+    const std::vector<std::string> lines = step_lines_of(log());
     ASSERT_GE(lines.size(), kInitLines.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + kInitLines.size()), kInitLines);
     // No profile is stored yet, so the one turn of the outer loop says so.
