@@ -185,7 +185,7 @@ void game_main()
             no_profile = 1;
         } else {
             active_screen = return_screen;
-            if (return_screen == 25) active_screen = return_screen = 20;
+            if (return_screen == SCREEN_LEAVE_FLIGHT) active_screen = return_screen = SCREEN_FLIGHT;
         }
 
         music_start();
@@ -201,15 +201,15 @@ void game_main()
             papi_new_game(papi, 33);
             papi->game_mode = GAME_MODE_INSTANT_ACTION;
             no_profile = 0;
-            active_screen = return_screen = 20;
+            active_screen = return_screen = SCREEN_FLIGHT;
         }
 
         if (no_profile) {
             if (papi) papi_delete(papi, 1);
             papi = nullptr;
-            active_screen = 27;
+            active_screen = SCREEN_PROFILE;
         } else if (choice == MENU_INSTANT_ACTION) {
-            active_screen = 10;
+            active_screen = SCREEN_FRONTEND_ENTRY;
             papi->instant_action_entered = 1;
         } else {
             active_screen = return_screen;
@@ -370,7 +370,7 @@ void init()
     // 27.
     if (g_renderer) {
         g_renderer->SetTextureArchives(archive_handles[0], archive_handles[2]);
-        g_renderer->SetMouseCursor("cursor01.tga", 0, 0);
+        g_renderer->SetCursorImage("cursor01.tga", 0, 0);
         g_renderer->ShowMouseCursor(true);
     }
 
@@ -409,13 +409,13 @@ void graphics_startup(WindowHandle window)
     else r->SetDisplayMode(false, display_width, display_height, 32, 2, nullptr);
 
     // 2, 3.
-    if (!r->InitDevice(window)) {
+    if (r->InitDevice(nullptr, window) != 1) {
         fatal_error("Graphics Kernel Init Failed!");
         g_renderer = nullptr;
         delete r;
         process_exit(EXIT_FATAL);
     }
-    if (r->VertexShaderVersion() < 0x0101 || r->PixelShaderVersion() < 0x0101) {
+    if (r->GetVertexShaderVersion() < 1.1f || r->GetPixelShaderVersion() < 1.1f) {
         fatal_error("FATAL: Video card does not support pixel and vertex shader 1.1");
         g_renderer = nullptr;
         delete r;
@@ -491,7 +491,7 @@ int main_menu_run(int texture)
     cursor_show(1);
     const int width = screen_width, height = screen_height;
     mouse_buttons = 0;
-    return_screen = 20;
+    return_screen = SCREEN_FLIGHT;
     test_keys_post();
     if (g_renderer) g_renderer->Clear(CLEAR_COLOUR | CLEAR_DEPTH | CLEAR_STENCIL);
     for (;;) {
