@@ -22,6 +22,8 @@ namespace hostsound {
 namespace {
 
 Output g_default_output = Output::Automatic;
+bool g_has_default_device = false;
+std::string g_default_device;
 
 constexpr int kStreamBuffers = 4;
 constexpr int kStreamBufferFrames = 16384;   // about 0.37 s at 44.1 kHz
@@ -38,6 +40,12 @@ uint64_t steady_ms()
 }  // namespace
 
 void set_default_output(Output output) { g_default_output = output; }
+
+void set_default_device_name(const char* name)
+{
+    g_has_default_device = name != nullptr;
+    g_default_device = name ? name : "";
+}
 Output default_output() { return g_default_output; }
 
 const char* sound_error_text(int result)
@@ -98,8 +106,8 @@ struct System::Impl {
     mutable std::recursive_mutex lock;
     Output requested = g_default_output;
     Output active = Output::Loopback;
-    std::string device_name;
-    bool has_device_name = false;
+    std::string device_name = g_default_device;
+    bool has_device_name = g_has_default_device;
     bool initialised = false;
 
     ALCdevice* device = nullptr;

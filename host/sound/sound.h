@@ -68,6 +68,8 @@ enum class Output {
 // The output a newly created system starts with (tests choose Loopback).
 void set_default_output(Output output);
 Output default_output();
+// The device a newly created system opens (null: the default device).
+void set_default_device_name(const char* name);
 
 // A channel handle: voice index in the low 8 bits, generation above; 0 is none.
 using Channel = uint32_t;

@@ -213,4 +213,14 @@ TEST(SoundWrapperOutputs, StartsAndClosesWithoutASoundDevice)
     set_default_output(saved);
 }
 
+TEST(SoundWrapperOutputs, AFailedStartThrowsTheSoundSystemError)
+{
+    const Output saved = default_output();
+    set_default_output(Output::Device);
+    set_default_device_name("no such sound device");
+    EXPECT_THROW(SoundSystem system, SoundSystemError);
+    set_default_device_name(nullptr);
+    set_default_output(saved);
+}
+
 }  // namespace
