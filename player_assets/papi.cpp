@@ -112,3 +112,22 @@ void game_folder_clear()
     g_game_folder.clear();
     g_game_folder.shrink_to_fit();
 }
+
+int papi_intruders_added = 0;
+
+void papi_add_intruder(int)
+{
+    ++papi_intruders_added;
+}
+
+void papi_reload_probe_slot(probe_slot*) {}
+
+bool papi_allows_intruders()
+{
+    return true;
+}
+
+bool papi_location_excluded(int)
+{
+    return false;
+}

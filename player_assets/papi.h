@@ -87,3 +87,16 @@ void store_working_dir();
 const std::string& game_folder();
 // Forgets the stored game folder.
 void game_folder_clear();
+
+struct probe_slot;
+// Places one intruder of the given race at a ship location (1-58). For now:
+// only counted (papi_intruders_added).
+void papi_add_intruder(int location);
+extern int papi_intruders_added;
+// A probe slot's probe goes back into the stores. For now: nothing.
+void papi_reload_probe_slot(probe_slot* slot);
+// Whether the player's asset class takes crew of kind 5 (intruders) and
+// whether a ship location is excluded from it. For now: every location of
+// 1-58 is allowed.
+bool papi_allows_intruders();
+bool papi_location_excluded(int location);

@@ -14,3 +14,5 @@ void asteroid_cells_expire(uint32_t elapsed_ms, int /*forced*/)
 {
     g_clock += elapsed_ms;
 }
+
+void asteroid_cells_forget_object(const object_header*) {}

@@ -11,3 +11,9 @@ region* watched_region = nullptr;
 xform3d camera_transform;
 vec3d render_origin;
 int32_t external_view_on = 0;
+
+void set_cockpit_view(int)
+{
+    view_state = 0;
+    external_view_on = 0;
+}

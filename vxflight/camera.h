@@ -30,3 +30,7 @@ extern xform3d camera_transform;
 extern vec3d render_origin;
 // 1 while the external camera is active.
 extern int32_t external_view_on;
+
+// Back to the cockpit view (mode 1). For now: view_state := 0 (the command
+// craft's cockpit) and the external camera off.
+void set_cockpit_view(int mode);

@@ -1,54 +1,749 @@
 #include "vxflight/region.h"
 
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
+#include "vxflight/alliance.h"
+#include "vxflight/dyn_access.h"
+#include "vxflight/dyn_gen.h"
 #include "vxflight/dynamic.h"
+#include "vxflight/group.h"
+#include "vxflight/menu.h"
+#include "vxflight/objdefs.h"
+#include "vxflight/dyn_fp.h"
+#include "vxflight/mainloop.h"
+#include "vxflight/vxpte2.h"
+#include "host/win/process.h"
+#include "vxflight/radar.h"
+#include "vxflight/vxflight.h"
+#include "vxflight/vxmain.h"
+#include "vxflight/wing.h"
 
+struct trail_entry : object_header {
+    int32_t countdown_ms = 0;   // 122
+};
+
+region* region_table = nullptr;
 int region_count = 0;
-
-bool region_is_surface(const region*)
-{
-    return false;
-}
-
-float model_group_radius(const model_group*)
-{
-    return 1.0f;
-}
-
-Mesh* dynamic_create_model(object_header* obj, int)
-{
-    if (obj->model)
-        return obj->model->GetMesh();
-    return nullptr;
-}
-
-void dynamic_free_model(object_header* obj)
-{
-    delete obj->model;
-    obj->model = nullptr;
-}
-
-int dynamic_slot_or_none(const dynamic* obj)
-{
-    if (!obj || !(obj->flags & OBJFLAG_DYNAMIC))
-        return -1;
-    return obj->slot_index;
-}
-
+int nulspace_index = -1;
+region* loaded_regions = nullptr;
+int player_race = 0;
+int player_caste = 0;
 int32_t random_seed_1 = 0;
 int32_t random_seed_2 = 0;
 
-region* region_loaded_first() { return nullptr; }
-region* region_loaded_next(region*) { return nullptr; }
-object_header* region_first_object(region*) { return nullptr; }
-object_header* region_next_object(region*) { return nullptr; }
-int region_timed_entry_count(const region*) { return 0; }
-void region_clear_timed_entries(region*) {}
-void region_age_timed_entries(region*) {}
-uint32_t region_flags(const region*) { return 0; }
-void region_set_flags(region*, uint32_t) {}
-region* region_parent(const region*) { return nullptr; }
+namespace {
+
+bool is_full_dynamic(const object_header* h)
+{
+    return h && (h->flags & OBJFLAG_DYNAMIC);
+}
+
+bool ieq(const char* a, const char* b)
+{
+    return a && b && strcasecmp(a, b) == 0;
+}
+
+object_header* list_head(region* r, int phase)
+{
+    switch (phase) {
+    case 0: return r->scene ? r->scene->objects : nullptr;
+    case 1: return r->objects;
+    case 2: return r->shots;
+    default: return r->trails;
+    }
+}
+
+// The first record of the walk from `phase` on, skipping empty lists.
+object_header* walk_from(region* r, int phase)
+{
+    for (; phase < 4; ++phase) {
+        object_header* h = list_head(r, phase);
+        if (h) {
+            r->phase = phase;
+            r->cursor = h;
+            return h;
+        }
+    }
+    r->phase = 3;
+    r->cursor = nullptr;
+    return nullptr;
+}
+
+void count_change(region* r, int delta)
+{
+    r->object_count = static_cast<int16_t>(r->object_count + delta);
+    if (r->scene)
+        r->scene->count = static_cast<int16_t>(r->scene->count + delta);
+}
+
+bool on_list(object_header* head, const object_header* obj)
+{
+    for (object_header* p = head; p; p = p->next)
+        if (p == obj)
+            return true;
+    return false;
+}
+
+void free_plain_list(plain_node*& head)
+{
+    while (head) {
+        plain_node* n = head->next;
+        std::free(head);
+        head = n;
+    }
+}
+
+// Objects of the object list forget a trail entry.
+void forget_trail(region* r, const trail_entry* e)
+{
+    for (object_header* p = r->objects; p; p = p->next)
+        if (is_full_dynamic(p) && static_cast<dynamic*>(p)->last_trail == e)
+            static_cast<dynamic*>(p)->last_trail = nullptr;
+}
+
+void release_shot(shot* s)
+{
+    delete s->model;
+    s->model = nullptr;
+    delete s;
+}
+
+// A craft slot keeps its memory and loses its character and model.
+void release_object(dynamic* d)
+{
+    if (dynamic_slot_or_none(d) >= 0 && dynamic_slot_or_none(d) < CRAFT_SLOT_COUNT) {
+        person_character_release(d);
+        dynamic_free_model(d);
+        return;
+    }
+    dynamic_free(d, 0);
+    delete d;
+}
+
+}  // namespace
+
+
+void region_clear(region* r)
+{
+    const int16_t trails = r->trail_count;
+    const int32_t v126 = r->value_126;
+    *r = region{};
+    r->trail_count = trails;
+    r->value_126 = v126;
+}
+
+object_header* region_first_object(region* r)
+{
+    return walk_from(r, 0);
+}
+
+object_header* region_next_object(region* r)
+{
+    if (!r->cursor)
+        return nullptr;
+    if (r->cursor->next) {
+        r->cursor = r->cursor->next;
+        return r->cursor;
+    }
+    if (r->phase >= 3) {
+        r->cursor = nullptr;
+        return nullptr;
+    }
+    return walk_from(r, r->phase + 1);
+}
+
+region* region_loaded_first()
+{
+    return loaded_regions;
+}
+
+region* region_loaded_next(region* r)
+{
+    return r ? r->next_loaded : nullptr;
+}
+
+uint32_t region_flags(const region* r)
+{
+    return r ? r->flags : 0;
+}
+
+void region_set_flags(region* r, uint32_t flags)
+{
+    if (r)
+        r->flags = static_cast<uint16_t>(flags);
+}
+
+int region_kind(const region* r)
+{
+    return r ? r->kind : 0;
+}
+
+region* region_parent(const region* r)
+{
+    return r ? r->parent : nullptr;
+}
+
+bool region_is_surface(const region* r)
+{
+    return r && r->kind != 0;
+}
+
+bool region_holds(const region* r, const object_header* obj)
+{
+    return r && obj && on_list(r->objects, obj);
+}
+
+void region_add_object(region* r, dynamic* obj, dynamic* after)
+{
+    r->cached = 0;
+    radar_selected_contact = -1;
+    count_change(r, 1);
+    obj->region_ptr = r;
+    obj->radar_index = -1;
+    if (r->kind == 0 && !ieq(r->key, "NULSPACE"))
+        obj->last_space_region = r;
+    if (is_full_dynamic(after) && on_list(r->objects, after)) {
+        obj->next = after->next;
+        after->next = obj;
+        return;
+    }
+    obj->next = nullptr;
+    if (!r->objects) {
+        r->objects = obj;
+    } else {
+        object_header* p = r->objects;
+        int guard = 0;
+        while (p->next && ++guard < (1 << 20))
+            p = p->next;
+        p->next = obj;
+    }
+    region_check_cyclic(r);
+}
+
+void region_remove_object(region* r, dynamic* obj, int flag)
+{
+    if (!obj || !r->objects)
+        return;
+    object_header** link = &r->objects;
+    while (*link && *link != obj)
+        link = &(*link)->next;
+    if (!*link)
+        return;
+    r->cached = 0;
+    *link = obj->next;
+    count_change(r, -1);
+    obj->next = nullptr;
+    remove_object_refs(obj, flag);
+    radar_selected_contact = -1;
+}
+
+void region_add_shot(region* r, shot* s)
+{
+    if (!r->scene)
+        return;
+    r->scene->count = static_cast<int16_t>(r->scene->count + 1);
+    s->region_ptr = r;
+    if (!r->shots) {
+        s->next = nullptr;
+        r->shots = s;
+        return;
+    }
+    object_header* tail = r->shots;
+    for (object_header* p = r->shots->next; p; p = p->next) {
+        if (p->def_index == s->def_index) {
+            s->next = p->next;
+            p->next = s;
+            return;
+        }
+    }
+    while (tail->next)
+        tail = tail->next;
+    s->next = nullptr;
+    tail->next = s;
+}
+
+void region_add_scene_object(region* r, object_header* h)
+{
+    if (!r->scene)
+        return;
+    h->next = r->scene->objects;
+    r->scene->objects = h;
+    r->scene->count = static_cast<int16_t>(r->scene->count + 1);
+    radar_selected_contact = -1;
+}
+
+void region_remove_scene_object(region* r, object_header* h)
+{
+    if (!r->scene)
+        return;
+    object_header** link = &r->scene->objects;
+    while (*link && *link != h)
+        link = &(*link)->next;
+    if (!*link)
+        return;
+    *link = h->next;
+    h->next = nullptr;
+    r->scene->count = static_cast<int16_t>(r->scene->count - 1);
+    region_check_cyclic(r);
+}
+
+void region_check_cyclic(region* r)
+{
+    if (!DebugLog)
+        return;
+    int n = 0;
+    for (object_header* p = r->objects; p; p = p->next) {
+        if (++n >= REGION_CYCLIC_LIMIT) {
+            fprintf(DebugLog, "Cyclic Dynamic List suspected\n");
+            r->objects = nullptr;
+            fatal_error("Cyclic Dynamic List suspected");
+            game_shutdown();
+            process_exit(1);
+            return;
+        }
+    }
+}
+
+// --- creation ------------------------------------------------------------------
+
+dynamic* region_create_object(region* r, int def_index, const vec3d* position, const vec3d* aim)
+{
+    dynamic* obj = new (std::nothrow) dynamic;
+    if (!obj) {
+        alloc_failed("Region", __LINE__);
+        return nullptr;
+    }
+    dynamic_init(obj, r, def_index, nullptr, 0);
+    const bool person = dynamic_is_person(obj);
+    if (person) {
+        person_setup_character(obj);
+        person_select_best_weapon(obj, nullptr);
+    }
+    vec3d pos = *position, to = *aim;
+    if (r->kind != 0 && (person || !obj->def || !(obj->def->flags & 0x20))) {
+        obj->contact_flag = 1;
+        obj->inherited_flags &= ~1u;
+        pos.z = 0.0;
+        to.z = 0.0;
+    }
+    region_add_object(r, obj, nullptr);
+    obj->speed = obj->def ? static_cast<float>(obj->def->vcrs) : 0.0f;
+    dynamic_place_facing(obj, &pos, &to);
+    return obj;
+}
+
+vec3d wing_member_offset(double radius, int m)
+{
+    const double d = 3.0 * radius * (m / 2 + 1);
+    vec3d v;
+    vec3d_set(&v, -d, (m % 2) ? d : -d, -d / 2);
+    return v;
+}
+
+void region_wing_random_cloak(dynamic* obj)
+{
+    if (!obj->def || (obj->def->kind != 23 && obj->def->kind != 24))
+        return;
+    if (obj->caste >= CASTE_COUNT || caste_stance_table[obj->caste] <= 3)
+        return;
+    const int mod = obj->caste == 0 ? 5 : 3;
+    if (crt_rand() % mod != 0)
+        return;
+    obj->effect_flags_946 |= 6;
+    dynamic_cloak_complete(obj);
+}
+
+dynamic* region_create_wing(region* r, int race, int caste, int count, const vec3d* position,
+                            const vec3d* aim, int def_index, dynamic* target, dynamic* owner,
+                            int escort, int cloak)
+{
+    if (count <= 0)
+        return nullptr;
+    if (target && !is_full_dynamic(target))
+        target = nullptr;
+    int32_t spacing = 1000;
+    dynamic* leader = region_create_object(r, def_index, position, aim);
+    if (!leader)
+        return nullptr;
+    if (owner)
+        leader->owner = owner;
+    leader->race = static_cast<uint8_t>(race);
+    leader->caste = static_cast<uint8_t>(caste);
+    if (target) {
+        leader->order_object = target;
+        dynamic_set_target(leader, target);
+        leader->order = ORDER_STRIKE;
+        alliance_link(leader, target, true);
+    } else {
+        leader->order = ORDER_SAD;
+        if (!leader->owner)
+            dynamic_pick_initial_order(leader);
+    }
+    leader->wing_leader = nullptr;
+    const float speed = leader->def ? static_cast<float>(leader->def->vcrs) : 0.0f;
+    leader->speed = speed;
+    leader->reaction_timer = spacing;
+    leader->reaction_timer_set = spacing;
+    leader->manoeuvre = MANOEUVRE_FOLLOW;
+    const bool cloak24 = cloak && leader->def && leader->def->kind == 24;
+    if (cloak24)
+        region_wing_random_cloak(leader);
+
+    for (int m = count - 1; m >= 1; --m) {
+        const vec3d local = wing_member_offset(leader->radius, m);
+        vec3d offset, at, nose;
+        mat3f_transform(&offset, &local, &leader->orientation.rotation);
+        vec3d_add(&at, &leader->position, &offset);
+        mat3f_column(&leader->orientation.rotation, &nose, 0);
+        vec3d facing;
+        vec3d_add(&facing, &at, &nose);
+        dynamic* member = region_create_object(r, def_index, &at, &facing);
+        if (!member)
+            break;
+        if (cloak24)
+            member->effect_flags_946 = leader->effect_flags_946;
+        if (owner)
+            member->owner = owner;
+        member->race = leader->race;
+        member->caste = leader->caste;
+        spacing += 1000;
+        member->reaction_timer = spacing;
+        member->reaction_timer_set = spacing;
+        member->speed = speed;
+        member->manoeuvre = MANOEUVRE_FOLLOW;
+        bool follow = owner != nullptr;
+        if (!follow) {
+            dynamic_pick_initial_order(member);
+            follow = member->order == 0;
+        }
+        if (follow) {
+            if (escort)
+                dynamic_set_escort(member, leader);
+            member->order_object = leader->order_object;
+            member->target = leader->target;
+        }
+    }
+    return leader;
+}
+
+// --- purge and teardown --------------------------------------------------------------
+
+namespace {
+
+bool surface_blocks_respawn(const dynamic* d)
+{
+    return d->surface && (surface_object_flags(d->surface) & 0x81u);
+}
+
+}  // namespace
+
+void region_purge(region* r, int respawn)
+{
+    object_header* p = r->objects;
+    while (p) {
+        object_header* next = p->next;
+        dynamic* d = static_cast<dynamic*>(p);
+        const bool dead = d->life_ms < 0 || (d->presence == PRESENCE_REMOVED && d->hold_timer == 0);
+        if (dead && d->fade_timer == 0) {
+            const int32_t minutes = d->def ? d->def->rebuild_minutes : 0;
+            if (respawn && !surface_blocks_respawn(d) && minutes != 0) {
+                d->hold_timer = minutes * 60000;
+                d->dead = 1;
+                if (d->def->flags & 0x100000)
+                    d->presence = PRESENCE_OUTSIDE;
+                else
+                    dynamic_damage_decals(d);
+            } else {
+                if (minutes == 0 && d->surface)
+                    surface_object_set_flags(d->surface, surface_object_flags(d->surface) | 1u);
+                region_remove_object(r, d, 1);
+                release_object(d);
+            }
+        }
+        p = next;
+    }
+
+    object_header** link = &r->shots;
+    while (*link) {
+        shot* s = static_cast<shot*>(*link);
+        if ((s->life_ms < 0 && s->life_ms != -2) || s->presence == PRESENCE_REMOVED) {
+            *link = s->next;
+            s->next = nullptr;
+            remove_object_refs(s, 1);
+            release_shot(s);
+        } else {
+            link = &s->next;
+        }
+    }
+    region_check_cyclic(r);
+}
+
+void region_unload(region* r)
+{
+    region_clear_timed_entries(r);
+    free_plain_list(r->list_154);
+    free_plain_list(r->list_158);
+    free_plain_list(r->anomalies);
+    while (r->shots) {
+        object_header* s = r->shots;
+        r->shots = s->next;
+        release_shot(static_cast<shot*>(s));
+    }
+    while (r->objects) {
+        dynamic* d = static_cast<dynamic*>(r->objects);
+        r->objects = d->next;
+        d->next = nullptr;
+        if (DebugLog && debug_level > 2)
+            fprintf(DebugLog, "freeing %s\n", d->group && d->group->name ? d->group->name : "");
+        const int slot = dynamic_slot_or_none(d);
+        dynamic_free(d, 0);
+        if (slot < 0 || slot >= CRAFT_SLOT_COUNT)
+            delete d;
+    }
+    r->object_count = 0;
+    while (r->tios) {
+        tio_record* t = r->tios;
+        r->tios = t->next;
+        delete t;
+    }
+    if (r->scene)
+        for (object_header* h = r->scene->objects; h; h = h->next)
+            dynamic_free_model(h);
+    r->next_loaded = nullptr;
+}
+
+void region_post_update(region* r)
+{
+    for (object_header* h = region_first_object(r); h; h = region_next_object(r)) {
+        if (menu_current == nullptr && (h->flags & OBJFLAG_HEADER) && h->presence != PRESENCE_IN_WORLD &&
+            h->presence != PRESENCE_REMOVED && h->presence != PRESENCE_OUTSIDE) {
+            const uint8_t before = h->presence++;
+            if (before == 29) {
+                radar_selected_contact = -1;
+                remove_object_refs(h, 1);
+            }
+        }
+        if (is_full_dynamic(h))
+            person_die(static_cast<dynamic*>(h), frame_ms);
+    }
+}
+
+// --- trail entries -----------------------------------------------------------------------
+
+trail_entry* region_add_timed_entry(region* r)
+{
+    if (r->trail_count >= REGION_MAX_TRAILS)
+        return nullptr;
+    trail_entry* e = new (std::nothrow) trail_entry;
+    if (!e) {
+        alloc_failed("Region", __LINE__);
+        return nullptr;
+    }
+    e->next = r->trails;
+    r->trails = e;
+    ++r->trail_count;
+    return e;
+}
+
+int32_t& trail_entry_countdown(trail_entry* e)
+{
+    return e->countdown_ms;
+}
+
+void region_age_timed_entries(region* r)
+{
+    object_header** link = reinterpret_cast<object_header**>(&r->trails);
+    while (*link) {
+        trail_entry* e = static_cast<trail_entry*>(*link);
+        e->countdown_ms -= frame_ms;
+        if (e->countdown_ms <= 0) {
+            *link = e->next;
+            --r->trail_count;
+            forget_trail(r, e);
+            delete e;
+        } else {
+            link = &e->next;
+        }
+    }
+}
+
+void region_clear_timed_entries(region* r)
+{
+    if (r->trail_count == 0 && !r->trails)
+        return;
+    for (object_header* p = r->objects; p; p = p->next)
+        if (is_full_dynamic(p))
+            static_cast<dynamic*>(p)->last_trail = nullptr;
+    while (r->trails) {
+        trail_entry* e = r->trails;
+        r->trails = static_cast<trail_entry*>(e->next);
+        delete e;
+    }
+    r->trail_count = 0;
+}
+
+int region_timed_entry_count(const region* r)
+{
+    return r ? r->trail_count : 0;
+}
+
+// --- terrain-engine records -----------------------------------------------------------------
+
+tio_record* region_find_tio(region* r, int32_t id, int32_t key)
+{
+    for (tio_record* t = r->tios; t; t = t->next)
+        if (t->id == id && t->key == key)
+            return t;
+    return nullptr;
+}
+
+void region_add_tio(region* r, tio_record* rec)
+{
+    rec->next = r->tios;
+    r->tios = rec;
+}
+
+void region_remove_tio(region* r, tio_record* rec)
+{
+    tio_record** link = &r->tios;
+    while (*link && *link != rec)
+        link = &(*link)->next;
+    if (!*link)
+        return;
+    *link = rec->next;
+    delete rec;
+}
+
+// --- sites and points ---------------------------------------------------------------------
+
+void region_chain_site_objects(region* r)
+{
+    if (!r->scene || r->site_count <= 0)
+        return;
+    object_header* head = nullptr;
+    object_header* last = nullptr;
+    for (int i = 0; i < r->site_count; ++i) {
+        object_header* o = r->sites[i].object;
+        if (!o)
+            continue;
+        if (last)
+            last->next = o;
+        else
+            head = o;
+        last = o;
+    }
+    if (last)
+        last->next = nullptr;
+    r->scene->objects = head;
+}
+
+region_site* region_site_production(region* r, const vec3d* position)
+{
+    for (int i = 0; i < r->site_count; ++i) {
+        region_site* s = &r->sites[i];
+        object_header* o = s->object;
+        if (!o || !o->group || s->outer_band <= s->inner_band)
+            continue;
+        vec3d d;
+        vec3d_sub(&d, position, &o->position);
+        const int32_t radius = static_cast<int32_t>(o->radius);
+        if (s->outer_band != 0 && !vec3d_within(&d, static_cast<float>(mul_div(radius, s->outer_band, 100))))
+            continue;
+        if (s->inner_band > 0 && !vec3d_beyond(&d, static_cast<float>(mul_div(radius, s->inner_band, 100))))
+            continue;
+        return s;
+    }
+    return nullptr;
+}
+
+const vec3d* region_site_point(const region_site* s)
+{
+    return s->object ? &s->object->position : &s->position;
+}
+
+vec3d* region_random_point(region* r, vec3d* result)
+{
+    if (r->site_count <= 0 || !r->sites)
+        return vec3d_zero(result);
+    const region_site* s = &r->sites[crt_rand() % r->site_count];
+    const region_site* band = &r->sites[crt_rand() % r->site_count];
+    // A site without its object yet (no scene loaded) counts with radius 1.
+    const double radius = s->object ? s->object->radius : 1.0;
+    vec3d shell;
+    if (band->type >= 1 && band->type <= 3)
+        vec3d_random_shell(&shell, radius * 2.0, radius * 4.0, 100);
+    else
+        vec3d_random_shell(&shell, radius * 10.0, radius * 50.0, 100);
+    return vec3d_add(result, region_site_point(s), &shell);
+}
+
+namespace {
+
+float get_height(const object_header* h)
+{
+    float f;
+    std::memcpy(&f, h->raw_44 + 2, sizeof f);
+    return f;
+}
+
+}  // namespace
+
+void region_scene_heights(region* r, const xform3d* transform, const vec3d* camera)
+{
+    if (!r->scene)
+        return;
+    object_header* sorted = nullptr;
+    object_header* h = r->scene->objects;
+    while (h) {
+        object_header* next = h->next;
+        vec3d rel, view;
+        vec3d_sub(&rel, &h->position, camera);
+        mat3f_transform(&view, &rel, &transform->rotation);
+        const float height = static_cast<float>(view.z + transform->position.z);
+        std::memcpy(h->raw_44 + 2, &height, sizeof height);
+        object_header** link = &sorted;
+        while (*link && get_height(*link) >= height)
+            link = &(*link)->next;
+        h->next = *link;
+        *link = h;
+        h = next;
+    }
+    r->scene->objects = sorted;
+}
+
+const char* region_name(const region* r)
+{
+    if (!r || r->index < 0 || r->index >= region_count || !region_table)
+        return nullptr;
+    return region_table[r->index].key;
+}
+
+void player_side_apply(craft_slot*)
+{
+    auto take = [](object_header* o) {
+        if (!o)
+            return;
+        o->race = static_cast<uint8_t>(player_race);
+        o->caste = static_cast<uint8_t>(player_caste);
+    };
+    for (craft_slot& s : craft_slots) {
+        take(&s);
+        for (probe_slot& p : s.probes)
+            take(p.object);
+        for (dynamic* d : s.deployed)
+            take(d);
+    }
+    for (region* r = loaded_regions; r; r = r->next_loaded)
+        for (object_header* p = r->objects; p; p = p->next)
+            if (is_full_dynamic(p) && static_cast<dynamic*>(p)->crew_index != 0)
+                take(p);
+}
+
+// --- seeded generator ---------------------------------------------------------------------
 
 void random_seed_init(int* a, int* b)
 {
@@ -63,4 +758,15 @@ void random_seed_set(int a, int b)
     const int b11 = b & 0x7FF;
     random_seed_2 = b11 ? (b11 | 1) : 0;
     crt_srand(static_cast<unsigned>(a));
+}
+
+uint32_t next_random()
+{
+    uint32_t s2 = static_cast<uint32_t>(random_seed_2);
+    const uint32_t u = s2 ^ (s2 >> 15);
+    s2 = u ^ (u << 17);
+    const uint32_t s1 = static_cast<uint32_t>(random_seed_1) * 69069u;
+    random_seed_1 = static_cast<int32_t>(s1);
+    random_seed_2 = static_cast<int32_t>(s2);
+    return (s1 ^ s2) >> 1;
 }

@@ -5,3 +5,16 @@ int32_t script_end_request = 0;
 void acm_tick() {}
 
 void script_strings_free() {}
+
+#include "vxflight/group.h"
+
+dynamic* script_detect_object = nullptr;
+
+model_group* scene_file_load(const char* file_name, region*)
+{
+    return group_load(file_name);
+}
+
+void mission_objects_load(region*) {}
+
+void script_object_start(region*, dynamic*) {}

@@ -11,3 +11,19 @@ void acm_tick();
 extern int32_t script_end_request;
 // Frees the mission string table and resets its count.
 void script_strings_free();
+
+struct region;
+struct dynamic;
+struct model_group;
+// Loads a region scene file ("%s.3DC", or "NULL.3DC" for a surface region)
+// into a cached scene group and binds the region's sites to its objects.
+// For now: an empty scene group of that name (no objects), added to the
+// group cache; the sites stay without objects.
+model_group* scene_file_load(const char* file_name, region* r);
+// Adds the mission's objects of a region to its object list. For now:
+// nothing.
+void mission_objects_load(region* r);
+// Starts the script of an object of a region. For now: nothing.
+void script_object_start(region* r, dynamic* obj);
+// The object the scripts' detection test last found, null when none.
+extern dynamic* script_detect_object;

@@ -16,3 +16,12 @@ void fighter_crew_watch() {}
 void power_balance_check() {}
 
 void designated_target_fire() {}
+
+#include "engine/models/model_instance.h"
+#include "vxflight/dynamic.h"
+
+void group_item_set_xform(object_header* obj, const ModelInstance* instance)
+{
+    vec3d_set(&obj->position, instance->position.z, -instance->position.x, instance->position.y);
+    obj->orientation.position = obj->position;
+}

@@ -13,3 +13,10 @@ void game_step_finish();
 void fighter_crew_watch();
 void power_balance_check();
 void designated_target_fire();
+
+struct object_header;
+class ModelInstance;
+// Takes a scene object's transform and position from a model instance.
+// For now: the position from the instance's position (renderer axes turned
+// into game axes).
+void group_item_set_xform(object_header* obj, const ModelInstance* instance);

@@ -13,3 +13,12 @@ char** LoadInstanceNames(const char*, int* count)
     *count = 0;
     return nullptr;
 }
+
+void string_array_delete(char** array, int count)
+{
+    if (!array)
+        return;
+    for (int i = 0; i < count; ++i)
+        delete[] array[i];
+    delete[] array;
+}

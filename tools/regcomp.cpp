@@ -1,0 +1,480 @@
+// regcomp: compiles the readable region source into "connect.dat" (the
+// region graph: regions, their sites and links).
+//
+//   regcomp -o FILE SOURCE...
+//
+// The sources are read in order as one text. The file is written to a new
+// file and renamed into place. Errors are reported as "file:line: message"
+// with exit code 1.
+//
+// Source syntax ('#' starts a comment; words are separated by blanks; a word
+// with blanks is written in double quotes; "" is an empty text):
+//
+//   region KEY {                    one region, in table order
+//       names DISPLAY THIRD FOURTH QUADRANT
+//       kind N                      0 open space (default), else a surface
+//       flag N                      second flag byte (default 0)
+//       parent KEY                  surface regions (kind != 0)
+//       surface EXTRA1 EXTRA2 PALETTE   surface regions
+//       first_site N                first site id (default 1)
+//       site ID TYPE {              one site; ids first_site .. first_site + count - 1
+//           value N                 the value at 58 (default 0)
+//           position X Y Z
+//           links KEY...            linked regions by key
+//           names FIRST SECOND
+//           planet A70 A20 B74 INNER OUTER V68 TEXT    types 1-3 (required)
+//           field A70 INNER OUTER V68                  types 10, 12 (required)
+//       }
+//   }
+
+#include <strings.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "vxflight/bytes.h"
+
+namespace {
+
+struct Token {
+    std::string text;
+    bool quoted = false;
+    std::string file;
+    int line = 0;
+};
+
+struct Site {
+    int id = 0, type = 0, value = 0;
+    double pos[3] = {0, 0, 0};
+    std::vector<Token> links;
+    std::string name, label;
+    bool has_planet = false, has_field = false;
+    int32_t a70 = 0, a20 = 0;
+    int b74 = 0, inner = 0, outer = 0, v68 = 0;
+    std::string text24;
+    Token at;
+};
+
+struct Region {
+    std::string key, display, third, fourth, quadrant;
+    int kind = 0, flag = 0;
+    Token parent;
+    bool has_parent = false, has_surface = false;
+    std::string extra1, extra2, palette;
+    int first_site = 1;
+    std::vector<Site> sites;
+    Token at;
+};
+
+std::string error_text;
+
+bool fail(const Token& t, const std::string& why)
+{
+    if (error_text.empty())
+        error_text = t.file + ":" + std::to_string(t.line) + ": " + why;
+    return false;
+}
+
+bool tokenize(const std::string& file, std::vector<Token>& out)
+{
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error_text = file + ": cannot open";
+        return false;
+    }
+    std::string line;
+    int n = 0;
+    while (std::getline(in, line)) {
+        ++n;
+        size_t i = 0;
+        while (i < line.size()) {
+            const char c = line[i];
+            if (c == ' ' || c == '\t' || c == '\r') {
+                ++i;
+            } else if (c == '#') {
+                break;
+            } else if (c == '"') {
+                const size_t end = line.find('"', i + 1);
+                if (end == std::string::npos) {
+                    error_text = file + ":" + std::to_string(n) + ": unterminated text";
+                    return false;
+                }
+                out.push_back({line.substr(i + 1, end - i - 1), true, file, n});
+                i = end + 1;
+            } else {
+                size_t end = i;
+                while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r')
+                    ++end;
+                out.push_back({line.substr(i, end - i), false, file, n});
+                i = end;
+            }
+        }
+    }
+    return true;
+}
+
+class Parser {
+public:
+    explicit Parser(std::vector<Token> t) : toks_(std::move(t)) {}
+
+    bool parse(std::vector<Region>& regions)
+    {
+        while (more()) {
+            const Token& t = next();
+            if (t.text != "region" || t.quoted)
+                return fail(t, "expected 'region', found '" + t.text + "'");
+            Region r;
+            r.at = t;
+            if (!word(r.key) || !expect("{"))
+                return false;
+            if (!region_body(r))
+                return false;
+            regions.push_back(std::move(r));
+        }
+        return true;
+    }
+
+private:
+    bool more() const { return pos_ < toks_.size(); }
+    const Token& next() { return toks_[pos_++]; }
+    const Token& last() const { return toks_[pos_ ? pos_ - 1 : 0]; }
+
+    bool word(std::string& out)
+    {
+        if (!more())
+            return fail(last(), "unexpected end of the source");
+        out = next().text;
+        return true;
+    }
+
+    bool number(long long& out)
+    {
+        std::string w;
+        if (!word(w))
+            return false;
+        char* end = nullptr;
+        errno = 0;
+        out = std::strtoll(w.c_str(), &end, 0);
+        if (w.empty() || *end || errno)
+            return fail(last(), "expected a whole number, found '" + w + "'");
+        return true;
+    }
+
+    bool ranged(int& out, long long lo, long long hi)
+    {
+        long long v = 0;
+        if (!number(v))
+            return false;
+        if (v < lo || v > hi)
+            return fail(last(), std::to_string(v) + " outside " + std::to_string(lo) + ".." + std::to_string(hi));
+        out = int(v);
+        return true;
+    }
+
+    bool real(double& out)
+    {
+        std::string w;
+        if (!word(w))
+            return false;
+        char* end = nullptr;
+        out = std::strtod(w.c_str(), &end);
+        if (w.empty() || *end)
+            return fail(last(), "expected a number, found '" + w + "'");
+        return true;
+    }
+
+    bool expect(const char* w)
+    {
+        if (!more())
+            return fail(last(), std::string("expected '") + w + "'");
+        const Token& t = next();
+        if (t.text != w || t.quoted)
+            return fail(t, std::string("expected '") + w + "', found '" + t.text + "'");
+        return true;
+    }
+
+    bool closing()
+    {
+        if (more() && toks_[pos_].text == "}" && !toks_[pos_].quoted) {
+            ++pos_;
+            return true;
+        }
+        return false;
+    }
+
+    bool region_body(Region& r)
+    {
+        while (!closing()) {
+            if (!more())
+                return fail(r.at, "region " + r.key + " has no closing '}'");
+            const Token& t = next();
+            const std::string& k = t.text;
+            if (k == "names") {
+                if (!word(r.display) || !word(r.third) || !word(r.fourth) || !word(r.quadrant))
+                    return false;
+            } else if (k == "kind") {
+                if (!ranged(r.kind, 0, 255))
+                    return false;
+            } else if (k == "flag") {
+                if (!ranged(r.flag, 0, 255))
+                    return false;
+            } else if (k == "parent") {
+                if (!more())
+                    return fail(t, "parent needs a region key");
+                r.parent = next();
+                r.has_parent = true;
+            } else if (k == "surface") {
+                if (!word(r.extra1) || !word(r.extra2) || !word(r.palette))
+                    return false;
+                r.has_surface = true;
+            } else if (k == "first_site") {
+                if (!ranged(r.first_site, 0, 0x7FFF))
+                    return false;
+            } else if (k == "site") {
+                Site s;
+                s.at = t;
+                if (!ranged(s.id, 0, 0xFFFF) || !ranged(s.type, 0, 0xFFFF) || !expect("{") || !site_body(s))
+                    return false;
+                r.sites.push_back(std::move(s));
+            } else {
+                return fail(t, "unknown region field '" + k + "'");
+            }
+        }
+        return true;
+    }
+
+    bool site_body(Site& s)
+    {
+        while (!closing()) {
+            if (!more())
+                return fail(s.at, "site " + std::to_string(s.id) + " has no closing '}'");
+            const Token& t = next();
+            const std::string& k = t.text;
+            if (k == "value") {
+                if (!ranged(s.value, 0, 0xFFFF))
+                    return false;
+            } else if (k == "position") {
+                if (!real(s.pos[0]) || !real(s.pos[1]) || !real(s.pos[2]))
+                    return false;
+            } else if (k == "links") {
+                while (more() && !(toks_[pos_].text == "}" && !toks_[pos_].quoted) && !is_site_field(toks_[pos_]))
+                    s.links.push_back(next());
+            } else if (k == "names") {
+                if (!word(s.name) || !word(s.label))
+                    return false;
+            } else if (k == "planet") {
+                long long a70 = 0, a20 = 0;
+                if (!number(a70) || !number(a20) || !ranged(s.b74, 0, 255) || !ranged(s.inner, 0, 0xFFFF) ||
+                    !ranged(s.outer, 0, 0xFFFF) || !ranged(s.v68, 0, 0xFFFF) || !word(s.text24))
+                    return false;
+                s.a70 = int32_t(a70);
+                s.a20 = int32_t(a20);
+                s.has_planet = true;
+            } else if (k == "field") {
+                long long a70 = 0;
+                if (!number(a70) || !ranged(s.inner, 0, 0xFFFF) || !ranged(s.outer, 0, 0xFFFF) ||
+                    !ranged(s.v68, 0, 0xFFFF))
+                    return false;
+                s.a70 = int32_t(a70);
+                s.has_field = true;
+            } else {
+                return fail(t, "unknown site field '" + k + "'");
+            }
+        }
+        return true;
+    }
+
+    static bool is_site_field(const Token& t)
+    {
+        if (t.quoted)
+            return false;
+        for (const char* f : {"value", "position", "links", "names", "planet", "field"})
+            if (t.text == f)
+                return true;
+        return false;
+    }
+
+    std::vector<Token> toks_;
+    size_t pos_ = 0;
+};
+
+bool put_text(ByteWriter& w, const std::string& s, const Token& at)
+{
+    if (s.size() > 255)
+        return fail(at, "text longer than 255 characters: \"" + s.substr(0, 40) + "...\"");
+    if (s.find('\0') != std::string::npos)
+        return fail(at, "text with a NUL character");
+    w.write<int16_t>(int16_t(s.size()));
+    w.write_bytes(s.data(), s.size());
+    w.write<uint8_t>(0);
+    return true;
+}
+
+bool build(const std::vector<Region>& regions, ByteWriter& w)
+{
+    if (regions.empty() || regions.size() > 0xFFFF) {
+        error_text = "the source must hold 1..65535 regions";
+        return false;
+    }
+    std::map<std::string, int> index;
+    bool nulspace = false;
+    for (size_t i = 0; i < regions.size(); ++i) {
+        std::string key = regions[i].key;
+        for (char& c : key)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        if (!index.emplace(key, int(i)).second)
+            return fail(regions[i].at, "region key " + regions[i].key + " given twice");
+        if (strcasecmp(regions[i].key.c_str(), "nulspace") == 0)
+            nulspace = true;
+    }
+    if (!nulspace) {
+        error_text = "the source has no \"nulspace\" region";
+        return false;
+    }
+    auto find = [&](const Token& t, int& out) {
+        std::string key = t.text;
+        for (char& c : key)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        auto it = index.find(key);
+        if (it == index.end())
+            return fail(t, "no region with the key " + t.text);
+        out = it->second;
+        return true;
+    };
+
+    w.write<uint16_t>(uint16_t(regions.size()));
+    for (const Region& r : regions) {
+        for (const std::string* s : {&r.key, &r.display, &r.third, &r.fourth, &r.quadrant})
+            if (!put_text(w, *s, r.at))
+                return false;
+        w.write<uint8_t>(uint8_t(r.kind));
+        w.write<uint8_t>(uint8_t(r.flag));
+        if (r.kind != 0) {
+            if (!r.has_parent)
+                return fail(r.at, "surface region " + r.key + " needs a parent");
+            int parent = 0;
+            if (!find(r.parent, parent))
+                return false;
+            w.write<uint16_t>(uint16_t(parent));
+            if (!put_text(w, r.extra1, r.at) || !put_text(w, r.extra2, r.at) || !put_text(w, r.palette, r.at))
+                return false;
+        } else if (r.has_parent || r.has_surface) {
+            return fail(r.at, "region " + r.key + " of kind 0 takes no parent or surface names");
+        }
+        if (r.first_site + int(r.sites.size()) - 1 > 0x7FFF)
+            return fail(r.at, "site ids of region " + r.key + " beyond 32767");
+        w.write<uint16_t>(uint16_t(r.first_site));
+        w.write<uint16_t>(uint16_t(r.sites.size()));
+        std::vector<bool> seen(r.sites.size(), false);
+        for (const Site& s : r.sites) {
+            const int slot = s.id - r.first_site;
+            if (slot < 0 || slot >= int(r.sites.size()))
+                return fail(s.at, "site id " + std::to_string(s.id) + " outside " + std::to_string(r.first_site) +
+                                      ".." + std::to_string(r.first_site + int(r.sites.size()) - 1));
+            if (seen[size_t(slot)])
+                return fail(s.at, "site id " + std::to_string(s.id) + " given twice");
+            seen[size_t(slot)] = true;
+            const bool planet = s.type >= 1 && s.type <= 3;
+            const bool field = s.type == 10 || s.type == 12;
+            if (planet != s.has_planet)
+                return fail(s.at, planet ? "a site of type 1-3 needs 'planet'" : "'planet' only for types 1-3");
+            if (field != s.has_field)
+                return fail(s.at, field ? "a site of type 10 or 12 needs 'field'" : "'field' only for types 10, 12");
+            w.write<uint16_t>(uint16_t(s.id));
+            w.write<uint16_t>(uint16_t(s.type));
+            w.write<uint16_t>(uint16_t(s.value));
+            for (double p : s.pos)
+                w.write<double>(p);
+            w.write<uint16_t>(uint16_t(s.links.size()));
+            for (const Token& l : s.links) {
+                int to = 0;
+                if (!find(l, to))
+                    return false;
+                w.write<uint16_t>(uint16_t(to));
+            }
+            if (!put_text(w, s.name, s.at) || !put_text(w, s.label, s.at))
+                return false;
+            if (planet) {
+                w.write<int32_t>(s.a70);
+                w.write<int32_t>(s.a20);
+                w.write<uint8_t>(uint8_t(s.b74));
+                w.write<uint16_t>(uint16_t(s.inner));
+                w.write<uint16_t>(uint16_t(s.outer));
+                w.write<uint16_t>(uint16_t(s.v68));
+                if (!put_text(w, s.text24, s.at))
+                    return false;
+            } else if (field) {
+                w.write<int32_t>(s.a70);
+                w.write<uint16_t>(uint16_t(s.inner));
+                w.write<uint16_t>(uint16_t(s.outer));
+                w.write<uint16_t>(uint16_t(s.v68));
+            }
+        }
+    }
+    return true;
+}
+
+bool write_file(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    const std::string tmp = path + ".new";
+    {
+        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        if (!out) {
+            error_text = tmp + ": cannot create";
+            return false;
+        }
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        out.flush();
+        if (!out) {
+            error_text = tmp + ": write failed";
+            return false;
+        }
+    }
+    std::error_code ec;
+    std::filesystem::rename(tmp, path, ec);
+    if (ec) {
+        error_text = path + ": " + ec.message();
+        std::filesystem::remove(tmp, ec);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    std::string out;
+    std::vector<std::string> sources;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        if (a == "-o" && i + 1 < argc)
+            out = argv[++i];
+        else
+            sources.push_back(a);
+    }
+    if (out.empty() || sources.empty()) {
+        std::fprintf(stderr, "usage: regcomp -o FILE SOURCE...\n");
+        return 2;
+    }
+    std::vector<Token> tokens;
+    for (const std::string& s : sources)
+        if (!tokenize(s, tokens)) {
+            std::fprintf(stderr, "%s\n", error_text.c_str());
+            return 1;
+        }
+    std::vector<Region> regions;
+    ByteWriter w;
+    if (!Parser(std::move(tokens)).parse(regions) || !build(regions, w) || !write_file(out, w.bytes())) {
+        std::fprintf(stderr, "%s\n", error_text.c_str());
+        return 1;
+    }
+    return 0;
+}

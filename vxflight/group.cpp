@@ -1,0 +1,566 @@
+#include "vxflight/group.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <strings.h>
+
+#include "engine/math/matrix4.h"
+#include "engine/math/vector4.h"
+#include "engine/models/instance_list.h"
+#include "engine/models/mesh.h"
+#include "engine/models/model_instance.h"
+#include "host/win/crand.h"
+#include "host/win/process.h"
+#include "vxflight/dyn_access.h"
+#include "vxflight/dyn_gen.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/objdefs.h"
+#include "vxflight/region.h"
+#include "vxflight/scripts.h"
+#include "vxflight/vxflight.h"
+#include "vxflight/vxmain.h"
+#include "vxflight/worldframe.h"
+
+model_group* group_cache_head = nullptr;
+model_group* group_cache_tail = nullptr;
+dynamic* player_person = nullptr;
+
+namespace {
+
+bool ieq(const char* a, const char* b)
+{
+    return a && b && strcasecmp(a, b) == 0;
+}
+
+char* copy_text(const char* s)
+{
+    const size_t n = std::strlen(s) + 1;
+    char* c = static_cast<char*>(std::malloc(n));
+    if (!c) {
+        alloc_failed("Group", __LINE__);
+        return nullptr;
+    }
+    std::memcpy(c, s, n);
+    return c;
+}
+
+void cache_unlink(model_group* g)
+{
+    if (g->newer)
+        g->newer->older = g->older;
+    else
+        group_cache_head = g->older;
+    if (g->older)
+        g->older->newer = g->newer;
+    else
+        group_cache_tail = g->newer;
+    g->older = g->newer = nullptr;
+    g->flags = static_cast<int16_t>(g->flags & ~GROUP_CACHED);
+}
+
+// Releases what a group's model holds: its sub-groups (those outside the
+// cache are freed whole), the model instances of its listed objects, the
+// sub-group array, then the model instance, the vectors and the owned object.
+void release_group(model_group* g);
+
+void free_subgroup(model_group* g)
+{
+    if (!g || (g->flags & GROUP_CACHED))
+        return;
+    release_group(g);
+    std::free(g->bounds);
+    std::free(g->name);
+    delete g;
+}
+
+void release_group(model_group* g)
+{
+    if (g->model) {
+        for (int i = 0; i < g->sub_count && g->subs; ++i)
+            free_subgroup(g->subs[i]);
+        for (object_header* h = g->objects; h; h = h->next)
+            if (h->flags & 0x80000000u)
+                dynamic_free_model(h);
+        std::free(g->subs);
+        g->subs = nullptr;
+        g->sub_count = 0;
+    }
+    delete g->model;
+    g->model = nullptr;
+    delete[] g->vectors;
+    g->vectors = nullptr;
+    if (g->owned && g->owned_release)
+        g->owned_release(g->owned);
+    g->owned = nullptr;
+}
+
+void merge(group_bounds& box, bool& first, const Vector4& p)
+{
+    if (first) {
+        vec3d_set(&box.first, p.x, p.y, p.z);
+        box.second = box.first;
+        first = false;
+        return;
+    }
+    box.first.x = std::fmin(box.first.x, p.x);
+    box.first.y = std::fmin(box.first.y, p.y);
+    box.first.z = std::fmin(box.first.z, p.z);
+    box.second.x = std::fmax(box.second.x, p.x);
+    box.second.y = std::fmax(box.second.y, p.y);
+    box.second.z = std::fmax(box.second.z, p.z);
+}
+
+}  // namespace
+
+model_group* model_group_new(const char* name)
+{
+    model_group* g = new (std::nothrow) model_group;
+    if (!g) {
+        alloc_failed("Group", __LINE__);
+        return nullptr;
+    }
+    g->name = copy_text(name ? name : "");
+    return g;
+}
+
+void model_group_cache_add(model_group* group)
+{
+    group->older = group_cache_head;
+    group->newer = nullptr;
+    if (group_cache_head)
+        group_cache_head->newer = group;
+    group_cache_head = group;
+    if (!group_cache_tail)
+        group_cache_tail = group;
+    group->flags = static_cast<int16_t>(group->flags | GROUP_CACHED);
+}
+
+model_group* group_load(const char* name)
+{
+    model_group* g = model_group_new(name);
+    if (g)
+        model_group_cache_add(g);
+    return g;
+}
+
+model_group* group_find_or_load(const char* name)
+{
+    if (!name)
+        return nullptr;
+    char key[256];
+    std::snprintf(key, sizeof key, "%s", name);
+    const size_t n = std::strlen(key);
+    if (n > 0 && (key[n - 1] == 'C' || key[n - 1] == 'c'))
+        key[n - 1] = '\0';
+    for (model_group* g = group_cache_head; g; g = g->older)
+        if (ieq(g->name, key))
+            return g;
+    if (ieq(name, "NULL.3DC"))
+        return scene_file_load(name, nullptr);
+    return group_load(name);
+}
+
+model_group* group_load_instances(const char* name)
+{
+    for (model_group* g = group_cache_head; g; g = g->older)
+        if (ieq(g->name, name))
+            return g;
+    int count = 0, name_count = 0;
+    ModelInstance** instances = LoadInstances(name, &count);
+    char** names = LoadInstanceNames(name, &name_count);
+    if (count <= 0 || !instances) {
+        delete[] instances;
+        string_array_delete(names, name_count);
+        return nullptr;
+    }
+    model_group* g = model_group_new(name);
+    g->flags = GROUP_FROM_INSTANCES;
+    g->radius = 1073610752.0f;
+    for (int i = 0; i < count; ++i) {
+        const char* inst_name = i < name_count ? names[i] : nullptr;
+        const int def = inst_name ? objdef_find_model(inst_name) : -1;
+        if (def < 0 || !instances[i])
+            continue;
+        object_header* h = new (std::nothrow) object_header;
+        if (!h) {
+            alloc_failed("Group", __LINE__);
+            break;
+        }
+        h->flags = OBJFLAG_HEADER;
+        h->group = group_find_or_load(objdef_model_file(def));
+        group_item_set_xform(h, instances[i]);
+        h->next = g->objects;
+        g->objects = h;
+        ++g->count;
+    }
+    model_group_cache_add(g);
+    for (int i = 0; i < count; ++i)
+        delete instances[i];
+    delete[] instances;
+    string_array_delete(names, name_count);
+    return g;
+}
+
+bool group_visit_parts(model_group* group, const Matrix4& transform)
+{
+    if (group->flags & GROUP_BOUNDS_DONE)
+        return (group->flags & GROUP_HAS_BOUNDS) != 0;
+    group->flags = static_cast<int16_t>(group->flags | GROUP_BOUNDS_DONE);
+    ModelInstance* model = group->model;
+    if (!model)
+        return false;
+    Mesh* mesh = model->GetMesh();
+    if (mesh && (mesh->flags & 1u))
+        return false;
+    group_bounds box{};
+    bool first = true;
+    for (int i = 0; i < model->ChildCount() && i < group->sub_count; ++i) {
+        model_group* sub = group->subs ? group->subs[i] : nullptr;
+        ModelInstance* child = model->GetChild(i);
+        if (!sub || !child)
+            continue;
+        Matrix4 local, m;
+        child->GetLocalMatrix(local);
+        transform.Multiply(m, local);
+        if (group_visit_parts(sub, m) && sub->bounds) {
+            merge(box, first, Vector4(float(sub->bounds->first.x), float(sub->bounds->first.y),
+                                      float(sub->bounds->first.z)));
+            merge(box, first, Vector4(float(sub->bounds->second.x), float(sub->bounds->second.y),
+                                      float(sub->bounds->second.z)));
+        }
+    }
+    if (mesh && mesh->vertices)
+        for (int v = 0; v < mesh->vertexCount; ++v) {
+            Vector4 p(mesh->vertices[v].position[0], mesh->vertices[v].position[1],
+                      mesh->vertices[v].position[2]);
+            Vector4 out;
+            transform.TransformPoint(out, p);
+            merge(box, first, out);
+        }
+    if (first)
+        return false;   // nothing to bound
+    if (!group->bounds) {
+        group->bounds = static_cast<group_bounds*>(std::calloc(1, 240));
+        if (!group->bounds) {
+            alloc_failed("Group", __LINE__);
+            return false;
+        }
+        group->flags = static_cast<int16_t>(group->flags & ~GROUP_BOUNDS_NEW);
+    }
+    group->bounds->first = box.first;
+    group->bounds->second = box.second;
+    group->flags = static_cast<int16_t>(group->flags | GROUP_HAS_BOUNDS);
+    return true;
+}
+
+bool flush_model_groups()
+{
+    for (model_group* g = group_cache_tail; g; g = g->newer) {
+        release_group(g);
+        if (g->flags & GROUP_KEPT)
+            continue;
+        cache_unlink(g);
+        if (DebugLog && debug_level > 2)
+            fprintf(DebugLog, "Flushing group %s\n", g->name ? g->name : "");
+        std::free(g->bounds);
+        std::free(g->name);
+        delete g;
+        return true;
+    }
+    return false;
+}
+
+float model_group_radius(const model_group* group)
+{
+    return group ? group->radius : 1.0f;
+}
+
+// --- regions ------------------------------------------------------------------------
+
+region* region_find(const char* name)
+{
+    for (int i = 0; i < region_count; ++i)
+        if (ieq(region_table[i].key, name))
+            return &region_table[i];
+    char text[300];
+    std::snprintf(text, sizeof text, "Could not find Region %s", name ? name : "");
+    fatal_error(text);
+    return nullptr;
+}
+
+region* region_load(region* r, int load_contents, int start_scripts)
+{
+    if (!r) {
+        if (DebugLog)
+            fprintf(DebugLog, "NULL region in region_load\n");
+        fatal_error("NULL region in region_load");
+        game_shutdown();
+        process_exit(1);
+    }
+    if (r->loaded)
+        return r;
+    r->next_loaded = nullptr;
+    region** tail = &loaded_regions;
+    while (*tail)
+        tail = &(*tail)->next_loaded;
+    *tail = r;
+    char file[300];
+    if (r->kind != 0)
+        std::snprintf(file, sizeof file, "NULL.3DC");
+    else
+        std::snprintf(file, sizeof file, "%s.3DC", r->key ? r->key : "");
+    r->scene = scene_file_load(file, r);
+    if (!r->scene) {
+        char text[340];
+        std::snprintf(text, sizeof text, "Error Loading %s", file);
+        fatal_error(text);
+        game_shutdown();
+        process_exit(1);
+    }
+    r->loaded = 1;
+    if (load_contents) {
+        mission_objects_load(r);
+        if (start_scripts)
+            for (object_header* h = r->objects; h; h = h->next)
+                if ((h->flags & OBJFLAG_DYNAMIC) && static_cast<dynamic*>(h)->script)
+                    script_object_start(r, static_cast<dynamic*>(h));
+    }
+    return r;
+}
+
+void regions_unload_all()
+{
+    for (int i = 0; i < region_count; ++i) {
+        region* r = &region_table[i];
+        region_unload(r);
+        r->flags = 0;
+        r->loaded = 0;
+    }
+    loaded_regions = nullptr;
+    player_person = nullptr;
+}
+
+// --- objects ------------------------------------------------------------------------------
+
+bool dynamic_is_person(const object_header* obj)
+{
+    if (!obj || !(obj->flags & OBJFLAG_DYNAMIC))
+        return false;
+    return object_def_is_person(static_cast<const dynamic*>(obj)->def);
+}
+
+Mesh* dynamic_create_model(object_header* obj, int optimise)
+{
+    if (obj->model || !obj->group || !obj->group->model)
+        return nullptr;
+    obj->model_optimised = (optimise && !dynamic_is_person(obj)) ? 1 : 0;
+    ModelInstance* m = new (std::nothrow) ModelInstance(obj->group->name, nullptr, obj->model_optimised);
+    if (!m) {
+        alloc_failed("Group", __LINE__);
+        return nullptr;
+    }
+    obj->model = m;
+    return m->GetMesh();
+}
+
+void dynamic_free_model(object_header* obj)
+{
+    delete obj->model;
+    obj->model = nullptr;
+}
+
+int dynamic_slot_or_none(const dynamic* obj)
+{
+    if (!obj || !(obj->flags & OBJFLAG_DYNAMIC))
+        return -1;
+    return obj->slot_index;
+}
+
+bool dynamic_model_bounds(object_header* obj, vec3d* first, vec3d* second)
+{
+    if (obj->bounds_state == 0) {
+        obj->bounds_state = 1;
+        if (!obj->group)
+            return false;
+        Matrix4 pivot;
+        if (obj->model)
+            obj->model->GetPivotMatrix(pivot);
+        if (!group_visit_parts(obj->group, pivot) || !obj->group->bounds)
+            return false;
+        const vec3d& a = obj->group->bounds->first;
+        const vec3d& b = obj->group->bounds->second;
+        vec3d_set(&obj->bounds_min, a.z, -a.x, a.y);
+        vec3d_set(&obj->bounds_max, b.z, -b.x, b.y);
+        obj->bounds_state = 2;
+    }
+    if (obj->bounds_state != 2)
+        return false;
+    *first = obj->bounds_min;
+    *second = obj->bounds_max;
+    return true;
+}
+
+namespace {
+
+void set_column(mat3f* m, int c, const vec3d& v)
+{
+    (*m)[c] = static_cast<float>(v.x);
+    (*m)[3 + c] = static_cast<float>(v.y);
+    (*m)[6 + c] = static_cast<float>(v.z);
+}
+
+}  // namespace
+
+void dynamic_place_facing(object_header* obj, const vec3d* position, const vec3d* aim)
+{
+    vec3d d, a1, a2, t;
+    vec3d_sub(&t, aim, position);
+    vec3d_normalize(&d, &t);
+    const double ax = std::fabs(d.x), ay = std::fabs(d.y), az = std::fabs(d.z);
+    if (ay >= az && ax >= az) {
+        vec3d up;
+        vec3d_set(&up, 0.0, 0.0, 1.0);
+        vec3d_normalize(&a1, vec3d_cross(&t, &up, &d));
+        vec3d_normalize(&a2, vec3d_cross(&t, &d, &a1));
+    } else {
+        vec3d h;
+        if (ay < az && ax > ay)
+            vec3d_set(&h, 0.0, d.x < 0 ? -1.0 : 1.0, 0.0);
+        else
+            vec3d_set(&h, d.y < 0 ? -1.0 : 1.0, 0.0, 0.0);
+        vec3d_normalize(&a2, vec3d_cross(&t, &d, &h));
+        vec3d_normalize(&a1, vec3d_cross(&t, &a2, &d));
+    }
+    set_column(&obj->orientation.rotation, 0, d);
+    set_column(&obj->orientation.rotation, 1, a1);
+    set_column(&obj->orientation.rotation, 2, a2);
+    obj->position = *position;
+    obj->orientation.position = *position;
+    if (obj->flags & OBJFLAG_MOVING) {
+        shot* s = static_cast<shot*>(obj);
+        s->prev_position = *position;
+        s->snapshot = *position;
+    }
+}
+
+bool dynamic_in_plain_region(const object_header* obj)
+{
+    return obj && obj->region_ptr && obj->region_ptr->flag2 == 0;
+}
+
+bool dynamic_in_nulspace(const object_header* obj)
+{
+    return obj && obj->region_ptr && obj->region_ptr->index == nulspace_index;
+}
+
+bool dynamic_in_surface_region(const object_header* obj)
+{
+    return obj && region_is_surface(obj->region_ptr);
+}
+
+int32_t dynamic_gap(const object_header* obj, const object_header* other)
+{
+    if (!other)
+        return 0x3FFFFFFF;
+    vec3d d;
+    vec3d_sub(&d, &obj->position, &other->position);
+    const double gap = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) - obj->radius - other->radius;
+    return truncate_to_int32(gap);
+}
+
+void dynamic_revive(object_header* obj)
+{
+    obj->dead = 0;
+    if (obj->flags & OBJFLAG_DYNAMIC)
+        dynamic_set_disabled(static_cast<dynamic*>(obj), false);
+}
+
+// --- random directions ----------------------------------------------------------------
+
+namespace {
+
+vec3d unit_table[256];
+bool unit_table_ready = false;
+
+double signed_component()
+{
+    for (;;) {
+        const int v = crt_rand();
+        const int sign = crt_rand();
+        if (v != 0)
+            return (sign & 1) ? v : -v;
+    }
+}
+
+}  // namespace
+
+vec3d* vec3d_random_unit(vec3d* result)
+{
+    if (!unit_table_ready) {
+        for (vec3d& e : unit_table) {
+            vec3d raw;
+            raw.x = signed_component();
+            raw.y = signed_component();
+            raw.z = signed_component();
+            vec3d_normalize(&e, &raw);
+        }
+        unit_table_ready = true;
+    }
+    *result = unit_table[crt_rand() & 255];
+    return result;
+}
+
+vec3d* vec3d_random_shell(vec3d* result, double inner, double outer, int steps)
+{
+    if (steps <= 0)
+        steps = 1;
+    const double r = inner + (crt_rand() % steps) * (outer - inner) / steps;
+    vec3d u;
+    vec3d_random_unit(&u);
+    vec3d_set(result, u.x * r, u.y * r, u.z * r);
+    return result;
+}
+
+// --- escape pods -------------------------------------------------------------------------
+
+namespace {
+
+int pod_first = -1;
+int pod_last = -1;
+bool pod_range_known = false;
+
+}  // namespace
+
+int ejectpod_pick_in(int first, int last, int draw)
+{
+    if (first < 0 || last < first)
+        return -1;
+    return first + draw % (last - first + 1);
+}
+
+int ejectpod_class_pick()
+{
+    if (!pod_range_known) {
+        pod_first = pod_last = -1;
+        for (int i = 1; i < object_def_count; ++i) {
+            const object_def* d = objdef_at(i);
+            if (!d || d->kind != 22 || ieq(objdef_model_file(i), "EJECTPOD.3D"))
+                continue;
+            if (pod_first < 0)
+                pod_first = i;
+            pod_last = i;
+        }
+        pod_range_known = true;
+    }
+    if (pod_first < 0)
+        return -1;
+    return ejectpod_pick_in(pod_first, pod_last, crt_rand());
+}
+
+void ejectpod_reset()
+{
+    pod_range_known = false;
+    pod_first = pod_last = -1;
+}

@@ -1,0 +1,97 @@
+#pragma once
+// Model groups: named, cached records that own a loaded model, the
+// sub-groups of its child nodes and, for scene groups, a list of static
+// object headers. Also region loading and unloading, the per-object model
+// instance and bounds, facing placement, random directions and the escape-pod
+// definition pick.
+
+#include <cstdint>
+
+#include "vxflight/vecmath.h"
+
+class ModelInstance;
+class Matrix4;
+class Vector4;
+struct object_header;
+struct dynamic;
+struct region;
+
+struct group_bounds {
+    vec3d first;
+    vec3d second;
+};
+
+enum : int16_t {
+    GROUP_FROM_INSTANCES = 1,
+    GROUP_CACHED = 4,
+    GROUP_KEPT = 8,
+    GROUP_BOUNDS_DONE = 16,
+    GROUP_HAS_BOUNDS = 32,
+    GROUP_BOUNDS_NEW = 64,
+};
+
+struct model_group {
+    int16_t value_0 = 0;                 //  0
+    int16_t count = 0;                   //  2 objects on the list
+    int16_t sub_count = 0;               //  4
+    group_bounds* bounds = nullptr;      //  6
+    object_header* objects = nullptr;    // 10
+    model_group** subs = nullptr;        // 14 one per child node
+    char* name = nullptr;                // 42 heap text
+    vec3d value_46;                      // 46
+    float radius = 1.0f;                 // 70
+    int16_t flags = 0;                   // 74 GROUP_*
+    model_group* older = nullptr;        // 76
+    model_group* newer = nullptr;        // 80
+    ModelInstance* model = nullptr;      // 84
+    void* owned = nullptr;               // 88 released by owned_release
+    void (*owned_release)(void*) = nullptr;
+    Vector4* vectors = nullptr;          // 92 delete[]
+};
+
+// The group cache: head (newest) and tail (oldest).
+extern model_group* group_cache_head;
+extern model_group* group_cache_tail;
+
+// A new heap group of that name (flags 0, radius 1.0), not in the cache.
+model_group* model_group_new(const char* name);
+void model_group_cache_add(model_group* group);
+// The name with a final 'C' dropped is looked for in the cache; otherwise
+// "NULL.3DC" is loaded as a scene and any other name as a model.
+model_group* group_find_or_load(const char* name);
+// A group made from the instance list of that name; null for an empty list.
+model_group* group_load_instances(const char* name);
+// A model group of that file name, added to the cache (its model is loaded
+// by the models layer; until then the group has its name and no model).
+model_group* group_load(const char* name);
+// True when the group has bounds; computed once.
+bool group_visit_parts(model_group* group, const Matrix4& transform);
+// Frees the oldest group that is not kept; true when one was freed.
+bool flush_model_groups();
+
+region* region_find(const char* name);
+region* region_load(region* r, int load_contents, int start_scripts);
+void regions_unload_all();
+
+bool dynamic_model_bounds(object_header* obj, vec3d* first, vec3d* second);
+void dynamic_place_facing(object_header* obj, const vec3d* position, const vec3d* aim);
+bool dynamic_is_person(const object_header* obj);
+bool dynamic_in_plain_region(const object_header* obj);
+bool dynamic_in_nulspace(const object_header* obj);
+bool dynamic_in_surface_region(const object_header* obj);
+int32_t dynamic_gap(const object_header* obj, const object_header* other);
+void dynamic_revive(object_header* obj);
+
+vec3d* vec3d_random_unit(vec3d* result);
+vec3d* vec3d_random_shell(vec3d* result, double inner, double outer, int steps);
+
+// A definition index of an escape-pod craft (kind 22, not "EJECTPOD.3D"):
+// one of first..last, uniformly; -1 when there is none.
+int ejectpod_class_pick();
+// The pick from a known range (first..last) and one rand() draw.
+int ejectpod_pick_in(int first, int last, int draw);
+// Forgets the kept range (tests, after the definitions change).
+void ejectpod_reset();
+
+// The person the player walks as (null when none).
+extern dynamic* player_person;

@@ -1,0 +1,9 @@
+#pragma once
+// The tactical operations map.
+
+struct dynamic;
+
+// The object selected on the tactical map, null when none.
+extern dynamic* tacops_selected_object;
+// The tactical map forgets an object. For now: its selection.
+void tacops_forget_object(dynamic* obj);

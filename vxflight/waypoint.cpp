@@ -1,0 +1,3 @@
+#include "vxflight/waypoint.h"
+
+void waypoint_forget_object(const object_header*) {}

@@ -1,0 +1,274 @@
+#include "vxflight/wing.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "host/win/crand.h"
+#include "player_assets/papi.h"
+#include "vxflight/alliance.h"
+#include "vxflight/asteroid.h"
+#include "vxflight/camera.h"
+#include "vxflight/class.h"
+#include "vxflight/dyn_access.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/event.h"
+#include "vxflight/group.h"
+#include "vxflight/mainloop.h"
+#include "vxflight/objdefs.h"
+#include "vxflight/probes.h"
+#include "vxflight/radar.h"
+#include "vxflight/region.h"
+#include "vxflight/scripts.h"
+#include "vxflight/tacops.h"
+#include "vxflight/vxmain.h"
+#include "vxflight/vxmenus.h"
+#include "vxflight/vxpte2.h"
+#include "vxflight/vxsound.h"
+#include "vxflight/waypoint.h"
+
+int wing_generation_on = 1;
+
+void wing_generate(wing_record* wing, region* player_region)
+{
+    if (!wing || wing->region_index < 0 || wing->region_index >= region_count)
+        return;
+    region* r = &region_table[wing->region_index];
+    if (r->object_count > 16 || (r->flags & 0x08)) {
+        event_post_wing(wing, game_minute + 1);
+        return;
+    }
+    event_post_wing(wing, game_minute + wing->interval);
+    if (!wing_generation_on)
+        return;
+    if (wing->chance <= crt_rand() % 65535)
+        return;
+    if (player_region != r)
+        return;
+    vec3d offset, base, aim;
+    vec3d_random_shell(&offset, 65536.0, 3145727.0, 65536);
+    region_random_point(r, &base);
+    if (DebugLog)
+        fprintf(DebugLog, "wing generated in %s\n", r->key ? r->key : "");
+    const int def = object_class_pick_def(wing->object_class);
+    if (def == 0)
+        return;
+    const object_def* d = objdef_at(def);
+    int count = 1;
+    if (d && d->kind == 22)
+        count = (crt_rand() & 1) ? 2 : 1;
+    const int race = alliance_pick_race(wing->race_code);
+    const int caste = alliance_pick_caste(wing->caste_code);
+    vec3d_add(&aim, &base, &offset);
+    region_create_wing(r, race, caste, count, &base, &aim, def, nullptr, nullptr, 1, 1);
+    if (wing->intruder_mask != 0 && wing->intruder_chance > crt_rand() % 65535)
+        wing_board_intruders((crt_rand() & wing->intruder_mask) + 1, race);
+}
+
+int wing_board_intruders(int n, int race)
+{
+    craft_slot& cc = craft_slots[SLOT_COMMAND_CRAFT];
+    if (cc.anomaly != nullptr || (cc.object_flags & 0x80) || (cc.effect_flags & 0x20) ||
+        cc.cloak_state != 0 || !papi_allows_intruders())
+        return 0;
+    crt_rand();
+    int location;
+    int guard = 0;
+    do {
+        location = crt_rand() % 58 + 1;
+    } while (papi_location_excluded(location) && ++guard < 100000);
+    int placed = 0;
+    for (int i = 0; i < n; ++i) {
+        papi_add_intruder(location);
+        ++placed;
+    }
+    if (placed > 0)
+        cc.intruder_race = static_cast<uint8_t>(race);
+    return placed;
+}
+
+// --- forgetting an object -----------------------------------------------------------
+
+namespace {
+
+template <class T>
+void clear_if(T*& field, const object_header* obj)
+{
+    if (static_cast<const object_header*>(field) == obj)
+        field = nullptr;
+}
+
+bool will_respawn(const object_header* obj)
+{
+    if (!(obj->flags & OBJFLAG_DYNAMIC))
+        return false;
+    const dynamic* d = static_cast<const dynamic*>(obj);
+    if (d->surface && (surface_object_flags(d->surface) & 0x81u))
+        return false;
+    return d->def && d->def->rebuild_minutes != 0;
+}
+
+void forget_in_slot(craft_slot& s, int index, const object_header* obj)
+{
+    clear_if(s.selected_target, obj);
+    clear_if(s.designated_target, obj);
+    int entries = 0;
+    if (index == SLOT_COMMAND_CRAFT && s.kind_flags[KIND_FLAG_COMMAND_CRAFT])
+        entries = COMMAND_CRAFT_TARGET_ENTRIES;
+    else if (s.kind_flags[KIND_FLAG_FIGHTER] || s.kind_flags[KIND_FLAG_OTHER_CRAFT])
+        entries = 1;
+    if (s.target_entries)
+        for (int e = 0; e < entries; ++e) {
+            target_entry& t = s.target_entries[e];
+            if (static_cast<const object_header*>(t.object) != obj)
+                continue;
+            if (e == 0) {
+                t.object = nullptr;
+                t.value = 0;
+            } else {
+                target_slot_clear(&t);
+            }
+        }
+    if (index == SLOT_COMMAND_CRAFT && obj->presence != PRESENCE_IN_WORLD) {
+        for (int p = 0; p < PROBE_SLOTS; ++p) {
+            if (static_cast<const object_header*>(s.probes[p].object) != obj)
+                continue;
+            papi_reload_probe_slot(&s.probes[p]);
+            if (DebugLog)
+                fprintf(DebugLog, "Probe in slot %d detached\n", p);
+            probe_slot_clear(&s.probes[p]);
+        }
+        for (dynamic*& d : s.deployed)
+            clear_if(d, obj);
+    }
+}
+
+void unlink_relation(dynamic* p, const object_header* obj)
+{
+    relation_node** link = &p->relations;
+    while (*link) {
+        if (static_cast<const object_header*>((*link)->other) == obj) {
+            relation_node* n = *link;
+            *link = n->next;
+            std::free(n);
+            return;
+        }
+        link = &(*link)->next;
+    }
+}
+
+void forget_in_object(dynamic* p, const object_header* obj, int full, bool respawns)
+{
+    unlink_relation(p, obj);
+    if (p->contacts)
+        for (int i = 0; i < p->contact_capacity; ++i)
+            clear_if(p->contacts[i], obj);
+    clear_if(p->order_object, obj);
+    if (static_cast<const object_header*>(p->target) == obj) {
+        dynamic_set_target(p, nullptr);
+        if (hud_selected_object == p)
+            hud_selected_object = nullptr;
+    }
+    if (full) {
+        clear_if(p->last_collided, obj);
+        clear_if(p->wing_leader, obj);
+        clear_if(p->escorted, obj);
+        const bool refers = static_cast<const object_header*>(p->orbit_body) == obj ||
+                            static_cast<const object_header*>(p->owner) == obj ||
+                            static_cast<const object_header*>(p->home_station) == obj;
+        if (refers) {
+            if (respawns) {
+                if (!dynamic_is_person(p)) {
+                    clear_if(p->owner, obj);
+                    clear_if(p->home_station, obj);
+                }
+            } else {
+                clear_if(p->orbit_body, obj);
+                clear_if(p->owner, obj);
+                clear_if(p->home_station, obj);
+            }
+        }
+        clear_if(p->tractor_target, obj);
+        clear_if(p->matched, obj);
+        clear_if(p->tower, obj);
+        clear_if(p->contact_object, obj);
+        clear_if(p->tractor_holder, obj);
+        clear_if(p->tow_destination, obj);
+        clear_if(p->next_nav, obj);
+    }
+    for (attach_node* a = p->attachments; a; a = a->next)
+        clear_if(a->object, obj);
+}
+
+}  // namespace
+
+void remove_object_refs(object_header* obj, int full)
+{
+    if (!obj)
+        return;
+    const bool is_dynamic = (obj->flags & OBJFLAG_DYNAMIC) != 0;
+    dynamic* as_dynamic = is_dynamic ? static_cast<dynamic*>(obj) : nullptr;
+
+    // 1.
+    if (as_dynamic)
+        sound_forget_object(as_dynamic);
+    asteroid_cells_forget_object(obj);
+    clear_if(tacops_selected_object, obj);
+
+    // 2.
+    if (full && obj->region_ptr)
+        for (tio_record* t = obj->region_ptr->tios; t; t = t->next)
+            if (t->object == obj) {
+                if (t->flags & 1u)
+                    t->object = nullptr;
+                t->flags = (t->flags | 2u) & ~0x80u;
+            }
+
+    // 3.
+    waypoint_forget_object(obj);
+    for (dynamic*& e : menu_object_table)
+        clear_if(e, obj);
+    clear_if(menu_dock_object, obj);
+    clear_if(hud_selected_object, obj);
+    clear_if(second_view_object, obj);
+    if (full && watched_object && static_cast<object_header*>(watched_object) == obj) {
+        watched_object = nullptr;
+        if (external_view_on) {
+            if (player_person)
+                view_state = 32;
+            else if (static_cast<object_header*>(player_object) != obj)
+                set_cockpit_view(1);
+        }
+    }
+
+    // 4.
+    for (int i = 0; i < CRAFT_SLOT_COUNT; ++i)
+        forget_in_slot(craft_slots[i], i, obj);
+
+    // 5.
+    if (full) {
+        if (as_dynamic)
+            tacops_forget_object(as_dynamic);
+        for (dynamic*& e : menu_priority_list)
+            clear_if(e, obj);
+        for (dynamic*& e : menu_recent_ordered)
+            clear_if(e, obj);
+        for (dynamic*& e : menu_recent_observed)
+            clear_if(e, obj);
+    }
+
+    // 6.
+    const bool respawns = will_respawn(obj);
+    for (region* r = loaded_regions; r; r = r->next_loaded) {
+        for (object_header* s = r->shots; s; s = s->next)
+            clear_if(static_cast<shot*>(s)->owner, obj);
+        for (object_header* p = r->objects; p; p = p->next)
+            if (p->flags & OBJFLAG_DYNAMIC)
+                forget_in_object(static_cast<dynamic*>(p), obj, full, respawns);
+    }
+
+    // 7.
+    if (as_dynamic) {
+        clear_if(script_detect_object, obj);
+        event_forget_object(as_dynamic);
+    }
+}
