@@ -370,7 +370,7 @@ void init()
     // 27.
     if (g_renderer) {
         g_renderer->SetTextureArchives(archive_handles[0], archive_handles[2]);
-        g_renderer->SetMouseCursor("cursor01.tga", 0, 0);
+        g_renderer->SetCursorImage("cursor01.tga", 0, 0);
         g_renderer->ShowMouseCursor(true);
     }
 
@@ -409,13 +409,13 @@ void graphics_startup(WindowHandle window)
     else r->SetDisplayMode(false, display_width, display_height, 32, 2, nullptr);
 
     // 2, 3.
-    if (!r->InitDevice(window)) {
+    if (r->InitDevice(nullptr, window) != 1) {
         fatal_error("Graphics Kernel Init Failed!");
         g_renderer = nullptr;
         delete r;
         process_exit(EXIT_FATAL);
     }
-    if (r->VertexShaderVersion() < 0x0101 || r->PixelShaderVersion() < 0x0101) {
+    if (r->GetVertexShaderVersion() < 1.1f || r->GetPixelShaderVersion() < 1.1f) {
         fatal_error("FATAL: Video card does not support pixel and vertex shader 1.1");
         g_renderer = nullptr;
         delete r;

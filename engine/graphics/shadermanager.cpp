@@ -15,3 +15,9 @@ void ShaderManager::SetTextureFiltering(const char* text)
     else if (std::strcmp(text, "ANISO NORMAL") == 0) filtering = 1;
     else filtering = 2;
 }
+
+void ShaderManager::Init() {}
+
+void ShaderManager::ReleaseGlowTargets() {}
+
+void ShaderManager::RestoreGlowTargets() {}

@@ -13,6 +13,13 @@ public:
     // Stores the lighting level (0-2) and rebuilds the shader table.
     void Reload(int level) { lighting_level = level; }
 
+    // Start-up on the renderer's new device: the shader table and the glow
+    // targets. Nothing is made until the shader manager is built.
+    void Init();
+    // The glow targets, released before a device reset and made again after it.
+    void ReleaseGlowTargets();
+    void RestoreGlowTargets();
+
     int filtering = 0;
     bool environment_map = false;
     int lighting_level = 2;

@@ -1,27 +1,36 @@
+// The texture services by name, over the global renderer, and the texture
+// database and purge the renderer's device cycle calls.
 #include "engine/graphics/texture_load.h"
-
-int renderer_primary_archive = 0;
-
-int LoadTexture(const char* /*file_name*/, int /*format*/, uint32_t /*load_flags*/, int /*width*/,
-                int /*height*/)
-{
-    return -1;   // no renderer object yet
-}
-
-int GetTextureWidth(int /*texture_id*/) { return 0; }
-
-int GetTextureHeight(int /*texture_id*/) { return 0; }
-
-void FreeTexture(int /*texture_id*/) {}
 
 #include "engine/graphics/displaydevice.h"
 
-namespace {
-int g_next_created_texture = 1;
-}
+int renderer_primary_archive = 0;
+int renderer_secondary_archive = 0;
 
-int CreateTexture(const char* /*name*/, int /*width*/, int /*height*/, int /*format*/, uint32_t /*flags*/)
+int LoadTexture(const char* file_name, int format, uint32_t load_flags, int width, int height)
 {
     if (!g_renderer) return -1;
-    return g_next_created_texture++;
+    return g_renderer->LoadTexture(file_name, format, load_flags, width, height);
 }
+
+int GetTextureWidth(int texture_id) { return g_renderer ? g_renderer->GetTextureWidth(texture_id) : 0; }
+
+int GetTextureHeight(int texture_id) { return g_renderer ? g_renderer->GetTextureHeight(texture_id) : 0; }
+
+void FreeTexture(int texture_id)
+{
+    if (g_renderer) g_renderer->FreeTexture(texture_id);
+}
+
+int CreateTexture(const char* name, int width, int height, int format, uint32_t flags)
+{
+    if (!g_renderer) return -1;
+    return g_renderer->CreateTexture(width, height, name, format, flags);
+}
+
+// No texture table yet: there is no database to read and nothing to purge.
+void D3DDisplayDevice::LoadTextureDb() {}
+
+void D3DDisplayDevice::PurgeTextures() {}
+
+gpu::Texture* D3DDisplayDevice::GetTextureObject(int /*texture_id*/) { return nullptr; }

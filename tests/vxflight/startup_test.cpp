@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/adapterlist.h"
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/shadermanager.h"
 #include "host/win/crand.h"
@@ -56,6 +57,8 @@ TEST(StartUp, GraphicsStartupAppliesTheSettings)
     const std::string filter = s.SettingGetString("TextureFiltering") ? s.SettingGetString("TextureFiltering") : "";
     const int aa = s.SettingGetInt("FullScreenAA");
 
+    // The renderer's device is the recording null device.
+    ASSERT_TRUE(AdapterList::Build(std::make_unique<D3DObject>(gpu::create_null_object())));
     D3DDisplayDevice* before = g_renderer;
     D3DDisplayDevice renderer;
     g_renderer = &renderer;
@@ -78,7 +81,7 @@ TEST(StartUp, GraphicsStartupAppliesTheSettings)
     s.SettingSetString("Gamma", "off");
     s.SettingSetString("TerrainVisibility", "MEDIUM");
     s.SettingSetString("TextureFiltering", "TRILINEAR");
-    s.SettingSetInt("FullScreenAA", 2);
+    s.SettingSetInt("FullScreenAA", 5);
     graphics_startup(nullptr);
     EXPECT_FLOAT_EQ(renderer.gamma, 1.0f);
     EXPECT_EQ(pte_view_distance, 20);
@@ -93,6 +96,8 @@ TEST(StartUp, GraphicsStartupAppliesTheSettings)
     virtual_backbuffer_texture = -1;
     graphics_started = 0;
     g_renderer = before;
+    renderer.ReleaseDevice();
+    AdapterList::Clear();
 }
 
 TEST(MainMenu, HotRectanglesScaleWithTheScreen)
