@@ -1,0 +1,294 @@
+// Model groups and region loading: the group cache and its flush, names
+// with a trailing C, bounds that fail for good, facing placement, random
+// directions, the escape-pod pick, region lookup, loading and unloading.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "engine/math/matrix4.h"
+#include "host/win/crand.h"
+#include "tests/support/testenv.h"
+#include "vxflight/bytes.h"
+#include "vxflight/connect.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/group.h"
+#include "vxflight/region.h"
+
+namespace {
+
+void flush_all()
+{
+    for (model_group* g = group_cache_head; g; g = g->older)
+        g->flags = static_cast<int16_t>(g->flags & ~GROUP_KEPT);
+    while (flush_model_groups()) {
+    }
+}
+
+class Groups : public ::testing::Test {
+protected:
+    void TearDown() override { flush_all(); }
+};
+
+TEST_F(Groups, CacheIsSearchedNewestFirstAndFlushedOldestFirst)
+{
+    model_group* a = group_find_or_load("alpha.3d");
+    model_group* b = group_find_or_load("BETA.3D");
+    ASSERT_NE(a, nullptr);
+    EXPECT_EQ(group_cache_head, b);
+    EXPECT_EQ(group_cache_tail, a);
+    EXPECT_EQ(b->older, a);
+    EXPECT_EQ(a->newer, b);
+    EXPECT_TRUE(a->flags & GROUP_CACHED);
+    // Found again without regard to case, not loaded twice.
+    EXPECT_EQ(group_find_or_load("ALPHA.3D"), a);
+    EXPECT_EQ(group_find_or_load("beta.3d"), b);
+
+    // A kept group is passed over; the next newer one is freed.
+    a->flags = static_cast<int16_t>(a->flags | GROUP_KEPT);
+    EXPECT_TRUE(flush_model_groups());
+    EXPECT_EQ(group_cache_head, a);
+    EXPECT_EQ(group_cache_tail, a);
+    EXPECT_FALSE(flush_model_groups());
+    a->flags = static_cast<int16_t>(a->flags & ~GROUP_KEPT);
+    EXPECT_TRUE(flush_model_groups());
+    EXPECT_EQ(group_cache_head, nullptr);
+    EXPECT_EQ(group_cache_tail, nullptr);
+}
+
+TEST_F(Groups, TrailingCFindsTheGroupWithoutIt)
+{
+    model_group* g = group_find_or_load("EARTHZ.3D");
+    EXPECT_EQ(group_find_or_load("EARTHZ.3DC"), g);
+    EXPECT_EQ(group_find_or_load("earthz.3dc"), g);
+    // The empty scene is loaded as a scene, under its own name.
+    model_group* scene = group_find_or_load("NULL.3DC");
+    ASSERT_NE(scene, nullptr);
+    EXPECT_NE(scene, g);
+    EXPECT_STREQ(scene->name, "NULL.3DC");
+    EXPECT_EQ(scene->count, 0);
+}
+
+TEST_F(Groups, EmptyInstanceListGivesNoGroup)
+{
+    EXPECT_EQ(group_load_instances("nothing_here"), nullptr);
+    // A cached group of that exact name is returned as it is.
+    model_group* g = group_find_or_load("fleet.lst");
+    EXPECT_EQ(group_load_instances("FLEET.LST"), g);
+}
+
+TEST_F(Groups, BoundsOfAGroupWithoutModelFailForGood)
+{
+    model_group* g = group_find_or_load("hull.3d");
+    Matrix4 identity;
+    EXPECT_FALSE(group_visit_parts(g, identity));
+    EXPECT_TRUE(g->flags & GROUP_BOUNDS_DONE);
+    EXPECT_FALSE(g->flags & GROUP_HAS_BOUNDS);
+
+    object_header h;
+    h.group = g;
+    vec3d a, b;
+    EXPECT_FALSE(dynamic_model_bounds(&h, &a, &b));
+    EXPECT_EQ(h.bounds_state, 1);
+    // Even when bounds would now exist, the computation is never retried.
+    g->flags = static_cast<int16_t>(g->flags | GROUP_HAS_BOUNDS);
+    EXPECT_FALSE(dynamic_model_bounds(&h, &a, &b));
+    EXPECT_EQ(h.bounds_state, 1);
+}
+
+TEST_F(Groups, CachedBoundsComeBackInGameAxes)
+{
+    model_group* g = group_find_or_load("box.3d");
+    g->bounds = static_cast<group_bounds*>(std::calloc(1, 240));
+    vec3d_set(&g->bounds->first, -1.0, -2.0, -3.0);
+    vec3d_set(&g->bounds->second, 1.0, 2.0, 3.0);
+    g->flags = static_cast<int16_t>(g->flags | GROUP_BOUNDS_DONE | GROUP_HAS_BOUNDS);
+    object_header h;
+    h.group = g;
+    vec3d a, b;
+    ASSERT_TRUE(dynamic_model_bounds(&h, &a, &b));
+    EXPECT_EQ(h.bounds_state, 2);
+    // (x, y, z) in renderer axes is (z, -x, y) in game axes.
+    EXPECT_DOUBLE_EQ(a.x, -3.0);
+    EXPECT_DOUBLE_EQ(a.y, 1.0);
+    EXPECT_DOUBLE_EQ(a.z, -2.0);
+    EXPECT_DOUBLE_EQ(b.x, 3.0);
+    EXPECT_DOUBLE_EQ(b.y, -1.0);
+    EXPECT_DOUBLE_EQ(b.z, 2.0);
+}
+
+TEST(Facing, ColumnsAreTheDirectionAndTwoNormalAxes)
+{
+    struct Case {
+        vec3d aim;
+    };
+    const Case cases[] = {{{10, 0, 0}}, {{0, 5, 1}}, {{1, 0.5, 9}}, {{-3, -4, 0.5}}, {{0.1, -2, -7}}};
+    for (const Case& c : cases) {
+        shot s;
+        s.flags = OBJFLAG_HEADER | OBJFLAG_SHOT;
+        vec3d pos;
+        vec3d_set(&pos, 100, 200, 300);
+        vec3d aim;
+        vec3d_add(&aim, &pos, &c.aim);
+        dynamic_place_facing(&s, &pos, &aim);
+        const mat3f& m = s.orientation.rotation;
+        vec3d col[3];
+        for (int i = 0; i < 3; ++i)
+            mat3f_column(&m, &col[i], i);
+        const double len = std::sqrt(vec3d_dot(&c.aim, &c.aim));
+        EXPECT_NEAR(col[0].x, c.aim.x / len, 1e-6);
+        EXPECT_NEAR(col[0].y, c.aim.y / len, 1e-6);
+        EXPECT_NEAR(col[0].z, c.aim.z / len, 1e-6);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_NEAR(vec3d_dot(&col[i], &col[i]), 1.0, 1e-5);
+            for (int j = i + 1; j < 3; ++j)
+                EXPECT_NEAR(vec3d_dot(&col[i], &col[j]), 0.0, 1e-5);
+        }
+        EXPECT_DOUBLE_EQ(s.position.z, 300);
+        EXPECT_DOUBLE_EQ(s.prev_position.x, 100);
+        EXPECT_DOUBLE_EQ(s.snapshot.y, 200);
+    }
+    // Level flight: axis 2 points up.
+    object_header h;
+    vec3d p{}, a;
+    vec3d_set(&a, 5, 0, 0);
+    dynamic_place_facing(&h, &p, &a);
+    vec3d up;
+    mat3f_column(&h.orientation.rotation, &up, 2);
+    EXPECT_NEAR(up.z, 1.0, 1e-6);
+}
+
+TEST(RandomDirections, UnitsAndShellsStayInTheirBands)
+{
+    crt_srand(11);
+    for (int i = 0; i < 300; ++i) {
+        vec3d u;
+        vec3d_random_unit(&u);
+        EXPECT_NEAR(vec3d_dot(&u, &u), 1.0, 1e-5);
+        vec3d s;
+        vec3d_random_shell(&s, 100.0, 200.0, 10);
+        const double r = std::sqrt(vec3d_dot(&s, &s));
+        EXPECT_GE(r, 100.0 - 1e-3);
+        EXPECT_LT(r, 200.0);
+    }
+}
+
+TEST(EscapePods, PickCoversFirstToLastAndNothingBelow)
+{
+    // The range 5..7: every value comes up, none below 5 (the definition
+    // before the first escape-pod craft is never picked).
+    std::set<int> seen;
+    for (int draw = 0; draw < 32768; draw += 7)
+        seen.insert(ejectpod_pick_in(5, 7, draw));
+    EXPECT_EQ(seen, (std::set<int>{5, 6, 7}));
+    EXPECT_EQ(ejectpod_pick_in(5, 5, 1234), 5);
+    EXPECT_EQ(ejectpod_pick_in(-1, -1, 3), -1);
+    // Without definitions there is no escape pod to pick.
+    ejectpod_reset();
+    EXPECT_EQ(ejectpod_class_pick(), -1);
+    ejectpod_reset();
+}
+
+// A graph read from an image, with the regions loaded through the scene
+// stand-in.
+class RegionLoading : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ByteWriter w;
+        auto text = [&](const char* s) {
+            w.write<int16_t>(int16_t(std::strlen(s)));
+            w.write_bytes(s, std::strlen(s));
+            w.write<uint8_t>(0);
+        };
+        w.write<uint16_t>(3);
+        for (const char* key : {"nulspace", "SOLZ", "MOON"}) {
+            for (int i = 0; i < 5; ++i)
+                text(key);
+            const bool moon = std::strcmp(key, "MOON") == 0;
+            w.write<uint8_t>(moon ? 7 : 0);
+            w.write<uint8_t>(0);
+            if (moon) {
+                w.write<uint16_t>(1);
+                text("");
+                text("");
+                text("moonpal");
+            }
+            w.write<uint16_t>(10);
+            w.write<uint16_t>(0);
+        }
+        ASSERT_EQ(connect_parse(w.bytes().data(), w.bytes().size(), nullptr), 0);
+    }
+    void TearDown() override
+    {
+        regions_unload_all();
+        connect_free();
+        flush_all();
+    }
+};
+
+TEST_F(RegionLoading, FindLoadAndUnload)
+{
+    // The fatal-error file goes into a folder of its own.
+    testenv::TempDir dir;
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    region* sol = region_find("solz");
+    ASSERT_EQ(sol, &region_table[1]);
+    EXPECT_EQ(region_find("NOWHEREZ"), nullptr);   // reported, the program goes on
+    EXPECT_STREQ(region_name(sol), "SOLZ");
+
+    EXPECT_EQ(region_load(sol, 1, 1), sol);
+    EXPECT_EQ(sol->loaded, 1);
+    ASSERT_NE(sol->scene, nullptr);
+    EXPECT_STREQ(sol->scene->name, "SOLZ.3DC");
+    EXPECT_EQ(region_load(sol, 1, 1), sol);   // already loaded: nothing more
+    region* moon = region_find("MOON");
+    region_load(moon, 0, 0);
+    EXPECT_STREQ(moon->scene->name, "NULL.3DC");   // a surface takes the empty scene
+    EXPECT_EQ(moon->parent, sol);
+    EXPECT_EQ(region_loaded_first(), sol);
+    EXPECT_EQ(region_loaded_next(sol), moon);
+    EXPECT_EQ(region_loaded_next(moon), nullptr);
+
+    sol->flags = 0x12;
+    regions_unload_all();
+    EXPECT_EQ(region_loaded_first(), nullptr);
+    EXPECT_EQ(sol->flags, 0);
+    EXPECT_EQ(sol->loaded, 0);
+    std::filesystem::current_path(cwd);
+}
+
+TEST_F(RegionLoading, RandomPointOfARegionWithoutSiteObjectsUsesTheSites)
+{
+    region r;
+    region_clear(&r);
+    vec3d p;
+    vec3d_set(&p, 9, 9, 9);
+    region_random_point(&r, &p);
+    EXPECT_DOUBLE_EQ(p.x, 0.0);
+    EXPECT_DOUBLE_EQ(p.y, 0.0);
+    EXPECT_DOUBLE_EQ(p.z, 0.0);
+
+    region_site sites[1];
+    sites[0].type = 4;
+    vec3d_set(&sites[0].position, 1000, 0, 0);
+    r.sites = sites;
+    r.site_count = 1;
+    for (int i = 0; i < 50; ++i) {
+        region_random_point(&r, &p);
+        vec3d d;
+        vec3d_sub(&d, &p, &sites[0].position);
+        const double len = std::sqrt(vec3d_dot(&d, &d));
+        EXPECT_GE(len, 10.0 - 1e-6);
+        EXPECT_LT(len, 50.0);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,241 @@
+// Wings: the generator's deferral and reposting, the placement of a wing's
+// members, the boarding guard, and the world forgetting an object.
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "host/win/crand.h"
+#include "player_assets/papi.h"
+#include "vxflight/dyn_access.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/event.h"
+#include "vxflight/group.h"
+#include "vxflight/mainloop.h"
+#include "vxflight/region.h"
+#include "vxflight/vxmenus.h"
+#include "vxflight/wing.h"
+
+namespace {
+
+dynamic* make_object()
+{
+    dynamic* d = new dynamic;
+    d->flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+    d->slot_index = SLOT_NONE;
+    d->presence = PRESENCE_IN_WORLD;
+    return d;
+}
+
+// One loaded region standing in as the whole table.
+class Wings : public ::testing::Test {
+protected:
+    region table[2];
+    model_group scene;
+    region* saved_table = nullptr;
+    int saved_count = 0;
+
+    void SetUp() override
+    {
+        saved_table = region_table;
+        saved_count = region_count;
+        for (int i = 0; i < 2; ++i) {
+            region_clear(&table[i]);
+            table[i].index = static_cast<int16_t>(i);
+            table[i].key = i == 0 ? "SOLZ" : "VEGAZ";
+            table[i].loaded = 1;
+        }
+        table[0].scene = &scene;
+        table[0].next_loaded = &table[1];
+        region_table = table;
+        region_count = 2;
+        loaded_regions = &table[0];
+        wing_event_last = nullptr;
+    }
+    void TearDown() override
+    {
+        for (region& r : table)
+            region_unload(&r);
+        table[0].scene = nullptr;
+        loaded_regions = nullptr;
+        region_table = saved_table;
+        region_count = saved_count;
+        while (flush_model_groups()) {
+        }
+    }
+    void fill(region& r, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            region_add_object(&r, make_object(), nullptr);
+    }
+};
+
+TEST_F(Wings, AFullRegionDefersTheWingByOneMinute)
+{
+    struct Case {
+        int objects;
+        uint16_t flags;
+        int interval;
+        int expect_delay;
+    };
+    const Case cases[] = {
+        {17, 0, 30, 1},      // more than 16 objects: next minute, whatever the interval
+        {16, 0, 30, 30},     // 16 is not too many: the wing's own interval
+        {0, 0x08, 45, 1},    // bit 3 of the flag word also defers
+        {3, 0x02, 45, 45},
+    };
+    for (const Case& c : cases) {
+        region_unload(&table[0]);
+        table[0].object_count = 0;
+        scene.count = 0;
+        fill(table[0], c.objects);
+        table[0].flags = c.flags;
+        wing_record w;
+        w.region_index = 0;
+        w.interval = c.interval;
+        w.chance = 0;   // never generates
+        game_minute = 100;
+        wing_generate(&w, &table[0]);
+        EXPECT_EQ(wing_event_last, &w) << c.objects;
+        EXPECT_EQ(wing_event_last_minute, 100 + c.expect_delay) << c.objects;
+        EXPECT_EQ(table[0].object_count, c.objects);
+    }
+    game_minute = 0;
+}
+
+TEST_F(Wings, NoWingWhenThePlayerIsElsewhereOrGenerationIsOff)
+{
+    wing_record w;
+    w.region_index = 0;
+    w.interval = 5;
+    w.chance = 65535;
+    wing_generate(&w, &table[1]);
+    EXPECT_EQ(table[0].object_count, 0);
+    wing_generation_on = 0;
+    wing_generate(&w, &table[0]);
+    EXPECT_EQ(table[0].object_count, 0);
+    wing_generation_on = 1;
+    // A wing whose region is outside the table does nothing at all.
+    w.region_index = 9;
+    wing_event_last = nullptr;
+    wing_generate(&w, &table[0]);
+    EXPECT_EQ(wing_event_last, nullptr);
+}
+
+TEST_F(Wings, MembersTakeTheirPlacesInTheLeadersAxes)
+{
+    EXPECT_EQ(region_create_wing(&table[0], 1, 2, 0, nullptr, nullptr, 0, nullptr, nullptr, 0, 0), nullptr);
+
+    vec3d pos, aim;
+    vec3d_set(&pos, 1000, 2000, 3000);
+    vec3d_set(&aim, 1000, 2500, 3000);   // facing +y: axis 0 = +y, axis 1 = -x
+    dynamic* leader = region_create_wing(&table[0], 1, 2, 3, &pos, &aim, 0, nullptr, nullptr, 1, 0);
+    ASSERT_NE(leader, nullptr);
+    EXPECT_EQ(leader->race, 1);
+    EXPECT_EQ(leader->caste, 2);
+    EXPECT_EQ(leader->order, ORDER_SAD);
+    EXPECT_EQ(leader->manoeuvre, MANOEUVRE_FOLLOW);
+    EXPECT_EQ(leader->reaction_timer, 1000);
+    ASSERT_EQ(table[0].object_count, 3);
+
+    const double r = leader->radius;
+    ASSERT_GT(r, 0.0);
+    // In the leader's axes: (-6r, -6r, -3r), then (-3r, +3r, -1.5r).
+    const vec3d local[2] = {wing_member_offset(r, 2), wing_member_offset(r, 1)};
+    EXPECT_DOUBLE_EQ(local[0].x, -6 * r);
+    EXPECT_DOUBLE_EQ(local[0].y, -6 * r);
+    EXPECT_DOUBLE_EQ(local[0].z, -3 * r);
+    EXPECT_DOUBLE_EQ(local[1].x, -3 * r);
+    EXPECT_DOUBLE_EQ(local[1].y, 3 * r);
+    EXPECT_DOUBLE_EQ(local[1].z, -1.5 * r);
+
+    std::vector<dynamic*> members;
+    for (object_header* p = leader->next; p; p = p->next)
+        members.push_back(static_cast<dynamic*>(p));
+    ASSERT_EQ(members.size(), 2u);
+    vec3d ax[3];
+    for (int i = 0; i < 3; ++i)
+        mat3f_column(&leader->orientation.rotation, &ax[i], i);
+    for (int k = 0; k < 2; ++k) {
+        const vec3d& l = local[k];
+        const double wx = pos.x + l.x * ax[0].x + l.y * ax[1].x + l.z * ax[2].x;
+        const double wy = pos.y + l.x * ax[0].y + l.y * ax[1].y + l.z * ax[2].y;
+        const double wz = pos.z + l.x * ax[0].z + l.y * ax[1].z + l.z * ax[2].z;
+        EXPECT_NEAR(members[size_t(k)]->position.x, wx, 1e-4) << k;
+        EXPECT_NEAR(members[size_t(k)]->position.y, wy, 1e-4) << k;
+        EXPECT_NEAR(members[size_t(k)]->position.z, wz, 1e-4) << k;
+        // Each member faces along the leader's nose and follows it.
+        vec3d nose;
+        mat3f_column(&members[size_t(k)]->orientation.rotation, &nose, 0);
+        EXPECT_NEAR(nose.y, 1.0, 1e-6);
+        EXPECT_EQ(members[size_t(k)]->escorted, leader);
+        EXPECT_EQ(members[size_t(k)]->reaction_timer, 2000 + 1000 * k);
+        EXPECT_EQ(members[size_t(k)]->race, 1);
+    }
+}
+
+TEST_F(Wings, BoardingNeedsTheShipOutOfJumpAndCloak)
+{
+    craft_slot& cc = craft_slots[SLOT_COMMAND_CRAFT];
+    papi_intruders_added = 0;
+    cc.cloak_state = CLOAK_ON;
+    EXPECT_EQ(wing_board_intruders(3, 10), 0);
+    cc.cloak_state = CLOAK_OFF;
+    cc.object_flags = 0x80;   // disruptor
+    EXPECT_EQ(wing_board_intruders(3, 10), 0);
+    cc.object_flags = 0;
+    EXPECT_EQ(papi_intruders_added, 0);
+    EXPECT_EQ(wing_board_intruders(3, 10), 3);
+    EXPECT_EQ(papi_intruders_added, 3);
+    EXPECT_EQ(cc.intruder_race, 10);
+    cc.intruder_race = 0;
+}
+
+TEST_F(Wings, ForgettingWithoutFullKeepsWingAndOwnerLinks)
+{
+    dynamic* obj = make_object();
+    dynamic* p = make_object();
+    dynamic* q = make_object();
+    region_add_object(&table[0], obj, nullptr);
+    region_add_object(&table[0], p, nullptr);
+    region_add_object(&table[1], q, nullptr);
+    dynamic* contacts[3] = {nullptr, obj, q};
+    for (dynamic* x : {p, q}) {
+        x->target = obj;
+        x->order_object = obj;
+        x->wing_leader = obj;
+        x->owner = obj;
+        x->home_station = obj;
+        x->tractor_target = obj;
+    }
+    p->contacts = contacts;
+    p->contact_capacity = 3;
+    menu_object_table[17] = obj;
+    menu_priority_list[2] = obj;
+    craft_slots[0].selected_target = obj;
+
+    remove_object_refs(obj, 0);
+    for (dynamic* x : {p, q}) {
+        EXPECT_EQ(x->target, nullptr);
+        EXPECT_EQ(x->order_object, nullptr);
+        EXPECT_EQ(x->wing_leader, obj);
+        EXPECT_EQ(x->owner, obj);
+        EXPECT_EQ(x->home_station, obj);
+        EXPECT_EQ(x->tractor_target, obj);
+    }
+    EXPECT_EQ(contacts[1], nullptr);
+    EXPECT_EQ(contacts[2], q);
+    EXPECT_EQ(menu_object_table[17], nullptr);
+    EXPECT_EQ(menu_priority_list[2], obj);   // only a full forget clears the menu lists
+    EXPECT_EQ(craft_slots[0].selected_target, nullptr);
+
+    remove_object_refs(obj, 1);
+    EXPECT_EQ(p->wing_leader, nullptr);
+    EXPECT_EQ(p->owner, nullptr);
+    EXPECT_EQ(p->home_station, nullptr);
+    EXPECT_EQ(p->tractor_target, nullptr);
+    EXPECT_EQ(menu_priority_list[2], nullptr);
+    p->contacts = nullptr;
+}
+
+}  // namespace
