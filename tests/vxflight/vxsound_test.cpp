@@ -50,6 +50,10 @@ protected:
     void SetUp() override
     {
         SoundArchiveTest::SetUp();
+        // Start from nothing, whatever an earlier test left running.
+        sound_effects_on();
+        sound_close();
+        sound_system_destroy();
         saved_player = player_object;
         player_object = nullptr;
         view_state = 6;
