@@ -336,7 +336,10 @@ void regions_unload_all()
         region* r = &region_table[i];
         region_unload(r);
         r->flags = 0;
+        // Not loaded any more: the next region_load reads its scene again.
+        // The scene group stays in the group cache until the next flush.
         r->loaded = 0;
+        r->scene = nullptr;
     }
     loaded_regions = nullptr;
     player_person = nullptr;

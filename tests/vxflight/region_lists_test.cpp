@@ -15,6 +15,7 @@
 #include "vxflight/dynamic.h"
 #include "vxflight/group.h"
 #include "vxflight/mainloop.h"
+#include "vxflight/objdefs.h"
 #include "vxflight/radar.h"
 #include "vxflight/region.h"
 #include "vxflight/vxmain.h"
@@ -381,6 +382,117 @@ TEST(RegionSeeds, StartSeedsRepeatAndTheSecondGeneratorRuns)
     s2 = u ^ (u << 17);
     const uint32_t s1 = 7u * 69069u;
     EXPECT_EQ(next_random(), (s1 ^ s2) >> 1);
+}
+
+}  // namespace
+
+namespace {
+
+class RegionUpkeep : public ::testing::Test {
+protected:
+    region r;
+    model_group scene;
+    void SetUp() override
+    {
+        region_clear(&r);
+        r.scene = &scene;
+        loaded_regions = &r;
+    }
+    void TearDown() override
+    {
+        region_unload(&r);
+        r.scene = nullptr;
+        loaded_regions = nullptr;
+    }
+};
+
+TEST_F(RegionUpkeep, PurgeWithRespawnHoldsTheObjectForItsMinutes)
+{
+    object_def plain = object_def_blank();
+    plain.rebuild_minutes = 2;
+    object_def hidden = plain;
+    hidden.flags = 0x100000;
+    object_def once = object_def_blank();
+    dynamic* a = make_object();
+    a->def = &plain;
+    a->life_ms = -1;
+    dynamic* b = make_object();
+    b->def = &hidden;
+    b->life_ms = -1;
+    dynamic* c = make_object();
+    c->def = &once;
+    c->life_ms = -1;
+    for (dynamic* d : {a, b, c})
+        region_add_object(&r, d, nullptr);
+    region_purge(&r, 1);
+    EXPECT_EQ(list_of(r.objects), (std::vector<object_header*>{a, b}));
+    EXPECT_EQ(a->hold_timer, 120000);
+    EXPECT_EQ(a->dead, 1);
+    EXPECT_EQ(a->presence, PRESENCE_IN_WORLD);
+    EXPECT_EQ(b->presence, PRESENCE_OUTSIDE);
+    // Without the respawn argument the same objects are removed.
+    region_purge(&r, 0);
+    EXPECT_EQ(r.objects, nullptr);
+}
+
+TEST_F(RegionUpkeep, FadingRecordsAreForgottenAtThirty)
+{
+    dynamic* fading = make_object();
+    fading->presence = 28;
+    dynamic* watcher = make_object();
+    watcher->target = fading;
+    region_add_object(&r, fading, nullptr);
+    region_add_object(&r, watcher, nullptr);
+    region_post_update(&r);
+    EXPECT_EQ(fading->presence, 29);
+    EXPECT_EQ(watcher->target, fading);
+    region_post_update(&r);
+    EXPECT_EQ(fading->presence, 30);
+    EXPECT_EQ(watcher->target, nullptr);
+    EXPECT_EQ(watcher->presence, PRESENCE_IN_WORLD);
+}
+
+TEST_F(RegionUpkeep, SceneObjectsSortHighestFirst)
+{
+    object_header objs[4];
+    const double z[4] = {5, 50, -3, 50};
+    for (int i = 0; i < 4; ++i) {
+        objs[i].flags = OBJFLAG_HEADER;
+        vec3d_set(&objs[i].position, 0, 0, z[i]);
+        region_add_scene_object(&r, &objs[i]);
+    }
+    xform3d view;
+    xform3d_reset(&view);
+    vec3d camera{};
+    region_scene_heights(&r, &view, &camera);
+    // objs[3] was added last (front of the list), so of the two at 50 it
+    // comes first; an equal height goes behind those already placed.
+    EXPECT_EQ(list_of(scene.objects), (std::vector<object_header*>{&objs[3], &objs[1], &objs[0], &objs[2]}));
+    scene.objects = nullptr;
+}
+
+TEST_F(RegionUpkeep, ProductionSiteIsTheFirstWhosePositionIsInsideItsBand)
+{
+    model_group g;
+    object_header site_obj;
+    site_obj.group = &g;
+    site_obj.radius = 1000.0f;
+    region_site sites[2];
+    sites[0].object = &site_obj;   // no band
+    sites[1].object = &site_obj;
+    sites[1].inner_band = 50;
+    sites[1].outer_band = 200;
+    r.sites = sites;
+    r.site_count = 2;
+    vec3d p;
+    vec3d_set(&p, 1500, 0, 0);
+    EXPECT_EQ(region_site_production(&r, &p), &sites[1]);
+    vec3d_set(&p, 100, 0, 0);   // inside the inner band
+    EXPECT_EQ(region_site_production(&r, &p), nullptr);
+    vec3d_set(&p, 2500, 0, 0);   // beyond the outer band
+    EXPECT_EQ(region_site_production(&r, &p), nullptr);
+    r.sites = nullptr;
+    r.site_count = 0;
 }
 
 }  // namespace
