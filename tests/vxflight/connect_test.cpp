@@ -350,3 +350,88 @@ TEST_F(ConnectTest, DemoGraphHasTheStartRegionGatesAndSurface)
 }
 
 }  // namespace
+
+namespace {
+
+struct RegcompResult {
+    int exit_code = -1;
+    std::string err;
+    std::string bytes;
+};
+
+RegcompResult regcomp_run(const std::string& source)
+{
+    testenv::TempDir dir;
+    RegcompResult out;
+    if (!testenv::write_file(dir / "src.reg", source))
+        return out;
+    const testenv::ProcessResult r =
+        testenv::run_process({testenv::tools_dir() + "/regcomp", "-o", dir / "connect.dat", dir / "src.reg"}, dir.path());
+    out.exit_code = r.exit_code;
+    out.err = r.err;
+    testenv::read_file(dir / "connect.dat", out.bytes);
+    return out;
+}
+
+const char* kNul = "region nulspace { names N N N N }\n";
+
+TEST_F(ConnectTest, RegcompWritesWhatTheReaderReads)
+{
+    const RegcompResult r = regcomp_run(std::string(kNul) +
+                                        "region SOLZ { names \"SOL SYSTEM\" sky \"\" Q first_site 20\n"
+                                        "  site 21 12 { value 3 position 1 -2 3.5 names belt \"THE BELT\" field 6 7 8 9 }\n"
+                                        "  site 20 3 { links MOON names moon luna planet -5 6 7 8 9 10 txt }\n"
+                                        "}\n"
+                                        "region MOON { names M M M M kind 2 parent solz surface a b pal }\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_EQ(connect_parse(reinterpret_cast<const uint8_t*>(r.bytes.data()), r.bytes.size(), nullptr), 0);
+    ASSERT_EQ(region_count, 3);
+    const region& sol = region_table[1];
+    EXPECT_STREQ(sol.display, "SOL SYSTEM");
+    EXPECT_STREQ(sol.fourth, "");
+    ASSERT_EQ(sol.site_count, 2);
+    const region_site& belt = sol.sites[1];
+    EXPECT_EQ(belt.id, 21);
+    EXPECT_EQ(belt.value_58, 3);
+    EXPECT_DOUBLE_EQ(belt.position.z, 3.5);
+    EXPECT_STREQ(belt.name2, "THE BELT");
+    EXPECT_EQ(belt.value_70, 6);
+    EXPECT_EQ(belt.inner_band, 7);
+    EXPECT_EQ(belt.outer_band, 8);
+    EXPECT_EQ(belt.value_68, 9);
+    const region_site& moon = sol.sites[0];
+    EXPECT_EQ(moon.value_70, -5);
+    EXPECT_EQ(moon.value_20, 6);
+    EXPECT_EQ(moon.value_74, 7);
+    EXPECT_STREQ(moon.text_24, "txt");
+    // Type 3 gives kind 6 whatever the file said.
+    EXPECT_EQ(region_table[2].kind, 6);
+    EXPECT_EQ(region_table[2].parent, &region_table[1]);
+    EXPECT_STREQ(region_table[2].palette, "pal");
+}
+
+TEST_F(ConnectTest, RegcompRefusesSourcesTheGameWouldReject)
+{
+    const struct {
+        const char* name;
+        std::string source;
+        const char* message;
+    } cases[] = {
+        {"no null space", "region SOLZ { names A B C D }\n", "nulspace"},
+        {"unknown link", std::string(kNul) + "region SOLZ { site 1 4 { links NOWHERE names a b } }\n", "NOWHERE"},
+        {"site id outside", std::string(kNul) + "region SOLZ { first_site 5 site 7 8 { names a b } }\n", "outside"},
+        {"long text", std::string(kNul) + "region SOLZ { names " + std::string(256, 'x') + " B C D }\n", "255"},
+        {"planet data missing", std::string(kNul) + "region SOLZ { site 1 1 { names a b } }\n", "planet"},
+        {"surface without parent", std::string(kNul) + "region MOON { kind 7 }\n", "parent"},
+        {"key twice", std::string(kNul) + "region nulspace { }\n", "twice"},
+        {"unknown field", std::string(kNul) + "region SOLZ { colour red }\n", "unknown region field"},
+    };
+    for (const auto& c : cases) {
+        const RegcompResult r = regcomp_run(c.source);
+        EXPECT_EQ(r.exit_code, 1) << c.name;
+        EXPECT_NE(r.err.find(c.message), std::string::npos) << c.name << ": " << r.err;
+        EXPECT_TRUE(r.bytes.empty()) << c.name;
+    }
+}
+
+}  // namespace
