@@ -5,6 +5,12 @@
 // region, the end-of-frame purge, unloading, sites and random points, and
 // the seeded start of the game's generator. Model groups, region loading and
 // wings are in group.h and wing.h.
+//
+// Ownership: every object on a region's object list is a heap dynamic made
+// with new, except the 67 craft slots; every shot on the shot list is a heap
+// shot made with new. The purge and region_unload delete them (craft slots
+// are only unlinked). Trail entries belong to the region. Scene objects
+// belong to the scene group (group.h).
 
 #include <cstdint>
 

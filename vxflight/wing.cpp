@@ -59,6 +59,7 @@ void wing_generate(wing_record* wing, region* player_region)
     const int race = alliance_pick_race(wing->race_code);
     const int caste = alliance_pick_caste(wing->caste_code);
     vec3d_add(&aim, &base, &offset);
+    // A generated wing flies as an escort of its leader and may come cloaked.
     region_create_wing(r, race, caste, count, &base, &aim, def, nullptr, nullptr, 1, 1);
     if (wing->intruder_mask != 0 && wing->intruder_chance > crt_rand() % 65535)
         wing_board_intruders((crt_rand() & wing->intruder_mask) + 1, race);
