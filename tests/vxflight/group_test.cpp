@@ -13,6 +13,9 @@
 #include <string>
 
 #include "engine/math/matrix4.h"
+#include "engine/math/vector4.h"
+#include "engine/models/mesh.h"
+#include "engine/models/model_instance.h"
 #include "host/win/crand.h"
 #include "tests/support/testenv.h"
 #include "vxflight/bytes.h"
@@ -289,6 +292,60 @@ TEST_F(RegionLoading, RandomPointOfARegionWithoutSiteObjectsUsesTheSites)
         EXPECT_GE(len, 10.0 - 1e-6);
         EXPECT_LT(len, 50.0);
     }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(GroupBounds, VerticesOfTheModelAreMergedThroughTheTransform)
+{
+    model_group* g = model_group_new("rock.3d");
+    auto* mesh = new Mesh;
+    auto* verts = new MeshVertex[3]();
+    const float p[3][3] = {{1, 2, 3}, {-4, 0, 7}, {2, -5, -1}};
+    for (int i = 0; i < 3; ++i)
+        for (int k = 0; k < 3; ++k)
+            verts[i].position[k] = p[i][k];
+    mesh->vertices = verts;
+    mesh->vertexCount = 3;
+    g->model = new ModelInstance;
+    g->model->mesh = mesh;
+
+    Matrix4 shift;
+    shift.SetTranslation(Vector4(10, 20, 30));
+    ASSERT_TRUE(group_visit_parts(g, shift));
+    ASSERT_NE(g->bounds, nullptr);
+    EXPECT_TRUE(g->flags & GROUP_HAS_BOUNDS);
+    EXPECT_DOUBLE_EQ(g->bounds->first.x, 6);
+    EXPECT_DOUBLE_EQ(g->bounds->first.y, 15);
+    EXPECT_DOUBLE_EQ(g->bounds->first.z, 29);
+    EXPECT_DOUBLE_EQ(g->bounds->second.x, 12);
+    EXPECT_DOUBLE_EQ(g->bounds->second.y, 22);
+    EXPECT_DOUBLE_EQ(g->bounds->second.z, 37);
+    // The answer is kept: a second visit does not look at the model again.
+    mesh->vertexCount = 0;
+    EXPECT_TRUE(group_visit_parts(g, Matrix4()));
+    EXPECT_DOUBLE_EQ(g->bounds->second.z, 37);
+
+    // A mesh with flag bit 0 gets no bounds.
+    model_group* packed = model_group_new("packed.3d");
+    packed->model = new ModelInstance;
+    mesh->flags = 1;
+    mesh->vertexCount = 3;
+    packed->model->mesh = mesh;
+    EXPECT_FALSE(group_visit_parts(packed, shift));
+
+    for (model_group* x : {g, packed}) {
+        x->model->mesh = nullptr;
+        delete x->model;
+        std::free(x->bounds);
+        std::free(x->name);
+        delete x;
+    }
+    mesh->vertices = nullptr;
+    delete[] verts;
+    delete mesh;
 }
 
 }  // namespace
