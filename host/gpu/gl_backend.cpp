@@ -5,8 +5,8 @@
 
 #include "host/gpu/gl_backend.h"
 
-#include <dlfcn.h>
-#include <link.h>
+#include "host/win/video.h"
+
 
 #include <algorithm>
 #include <cmath>
@@ -62,23 +62,6 @@ GlFormat gl_format(uint32_t f)
 
 
 namespace {
-
-// Keeps the GL driver's modules mapped until the process ends, even when
-// SDL's video stops and unloads them: their allocations then stay nameable
-// for the leak checker, and their thread-local blocks stay valid.
-void pin_driver_modules()
-{
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, size_t, void*) -> int {
-            const char* name = info->dlpi_name;
-            if (name && *name &&
-                (std::strstr(name, "_dri.so") || std::strstr(name, "libgallium") || std::strstr(name, "mesa") ||
-                 std::strstr(name, "libLLVM") || std::strstr(name, "libglapi")))
-                dlopen(name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
-            return 0;
-        },
-        nullptr);
-}
 
 const char* present_vs =
     "#version 410 core\nout vec2 uv;\n"
@@ -139,7 +122,7 @@ Result GlBackend::initialise(Device& d, SDL_Window* window, PresentParams& p)
         return err_not_available;
     }
     SDL_GL_MakeCurrent(window, context_);
-    pin_driver_modules();
+    host_video_pin_gl_driver();
     if (!gl::load(f_)) {
         std::fprintf(stderr, "gpu: the OpenGL driver lacks entry points of version 4.1\n");
         return err_not_available;

@@ -51,6 +51,8 @@ WindowHandle window_create(const char* title, int x, int y, int client_width, in
         std::fprintf(stderr, "window: cannot create the window: %s\n", SDL_GetError());
         return nullptr;
     }
+    // Making a GL window loads the driver; keep it loaded to the end.
+    host_video_pin_gl_driver();
     g_win = WindowState{};
     g_win.sdl = w;
     g_win.proc = proc;
