@@ -1,9 +1,11 @@
 // Program entry of the game.
+#include <cstdio>
 #include <string>
 
 #include "engine/graphics/adapterlist.h"
 #include "platform/resource.h"
 #include "platform/settings.h"
+#include "platform/soundsystem.h"
 #include "vxflight/vecmath.h"
 #include "vxflight/vxmain.h"
 
@@ -16,5 +18,14 @@ int main(int argc, char** argv)
     settings_construct();
 
     const std::string command_line = command_line_from_argv(argc, argv);
-    return WinMain(command_line.c_str(), 1);
+    try {
+        return WinMain(command_line.c_str(), 1);
+    } catch (const SoundSystemError&) {
+        // The sound system failed to start or stop; nothing inside the game
+        // handles that, so the program ends here in order rather than aborting.
+        const char* text = "The sound system could not be started or stopped.\n";
+        std::fputs(text, stderr);
+        if (DebugLog) std::fputs(text, DebugLog);
+        return -1;
+    }
 }
