@@ -87,6 +87,10 @@ void store_working_dir();
 const std::string& game_folder();
 // Forgets the stored game folder.
 void game_folder_clear();
+// The game time of a minute count as "%02d/%02d/%04d %02d:%02d" (month, day,
+// year, hour, minute; minute 0 is 01/01/3000 00:00) in a static buffer that
+// the next call overwrites.
+const char* format_game_time(uint32_t minutes);
 
 struct probe_slot;
 // Places one intruder of the given race at a ship location (1-58). For now:

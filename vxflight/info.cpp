@@ -2,6 +2,10 @@
 
 #include "player_assets/papi.h"
 #include "vxflight/mainloop.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/objdefs.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -50,4 +54,24 @@ int info_game_minutes()
 bool info_ship_sees_cloaked(dynamic*)
 {
     return false;
+}
+
+const char* info_object_label(const dynamic* obj)
+{
+    static char buffers[4][80];
+    static int next = 0;
+    char* text = buffers[next];
+    next = (next + 1) & 3;
+    text[0] = 0;
+    if (!obj)
+        return text;
+    const char* name = obj->call_sign;
+    if ((!name || !*name) && obj->def && object_def_table && object_def_info) {
+        const long index = obj->def - object_def_table;
+        if (index >= 0 && index < object_def_count)
+            name = object_def_info[index].display_name;
+    }
+    if (name)
+        std::snprintf(text, 80, "%s", name);
+    return text;
 }

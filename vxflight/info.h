@@ -36,3 +36,7 @@ int info_game_minutes();
 // Whether the command craft can detect cloaked objects. Not until sensors
 // exist.
 bool info_ship_sees_cloaked(dynamic* craft);
+// The display label of an object in a rotating set of four buffers. For
+// now: its call sign when it has one, else its definition's display name,
+// else an empty text (no race and caste codes, site names or scan progress).
+const char* info_object_label(const dynamic* obj);

@@ -18,3 +18,7 @@ model_group* scene_file_load(const char* file_name, region*)
 void mission_objects_load(region*) {}
 
 void script_object_start(region*, dynamic*) {}
+
+void script_signal_user_event(int) {}
+
+void script_arm_detection(dynamic*, int) {}

@@ -27,3 +27,9 @@ void mission_objects_load(region* r);
 void script_object_start(region* r, dynamic* obj);
 // The object the scripts' detection test last found, null when none.
 extern dynamic* script_detect_object;
+// Runs every user-event block with that key in every object of every loaded
+// region. For now: nothing (no scripts are loaded).
+void script_signal_user_event(int key);
+// Arms the detection block at the offset of the object's script. For now:
+// nothing.
+void script_arm_detection(dynamic* obj, int offset);

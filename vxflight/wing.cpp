@@ -270,6 +270,6 @@ void remove_object_refs(object_header* obj, int full)
     // 7.
     if (as_dynamic) {
         clear_if(script_detect_object, obj);
-        event_forget_object(as_dynamic);
+        event_forget_object(EVENT_QUEUE_MINUTE, as_dynamic);
     }
 }

@@ -50,10 +50,11 @@ protected:
         region_table = table;
         region_count = 2;
         loaded_regions = &table[0];
-        wing_event_last = nullptr;
+        event_queue_clear(EVENT_QUEUE_MINUTE);
     }
     void TearDown() override
     {
+        event_queue_clear(EVENT_QUEUE_MINUTE);
         for (region& r : table)
             region_unload(&r);
         table[0].scene = nullptr;
@@ -96,8 +97,13 @@ TEST_F(Wings, AFullRegionDefersTheWingByOneMinute)
         w.chance = 0;   // never generates
         game_minute = 100;
         wing_generate(&w, &table[0]);
-        EXPECT_EQ(wing_event_last, &w) << c.objects;
-        EXPECT_EQ(wing_event_last_minute, 100 + c.expect_delay) << c.objects;
+        const game_event* e = event_queue_head(EVENT_QUEUE_MINUTE);
+        ASSERT_NE(e, nullptr) << c.objects;
+        EXPECT_EQ(e->type, EVENT_AG) << c.objects;
+        EXPECT_EQ(e->subject, &w) << c.objects;
+        EXPECT_EQ(e->due, 100 + c.expect_delay) << c.objects;
+        EXPECT_EQ(e->next, nullptr) << c.objects;
+        event_queue_clear(EVENT_QUEUE_MINUTE);
         EXPECT_EQ(table[0].object_count, c.objects);
     }
     game_minute = 0;
@@ -117,9 +123,9 @@ TEST_F(Wings, NoWingWhenThePlayerIsElsewhereOrGenerationIsOff)
     wing_generation_on = 1;
     // A wing whose region is outside the table does nothing at all.
     w.region_index = 9;
-    wing_event_last = nullptr;
+    event_queue_clear(EVENT_QUEUE_MINUTE);
     wing_generate(&w, &table[0]);
-    EXPECT_EQ(wing_event_last, nullptr);
+    EXPECT_EQ(event_queue_head(EVENT_QUEUE_MINUTE), nullptr);
 }
 
 TEST_F(Wings, MembersTakeTheirPlacesInTheLeadersAxes)
