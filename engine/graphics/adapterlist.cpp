@@ -1,7 +1,11 @@
 #include "engine/graphics/adapterlist.h"
 
+#include <dlfcn.h>
+#include <link.h>
+
 #include <algorithm>
 #include <cstdlib>
+#include <string>
 
 #include "engine/graphics/enginelog.h"
 
@@ -209,8 +213,32 @@ void AdapterList::Enumerate(std::unique_ptr<D3DObject> d3d)
     if (!Build(std::move(d3d))) std::exit(1);
 }
 
+namespace {
+// The window system may load its graphics libraries to answer the adapter
+// queries and unload them again. Loaded here first and never unloaded, they
+// stay mapped until the process ends, so that what they allocated stays
+// nameable for the leak checker however early the game stops. Only the
+// sanitized build needs it.
+void keep_display_libraries()
+{
+#if defined(__SANITIZE_ADDRESS__)
+    for (const char* name : {"libGL.so.1", "libEGL.so.1", "libEGL_mesa.so.0"}) {
+        void* lib = dlopen(name, RTLD_NOW | RTLD_NODELETE);
+        link_map* map = nullptr;
+        if (!lib || dlinfo(lib, RTLD_DI_LINKMAP, &map) != 0 || !map || !map->l_name) continue;
+        // Mesa's drivers live in the "dri" folder beside its libraries.
+        std::string dir = map->l_name;
+        dir = dir.substr(0, dir.rfind('/') + 1);
+        for (const char* driver : {"dri/swrast_dri.so", "dri/kms_swrast_dri.so"})
+            dlopen((dir + driver).c_str(), RTLD_NOW | RTLD_NODELETE);
+    }
+#endif
+}
+}  // namespace
+
 void AdapterList::Enumerate()
 {
+    keep_display_libraries();
     gpu::Object* object = gpu::create_object();
     Enumerate(object ? std::make_unique<D3DObject>(object) : nullptr);
 }

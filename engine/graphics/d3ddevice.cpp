@@ -127,6 +127,8 @@ int D3DDisplayDevice::InitDevice(void* inst, WindowHandle win)
 {
     instance = inst;
     window = win;
+    // A second creation replaces the device the renderer had.
+    if (device) ReleaseDevice();
     std::vector<AdapterEntry>& adapters = AdapterList::Adapters();
     const size_t position = adapter_choice ? 1 : 0;
     if (position >= adapters.size() || adapters[position].devices.empty()) return -1;
