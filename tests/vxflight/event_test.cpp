@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -20,6 +21,7 @@
 #include "vxflight/event.h"
 #include "vxflight/mainloop.h"
 #include "vxflight/region.h"
+#include "vxflight/vxmain.h"
 
 namespace {
 
@@ -691,6 +693,52 @@ TEST_F(Events, DamagedRecordsAreRejected)
     }
     EXPECT_TRUE(load(good, EVENT_QUEUE_MS));
     EXPECT_EQ(queue_dues(EVENT_QUEUE_MS).size(), 3u);
+}
+
+std::string read_log(std::FILE* f)
+{
+    std::string text;
+    std::rewind(f);
+    char buf[256];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0)
+        text.append(buf, n);
+    return text;
+}
+
+TEST_F(Events, TheDebugLogTellsWhatIsAddedAndFired)
+{
+    std::FILE* saved_log = DebugLog;
+    const int saved_level = debug_level;
+    DebugLog = std::tmpfile();
+    ASSERT_NE(DebugLog, nullptr);
+    debug_level = 1;
+    char name[] = "ALPHA";
+    obj(0)->call_sign = name;
+    game_minute = 0;
+    event_post(EVENT_ONE_OFF, obj(0), 60, EVENT_QUEUE_MINUTE, 0, 3, 0);
+    event_post(EVENT_RESUPPLY, obj(0), 60, EVENT_QUEUE_MINUTE, 0, 0, 0x20);
+    event_post_wing(&wings[0], 60);
+    event_fire_due(EVENT_QUEUE_MINUTE, 60);
+    // AG firing lines only above level 3.
+    debug_level = 4;
+    event_post_wing(&wings[0], 61);
+    event_fire_due(EVENT_QUEUE_MINUTE, 61);
+    const std::string log = read_log(DebugLog);
+    std::fclose(DebugLog);
+    DebugLog = saved_log;
+    debug_level = saved_level;
+    obj(0)->call_sign = nullptr;
+    EXPECT_EQ(log,
+              "Adding one-off event for 01/01/3000 01:00 at 01/01/3000 00:00,(ALPHA)\n"
+              "Adding Resupply event for 01/01/3000 01:00 at 01/01/3000 00:00,(ALPHA)\n"
+              "Firing Resupply event at 01/01/3000 00:00\n"
+              "resupply of ALPHA complete\n"
+              "Firing one-off event at 01/01/3000 00:00\n"
+              "Signalling user event 3\n"
+              "Events fired this frame 3\n"
+              "Firing AG event at 01/01/3000 00:00\n"
+              "Events fired this frame 1\n");
 }
 
 TEST(EventNames, TypesByNumber)
