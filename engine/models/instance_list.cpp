@@ -2,6 +2,8 @@
 // reads as empty.
 #include "engine/models/instance_list.h"
 
+#include "engine/models/model_instance.h"
+
 ModelInstance** LoadInstances(const char*, int* count)
 {
     *count = 0;
@@ -22,3 +24,7 @@ void string_array_delete(char** array, int count)
         delete[] array[i];
     delete[] array;
 }
+
+// Model preparation of a first load. The mesh build (vertices, ranges and
+// buffers) is not built yet, so a mesh keeps what the reader gave it.
+void ModelInstance::PrepareMeshes(int) {}

@@ -1,12 +1,62 @@
-// Mesh: reference counting and release of the owned arrays.
+// Mesh: reference counting, the mesh cache, the material merge, the packed
+// position codec and the table of indexed normals.
 #include "engine/models/mesh.h"
+
+#include <strings.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <list>
+#include <utility>
+
+#include "engine/graphics/displaydevice.h"
+#include "engine/graphics/enginelog.h"
+#include "engine/models/model_instance.h"
+
+namespace {
+
+std::list<std::pair<Mesh*, std::string>>& cache()
+{
+    static std::list<std::pair<Mesh*, std::string>> entries;
+    return entries;
+}
+
+void free_texture(int id)
+{
+    if (g_renderer && id >= 0)
+        g_renderer->FreeTexture(id);
+}
+
+} // namespace
 
 Mesh::~Mesh()
 {
+    if (g_renderer) {
+        for (int m = 0; m < materialCount && materials; ++m)
+            for (int s = 0; s < 6; ++s)
+                free_texture(materials[m].textures[s]);
+        // Buffers are created by the mesh build; none exist before it.
+    }
+    textureNames.clear();
+    if (refCount != 0)
+        EngineLog::WriteText("Deleting mesh %s while references still exist", name ? name : "");
     delete[] name;
+    delete[] texCoords;
+    delete[] packedPositions;
+    delete[] positions;
+    delete[] normalIndices;
+    delete[] normals;
+    delete[] faces;
+    delete[] extraRecords;
+    delete[] materials;
+    delete[] skinWeights;
+    delete[] bones;
     delete[] vertices;
     delete[] indices;
     delete[] listIndices;
+    delete[] drawRanges;
+    vertexCount = texCoordCount = faceCount = extraCount = boneCount = materialCount = 0;
 }
 
 int32_t Mesh::AddRef()
@@ -18,6 +68,227 @@ int32_t Mesh::Release()
 {
     if (--refCount >= 1)
         return refCount;
+    auto& entries = cache();
+    for (auto it = entries.begin(); it != entries.end(); ++it)
+        if (it->first == this) {
+            entries.erase(it);
+            break;
+        }
+    refCount = 0;
     delete this;
     return 0;
+}
+
+std::string mesh_cache_key(const ModelInstance* node, const char* fileName)
+{
+    std::string chain;
+    for (const ModelInstance* n = node; n; n = n->parent) {
+        const char* nm = n->mesh && n->mesh->name ? n->mesh->name : "";
+        chain.insert(0, std::string(nm) + ".");
+    }
+    char tail[64];
+    const Mesh* m = node->mesh;
+    std::snprintf(tail, sizeof tail, "(%d,%d):%zx", m ? m->vertexCount : 0, m ? m->faceCount : 0,
+                  reinterpret_cast<size_t>(g_renderer));
+    return std::string(fileName ? fileName : "") + ":" + chain + tail;
+}
+
+Mesh* mesh_cache_find(const std::string& key)
+{
+    for (auto& e : cache())
+        if (strcasecmp(e.second.c_str(), key.c_str()) == 0)
+            return e.first;
+    return nullptr;
+}
+
+void mesh_cache_insert(Mesh* mesh, const std::string& key)
+{
+    cache().emplace_front(mesh, key);
+}
+
+int mesh_cache_size()
+{
+    return int(cache().size());
+}
+
+void Mesh::MergeMaterials()
+{
+    const int M = materialCount;
+    std::vector<int> rep(M);
+    int distinct = 0;
+    for (int j = 0; j < M; ++j) {
+        rep[j] = j;
+        for (int a = 0; a < j; ++a)
+            if (std::memcmp(&materials[a], &materials[j], sizeof(MeshMaterial)) == 0) {
+                rep[j] = a;
+                break;
+            }
+        if (rep[j] == j)
+            ++distinct;
+    }
+    if (distinct < M) {
+        // Representatives are their own first occurrence, so the kept list in
+        // material order is the materials that represent themselves.
+        std::vector<int> kept;
+        std::vector<int> position(M, 0);
+        for (int j = 0; j < M; ++j)
+            if (rep[j] == j) {
+                position[j] = int(kept.size());
+                kept.push_back(j);
+            }
+        MeshMaterial* merged = new MeshMaterial[distinct];
+        for (int k = 0; k < distinct; ++k) {
+            merged[k] = materials[kept[k]];
+            for (int s = 0; s < 6; ++s)
+                if (merged[k].textures[s] >= 0 && g_renderer)
+                    g_renderer->TouchTexture(merged[k].textures[s]);
+        }
+        for (int f = 0; f < faceCount; ++f) {
+            const int old = faces[f].material;
+            if (old < M)
+                faces[f].material = uint16_t(position[rep[old]]);
+        }
+        for (int j = 0; j < M; ++j)
+            for (int s = 0; s < 6; ++s)
+                free_texture(materials[j].textures[s]);
+        delete[] materials;
+        materials = merged;
+        materialCount = distinct;
+    }
+    if (faceCount > 0) {
+        const bool corner = (flags & MESH_CORNER_NORMALS) && normals && normalCount >= 3 * faceCount;
+        for (int i = 1; i < faceCount; ++i) {
+            const MeshFace f = faces[i];
+            float n[9];
+            if (corner)
+                std::memcpy(n, normals + 9 * i, sizeof n);
+            int j = i;
+            while (j > 0 && faces[j - 1].material > f.material) {
+                faces[j] = faces[j - 1];
+                if (corner)
+                    std::memcpy(normals + 9 * j, normals + 9 * (j - 1), sizeof n);
+                --j;
+            }
+            faces[j] = f;
+            if (corner)
+                std::memcpy(normals + 9 * j, n, sizeof n);
+        }
+    }
+    delete[] drawRanges;
+    drawRanges = new DrawRange[materialCount > 0 ? materialCount : 1];
+    for (int f = 0; f < faceCount; ++f)
+        if (faces[f].material < materialCount)
+            ++drawRanges[faces[f].material].primitiveCount;
+}
+
+void Mesh::ComputePackScale(float scale[3], const float min[3], const float max[3])
+{
+    scale[0] = std::fabs(min[0] - max[0]) / 2047.0f;
+    scale[1] = std::fabs(min[1] - max[1]) / 2047.0f;
+    scale[2] = std::fabs(min[2] - max[2]) / 1023.0f;
+}
+
+void Mesh::GetPosition(int i, float out[3]) const
+{
+    out[0] = out[1] = out[2] = 0.0f;
+    if (i < 0 || i >= vertexCount)
+        return;
+    if (packedPositions) {
+        const uint32_t w = packedPositions[i];
+        out[0] = float(w >> 21) * packScale[0] + boundsMin[0];
+        out[1] = float((w >> 10) & 0x7FF) * packScale[1] + boundsMin[1];
+        out[2] = float(w & 0x3FF) * packScale[2] + boundsMin[2];
+    } else if (positions) {
+        std::memcpy(out, positions + 3 * i, 3 * sizeof(float));
+    }
+}
+
+uint32_t pack_position(const float p[3], const float min[3], const float max[3])
+{
+    const float steps[3] = {2047.0f, 2047.0f, 1023.0f};
+    uint32_t q[3];
+    for (int a = 0; a < 3; ++a) {
+        const float span = std::fabs(min[a] - max[a]);
+        float v = span > 0.0f ? std::floor(steps[a] * (p[a] - min[a]) / span) : 0.0f;
+        if (!(v >= 0.0f))
+            v = 0.0f;
+        if (v > steps[a])
+            v = steps[a];
+        q[a] = uint32_t(v);
+    }
+    return q[0] << 21 | q[1] << 10 | q[2];
+}
+
+// The normal table: the icosahedron's twelve vertices, eight points on each
+// of its 30 edges, the 28 inner points of each of its 20 faces (a geodesic
+// sphere of frequency 9), all of unit length, rounded to six decimals.
+namespace {
+
+struct NormalTable {
+    float v[MODEL_NORMAL_COUNT * 3];
+    NormalTable()
+    {
+        static const double ico[12][3] = {
+            {0, -1, 0},
+            {0.894427, -0.447214, 0},
+            {0.276393, -0.447214, 0.850651},
+            {-0.723607, -0.447214, 0.525731},
+            {-0.723607, -0.447214, -0.525731},
+            {0.276394, -0.447214, -0.850650},
+            {0.723607, 0.447214, 0.525731},
+            {-0.276393, 0.447214, 0.850651},
+            {-0.894427, 0.447214, 0},
+            {-0.276393, 0.447214, -0.850651},
+            {0.723607, 0.447214, -0.525731},
+            {0, 1, 0},
+        };
+        int n = 0;
+        auto put = [&](double x, double y, double z) {
+            const double len = std::sqrt(x * x + y * y + z * z);
+            const double c[3] = {x / len, y / len, z / len};
+            for (int a = 0; a < 3; ++a)
+                v[3 * n + a] = float(std::round(c[a] * 1e6) / 1e6);
+            ++n;
+        };
+        for (auto& p : ico) {
+            for (int a = 0; a < 3; ++a)
+                v[3 * n + a] = float(p[a]);
+            ++n;
+        }
+        auto dist2 = [&](int a, int b) {
+            double d = 0;
+            for (int k = 0; k < 3; ++k)
+                d += (ico[a][k] - ico[b][k]) * (ico[a][k] - ico[b][k]);
+            return d;
+        };
+        const double edge2 = dist2(0, 1) * 1.01;
+        for (int a = 0; a < 12; ++a)
+            for (int b = a + 1; b < 12; ++b)
+                if (dist2(a, b) < edge2)
+                    for (int k = 1; k <= 8; ++k) {
+                        const double t = k / 9.0;
+                        put(ico[a][0] + (ico[b][0] - ico[a][0]) * t, ico[a][1] + (ico[b][1] - ico[a][1]) * t,
+                            ico[a][2] + (ico[b][2] - ico[a][2]) * t);
+                    }
+        for (int a = 0; a < 12; ++a)
+            for (int b = a + 1; b < 12; ++b)
+                for (int c = b + 1; c < 12; ++c)
+                    if (dist2(a, b) < edge2 && dist2(b, c) < edge2 && dist2(a, c) < edge2)
+                        for (int i = 1; i < 9; ++i)
+                            for (int j = 1; i + j < 9; ++j) {
+                                const int k = 9 - i - j;
+                                double p[3];
+                                for (int q = 0; q < 3; ++q)
+                                    p[q] = (ico[a][q] * i + ico[b][q] * j + ico[c][q] * k) / 9.0;
+                                put(p[0], p[1], p[2]);
+                            }
+    }
+};
+
+} // namespace
+
+const float* model_normal_table()
+{
+    static const NormalTable table;
+    return table.v;
 }

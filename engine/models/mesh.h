@@ -1,8 +1,16 @@
 // The geometry of one model node, shared between the loaded instances of a
-// model and reference-counted.
+// model and reference-counted, and the process-wide mesh cache that finds the
+// mesh an earlier load made.
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
+
+#include "engine/math/matrix4.h"
+
+class ModelStream;
+class ModelInstance;
 
 // One built vertex: position in node space (renderer axes), normal and two
 // texture-coordinate sets.
@@ -25,6 +33,60 @@ enum : uint32_t {
     MESH_CORNER_NORMALS = 0x100,
 };
 
+// Material flag bits.
+enum : uint32_t {
+    MATERIAL_TWO_SIDED = 1,
+    MATERIAL_SPECULAR_MAP = 2,
+    MATERIAL_GLOW_MAP = 4,
+};
+
+// The 56-byte material record of the model file, texture slots holding the
+// renderer's texture ids (-1 none).
+struct MeshMaterial {
+    int32_t textures[6];
+    uint8_t reserved0[8];
+    uint32_t colour[3];
+    float opacity;
+    uint8_t reserved1[4];
+    uint32_t flags;
+};
+static_assert(sizeof(MeshMaterial) == 56, "the material record is 56 bytes");
+
+// A face: three position indices, three texture-coordinate indices (same
+// corner order), the material index.
+struct MeshFace {
+    uint16_t position[3];
+    uint16_t texCoord[3];
+    uint16_t material;
+};
+
+// One of the four skin influences of a vertex.
+struct SkinInfluence {
+    int32_t bone;
+    float weight;
+};
+
+// A bone of a skinned root mesh.
+struct Bone {
+    std::string name;
+    int32_t parentIndex = -1;
+    int32_t storedChildCount = 0;  // as stored in the file
+    float vector[3] = {};
+    Matrix4 matrix;
+    Bone* parent = nullptr;
+    std::vector<int32_t> children;  // the bones that name this one as parent, in bone order
+};
+
+// One range of the index data, drawn with one material.
+struct DrawRange {
+    int32_t start = 0;
+    int32_t primitiveCount = 0;
+    int32_t minIndex = 0;
+    int32_t vertexSpan = 0;
+    int32_t material = 0;
+    uint8_t strip = 0;
+};
+
 class Mesh {
 public:
     int32_t refCount = 0;
@@ -34,21 +96,40 @@ public:
     int32_t vertexCount = 0;
     int32_t texCoordCount = 0;
     uint8_t naval = 0;
+    uint8_t tree = 0;
     int32_t faceCount = 0;
     int32_t extraCount = 0;
     int32_t animationCount = 0;
     int32_t boneCount = 0;
     int32_t materialCount = 0;
+    int32_t frameA = 0;
+    int32_t frameB = 0;
+    float frameBlend = 0.0f;
     float boundsMin[3] = {};
     float boundsMax[3] = {};
+    float* texCoords = nullptr;          // T x (u, v)
+    uint32_t* packedPositions = nullptr; // V words (flag 0x01)
+    float* positions = nullptr;          // V x (x, y, z) otherwise
+    float packScale[3] = {};
+    uint16_t* normalIndices = nullptr;   // V table indices (flag 0x02)
+    float* normals = nullptr;            // V or 3 x F (flag 0x100) x (x, y, z)
+    int32_t normalCount = 0;             // number of float normals
+    MeshFace* faces = nullptr;
+    uint8_t* extraRecords = nullptr;     // E x 12 bytes
+    MeshMaterial* materials = nullptr;
+    std::vector<std::string> textureNames; // six per material
+    SkinInfluence* skinWeights = nullptr;  // V x 4
+    Bone* bones = nullptr;
     MeshVertex* vertices = nullptr;
     uint16_t* indices = nullptr;     // three per triangle
     uint16_t* listIndices = nullptr; // after a strip build: the list the strips replaced
     int32_t vertexBuffer = -1;
     int32_t indexBuffer = -1;
+    DrawRange* drawRanges = nullptr; // one per material
     int32_t builtVertexCount = 0;
     int32_t indexCount = 0;
     int32_t bodySize = 0;
+    uint32_t reserved = 0;           // header word kept as read
 
     Mesh() = default;
     Mesh(const Mesh&) = delete;
@@ -57,6 +138,44 @@ public:
 
     // The new reference count.
     int32_t AddRef();
-    // The remaining count; at 0 the mesh destroys itself and returns 0.
+    // The remaining count; at 0 the mesh leaves the cache, destroys itself
+    // and returns 0.
     int32_t Release();
+
+    // Reads the mesh header (name, flags, counts; the bone count only when
+    // the mesh is marked skinned).
+    void ReadHeader(ModelStream& stream);
+    // Reads the mesh body, records its size in bodySize and merges identical
+    // materials. Textures are loaded by their names, or by the override name
+    // when one is given. False when the body holds a count or index that the
+    // file cannot hold (the stream is then failed and the load refused).
+    bool ReadBody(ModelStream& stream, const char* textureOverrideName = nullptr);
+
+    // Folds identical materials together, renumbers and sorts the faces by
+    // material and counts the faces of each draw range.
+    void MergeMaterials();
+
+    // Decoding scale of packed positions for a box.
+    static void ComputePackScale(float scale[3], const float min[3], const float max[3]);
+    // The position of vertex i in node space (packed or plain).
+    void GetPosition(int i, float out[3]) const;
 };
+
+// Encodes a point into a packed position word of the box (min, max).
+uint32_t pack_position(const float p[3], const float min[3], const float max[3]);
+
+// The cache key of a node's mesh: file name, the chain of mesh names from the
+// root, the counts and the renderer's identity. The node's mesh header must
+// have been read and every ancestor must have its mesh.
+std::string mesh_cache_key(const ModelInstance* node, const char* fileName);
+// The first cached mesh whose key equals the given one without regard to
+// case; null when none.
+Mesh* mesh_cache_find(const std::string& key);
+// Enters a mesh at the front of the cache.
+void mesh_cache_insert(Mesh* mesh, const std::string& key);
+// Number of cache entries.
+int mesh_cache_size();
+
+// The built-in table of 812 unit normals of indexed normals.
+constexpr int MODEL_NORMAL_COUNT = 812;
+const float* model_normal_table(); // 812 x (x, y, z)

@@ -1,11 +1,7 @@
 // One node of a loaded model tree; the root node stands for the whole model.
-// Each node has a pivot transform, a local transform from rotation angles and
-// a position, a world transform of the last update, bounds, one shared mesh,
-// up to 100 children and a list of hardpoints (tags).
-//
-// The loader, drawing, animation and effects of models are not built yet:
-// every node stays empty (no mesh, no children) and the effect switches only
-// record what they are asked.
+// Each node has a pivot transform from the file, a local transform from
+// rotation angles and a position, a world transform of the last update,
+// bounds, one shared mesh, up to 100 children and a list of hardpoints.
 #pragma once
 
 #include <cstdint>
@@ -15,37 +11,24 @@
 #include "engine/math/matrix4.h"
 #include "engine/math/vector4.h"
 #include "engine/models/mesh.h"
+#include "engine/models/model_stream.h"
+#include "engine/models/model_tag.h"
 
 class RenderNode;
+class AnomalyEffect;
 
-// One hardpoint of a node: its parsed name (the tag) and up to four points.
-struct ModelNodeTag {
-    ModelNodeTag* next = nullptr;
-    int32_t kind = 0;
-    int32_t opaque = 0;
-    uint32_t colour = 0;
-    int32_t noBounds = 0;
-    int32_t facing = 1;
-    char text[32] = {};
-    char owner[32] = {};
-    int32_t effectKind = 0;
-    uint8_t fired = 0;
-    int32_t pointCount = 0;
-    int32_t effect = 0; // handle into the effect list, 0 none
-    RenderNode* node = nullptr;
-    Vector4 points[4];
-    char animName[40] = {};
-    int32_t repeatCount = 0;
-    int32_t startSecond = 0;
-    int32_t animFourth = 0;
-    int32_t firstFrame = 0;
-    int32_t currentFrame = 0;
-    int32_t lastFrame = 0;
-    int32_t shownFrame = -1;
-    int32_t videoTexture = -1;
-    int32_t textureState = -1;
-    uint8_t finished = 0;
-};
+// Magic words and the oldest version of model files.
+constexpr uint32_t MODEL_MAGIC_PLAIN = 0x0B6AD3D6;
+constexpr uint32_t MODEL_MAGIC_SKINNED = 0x5E1DCEA5;
+constexpr uint32_t MODEL_HARDPOINT_MAGIC = 0x23441E;
+constexpr int MODEL_MIN_VERSION = 11;
+
+// Reads a model string: "NULLSTRING" for a length of 0 or above 260.
+std::string model_read_string(ModelStream& stream);
+// Reads a hardpoint string: "NoName" for a length of 0 or less.
+std::string model_read_hardpoint_string(ModelStream& stream);
+// Appends a string as its length plus one, its bytes and a terminating zero.
+void model_write_string(std::string& out, const char* text);
 
 class ModelInstance {
 public:
@@ -68,6 +51,8 @@ public:
     Vector4 extentMin;
     Vector4 extentMax;
     float boundsSize = 0.0f;
+    Vector4 worldCorners[8];
+    Vector4 worldCentre;
     uint32_t pickable = 1;
     Mesh* mesh = nullptr;
     ModelInstance* parent = nullptr;
@@ -77,14 +62,25 @@ public:
     int32_t frame = 0;
     int32_t nextFrame = 0;
     float frameBlend = 0.0f;
+    int32_t animationCursor = 0;
     int32_t animation = -1;
-    int32_t nextAnimation = -1;
+    int32_t animationFrameTotal = 0;
+    int32_t animationCount = 0;
+    int32_t switchPending = 0;
+    int32_t switching = 0;
     float animationRate = 0.6f;
+    int32_t nextAnimation = -1;
     int32_t textureOverride = -1;
     float opacity = 1.0f;
     int32_t highlightLevel = 0;
+    int32_t hardpointSectionOffset = 0;
+    std::string beamTexture = "beam19.tga";
+    int32_t anomalyKind = 0;
+    AnomalyEffect* anomaly = nullptr;
+    RenderNode* glowNode = nullptr;
 
     // Break-up and effect state read and set by the object code.
+    uint8_t effectsShown = 0;
     float breakupForce = 0.0f;
     float gravity = 0.0f;     // break-up gravity
     int32_t level = 0;        // current level of detail
@@ -100,16 +96,19 @@ public:
 
     // An empty node: identity matrices, no mesh, parent or children.
     ModelInstance();
-    // Loads a model file from the archives; a model that cannot be loaded
-    // leaves the node empty.
+    // Loads a model file from the primary archive; a model that cannot be
+    // loaded leaves the node empty. The second argument names a texture
+    // loaded in place of every texture the file names (null: the file's own).
     ModelInstance(const char* fileName, const char* textureOverrideName, int optimise);
-    ModelInstance(const ModelInstance&) = delete;
+    // A copy that shares the meshes and copies the hardpoints.
+    ModelInstance(const ModelInstance& other);
     ModelInstance& operator=(const ModelInstance&) = delete;
 
     virtual ~ModelInstance();
-    virtual int ReadModel(std::istream& stream, const char* fileName, const char* textureOverrideName,
+    // Reads a whole model from the stream; returns 0.
+    virtual int ReadModel(ModelStream& stream, const char* fileName, const char* textureOverrideName,
                           int optimise);
-    // 1 when the file exists in the archives, 0 when it does not.
+    // 1 when the file exists in the primary archive, 0 when it does not.
     virtual int LoadModel(const char* fileName, const char* textureOverrideName, int optimise);
     virtual void Draw(uint8_t effects, uint8_t drawMesh, float sizeCutoff, uint8_t meshArg);
     virtual void SetPivotMatrix(const Matrix4& m);
@@ -119,24 +118,78 @@ public:
     virtual void GetWorldMatrix(Matrix4& out) const;
     virtual void GetLocalMatrix(Matrix4& out) const;
 
+    // Releases the mesh of every node of the tree.
+    void ReleaseMeshes();
+
     // Tree.
     int ChildCount() const { return childCount; }
-    // Child i; null past the end.
+    // Child i; null when i is above the count (slot childCount is the cleared slot).
     ModelInstance* GetChild(int i) const;
     // Appends an owned child; nothing for null or a full table.
     void AppendChild(ModelInstance* node);
+    // Appends a child that is not owned.
+    void AddChild(ModelInstance* node);
+    void RemoveChild(ModelInstance* node);
+    ModelInstance* GetRoot();
     // The node whose mesh name matches without regard to case, the last in
     // depth-first order; null when none.
     ModelInstance* FindNode(const char* meshName);
+    // The node numbered n in depth-first order (root 0); null past the end.
+    ModelInstance* FindNodeByIndex(int n);
     Mesh* GetMesh() const { return mesh; }
+    const char* GetMeshName() const { return mesh ? mesh->name : nullptr; }
+    // Calls back for each node with a mesh (name, parent's mesh name or null,
+    // user value); a result of 0 skips that node's children.
+    void VisitNodes(int (*callback)(const char*, const char*, void*), void* user);
+    int CountFaces() const;
+    void ForEachTexture(void (*callback)(int textureId));
+
+    // Transforms and bounds.
+    void SetRotation(const Vector4& degrees);
+    void SetPosition(const Vector4& p);
+    void GetRotation(Vector4& out) const { out = rotation; }
+    void GetPositionInto(Vector4& out) const { out = position; }
+    void RebuildLocalMatrix();
+    // Recomputes the world matrices of the tree (dt in seconds).
+    void UpdateTransforms(float dt);
+    void UpdateInverseWorld();
+    Vector4 GetWorldAxisZ() const { return worldMatrix.GetRow2(); }
+    void GetBoundingBox(Vector4& min, Vector4& max) const;
+    void GetWorldExtent(Vector4& min, Vector4& max) const;
+    void GetPivotBounds(Vector4& min, Vector4& max) const;
+    void GetMeshBounds(Vector4& min, Vector4& max) const;
+    void GetCorners(Vector4 out[8]) const;
+    // Folds the tree's bounds into the running world-space pair (min, max).
+    void ComputeBounds(Vector4& min, Vector4& max);
+
+    // Draw-state setters.
+    void SetTextureOverride(int id) { textureOverride = id; }
+    void SetHighlight(int level);
 
     // Hardpoints.
     int TagCount() const { return hardpointCount; }
     // The i-th record of the hardpoint list; null past the end.
     ModelNodeTag* GetHardpoint(int i) const;
+    // Appends a copy of the record (without its effect and render node).
+    void AddHardpoint(const ModelNodeTag& tag);
+    void RemoveHardpoint(int i);
+    // Reads the hardpoint section of this node, then those of its children.
+    void ReadHardpoints(ModelStream& stream);
+    // Rewrites the hardpoint sections of the whole tree in an existing model
+    // file on disk: the file's bytes up to the sections, the new sections,
+    // then the old bytes beyond them, through a new file renamed into place.
+    // False when the file cannot be read or written.
+    bool WriteHardpoints(const char* fileName);
+    // The bytes WriteHardpoints writes for the tree's sections.
+    void FormatHardpoints(std::string& out) const;
 
-    // Bounds.
-    void GetBoundingBox(Vector4& min, Vector4& max) const;
+    // Animations (model animations).
+    void LoadAnimations();
+    void CountAnimationFrames();
+    // Model preparation: builds the meshes of a first load.
+    void PrepareMeshes(int optimise);
+    // World box of the last transform update (model drawing).
+    void UpdateWorldBox();
 
     // Effects.
     void AttachRenderNode(RenderNode* node);
@@ -159,7 +212,15 @@ public:
     void UpdateBreakup(int32_t ms);
     void StartBurst();
     void StopBurst();
+
+private:
+    // Reads this node and its children; false when the file was refused.
+    bool ReadNode(ModelStream& stream, const char* fileName, const char* overrideName);
+    void CopyTree(const ModelInstance& other);
 };
 
 // A node of a loaded model tree is a ModelInstance.
 using ModelNode = ModelInstance;
+
+// The nearest integer, halves to even.
+int32_t float_to_int(float f);

@@ -1,0 +1,32 @@
+# The demo models of "RESLIB4.RES", written by the model tool from the text
+# descriptions in src/models/. Pairs of model file name and source; several
+# models share one source (the asteroids, fragments, missiles, persons).
+set(MODEL_SOURCES
+  icmk2.3d icmk2  demo_fighter.3d demo_fighter  raider_fighter.3d raider_fighter
+  demo_shuttle.3d demo_shuttle  demo_atv.3d demo_atv  freighter.3d freighter
+  station_hq.3d station_hq  station_trade.3d station_trade  raider_base.3d raider_base
+  LASER.3D laser  TURRET_LASER.3D turret_laser
+  STS_ANALOG.3D missile  STS_VAGRANT.3D missile  STS_STARFLASH.3D missile  STS_QUESTOR.3D missile
+  MINE_CRAB.3D mine  MINE_LEECH.3D mine  PROBE.3D probe  MDRONE.3D mdrone
+  CARGO1.3D cargo  CARGO2.3D cargo  EJECTPOD.3D ejectpod  SPENT.3D spent
+  jump.3d jump  wormhole.3d wormhole  sitemark.3d sitemark
+  MARINE_SFORCE.3D person  officer_mcmdr.3d person  officer_fcmdr.3d person
+  jetpack.3d jetpack)
+foreach(i RANGE 0 6)
+  list(APPEND MODEL_SOURCES FRAG${i}.3D frag)
+endforeach()
+foreach(i RANGE 1 24)
+  list(APPEND MODEL_SOURCES ASTEROID${i}.3D asteroid)
+endforeach()
+
+list(LENGTH MODEL_SOURCES model_pair_count)
+math(EXPR model_last "${model_pair_count} - 1")
+foreach(i RANGE 0 ${model_last} 2)
+  math(EXPR j "${i} + 1")
+  list(GET MODEL_SOURCES ${i} model_name)
+  list(GET MODEL_SOURCES ${j} model_src)
+  set(model_txt "${CMAKE_CURRENT_SOURCE_DIR}/src/models/${model_src}.txt")
+  talvorn_compiled_file(ARCHIVE reslib4 NAME "${model_name}"
+    COMMAND $<TARGET_FILE:model3d> "${model_txt}" -o <OUT>
+    DEPENDS "${model_txt}" model3d)
+endforeach()

@@ -1,0 +1,12 @@
+// Anomaly effects: the effect drawn with a black hole (kind 1), flux field
+// (kind 2) or wormhole (kind 3) model, kept with the model and deleted with it.
+#pragma once
+
+class ModelInstance;
+class AnomalyEffect;
+
+// The anomaly effect of that kind for the model; null while the effects are
+// not built.
+AnomalyEffect* anomaly_effect_create(int kind, ModelInstance* model);
+// Deletes an effect made by anomaly_effect_create (null is fine).
+void anomaly_effect_delete(AnomalyEffect* effect);

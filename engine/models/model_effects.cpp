@@ -1,0 +1,89 @@
+// Model effect switches: render nodes, emitters, electricity, gas and the
+// effect sections of the explosion definitions. The effects themselves are
+// not drawn yet: the switches record what they are asked.
+#include "engine/models/model_effects.h"
+
+#include <strings.h>
+
+#include "engine/models/model_instance.h"
+
+RenderNode* model_create_glow_node(ModelInstance* model)
+{
+    // The glow node of a jump gate model joins the effects scene once the
+    // model effects exist; until then the model has none.
+    if (model)
+        model->glowNode = nullptr;
+    return nullptr;
+}
+
+void ModelInstance::AttachRenderNode(RenderNode*) {}
+
+void ModelInstance::SetEmitterObject(bool on)
+{
+    emitterObject = on ? 1 : 0;
+}
+
+float ModelInstance::GetEmitterProgressB() const
+{
+    // No emitter runs yet: every effect counts as finished.
+    return 1.0f;
+}
+
+void ModelInstance::SetEmitterDuration(float seconds)
+{
+    effectDuration = seconds;
+    for (int i = 0; i < childCount; ++i)
+        if (children[i])
+            children[i]->SetEmitterDuration(seconds);
+}
+
+void ModelInstance::SetParticleEmitter(int32_t mode, float, int32_t, const char*, uint8_t, uint8_t, uint8_t)
+{
+    SetEmitterObject(true);
+    for (int i = 0; i < childCount; ++i)
+        if (children[i])
+            children[i]->SetParticleEmitter(mode, 0.0f, 0, nullptr, 0, 0, 0);
+    effectMode = mode;
+}
+
+void ModelInstance::SetElectrified(bool on)
+{
+    electrified = on ? 1 : 0;
+    for (int i = 0; i < childCount; ++i)
+        if (children[i])
+            children[i]->SetElectrified(on);
+}
+
+void ModelInstance::SetGasEffect(bool on)
+{
+    gasEffect = on ? 1 : 0;
+    for (int i = 0; i < childCount; ++i)
+        if (children[i])
+            children[i]->SetGasEffect(on);
+}
+
+int32_t ModelInstance::LoadEffectSection(std::istream& stream, const std::string& section, bool dropOld)
+{
+    stream.clear();
+    stream.seekg(0);
+    bool found = false;
+    std::string line;
+    while (!found && std::getline(stream, line)) {
+        if (line.size() > 255)
+            line.resize(255);
+        if (line.empty() || line[0] != '[')
+            continue;
+        const size_t close = line.find(']');
+        if (close == std::string::npos)
+            continue;
+        const std::string header = line.substr(1, close - 1);
+        found = strcasecmp(header.c_str(), section.c_str()) == 0;
+    }
+    if (!found)
+        return 1;
+    for (int i = 0; i < childCount; ++i)
+        if (children[i])
+            children[i]->LoadEffectSection(stream, section, dropOld);
+    return 0;
+}
+

@@ -1,0 +1,136 @@
+// Every demo model of "RESLIB4.RES" loads, with the hardpoints its class
+// lists and the node names the object code looks for.
+#include <filesystem>
+#include <map>
+
+#include "engine/graphics/texture_load.h"
+#include "model_fixture.h"
+#include "platform/resource.h"
+#include "tests/support/testenv.h"
+
+namespace {
+
+class DemoModels : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_cwd_ = std::filesystem::current_path();
+        std::filesystem::current_path(testenv::data_dir());
+        ResCloseAll();
+        ResClearSetup();
+        ASSERT_TRUE(ResReadSetupFile("zksetup.ini"));
+        saved_archive_ = renderer_primary_archive;
+        renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
+        ASSERT_GT(renderer_primary_archive, 0);
+    }
+    void TearDown() override
+    {
+        renderer_primary_archive = saved_archive_;
+        ResCloseAll();
+        ResClearSetup();
+        std::filesystem::current_path(saved_cwd_);
+    }
+    std::filesystem::path saved_cwd_;
+    int saved_archive_ = 0;
+};
+
+void count_tags(const ModelInstance& n, std::map<int, int>& counts)
+{
+    for (const ModelNodeTag* t = n.hardpoints; t; t = t->next)
+        ++counts[t->kind];
+    for (int i = 0; i < n.childCount; ++i)
+        count_tags(*n.children[i], counts);
+}
+
+TEST_F(DemoModels, EveryModelLoadsWithItsTags)
+{
+    struct Case {
+        const char* file;
+        int guns, turrets, missiles, bays, pods;
+    } cases[] = {
+        {"icmk2.3d", 2, 2, 4, 4, 2},        {"demo_fighter.3d", 2, 0, 1, 0, 0},
+        {"raider_fighter.3d", 2, 0, 1, 0, 0}, {"demo_shuttle.3d", 1, 0, 0, 0, 0},
+        {"demo_atv.3d", 0, 0, 0, 0, 0},      {"freighter.3d", 0, 0, 0, 0, 2},
+        {"station_hq.3d", 0, 2, 0, 2, 0},    {"station_trade.3d", 0, 0, 0, 0, 0},
+        {"raider_base.3d", 0, 2, 0, 3, 0},   {"LASER.3D", 0, 0, 0, 0, 0},
+        {"TURRET_LASER.3D", 0, 0, 0, 0, 0},  {"STS_ANALOG.3D", 0, 0, 0, 0, 0},
+        {"STS_VAGRANT.3D", 0, 0, 0, 0, 0},   {"STS_STARFLASH.3D", 0, 0, 0, 0, 0},
+        {"STS_QUESTOR.3D", 0, 0, 0, 0, 0},   {"MINE_CRAB.3D", 0, 0, 0, 0, 0},
+        {"MINE_LEECH.3D", 0, 0, 0, 0, 0},    {"PROBE.3D", 0, 0, 0, 0, 0},
+        {"MDRONE.3D", 1, 0, 0, 0, 0},        {"CARGO1.3D", 0, 0, 0, 0, 0},
+        {"CARGO2.3D", 0, 0, 0, 0, 0},        {"EJECTPOD.3D", 0, 0, 0, 0, 0},
+        {"SPENT.3D", 0, 0, 0, 0, 0},         {"jump.3d", 0, 0, 0, 0, 0},
+        {"wormhole.3d", 0, 0, 0, 0, 0},      {"sitemark.3d", 0, 0, 0, 0, 0},
+        {"MARINE_SFORCE.3D", 1, 0, 0, 0, 0}, {"officer_mcmdr.3d", 1, 0, 0, 0, 0},
+        {"officer_fcmdr.3d", 1, 0, 0, 0, 0}, {"jetpack.3d", 0, 0, 0, 0, 0},
+        {"FRAG0.3D", 0, 0, 0, 0, 0},         {"FRAG6.3D", 0, 0, 0, 0, 0},
+        {"ASTEROID1.3D", 0, 0, 0, 0, 0},     {"ASTEROID24.3D", 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        ModelInstance m(c.file, nullptr, 0);
+        ASSERT_NE(m.mesh, nullptr);
+        EXPECT_GT(m.CountFaces(), 0);
+        std::map<int, int> tags;
+        count_tags(m, tags);
+        EXPECT_EQ(tags[TAG_COCKPIT], 1);
+        EXPECT_EQ(tags[TAG_GUN], c.guns);
+        EXPECT_EQ(tags[TAG_TURRET], c.turrets);
+        EXPECT_EQ(tags[TAG_MISSILE], c.missiles);
+        EXPECT_EQ(tags[TAG_SHIP], c.bays);
+        EXPECT_EQ(tags[TAG_POD], c.pods);
+        EXPECT_GT(m.boundsSize, 0.0f);
+    }
+}
+
+TEST_F(DemoModels, NodeNamesTheObjectCodeLooksFor)
+{
+    ModelInstance person("officer_mcmdr.3d", nullptr, 0);
+    EXPECT_EQ(person.skinned, 1);
+    EXPECT_NE(person.FindNode("~rweapon"), nullptr);
+    EXPECT_NE(person.FindNode("~pov"), nullptr);
+    EXPECT_NE(person.FindNode("body_head"), nullptr);
+    EXPECT_NE(person.FindNode("jetpack_mount"), nullptr);
+    EXPECT_EQ(person.mesh->boneCount, 2);
+
+    ModelInstance rover("demo_atv.3d", nullptr, 0);
+    int tires = 0;
+    for (int i = 0; i < rover.childCount; ++i)
+        tires += std::string(rover.children[i]->GetMeshName()).find("tire") != std::string::npos;
+    EXPECT_EQ(tires, 4);
+
+    // Turret nodes hold a gun node with the turret's tag.
+    ModelInstance ship("icmk2.3d", nullptr, 0);
+    ModelInstance* turret = ship.FindNode("turret_top");
+    ASSERT_NE(turret, nullptr);
+    ASSERT_EQ(turret->childCount, 1);
+    ModelInstance* gun = turret->children[0];
+    EXPECT_NE(std::string(gun->GetMeshName()).find("gun"), std::string::npos);
+    ASSERT_EQ(gun->TagCount(), 1);
+    EXPECT_EQ(gun->GetHardpoint(0)->kind, TAG_TURRET);
+    EXPECT_STREQ(gun->GetHardpoint(0)->text, "TURRET_LASER");
+    ModelInstance* hidden = ship.FindNode("shield_volume");
+    ASSERT_NE(hidden, nullptr);
+    EXPECT_TRUE(hidden->mesh->flags & MESH_HIDDEN);
+
+    ModelInstance laser("LASER.3D", nullptr, 0);
+    bool frame = false;
+    for (const ModelNodeTag* t = laser.hardpoints; t; t = t->next)
+        frame |= t->kind == TAG_SINGLEFRAME && std::string(t->animName) == "LASER1";
+    EXPECT_TRUE(frame);
+
+    ModelInstance gate("jump.3d", nullptr, 0);
+    EXPECT_EQ(gate.name, "jump");
+    ModelInstance hole("wormhole.3d", nullptr, 0);
+    EXPECT_EQ(hole.anomalyKind, 3);
+    EXPECT_TRUE(hole.mesh->flags & MESH_NO_GEOMETRY);
+}
+
+TEST_F(DemoModels, AMissingModelLeavesTheNodeEmpty)
+{
+    ModelInstance m;
+    EXPECT_EQ(m.LoadModel("NOSUCHMODEL.3D", nullptr, 0), 0);
+    EXPECT_EQ(m.mesh, nullptr);
+}
+
+} // namespace

@@ -1,0 +1,96 @@
+// The mesh cache: sharing between loads, letter case, release order and the
+// material merge.
+#include <cstring>
+
+#include "model_fixture.h"
+
+using model_test::read_model;
+
+namespace {
+
+const char* const kShip = R"(node hull { material { colour 1 1 1 } box 0 0 0 2 2 2 0
+    node turret { material { colour 2 2 2 } box 0 2 0 1 1 1 0 }
+    node turret { material { colour 2 2 2 } box 0 2 0 1 1 1 0 } })";
+
+TEST(MeshCache, TwoLoadsShareEveryMesh)
+{
+    const int before = mesh_cache_size();
+    const std::string file = model_write(model_test::parse(kShip));
+    auto a = read_model(file, "cacheship.3D");
+    EXPECT_EQ(mesh_cache_size(), before + 2); // the two equal turrets share one mesh
+    EXPECT_EQ(a.model->children[0]->mesh, a.model->children[1]->mesh);
+    EXPECT_EQ(a.model->children[0]->mesh->refCount, 2);
+    const int bodyPos = a.model->mesh->bodySize;
+    EXPECT_GT(bodyPos, 0);
+
+    auto b = read_model(file, "CACHESHIP.3d"); // differs only in case
+    EXPECT_EQ(b.model->mesh, a.model->mesh);
+    EXPECT_EQ(a.model->mesh->refCount, 2);
+    EXPECT_EQ(a.model->children[0]->mesh->refCount, 4);
+    EXPECT_EQ(b.endPos, file.size()); // cached bodies are passed over by their size
+    EXPECT_EQ(mesh_cache_size(), before + 2);
+
+    auto other = read_model(file, "othership.3D");
+    EXPECT_NE(other.model->mesh, a.model->mesh);
+    EXPECT_EQ(mesh_cache_size(), before + 4);
+    other.model.reset();
+    EXPECT_EQ(mesh_cache_size(), before + 2);
+
+    Mesh* root = a.model->mesh;
+    a.model.reset();
+    EXPECT_EQ(root->refCount, 1);
+    EXPECT_EQ(mesh_cache_size(), before + 2);
+    b.model.reset();
+    EXPECT_EQ(mesh_cache_size(), before);
+}
+
+TEST(MeshCache, ReleaseCountsAndUncachedMeshes)
+{
+    const int before = mesh_cache_size();
+    Mesh* m = new Mesh;
+    m->AddRef();
+    m->AddRef();
+    m->AddRef();
+    EXPECT_EQ(m->Release(), 2);
+    EXPECT_EQ(m->Release(), 1);
+    EXPECT_EQ(m->Release(), 0); // destroyed; it was never in the cache
+    EXPECT_EQ(mesh_cache_size(), before);
+}
+
+TEST(MeshCache, KeyNamesFileChainCountsAndRenderer)
+{
+    auto l = read_model(model_write(model_test::parse(kShip)), "keyship.3D");
+    const std::string key = mesh_cache_key(l.model->children[0], "ship.3D");
+    EXPECT_EQ(key.rfind("ship.3D:hull.turret.(8,12):", 0), 0u) << key;
+}
+
+TEST(MeshCache, MergeFoldsEqualMaterialsAndSortsFaces)
+{
+    NodeSpec n;
+    n.name = "merge";
+    for (uint32_t c : {5u, 9u, 5u}) {
+        MaterialSpec m;
+        m.colour[0] = c;
+        n.materials.push_back(m);
+    }
+    const float centre[3] = {0, 0, 0};
+    const float size[3] = {1, 1, 1};
+    model_add_box(n, centre, size, 2);
+    for (size_t f = 0; f < n.faces.size(); ++f)
+        n.faces[f].material = uint16_t(f % 3);
+    n.faces[0].material = 7; // outside the materials: counts in no range
+    ModelSpec spec;
+    spec.root = n;
+    auto l = read_model(model_write(spec), "merge.3D");
+    const Mesh& m = *l.model->mesh;
+    ASSERT_EQ(m.materialCount, 2);
+    EXPECT_EQ(m.materials[0].colour[0], 5u);
+    EXPECT_EQ(m.materials[1].colour[0], 9u);
+    for (int f = 1; f < m.faceCount; ++f)
+        EXPECT_LE(m.faces[f - 1].material, m.faces[f].material);
+    EXPECT_EQ(m.faces[m.faceCount - 1].material, 7);
+    EXPECT_EQ(m.drawRanges[0].primitiveCount, 7); // faces 3, 6, 9 (0) and 2, 5, 8, 11 (2)
+    EXPECT_EQ(m.drawRanges[1].primitiveCount, 4);
+}
+
+} // namespace
