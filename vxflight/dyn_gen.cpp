@@ -6,6 +6,15 @@
 #include "vxflight/objdefs.h"
 #include "vxflight/region.h"
 
+vec3d working_position;
+vec3d working_vector_a;
+vec3d working_vector_b;
+
+void dynamic_remove_contrail(dynamic* obj)
+{
+    obj->effect_flags = static_cast<uint8_t>(obj->effect_flags & ~1u);
+}
+
 void dynamic_init(dynamic* obj, region* r, int def_index, dynamic* launcher, int)
 {
     object_header_init(obj);

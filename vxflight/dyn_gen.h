@@ -6,8 +6,20 @@
 // Until the object dynamics are built these do the least their callers
 // need, noted at each.
 
+#include "vxflight/vecmath.h"
+
 struct dynamic;
 struct region;
+
+// The working position of the object update and two further working
+// vectors; only dynamic_commit_position writes the position back.
+extern vec3d working_position;
+extern vec3d working_vector_a;
+extern vec3d working_vector_b;
+
+// Removes the contrail effect from the object's model when one was made and
+// clears the contrail-made bit.
+void dynamic_remove_contrail(dynamic* obj);
 
 // Turns a raw record into a live object of a definition. For now: header,
 // shot and dynamic flags, definition and class, region, race and caste 0,

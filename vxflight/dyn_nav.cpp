@@ -1,9 +1,15 @@
 #include "vxflight/dyn_nav.h"
 
+#include <cmath>
 #include <cstdlib>
 
 #include "vxflight/dyn_access.h"
+#include "vxflight/dyn_gen.h"
 #include "vxflight/dynamic.h"
+#include "vxflight/group.h"
+#include "vxflight/objdefs.h"
+#include "vxflight/region.h"
+#include "vxflight/route.h"
 
 void dynamic_free_path(dynamic* obj)
 {
@@ -21,4 +27,291 @@ void dynamic_clear_avoid_path(dynamic* obj)
     obj->avoid_index = 0;
     if (obj->manoeuvre == MANOEUVRE_AVOID_FOLLOW)
         obj->manoeuvre = MANOEUVRE_FOLLOW;
+}
+
+void dynamic_halt(dynamic* obj)
+{
+    dynamic_set_target(obj, nullptr);
+    obj->order_region = -1;
+    obj->tactical = TACTICAL_HALT;
+    obj->order = ORDER_HOLD;
+    if (!dynamic_is_floating(obj) && !dynamic_is_sinking(obj) && obj->manoeuvre != MANOEUVRE_BEACHED)
+        obj->manoeuvre = MANOEUVRE_NONE;
+    if (obj->model)
+        dynamic_remove_contrail(obj);
+}
+
+namespace {
+
+region* region_at(int index)
+{
+    return index >= 0 && index < region_count ? &region_table[index] : nullptr;
+}
+
+bool is_planet_region(const region* r)
+{
+    return r && r->kind != 0;
+}
+
+// The object standing in the parent region for the planet of surface region r.
+dynamic* planet_site_object(const region* r)
+{
+    return r->entrance ? static_cast<dynamic*>(r->entrance->object) : nullptr;
+}
+
+dynamic* first_site_object(const region* r)
+{
+    return r && r->site_count > 0 && r->sites ? static_cast<dynamic*>(r->sites[0].object) : nullptr;
+}
+
+bool is_crew_person(const dynamic* obj)
+{
+    return obj->crew_index >= 0;
+}
+
+dynamic* halt_for_navigation(dynamic* obj)
+{
+    dynamic_halt(obj);
+    obj->flags |= OBJFLAG_NAV_HALTED;
+    obj->order_region = -1;
+    return nullptr;
+}
+
+// The way toward a planet region: its site object when obj is already in the
+// planet's parent region, else the first gate toward that parent.
+dynamic* toward_planet(dynamic* obj, region* planet)
+{
+    region* parent = planet->parent;
+    if (obj->region_ptr == parent) {
+        obj->planet_entry_value = planet->index;
+        return planet_site_object(planet);
+    }
+    return route_next_hop_object(obj, obj->region_ptr, parent);
+}
+
+} // namespace
+
+dynamic* dynamic_next_nav_object(dynamic* obj)
+{
+    region* own = obj->region_ptr;
+    if (own && obj->order_region == own->index)
+        obj->order_region = -1;
+
+    if (region* dest = region_at(obj->order_region)) {
+        if (is_crew_person(obj))
+            return halt_for_navigation(obj);
+        if (dest->index != nulspace_index) {
+            if (obj->next_nav)
+                return obj->next_nav;
+            if (is_planet_region(dest)) {
+                obj->planet_entry_value = dest->index;
+                if (dest->parent && own == dest->parent)
+                    obj->next_nav = planet_site_object(dest);
+                else
+                    obj->next_nav = route_next_hop_object(obj, own, dest->parent);
+            } else {
+                obj->next_nav = route_next_hop_object(obj, own, dest);
+            }
+            if (obj->next_nav)
+                return obj->next_nav;
+        }
+    }
+
+    if (dynamic_is_person(obj) && obj->next_nav)
+        return obj->next_nav;
+
+    if (dynamic* t = obj->target) {
+        region* tr = t->region_ptr;
+        const bool plain = tr && tr->flag2 == 0;
+        if (plain && tr != own) {
+            if (is_crew_person(obj))
+                return halt_for_navigation(obj);
+            if (obj->next_nav)
+                return obj->next_nav;
+            if (is_planet_region(tr)) {
+                if (!obj->def || !(obj->def->flags & OBJDEF_FREE_FLYING)) {
+                    dynamic_halt(obj);
+                    obj->order_region = -1;
+                    return nullptr;
+                }
+                obj->next_nav = tr->parent ? toward_planet(obj, tr) : nullptr;
+            } else if (dynamic_in_plain_region(obj)) {
+                obj->next_nav = route_next_hop_object(obj, own, tr);
+            } else {
+                obj->next_nav = first_site_object(own);
+            }
+            if (obj->next_nav)
+                return obj->next_nav;
+        } else if (plain) {
+            obj->next_nav = nullptr;
+            if (t->presence == PRESENCE_IN_WORLD || t->presence == PRESENCE_REMOVED)
+                return t;
+            if (dynamic_is_person(obj) && (t->flags & OBJFLAG_DYNAMIC) && t->def &&
+                t->def->rebuild_minutes != 0)
+                return t;
+        } else if (tr == own) {
+            if (t == first_site_object(own))
+                obj->next_nav = t;
+            return t;
+        }
+    }
+
+    obj->next_nav = nullptr;
+    return obj;
+}
+
+vec3d* dynamic_nav_point(dynamic* obj, vec3d* result, int raise)
+{
+    dynamic* n = dynamic_next_nav_object(obj);
+    if (!n)
+        n = obj;
+    if (!(n->flags & OBJFLAG_DYNAMIC)) {
+        // A site object: its drawn position.
+        *result = n->orientation.position;
+        return result;
+    }
+    *result = n->position;
+    if (dynamic_is_person(n)) {
+        // Persons stand at their eye height above the origin; until persons
+        // have models that height is 0.
+        return result;
+    }
+    if (raise && n->def) {
+        switch (n->def->kind) {
+        case 2: case 3: case 14: case 17: case 18: case 25: case 27: case 28: case 32: case 33: {
+            vec3d lo, hi;
+            if (dynamic_model_bounds(n, &lo, &hi))
+                result->z += 0.1 * (hi.z - lo.z);
+            break;
+        }
+        default:
+            break;
+        }
+    }
+    return result;
+}
+
+namespace {
+
+void set_columns(mat3f* m, const vec3d& a, const vec3d& b, const vec3d& c)
+{
+    const vec3d* cols[3] = {&a, &b, &c};
+    for (int i = 0; i < 3; ++i) {
+        m->m[i] = static_cast<float>(cols[i]->x);
+        m->m[3 + i] = static_cast<float>(cols[i]->y);
+        m->m[6 + i] = static_cast<float>(cols[i]->z);
+    }
+}
+
+} // namespace
+
+void orientation_from_direction(mat3f* m, vec3d d)
+{
+    vec3d a, b, c, t;
+    vec3d_normalize(&a, &d);
+    if (std::fabs(a.z) < 0.99) {
+        vec3d up;
+        vec3d_set(&up, 0.0, 0.0, 1.0);
+        vec3d_normalize(&b, vec3d_cross(&t, &up, &a));
+        vec3d_normalize(&c, vec3d_cross(&t, &a, &b));
+    } else if (a.z > 0.0) {
+        vec3d_set(&a, 0.0, 0.0, 1.0);
+        vec3d_set(&b, 0.0, 1.0, 0.0);
+        vec3d_set(&c, 1.0, 0.0, 0.0);
+    } else {
+        vec3d_set(&a, 0.0, 0.0, -1.0);
+        vec3d_set(&b, 0.0, 1.0, 0.0);
+        vec3d_set(&c, -1.0, 0.0, 0.0);
+    }
+    set_columns(m, a, b, c);
+}
+
+void orientation_orthonormalize(xform3d* xf)
+{
+    vec3d x, y, z, t;
+    mat3f_column(&xf->rotation, &t, 0);
+    vec3d_normalize(&x, &t);
+    mat3f_column(&xf->rotation, &t, 1);
+    vec3d_normalize(&y, &t);
+    vec3d_normalize(&z, vec3d_cross(&t, &x, &y));
+    vec3d_normalize(&y, vec3d_cross(&t, &z, &x));
+    set_columns(&xf->rotation, x, y, z);
+    xf->rotated = 0;
+}
+
+void dynamic_set_position(dynamic* obj, vec3d p)
+{
+    obj->position = p;
+    obj->orientation.position = p;
+    // The radar contact entry follows once the radar keeps contact positions.
+}
+
+void dynamic_commit_position(dynamic* obj)
+{
+    obj->snapshot = working_position;
+    dynamic_set_position(obj, working_position);
+    if (obj->orientation.rotated)
+        orientation_orthonormalize(&obj->orientation);
+}
+
+void dynamic_place_relative(dynamic* carrier, dynamic* obj, const vec3d* offset, const vec3d* aim)
+{
+    vec3d p, q;
+    mat3f_transform(&p, offset, &carrier->orientation.rotation);
+    vec3d_add_to(&p, &carrier->orientation.position);
+    mat3f_transform(&q, aim, &carrier->orientation.rotation);
+    vec3d_add_to(&q, &carrier->orientation.position);
+    dynamic_place_facing(obj, &p, &q);
+    orientation_orthonormalize(&obj->orientation);
+}
+
+vec3d* dynamic_tow_offset(dynamic* obj, vec3d* result)
+{
+    dynamic* t = obj->tractor_target;
+    if (!t) {
+        *result = obj->position;
+        return result;
+    }
+    const double s = static_cast<double>(obj->radius) + t->radius;
+    vec3d local, world;
+    vec3d_set(&local, -0.866 * s, 0.0, -0.5 * s);
+    mat3f_transform(&world, &local, &obj->orientation.rotation);
+    vec3d_add(result, &obj->position, &world);
+    return result;
+}
+
+int dynamic_engine_percent(dynamic* obj)
+{
+    if (obj->dead)
+        return 0;
+    if (dynamic_is_player_unit(obj)) {
+        const craft_slot* slot = craft_slot_of(obj);
+        if (slot && !slot->engines_running)
+            return 0;
+        // The drive integrity of the player's units lives with the asset
+        // manager; until it is built their first integrity byte stands for it.
+        return obj->integrity[0];
+    }
+    if (obj->def && (obj->def->flags & OBJDEF_PROPULSION))
+        return obj->integrity[0];
+    return 0;
+}
+
+int dynamic_tow_percent(dynamic* obj)
+{
+    if (obj->tractor_holder || !obj->tractor_target)
+        return 100;
+    double s = obj->radius;
+    // Every object along the towing chain; the bound stops a chain that loops.
+    int guard = 0;
+    for (dynamic* t = obj->tractor_target; t && t != obj && guard < 1024; t = t->tractor_target, ++guard)
+        s += t->radius;
+    if (s == 0.0)
+        return 100;
+    const double p = 100.0 * obj->radius / s;
+    if (p <= 25.0)
+        return 25;
+    if (p >= 100.0)
+        return 100;
+    return static_cast<int>(p);
 }

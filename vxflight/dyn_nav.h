@@ -1,7 +1,16 @@
 #pragma once
-// Order and navigation operations of objects: their path buffers.
+// Order and navigation operations of objects: their path buffers, the
+// navigation object an object heads for and its world point, and the small
+// geometric operations the object code shares (orientations, the working
+// position, placement in a carrier's frame, the tow point, drive percents).
+
+#include "vxflight/angles.h"
+#include "vxflight/vecmath.h"
 
 struct dynamic;
+
+// Flags word bit: the object was halted by navigation.
+constexpr unsigned OBJFLAG_NAV_HALTED = 0x8000000u;
 
 // Frees the patrol path; its count and index become 0.
 void dynamic_free_path(dynamic* obj);
@@ -9,3 +18,33 @@ void dynamic_free_path(dynamic* obj);
 // Frees the avoidance path (count and index 0); a manoeuvre AVOID FOLLOW
 // becomes FOLLOW.
 void dynamic_clear_avoid_path(dynamic* obj);
+
+// Stops the object where it is: no target, no order region, tactical HALT,
+// order HOLD, manoeuvre NONE unless it floats or sinks, contrail removed.
+void dynamic_halt(dynamic* obj);
+
+// The object to head for: a gate, a planet site object or the target; the
+// object itself when nothing else applies; null when it must stop (it may
+// then be halted and lose its navigation target region).
+dynamic* dynamic_next_nav_object(dynamic* obj);
+// The world point of the next navigation object.
+vec3d* dynamic_nav_point(dynamic* obj, vec3d* result, int raise);
+
+// A full orientation whose first axis is the direction.
+void orientation_from_direction(mat3f* m, vec3d d);
+// Repairs an orientation after rotations and clears its rotated byte.
+void orientation_orthonormalize(xform3d* x);
+
+// Position and drawn position.
+void dynamic_set_position(dynamic* obj, vec3d p);
+// Stores the update's working position (working_position) into the object.
+void dynamic_commit_position(dynamic* obj);
+// Places obj in the carrier's frame at offset, facing the aim offset.
+void dynamic_place_relative(dynamic* carrier, dynamic* obj, const vec3d* offset, const vec3d* aim);
+// The point at which the object holds what it tows (its position when it
+// tows nothing).
+vec3d* dynamic_tow_offset(dynamic* obj, vec3d* result);
+
+// Drive percents: engine 0..100, tow 25..100.
+int dynamic_engine_percent(dynamic* obj);
+int dynamic_tow_percent(dynamic* obj);

@@ -1,0 +1,6 @@
+#include "vxflight/route.h"
+
+dynamic* route_next_hop_object(dynamic*, region*, region*)
+{
+    return nullptr;
+}
