@@ -69,8 +69,6 @@ void ModelInstance::CopyTree(const ModelInstance& o)
     inverseWorldMatrix = o.inverseWorldMatrix;
     boundsMin = o.boundsMin;
     boundsMax = o.boundsMax;
-    extentMin = o.extentMin;
-    extentMax = o.extentMax;
     boundsSize = o.boundsSize;
     boundsFromHardpoints = o.boundsFromHardpoints;
     pickable = o.pickable;
