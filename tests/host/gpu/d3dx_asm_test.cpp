@@ -96,6 +96,34 @@ struct AsmQuads : gputest::GlDevice {
         float v[4] = {x, y, z, w};
         dev->set_pixel_shader_constant_f(reg, v, 1);
     }
+    // ps.1.4: stage 1 (red | green) read at the coordinates of set 1, over
+    // whatever vertex processing is bound.
+    void check_dependent_read()
+    {
+        Texture* t1 = solid_texture(2, 1, {0xFFFF0000, 0xFF00FF00});
+        Texture* grey = solid_texture(2, 2, {0xFF404040, 0xFF404040, 0xFF404040, 0xFF404040});
+        ShaderProgram* ps14 = make(assemble("test_ps14.psh"));
+        dev->set_texture(0, grey);
+        dev->set_texture(1, t1);
+        dev->set_pixel_shader(ps14);
+        pconst(1, 1, 0.5f, 0.25f, 1);
+        pconst(2, 1, -1, 1, -1);
+        pconst(3, 0.5f, 0.5f, 0.5f, 0.5f);
+        clear(0x00000000);
+        quad(0xFFFFFFFF, 0.75f, 0.5f);
+        double g = 64 / 255.0;
+        // r2 = 2 g c1 = (2g, g, g/2, 2); r3 = (texel red, r2.g, texel blue, r2.a);
+        // out = r3 / 2 + (1 - stage 0) / 2, whose alpha is 1 / 2 x 2.
+        EXPECT_TRUE(gputest::near(pixel(32, 32), gputest::pack(1, 0.5 * (1 - g), 0.5, 0.5 * (1 - g))));
+        quad(0xFFFFFFFF, 0.25f, 0.5f);  // now the red texel
+        EXPECT_TRUE(gputest::near(pixel(32, 32), gputest::pack(1, 0.5 + 0.5 * (1 - g), 0.5, 0.5 * (1 - g))));
+        dev->set_pixel_shader(nullptr);
+        dev->set_texture(0, nullptr);
+        dev->set_texture(1, nullptr);
+        ps14->release();
+        t1->release();
+        grey->release();
+    }
 };
 
 }  // namespace
@@ -147,37 +175,12 @@ TEST_F(AsmQuads, PixelProgramsCoIssueAndDependentReads)
     quad(0x80FFFFFF);
     EXPECT_TRUE(gputest::near(pixel(32, 32), gputest::pack(128 / 255.0 * 0.5 + 0.25, 0x40 / 255.0, 0x80 / 255.0, 0xC0 / 255.0)));
 
-    // ps.1.4: stage 1 (red | green) read at the coordinates of set 1.
-    Texture* t1 = solid_texture(2, 1, {0xFFFF0000, 0xFF00FF00});
-    Texture* grey = solid_texture(2, 2, {0xFF404040, 0xFF404040, 0xFF404040, 0xFF404040});
-    ShaderProgram* ps14 = make(assemble("test_ps14.psh"));
-    dev->set_texture(0, grey);
-    dev->set_texture(1, t1);
-    dev->set_pixel_shader(ps14);
-    pconst(1, 1, 0.5f, 0.25f, 1);
-    pconst(2, 1, -1, 1, -1);
-    pconst(3, 0.5f, 0.5f, 0.5f, 0.5f);
-    clear(0x00000000);
-    quad(0xFFFFFFFF, 0.75f, 0.5f);
-    double g = 64 / 255.0;
-    // r2 = 2 g c1 = (2g, g, g/2, 2); r3 = (texel red, r2.g, texel blue, r2.a);
-    // out = r3 / 2 + (1 - stage 0) / 2, whose alpha is 1 / 2 x 2.
-    Color want = gputest::pack(1, 0.5 * (1 - g), 0.5, 0.5 * (1 - g));
-    EXPECT_TRUE(gputest::near(pixel(32, 32), want));
-    quad(0xFFFFFFFF, 0.25f, 0.5f);  // now the red texel
-    want = gputest::pack(1, 0.5 + 0.5 * (1 - g), 0.5, 0.5 * (1 - g));
-    EXPECT_TRUE(gputest::near(pixel(32, 32), want));
+    check_dependent_read();
 
-    dev->set_pixel_shader(nullptr);
     dev->set_vertex_shader(nullptr);
-    dev->set_texture(0, nullptr);
-    dev->set_texture(1, nullptr);
     pass->release();
     ps11->release();
-    ps14->release();
     t0->release();
-    t1->release();
-    grey->release();
     dev->set_render_target(0, nullptr);
     rt->release();
 }
@@ -186,27 +189,7 @@ TEST_F(AsmQuads, PixelProgramsCoIssueAndDependentReads)
 // every coordinate set: the ps.1.4 dependent read of stage 1 must see set 1.
 TEST_F(AsmQuads, PixelProgramReadsFixedFunctionCoordinates)
 {
-    Texture* t1 = solid_texture(2, 1, {0xFFFF0000, 0xFF00FF00});
-    Texture* grey = solid_texture(2, 2, {0xFF404040, 0xFF404040, 0xFF404040, 0xFF404040});
-    ShaderProgram* ps14 = make(assemble("test_ps14.psh"));
-    dev->set_texture(0, grey);
-    dev->set_texture(1, t1);
-    dev->set_pixel_shader(ps14);
-    pconst(1, 1, 0.5f, 0.25f, 1);
-    pconst(2, 1, -1, 1, -1);
-    pconst(3, 0.5f, 0.5f, 0.5f, 0.5f);
-    double g = 64 / 255.0;
-    clear(0xFF000000);
-    quad(0xFFFFFFFF, 0.75f, 0.5f);  // the green texel of stage 1
-    EXPECT_TRUE(gputest::near(pixel(32, 32), gputest::pack(1, 0.5 * (1 - g), 0.5, 0.5 * (1 - g))));
-    quad(0xFFFFFFFF, 0.25f, 0.5f);  // the red texel
-    EXPECT_TRUE(gputest::near(pixel(32, 32), gputest::pack(1, 0.5 + 0.5 * (1 - g), 0.5, 0.5 * (1 - g))));
-    dev->set_pixel_shader(nullptr);
-    dev->set_texture(0, nullptr);
-    dev->set_texture(1, nullptr);
-    ps14->release();
-    t1->release();
-    grey->release();
+    check_dependent_read();
 }
 
 namespace {
