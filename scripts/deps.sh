@@ -11,6 +11,7 @@ packages=(
   libgl-dev libegl-dev libgl1-mesa-dri libegl-mesa0
   libpng-dev libstb-dev glslang-dev glslang-tools libspirv-cross-c-shared-dev
   libopenal-dev libsndfile1-dev libmpg123-dev sox lame
+  libfreetype-dev fonts-dejavu-core
 )
 
 missing=()
