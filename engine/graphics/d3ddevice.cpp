@@ -275,6 +275,7 @@ void D3DDisplayDevice::ReleaseDeviceObjects()
 {
     present_pending = false;
     if (terrain_release_billboards) terrain_release_billboards();
+    ReleaseTextureSurfaces();
     ShaderManager::Instance()->ReleaseGlowTargets();
 }
 
@@ -282,6 +283,7 @@ void D3DDisplayDevice::RestoreDeviceObjects()
 {
     if (terrain_restore_billboards) terrain_restore_billboards();
     for (RenderStateEntry& e : states) e.applied = 0xFFFFFFFFu;
+    RestoreTextureSurfaces();
     SetDefaultStageStates();
     ShaderManager::Instance()->RestoreGlowTargets();
 }
@@ -378,6 +380,7 @@ int D3DDisplayDevice::ReleaseDevice()
         *s = nullptr;
     }
     rendering_to_texture = false;
+    FreeAllTextures();
     next_font_id = 0;
     ReleaseDeviceObject();
     return 0;

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "engine/graphics/adapterlist.h"
+#include "engine/graphics/texturerecord.h"
 #include "engine/math/matrix4.h"
 #include "engine/math/vector4.h"
 #include "host/gpu/gpu.h"
@@ -322,13 +323,65 @@ public:
     // The archives the game gives for texture loads with flags 0x08 and 0x20.
     void SetTextureArchives(int first, int second);
 
-    // ---- texture table services the device cycle calls
+    // ---- texture table
+    int LoadTexture(const char* file, int format, uint32_t flags, int w, int h) override;
+    int FindTexture(const char* name, bool this_only, int w, int h, int flags) override;
+    int CloneTexture(int id) override;
+    int CreateTexture(int w, int h, const char* name, int format, uint32_t flags) override;
+    void* LockTexture(int id, int* format, int* pitch) override;
+    int UnlockTexture(int id, void* bits) override;
+    void FreeTexture(int id) override;
+    void SetTexture(int id, int stage) override;
+    void ReloadAllTextures() override;
+    void TouchTexture(int id) override;
+    void* GetTextureRecord(int id) override;
+    int GetTextureCount() override { return int(textures.size()); }
+    int GetTextureWidth(int id) override;
+    int GetTextureHeight(int id) override;
+    int GetTextureSize(int id) override;
+    int GetTextureFormat(int id) override;
+    bool GetTextureAlphaTest(int id);
+    bool GetTextureAlphaBlend(int id);
+    bool GetTextureGlowFlag(int id);
+    int GetTextureNumber(int id);
+    // The device object of a file (null on failure), as LoadTexture makes it.
+    gpu::Resource* LoadTextureFile(const char* name, int format, uint32_t flags, int w, int h);
+    // A surface or texture of w x h made from 32-bit A8R8G8B8 rows (null
+    // pixels: a blank image); format in/out as the substitution leaves it.
+    gpu::Resource* SurfaceFromPixels(int w, int h, const void* pixels, int pitch, int* format, uint32_t flags);
+    // A new record for a device object; its id.
+    int RegisterTexture(gpu::Resource* object, uint32_t flags);
+    // Makes a not-resident record resident again. Callers that use the object
+    // (locks, copies) pass need_object: they load it even while preloading.
+    bool EnsureResident(TextureRecord& r, bool need_object = false);
+    // Copies another renderer's record (and level 0) into this table.
+    void ShareTexture(D3DDisplayDevice* other, int id);
+    TextureRecord* FindRecord(int id);
+    // Default-pool surfaces before and after a device reset; every record at shutdown.
+    void ReleaseTextureSurfaces();
+    void RestoreTextureSurfaces();
+    void FreeAllTextures();
     // Reads "TextureDB.ini" from the renderer's archives.
     void LoadTextureDb();
-    // Frees the textures unused for long enough.
+    // Frees the file textures unused for five minutes.
     void PurgeTextures();
-    // The device texture of a texture id, null when unknown.
+    // The 2-D device texture of a texture id, null when unknown or not a texture.
     gpu::Texture* GetTextureObject(int texture_id);
+
+    // ---- blits, fills and the cursor
+    bool CopySurfaceRect(gpu::Surface* dst, gpu::Surface* src, int dx, int dy, int sx, int sy, int w, int h,
+                         uint32_t key, bool force);
+    void BlitTexture(int id, int sx, int sy, int tx, int ty, int w, int h, uint32_t key) override;
+    void BlitTexture2(int id, int sx, int sy, int tx, int ty, int w, int h) override;
+    void StretchCopy(int id, int sx, int sy, int tx, int ty, int w, int h);
+    void BlitTextureToTexture(int dst, int src, int dx, int dy, int sx, int sy, int w, int h,
+                              uint32_t key) override;
+    void CopyTexture(int dst, int src) override;
+    void FillTexture(int id, uint32_t colour) override;
+    void FillRect2D(int x1, int y1, int x2, int y2, uint32_t colour) override;
+    int SetCursorImage(const char* file, int hot_x, int hot_y) override;
+    int ShowMouseCursor(bool show) override;
+    int SetMouseCursorPos(int x, int y) override;
 
     // ---- render states
     void SetFog(int mode, float start, float end, float density, uint32_t colour, int force) override;
@@ -447,6 +500,11 @@ public:
         int hot_x = 0, hot_y = 0;
         std::string image;
     } cursor;
+
+    // ---- textures
+    std::map<int, TextureRecord> textures;
+    std::map<std::string, TextureDbEntry> texture_db;
+    static int next_texture_id;
 
     int texture_archive_first = 0;   // flag 0x08 loads
     int texture_archive_second = 0;  // flag 0x20 loads

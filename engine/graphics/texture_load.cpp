@@ -27,10 +27,3 @@ int CreateTexture(const char* name, int width, int height, int format, uint32_t 
     if (!g_renderer) return -1;
     return g_renderer->CreateTexture(width, height, name, format, flags);
 }
-
-// No texture table yet: there is no database to read and nothing to purge.
-void D3DDisplayDevice::LoadTextureDb() {}
-
-void D3DDisplayDevice::PurgeTextures() {}
-
-gpu::Texture* D3DDisplayDevice::GetTextureObject(int /*texture_id*/) { return nullptr; }

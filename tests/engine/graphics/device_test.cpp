@@ -182,7 +182,7 @@ TEST_F(NullRenderer, RenderersChainAndTheFirstOpensTheArchives)
 TEST(RendererDefaults, TheBaseClassAnswersAndConstruction)
 {
     D3DDisplayDevice r;
-    EXPECT_EQ(r.GetTextureFormat(5), 22);
+    EXPECT_EQ(r.GetTextureFormat(5), -1) << "unknown texture id";
     EXPECT_EQ(r.GetVertexFormat(5), 0);
     EXPECT_EQ(r.GetLightIndex(0), -1);
     EXPECT_EQ(r.texture_format, TEXTURE_FORMAT_R5G6B5);

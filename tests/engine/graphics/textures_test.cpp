@@ -1,0 +1,245 @@
+// The texture table over archives: sharing by name with reference counts,
+// permanent records, preload mode, the five-minute purge, "TextureDB.ini",
+// surfaces across a device reset, locks, reloads and the format choice.
+#include <cstring>
+
+#include "engine/graphics/enginelog.h"
+#include "engine/graphics/texture_load.h"
+#include "tests/engine/graphics/texture_fixture.h"
+
+using namespace rtest;
+
+namespace {
+
+class Textures : public ArchiveRenderer {};
+
+TEST_F(Textures, OneFileWithAndWithoutFolderIsOneRecordWithTwoReferences)
+{
+    const int a = renderer->LoadTexture("gfx\\textures\\ramp.tga", 0, 0, 0, 0);
+    const int b = renderer->LoadTexture("ramp.tga", 0, 0, 0, 0);
+    ASSERT_GE(a, 0);
+    EXPECT_EQ(a, b);
+    EXPECT_EQ(rec(a)->references, 2);
+    EXPECT_STREQ(rec(a)->name, "ramp.tga");
+    EXPECT_EQ(renderer->GetTextureWidth(a), 16);
+    EXPECT_EQ(renderer->GetTextureHeight(a), 8);
+    EXPECT_EQ(renderer->GetTextureFormat(a), int(gpu::fmt::a8r8g8b8));
+    EXPECT_EQ(renderer->GetTextureSize(a), 16 * 8 * 4);
+    // FindTexture by name alone, any size and flags.
+    EXPECT_EQ(renderer->FindTexture("RAMP.TGA", true, 0, 0, -1), a);
+    EXPECT_EQ(renderer->FindTexture("ramp.tga", true, 32, 0, -1), -1);
+    renderer->FreeTexture(a);
+    ASSERT_NE(rec(a), nullptr);
+    EXPECT_EQ(rec(a)->references, 1);
+    renderer->FreeTexture(a);
+    EXPECT_EQ(rec(a), nullptr);
+    // Unknown and negative ids do nothing.
+    renderer->FreeTexture(a);
+    renderer->FreeTexture(-1);
+    EXPECT_EQ(renderer->GetTextureFormat(a), -1);
+    EXPECT_EQ(renderer->LoadTexture("missing.tga", 0, 0, 0, 0), -1);
+}
+
+TEST_F(Textures, PermanentRecordStaysAndReloadsOnUse)
+{
+    const int id = renderer->LoadTexture("Other.TGA", 0, 0x40, 0, 0);
+    ASSERT_GE(id, 0);
+    renderer->FreeTexture(id);
+    ASSERT_NE(rec(id), nullptr);
+    EXPECT_FALSE(rec(id)->resident);
+    EXPECT_EQ(rec(id)->object, nullptr);
+    renderer->SetTexture(id, 0);
+    EXPECT_TRUE(rec(id)->resident);
+    EXPECT_NE(rec(id)->object, nullptr);
+    EXPECT_NE(dev()->state().textures[0], nullptr);
+}
+
+TEST_F(Textures, PreloadKeepsSizeWithoutObjectUntilFirstUse)
+{
+    renderer->SetBusy(true);
+    const int id = renderer->LoadTexture("ramp.tga", 0, 0, 0, 0);
+    ASSERT_GE(id, 0);
+    EXPECT_EQ(rec(id)->object, nullptr);
+    EXPECT_EQ(renderer->GetTextureWidth(id), 16);
+    EXPECT_EQ(renderer->GetTextureNumber(id), 7);
+    // A lock needs the pixels: it loads them even while preloading.
+    int format = 0, pitch = 0;
+    void* bits = renderer->LockTexture(id, &format, &pitch);
+    ASSERT_NE(bits, nullptr);
+    EXPECT_GE(pitch, 16 * 4);
+    uint32_t first;
+    std::memcpy(&first, bits, 4);
+    EXPECT_EQ(first, 0xFF000040u);
+    renderer->UnlockTexture(id, bits);
+    renderer->SetBusy(false);
+    // Compressed textures on: preload keeps the objects.
+    renderer->SetCompressedTextures(true);
+    renderer->SetBusy(true);
+    const int other = renderer->LoadTexture("Other.TGA", 0, 0, 0, 0);
+    EXPECT_NE(rec(other)->object, nullptr);
+    renderer->SetBusy(false);
+}
+
+TEST_F(Textures, UnusedFileTexturePurgedAfterFiveMinutesAndReloadedOnUse)
+{
+    const int id = renderer->LoadTexture("ramp.tga", 0, 0, 0, 0);
+    const int blank = renderer->CreateTexture(8, 8, "blank", 0, 0);
+    renderer->frame_clock_ms = 1000;
+    renderer->SetTexture(id, 0);
+    renderer->SetTexture(blank, 0);
+    renderer->frame_clock_ms = 1000 + 299999;
+    renderer->PurgeTextures();
+    EXPECT_TRUE(rec(id)->resident);
+    renderer->frame_clock_ms = 1000 + 300000;
+    renderer->PurgeTextures();
+    EXPECT_FALSE(rec(id)->resident);
+    EXPECT_EQ(rec(id)->object, nullptr);
+    // Textures not from a file are never purged.
+    EXPECT_NE(rec(blank)->object, nullptr);
+    renderer->SetTexture(id, 1);
+    EXPECT_TRUE(rec(id)->resident);
+    EXPECT_EQ(rec(id)->last_use, 1000u + 300000u);
+}
+
+TEST_F(Textures, TextureDbValuesByLowerCaseName)
+{
+    EXPECT_EQ(renderer->texture_db.size(), 2u);
+    const int id = renderer->LoadTexture("MIXED.tga", 0, 0, 0, 0);
+    ASSERT_GE(id, 0);
+    EXPECT_TRUE(renderer->GetTextureAlphaTest(id));
+    EXPECT_FALSE(renderer->GetTextureAlphaBlend(id));
+    EXPECT_TRUE(renderer->GetTextureGlowFlag(id));
+    EXPECT_EQ(renderer->GetTextureNumber(id), 1);
+    const int other = renderer->LoadTexture("Other.TGA", 0, 0, 0, 0);
+    EXPECT_FALSE(renderer->GetTextureAlphaTest(other));
+    EXPECT_EQ(renderer->GetTextureNumber(other), 0);
+}
+
+TEST(TextureDb, LinesAreParsedSafely)
+{
+    struct Case {
+        std::string text;
+        const char* name;
+        bool a, b, c;
+        int n;
+        size_t entries;
+    };
+    const std::string long_line = "long.tga t t t 5" + std::string(250, ' ') + "\r\n";
+    const Case cases[] = {
+        {"Mixed.TGA T f TRUE 1\r\n", "mixed.tga", true, false, true, 1, 1},
+        {"x.tga t t t 12\r\nx.tga f f f 3\r\n", "x.tga", false, false, false, 3, 1},
+        {"# a.tga t t t 1\r\n\r\nb.tga\tt\tf\tt\t42abc\r\n", "b.tga", true, false, true, 42, 1},
+        {"short.tga t\r\n", "short.tga", true, false, false, 0, 1},
+        // A last line without a line end keeps its last digit.
+        {"end.tga f f f 9", "end.tga", false, false, false, 9, 1},
+        {long_line + "ok.tga t f f 2\r\n", "ok.tga", true, false, false, 2, 1},
+    };
+    for (const Case& c : cases) {
+        std::map<std::string, TextureDbEntry> db;
+        ParseTextureDb(c.text.data(), c.text.size(), db);
+        EXPECT_EQ(db.size(), c.entries) << c.text;
+        auto it = db.find(c.name);
+        ASSERT_NE(it, db.end()) << c.text;
+        EXPECT_EQ(it->second.alpha_test, c.a) << c.text;
+        EXPECT_EQ(it->second.alpha_blend, c.b) << c.text;
+        EXPECT_EQ(it->second.glow, c.c) << c.text;
+        EXPECT_EQ(it->second.number, c.n) << c.text;
+    }
+}
+
+class TexturesDbInSecondary : public ArchiveRenderer {
+    void add_files() override
+    {
+        file("reslib2/texturedb.ini", "ramp.tga t t t 3\r\n");
+        file("reslib4/ramp.tga", tga32(16, 8, ramp(16, 8)));
+    }
+};
+
+TEST_F(TexturesDbInSecondary, ReadFromSecondArchive)
+{
+    const int id = renderer->LoadTexture("ramp.tga", 0, 0, 0, 0);
+    EXPECT_TRUE(renderer->GetTextureAlphaBlend(id));
+    EXPECT_EQ(renderer->GetTextureNumber(id), 3);
+}
+
+TEST_F(Textures, LongNamesAreCutForShowButStillShared)
+{
+    const std::string name = std::string(40, 'q') + ".tga";
+    file("reslib4/" + name, tga32(4, 4, ramp(4, 4)));
+    ResCloseAll();
+    renderer.reset();
+    AdapterList::Clear();
+    build();
+    const int a = renderer->LoadTexture(name.c_str(), 0, 0, 0, 0);
+    ASSERT_GE(a, 0);
+    EXPECT_EQ(std::strlen(rec(a)->name), 31u);
+    EXPECT_EQ(renderer->LoadTexture(name.c_str(), 0, 0, 0, 0), a);
+    EXPECT_EQ(rec(a)->references, 2);
+}
+
+TEST_F(Textures, SurfacesAfterResetFileShowsPixelsBitmapBlackManagedKept)
+{
+    const int file_surface = renderer->LoadTexture("ramp.tga", TEXTURE_FORMAT_A8R8G8B8, 0x02 | 0x10, 0, 0);
+    const int bitmap_surface = renderer->CreateTexture(8, 8, "plain", 0, 0x02);
+    const int managed = renderer->LoadTexture("Other.TGA", 0, 0, 0, 0);
+    ASSERT_GE(file_surface, 0);
+    ASSERT_GE(bitmap_surface, 0);
+    EXPECT_EQ(renderer->GetTextureWidth(file_surface), 16);
+    renderer->FillTexture(bitmap_surface, 0xFF123456u);
+    EXPECT_EQ(pixels(bitmap_surface)[0], 0xFF123456u);
+    const std::vector<uint32_t> managed_before = pixels(managed);
+    ASSERT_TRUE(renderer->ResetViewport());
+    const std::vector<uint32_t> fs = pixels(file_surface);
+    ASSERT_EQ(fs.size(), 16u * 8u);
+    EXPECT_EQ(fs[3 + 16 * 5], 0xFF000000u | 3u << 16 | 5u << 8 | 0x40u);
+    EXPECT_EQ(pixels(bitmap_surface)[0] & 0xFFFFFFu, 0u);
+    EXPECT_EQ(pixels(managed), managed_before);
+}
+
+TEST_F(Textures, CreateCloneAndRenderTarget)
+{
+    const int rt = renderer->CreateTexture(640, 480, "Virtual Backbuffer", 0, 4);
+    ASSERT_GE(rt, 0);
+    EXPECT_STREQ(rec(rt)->name, "Virtual Backbuffer");
+    EXPECT_TRUE(rec(rt)->surface);
+    EXPECT_FALSE(rec(rt)->from_file);
+    const int src = renderer->LoadTexture("ramp.tga", 0, 0, 0, 0);
+    const int copy = renderer->CloneTexture(src);
+    ASSERT_GE(copy, 0);
+    EXPECT_NE(copy, src);
+    EXPECT_EQ(renderer->GetTextureWidth(copy), 16);
+    EXPECT_EQ(renderer->CloneTexture(12345), -1);
+    // Ids are never reused.
+    renderer->FreeTexture(copy);
+    EXPECT_GT(renderer->CreateTexture(4, 4, nullptr, 0, 0), copy);
+    EXPECT_EQ(renderer->CreateTexture(0, 4, nullptr, 0, 0), -1);
+}
+
+TEST_F(Textures, FailedReloadLeavesRecordNotResident)
+{
+    const int a = renderer->LoadTexture("ramp.tga", 0, 0, 0, 0);
+    const int b = renderer->LoadTexture("Other.TGA", 0, 0, 0, 0);
+    ASSERT_GE(b, 0);
+    ASSERT_EQ(std::remove((dir_ / "reslib4/ramp.tga").c_str()), 0);
+    ResCloseAll();
+    renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
+    renderer_secondary_archive = ResOpenArchive("RESLIB2.RES");
+    renderer->ReloadAllTextures();
+    EXPECT_FALSE(rec(a)->resident);
+    EXPECT_EQ(rec(a)->object, nullptr);
+    EXPECT_EQ(renderer->LockTexture(a, nullptr, nullptr), nullptr);
+    renderer->BlitTexture(a, 0, 0, 0, 0, -1, -1, 0);  // fails cleanly
+    // Later records were not reloaded but still hold their objects.
+    EXPECT_NE(rec(b)->object, nullptr);
+}
+
+TEST_F(Textures, ReleaseDeviceFreesEveryTexture)
+{
+    renderer->LoadTexture("ramp.tga", 0, 0, 0, 0);
+    renderer->CreateTexture(8, 8, "plain", 0, 0x02);
+    EXPECT_EQ(renderer->GetTextureCount(), 2);
+    renderer->ReleaseDevice();
+    EXPECT_EQ(renderer->GetTextureCount(), 0);
+}
+
+}  // namespace
