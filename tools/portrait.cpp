@@ -3,6 +3,8 @@
 //
 //   portrait OUT.tga
 
+#include "engine/graphics/tga_bmp_writer.h"
+
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -58,28 +60,16 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: portrait OUT.tga\n");
         return 2;
     }
-    std::vector<uint8_t> bytes(18, 0);
-    bytes[2] = 2;   // uncompressed true-colour
-    bytes[12] = SIZE & 0xFF;
-    bytes[13] = SIZE >> 8;
-    bytes[14] = SIZE & 0xFF;
-    bytes[15] = SIZE >> 8;
-    bytes[16] = 32;
-    bytes[17] = 0x28;   // 8 alpha bits, top-left origin
+    ImagePixels image(SIZE, SIZE);
     for (int y = 0; y < SIZE; ++y)
         for (int x = 0; x < SIZE; ++x) {
             Rgba p = pixel(x, y);
-            bytes.insert(bytes.end(), {p.b, p.g, p.r, p.a});
+            image.at(x, y) = static_cast<uint32_t>(p.a) << 24 | p.r << 16 | p.g << 8 | p.b;
         }
-    FILE* f = std::fopen(argv[1], "wb");
-    if (!f) {
+    TgaWriteOptions options;   // uncompressed, 32-bit, the top row first
+    options.top_down = true;
+    if (!image_write_file(argv[1], tga_encode(image, options))) {
         std::perror(argv[1]);
-        return 1;
-    }
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) {
-        std::fprintf(stderr, "portrait: cannot write %s\n", argv[1]);
         return 1;
     }
     return 0;

@@ -378,3 +378,41 @@ TEST(ImageReader, PackAndConvertTables)
     EXPECT_EQ(read16(packed), 0xFFFF);
     EXPECT_FALSE(ImageReader::PackRow(0, white, packed, 1));
 }
+
+#include "tests/support/testenv.h"
+
+TEST(ImageReader, DemoPicturesReadWhole)
+{
+    struct Picture {
+        const char* name;
+        int width, height;
+    } pictures[] = {
+        {"icons0.tga", 256, 256}, {"icons1.tga", 256, 256}, {"icons2.tga", 256, 256},
+        {"icons3.tga", 256, 256}, {"mask01.tga", 128, 128}, {"trail.tga", 64, 16},
+        {"flare4.bmp", 64, 64},   {"fphudmap.bmp", 128, 128},
+    };
+    for (const Picture& p : pictures) {
+        std::string bytes;
+        ASSERT_TRUE(testenv::read_file(testenv::data_dir() + "/res/reslib3/" + p.name, bytes)) << p.name;
+        const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+        std::vector<uint32_t> row(static_cast<size_t>(p.width));
+        const bool tga = std::strstr(p.name, ".tga") != nullptr;
+        TgaReader t;
+        BmpReader b;
+        ASSERT_TRUE(tga ? t.Open(data, bytes.size()) : b.Open(data, bytes.size())) << p.name;
+        EXPECT_EQ(tga ? t.Width() : b.Width(), p.width) << p.name;
+        EXPECT_EQ(tga ? t.Height() : b.Height(), p.height) << p.name;
+        for (int r = p.height - 1; r >= 0; --r)
+            ASSERT_TRUE(tga ? t.ReadRow(row.data(), r, IMAGE_FORMAT_8888) : b.ReadRow(row.data(), r, IMAGE_FORMAT_1555))
+                << p.name << " row " << r;
+    }
+    // The sheets' first cell has its ring where the sheet says.
+    std::string bytes;
+    ASSERT_TRUE(testenv::read_file(testenv::data_dir() + "/res/reslib3/icons2.tga", bytes));
+    TgaReader t;
+    ASSERT_TRUE(t.Open(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
+    uint32_t row[256];
+    ASSERT_TRUE(t.ReadRow(row, 16, IMAGE_FORMAT_8888));
+    EXPECT_EQ(row[5] >> 24, 0xFFu);   // the ring's left edge, 11 pixels left of the centre
+    EXPECT_EQ(row[0], 0u);            // clear around it
+}

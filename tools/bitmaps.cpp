@@ -1,0 +1,175 @@
+// bitmaps: draws one of the demo 2-D pictures of the bitmap cache (icon
+// sheets, masks, flares, the first-person map) into a TGA or BMP file, in
+// the TGA kinds the game reads (24- and 32-bit, plain and run-length, either
+// row order) and 8-bit BMP.
+//
+//   bitmaps NAME OUT      NAME is the picture's file name, e.g. icons0.tga
+
+#include "engine/graphics/tga_bmp_writer.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+uint32_t argb(unsigned a, unsigned r, unsigned g, unsigned b)
+{
+    return a << 24 | (r & 255) << 16 | (g & 255) << 8 | (b & 255);
+}
+
+// A ring of the given radius and thickness (soft-edged) into a cell.
+void ring(ImagePixels& p, double cx, double cy, double radius, double thick, uint32_t colour)
+{
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const double d = std::fabs(std::hypot(x + 0.5 - cx, y + 0.5 - cy) - radius);
+            if (d < thick)
+                p.at(x, y) = colour;
+        }
+}
+
+void box(ImagePixels& p, int l, int t, int r, int b, uint32_t colour)
+{
+    for (int y = t; y < b; ++y)
+        for (int x = l; x < r; ++x)
+            if (x >= 0 && y >= 0 && x < p.width && y < p.height)
+                p.at(x, y) = colour;
+}
+
+void line(ImagePixels& p, double x0, double y0, double x1, double y1, uint32_t colour)
+{
+    const int steps = static_cast<int>(std::hypot(x1 - x0, y1 - y0) * 2) + 1;
+    for (int i = 0; i <= steps; ++i) {
+        const int x = static_cast<int>(x0 + (x1 - x0) * i / steps), y = static_cast<int>(y0 + (y1 - y0) * i / steps);
+        if (x >= 0 && y >= 0 && x < p.width && y < p.height)
+            p.at(x, y) = colour;
+    }
+}
+
+// A sheet of 32 x 32 cells, each with its own symbol: a ring with as many
+// spokes as the cell's number (mod 8) in one of eight colours.
+ImagePixels icon_sheet(int seed, int cells)
+{
+    static const uint32_t COLOURS[8] = {0xFF40FF40, 0xFFFFD040, 0xFFFF4040, 0xFF40C0FF,
+                                        0xFFFFFFFF, 0xFFFF80FF, 0xFF80FFFF, 0xFFC0C0C0};
+    ImagePixels p(256, 256, 0);
+    for (int c = 0; c < cells; ++c) {
+        const int cx = (c % 8) * 32 + 16, cy = (c / 8) * 32 + 16;
+        const uint32_t colour = COLOURS[(c + seed) % 8];
+        ImagePixels cell(32, 32, 0);
+        ring(cell, 16, 16, 11, 1.2, colour);
+        const int spokes = (c + seed) % 8 + 1;
+        for (int s = 0; s < spokes; ++s) {
+            const double a = s * 6.283185307 / spokes;
+            line(cell, 16, 16, 16 + 10 * std::cos(a), 16 + 10 * std::sin(a), colour);
+        }
+        for (int y = 0; y < 32; ++y)
+            for (int x = 0; x < 32; ++x)
+                p.at(cx - 16 + x, cy - 16 + y) = cell.at(x, y);
+    }
+    return p;
+}
+
+bool make(const std::string& name, std::vector<uint8_t>& out)
+{
+    TgaWriteOptions o;
+    if (name == "icons0.tga") {
+        o.run_length = true;
+        out = tga_encode(icon_sheet(0, 64), o);
+    } else if (name == "icons1.tga") {
+        // HUD pieces: corner brackets, bars and rings in the top 192 rows.
+        ImagePixels p = icon_sheet(3, 48);
+        box(p, 0, 192, 256, 200, 0xFF40FF40);
+        box(p, 0, 208, 128, 212, 0xFFFFD040);
+        ring(p, 192, 228, 24, 2, 0xFF40C0FF);
+        out = tga_encode(p, o);
+    } else if (name == "icons2.tga") {
+        // Cells 0-29, then the gun-aim reticle in rows 192-255.
+        ImagePixels p = icon_sheet(5, 30);
+        ring(p, 128, 224, 28, 1.5, 0xFF40FF40);
+        line(p, 96, 224, 118, 224, 0xFF40FF40);
+        line(p, 138, 224, 160, 224, 0xFF40FF40);
+        line(p, 128, 194, 128, 214, 0xFF40FF40);
+        line(p, 128, 234, 128, 254, 0xFF40FF40);
+        o.run_length = true;
+        o.top_down = true;
+        out = tga_encode(p, o);
+    } else if (name == "icons3.tga") {
+        o.depth = 24;
+        o.run_length = true;
+        out = tga_encode(icon_sheet(6, 64), o);
+    } else if (name == "mask01.tga") {
+        // A quarter circle: opaque black outside the radius, clear inside.
+        ImagePixels p(128, 128);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const double d = std::hypot(x + 0.5, y + 0.5) - 120;
+                const double a = d < -2 ? 0 : d > 2 ? 255 : (d + 2) * 63.75;
+                p.at(x, y) = argb(static_cast<unsigned>(a), 0, 0, 0);
+            }
+        o.footer = true;
+        out = tga_encode(p, o);
+    } else if (name == "trail.tga") {
+        // A ribbon brightest along its middle.
+        ImagePixels p(64, 16);
+        for (int y = 0; y < 16; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const double v = std::exp(-std::pow((y - 7.5) / 3.5, 2));
+                p.at(x, y) = argb(255, static_cast<unsigned>(255 * v), static_cast<unsigned>(200 * v),
+                                  static_cast<unsigned>(120 * v));
+            }
+        o.depth = 24;
+        o.run_length = true;
+        out = tga_encode(p, o);
+    } else if (name == "flare4.bmp") {
+        // A round flare in 8-bit grey (index 0 transparent).
+        std::vector<uint32_t> palette(256);
+        for (unsigned i = 0; i < 256; ++i)
+            palette[i] = i << 16 | i << 8 | i;
+        std::vector<uint8_t> idx(64 * 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const double d = std::hypot(x - 31.5, y - 31.5) / 32;
+                idx[static_cast<size_t>(y) * 64 + x] = static_cast<uint8_t>(d >= 1 ? 0 : 255 * (1 - d) * (1 - d));
+            }
+        out = bmp_encode_8(64, 64, idx, palette);
+    } else if (name == "fphudmap.bmp") {
+        // A compass map: rings and the four points in green on black.
+        std::vector<uint32_t> palette = {0, 0x00104010, 0x0040FF40, 0x00FFD040};
+        ImagePixels p(128, 128, 0);
+        ring(p, 64, 64, 60, 1, 2);
+        ring(p, 64, 64, 40, 0.7, 1);
+        ring(p, 64, 64, 20, 0.7, 1);
+        line(p, 64, 4, 64, 124, 1);
+        line(p, 4, 64, 124, 64, 1);
+        box(p, 62, 0, 66, 10, 3);   // north
+        std::vector<uint8_t> idx(p.argb.begin(), p.argb.end());
+        out = bmp_encode_8(128, 128, idx, palette);
+    } else {
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: bitmaps NAME OUT\n");
+        return 2;
+    }
+    std::vector<uint8_t> bytes;
+    if (!make(argv[1], bytes)) {
+        std::fprintf(stderr, "bitmaps: no picture named %s\n", argv[1]);
+        return 2;
+    }
+    if (!image_write_file(argv[2], bytes)) {
+        std::perror(argv[2]);
+        return 1;
+    }
+    return 0;
+}
