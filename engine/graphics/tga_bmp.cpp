@@ -207,10 +207,17 @@ bool TgaReader::Open(const uint8_t* bytes, size_t size)
         }
     }
 
-    // Plain pixels must all be there.
-    if ((image_type_ >= 1 && image_type_ <= 3) && supported_depth(depth_)) {
-        const size_t row_bytes = static_cast<size_t>(width_) * ((depth_ + 7u) / 8u);
-        if (row_bytes * static_cast<size_t>(height_) > size - data_start_)
+    // Plain pixels must all be there; run-length rows take at least one
+    // packet of 128 pixels or fewer each, so a header cannot claim more rows
+    // than the file could hold.
+    if (supported_depth(depth_)) {
+        const size_t pixel_bytes = (depth_ + 7u) / 8u;
+        size_t least = 0;
+        if (image_type_ >= 1 && image_type_ <= 3)
+            least = static_cast<size_t>(width_) * pixel_bytes;
+        else if (image_type_ >= 9 && image_type_ <= 11)
+            least = (static_cast<size_t>(width_) + 127) / 128 * (1 + pixel_bytes);
+        if (least * static_cast<size_t>(height_) > size - data_start_)
             return Fail("pixel data past the end of the file");
     }
     bytes_ = bytes;

@@ -187,6 +187,9 @@ TEST(TgaReader, RefusedFiles)
     auto cut_rle = good_rle;
     cut_rle.resize(cut_rle.size() - 3);
     cases.push_back({"run-length packets cut short", cut_rle, true});
+    auto tall = good_rle;
+    tall[14] = 0xFF, tall[15] = 0xFF;   // 65,535 rows in a few hundred bytes
+    cases.push_back({"more run-length rows than the file can hold", tall, false});
     auto wide = raw_tga(2, 32, 8, std::vector<uint8_t>(1025 * 4, 0), 1025, 1);
     cases.push_back({"wider than the row buffers", wide, false});
     auto id = good;
@@ -415,4 +418,54 @@ TEST(ImageReader, DemoPicturesReadWhole)
     ASSERT_TRUE(t.ReadRow(row, 16, IMAGE_FORMAT_8888));
     EXPECT_EQ(row[5] >> 24, 0xFFu);   // the ring's left edge, 11 pixels left of the centre
     EXPECT_EQ(row[0], 0u);            // clear around it
+}
+
+TEST(ImageReader, DamagedFilesNeverReadOutsideTheirBytes)
+{
+    // Valid small files with bytes changed at random and ends cut off; each
+    // copy sits in a buffer of exactly its size, so that any read past the
+    // end is caught by the address sanitizer.
+    const ImagePixels pic = test_picture(9, 6);
+    TgaWriteOptions rle, table, grey, sixteen;
+    rle.run_length = true;
+    table.run_length = table.footer = table.scan_line_table = true;
+    grey.depth = 8;
+    sixteen.depth = 16;
+    const std::vector<std::vector<uint8_t>> seeds = {
+        tga_encode(pic), tga_encode(pic, rle), tga_encode(pic, table), tga_encode(pic, grey),
+        tga_encode(pic, sixteen), bmp_encode_24(pic), bmp_encode_8(9, 6, std::vector<uint8_t>(54, 3), {0, 0xFF})};
+    uint32_t state = 12345;
+    auto next = [&state](uint32_t n) {
+        state = state * 1103515245u + 12345u;
+        return (state >> 8) % n;
+    };
+    int opened = 0;
+    for (size_t s = 0; s < seeds.size(); ++s) {
+        for (int round = 0; round < 1500; ++round) {
+            std::vector<uint8_t> f = seeds[s];
+            const int changes = 1 + static_cast<int>(next(4));
+            for (int c = 0; c < changes; ++c) {
+                // Mostly the headers, sometimes anywhere.
+                const size_t at = next(3) ? next(static_cast<uint32_t>(std::min<size_t>(f.size(), 64))) : next(static_cast<uint32_t>(f.size()));
+                f[at] = static_cast<uint8_t>(next(4) == 0 ? 0xFF : next(256));
+            }
+            if (next(4) == 0)
+                f.resize(next(static_cast<uint32_t>(f.size())));
+            auto exact = std::make_unique<uint8_t[]>(f.size() + (f.empty() ? 1 : 0));
+            std::memcpy(exact.get(), f.data(), f.size());
+            const bool tga = s < 5;
+            TgaReader t;
+            BmpReader b;
+            if (!(tga ? t.Open(exact.get(), f.size()) : b.Open(exact.get(), f.size())))
+                continue;
+            ++opened;
+            const int w = tga ? t.Width() : b.Width(), h = tga ? t.Height() : b.Height();
+            ASSERT_LE(w, IMAGE_MAX_WIDTH);
+            std::vector<uint32_t> row(static_cast<size_t>(w) + 1);
+            for (int r = h - 1; r >= 0 && r >= h - 64; --r)
+                for (int format : {IMAGE_FORMAT_8888, IMAGE_FORMAT_1555, IMAGE_FORMAT_INDEX8})
+                    tga ? t.ReadRow(row.data(), r, format) : b.ReadRow(row.data(), r, format);
+        }
+    }
+    EXPECT_GT(opened, 1000);   // the damage left many files readable enough to try their rows
 }
