@@ -474,7 +474,7 @@ int main_menu()
     player_object = nullptr;
     int result;
     do {
-        const int texture = LoadTexture("mmenu.tga", 0, 0, screen_width, screen_height);
+        const int texture = LoadTexture("mmenu.tga", 0, 1, screen_width, screen_height);
         result = main_menu_run(texture);
         wait_mouse_release();
         if (texture >= 0) FreeTexture(texture);
@@ -531,10 +531,10 @@ int main_menu_run(int texture)
     }
 }
 
-int main_menu_draw(int /*texture*/, uint32_t fill, const char* message)
+int main_menu_draw(int texture, uint32_t fill, const char* message)
 {
     FrameScope scope;
-    // The background image is not drawn until textures can be drawn.
+    if (g_renderer) g_renderer->BlitTexture(texture, 0, 0, 0, 0, -1, -1, 0);
     if (fill) {
         g2d_fill_rect(0, screen_width, 0, screen_height, fill);
     } else {

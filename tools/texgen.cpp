@@ -1,0 +1,196 @@
+// texgen: draws one of the demo textures of the renderer (the main-menu
+// background, the mouse cursor, model textures, the explosion volume
+// textures) or writes "TextureDB.ini" with CR LF line ends.
+//
+//   texgen NAME OUT           NAME is the file name, e.g. mmenu.tga, explosion.dds
+//   texgen TextureDB.ini OUT SRC   SRC: the database lines (any line ends)
+
+#include "engine/graphics/tga_bmp_writer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace {
+
+uint32_t argb(unsigned a, unsigned r, unsigned g, unsigned b)
+{
+    return a << 24 | (r & 255) << 16 | (g & 255) << 8 | (b & 255);
+}
+
+// The main menu background: a night sky graded to an ember horizon, a
+// planet's limb and a band where the menu's buttons sit.
+ImagePixels main_menu()
+{
+    ImagePixels img(640, 480);
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) {
+            const double t = y / 479.0;
+            unsigned r = unsigned(10 + 150 * t * t), g = unsigned(14 + 60 * t * t), b = unsigned(40 + 30 * (1 - t));
+            const double dx = x - 320.0, dy = y - 1100.0;
+            if (dx * dx + dy * dy < 720.0 * 720.0) {
+                r = 30 + unsigned((x * 7 + y * 3) % 23);
+                g = 40 + unsigned((x * 5 + y * 11) % 19);
+                b = 60;
+            }
+            if (((x * 13 + y * 7) % 997) == 0) r = g = b = 240;   // stars
+            if (x >= 40 && x < 240 && y >= 120 && y < 360 && (y - 120) % 48 < 36) {
+                r = 24;
+                g = 36;
+                b = 72 + unsigned(x - 40) / 4;
+            }
+            img.at(x, y) = argb(255, r, g, b);
+        }
+    return img;
+}
+
+// A 32 x 32 arrow, transparent around it, the hot spot at its tip (0, 0).
+ImagePixels cursor()
+{
+    ImagePixels img(32, 32, 0);
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x <= y / 2 + y / 4 && x < 16; ++x) {
+            const bool edge = x == 0 || x == y / 2 + y / 4 || y == 19;
+            img.at(x, y) = edge ? argb(255, 20, 20, 20) : argb(255, 250, 200, 90);
+        }
+    return img;
+}
+
+// A hull plate of 64 x 64 with rivet rows; a panel of 128 x 128 with a
+// frame; a glow strip of 32 x 32 whose alpha falls off from the middle.
+ImagePixels hull()
+{
+    ImagePixels img(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            unsigned v = 90 + unsigned((x * 3 + y * 5) % 17);
+            if (x % 16 == 0 || y % 32 == 0) v = 60;
+            if (x % 16 == 8 && y % 8 == 4) v = 150;
+            img.at(x, y) = argb(255, v, v + 4, v + 10);
+        }
+    return img;
+}
+
+ImagePixels panel()
+{
+    ImagePixels img(128, 128);
+    for (int y = 0; y < 128; ++y)
+        for (int x = 0; x < 128; ++x) {
+            const bool frame = x < 4 || y < 4 || x >= 124 || y >= 124;
+            img.at(x, y) = frame ? argb(255, 200, 120, 40) : argb(255, 16, 24 + unsigned(y) / 4, 48);
+        }
+    return img;
+}
+
+ImagePixels glow()
+{
+    ImagePixels img(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const double d = std::hypot(x - 15.5, y - 15.5) / 16.0;
+            const unsigned a = d >= 1 ? 0 : unsigned(255 * (1 - d));
+            img.at(x, y) = argb(a, 255, 160, 60);
+        }
+    return img;
+}
+
+void put32(std::string& s, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xFF);
+}
+
+// A one-level volume DDS of 32 x 32 x 4 A8R8G8B8 slices: a fireball that
+// cools from slice to slice; `tint` varies the three explosion kinds.
+std::string volume_dds(int tint)
+{
+    const uint32_t w = 32, h = 32, d = 4;
+    std::string s = "DDS ";
+    put32(s, 124);
+    put32(s, 0x1 | 0x2 | 0x4 | 0x1000 | 0x800000);  // caps, height, width, pixel format, depth
+    put32(s, h);
+    put32(s, w);
+    put32(s, w * 4);
+    put32(s, d);
+    put32(s, 0);
+    for (int i = 0; i < 11; ++i) put32(s, 0);
+    put32(s, 32);
+    put32(s, 0x41);  // RGB with alpha
+    put32(s, 0);
+    put32(s, 32);
+    put32(s, 0x00FF0000);
+    put32(s, 0x0000FF00);
+    put32(s, 0x000000FF);
+    put32(s, 0xFF000000);
+    put32(s, 0x1000 | 0x8);  // texture, complex
+    put32(s, 0x200000);      // volume
+    put32(s, 0);
+    put32(s, 0);
+    put32(s, 0);
+    for (uint32_t z = 0; z < d; ++z)
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                const double r = std::hypot(x - 15.5, y - 15.5) / 16.0;
+                const double heat = std::max(0.0, 1.0 - r) * (1.0 - z * 0.2);
+                put32(s, argb(unsigned(255 * heat), unsigned(255 * heat), unsigned((120 + 40 * tint) * heat),
+                              unsigned(30 * tint * heat)));
+            }
+    return s;
+}
+
+bool write(const char* path, const std::string& bytes)
+{
+    return image_write_file(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: texgen NAME OUT [SRC]\n");
+        return 2;
+    }
+    const std::string name = argv[1];
+    const char* out = argv[2];
+    TgaWriteOptions options;
+    options.top_down = true;
+    bool ok;
+    if (name == "TextureDB.ini") {
+        if (argc != 4) {
+            std::fprintf(stderr, "usage: texgen TextureDB.ini OUT SRC\n");
+            return 2;
+        }
+        std::ifstream in(argv[3], std::ios::binary);
+        if (!in) {
+            std::perror(argv[3]);
+            return 1;
+        }
+        std::string text, line;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            text += line + "\r\n";
+        }
+        ok = write(out, text);
+    } else if (name == "mmenu.tga") ok = image_write_file(out, tga_encode(main_menu(), options));
+    else if (name == "cursor01.tga") ok = image_write_file(out, tga_encode(cursor(), options));
+    else if (name == "hull01.tga") ok = image_write_file(out, tga_encode(hull(), options));
+    else if (name == "panel01.tga") ok = image_write_file(out, tga_encode(panel(), options));
+    else if (name == "glow01.tga") ok = image_write_file(out, tga_encode(glow(), options));
+    else if (name == "explosion.dds") ok = write(out, volume_dds(0));
+    else if (name == "explosion2.dds") ok = write(out, volume_dds(1));
+    else if (name == "explosion3.dds") ok = write(out, volume_dds(2));
+    else {
+        std::fprintf(stderr, "texgen: no picture named %s\n", name.c_str());
+        return 2;
+    }
+    if (!ok) {
+        std::perror(out);
+        return 1;
+    }
+    return 0;
+}
