@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Makes the seed corpora of the fuzz targets from the built demo data and the
+# test fixtures: one folder per target under OUT, each holding valid files the
+# reader accepts (copies, nothing committed).
+# Usage: make_fuzz_seeds.sh DATA_DIR FIXTURES_DIR OUT_DIR
+set -euo pipefail
+
+data=$1 fixtures=$2 out=$3
+rm -rf "$out"
+mkdir -p "$out"
+
+# seed TARGET FILE... : copies files of at most 256 KiB into the target's folder.
+seed() {
+  local target=$1; shift
+  mkdir -p "$out/$target"
+  local f
+  for f in "$@"; do
+    [ -f "$f" ] || continue
+    [ "$(stat -c %s "$f")" -le 262144 ] || continue
+    cp "$f" "$out/$target/$(basename "$f")"
+  done
+}
+# text TARGET NAME TEXT : a small seed written from text (printf escapes).
+text() {
+  mkdir -p "$out/$1"
+  printf "$3" > "$out/$1/$2"
+}
+
+seed zksetup "$data/zksetup.ini"
+seed archive "$data"/res/*.zip
+seed zip "$data"/res/*.zip
+seed digest "$data"/res/*/*.txt "$data"/save/* "$data"/*.LNG
+seed sealed "$data"/res/*/*.txt "$data"/res/*/*.ini
+seed profile "$data"/*.ini "$data"/res/*/*.ini "$data"/zkconfig.ini
+seed settings "$data"/zkconfig.ini "$fixtures"/../../zkconfig.ini
+text settings empty.ini ''
+text keybinding ctrl_g '\001Ctrl+G'
+text keybinding plain '\002F1'
+text keybinding joystick '\003Joy 3'
+text keybinding mouse '\004Mouse 2'
+text keybinding shift_alt '\005Shift+Alt+['
+seed lang "$data"/*.LNG
+seed objclass "$data"/res/*/objclass.dat
+seed objdefs "$data"/res/*/objdefs.dat
+seed connect "$data"/res/*/connect.dat
+seed model $(find "$data/res" -iname '*.3d' -size -64k)
+seed tga $(find "$data" "$fixtures" -iname '*.tga')
+seed bmp $(find "$data" "$fixtures" -iname '*.bmp')
+# A 2 x 2 24-bit bitmap, in case the data holds none.
+text bmp tiny.bmp 'BM\106\0\0\0\0\0\0\0\066\0\0\0\050\0\0\0\002\0\0\0\002\0\0\0\001\0\030\0\0\0\0\0\020\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\0\377\0\0\0\377\0\0\0\0\0\0\0\377\377\377\377\0\0'
+seed image $(find "$data" "$fixtures" -iname '*.tga' -o -iname '*.bmp' -o -iname '*.dds' -o -iname '*.pcx') "$out/bmp/tiny.bmp"
+text hlsl vs.hlsl '\001float4x4 m : register(c0);\nfloat4 main(float4 p : POSITION) : POSITION { return mul(p, m); }\n'
+text hlsl ps.hlsl '\004sampler s : register(s0);\nfloat4 main(float2 t : TEXCOORD0) : COLOR { return tex2D(s, t) * 0.5; }\n'
+seed shader_asm "$fixtures"/shaders/*.vsh "$fixtures"/shaders/*.psh
+seed wav $(find "$data" -iname '*.wav' -size -64k)
+seed mp3 $(find "$data" -iname '*.mp3')

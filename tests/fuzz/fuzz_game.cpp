@@ -1,0 +1,90 @@
+// Fuzz targets of the game's own data readers: language files, the class,
+// definition and region files, models and the TGA and BMP readers.
+#include "tests/fuzz/fuzz_targets.h"
+
+#include <string>
+#include <vector>
+
+#include "engine/graphics/tga_bmp.h"
+#include "engine/models/model_instance.h"
+#include "engine/models/model_stream.h"
+#include "vxflight/class.h"
+#include "vxflight/connect.h"
+#include "vxflight/msgtree.h"
+#include "vxflight/objdefs.h"
+
+int fuzz_lang(const uint8_t* data, size_t size)
+{
+    if (!fuzz_write_file("FUZZ.LNG", data, size))
+        return 0;
+    lang_read("FUZZ.LNG");
+    msg_lookup("MSG_FUZZ");
+    msgtree_free();
+    return 0;
+}
+
+int fuzz_objclass(const uint8_t* data, size_t size)
+{
+    std::string error;
+    objclass_parse(data, size, &error);
+    object_classes_free();
+    return 0;
+}
+
+int fuzz_objdefs(const uint8_t* data, size_t size)
+{
+    std::string error;
+    objdefs_parse(data, size, &error);
+    objdefs_free();
+    return 0;
+}
+
+int fuzz_connect(const uint8_t* data, size_t size)
+{
+    std::string error;
+    connect_parse(data, size, &error);
+    connect_free();
+    connect_strings_free();
+    return 0;
+}
+
+int fuzz_model(const uint8_t* data, size_t size)
+{
+    // An exact copy, so that a read past the end is seen.
+    std::vector<uint8_t> bytes(data, data + size);
+    ModelInstance model;
+    ModelStream stream(bytes.data(), bytes.size());
+    model.ReadModel(stream, "fuzz.3d", nullptr, 0);
+    return 0;
+}
+
+namespace {
+
+template <typename Reader>
+void read_rows(Reader& reader, int format)
+{
+    std::vector<uint32_t> row(size_t(reader.Width()) + 1);
+    for (int y = 0; y < reader.Height(); ++y)
+        if (!reader.ReadRow(row.data(), y, format))
+            break;
+}
+
+} // namespace
+
+int fuzz_tga(const uint8_t* data, size_t size)
+{
+    static const int formats[] = {IMAGE_FORMAT_8888, IMAGE_FORMAT_1555, IMAGE_FORMAT_565};
+    TgaReader reader;
+    if (reader.Open(data, size))
+        read_rows(reader, formats[size % 3]);
+    return 0;
+}
+
+int fuzz_bmp(const uint8_t* data, size_t size)
+{
+    static const int formats[] = {IMAGE_FORMAT_8888, IMAGE_FORMAT_1555, IMAGE_FORMAT_565, IMAGE_FORMAT_INDEX8};
+    BmpReader reader;
+    if (reader.Open(data, size))
+        read_rows(reader, formats[size % 4]);
+    return 0;
+}

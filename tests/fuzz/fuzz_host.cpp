@@ -1,0 +1,115 @@
+// Fuzz targets of the host layers: zip files, profile files, image files,
+// shader sources and sound files.
+#include "tests/fuzz/fuzz_targets.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "host/gpu/d3dx_image.h"
+#include "host/gpu/d3dx_shader.h"
+#include "host/sound/decode.h"
+#include "host/win/profile.h"
+#include "host/zip/zip_reader.h"
+
+int fuzz_zip(const uint8_t* data, size_t size)
+{
+    if (!fuzz_write_file("f.zip", data, size))
+        return 0;
+    try {
+        ZipArchive zip(fuzz_work_folder() + "/f.zip");
+        std::vector<uint8_t> buffer;
+        for (const ZipEntry& e : zip.entries()) {
+            zip.find(e.path);
+            // A member claims its size; the buffer is the caller's and bounded.
+            if (e.size > (1u << 24))
+                continue;
+            buffer.resize(e.size);
+            try {
+                zip.read(e, buffer.data(), buffer.size());
+            } catch (const ZipError&) {
+            }
+        }
+    } catch (const ZipError&) {
+    }
+    return 0;
+}
+
+int fuzz_profile(const uint8_t* data, size_t size)
+{
+    if (!fuzz_write_file("p.ini", data, size))
+        return 0;
+    ProfileFile p;
+    if (!p.load("p.ini"))
+        return 0;
+    char out[256];
+    p.get("RESOURCE", "archive", "", out, sizeof out);
+    p.get("a", "b", nullptr, out, sizeof out);
+    p.get(nullptr, nullptr, "", out, sizeof out);
+    p.get("a", nullptr, "", out, sizeof out);
+    p.set("a", "b", "c");
+    p.set("RESOURCE", nullptr, nullptr);
+    (void)p.text();
+    return 0;
+}
+
+int fuzz_image(const uint8_t* data, size_t size)
+{
+    gpu::PixelImage image;
+    gpu::ImageInfo info;
+    std::string error;
+    gpu::image_info_from_memory(data, size, &info, &error);
+    gpu::decode_image_from_memory(data, size, &image, &info, &error);
+    return 0;
+}
+
+namespace {
+
+// The first byte picks the profile (HLSL) or nothing (assembly); the rest is the source.
+const char* const hlsl_profiles[] = {"vs_1_1", "vs_2_0", "ps_1_1", "ps_1_4", "ps_2_0"};
+
+} // namespace
+
+int fuzz_hlsl(const uint8_t* data, size_t size)
+{
+    if (size == 0)
+        return 0;
+    const char* profile = hlsl_profiles[data[0] % 5];
+    const std::string source(reinterpret_cast<const char*>(data + 1), size - 1);
+    gpu::CompiledShader out;
+    std::string errors;
+    gpu::compile_hlsl(source, "main", profile, &out, &errors);
+    return 0;
+}
+
+int fuzz_shader_asm(const uint8_t* data, size_t size)
+{
+    const std::string source(reinterpret_cast<const char*>(data), size);
+    gpu::CompiledShader out;
+    std::string errors;
+    gpu::assemble_shader(source, &out, &errors);
+    return 0;
+}
+
+int fuzz_wav(const uint8_t* data, size_t size)
+{
+    hostsound::DecodedSample sample;
+    hostsound::decode_sample(data, size, sample);
+    return 0;
+}
+
+int fuzz_mp3(const uint8_t* data, size_t size)
+{
+    if (!fuzz_write_file("f.mp3", data, size))
+        return 0;
+    std::unique_ptr<hostsound::StreamDecoder> stream;
+    if (hostsound::open_stream((fuzz_work_folder() + "/f.mp3").c_str(), stream) != 0 || !stream)
+        return 0;
+    int16_t frames[4096 * 2];
+    // Bounded: a few seconds of sound at most.
+    for (int i = 0; i < 64 && stream->read(frames, 4096) > 0; ++i) {
+    }
+    stream->rewind();
+    stream->read(frames, 4096);
+    return 0;
+}

@@ -1,0 +1,111 @@
+// Fuzz targets of the platform readers: the archive set-up file and index,
+// sealed files, the settings file and key-binding texts.
+#include "tests/fuzz/fuzz_targets.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "platform/digest.h"
+#include "platform/resource.h"
+#include "platform/settings.h"
+
+int fuzz_zksetup(const uint8_t* data, size_t size)
+{
+    if (!fuzz_write_file("zksetup.ini", data, size))
+        return 0;
+    ResReadSetupFile("zksetup.ini");
+    size_t sources = 0;
+    for (const ResArchiveDecl& a : ResDeclaredArchives())
+        sources += a.sources.size();
+    (void)sources;
+    ResClearSetup();
+    return 0;
+}
+
+// The input is a zip that one declared archive is made of: opening the
+// archive indexes its members; every indexed member is then found and read.
+int fuzz_archive(const uint8_t* data, size_t size)
+{
+    static const char setup[] = "[RESOURCE]\narchive = fz\ndirectory = fz.zip\ninclude = *.*\n";
+    if (!fuzz_write_file("fzsetup.ini", reinterpret_cast<const uint8_t*>(setup), sizeof setup - 1) ||
+        !fuzz_write_file("fz.zip", data, size))
+        return 0;
+    ResReadSetupFile("fzsetup.ini");
+    const int handle = ResOpenArchive("fz");
+    if (handle > 0) {
+        std::vector<std::string> names;
+        for (const char* n = ResFindFirst(handle, "*"); n && names.size() < 4096; n = ResFindNext(handle))
+            names.push_back(n);
+        for (const std::string& n : names)
+            ResFindAndRead(handle, n.c_str());
+    }
+    ResCloseAll();
+    ResClearSetup();
+    return 0;
+}
+
+int fuzz_digest(const uint8_t* data, size_t size)
+{
+    if (size > 0x7fffffff)
+        return 0;
+    DigestVerifyBuffer(data, int(size));
+    return 0;
+}
+
+// Behind the digest: the input is sealed as the game seals a file, and the
+// sealed bytes must verify with the payload where the seal put it.
+int fuzz_sealed(const uint8_t* data, size_t size)
+{
+    if (size > 0x7fffffff || !fuzz_write_file("sealed.dat", data, size))
+        return 0;
+    const std::string path = fuzz_work_folder() + "/sealed.dat";
+    if (!DigestSignFile(path.c_str()))
+        std::abort();
+    std::vector<uint8_t> sealed;
+    if (FILE* f = std::fopen(path.c_str(), "rb")) {
+        uint8_t buf[4096];
+        for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;)
+            sealed.insert(sealed.end(), buf, buf + n);
+        std::fclose(f);
+    }
+    if (sealed.size() != size + DIGEST_PAYLOAD_OFFSET ||
+        DigestVerifyBuffer(sealed.data(), int(sealed.size())) != DIGEST_PAYLOAD_OFFSET)
+        std::abort();
+    return 0;
+}
+
+int fuzz_settings(const uint8_t* data, size_t size)
+{
+    if (!fuzz_write_file("zkconfig.ini", data, size))
+        return 0;
+    settings s;
+    s.SettingsOpen("zkconfig.ini", settings_binding_table, SETTINGS_BINDING_COUNT, settings_setting_table,
+                   SETTINGS_SETTING_COUNT, true, 0);
+    char out[256];
+    for (const KeyBindingDef& b : settings_binding_table)
+        s.FormatKeyBinding(b.action, out, sizeof out);
+    return 0;
+}
+
+// The first byte picks the action, the rest is the binding text.
+int fuzz_keybinding(const uint8_t* data, size_t size)
+{
+    static settings* s = [] {
+        static const uint8_t empty = 0;
+        fuzz_write_file("keys.ini", &empty, 0);
+        settings* made = new settings;
+        made->SettingsOpen("keys.ini", settings_binding_table, SETTINGS_BINDING_COUNT, settings_setting_table,
+                           SETTINGS_SETTING_COUNT, true, 0);
+        return made;
+    }();
+    if (size == 0)
+        return 0;
+    const int32_t action = settings_binding_table[data[0] % SETTINGS_BINDING_COUNT].action;
+    const std::string text(reinterpret_cast<const char*>(data + 1), size - 1);
+    s->ParseKeyBinding(action, text.c_str());
+    char out[256];
+    s->FormatKeyBinding(action, out, sizeof out);
+    return 0;
+}

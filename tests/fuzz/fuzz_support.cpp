@@ -1,0 +1,57 @@
+// The table of fuzz targets and the work folder they share.
+#include "tests/fuzz/fuzz_targets.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+
+const FuzzTargetInfo fuzz_targets[] = {
+    {"zksetup", fuzz_zksetup},     {"archive", fuzz_archive},   {"zip", fuzz_zip},
+    {"digest", fuzz_digest},       {"sealed", fuzz_sealed},     {"profile", fuzz_profile},
+    {"settings", fuzz_settings},   {"keybinding", fuzz_keybinding}, {"lang", fuzz_lang},
+    {"objclass", fuzz_objclass},   {"objdefs", fuzz_objdefs},   {"connect", fuzz_connect},
+    {"model", fuzz_model},         {"tga", fuzz_tga},           {"bmp", fuzz_bmp},
+    {"image", fuzz_image},         {"hlsl", fuzz_hlsl},         {"shader_asm", fuzz_shader_asm},
+    {"wav", fuzz_wav},             {"mp3", fuzz_mp3},
+};
+const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
+
+namespace {
+
+struct WorkFolder {
+    std::string path;
+    WorkFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "talvorn-fuzz-XXXXXX").string();
+        if (!mkdtemp(pattern.data()) || chdir(pattern.c_str()) != 0) {
+            std::perror("fuzz work folder");
+            std::abort();
+        }
+        path = pattern;
+    }
+    ~WorkFolder()
+    {
+        std::error_code ec;
+        std::filesystem::remove_all(path, ec);
+    }
+};
+
+} // namespace
+
+const std::string& fuzz_work_folder()
+{
+    static WorkFolder folder;
+    return folder.path;
+}
+
+bool fuzz_write_file(const char* name, const uint8_t* data, size_t size)
+{
+    const std::string path = fuzz_work_folder() + "/" + name;
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f)
+        return false;
+    const bool ok = (size == 0 || std::fwrite(data, 1, size, f) == size);
+    return std::fclose(f) == 0 && ok;
+}

@@ -1,0 +1,47 @@
+// Fuzz targets: one function per reader of outside data. Each hands the bytes
+// to the reader's parse function and returns 0; a reader must reject any
+// input with an error result, never crash, hang, leak or exit. The same
+// functions are linked into the libFuzzer programs (fuzz preset) and into the
+// replay test, which runs every seed and regression input through them.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+using FuzzTarget = int (*)(const uint8_t* data, size_t size);
+
+struct FuzzTargetInfo {
+    const char* name;   // the corpus folder name
+    FuzzTarget run;
+};
+
+extern const FuzzTargetInfo fuzz_targets[];
+extern const size_t fuzz_target_count;
+
+// A temporary folder made once per process and made the working folder, for
+// readers that read or write files by name.
+const std::string& fuzz_work_folder();
+// Writes the bytes to a file of that name in the work folder; false on failure.
+bool fuzz_write_file(const char* name, const uint8_t* data, size_t size);
+
+int fuzz_zksetup(const uint8_t* data, size_t size);
+int fuzz_archive(const uint8_t* data, size_t size);
+int fuzz_zip(const uint8_t* data, size_t size);
+int fuzz_digest(const uint8_t* data, size_t size);
+int fuzz_sealed(const uint8_t* data, size_t size);
+int fuzz_profile(const uint8_t* data, size_t size);
+int fuzz_settings(const uint8_t* data, size_t size);
+int fuzz_keybinding(const uint8_t* data, size_t size);
+int fuzz_lang(const uint8_t* data, size_t size);
+int fuzz_objclass(const uint8_t* data, size_t size);
+int fuzz_objdefs(const uint8_t* data, size_t size);
+int fuzz_connect(const uint8_t* data, size_t size);
+int fuzz_model(const uint8_t* data, size_t size);
+int fuzz_tga(const uint8_t* data, size_t size);
+int fuzz_bmp(const uint8_t* data, size_t size);
+int fuzz_image(const uint8_t* data, size_t size);
+int fuzz_hlsl(const uint8_t* data, size_t size);
+int fuzz_shader_asm(const uint8_t* data, size_t size);
+int fuzz_wav(const uint8_t* data, size_t size);
+int fuzz_mp3(const uint8_t* data, size_t size);
