@@ -292,3 +292,39 @@ TEST(HostFont, TextRunningPastTheBitmapIsClipped)
     ASSERT_TRUE(dc.DrawText(0, 0, all.c_str(), static_cast<int>(all.size())));
     ASSERT_TRUE(dc.DrawText(3, 15, all.c_str(), -1));
 }
+
+TEST(HostFont, TheGamesFontsFitASmallGlyphSheet)
+{
+    // Codes 32-255 laid out in rows across a 256-pixel sheet, one pixel
+    // apart, as glyph textures are built: the default font (12-point bold
+    // Arial) and the four flight-screen fonts all end above its bottom.
+    auto bottom = [](HostFont* f) {
+        int x = 0, y = 0;
+        TextExtent e;
+        for (int c = 32; c < 256; ++c) {
+            const char s[2] = {static_cast<char>(c), 0};
+            font_text_extent(f, s, 1, e);
+            if (x + e.cx + 1 > 256)
+                x = 0, y += e.cy + 1;
+            x += e.cx + 1;
+        }
+        return y + e.cy;
+    };
+    FontPtr standard(font_create("Arial", -font_mul_div(12, font_logical_dpi(), 72), FONT_WEIGHT_BOLD, false));
+    ASSERT_TRUE(standard);
+    EXPECT_LE(bottom(standard.get()), 256);
+    struct {
+        int height, width;
+        const char* face;
+    } flight[] = {{16, 0, "Tahoma Bold"}, {20, 0, "Tahoma Bold"}, {12, 4, "Arial"}, {18, 6, "Arial"}};
+    for (const auto& f : flight) {
+        FontDescription d;
+        d.height = f.height;
+        d.width = f.width;
+        d.quality = 2;
+        std::snprintf(d.face_name, sizeof d.face_name, "%s", f.face);
+        FontPtr font(font_create_from(d));
+        ASSERT_TRUE(font);
+        EXPECT_LE(bottom(font.get()), 256) << f.face << " " << f.height;
+    }
+}
