@@ -17,6 +17,9 @@
 
 namespace {
 
+// Larger sizes are drawn at this size (a glyph bitmap of a few megabytes).
+constexpr int FONT_MAX_PIXELS_PER_EM = 2048;
+
 const char* const SYSTEM_FONT_FOLDER = "/usr/share/fonts/truetype/dejavu/";
 
 // Windows-1252 codes 0x80..0x9F; 0 where the code page has no character.
@@ -246,9 +249,9 @@ HostFont* font_create_from(const FontDescription& d)
     }
     int height = d.height == 0 ? 16 : d.height;
     if (height == INT32_MIN)
-        height = -HOST_BITMAP_MAX_SIDE;
+        height = -FONT_MAX_PIXELS_PER_EM;
     int ppem = height < 0 ? -height : round_div(height * units / (win_ascent + win_descent));
-    ppem = ppem < 1 ? 1 : ppem > HOST_BITMAP_MAX_SIDE ? HOST_BITMAP_MAX_SIDE : ppem;
+    ppem = ppem < 1 ? 1 : ppem > FONT_MAX_PIXELS_PER_EM ? FONT_MAX_PIXELS_PER_EM : ppem;
 
     // A width narrows or widens the glyphs so that the average character
     // has that width.
@@ -258,8 +261,8 @@ HostFont* font_create_from(const FontDescription& d)
         x_ppem = ppem * (d.width / natural_average);
     if (x_ppem < 1)
         x_ppem = 1;
-    if (x_ppem > HOST_BITMAP_MAX_SIDE)
-        x_ppem = HOST_BITMAP_MAX_SIDE;
+    if (x_ppem > FONT_MAX_PIXELS_PER_EM)
+        x_ppem = FONT_MAX_PIXELS_PER_EM;
     if (FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(x_ppem * 64)), ppem * 64, 72, 72) != 0)
         return nullptr;
 
@@ -371,8 +374,10 @@ bool TextCanvas::DrawText(int x, int y, const char* text, int length)
     int pen = x;
     for (size_t i = 0; i < n; ++i) {
         const uint8_t code = static_cast<uint8_t>(text[i]);
-        if (!font_->Render(code))
+        if (!font_->Render(code)) {
+            pen += font_->Advance(code);
             continue;
+        }
         const FT_GlyphSlot slot = font_->face->glyph;
         const FT_Bitmap& g = slot->bitmap;
         const int left = pen + slot->bitmap_left, top = baseline - slot->bitmap_top;

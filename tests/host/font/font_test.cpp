@@ -266,6 +266,23 @@ TEST(HostFont, GlyphDrawnWhereItsCellSays)
     };
     EXPECT_GT(first_ink(t + 1), first_ink(b - 1));
 
+    // Without antialiasing every pixel is either text or background.
+    FontDescription sharp;
+    sharp.height = -20;
+    sharp.quality = FONT_QUALITY_NONANTIALIASED;
+    std::strcpy(sharp.face_name, "Arial");
+    FontPtr mono(font_create_from(sharp));
+    BitmapPtr two(bitmap_create(64, 32, BitmapOrder::TopDown));
+    dc.SelectBitmap(two.get());
+    dc.SelectFont(mono.get());
+    dc.DrawText(2, 2, "Qa", 2);
+    int text_pixels = 0;
+    for (int i = 0; i < 64 * 32; ++i) {
+        ASSERT_TRUE(two->bits[i] == 0 || two->bits[i] == 0xFFFFFF) << i;
+        text_pixels += two->bits[i] != 0;
+    }
+    EXPECT_GT(text_pixels, 30);
+
     EXPECT_FALSE(TextCanvas().DrawText(0, 0, "x"));
 }
 
