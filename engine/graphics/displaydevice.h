@@ -21,6 +21,7 @@
 #include "engine/graphics/texturerecord.h"
 #include "engine/math/matrix4.h"
 #include "engine/math/vector4.h"
+#include "host/gpu/d3dx_shader.h"
 #include "host/gpu/gpu.h"
 #include "host/win/window.h"
 
@@ -83,6 +84,43 @@ struct Viewport {
     float aspect_cot = 0.0f;      // width * cot / height
     Matrix4 projection;
     std::vector<ViewportEntry> deferred;
+};
+
+// The vertex kinds by index: the FVF code and the vertex size in bytes
+// (index 9: 68-byte vertices drawn with a vertex declaration).
+struct FvfEntry {
+    uint32_t code;
+    int size;
+};
+constexpr int FVF_TABLE_SIZE = 10;
+extern const FvfEntry fvf_table[FVF_TABLE_SIZE];
+
+struct LightRecord {
+    gpu::Light light;
+    bool enabled = false;
+};
+
+struct VertexBufferRecord {
+    gpu::VertexBuffer* buffer = nullptr;  // null while a dynamic buffer waits for a reset
+    int fvf_index = 10;
+    int count = 0;
+    int id = -1;
+    int stride = 0;
+    uint32_t usage = 0;
+};
+
+struct IndexBufferRecord {
+    gpu::IndexBuffer* buffer = nullptr;
+    int count = 0;
+    int id = -1;
+    bool dynamic = false;
+};
+
+// The assembled code stays so that the shader can be made again after a reset.
+struct PixelShaderRecord {
+    gpu::CompiledShader code;
+    int id = -1;
+    gpu::PixelShader* shader = nullptr;
 };
 
 // Draws a deferred render node with its children, its own-transform flag
@@ -368,6 +406,64 @@ public:
     // The 2-D device texture of a texture id, null when unknown or not a texture.
     gpu::Texture* GetTextureObject(int texture_id);
 
+    // ---- lights, buffers, pixel shaders, material
+    int CreateLight() override;
+    int GetLightCount() override;
+    int GetLightIndex(int n) override;
+    void DeleteLight(int light) override;
+    void SetLightDirection(int light, const Vector4& v) override;
+    void SetLightDiffuse(int light, uint32_t colour) override;
+    void SetLightSpecular(int light, uint32_t colour) override;
+    void SetLightAmbient(int light, uint32_t colour) override;
+    void SetLightRange(int light, float range) override;
+    void SetLightFalloff(int light, float falloff) override;
+    void SetLightAttenuation(int light, float c, float l, float q) override;
+    void SetLightCone(int light, float inner, float outer) override;
+    void EnableLight(int light, bool on) override;
+    void SetLightType(int light, int type) override;
+    void SetLightPosition(int light, const Vector4& v) override;
+    void GetLightType(int light, int* type) override;
+    void GetLightDirection(int light, Vector4& v) override;
+    void GetLightPosition(int light, Vector4& v) override;
+    void GetLightDiffuse(int light, uint32_t* colour) override;
+    void GetLightSpecular(int light, uint32_t* colour) override;
+    void GetLightAmbient(int light, uint32_t* colour) override;
+    void GetLightRange(int light, float* range) override;
+    void GetLightFalloff(int light, float* falloff) override;
+    void GetLightAttenuation(int light, float* c, float* l, float* q) override;
+    void GetLightCone(int light, float* inner, float* outer) override;
+    void IsLightEnabled(int light, bool* on) override;
+    int CreateVertexBuffer(int count, int fvf_index, uint32_t usage) override;
+    int ReleaseVertexBuffer(int vb) override;
+    void* LockVertexBuffer(int vb, int first, int count, uint32_t flags) override;
+    void UnlockVertexBuffer(int vb) override;
+    int GetVertexCount(int vb) override;
+    int GetVertexFormat(int vb) override;
+    int CreateIndexBuffer(int count) override;
+    int CreateDynamicIndexBuffer(int count) override;
+    int ReleaseIndexBuffer(int ib) override;
+    uint16_t* LockIndexBuffer(int ib, int first, int count) override;
+    void UnlockIndexBuffer(int ib) override;
+    int GetIndexCount(int ib) override;
+    int CreatePixelShader(const char* text, int length) override;
+    bool SetPixelShader(int id) override;
+    void SetPixelShaderConstants(int first, const float* constants, int count) override;
+    bool HasPixelShaders() override;
+    void SetMaterial(const gpu::Material& m) override;
+    LightRecord* FindLight(int light);
+    VertexBufferRecord* FindVertexBuffer(int id);
+    IndexBufferRecord* FindIndexBuffer(int id);
+    // Buffers and pixel shaders before and after a reset; buffers at shutdown.
+    void ReleaseResourceObjects();
+    void RestoreResourceObjects();
+    void FreeAllBuffers();
+
+    std::map<int, LightRecord> lights;
+    std::map<int, VertexBufferRecord> vertex_buffers;
+    std::map<int, IndexBufferRecord> index_buffers;
+    std::map<int, PixelShaderRecord> pixel_shaders;
+    static int next_vertex_buffer_id, next_index_buffer_id, next_pixel_shader_id;
+
     // ---- blits, fills and the cursor
     bool CopySurfaceRect(gpu::Surface* dst, gpu::Surface* src, int dx, int dy, int sx, int sy, int w, int h,
                          uint32_t key, bool force);
@@ -518,6 +614,8 @@ public:
     static D3DDisplayDevice* chain_head;
 
 private:
+    void SendLight(int light);
+    int MakeIndexBuffer(int n, bool dynamic);
     void ReleaseDeviceObjects();
     void RestoreDeviceObjects();
     void SetDefaultStageStates();
