@@ -85,7 +85,8 @@ std::vector<uint8_t> tga_encode(const ImagePixels& image, const TgaWriteOptions&
     out[16] = static_cast<uint8_t>(o.depth);
     const int alpha_bits = o.depth == 32 ? 8 : o.depth == 16 ? 1 : 0;
     out[17] = static_cast<uint8_t>(alpha_bits | (o.top_down ? 0x20 : 0));
-    out.insert(out.end(), o.id.begin(), o.id.begin() + id_length);
+    for (size_t i = 0; i < id_length; ++i)
+        out.push_back(static_cast<uint8_t>(o.id[i]));
 
     std::vector<uint32_t> row_starts;
     std::vector<uint8_t> row(static_cast<size_t>(image.width) * bpp);
