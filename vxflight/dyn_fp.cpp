@@ -5,8 +5,14 @@ void person_select_best_weapon(dynamic*, dynamic*) {}
 void person_die(dynamic*, int) {}
 
 #include "vxflight/dynamic.h"
+#include "vxflight/vxmain.h"
 
 void person_character_release(dynamic* obj)
 {
     obj->fp_character = nullptr;
+}
+
+int32_t person_air_supply(const dynamic*)
+{
+    return DebugLog ? 3540000 : 1800000;
 }

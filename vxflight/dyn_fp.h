@@ -2,6 +2,8 @@
 // Persons on foot: their character set-up, weapon choice and death step.
 // Until persons are built these do nothing.
 
+#include <cstdint>
+
 struct dynamic;
 
 // Gives a new person its character. For now: nothing.
@@ -13,3 +15,5 @@ void person_die(dynamic* obj, int frame_ms);
 // Deletes the object's first-person character and clears the pointer. For
 // now: clears the pointer (no characters are made yet).
 void person_character_release(dynamic* obj);
+// The air supply of a person in ms: 30 minutes, 59 with the debug log open.
+int32_t person_air_supply(const dynamic* person);

@@ -417,8 +417,7 @@ dynamic* region_create_wing(region* r, int race, int caste, int count, const vec
         member->manoeuvre = MANOEUVRE_FOLLOW;
         bool follow = owner != nullptr;
         if (!follow) {
-            dynamic_pick_initial_order(member);
-            follow = member->order == 0;
+            follow = !dynamic_pick_initial_order(member);
         }
         if (follow) {
             if (escort)

@@ -1,0 +1,11 @@
+#include "vxflight/firectl.h"
+
+#include "vxflight/dynamic.h"
+
+void turret_mount_setup(turret_mount* mount, ModelInstance* turret, ModelInstance* weapon, int tag_type)
+{
+    mount->turret_node = turret;
+    mount->weapon_node = weapon;
+    mount->tag_type = tag_type;
+    mount->present = 1;
+}

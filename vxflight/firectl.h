@@ -1,0 +1,13 @@
+#pragma once
+// Gun and turret fire control.
+//
+// Until fire control is built these do the least their callers need, noted
+// at each.
+
+struct turret_mount;
+class ModelInstance;
+
+// Sets a turret mount up on the model's turret node (yaw), the child that
+// tilts (pitch) and the muzzle tag type. For now: the two nodes, the tag
+// type and the present flag; no barrels are measured.
+void turret_mount_setup(turret_mount* mount, ModelInstance* turret, ModelInstance* weapon, int tag_type);
