@@ -123,6 +123,16 @@ struct PixelShaderRecord {
     gpu::PixelShader* shader = nullptr;
 };
 
+// A textured quad queued for additive drawing.
+struct QueuedQuad {
+    int texture = -1;
+    bool solid = false;  // alpha from the vertex colour, depth writes on
+    bool blend = false;  // alpha blending on
+    Vector4 corners[4];
+    float uv[4][2] = {};
+    Matrix4 world;
+};
+
 // Draws a deferred render node with its children, its own-transform flag
 // cleared while it draws. Null until the effects are built: the nodes are
 // then dropped with their list.
@@ -464,6 +474,32 @@ public:
     std::map<int, PixelShaderRecord> pixel_shaders;
     static int next_vertex_buffer_id, next_index_buffer_id, next_pixel_shader_id;
 
+    // ---- draw calls, lines and the quad queue
+    void DrawVertexBuffer(int vb, int first, int count, uint32_t type) override;
+    void DrawIndexedShader(int vb, int min_index, int vertices, int ib, int start, int count,
+                           gpu::VertexShader* shader, uint32_t type) override;
+    void DrawIndexed(int vb, int min_index, int vertices, int ib, int start, int count, uint32_t type) override;
+    void DrawUserPrimitives(const void* vertices, int count, int stride, uint32_t fvf, uint32_t type) override;
+    void DrawUserPrimitivesShader(const void* vertices, int count, int stride, gpu::VertexShader* shader,
+                                  uint32_t type) override;
+    void DrawTriangle(const float* p0, const float* p1, const float* p2, const float* t0, const float* t1,
+                      const float* t2) override;
+    void DrawLine3DPoints(const Vector4& a, const Vector4& b, uint32_t colour) override;
+    void DrawLine2D(float x1, float y1, float x2, float y2, uint32_t colour) override;
+    void DrawLine3D(float x1, float y1, float z1, float x2, float y2, float z2, uint32_t colour) override;
+    void DrawBox(const Vector4& low, const Vector4& high, uint32_t colour) override;
+    void QueueQuad(Matrix4 m, int texture, int blend, int solid, const Vector4* corners, const float* uv) override;
+    void DrawQueuedQuads() override;
+    void ClearQuadQueue() override;
+    void DrawAxes(const Matrix4& m, float length) override;
+    void DrawAxes2(const Matrix4& m, float length) override;
+    void DrawIndexedFVF(int vb, int min_index, int vertices, int ib, int start, int count, uint32_t type) override;
+    void DrawIndexedUserPrimitives(const void* vertices, int fvf_index, int vertex_count, const uint16_t* indices,
+                                   int count, uint32_t type) override;
+    void DrawRect2D(int x1, int y1, int x2, int y2, uint32_t colour) override;
+    // Newest first.
+    std::list<QueuedQuad> quad_queue;
+
     // ---- blits, fills and the cursor
     bool CopySurfaceRect(gpu::Surface* dst, gpu::Surface* src, int dx, int dy, int sx, int sy, int w, int h,
                          uint32_t key, bool force);
@@ -614,6 +650,7 @@ public:
     static D3DDisplayDevice* chain_head;
 
 private:
+    bool BindBuffers(int vb, int ib);
     void SendLight(int light);
     int MakeIndexBuffer(int n, bool dynamic);
     void ReleaseDeviceObjects();
