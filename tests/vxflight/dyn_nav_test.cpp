@@ -283,3 +283,33 @@ TEST_F(Navigation, TowPointBehindAndBelow)
 }
 
 } // namespace
+
+namespace {
+
+TEST(DrivePercent, EnginePercentTable)
+{
+    object_def driven = object_def_blank();
+    driven.flags = OBJDEF_PROPULSION;
+    object_def inert = object_def_blank();
+    struct Case {
+        const char* what;
+        object_def* def;
+        uint8_t dead;
+        uint8_t integrity;
+        int want;
+    } cases[] = {
+        {"driven object: its first integrity", &driven, 0, 70, 70},
+        {"dead", &driven, 1, 70, 0},
+        {"no propulsion flag", &inert, 0, 70, 0},
+    };
+    for (const Case& c : cases) {
+        dynamic d;
+        d.slot_index = SLOT_NONE;
+        d.def = c.def;
+        d.dead = c.dead;
+        d.integrity[0] = c.integrity;
+        EXPECT_EQ(dynamic_engine_percent(&d), c.want) << c.what;
+    }
+}
+
+} // namespace
