@@ -12,6 +12,7 @@ packages=(
   libpng-dev libstb-dev glslang-dev glslang-tools libspirv-cross-c-shared-dev
   libopenal-dev libsndfile1-dev libmpg123-dev sox lame
   libfreetype-dev fonts-dejavu-core
+  clang-16 libclang-rt-16-dev
 )
 
 missing=()

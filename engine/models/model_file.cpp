@@ -410,7 +410,7 @@ void ModelInstance::ReadHardpoints(ModelStream& s)
             const int32_t b = s.i32();
             const int32_t c = s.i32();
             if (p < 4)
-                tag->points[p] = Vector4(float(-b) * 0.001f, float(c) * 0.001f, float(a) * 0.001f);
+                tag->points[p] = Vector4(-float(b) * 0.001f, float(c) * 0.001f, float(a) * 0.001f);
         }
         tag->pointCount = P < 4 ? int32_t(P) : 4;
         const bool widens = tag->kind == TAG_SINGLEFRAME || (tag->kind == TAG_ANIMATE && !tag->noBounds);

@@ -38,6 +38,88 @@ bool fail(std::string* errors, const std::string& text)
     return false;
 }
 
+// glslang dereferences a null pointer when a global is declared again with
+// another type ("float4 m; float m;"), so such a source is refused before it
+// reaches the compiler. Looks at declarations outside every brace and
+// parenthesis, with comments and preprocessor lines left out; returns the
+// name declared twice, or "" when there is none.
+std::string global_declared_with_two_types(const std::string& source)
+{
+    std::vector<std::string> tokens;
+    int braces = 0, parens = 0;
+    std::map<std::string, std::string> types;
+    auto end_statement = [&]() -> std::string {
+        std::vector<std::string> t;
+        t.swap(tokens);
+        // A function declaration or definition: not a variable.
+        for (const std::string& k : t) {
+            if (k == ":" || k == "=" || k == "[") break;
+            if (k == "(") return "";
+        }
+        std::string type;
+        size_t i = 0;
+        while (i < t.size()) {
+            // The declarator's name is the last identifier before ':', '=', '[', ',' or the end.
+            size_t j = i;
+            while (j < t.size() && t[j] != ":" && t[j] != "=" && t[j] != "[" && t[j] != ",") ++j;
+            if (j == i) return "";
+            const std::string& name = t[j - 1];
+            if (!(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return "";
+            if (i == 0)
+                for (size_t k = 0; k + 1 < j; ++k) type += t[k] + " ";
+            auto found = types.find(name);
+            if (found != types.end() && found->second != type) return name;
+            types.emplace(name, type);
+            while (j < t.size() && t[j] != ",") ++j;
+            i = j + 1;
+        }
+        return "";
+    };
+    size_t p = 0;
+    bool line_start = true;
+    while (p < source.size()) {
+        const char c = source[p];
+        if (c == '\n') { line_start = true; ++p; continue; }
+        if (std::isspace(static_cast<unsigned char>(c))) { ++p; continue; }
+        if (line_start && c == '#') {
+            while (p < source.size() && source[p] != '\n') ++p;
+            continue;
+        }
+        line_start = false;
+        if (source.compare(p, 2, "//") == 0) {
+            while (p < source.size() && source[p] != '\n') ++p;
+            continue;
+        }
+        if (source.compare(p, 2, "/*") == 0) {
+            const size_t e = source.find("*/", p + 2);
+            p = e == std::string::npos ? source.size() : e + 2;
+            continue;
+        }
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
+            size_t e = p;
+            while (e < source.size() && (std::isalnum(static_cast<unsigned char>(source[e])) || source[e] == '_')) ++e;
+            if (braces == 0 && parens == 0) tokens.push_back(source.substr(p, e - p));
+            p = e;
+            continue;
+        }
+        ++p;
+        if (c == '{') { ++braces; tokens.clear(); continue; }
+        if (c == '}') { if (braces > 0) --braces; tokens.clear(); continue; }
+        if (braces > 0) continue;
+        if (c == '(') { if (parens++ == 0) tokens.push_back("("); continue; }
+        if (c == ')') { if (parens > 0) --parens; continue; }
+        if (parens > 0) continue;
+        if (c == ';') {
+            std::string twice = end_statement();
+            if (!twice.empty()) return twice;
+            continue;
+        }
+        tokens.push_back(std::string(1, c));
+    }
+    // The last declaration may lack its ';'.
+    return braces == 0 && parens == 0 ? end_statement() : "";
+}
+
 // "TEXCOORD3" -> ("TEXCOORD", 3); no digits -> index 0.
 std::pair<std::string, uint32_t> split_semantic(std::string s)
 {
@@ -334,6 +416,11 @@ Result compile_hlsl(const std::string& source, const char* entry, const char* pr
     }
     if (!entry || !*entry || !out) {
         fail(errors, "no entry point");
+        return err_invalid_call;
+    }
+    const std::string twice = global_declared_with_two_types(source);
+    if (!twice.empty()) {
+        fail(errors, "program(0): error: redefinition of global '" + twice + "' with another type");
         return err_invalid_call;
     }
     init_glslang();

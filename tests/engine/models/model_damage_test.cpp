@@ -89,6 +89,18 @@ TEST(ModelDamage, HardpointCountsLargerThanTheFileAreRefused)
     EXPECT_EQ(read_model(points, "hppoints.3D").model->mesh, nullptr);
 }
 
+TEST(ModelDamage, HardpointPointAtTheLowestCoordinateIsNegatedExactly)
+{
+    // The stored y coordinate becomes the negated x; -2^31 has no int negation.
+    std::string f = model_write(model_test::parse(kGood));
+    const size_t first_point = f.find("/COCKPIT") + 9 + 8 + 4;
+    put32(f, first_point + 4, 0x80000000u);
+    auto l = read_model(f, "hplow.3D");
+    ASSERT_NE(l.model->mesh, nullptr);
+    ASSERT_GE(l.model->TagCount(), 1);
+    EXPECT_FLOAT_EQ(l.model->GetHardpoint(0)->points[0].x, 2147483.648f);
+}
+
 TEST(ModelDamage, EveryCutOfAGoodFileStaysInsideIt)
 {
     const std::string good = model_write(model_test::parse(kGood));

@@ -110,6 +110,33 @@ TEST_F(NullDevice, ConstantTableMapsNamesToRegistersInDeclarationOrder)
     EXPECT_EQ(vc(uint32_t(sw.constants.register_of("direction")))[0], 1.0f);
 }
 
+TEST_F(NullDevice, GlobalsRedeclaredWithAnotherTypeAreRefusedBeforeTheCompiler)
+{
+    // The compiler itself fails on these (a null dereference), so they never reach it.
+    const char* const refused[] = {
+        "float4 m;float m",
+        "float4 m;float m;\nfloat4 main(float4 p : POSITION) : POSITION { return p; }",
+        "struct S { float a; }; S m; float m;",
+        "float4 a, m; /* comment */ float2 m[2];",
+    };
+    CompiledShader s;
+    std::string err;
+    for (const char* src : refused) {
+        EXPECT_EQ(compile_hlsl(src, "main", "vs_2_0", &s, &err), err_invalid_call) << src;
+        EXPECT_NE(err.find("redefinition of global 'm'"), std::string::npos) << err;
+    }
+    // Same names in other scopes, in function parameters and comments, and a
+    // global declared twice alike, go on to the compiler.
+    const char* const passed[] = {
+        "float4 m;\nfloat4 main(float4 p : POSITION) : POSITION { float m = 1; return p * m; }",
+        "float4 m; float4 m;\nfloat4 main(float4 p : POSITION) : POSITION { return p * m; }",
+        "// float m;\nfloat4 m;\nfloat4 f(float m) { return m; }\n"
+        "float4 main(float4 p : POSITION) : POSITION { return p * f(2); }",
+    };
+    for (const char* src : passed)
+        EXPECT_EQ(compile_hlsl(src, "main", "vs_2_0", &s, &err), ok) << src << "\n" << err;
+}
+
 TEST_F(NullDevice, CompileFailuresAreResultsWithTheCompilerText)
 {
     CompiledShader s;
