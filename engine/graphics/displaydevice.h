@@ -26,6 +26,7 @@
 #include "host/win/window.h"
 
 class RenderNode;
+struct HostBitmap;
 class TextureFont;
 
 // The sixteen cached render states, by index, and the device state each is.
@@ -394,6 +395,9 @@ public:
     int GetTextureNumber(int id);
     // The device object of a file (null on failure), as LoadTexture makes it.
     gpu::Resource* LoadTextureFile(const char* name, int format, uint32_t flags, int w, int h);
+    int LoadBMPTexture(void* bitmap, int format, uint32_t flags) override;
+    // The device object of a 32-bit bitmap (a HostBitmap).
+    gpu::Resource* LoadBMPSurface(const HostBitmap* bitmap, int* format, uint32_t flags);
     // A surface or texture of w x h made from 32-bit A8R8G8B8 rows (null
     // pixels: a blank image); format in/out as the substitution leaves it.
     gpu::Resource* SurfaceFromPixels(int w, int h, const void* pixels, int pitch, int* format, uint32_t flags);

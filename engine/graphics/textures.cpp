@@ -12,6 +12,7 @@
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/enginelog.h"
 #include "engine/graphics/texture_load.h"
+#include "host/font/bitmap.h"
 #include "host/gpu/d3dx_texture.h"
 #include "host/win/clock.h"
 #include "platform/resource.h"
@@ -438,16 +439,39 @@ Resource* D3DDisplayDevice::SurfaceFromPixels(int w, int h, const void* pixels, 
     return t;
 }
 
-int D3DDisplayDevice::CreateTexture(int w, int h, const char* name, int format, uint32_t flags)
+Resource* D3DDisplayDevice::LoadBMPSurface(const HostBitmap* bitmap, int* format, uint32_t flags)
+{
+    if (!bitmap || !bitmap->bits) {
+        EngineLog::Write("Zero surface!");
+        return nullptr;
+    }
+    // The rows are read in memory order, as the bitmap stores them.
+    return SurfaceFromPixels(bitmap->width, bitmap->height, bitmap->bits, bitmap->row_bytes, format, flags);
+}
+
+int D3DDisplayDevice::LoadBMPTexture(void* bitmap, int format, uint32_t flags)
 {
     WaitForDevice();
     if (format == 0) format = texture_format;
-    Resource* object = SurfaceFromPixels(w, h, nullptr, 0, &format, flags);
+    Resource* object = LoadBMPSurface(static_cast<const HostBitmap*>(bitmap), &format, flags);
     if (!object) return -1;
-    const int id = RegisterTexture(object, flags);
-    TextureRecord& r = textures[id];
-    if (name) r.SetName(name);
-    r.resident = true;
+    return RegisterTexture(object, flags);
+}
+
+int D3DDisplayDevice::CreateTexture(int w, int h, const char* name, int format, uint32_t flags)
+{
+    WaitForDevice();
+    if (w <= 0 || h <= 0) {
+        EngineLog::Write("Zero bitmap width or height!");
+        return -1;
+    }
+    HostBitmap* blank = bitmap_create(w, h);
+    const int id = LoadBMPTexture(blank, format, flags);
+    bitmap_delete(blank);
+    TextureRecord* r = FindRecord(id);
+    if (!r) return -1;
+    if (name) r->SetName(name);
+    r->resident = true;
     return id;
 }
 
@@ -660,7 +684,9 @@ void D3DDisplayDevice::RestoreTextureSurfaces()
             r.object = LoadTextureFile(r.full_name.c_str(), r.format, r.flags, r.width, r.height);
         } else {
             int f = r.format;
-            r.object = SurfaceFromPixels(r.width, r.height, nullptr, 0, &f, r.flags);
+            HostBitmap* blank = bitmap_create(r.width, r.height);
+            r.object = LoadBMPSurface(blank, &f, r.flags);
+            bitmap_delete(blank);
         }
     }
 }

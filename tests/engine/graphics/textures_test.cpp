@@ -5,6 +5,7 @@
 
 #include "engine/graphics/enginelog.h"
 #include "engine/graphics/texture_load.h"
+#include "host/font/bitmap.h"
 #include "tests/engine/graphics/texture_fixture.h"
 
 using namespace rtest;
@@ -240,6 +241,33 @@ TEST_F(Textures, ReleaseDeviceFreesEveryTexture)
     EXPECT_EQ(renderer->GetTextureCount(), 2);
     renderer->ReleaseDevice();
     EXPECT_EQ(renderer->GetTextureCount(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Textures, BitmapTexturesKeepMemoryOrderAndSubstituteFormats)
+{
+    HostBitmap* b = bitmap_create(4, 2);
+    ASSERT_NE(b, nullptr);
+    b->bits[0] = 0xFF112233u;  // memory row 0
+    b->bits[4 + 3] = 0xFF445566u;
+    const int id = renderer->LoadBMPTexture(b, TEXTURE_FORMAT_A8R8G8B8, 0x01);
+    ASSERT_GE(id, 0);
+    EXPECT_STREQ(rec(id)->name, ("Bitmap " + std::to_string(id)).c_str());
+    EXPECT_FALSE(rec(id)->from_file);
+    std::vector<uint32_t> px = pixels(id);
+    ASSERT_EQ(px.size(), 8u);
+    EXPECT_EQ(px[0], 0xFF112233u);
+    EXPECT_EQ(px[7], 0xFF445566u);
+    // A format with no row in the substitution table finds no format.
+    EXPECT_EQ(renderer->LoadBMPTexture(b, 50, 0), -1);
+    // Kept as asked with 0x10.
+    const int kept = renderer->LoadBMPTexture(b, TEXTURE_FORMAT_R5G6B5, 0x10 | 0x01);
+    EXPECT_EQ(renderer->GetTextureFormat(kept), TEXTURE_FORMAT_R5G6B5);
+    EXPECT_EQ(renderer->LoadBMPTexture(nullptr, 0, 0), -1);
+    bitmap_delete(b);
 }
 
 }  // namespace
