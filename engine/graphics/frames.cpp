@@ -85,20 +85,15 @@ void D3DDisplayDevice::Flip(int texture_id, int x, int y)
         resume();
         return;
     }
-    if (texture_id >= 0) {
-        if (Texture* t = GetTextureObject(texture_id)) {
-            Surface* back = nullptr;
-            if (succeeded(Check(device->get_back_buffer(0, 0, &back)))) {
-                if (background) Check(device->stretch_rect(background, nullptr, back, nullptr, texf::none));
-                Surface* level0 = nullptr;
-                if (succeeded(Check(t->get_surface_level(0, &level0)))) {
-                    const SurfaceDesc& d = level0->desc();
-                    Rect dst{x, y, x + int32_t(d.width), y + int32_t(d.height)};
-                    Check(device->stretch_rect(level0, nullptr, back, &dst, texf::none));
-                    level0->release();
-                }
-                back->release();
+    if (TextureRecord* rec = FindRecord(texture_id)) {
+        Surface* back = nullptr;
+        if (succeeded(Check(device->get_back_buffer(0, 0, &back)))) {
+            if (background) Check(device->stretch_rect(background, nullptr, back, nullptr, texf::none));
+            if (Surface* level0 = rec->Level0()) {
+                CopySurfaceRect(back, level0, x, y, 0, 0, rec->width, rec->height, 0, false);
+                level0->release();
             }
+            back->release();
         }
     }
     const Result r = device->present();
@@ -123,8 +118,8 @@ int D3DDisplayDevice::SaveScreenshot(const char* file)
 bool D3DDisplayDevice::BeginRenderToTexture(int texture_id)
 {
     if (rendering_to_texture || !device) return false;
-    Texture* t = GetTextureObject(texture_id);
-    if (!t) return false;
+    TextureRecord* rec = FindRecord(texture_id);
+    if (!rec || !EnsureResident(*rec, true)) return false;
     Clear(CLEAR_COLOUR);
     if (failed(Check(device->get_render_target(0, &saved_target)))) {
         saved_target = nullptr;
@@ -135,9 +130,9 @@ bool D3DDisplayDevice::BeginRenderToTexture(int texture_id)
         saved_target = saved_depth = nullptr;
         return false;
     }
-    Surface* level0 = nullptr;
-    Result r = Check(t->get_surface_level(0, &level0));
-    if (succeeded(r)) {
+    Surface* level0 = rec->Level0();
+    Result r = level0 ? ok : err_invalid_call;
+    if (level0) {
         r = Check(device->set_render_target(0, level0));
         level0->release();
     }

@@ -132,6 +132,25 @@ TEST_F(Blits, CursorNeedsItsImage)
     EXPECT_EQ(dev()->cursor_x(), 5);
 }
 
+TEST_F(Blits, RenderTargetTextureIsDrawnIntoAndFlippedToTheScreen)
+{
+    const int id = renderer->CreateTexture(64, 32, "Virtual Backbuffer", 0, 4);
+    ASSERT_GE(id, 0);
+    ASSERT_TRUE(renderer->BeginRenderToTexture(id));
+    const uint32_t green = 0xFF00C000u;
+    renderer->SetClearValues(1, &green);
+    renderer->Clear(CLEAR_COLOUR);
+    ASSERT_TRUE(renderer->EndRenderToTexture());
+    dev()->capture_presented = true;
+    renderer->Flip(id, 10, 5);
+    const std::vector<Color>& px = dev()->presented;
+    ASSERT_EQ(px.size(), 256u * 128u);
+    EXPECT_EQ(px[size_t(5 * 256 + 10)], green);
+    EXPECT_EQ(px[size_t(36 * 256 + 73)], green);
+    EXPECT_NE(px[size_t(37 * 256 + 74)], green);
+    EXPECT_NE(px[size_t(4 * 256 + 10)], green);
+}
+
 TEST(GlBlits, KeyedBlitLeavesKeyedPixelsUntouched)
 {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
@@ -147,7 +166,6 @@ TEST(GlBlits, KeyedBlitLeavesKeyedPixelsUntouched)
             return (x + y) % 2 ? 0x80FF00FFu : 0xFF20C040u;
         });
         ASSERT_GE(id, 0);
-        r.SetClearValues(0, nullptr);
         Surface* rt = nullptr;
         r.device->get_render_target(0, &rt);
         r.device->color_fill(rt, nullptr, 0xFF0000FFu);
