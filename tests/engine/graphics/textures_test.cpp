@@ -9,6 +9,7 @@
 #include "tests/engine/graphics/texture_fixture.h"
 
 using namespace rtest;
+using gpu::Surface;
 
 namespace {
 
@@ -268,6 +269,31 @@ TEST_F(Textures, BitmapTexturesKeepMemoryOrderAndSubstituteFormats)
     EXPECT_EQ(renderer->GetTextureFormat(kept), TEXTURE_FORMAT_R5G6B5);
     EXPECT_EQ(renderer->LoadBMPTexture(nullptr, 0, 0), -1);
     bitmap_delete(b);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Textures, AnotherRendererSharesATextureUnderItsIdWithItsPixels)
+{
+    const int id = renderer->LoadTexture("ramp.tga", 0, 0x01, 0, 0);
+    ASSERT_GE(id, 0);
+    D3DDisplayDevice second(0);
+    ASSERT_EQ(second.InitDevice(nullptr, nullptr), 1);
+    EXPECT_EQ(second.FindTexture("ramp.tga", true, 0, 0, -1), -1);
+    EXPECT_EQ(second.FindTexture("ramp.tga", false, 0, 0, -1), id);
+    auto* copy = static_cast<TextureRecord*>(second.GetTextureRecord(id));
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(copy->references, 1);
+    ASSERT_NE(copy->object, nullptr);
+    std::vector<uint32_t> px;
+    Surface* s = copy->Level0();
+    ASSERT_NE(s, nullptr);
+    second.device->read_back(s, px);
+    s->release();
+    EXPECT_EQ(px, pixels(id));
+    EXPECT_EQ(rec(id)->references, 1) << "the first renderer's record is not touched";
 }
 
 }  // namespace
