@@ -103,8 +103,17 @@ std::string global_declared_with_two_types(const std::string& source)
             continue;
         }
         ++p;
-        if (c == '{') { ++braces; tokens.clear(); continue; }
-        if (c == '}') { if (braces > 0) --braces; tokens.clear(); continue; }
+        // A brace at the top level ends what stands before it, as ';' does.
+        if (c == '{' || c == '}') {
+            if (braces == 0 && parens == 0) {
+                std::string twice = end_statement();
+                if (!twice.empty()) return twice;
+            }
+            if (c == '{') ++braces;
+            else if (braces > 0) --braces;
+            tokens.clear();
+            continue;
+        }
         if (braces > 0) continue;
         if (c == '(') { if (parens++ == 0) tokens.push_back("("); continue; }
         if (c == ')') { if (parens > 0) --parens; continue; }

@@ -118,6 +118,8 @@ TEST_F(NullDevice, GlobalsRedeclaredWithAnotherTypeAreRefusedBeforeTheCompiler)
         "float4 m;float m;\nfloat4 main(float4 p : POSITION) : POSITION { return p; }",
         "struct S { float a; }; S m; float m;",
         "float4 a, m; /* comment */ float2 m[2];",
+        "float4 m;float m}",
+        "float4 m;float m {",
     };
     CompiledShader s;
     std::string err;
