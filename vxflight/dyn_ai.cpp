@@ -1,7 +1,9 @@
 #include "vxflight/dyn_ai.h"
 
 #include "vxflight/dyn_gen.h"
+#include "vxflight/dyn_access.h"
 #include "vxflight/dynamic.h"
+#include "vxflight/objdefs.h"
 
 void dynamic_repair_full(dynamic* obj)
 {
@@ -15,3 +17,59 @@ void dynamic_repair_full(dynamic* obj)
 void dynamic_reset_weapon_mounts(dynamic*) {}
 
 void dynamic_reset_bay_slots(dynamic*) {}
+
+uint8_t tactical_fire_request = 0;
+vec3d tactical_target_point;
+vec3d tactical_steer_point;
+int terrain_lookahead_calls = 0;
+int terrain_lookahead_slices[8] = {};
+
+void surface_move(dynamic*) {}
+void on_foot_move(dynamic*) {}
+void craft_ai(dynamic*) {}
+void craft_tactical_step(dynamic*, int) {}
+void tactical_order_step(dynamic*, int) {}
+void dynamic_scan_contacts(dynamic*) {}
+void body_keep_out(dynamic*) {}
+void manoeuvre_steer(dynamic*, float) {}
+
+void terrain_lookahead(dynamic*, int slice_ms)
+{
+    terrain_lookahead_slices[terrain_lookahead_calls % 8] = slice_ms;
+    ++terrain_lookahead_calls;
+}
+
+bool dynamic_holds_tractor_lock(const dynamic* holder)
+{
+    const dynamic* t = holder->tractor_target;
+    return t && (t->flags & OBJFLAG_DYNAMIC) && t->tractor_holder == holder;
+}
+
+bool dynamic_is_immobile(const dynamic* obj)
+{
+    if (obj->dead)
+        return true;
+    switch (obj->manoeuvre) {
+    case MANOEUVRE_SINKING:
+    case MANOEUVRE_SINKING_LISTED:
+        return true;
+    case MANOEUVRE_FLOATING:
+        return !(obj->def && (obj->def->flags & 0x80000));
+    case MANOEUVRE_ON_SEABED:
+        return !(obj->def && (obj->def->flags & 0x10));
+    case MANOEUVRE_BEACHED:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool dynamic_is_other_craft(const dynamic* obj)
+{
+    return obj->slot_index >= SLOT_FIRST_OTHER_CRAFT && obj->slot_index <= SLOT_LAST_OTHER_CRAFT;
+}
+
+bool dynamic_is_fp_player(const dynamic* obj)
+{
+    return obj->slot_index == SLOT_ON_FOOT;
+}

@@ -16,3 +16,37 @@ void dynamic_reset_weapon_mounts(dynamic* obj);
 // Frees every bay slot waiting in state 4. For now: nothing (bay slots are
 // not built).
 void dynamic_reset_bay_slots(dynamic* obj);
+
+#include <cstdint>
+
+#include "vxflight/vecmath.h"
+
+// Raised by the tactical steps when the object should fire this frame; the
+// region update clears it before each object's update and reads it after.
+extern uint8_t tactical_fire_request;
+extern vec3d tactical_target_point;
+extern vec3d tactical_steer_point;
+
+// Movement steps. For now: nothing (the object stays where it is).
+void surface_move(dynamic* obj);
+void on_foot_move(dynamic* obj);
+// AI and tactical steps. For now: nothing.
+void craft_ai(dynamic* obj);
+void craft_tactical_step(dynamic* obj, int ms);
+void tactical_order_step(dynamic* obj, int ms);
+void dynamic_scan_contacts(dynamic* obj);
+void body_keep_out(dynamic* obj);
+void manoeuvre_steer(dynamic* obj, float seconds);
+// Ground-clearance look-ahead of one slice. For now: the slices are kept in
+// terrain_lookahead_slices (the last 8) and counted in terrain_lookahead_calls.
+void terrain_lookahead(dynamic* obj, int slice_ms);
+extern int terrain_lookahead_calls;
+extern int terrain_lookahead_slices[8];
+
+// True when the holder's tractor target is a full object held by it.
+bool dynamic_holds_tractor_lock(const dynamic* holder);
+// True when the object cannot manoeuvre: disabled, or sinking, floating
+// (unless its definition floats mobile), on the seabed or beached.
+bool dynamic_is_immobile(const dynamic* obj);
+bool dynamic_is_other_craft(const dynamic* obj);
+bool dynamic_is_fp_player(const dynamic* obj);

@@ -9,3 +9,5 @@ void turret_mount_setup(turret_mount* mount, ModelInstance* turret, ModelInstanc
     mount->tag_type = tag_type;
     mount->present = 1;
 }
+
+void craft_gun_fire(dynamic*) {}

@@ -11,3 +11,8 @@ class ModelInstance;
 // tilts (pitch) and the muzzle tag type. For now: the two nodes, the tag
 // type and the present flag; no barrels are measured.
 void turret_mount_setup(turret_mount* mount, ModelInstance* turret, ModelInstance* weapon, int tag_type);
+
+struct dynamic;
+// Fires the object's guns at its tactical target point after its update
+// raised the fire request. For now: nothing.
+void craft_gun_fire(dynamic* obj);

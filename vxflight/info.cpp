@@ -75,3 +75,13 @@ const char* info_object_label(const dynamic* obj)
         std::snprintf(text, 80, "%s", name);
     return text;
 }
+
+bool info_has_guns(dynamic* craft)
+{
+    return craft->def && (craft->def->gun_tags.count != 0 || craft->def->turret_tags.count != 0);
+}
+
+bool info_has_missiles(dynamic* craft)
+{
+    return craft->def && craft->def->missile_tags.count != 0;
+}

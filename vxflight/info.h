@@ -40,3 +40,8 @@ bool info_ship_sees_cloaked(dynamic* craft);
 // now: its call sign when it has one, else its definition's display name,
 // else an empty text (no race and caste codes, site names or scan progress).
 const char* info_object_label(const dynamic* obj);
+
+// Whether a player craft has working guns and missiles. For now: true when
+// its definition has gun or turret tags, and missile tubes.
+bool info_has_guns(dynamic* craft);
+bool info_has_missiles(dynamic* craft);

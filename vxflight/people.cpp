@@ -34,3 +34,7 @@ int people_said_count()
 {
     return g_said;
 }
+
+void npc_person_update(dynamic*) {}
+
+void pilot_say(dynamic*, const char*) {}

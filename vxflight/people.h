@@ -25,3 +25,9 @@ int people_say(int speaker, const char* text, const char* const* voices, int dis
                int priority);
 // Number of messages queued since start-up (for inspection).
 int people_said_count();
+
+struct dynamic;
+// A person's step when its update asked to act. For now: nothing.
+void npc_person_update(dynamic* person);
+// The pilot of obj says a text. For now: nothing.
+void pilot_say(dynamic* obj, const char* text);

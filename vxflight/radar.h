@@ -12,3 +12,7 @@ extern int radar_selected_contact;
 // frees it); null while none.
 constexpr int RADAR_CONTACT_BLOCK_BYTES = 8500;
 extern uint8_t* radar_contact_block;
+
+struct dynamic;
+// Refreshes the colour of an object's radar contact. For now: nothing.
+void radar_refresh_contact_colour(dynamic* obj);

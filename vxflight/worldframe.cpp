@@ -25,3 +25,11 @@ void group_item_set_xform(object_header* obj, const ModelInstance* instance)
     vec3d_set(&obj->position, instance->position.z, -instance->position.x, instance->position.y);
     obj->orientation.position = obj->position;
 }
+
+int ordnance_launches[8] = {};
+
+void dynamic_launch_ordnance(dynamic*, int kind)
+{
+    if (kind >= 0 && kind < 8)
+        ++ordnance_launches[kind];
+}

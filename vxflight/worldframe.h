@@ -20,3 +20,10 @@ class ModelInstance;
 // For now: the position from the instance's position (renderer axes turned
 // into game axes).
 void group_item_set_xform(object_header* obj, const ModelInstance* instance);
+
+struct dynamic;
+// Launches the controlled craft's ordnance of a kind (1 fixed guns, 3
+// turrets, 4 a missile). For now: the launches are counted in
+// ordnance_launches[kind] (kinds 0-7).
+void dynamic_launch_ordnance(dynamic* craft, int kind);
+extern int ordnance_launches[8];

@@ -1,0 +1,3 @@
+#include "vxflight/avoid.h"
+
+void dynamic_check_avoidance(dynamic*) {}

@@ -1,0 +1,3 @@
+#include "vxflight/dyn_remove.h"
+
+void dynamic_hold_sos(dynamic*) {}

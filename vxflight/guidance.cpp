@@ -1,0 +1,3 @@
+#include "vxflight/guidance.h"
+
+void dynamic_guidance_step(dynamic*, int) {}
