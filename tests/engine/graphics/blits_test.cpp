@@ -122,6 +122,34 @@ TEST_F(Blits, KeyedCopyBetweenTexturesAndFills)
     renderer->UnlockTexture(copy, bits);
 }
 
+TEST_F(Blits, ScreenCopiedBackIntoAPlainSurface)
+{
+    Surface* rt = nullptr;
+    dev()->get_render_target(0, &rt);
+    Rect square{20, 10, 24, 14};
+    dev()->color_fill(rt, nullptr, 0xFF000000u);
+    dev()->color_fill(rt, &square, 0xFF805030u);
+    rt->release();
+    const int keep = renderer->CreateTexture(8, 8, "keep", TEXTURE_FORMAT_A8R8G8B8, 0x02 | 0x10);
+    renderer->BlitTexture2(keep, 20, 10, 2, 2, 4, 4);
+    int f = 0, pitch = 0;
+    auto* bits = static_cast<uint8_t*>(renderer->LockTexture(keep, &f, &pitch));
+    ASSERT_NE(bits, nullptr);
+    uint32_t inside, outside;
+    std::memcpy(&inside, bits + 2 * pitch + 2 * 4, 4);
+    std::memcpy(&outside, bits + 1 * pitch + 1 * 4, 4);
+    renderer->UnlockTexture(keep, bits);
+    EXPECT_EQ(inside, 0xFF805030u);
+    EXPECT_EQ(outside & 0xFFFFFFu, 0u);
+    const int other = renderer->CreateTexture(8, 8, "other", TEXTURE_FORMAT_A8R8G8B8, 0x02 | 0x10);
+    renderer->StretchCopy(other, 20, 10, 0, 0, 4, 4);
+    bits = static_cast<uint8_t*>(renderer->LockTexture(other, &f, &pitch));
+    ASSERT_NE(bits, nullptr);
+    std::memcpy(&inside, bits + 3 * pitch + 3 * 4, 4);
+    renderer->UnlockTexture(other, bits);
+    EXPECT_EQ(inside, 0xFF805030u);
+}
+
 TEST_F(Blits, CursorNeedsItsImage)
 {
     EXPECT_EQ(renderer->SetCursorImage("nothing.tga", 1, 1), -1);
