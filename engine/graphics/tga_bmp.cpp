@@ -396,6 +396,9 @@ bool BmpReader::Open(const uint8_t* bytes, size_t size)
         return Fail("not an uncompressed one-plane 8- or 24-bit bitmap");
     if (width_ < 0)
         return Fail("negative width");
+    // Rows of no bytes would let any height through the size check.
+    if (width_ == 0)
+        return Fail("no columns");
     if (width_ > IMAGE_MAX_WIDTH)
         return Fail("wider than 1,024 pixels");
     if (height_ == INT32_MIN)

@@ -38,6 +38,23 @@ bool fail(std::string* errors, const std::string& text)
     return false;
 }
 
+bool is_identifier(const std::string& t)
+{
+    return !t.empty() && (std::isalpha(static_cast<unsigned char>(t[0])) || t[0] == '_');
+}
+
+bool is_qualifier_or_type(const std::string& t)
+{
+    static const std::regex builtin(
+        "(float|int|uint|bool|half|double|dword|min16float|min10float|min16int|min12int|min16uint)"
+        "([1-4](x[1-4])?)?|matrix|vector|void|string|struct|typedef|sampler(1D|2D|3D|CUBE|_state)?|"
+        "texture(1D|2D|3D|CUBE)?|Texture(1D|2D|3D|Cube)|SamplerState|static|const|uniform|extern|shared|"
+        "volatile|row_major|column_major|in|out|inout|inline|nointerpolation|precise|groupshared|"
+        "linear|centroid|noperspective|sample|unsigned|signed",
+        std::regex::optimize);
+    return std::regex_match(t, builtin);
+}
+
 // glslang dereferences a null pointer when a global is declared again with
 // another type ("float4 m; float m;"), so such a source is refused before it
 // reaches the compiler. Looks at declarations outside every brace and
@@ -48,30 +65,26 @@ std::string global_declared_with_two_types(const std::string& source)
     std::vector<std::string> tokens;
     int braces = 0, parens = 0;
     std::map<std::string, std::string> types;
+    // A name is declared where an identifier follows another (its type) or
+    // a comma of the same declaration; qualifiers, built-in types and
+    // functions (a name followed by '(') are not names.
     auto end_statement = [&]() -> std::string {
         std::vector<std::string> t;
         t.swap(tokens);
-        // A function declaration or definition: not a variable.
-        for (const std::string& k : t) {
-            if (k == ":" || k == "=" || k == "[") break;
-            if (k == "(") return "";
-        }
         std::string type;
-        size_t i = 0;
-        while (i < t.size()) {
-            // The declarator's name is the last identifier before ':', '=', '[', ',' or the end.
-            size_t j = i;
-            while (j < t.size() && t[j] != ":" && t[j] != "=" && t[j] != "[" && t[j] != ",") ++j;
-            if (j == i) return "";
-            const std::string& name = t[j - 1];
-            if (!(std::isalpha(static_cast<unsigned char>(name[0])) || name[0] == '_')) return "";
-            if (i == 0)
-                for (size_t k = 0; k + 1 < j; ++k) type += t[k] + " ";
-            auto found = types.find(name);
-            if (found != types.end() && found->second != type) return name;
-            types.emplace(name, type);
-            while (j < t.size() && t[j] != ",") ++j;
-            i = j + 1;
+        for (size_t i = 0; i < t.size(); ++i) {
+            if (!is_identifier(t[i]) || is_qualifier_or_type(t[i]) || (i + 1 < t.size() && t[i + 1] == "("))
+                continue;
+            std::string declared_as;
+            if (i > 0 && is_identifier(t[i - 1]))
+                declared_as = type = t[i - 1];
+            else if (i > 0 && t[i - 1] == "," && !type.empty())
+                declared_as = type;
+            else
+                continue;
+            auto found = types.find(t[i]);
+            if (found != types.end() && found->second != declared_as) return t[i];
+            types.emplace(t[i], declared_as);
         }
         return "";
     };

@@ -348,6 +348,7 @@ TEST(BmpReader, RefusedFiles)
         {"run-length", with(30, {1})},
         {"two planes", with(26, {2, 0})},
         {"negative width", with(18, {0xF8, 0xFF, 0xFF, 0xFF})},
+        {"no columns, very tall", with(18, {0, 0, 0, 0, 0, 1, 0, 0x18})},
         {"wider than the row buffers", with(18, {0x01, 0x04, 0, 0})},
         {"taller than the file", with(22, {0, 0, 1, 0})},
         {"impossible height", with(22, {0, 0, 0, 0x80})},

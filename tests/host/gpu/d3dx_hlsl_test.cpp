@@ -120,6 +120,8 @@ TEST_F(NullDevice, GlobalsRedeclaredWithAnotherTypeAreRefusedBeforeTheCompiler)
         "float4 a, m; /* comment */ float2 m[2];",
         "float4 m;float m}",
         "float4 m;float m {",
+        "float4 m;float m a",
+        "static const float4 m = 1; static float m;",
     };
     CompiledShader s;
     std::string err;
@@ -132,6 +134,8 @@ TEST_F(NullDevice, GlobalsRedeclaredWithAnotherTypeAreRefusedBeforeTheCompiler)
     const char* const passed[] = {
         "float4 m;\nfloat4 main(float4 p : POSITION) : POSITION { float m = 1; return p * m; }",
         "float4 m; float4 m;\nfloat4 main(float4 p : POSITION) : POSITION { return p * m; }",
+        "static const float4 a = 1; static float4 b = a; float f(float x); float4 f(float4 x);\n"
+        "float4 main(float4 p : POSITION) : POSITION { return p * b; }",
         "// float m;\nfloat4 m;\nfloat4 f(float m) { return m; }\n"
         "float4 main(float4 p : POSITION) : POSITION { return p * f(2); }",
     };
