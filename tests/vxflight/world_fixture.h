@@ -1,0 +1,151 @@
+#pragma once
+// A small world for the region and object update tests: a table of
+// definitions made here (craft, gun shot, unguided weapon, grenade, person,
+// station, carrier, spent weapon), one space and one surface region with
+// scene groups, and objects made from the table.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "vxflight/angles.h"
+#include "vxflight/dyn_access.h"
+#include "vxflight/dyn_ai.h"
+#include "vxflight/dyn_kill.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/group.h"
+#include "vxflight/mainloop.h"
+#include "vxflight/objdefs.h"
+#include "vxflight/region.h"
+#include "vxflight/regupdate.h"
+
+enum TestDef {
+    DEF_CRAFT,      // kind 22, fixed guns
+    DEF_GUN_SHOT,   // kind 0, a shot definition
+    DEF_MISSILE,    // kind 1 weapon (unguided without a target)
+    DEF_GRENADE,    // kind 29 weapon
+    DEF_PERSON,     // kind 5
+    DEF_STATION,    // kind 26
+    DEF_CARRIER,    // kind 24
+    DEF_SPENT,      // the spent-weapon definition
+    DEF_GHOST,      // a shot definition that is not collidable (0x800)
+    DEF_FLYER,      // kind 22 flying on planets (flag 8)
+    DEF_COUNT
+};
+
+class WorldFixture : public ::testing::Test {
+protected:
+    object_def defs[DEF_COUNT] = {};
+    region space{}, surface{};
+    model_group scenes[2];
+    object_def* saved_table = nullptr;
+    int saved_count = 0;
+    int saved_spent = 0;
+
+    void SetUp() override
+    {
+        saved_table = object_def_table;
+        saved_count = object_def_count;
+        saved_spent = objdef_spent_index;
+        const int kinds[DEF_COUNT] = {22, 0, 1, 29, 5, 26, 24, 0, 0, 22};
+        for (int i = 0; i < DEF_COUNT; ++i) {
+            defs[i].kind = static_cast<int16_t>(kinds[i]);
+            defs[i].base_height = -1.0f;
+        }
+        defs[DEF_CRAFT].gun_tags.count = 2;
+        defs[DEF_CRAFT].missile_tags.count = 1;
+        defs[DEF_GUN_SHOT].life_ms = 1000;
+        defs[DEF_MISSILE].flags = OBJDEF_WEAPON;
+        defs[DEF_MISSILE].vmax = 300;
+        defs[DEF_MISSILE].acc = 50.0f;
+        defs[DEF_MISSILE].life_ms = 8000;
+        defs[DEF_GRENADE].flags = OBJDEF_WEAPON;
+        defs[DEF_SPENT].life_ms = 700;
+        defs[DEF_GHOST].flags = 0x800;
+        defs[DEF_FLYER].flags = 8;
+        object_def_table = defs;
+        object_def_count = DEF_COUNT;
+        objdef_spent_index = DEF_SPENT;
+
+        region* rs[2] = {&space, &surface};
+        for (int i = 0; i < 2; ++i) {
+            region_clear(rs[i]);
+            rs[i]->index = static_cast<int16_t>(i + 1);
+            rs[i]->key = i == 0 ? "SPACE" : "SURFACE";
+            rs[i]->scene = &scenes[i];
+            rs[i]->loaded = 1;
+        }
+        surface.kind = 1;
+        player_object = nullptr;
+        dynamic_last_kill_reason = nullptr;
+        terrain_lookahead_calls = 0;
+        sine_table_init();
+        srand(1);
+    }
+
+    void TearDown() override
+    {
+        for (region* r : {&space, &surface}) {
+            region_unload(r);
+            r->scene = nullptr;
+        }
+        object_def_table = saved_table;
+        object_def_count = saved_count;
+        objdef_spent_index = saved_spent;
+        player_object = nullptr;
+        event_camera_region = nullptr;
+        event_camera_state = 0;
+    }
+
+    // A live NPC object of a definition, linked into the region.
+    dynamic* add(region& r, int def, vec3d pos = {})
+    {
+        dynamic* d = new dynamic;
+        d->flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+        d->def_index = static_cast<uint16_t>(def);
+        d->def = &defs[def];
+        d->presence = PRESENCE_IN_WORLD;
+        d->region_ptr = &r;
+        d->slot_index = -1;
+        d->crew_index = -1;
+        d->order = ORDER_HOLD;   // not stranded
+        d->radius = 2.0f;
+        d->condition = 100;
+        d->reaction_timer = 100000;
+        d->position = pos;
+        d->orientation.position = pos;
+        d->snapshot = pos;
+        d->integrity[1] = 100;
+        region_add_object(&r, d, nullptr);
+        return d;
+    }
+
+    // A gun shot of a definition with a timer and a velocity.
+    shot* add_shot(region& r, int def, int32_t life, vec3d velocity, uint32_t extra_flags = 0)
+    {
+        shot* s = new shot;
+        s->flags = OBJFLAG_HEADER | OBJFLAG_SHOT | extra_flags;
+        s->def_index = static_cast<uint16_t>(def);
+        s->presence = PRESENCE_IN_WORLD;
+        s->region_ptr = &r;
+        s->life_ms = life;
+        s->velocity = velocity;
+        region_add_shot(&r, s);
+        return s;
+    }
+
+    static bool holds(const region& r, const object_header* o)
+    {
+        return region_holds(&r, o);
+    }
+
+    static bool holds_shot(const region& r, const object_header* o)
+    {
+        for (const object_header* p = r.shots; p; p = p->next)
+            if (p == o)
+                return true;
+        return false;
+    }
+};
