@@ -291,7 +291,9 @@ void dynamic_update(dynamic* obj, int ms)
             t = STRANDED_MS;
         } else {
             t -= ms;
-            if (t < 0) {
+            // At exactly 0 it ends too: 0 also means "not running", and a
+            // restart there would keep the object alive for ever.
+            if (t <= 0) {
                 dynamic_kill(obj, obj, 0, "Stranded");
                 t = 0;
                 return;

@@ -1,0 +1,243 @@
+// The per-object update: its end conditions and what they cut short, spin,
+// a guided weapon at a cloaked target, the friendly-fire score, towing, the
+// terrain look-ahead slices, the vanish countdown and the work-point bins.
+
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <cstring>
+
+#include "tests/vxflight/world_fixture.h"
+#include "vxflight/alliance.h"
+#include "vxflight/dyn_gen.h"
+#include "vxflight/dyn_update.h"
+
+namespace {
+
+class ObjectUpdate : public WorldFixture {};
+
+TEST_F(ObjectUpdate, EndConditionsKillWithTheirReasons)
+{
+    struct Case {
+        const char* name;
+        int slot;            // -1 NPC
+        vec3d position;
+        int32_t life;
+        const char* reason;  // null: lives on
+    } cases[] = {
+        {"NPC beyond the range limit", -1, {53687091201.0, 0.0, 0.0}, 0, "Range Limit"},
+        {"NPC at the limit", -1, {0.0, -RANGE_LIMIT, 0.0}, 0, nullptr},
+        {"player craft beyond the limit", 3, {53687091201.0, 0.0, 0.0}, 0, nullptr},
+        {"life runs out", -1, {}, 50, "Self-Detonation"},
+        {"life reaches exactly 0", -1, {}, 100, "Self-Detonation"},
+        {"life left", -1, {}, 101, nullptr},
+    };
+    for (const Case& c : cases) {
+        dynamic_last_kill_reason = nullptr;
+        dynamic* d = add(space, DEF_CRAFT, c.position);
+        d->slot_index = static_cast<int16_t>(c.slot);
+        d->life_ms = c.life;
+        defs[DEF_CRAFT].life_ms = 4321;
+        dynamic_update(d, 100);
+        if (c.reason) {
+            EXPECT_STREQ(dynamic_last_kill_reason, c.reason) << c.name;
+            EXPECT_LT(d->life_ms, 0) << c.name;
+        } else {
+            EXPECT_EQ(dynamic_last_kill_reason, nullptr) << c.name;
+        }
+        d->slot_index = -1;
+    }
+}
+
+TEST_F(ObjectUpdate, StrandedAfter900000MsWithoutOrders)
+{
+    dynamic* d = add(space, DEF_CRAFT);
+    d->order = 0;
+    dynamic_update(d, 100);
+    EXPECT_EQ(dynamic_stranded_timer(d), STRANDED_MS);
+    for (int i = 0; i < 8999; ++i)
+        dynamic_update(d, 100);
+    EXPECT_EQ(dynamic_last_kill_reason, nullptr);
+    EXPECT_EQ(dynamic_stranded_timer(d), 100);
+    // The countdown ending exactly at 0 ends it too (it does not restart).
+    dynamic_update(d, 100);
+    EXPECT_STREQ(dynamic_last_kill_reason, "Stranded");
+    EXPECT_EQ(dynamic_stranded_timer(d), 0);
+
+    // Any order clears the timer; a script id or a craft slot keeps it off.
+    dynamic* e = add(space, DEF_CRAFT);
+    e->order = 0;
+    dynamic_update(e, 100);
+    dynamic_update(e, 100);
+    EXPECT_EQ(dynamic_stranded_timer(e), STRANDED_MS - 100);
+    e->order = ORDER_PATROL;
+    dynamic_update(e, 100);
+    EXPECT_EQ(dynamic_stranded_timer(e), 0);
+    dynamic* scripted = add(space, DEF_CRAFT);
+    scripted->order = 0;
+    scripted->script_id = 7;
+    dynamic_update(scripted, 100);
+    EXPECT_EQ(dynamic_stranded_timer(scripted), 0);
+}
+
+TEST_F(ObjectUpdate, AnEndingTimerCutsTheRestOfTheUpdateShort)
+{
+    // Spinning objects in space turn once per frame unless an end condition
+    // returned first.
+    defs[DEF_CRAFT].spin[2] = 0x1000;
+    dynamic* sos = add(space, DEF_CRAFT);
+    sos->sos_timer = 100;
+    dynamic* held = add(space, DEF_CRAFT);
+    held->hold_timer = 500;
+    dynamic* wreck = add(space, DEF_CRAFT);
+    wreck->hold_timer = INT32_MIN;
+    dynamic* plain = add(space, DEF_CRAFT);
+    for (dynamic* d : {sos, held, wreck, plain})
+        dynamic_update(d, 100);
+    EXPECT_EQ(sos->presence, PRESENCE_REMOVED);
+    EXPECT_EQ(sos->orientation.rotation[0], 1.0f);
+    EXPECT_EQ(held->hold_timer, 400);
+    EXPECT_EQ(held->orientation.rotation[0], 1.0f);
+    EXPECT_EQ(wreck->hold_timer, INT32_MIN);
+    EXPECT_EQ(wreck->orientation.rotation[0], 1.0f);
+    EXPECT_LT(plain->orientation.rotation[0], 1.0f);
+    // The wait ends: back in the world, and it spins again.
+    held->presence = PRESENCE_REMOVED;
+    for (int i = 0; i < 4; ++i)
+        dynamic_update(held, 100);
+    EXPECT_EQ(held->hold_timer, 0);
+    EXPECT_EQ(held->presence, PRESENCE_IN_WORLD);
+    EXPECT_LT(held->orientation.rotation[0], 1.0f);
+}
+
+TEST_F(ObjectUpdate, AWeaponAtACloakedTargetIsDecoyed)
+{
+    dynamic* target = add(space, DEF_CRAFT, {1000.0, 0.0, 0.0});
+    struct Case {
+        int32_t cloak;
+        bool decoyed;
+    } cases[] = {{CLOAK_OFF, false}, {CLOAK_ON, true}, {CLOAK_ENGAGING, false}};
+    for (const Case& c : cases) {
+        target->cloak_state = c.cloak;
+        dynamic* m = add(space, DEF_MISSILE);
+        m->life_ms = 5000;
+        m->target = target;
+        m->velocity = {100.0, 0.0, 0.0};
+        dynamic_update(m, 100);
+        // Decoyed weapons fly on unguided; guided flight is not built yet and
+        // leaves the weapon where it is.
+        if (c.decoyed)
+            EXPECT_NEAR(m->position.x, 10.0, 1e-6) << c.cloak;
+        else
+            EXPECT_EQ(m->position.x, 0.0) << c.cloak;
+        m->target = nullptr;
+    }
+}
+
+TEST_F(ObjectUpdate, SteadyFriendlyFireTurnsHostileASingleHitDoesNot)
+{
+    dynamic* victim = add(space, DEF_CRAFT);
+    dynamic* steady = add(space, DEF_CRAFT);
+    dynamic* once = add(space, DEF_CRAFT);
+    relation_node* to_steady = alliance_link(victim, steady, false);
+    relation_node* to_once = alliance_link(victim, once, false);
+    ASSERT_NE(to_steady, nullptr);
+    ASSERT_NE(to_once, nullptr);
+    to_once->damage = 100;
+    for (int scan = 0; scan < 3; ++scan) {
+        victim->reaction_timer = 0;
+        victim->reaction_timer_set = 1000;
+        to_steady->damage = 100;
+        dynamic_update(victim, 10);
+        if (scan < 2) {   // scanned until it turned hostile
+            EXPECT_EQ(to_steady->damage, 0) << scan;
+        }
+        EXPECT_GE(victim->reaction_timer, 4000);
+        EXPECT_LT(victim->reaction_timer, 10000);
+    }
+    // 100 per second: 75, then (75 + 100) x 0.75 = 131 > 100.
+    EXPECT_TRUE(to_steady->hostile);
+    EXPECT_FALSE(to_once->hostile);
+    EXPECT_LT(to_once->friendly_fire, 100);
+}
+
+TEST_F(ObjectUpdate, ATowedObjectIsUpdatedByItsTowerOnly)
+{
+    defs[DEF_CRAFT].flags |= 0x200000;   // towable
+    dynamic* tower = add(space, DEF_CRAFT);
+    dynamic* towed = add(space, DEF_CRAFT, {500.0, 0.0, 0.0});
+    towed->life_ms = 10000;
+    tower->tractor_target = towed;
+    dynamic_update(tower, 100);   // within 1,000: the lock is made
+    EXPECT_EQ(towed->tractor_holder, tower);
+    EXPECT_EQ(towed->life_ms, 10000);
+    dynamic_update(tower, 100);   // locked: the tower updates what it tows
+    EXPECT_EQ(towed->life_ms, 9900);
+    EXPECT_TRUE(towed->object_flags & 0x10);
+    // Too far for a lock.
+    dynamic* far = add(space, DEF_CRAFT, {1500.0, 0.0, 0.0});
+    dynamic* other = add(space, DEF_CRAFT);
+    other->tractor_target = far;
+    dynamic_update(other, 100);
+    EXPECT_EQ(far->tractor_holder, nullptr);
+}
+
+TEST_F(ObjectUpdate, LookAheadRunsInSlicesOf50)
+{
+    struct Case {
+        int ms;
+        std::vector<int> slices;
+    } cases[] = {{120, {50, 50, 20}}, {100, {50, 50}}, {50, {50}}, {30, {30}}};
+    for (const Case& c : cases) {
+        dynamic* d = add(surface, DEF_FLYER, {0.0, 0.0, 500.0});
+        terrain_lookahead_calls = 0;
+        dynamic_update(d, c.ms);
+        ASSERT_EQ(terrain_lookahead_calls, static_cast<int>(c.slices.size())) << c.ms;
+        for (size_t i = 0; i < c.slices.size(); ++i)
+            EXPECT_EQ(terrain_lookahead_slices[i], c.slices[i]) << c.ms;
+    }
+    // Not in space, not with a running take-off timer, not without the flag.
+    dynamic* in_space = add(space, DEF_FLYER);
+    dynamic* taking_off = add(surface, DEF_FLYER);
+    taking_off->takeoff_timer = 4000;
+    dynamic* plain = add(surface, DEF_CRAFT);
+    terrain_lookahead_calls = 0;
+    for (dynamic* d : {in_space, taking_off, plain})
+        dynamic_update(d, 120);
+    EXPECT_EQ(terrain_lookahead_calls, 0);
+}
+
+TEST_F(ObjectUpdate, VanishCountdownStopsAtOne)
+{
+    dynamic* d = add(space, DEF_CRAFT);
+    struct Case {
+        int32_t before, after;
+    } cases[] = {{500, 400}, {100, 1}, {50, 1}, {0, 0}, {INT32_MIN, INT32_MIN}};
+    for (const Case& c : cases) {
+        d->hold_timer = c.before;
+        dynamic_vanish_countdown(d, 100);
+        EXPECT_EQ(d->hold_timer, c.after) << c.before;
+    }
+}
+
+TEST_F(ObjectUpdate, WorkPointsAreWeightedAndSpreadOverThePeriod)
+{
+    craft_slot& s = craft_slots[2];
+    for (work_bin& b : s.work_bins) b = work_bin{};
+    s.work_bins[0].weight = 128;
+    s.work_bins[1].weight = 256;
+    s.work_bins[1].period = 1000;
+    frame_ms = 100;
+    craft_add_work(&s, 0, 10);   // 10 x 256 / 128
+    craft_add_work(&s, 1, 10);   // 10, spread: (10 x 100 + 999) / 1000
+    craft_add_work(&s, 0, 0);    // nothing below 1 point
+    craft_add_work(&s, 2, 10);   // weight 0: nothing
+    EXPECT_EQ(s.work_bins[0].demand, 20);
+    EXPECT_EQ(s.work_bins[1].demand, 1);
+    EXPECT_EQ(s.work_bins[2].demand, 0);
+    s.work_bins[3].grant = 77;
+    EXPECT_EQ(craft_work_bin(&s, 3), 77);
+    for (work_bin& b : s.work_bins) b = work_bin{};
+}
+
+}  // namespace
