@@ -55,6 +55,48 @@ bool is_qualifier_or_type(const std::string& t)
     return std::regex_match(t, builtin);
 }
 
+// glslang also dereferences a null pointer on an "in", "out" or "inout"
+// that no type and name follow ("in", "float main(in float) ..."); true
+// when the source has one. Comments and preprocessor lines are left out.
+bool direction_without_a_name(const std::string& source)
+{
+    std::vector<std::string> t;
+    size_t p = 0;
+    bool line_start = true;
+    while (p < source.size()) {
+        const char c = source[p];
+        if (c == '\n') { line_start = true; ++p; continue; }
+        if (std::isspace(static_cast<unsigned char>(c))) { ++p; continue; }
+        if (line_start && c == '#') {
+            while (p < source.size() && source[p] != '\n') ++p;
+            continue;
+        }
+        line_start = false;
+        if (source.compare(p, 2, "//") == 0) {
+            while (p < source.size() && source[p] != '\n') ++p;
+            continue;
+        }
+        if (source.compare(p, 2, "/*") == 0) {
+            const size_t e = source.find("*/", p + 2);
+            p = e == std::string::npos ? source.size() : e + 2;
+            continue;
+        }
+        size_t e = p + 1;
+        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_')
+            while (e < source.size() && (std::isalnum(static_cast<unsigned char>(source[e])) || source[e] == '_')) ++e;
+        t.push_back(source.substr(p, e - p));
+        p = e;
+    }
+    for (size_t i = 0; i < t.size(); ++i) {
+        if (t[i] != "in" && t[i] != "out" && t[i] != "inout") continue;
+        // A type and a name: two identifiers in a row within the next few words.
+        size_t j = i + 1;
+        while (j < t.size() && j < i + 5 && is_identifier(t[j])) ++j;
+        if (j - i < 3) return true;
+    }
+    return false;
+}
+
 // glslang dereferences a null pointer when a global is declared again with
 // another type ("float4 m; float m;"), so such a source is refused before it
 // reaches the compiler. Looks at declarations outside every brace and
@@ -438,6 +480,10 @@ Result compile_hlsl(const std::string& source, const char* entry, const char* pr
     }
     if (!entry || !*entry || !out) {
         fail(errors, "no entry point");
+        return err_invalid_call;
+    }
+    if (direction_without_a_name(source)) {
+        fail(errors, "program(0): error: a parameter direction without a type and a name");
         return err_invalid_call;
     }
     const std::string twice = global_declared_with_two_types(source);

@@ -2,6 +2,7 @@
 // sealed files, the settings file and key-binding texts.
 #include "tests/fuzz/fuzz_targets.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,9 +12,35 @@
 #include "platform/resource.h"
 #include "platform/settings.h"
 
+namespace {
+
+// The set-up file adds every subfolder of a "/s" folder: one naming a folder
+// outside the work folder (an absolute path or "..") would walk the real
+// file system, so such inputs are left out.
+bool leaves_the_work_folder(const uint8_t* data, size_t size)
+{
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::string lower = text;
+    for (char& c : lower)
+        c = char(std::tolower(static_cast<unsigned char>(c)));
+    if (lower.find("/s") == std::string::npos)
+        return false;
+    if (text.find("..") != std::string::npos)
+        return true;
+    for (size_t eq = text.find('='); eq != std::string::npos; eq = text.find('=', eq + 1)) {
+        size_t v = eq + 1;
+        while (v < text.size() && (text[v] == ' ' || text[v] == '\t' || text[v] == '=')) ++v;
+        if (v < text.size() && (text[v] == '\\' || text[v] == '/'))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 int fuzz_zksetup(const uint8_t* data, size_t size)
 {
-    if (!fuzz_write_file("zksetup.ini", data, size))
+    if (leaves_the_work_folder(data, size) || !fuzz_write_file("zksetup.ini", data, size))
         return 0;
     ResReadSetupFile("zksetup.ini");
     size_t sources = 0;

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,16 @@ std::vector<fs::path> corpus_files(const fs::path& folder)
 }
 
 class FuzzReplay : public ::testing::TestWithParam<FuzzTargetInfo> {};
+
+} // namespace
+
+// Test names show the target's name, not its bytes.
+void PrintTo(const FuzzTargetInfo& target, std::ostream* out)
+{
+    *out << target.name;
+}
+
+namespace {
 
 TEST_P(FuzzReplay, EverySeedAndRegressionInput)
 {

@@ -110,7 +110,7 @@ TEST_F(NullDevice, ConstantTableMapsNamesToRegistersInDeclarationOrder)
     EXPECT_EQ(vc(uint32_t(sw.constants.register_of("direction")))[0], 1.0f);
 }
 
-TEST_F(NullDevice, GlobalsRedeclaredWithAnotherTypeAreRefusedBeforeTheCompiler)
+TEST_F(NullDevice, SourcesThatCrashTheCompilerAreRefusedBeforeIt)
 {
     // The compiler itself fails on these (a null dereference), so they never reach it.
     const char* const refused[] = {
@@ -129,6 +129,12 @@ TEST_F(NullDevice, GlobalsRedeclaredWithAnotherTypeAreRefusedBeforeTheCompiler)
         EXPECT_EQ(compile_hlsl(src, "main", "vs_2_0", &s, &err), err_invalid_call) << src;
         EXPECT_NE(err.find("redefinition of global 'm'"), std::string::npos) << err;
     }
+    for (const char* src : {"in", "out float", "float4 main(in float4) : COLOR { return 1; }"}) {
+        EXPECT_EQ(compile_hlsl(src, "main", "ps_2_0", &s, &err), err_invalid_call) << src;
+        EXPECT_NE(err.find("direction"), std::string::npos) << err;
+    }
+    EXPECT_EQ(compile_hlsl("float4 main(in float4 c : COLOR0, out float d : DEPTH) : COLOR { d = 0; return c; }",
+                           "main", "ps_2_0", &s, &err), ok) << err;
     // Same names in other scopes, in function parameters and comments, and a
     // global declared twice alike, go on to the compiler.
     const char* const passed[] = {
