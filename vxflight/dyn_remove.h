@@ -7,3 +7,5 @@ struct dynamic;
 
 // Re-arms a running SOS countdown of a disabled object. For now: nothing.
 void dynamic_hold_sos(dynamic* obj);
+// Starts the SOS countdown of a disabled object. For now: nothing.
+void dynamic_start_sos(dynamic* obj);

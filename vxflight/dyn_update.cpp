@@ -6,6 +6,9 @@
 #include <cstdlib>
 
 #include "vxflight/alliance.h"
+#include "vxflight/cloak.h"
+#include "vxflight/firectl.h"
+#include "vxflight/mines.h"
 #include "vxflight/dyn_access.h"
 #include "vxflight/dyn_ai.h"
 #include "vxflight/dyn_gen.h"
@@ -170,6 +173,13 @@ void threat_and_tactics(dynamic* obj, int ms)
                 obj->tactical_timer = 0;
             }
         }
+        if (obj->order >= ORDER_PATROL && obj->order <= ORDER_SAR)
+            dynamic_mine_step(obj);
+    }
+    if (obj->turrets && obj != player_object) {
+        if (kind_of(obj) == 26)
+            station_missile_scan(obj);
+        turret_fire_control(obj);
     }
 }
 
@@ -181,6 +191,14 @@ void condition_step(dynamic* obj, int ms)
         obj->response_counter = 0;
         return;
     }
+    if (obj->condition < 15) {
+        dynamic_set_disabled(obj, true);
+        dynamic_remove_contrail(obj);
+        dynamic_start_sos(obj);
+    }
+    if ((obj->effect_flags_946 & 0x03) && obj->condition < 45 &&
+        (obj->cloak_state == CLOAK_ENGAGING || obj->cloak_state == CLOAK_ON))
+        dynamic_cloak_end(obj);
     const bool npc = obj->slot_index < 0 || obj->slot_index > SLOT_ON_FOOT;
     if (npc && obj->shields > 0 && obj->shields < obj->shields_max && clock_ticks(shield_clock(kind_of(obj))))
         ++obj->shields;
@@ -318,7 +336,8 @@ void dynamic_update(dynamic* obj, int ms)
     }
 
     if (dynamic* m = obj->matched) {
-        const bool lost = m->tractor_holder || !in_world(m) ||
+        const bool unseen = m->cloak_state == CLOAK_ON && !(player_object && info_ship_sees_cloaked(player_object));
+        const bool lost = unseen || m->tractor_holder || !in_world(m) ||
                           (player_object && m->region_ptr != player_object->region_ptr);
         if (lost)
             obj->matched = nullptr;
@@ -404,6 +423,7 @@ void dynamic_update(dynamic* obj, int ms)
             obj->jump_recharge = 0;
     }
 
+    dynamic_cloak_step(obj);
     condition_step(obj, ms);
 
     // Movement.
@@ -418,6 +438,11 @@ void dynamic_update(dynamic* obj, int ms)
         obj->object_flags |= 0x10;
     }
 
+    if (obj->turrets) {
+        const int kinds = obj->slot_index < 0 ? 3 : 1;
+        for (int k = 0; k < kinds; ++k)
+            turret_aim_step(obj, k);
+    }
     if (!on_planet(obj))
         body_keep_out(obj);
     dynamic_age_sprites(obj);

@@ -11,3 +11,9 @@ void turret_mount_setup(turret_mount* mount, ModelInstance* turret, ModelInstanc
 }
 
 void craft_gun_fire(dynamic*) {}
+
+void turret_aim_step(dynamic*, int) {}
+
+void turret_fire_control(dynamic*) {}
+
+void station_missile_scan(dynamic*) {}

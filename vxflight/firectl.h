@@ -16,3 +16,9 @@ struct dynamic;
 // Fires the object's guns at its tactical target point after its update
 // raised the fire request. For now: nothing.
 void craft_gun_fire(dynamic* obj);
+// Turret aiming of one weapon kind (0-2) at the object's target, and turret
+// fire control. For now: nothing.
+void turret_aim_step(dynamic* obj, int kind);
+void turret_fire_control(dynamic* obj);
+// A station's scan for incoming missiles. For now: nothing.
+void station_missile_scan(dynamic* obj);

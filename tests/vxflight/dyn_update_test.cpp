@@ -241,3 +241,49 @@ TEST_F(ObjectUpdate, WorkPointsAreWeightedAndSpreadOverThePeriod)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectUpdate, ShieldsRegainOnTheirKindsClockAndLowConditionDecloaks)
+{
+    for (int32_t& c : cycle_ms)
+        c = 0;
+    dynamic* station = add(space, DEF_STATION);
+    dynamic* carrier = add(space, DEF_CARRIER);
+    dynamic* empty = add(space, DEF_STATION);
+    for (dynamic* d : {station, carrier}) {
+        d->shields = 5;
+        d->shields_max = 10;
+    }
+    empty->shields_max = 10;   // at 0: not regained by the clock
+    cycle_ms[0] = 501;         // the station clock (500 ms) ticks
+    for (dynamic* d : {station, carrier, empty})
+        dynamic_update(d, 10);
+    EXPECT_EQ(station->shields, 6);
+    EXPECT_EQ(carrier->shields, 5);
+    EXPECT_EQ(empty->shields, 0);
+    cycle_ms[0] = 0;
+    cycle_ms[1] = 251;         // the carrier clock (250 ms)
+    for (dynamic* d : {station, carrier})
+        dynamic_update(d, 10);
+    EXPECT_EQ(station->shields, 6);
+    EXPECT_EQ(carrier->shields, 6);
+    cycle_ms[1] = 0;
+
+    // A cloak-capable object below 45 drops its cloak.
+    dynamic* cloaked = add(space, DEF_CRAFT);
+    cloaked->effect_flags_946 = 1;
+    cloaked->cloak_state = CLOAK_ON;
+    cloaked->condition = 44;
+    dynamic_update(cloaked, 10);
+    EXPECT_EQ(cloaked->cloak_state, CLOAK_OFF);
+    // The response counter runs by 1 + ms / 4 and wraps past 255.
+    cloaked->response_counter = 250;
+    dynamic_update(cloaked, 20);
+    EXPECT_EQ(cloaked->response_counter, 0);
+    cloaked->response_counter = 1;
+    dynamic_update(cloaked, 20);
+    EXPECT_EQ(cloaked->response_counter, 7);
+}
+
+}  // namespace

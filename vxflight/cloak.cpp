@@ -1,0 +1,10 @@
+#include "vxflight/cloak.h"
+
+#include "vxflight/dynamic.h"
+
+void dynamic_cloak_step(dynamic*) {}
+
+void dynamic_cloak_end(dynamic* obj)
+{
+    obj->cloak_state = CLOAK_OFF;
+}

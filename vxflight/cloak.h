@@ -1,0 +1,11 @@
+#pragma once
+// Cloaking devices.
+//
+// Until cloaks are built these do the least their callers need.
+
+struct dynamic;
+
+// One frame of the object's cloak. For now: nothing.
+void dynamic_cloak_step(dynamic* obj);
+// Drops a cloak that is engaging or on. For now: cloak state := off.
+void dynamic_cloak_end(dynamic* obj);

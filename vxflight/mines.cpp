@@ -1,0 +1,3 @@
+#include "vxflight/mines.h"
+
+void dynamic_mine_step(dynamic*) {}
