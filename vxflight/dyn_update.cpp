@@ -236,7 +236,16 @@ void tow_step(dynamic* obj, int ms)
     const float reach = is_person(towed) ? 2000.0f : 1000.0f;
     if (vec3d_length(&d) >= reach || towed->tractor_holder || !towable(towed))
         return;
+    if (towed->def && object_def_kind_is_person(towed->def)) {
+        dynamic_kill(towed, obj, 0, "Suicidal Crew");
+        obj->tractor_target = nullptr;
+        return;
+    }
     towed->tractor_holder = obj;
+    if (obj->slot_index == SLOT_COMMAND_CRAFT) {
+        const char* const voices[2] = {"VXV88HTO.WAV", nullptr};
+        people_say(8, msg_lookup("VXV88HTO"), voices, 500, 15, 4);
+    }
     if (DebugLog)
         fprintf(DebugLog, "%s tractor lock on \n", info_object_label(obj));
 }
@@ -280,6 +289,11 @@ bool hold_step(dynamic* obj, int ms)
 }
 
 }  // namespace
+
+bool object_def_kind_is_person(const object_def* def)
+{
+    return object_def_is_person(def);
+}
 
 // The stranded countdown shares the record's update timer.
 int32_t& dynamic_stranded_timer(dynamic* obj) { return obj->update_timer; }

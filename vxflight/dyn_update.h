@@ -7,6 +7,10 @@
 
 struct dynamic;
 struct craft_slot;
+struct object_def;
+
+// True for the person kinds (5, 7-9, 34-37).
+bool object_def_kind_is_person(const object_def* def);
 
 // The goal-set flag of the steering goal (working_vector_a).
 extern uint8_t working_goal_set;

@@ -287,3 +287,38 @@ TEST_F(ObjectUpdate, ShieldsRegainOnTheirKindsClockAndLowConditionDecloaks)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ObjectUpdate, APersonCaughtInATractorDiesAsSuicidalCrew)
+{
+    dynamic* tower = add(space, DEF_CRAFT);
+    defs[DEF_PERSON].flags |= 0x200000;   // towable
+    dynamic* person = add(space, DEF_PERSON, {100.0, 0.0, 0.0});
+    person->order = ORDER_HOLD;
+    tower->tractor_target = person;
+    dynamic_update(tower, 10);
+    EXPECT_STREQ(dynamic_last_kill_reason, "Suicidal Crew");
+    EXPECT_EQ(tower->tractor_target, nullptr);
+    EXPECT_EQ(person->tractor_holder, nullptr);
+}
+
+TEST_F(ObjectUpdate, SpritesAgeByTheFrameTimeAndSpentOnesAreFreed)
+{
+    dynamic* d = add(space, DEF_CRAFT);
+    const int32_t lives[3] = {50, 150, 100};
+    animated_sprite** link = &d->sprites;
+    for (int32_t life : lives) {
+        auto* s = static_cast<animated_sprite*>(calloc(1, sizeof(animated_sprite)));
+        s->time_left_ms = life;
+        *link = s;
+        link = &s->next;
+    }
+    frame_ms = 100;
+    dynamic_age_sprites(d);
+    ASSERT_NE(d->sprites, nullptr);
+    EXPECT_EQ(d->sprites->time_left_ms, 50);
+    EXPECT_EQ(d->sprites->next, nullptr);
+}
+
+}  // namespace
