@@ -171,7 +171,12 @@ std::string global_declared_with_two_types(const std::string& source)
         }
         if (braces > 0) continue;
         if (c == '(') { if (parens++ == 0) tokens.push_back("("); continue; }
-        if (c == ')') { if (parens > 0) --parens; continue; }
+        if (c == ')') {
+            // An unmatched ')' stays a word of its own, so it cannot join a name to a later '('.
+            if (parens > 0) --parens;
+            else tokens.push_back(")");
+            continue;
+        }
         if (parens > 0) continue;
         if (c == ';') {
             std::string twice = end_statement();
@@ -180,8 +185,8 @@ std::string global_declared_with_two_types(const std::string& source)
         }
         tokens.push_back(std::string(1, c));
     }
-    // The last declaration may lack its ';'.
-    return braces == 0 && parens == 0 ? end_statement() : "";
+    // The last declaration may lack its ';' (or be cut short inside a bracket).
+    return end_statement();
 }
 
 // "TEXCOORD3" -> ("TEXCOORD", 3); no digits -> index 0.

@@ -121,6 +121,7 @@ TEST_F(NullDevice, SourcesThatCrashTheCompilerAreRefusedBeforeIt)
         "float4 m;float m}",
         "float4 m;float m {",
         "float4 m;float m a",
+        "float m;float4 m)(",
         "static const float4 m = 1; static float m;",
     };
     CompiledShader s;
