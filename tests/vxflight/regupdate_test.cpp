@@ -322,3 +322,113 @@ TEST_F(RegionUpdate, EventCameraReturnsToRestAt152)
 }
 
 }  // namespace
+
+// Frames of a region made from the demo universe's definitions.
+#include <strings.h>
+
+#include "host/win/crand.h"
+#include "tests/support/testenv.h"
+#include "tests/vxflight/objcomp_helper.h"
+#include "engine/models/model_instance.h"
+#include "vxflight/class.h"
+#include "vxflight/dyn_kill.h"
+#include "vxflight/dyn_nav.h"
+
+namespace {
+
+int demo_def(const char* model)
+{
+    for (int i = 0; i < object_def_count; ++i)
+        if (const char* m = objdef_model_file(i); m && strcasecmp(m, model) == 0)
+            return i;
+    return -1;
+}
+
+TEST(RegionUpdateDemo, DemoCraftHoldShotsFlyAndTimeOutFragmentsFlyOn)
+{
+    std::string source;
+    ASSERT_TRUE(testenv::read_file(testenv::source_dir() + "/content/src/objects/universe.obj", source));
+    ObjImages images = objcomp_run(source);
+    ASSERT_EQ(images.exit_code, 0) << images.err;
+    std::string err;
+    ASSERT_GE(objdefs_parse(image_bytes(images.defs), images.defs.size(), &err), 0) << err;
+    ASSERT_EQ(objclass_parse(image_bytes(images.classes), images.classes.size(), &err), 0) << err;
+    sine_table_init();
+    crt_srand(0);
+    const int fighter_def = demo_def("demo_fighter.3d");
+    const int laser_def = demo_def("LASER.3D");
+    const int frag_def = demo_def("FRAG0.3D");
+    ASSERT_GE(fighter_def, 0);
+    ASSERT_GE(laser_def, 0);
+    ASSERT_GE(frag_def, 0);
+
+    model_group scene;
+    region r;
+    region_clear(&r);
+    r.index = 3;
+    r.key = "DEMO";
+    r.scene = &scene;
+    r.loaded = 1;
+    frame_ms = 100;
+    player_object = nullptr;
+
+    dynamic* fighter = new dynamic;
+    dynamic_init(fighter, &r, fighter_def, nullptr, 0);
+    fighter->presence = PRESENCE_IN_WORLD;
+    fighter->order = ORDER_HOLD;
+    dynamic_set_position(fighter, {100.0, 200.0, 300.0});
+    region_add_object(&r, fighter, nullptr);
+    dynamic* frag = new dynamic;
+    dynamic_init(frag, &r, frag_def, nullptr, 0);
+    frag->presence = PRESENCE_IN_WORLD;
+    frag->velocity = {0.0, 40.0, 0.0};
+    region_add_object(&r, frag, nullptr);
+    std::vector<shot*> shots;
+    for (int i = 0; i < 3; ++i) {
+        shot* s = shot_setup(new shot, &r, laser_def, fighter);
+        s->presence = PRESENCE_IN_WORLD;
+        s->position = s->orientation.position = {0.0, 0.0, double(i)};
+        s->velocity = {1500.0, 0.0, 0.0};
+        region_add_shot(&r, s);
+        shots.push_back(s);
+    }
+    ASSERT_EQ(shots[0]->life_ms, 2000);
+
+    const float dt = 0.1f;
+    double frag_y = 0.0;
+    for (int frame = 1; frame <= 25; ++frame) {
+        region_update_objects(100, &r, 1);
+        EXPECT_EQ(fighter->position.x, 100.0) << frame;
+        EXPECT_EQ(fighter->position.z, 300.0) << frame;
+        if (frame < 20) {
+            ASSERT_NE(r.shots, nullptr) << frame;
+            EXPECT_NEAR(static_cast<shot*>(r.shots)->position.x, 1500.0 * dt * frame, 1e-3) << frame;
+            EXPECT_EQ(static_cast<shot*>(r.shots)->owner_guard_ms, 3000 - 100 * frame);
+        } else {
+            EXPECT_EQ(r.shots, nullptr) << "2,000-ms shots purged by frame 20, at " << frame;
+        }
+        // The fragment flies on unguided for its 2,500-ms life, then
+        // detonates and is purged in the same frame.
+        if (frame < 25) {
+            ASSERT_TRUE(region_holds(&r, frag)) << frame;
+            frag_y += 40.0 * dt;
+            EXPECT_NEAR(frag->position.y, frag_y, 1e-3) << frame;
+        } else {
+            EXPECT_FALSE(region_holds(&r, frag));
+            EXPECT_STREQ(dynamic_last_kill_reason, "Self-Detonation");
+        }
+    }
+    region_unload(&r);
+    r.scene = nullptr;
+    for (model_group* g = group_cache_head; g; g = g->older) {
+        delete g->model;
+        g->model = nullptr;
+        g->flags = static_cast<int16_t>(g->flags & ~GROUP_KEPT);
+    }
+    while (flush_model_groups()) {
+    }
+    object_classes_free();
+    objdefs_free();
+}
+
+}  // namespace
