@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <regex>
@@ -45,14 +46,27 @@ bool is_identifier(const std::string& t)
 
 bool is_qualifier_or_type(const std::string& t)
 {
-    static const std::regex builtin(
-        "(float|int|uint|bool|half|double|dword|min16float|min10float|min16int|min12int|min16uint)"
-        "([1-4](x[1-4])?)?|matrix|vector|void|string|struct|typedef|sampler(1D|2D|3D|CUBE|_state)?|"
-        "texture(1D|2D|3D|CUBE)?|Texture(1D|2D|3D|Cube)|SamplerState|static|const|uniform|extern|shared|"
-        "volatile|row_major|column_major|in|out|inout|inline|nointerpolation|precise|groupshared|"
-        "linear|centroid|noperspective|sample|unsigned|signed",
-        std::regex::optimize);
-    return std::regex_match(t, builtin);
+    static const char* const scalars[] = {"float", "int", "uint", "bool", "half", "double", "dword",
+                                          "min16float", "min10float", "min16int", "min12int", "min16uint"};
+    for (const char* base : scalars) {
+        const size_t n = std::strlen(base);
+        if (t.compare(0, n, base) != 0) continue;
+        const std::string rest = t.substr(n);
+        auto dim = [](char c) { return c >= '1' && c <= '4'; };
+        if (rest.empty() || (rest.size() == 1 && dim(rest[0])) ||
+            (rest.size() == 3 && dim(rest[0]) && rest[1] == 'x' && dim(rest[2])))
+            return true;
+    }
+    static const char* const words[] = {
+        "matrix", "vector", "void", "string", "struct", "typedef", "sampler", "sampler1D", "sampler2D",
+        "sampler3D", "samplerCUBE", "sampler_state", "texture", "texture1D", "texture2D", "texture3D",
+        "textureCUBE", "Texture1D", "Texture2D", "Texture3D", "TextureCube", "SamplerState", "static", "const",
+        "uniform", "extern", "shared", "volatile", "row_major", "column_major", "in", "out", "inout", "inline",
+        "nointerpolation", "precise", "groupshared", "linear", "centroid", "noperspective", "sample",
+        "unsigned", "signed"};
+    for (const char* w : words)
+        if (t == w) return true;
+    return false;
 }
 
 // glslang also dereferences a null pointer on an "in", "out" or "inout"
