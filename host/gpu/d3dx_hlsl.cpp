@@ -69,9 +69,10 @@ bool is_qualifier_or_type(const std::string& t)
     return false;
 }
 
-// glslang also dereferences a null pointer on an "in", "out" or "inout"
-// that no type and name follow ("in", "float main(in float) ..."); true
-// when the source has one. Comments and preprocessor lines are left out.
+// glslang also dereferences a null pointer on a function parameter without
+// a type and a name ("sampler s(float[") and on an "in", "out" or "inout"
+// that none follow ("in", "float main(in float) ..."); true when the source
+// has one. Comments and preprocessor lines are left out.
 bool direction_without_a_name(const std::string& source)
 {
     std::vector<std::string> t;
@@ -100,6 +101,30 @@ bool direction_without_a_name(const std::string& source)
             while (e < source.size() && (std::isalnum(static_cast<unsigned char>(source[e])) || source[e] == '_')) ++e;
         t.push_back(source.substr(p, e - p));
         p = e;
+    }
+    // Every parameter of a function declared at the top level has a type
+    // and a name ("sampler s(float[" crashes the compiler as well).
+    int braces = 0;
+    for (size_t k = 0; k < t.size(); ++k) {
+        if (t[k] == "{") ++braces;
+        else if (t[k] == "}") { if (braces > 0) --braces; }
+        if (braces > 0 || t[k] != "(" || k < 2 || !is_identifier(t[k - 1]) || !is_identifier(t[k - 2]))
+            continue;
+        size_t start = k + 1;
+        int depth = 1;
+        for (size_t m = k + 1; m <= t.size() && depth > 0; ++m) {
+            const bool end = m == t.size();
+            if (!end && t[m] == "(") ++depth;
+            if (!end && t[m] == ")") --depth;
+            if (end || depth == 0 || (depth == 1 && t[m] == ",")) {
+                size_t run = 0;
+                while (start + run < m && is_identifier(t[start + run])) ++run;
+                const bool empty = m == start || (m == start + 1 && t[start] == "void");
+                if (!empty && run < 2) return true;
+                start = m + 1;
+            }
+            if (end) break;
+        }
     }
     for (size_t i = 0; i < t.size(); ++i) {
         if (t[i] != "in" && t[i] != "out" && t[i] != "inout") continue;
@@ -502,7 +527,7 @@ Result compile_hlsl(const std::string& source, const char* entry, const char* pr
         return err_invalid_call;
     }
     if (direction_without_a_name(source)) {
-        fail(errors, "program(0): error: a parameter direction without a type and a name");
+        fail(errors, "program(0): error: a parameter without a type and a name");
         return err_invalid_call;
     }
     const std::string twice = global_declared_with_two_types(source);

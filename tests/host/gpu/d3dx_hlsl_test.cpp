@@ -130,9 +130,10 @@ TEST_F(NullDevice, SourcesThatCrashTheCompilerAreRefusedBeforeIt)
         EXPECT_EQ(compile_hlsl(src, "main", "vs_2_0", &s, &err), err_invalid_call) << src;
         EXPECT_NE(err.find("redefinition of global 'm'"), std::string::npos) << err;
     }
-    for (const char* src : {"in", "out float", "float4 main(in float4) : COLOR { return 1; }"}) {
+    for (const char* src : {"in", "out float", "float4 main(in float4) : COLOR { return 1; }",
+                            "sampler s(float["}) {
         EXPECT_EQ(compile_hlsl(src, "main", "ps_2_0", &s, &err), err_invalid_call) << src;
-        EXPECT_NE(err.find("direction"), std::string::npos) << err;
+        EXPECT_NE(err.find("parameter without a type and a name"), std::string::npos) << err;
     }
     EXPECT_EQ(compile_hlsl("float4 main(in float4 c : COLOR0, out float d : DEPTH) : COLOR { d = 0; return c; }",
                            "main", "ps_2_0", &s, &err), ok) << err;
