@@ -17,7 +17,7 @@ void expect_floats(const float* got, const std::vector<float>& want, float tol, 
         EXPECT_NEAR(got[i], want[i], tol) << what << " " << i;
 }
 
-// Compares one node of the spec with the node that was read.
+// Compares one node as the writer described it with the node that was read.
 void expect_node(const NodeSpec& spec, const ModelInstance& node, bool skinnedRoot)
 {
     ASSERT_NE(node.mesh, nullptr);
