@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstring>
 #include <string>
 
@@ -59,13 +61,13 @@ uint32_t one_pixel(const std::vector<uint8_t>& file, int format)
 std::vector<uint8_t> raw_tga(uint8_t type, uint8_t depth, uint8_t descriptor, const std::vector<uint8_t>& pixels,
                              int w = 1, int h = 1)
 {
-    std::vector<uint8_t> f(18, 0);
+    std::vector<uint8_t> f(18 + pixels.size(), 0);
     f[2] = type;
     f[12] = static_cast<uint8_t>(w), f[13] = static_cast<uint8_t>(w >> 8);
     f[14] = static_cast<uint8_t>(h), f[15] = static_cast<uint8_t>(h >> 8);
     f[16] = depth;
     f[17] = descriptor;
-    f.insert(f.end(), pixels.begin(), pixels.end());
+    std::copy(pixels.begin(), pixels.end(), f.begin() + 18);
     return f;
 }
 
