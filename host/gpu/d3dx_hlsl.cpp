@@ -69,11 +69,9 @@ bool is_qualifier_or_type(const std::string& t)
     return false;
 }
 
-// glslang also dereferences a null pointer on a function parameter without
-// a type and a name ("sampler s(float[") and on an "in", "out" or "inout"
-// that none follow ("in", "float main(in float) ..."); true when the source
-// has one. Comments and preprocessor lines are left out.
-bool direction_without_a_name(const std::string& source)
+// The words and single punctuation characters of an HLSL source, with
+// comments and preprocessor lines left out.
+std::vector<std::string> hlsl_tokens(const std::string& source)
 {
     std::vector<std::string> t;
     size_t p = 0;
@@ -102,6 +100,21 @@ bool direction_without_a_name(const std::string& source)
         t.push_back(source.substr(p, e - p));
         p = e;
     }
+    return t;
+}
+
+bool is_word(const std::string& t)
+{
+    return std::isalnum(static_cast<unsigned char>(t[0])) || t[0] == '_';
+}
+
+// glslang also dereferences a null pointer on a function parameter without
+// a type and a name ("sampler s(float[") and on an "in", "out" or "inout"
+// that none follow ("in", "float main(in float) ..."); true when the source
+// has one. Comments and preprocessor lines are left out.
+bool direction_without_a_name(const std::string& source)
+{
+    const std::vector<std::string> t = hlsl_tokens(source);
     // Every parameter of a function declared at the top level has a type
     // and a name ("sampler s(float[" crashes the compiler as well).
     int braces = 0;
@@ -169,34 +182,12 @@ std::string global_declared_with_two_types(const std::string& source)
         }
         return "";
     };
-    size_t p = 0;
-    bool line_start = true;
-    while (p < source.size()) {
-        const char c = source[p];
-        if (c == '\n') { line_start = true; ++p; continue; }
-        if (std::isspace(static_cast<unsigned char>(c))) { ++p; continue; }
-        if (line_start && c == '#') {
-            while (p < source.size() && source[p] != '\n') ++p;
+    for (const std::string& tok : hlsl_tokens(source)) {
+        if (is_word(tok)) {
+            if (braces == 0 && parens == 0) tokens.push_back(tok);
             continue;
         }
-        line_start = false;
-        if (source.compare(p, 2, "//") == 0) {
-            while (p < source.size() && source[p] != '\n') ++p;
-            continue;
-        }
-        if (source.compare(p, 2, "/*") == 0) {
-            const size_t e = source.find("*/", p + 2);
-            p = e == std::string::npos ? source.size() : e + 2;
-            continue;
-        }
-        if (std::isalnum(static_cast<unsigned char>(c)) || c == '_') {
-            size_t e = p;
-            while (e < source.size() && (std::isalnum(static_cast<unsigned char>(source[e])) || source[e] == '_')) ++e;
-            if (braces == 0 && parens == 0) tokens.push_back(source.substr(p, e - p));
-            p = e;
-            continue;
-        }
-        ++p;
+        const char c = tok[0];
         // A brace at the top level ends what stands before it, as ';' does.
         if (c == '{' || c == '}') {
             if (braces == 0 && parens == 0) {
@@ -222,7 +213,7 @@ std::string global_declared_with_two_types(const std::string& source)
             if (!twice.empty()) return twice;
             continue;
         }
-        tokens.push_back(std::string(1, c));
+        tokens.push_back(tok);
     }
     // The last declaration may lack its ';' (or be cut short inside a bracket).
     return end_statement();
