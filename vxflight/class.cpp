@@ -3,6 +3,8 @@
 
 #include "vxflight/class.h"
 
+#include "vxflight/strf.h"
+
 #include <strings.h>
 
 #include <cstdarg>
@@ -33,17 +35,6 @@ constexpr int FIRST_ARCHIVE = 1;
 constexpr int MAX_VALUE_DEPTH = 32;
 // Longest line of ancestors a class may have.
 constexpr size_t MAX_CLASS_DEPTH = 256;
-
-std::string strf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string strf(const char* fmt, ...)
-{
-    char buf[512];
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    return buf;
-}
 
 [[noreturn]] void class_fatal(const std::string& text, int exit_code)
 {

@@ -3,6 +3,8 @@
 
 #include "vxflight/objdefs.h"
 
+#include "vxflight/strf.h"
+
 #include <strings.h>
 
 #include <cstdarg>
@@ -90,17 +92,6 @@ void set_error(std::string* error, const std::string& text)
 {
     if (error)
         *error = text;
-}
-
-std::string strf(const char* fmt, ...) __attribute__((format(printf, 1, 2)));
-std::string strf(const char* fmt, ...)
-{
-    char buf[512];
-    va_list ap;
-    va_start(ap, fmt);
-    vsnprintf(buf, sizeof buf, fmt, ap);
-    va_end(ap);
-    return buf;
 }
 
 void free_tables(object_def* table, object_def_info_rec* info, int count)
