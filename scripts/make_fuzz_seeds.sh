@@ -54,3 +54,8 @@ text hlsl ps.hlsl '\004sampler s : register(s0);\nfloat4 main(float2 t : TEXCOOR
 seed shader_asm "$fixtures"/shaders/*.vsh "$fixtures"/shaders/*.psh
 seed wav $(find "$data" -iname '*.wav' -size -64k)
 seed mp3 $(find "$data" -iname '*.mp3')
+seed texturedb $(find "$data/res" -iname 'texturedb.ini')
+text texturedb short.ini 'hull01.tga t f t 3\r\n#comment\r\nglow.tga f t f\r\n'
+# A 2 x 1 PCX in three colour planes, for the image decoders.
+{ printf '\012\005\001\010\0\0\0\0\001\0\0\0'; head -c 53 /dev/zero; printf '\003\002\0'; head -c 60 /dev/zero
+  printf '\020\040\060\100\120\140'; } > "$out/image/tiny.pcx"

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "host/gpu/d3dx_pcx.h"
 #include "host/gpu/formats.h"
 #include "host/win/files.h"
 
@@ -294,10 +295,11 @@ bool decode_any(const void* data, size_t size, PixelImage* out, ImageInfo* info,
     if (is_png(d, size)) return decode_png(d, size, out, info, error);
     if (is_bmp(d, size)) return decode_stb(d, size, imgfile::bmp, out, info, error);
     if (is_jpg(d, size)) return decode_stb(d, size, imgfile::jpg, out, info, error);
+    if (is_pcx(d, size)) return decode_pcx(d, size, out, info, error);
     // TGA files have no signature: a header that holds together is tried.
     if (size >= 18 && (d[1] == 0 || d[1] == 1) && (d[2] == 1 || d[2] == 2 || d[2] == 3 || d[2] == 9 || d[2] == 10 || d[2] == 11))
         return decode_stb(d, size, imgfile::tga, out, info, error);
-    return fail(error, "not an image file this layer reads (PNG, TGA, BMP, DDS)");
+    return fail(error, "not an image file this layer reads (PNG, TGA, BMP, DDS, PCX)");
 }
 
 // ---- resampling ------------------------------------------------------------------

@@ -1,5 +1,5 @@
 #pragma once
-// Image files in memory (PNG, TGA, BMP, DDS) decoded into blocks of 32-bit
+// Image files in memory (PNG, TGA, BMP, DDS, PCX) decoded into blocks of 32-bit
 // ARGB pixels, and what the loaders do to such a block: scaling and mip
 // filters, the colour key, conversion into a device format, PNG saving.
 // Nothing here needs a device.
@@ -14,7 +14,7 @@
 namespace gpu {
 
 // File kinds, with the numbers image descriptions carry.
-namespace imgfile { constexpr uint32_t bmp = 0, jpg = 1, tga = 2, png = 3, dds = 4; }
+namespace imgfile { constexpr uint32_t bmp = 0, jpg = 1, tga = 2, png = 3, dds = 4, pcx = 9; }
 
 // Filters, with the numbers the game passes (low bits: the filter; flags above).
 namespace filter {

@@ -15,6 +15,7 @@ const FuzzTargetInfo fuzz_targets[] = {
     {"model", fuzz_model},         {"tga", fuzz_tga},           {"bmp", fuzz_bmp},
     {"image", fuzz_image},         {"hlsl", fuzz_hlsl},         {"shader_asm", fuzz_shader_asm},
     {"wav", fuzz_wav},             {"mp3", fuzz_mp3},
+    {"texturedb", fuzz_texturedb},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

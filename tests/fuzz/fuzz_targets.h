@@ -45,3 +45,4 @@ int fuzz_hlsl(const uint8_t* data, size_t size);
 int fuzz_shader_asm(const uint8_t* data, size_t size);
 int fuzz_wav(const uint8_t* data, size_t size);
 int fuzz_mp3(const uint8_t* data, size_t size);
+int fuzz_texturedb(const uint8_t* data, size_t size);
