@@ -9,12 +9,19 @@
 #include <glslang/SPIRV/GlslangToSpv.h>
 #include <spirv_cross/spirv_glsl.hpp>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "host/gpu/d3dx_semantics.h"
@@ -477,6 +484,73 @@ std::string fit(const std::string& glsl, size_t blocks)
     return s;
 }
 
+// glslang's HLSL front end, linker and SPIR-V generator over one program.
+bool hlsl_to_spirv(const std::string& source, const char* entry, bool pixel, const std::string& preamble,
+                   std::vector<uint32_t>* spirv, std::string* info_log, std::string* errors)
+{
+    init_glslang();
+    EShLanguage stage = pixel ? EShLangFragment : EShLangVertex;
+    glslang::TShader shader(stage);
+    const char* text = source.c_str();
+    int length = int(source.size());
+    const char* name = "program";
+    shader.setStringsWithLengthsAndNames(&text, &length, &name, 1);
+    shader.setEntryPoint(entry);
+    shader.setSourceEntryPoint(entry);
+    if (!preamble.empty()) shader.setPreamble(preamble.c_str());
+    shader.setEnvInput(glslang::EShSourceHlsl, stage, glslang::EShClientOpenGL, 100);
+    shader.setEnvClient(glslang::EShClientOpenGL, glslang::EShTargetOpenGL_450);
+    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
+    shader.setEnvTargetHlslFunctionality1();
+    shader.setAutoMapLocations(true);
+    shader.setAutoMapBindings(true);
+    EShMessages messages = EShMessages(EShMsgReadHlsl | EShMsgSpvRules | EShMsgHlslDX9Compatible);
+    if (!shader.parse(GetDefaultResources(), 100, false, messages))
+        return fail(errors, std::string(shader.getInfoLog()) + shader.getInfoDebugLog());
+    glslang::TProgram program;
+    program.addShader(&shader);
+    if (!program.link(messages))
+        return fail(errors, std::string(program.getInfoLog()) + program.getInfoDebugLog());
+    spv::SpvBuildLogger logger;
+    glslang::GlslangToSpv(*program.getIntermediate(stage), *spirv, &logger);
+    if (info_log) *info_log = shader.getInfoLog();
+    return true;
+}
+
+// glslang crashes on some malformed HLSL (an undeclared name passed to an
+// intrinsic, among others) instead of reporting an error. A program is first
+// run through the front end in a child process; only one that the child got
+// through is compiled here. Programs that passed are remembered, so a reload
+// of the same program does not fork again.
+bool front_end_survives(const std::string& source, const char* entry, bool pixel, const std::string& preamble,
+                        std::string* errors)
+{
+    static std::set<std::string> passed;
+    const std::string key = std::string(pixel ? "p" : "v") + entry + '\0' + preamble + '\0' + source;
+    if (passed.count(key)) return true;
+    fflush(nullptr);
+    const pid_t child = fork();
+    if (child < 0) return true;  // no child: compile here as before
+    if (child == 0) {
+        alarm(20);  // a front end that hangs ends the child, not the game
+        const int null_fd = open("/dev/null", O_WRONLY);
+        if (null_fd >= 0) dup2(null_fd, 2);  // the crash report is not the game's
+        std::vector<uint32_t> spirv;
+        std::string ignored;
+        hlsl_to_spirv(source, entry, pixel, preamble, &spirv, nullptr, &ignored);
+        _exit(0);
+    }
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0) {
+        if (errno != EINTR) return true;
+    }
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+        passed.insert(key);
+        return true;
+    }
+    return fail(errors, "program(0): error: the HLSL compiler could not read this program");
+}
+
 }  // namespace
 
 void compile_hlsl_fail_next(uint32_t count) { forced_failures = count; }
@@ -526,43 +600,17 @@ Result compile_hlsl(const std::string& source, const char* entry, const char* pr
         fail(errors, "program(0): error: redefinition of global '" + twice + "' with another type");
         return err_invalid_call;
     }
-    init_glslang();
-    EShLanguage stage = pixel ? EShLangFragment : EShLangVertex;
-    glslang::TShader shader(stage);
-    const char* text = source.c_str();
-    int length = int(source.size());
-    const char* name = "program";
-    shader.setStringsWithLengthsAndNames(&text, &length, &name, 1);
-    shader.setEntryPoint(entry);
-    shader.setSourceEntryPoint(entry);
     std::string preamble;
     for (const auto& d : defines) preamble += "#define " + d.first + " " + d.second + "\n";
-    if (!preamble.empty()) shader.setPreamble(preamble.c_str());
-    shader.setEnvInput(glslang::EShSourceHlsl, stage, glslang::EShClientOpenGL, 100);
-    shader.setEnvClient(glslang::EShClientOpenGL, glslang::EShTargetOpenGL_450);
-    shader.setEnvTarget(glslang::EShTargetSpv, glslang::EShTargetSpv_1_0);
-    shader.setEnvTargetHlslFunctionality1();
-    shader.setAutoMapLocations(true);
-    shader.setAutoMapBindings(true);
-    EShMessages messages = EShMessages(EShMsgReadHlsl | EShMsgSpvRules | EShMsgHlslDX9Compatible);
-    if (!shader.parse(GetDefaultResources(), 100, false, messages)) {
-        fail(errors, std::string(shader.getInfoLog()) + shader.getInfoDebugLog());
-        return err_invalid_call;
-    }
-    glslang::TProgram program;
-    program.addShader(&shader);
-    if (!program.link(messages)) {
-        fail(errors, std::string(program.getInfoLog()) + program.getInfoDebugLog());
-        return err_invalid_call;
-    }
+    if (!front_end_survives(source, entry, pixel, preamble, errors)) return err_invalid_call;
     std::vector<uint32_t> spirv;
-    spv::SpvBuildLogger logger;
-    glslang::GlslangToSpv(*program.getIntermediate(stage), spirv, &logger);
+    std::string info_log;
+    if (!hlsl_to_spirv(source, entry, pixel, preamble, &spirv, &info_log, errors)) return err_invalid_call;
 
     CompiledShader result;
     result.pixel = pixel;
     result.constants.pixel = pixel;
-    result.log = shader.getInfoLog();
+    result.log = info_log;
     std::string glsl, loader;
     Interface io;
     size_t blocks = 0;

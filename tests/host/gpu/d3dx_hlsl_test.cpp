@@ -110,6 +110,24 @@ TEST_F(NullDevice, ConstantTableMapsNamesToRegistersInDeclarationOrder)
     EXPECT_EQ(vc(uint32_t(sw.constants.register_of("direction")))[0], 1.0f);
 }
 
+TEST_F(NullDevice, SourcesTheCompilerDiesOnAreRefusedWithAnError)
+{
+    // glslang crashes on these; the front end runs in a child process first.
+    CompiledShader s;
+    std::string err;
+    for (const char* src : {"float4x4 m g(float1 p){mul(p,m)", "float4x4 m g(float1 p){mul(p,m)}"}) {
+        EXPECT_EQ(compile_hlsl(src, "main", "vs_2_0", &s, &err), err_invalid_call) << src;
+        EXPECT_NE(err.find("could not read this program"), std::string::npos) << err;
+    }
+    // A good program compiles, and compiles again from the remembered pass.
+    const char* good = "float4x4 m : register(c0);\nfloat4 main(float4 p : POSITION) : POSITION { return mul(p, m); }";
+    for (int pass = 0; pass < 2; ++pass)
+        EXPECT_EQ(compile_hlsl(good, "main", "vs_2_0", &s, &err), ok) << err;
+    // An ordinary error is still the compiler's own message.
+    EXPECT_EQ(compile_hlsl("float4 main() : POSITION { return q; }", "main", "vs_2_0", &s, &err), err_invalid_call);
+    EXPECT_EQ(err.find("could not read this program"), std::string::npos) << err;
+}
+
 TEST_F(NullDevice, SourcesThatCrashTheCompilerAreRefusedBeforeIt)
 {
     // The compiler itself fails on these (a null dereference), so they never reach it.
