@@ -16,3 +16,21 @@ int32_t person_air_supply(const dynamic*)
 {
     return DebugLog ? 3540000 : 1800000;
 }
+
+int person_posture(const dynamic*)
+{
+    return 0;
+}
+
+int person_motion(const dynamic*)
+{
+    return 0;
+}
+
+void person_set_posture(dynamic*, int) {}
+
+void person_stop(dynamic* person, dynamic*, int)
+{
+    vec3d_zero(&person->velocity);
+    person->speed = 0.0f;
+}

@@ -17,3 +17,15 @@ void person_die(dynamic* obj, int frame_ms);
 void person_character_release(dynamic* obj);
 // The air supply of a person in ms: 30 minutes, 59 with the debug log open.
 int32_t person_air_supply(const dynamic* person);
+
+// The posture (0 Stand, 1 Crouch, 2 Prone, 3 Jump, 4 Float, 5 Swim, 6 dead,
+// 7 Fly, 8 ProneDive) and motion (0 idle, 1 Walk, 2 WalkLeft, 3 WalkRight,
+// 4 WalkBack, 5 Run, 6 RunBack) of a person's character. For now: 0 (no
+// characters are made yet).
+int person_posture(const dynamic* person);
+int person_motion(const dynamic* person);
+// Changes a person's posture under its rules. For now: nothing.
+void person_set_posture(dynamic* person, int posture);
+// Halts a person (idle, a random idle time, speeds and velocity zeroed).
+// For now: the velocity and the speed value become 0.
+void person_stop(dynamic* person, dynamic* unused, int frame_ms);

@@ -1,6 +1,579 @@
 #include "vxflight/hull.h"
 
-double segment_hits_terrain(region*, const vec3d*, const vec3d*, dynamic*)
+#include <cmath>
+#include <new>
+
+#include "engine/math/matrix4.h"
+#include "engine/models/mesh.h"
+#include "engine/models/model_instance.h"
+#include "vxflight/attach.h"
+#include "vxflight/dyn_access.h"
+#include "vxflight/dyn_fp.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/group.h"
+#include "vxflight/objdefs.h"
+#include "vxflight/planets.h"
+#include "vxflight/region.h"
+#include "vxflight/vxflight.h"
+
+vec3d collision_hit_point;
+Vector4 collision_hit_normal;
+int mesh_hit_triangle = -1;
+uint8_t ground_hit_structure = 0;
+double (*hull_ground_height)(const vec3d* p) = planet_ground_height;
+
+Vector4 renderer_from_game(const vec3d& v)
 {
-    return 0.0;
+    return Vector4(static_cast<float>(-v.y), static_cast<float>(v.z), static_cast<float>(v.x));
+}
+
+vec3d game_from_renderer(const Vector4& v)
+{
+    vec3d g;
+    vec3d_set(&g, v.z, -v.x, v.y);
+    return g;
+}
+
+namespace {
+
+void sub3(float r[3], const float a[3], const float b[3])
+{
+    r[0] = a[0] - b[0];
+    r[1] = a[1] - b[1];
+    r[2] = a[2] - b[2];
+}
+
+void cross3(float r[3], const float a[3], const float b[3])
+{
+    const float x = a[1] * b[2] - a[2] * b[1];
+    const float y = a[2] * b[0] - a[0] * b[2];
+    const float z = a[0] * b[1] - a[1] * b[0];
+    r[0] = x;
+    r[1] = y;
+    r[2] = z;
+}
+
+float dot3(const float a[3], const float b[3])
+{
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+void to3(float r[3], const Vector4& v)
+{
+    r[0] = v.x;
+    r[1] = v.y;
+    r[2] = v.z;
+}
+
+// An axis-aligned box in a node's renderer axes.
+struct box3 {
+    float lo[3];
+    float hi[3];
+};
+
+// True when both points lie below the box, or both above it, on one axis.
+bool both_outside(const box3& box, const float a[3], const float b[3])
+{
+    for (int i = 0; i < 3; ++i) {
+        if (a[i] < box.lo[i] && b[i] < box.lo[i])
+            return true;
+        if (a[i] > box.hi[i] && b[i] > box.hi[i])
+            return true;
+    }
+    return false;
+}
+
+// The node's placement in its parent: the local transform, then the pivot
+// (the order the model's own update composes them in). The segment comes
+// in through the inverse. A node without an instance leaves it as it is.
+bool node_transform(const ModelInstance* inst, Matrix4& out)
+{
+    if (!inst) {
+        out.SetIdentity();
+        return true;
+    }
+    Matrix4 local, pivot, placed;
+    inst->GetLocalMatrix(local);
+    inst->GetPivotMatrix(pivot);
+    pivot.Multiply(placed, local);
+    return out.Invert(placed);
+}
+
+// The corners of the twelve triangles a box is drawn with, and their
+// outward normals (two triangles per face).
+const int box_triangles[12][3] = {
+    {0, 1, 2}, {0, 2, 3}, {3, 2, 6}, {3, 6, 7}, {1, 5, 6}, {1, 6, 2},
+    {6, 5, 4}, {7, 6, 4}, {4, 0, 3}, {7, 4, 3}, {1, 0, 4}, {1, 4, 5},
+};
+const float box_normals[6][3] = {
+    {0, 0, -1}, {0, 1, 0}, {1, 0, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0},
+};
+
+void box_corner(const box3& box, int c, float out[3])
+{
+    const bool hx = c == 1 || c == 2 || c == 5 || c == 6;
+    const bool hy = c == 2 || c == 3 || c == 6 || c == 7;
+    const bool hz = c >= 4;
+    out[0] = hx ? box.hi[0] : box.lo[0];
+    out[1] = hy ? box.hi[1] : box.lo[1];
+    out[2] = hz ? box.hi[2] : box.lo[2];
+}
+
+// A point of a triangle's plane on the inner side of all three edges
+// (edges included), whatever the winding.
+bool inside_triangle(const float p[3], const float c[3][3], const float n[3])
+{
+    int positive = 0, negative = 0;
+    for (int e = 0; e < 3; ++e) {
+        float edge[3], to[3], x[3];
+        sub3(edge, c[(e + 1) % 3], c[e]);
+        sub3(to, p, c[e]);
+        cross3(x, edge, to);
+        const float s = dot3(x, n);
+        positive += s > 0.0f;
+        negative += s < 0.0f;
+    }
+    return positive == 0 || negative == 0;
+}
+
+// Box-only test: only faces the segment enters count.
+bool box_hit(const box3& box, float* best, const float a[3], const float b[3])
+{
+    float d[3];
+    sub3(d, b, a);
+    bool hit = false;
+    for (int i = 0; i < 12; ++i) {
+        const float* n = box_normals[i / 2];
+        const float dn = dot3(d, n);
+        if (!(dn < 0.0f))
+            continue;
+        float c[3][3];
+        for (int k = 0; k < 3; ++k)
+            box_corner(box, box_triangles[i][k], c[k]);
+        float to[3];
+        sub3(to, c[0], a);
+        const float t = dot3(to, n) / dn;
+        if (!(t >= 0.0f) || !(*best <= 0.0f || t <= *best))
+            continue;
+        const float p[3] = {a[0] + d[0] * t, a[1] + d[1] * t, a[2] + d[2] * t};
+        if (!inside_triangle(p, c, n))
+            continue;
+        mesh_hit_triangle = i * 3;
+        *best = t;
+        collision_hit_normal = Vector4(n[0], n[1], n[2]);
+        hit = true;
+    }
+    return hit;
+}
+
+// The node's triangle normals, built on the first fine test: one per
+// triangle behind a leading entry that holds the count they were built for.
+const Vector4* triangle_normals(model_group* node, const Mesh* mesh, int count)
+{
+    if (node->vectors && static_cast<int>(node->vectors[0].x) == count)
+        return node->vectors + 1;
+    delete[] node->vectors;
+    node->vectors = new (std::nothrow) Vector4[count + 1];
+    if (!node->vectors) {
+        alloc_failed("Hull", __LINE__);
+        return nullptr;
+    }
+    node->vectors[0].x = static_cast<float>(count);
+    for (int i = 0; i < count; ++i) {
+        int index[3];
+        float w[3][3];
+        Vector4& n = node->vectors[i + 1];
+        n = Vector4(0.0f, 0.0f, 0.0f);
+        if (!hull_triangle(mesh, i, index, w))
+            continue;
+        float e1[3], e2[3], c[3];
+        sub3(e1, w[1], w[0]);
+        sub3(e2, w[2], w[1]);
+        cross3(c, e1, e2);
+        n = Vector4(c[0], c[1], c[2]);
+    }
+    return node->vectors + 1;
+}
+
+bool triangles_hit(model_group* node, const Mesh* mesh, float* best, const float a[3], const float b[3])
+{
+    const int count = hull_triangle_count(mesh);
+    const Vector4* normals = triangle_normals(node, mesh, count);
+    if (!normals)
+        return false;
+    float d[3];
+    sub3(d, b, a);
+    bool hit = false;
+    for (int i = 0; i < count; ++i) {
+        int index[3];
+        float w[3][3];
+        if (!hull_triangle(mesh, i, index, w))
+            continue;
+        if (index[0] == index[1] || index[1] == index[2])
+            continue;
+        float t, u, v;
+        if (!segment_triangle_test(a, d, w[0], w[1], w[2], &t, &u, &v))
+            continue;
+        if (!(t >= 0.0f && t <= 1.0f) || !(*best <= 0.0f || t <= *best))
+            continue;
+        mesh_hit_triangle = i * 3;
+        *best = t;
+        collision_hit_normal = normals[i];
+        hit = true;
+    }
+    return hit;
+}
+
+}  // namespace
+
+bool segment_triangle_test(const float origin[3], const float direction[3], const float w0[3],
+                           const float w1[3], const float w2[3], float* t, float* u, float* v)
+{
+    const float eps = 1e-6f;
+    float e1[3], e2[3], p[3];
+    sub3(e1, w1, w0);
+    sub3(e2, w2, w0);
+    cross3(p, direction, e2);
+    const float det = dot3(e1, p);
+    if (det >= -eps && det <= eps)
+        return false;
+    float tv[3], q[3];
+    sub3(tv, origin, w0);
+    *u = dot3(tv, p);
+    cross3(q, tv, e1);
+    *v = dot3(direction, q);
+    if (det > eps) {
+        if (*u < 0.0f || *u > det || *v < 0.0f || *u + *v > det)
+            return false;
+    } else {
+        if (*u > 0.0f || *u < det || *v > 0.0f || *u + *v < det)
+            return false;
+    }
+    *t = dot3(e2, q) * (1.0f / det);
+    return true;
+}
+
+// The triangles come from the faces the model file gave the mesh; once the
+// mesh build keeps its own vertex and index lists this is the one place
+// that reads them instead.
+int hull_triangle_count(const Mesh* mesh)
+{
+    if (!mesh || !mesh->faces || mesh->faceCount < 0)
+        return 0;
+    return mesh->faceCount;
+}
+
+bool hull_triangle(const Mesh* mesh, int i, int index[3], float w[3][3])
+{
+    if (i < 0 || i >= hull_triangle_count(mesh))
+        return false;
+    for (int k = 0; k < 3; ++k) {
+        index[k] = mesh->faces[i].position[k];
+        if (index[k] >= mesh->vertexCount)
+            return false;
+        mesh->GetPosition(index[k], w[k]);
+    }
+    return true;
+}
+
+bool mesh_intersect(model_group* node, float* best, const Vector4& a, const Vector4& b, bool coarse,
+                    float margin)
+{
+    if (!node)
+        return false;
+    ModelInstance* inst = node->model;
+    Matrix4 m;
+    if (!node_transform(inst, m))
+        return false;
+    Vector4 a4, b4;
+    m.TransformPoint(a4, a);
+    m.TransformPoint(b4, b);
+    float pa[3], pb[3];
+    to3(pa, a4);
+    to3(pb, b4);
+
+    if (!(node->flags & GROUP_BOUNDS_DONE)) {
+        Matrix4 pivot;
+        if (inst)
+            inst->GetPivotMatrix(pivot);
+        group_visit_parts(node, pivot);
+    }
+    const bool box_mode = coarse && (node->flags & GROUP_HAS_BOUNDS) && node->bounds;
+    box3 node_box{};
+    bool outside = false;
+    if (box_mode) {
+        const vec3d& lo = node->bounds->first;
+        const vec3d& hi = node->bounds->second;
+        node_box = {{static_cast<float>(lo.x) - margin, static_cast<float>(lo.y) - margin,
+                     static_cast<float>(lo.z) - margin},
+                    {static_cast<float>(hi.x) + margin, static_cast<float>(hi.y) + margin,
+                     static_cast<float>(hi.z) + margin}};
+        if (both_outside(node_box, pa, pb))
+            return false;
+    } else if (inst) {
+        const box3 own{{inst->boundsMin.x, inst->boundsMin.y, inst->boundsMin.z},
+                       {inst->boundsMax.x, inst->boundsMax.y, inst->boundsMax.z}};
+        outside = both_outside(own, pa, pb);
+    }
+
+    bool hit = false;
+    const Mesh* mesh = inst ? inst->GetMesh() : nullptr;
+    if (mesh && hull_triangle_count(mesh) > 2) {
+        const box3 mesh_box{{mesh->boundsMin[0], mesh->boundsMin[1], mesh->boundsMin[2]},
+                            {mesh->boundsMax[0], mesh->boundsMax[1], mesh->boundsMax[2]}};
+        if (!box_mode && both_outside(mesh_box, pa, pb))
+            outside = true;
+        if (!outside) {
+            // A mesh marked as having no geometry of its own is tested by its box.
+            const bool box_only = (mesh->flags & MESH_NO_GEOMETRY) != 0;
+            if (!coarse && !box_only)
+                hit = triangles_hit(node, mesh, best, pa, pb);
+            else
+                hit = box_hit(box_mode ? node_box : mesh_box, best, pa, pb);
+        }
+    }
+    if (!coarse && node->subs)
+        for (int i = 0; i < node->sub_count; ++i)
+            if (mesh_intersect(node->subs[i], best, a4, b4, false, margin))
+                hit = true;
+    return hit;
+}
+
+namespace {
+
+// The definition a moving record flies by: a full object's own, a shot's
+// weapon definition, or its definition index for a record set up in the world.
+const object_def* mover_definition(const shot* s)
+{
+    if (s->flags & OBJFLAG_DYNAMIC)
+        return static_cast<const dynamic*>(s)->def;
+    if (s->weapon_def)
+        return s->weapon_def;
+    if ((s->flags & OBJFLAG_HEADER) && object_def_table && s->def_index < object_def_count)
+        return &object_def_table[s->def_index];
+    return nullptr;
+}
+
+bool same_point(const vec3d& a, const vec3d& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+void stretch(vec3d* P, vec3d* Q, float by)
+{
+    vec3d d, e;
+    vec3d_sub(&d, Q, P);
+    vec3d_normalize(&e, &d);
+    vec3d_scale_by(&e, by);
+    vec3d_sub(P, P, &e);
+    vec3d_add_to(Q, &e);
+}
+
+vec3d into_frame(const vec3d& p, const vec3d& origin, const mat3f& R)
+{
+    vec3d d, out;
+    vec3d_sub(&d, &p, &origin);
+    mat3f_transform_transposed(&out, &d, &R);
+    return out;
+}
+
+}  // namespace
+
+bool dynamic_hits_model(object_header* target, shot* mover, const vec3d* origin, int given, int coarse,
+                        float margin)
+{
+    if (!given && target->radius < 1.0f)
+        return true;
+    vec3d P = mover->prev_position;
+    vec3d Q = mover->snapshot;
+    const mat3f& R = target->orientation.rotation;
+    const object_def* def = mover_definition(mover);
+    if (def && object_def_is_person(def)) {
+        vec3d up;
+        mat3f_column(&mover->orientation.rotation, &up, 2);
+        vec3d_scale_by(&up, 0.1f);
+        vec3d_add_to(&P, &up);
+        vec3d_add_to(&Q, &up);
+        P = into_frame(P, *origin, R);
+        Q = into_frame(Q, *origin, R);
+        if (same_point(P, Q))
+            return false;
+        stretch(&P, &Q, mover->radius);
+    } else {
+        if (!given) {
+            if (same_point(P, Q))
+                return false;
+            vec3d lo, hi;
+            if (dynamic_model_bounds(mover, &lo, &hi)) {
+                const mat3f& S = mover->orientation.rotation;
+                vec3d d, u, l;
+                vec3d_sub(&d, &Q, &P);
+                vec3d_normalize(&u, &d);
+                mat3f_transform_transposed(&l, &u, &S);
+                vec3d back{lo.x * l.x, lo.y * l.y, lo.z * l.z};
+                vec3d ahead{hi.x * l.x, hi.y * l.y, hi.z * l.z};
+                vec3d wb, wa;
+                mat3f_transform(&wb, &back, &S);
+                mat3f_transform(&wa, &ahead, &S);
+                vec3d_add_to(&P, &wb);
+                vec3d_add_to(&Q, &wa);
+            } else {
+                stretch(&P, &Q, mover->radius);
+            }
+        }
+        P = into_frame(P, *origin, R);
+        Q = into_frame(Q, *origin, R);
+    }
+    const Vector4 a = renderer_from_game(P);
+    const Vector4 b = renderer_from_game(Q);
+    float t = 0.0f;
+    mesh_hit_triangle = -1;
+    const bool hit = mesh_intersect(target->group, &t, a, b, coarse != 0, margin);
+    if (!hit || !(t <= 1.0f) || mesh_hit_triangle < 0)
+        return false;
+    const Vector4 h(a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t, a.z + (b.z - a.z) * t);
+    const vec3d local = game_from_renderer(h);
+    mat3f_transform(&collision_hit_point, &local, &R);
+    const vec3d& base =
+        (target->flags & OBJFLAG_SHOT) ? static_cast<shot*>(target)->snapshot : target->position;
+    vec3d_add_to(&collision_hit_point, &base);
+    return true;
+}
+
+double segment_hits_terrain(region*, const vec3d* A, const vec3d* B, dynamic* structure)
+{
+    ground_hit_structure = 0;
+    ground_normal_valid = 0;
+    if (!structure)
+        return hull_ground_height(A);
+    const mat3f& R = structure->orientation.rotation;
+    const vec3d& X = structure->position;
+    const Vector4 a = renderer_from_game(into_frame(*A, X, R));
+    const Vector4 b = renderer_from_game(into_frame(*B, X, R));
+    const Vector4* start = &a;
+    const Vector4* end = &b;
+    Vector4 d(b.x - a.x, b.y - a.y, b.z - a.z);
+    float best = d.Length();
+    mesh_hit_triangle = -1;
+    bool hit = mesh_intersect(structure->group, &best, a, b, false, 0.0f);
+    if (!hit) {
+        best = d.Length();
+        mesh_hit_triangle = -1;
+        start = &b;
+        end = &a;
+        hit = mesh_intersect(structure->group, &best, b, a, false, 0.0f);
+        if (!hit)
+            return hull_ground_height(A);
+    }
+    if (mesh_hit_triangle < 0)
+        return hull_ground_height(A);
+    const Vector4 h(start->x + (end->x - start->x) * best, start->y + (end->y - start->y) * best,
+                    start->z + (end->z - start->z) * best);
+    const vec3d local = game_from_renderer(h);
+    mat3f_transform(&collision_hit_point, &local, &R);
+    vec3d_add_to(&collision_hit_point, &X);
+    const vec3d n_local = game_from_renderer(collision_hit_normal);
+    vec3d n;
+    mat3f_transform(&n, &n_local, &R);
+    vec3d_normalize(&ground_normal, &n);
+    ground_normal_valid = 1;
+    ground_hit_structure = 1;
+    return collision_hit_point.z;
+}
+
+bool dynamic_touches(dynamic* obj, dynamic* other, int check)
+{
+    if (!other)
+        return false;
+    vec3d moved;
+    vec3d_sub(&moved, &obj->snapshot, &obj->prev_position);
+    const float reach = vec3d_length(&moved) + obj->radius;
+    vec3d v;
+    mat3f_column(&obj->orientation.rotation, &v, 2);
+    vec3d_scale_by(&v, reach);
+
+    const bool person = obj->def && object_def_is_person(obj->def);
+    if (check && !(obj->def && obj->def->kind == 40) && region_is_surface(obj->region_ptr) &&
+        !dynamic_is_supply_platform(other) && !dynamic_is_djp(other)) {
+        const int posture = person ? person_posture(obj) : -1;
+        const int motion = person ? person_motion(obj) : -1;
+        const bool lying_or_aloft = posture == 2 || posture == 8 || posture == 3 || posture == 7;
+        if (!(person && lying_or_aloft && (motion == 0 || motion == 1))) {
+            const vec3d g = game_from_renderer(collision_hit_normal);
+            vec3d n;
+            vec3d_normalize(&n, &g);
+            const double limit = person ? 0.81 : 0.9;
+            if (n.z != 0.0 && std::fabs(n.z) < limit)
+                return false;
+        }
+    }
+
+    vec3d from, to;
+    vec3d_sub(&from, &obj->position, &v);
+    vec3d_add(&to, &obj->position, &v);
+    segment_hits_terrain(other->region_ptr, &from, &to, other);
+    if (!ground_hit_structure)
+        return true;
+
+    dynamic* host = obj->tower;
+    if (host && host != other && (host->flags & OBJFLAG_DYNAMIC)) {
+        dynamic_detach_from(host, obj);
+        obj->tower = nullptr;
+    }
+    if (!obj->tower) {
+        if (obj->slot_index >= 0)
+            obj->sinking_timer = 0;
+        obj->tower = other;
+        obj->contact_object = other;
+        dynamic_attach_to(other, obj);
+        vec3d_zero(&obj->velocity);
+        obj->contact_flag = 1;
+        if (person && person_posture(obj) == 7)
+            person_set_posture(obj, 0);
+    }
+    dynamic_order_after_host(obj);
+    return true;
+}
+
+bool ray_sphere_hit(vec3d* point, float* time, const vec3d* P, const vec3d* V, const vec3d* C, float s)
+{
+    const float k = s * s - vec3d_dot(V, V);
+    if (k <= 0.0f)
+        return false;
+    vec3d d;
+    vec3d_sub(&d, P, C);
+    const float t = vec3d_length(&d) / std::sqrt(k);
+    *time = t;
+    if (point) {
+        vec3d lead;
+        vec3d_scale(&lead, V, t);
+        vec3d_add(point, P, &lead);
+    }
+    return true;
+}
+
+bool mesh_intersect(dynamic* obj, const vec3d* a, const vec3d* b, vec3d* hit, vec3d* normal)
+{
+    if (!obj || !obj->group)
+        return false;
+    const mat3f& R = obj->orientation.rotation;
+    const Vector4 la = renderer_from_game(into_frame(*a, obj->position, R));
+    const Vector4 lb = renderer_from_game(into_frame(*b, obj->position, R));
+    float best = 0.0f;
+    mesh_hit_triangle = -1;
+    if (!mesh_intersect(obj->group, &best, la, lb, false, 0.0f) || mesh_hit_triangle < 0)
+        return false;
+    const Vector4 h(la.x + (lb.x - la.x) * best, la.y + (lb.y - la.y) * best, la.z + (lb.z - la.z) * best);
+    const vec3d local = game_from_renderer(h);
+    mat3f_transform(&collision_hit_point, &local, &R);
+    vec3d_add_to(&collision_hit_point, &obj->position);
+    if (hit)
+        *hit = collision_hit_point;
+    if (normal) {
+        const vec3d n_local = game_from_renderer(collision_hit_normal);
+        vec3d n;
+        mat3f_transform(&n, &n_local, &R);
+        vec3d_normalize(normal, &n);
+    }
+    return true;
 }
