@@ -24,7 +24,3 @@ void string_array_delete(char** array, int count)
         delete[] array[i];
     delete[] array;
 }
-
-// Model preparation of a first load. The mesh build (vertices, ranges and
-// buffers) is not built yet, so a mesh keeps what the reader gave it.
-void ModelInstance::PrepareMeshes(int) {}

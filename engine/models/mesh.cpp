@@ -36,7 +36,10 @@ Mesh::~Mesh()
         for (int m = 0; m < materialCount && materials; ++m)
             for (int s = 0; s < 6; ++s)
                 free_texture(materials[m].textures[s]);
-        // Buffers are created by the mesh build; none exist before it.
+        if (indexBuffer >= 0)
+            g_renderer->ReleaseIndexBuffer(indexBuffer);
+        if (vertexBuffer >= 0)
+            g_renderer->ReleaseVertexBuffer(vertexBuffer);
     }
     textureNames.clear();
     if (refCount != 0)
@@ -53,6 +56,8 @@ Mesh::~Mesh()
     delete[] skinWeights;
     delete[] bones;
     delete[] vertices;
+    delete[] skinnedVertices;
+    delete[] vertexSource;
     delete[] indices;
     delete[] listIndices;
     delete[] drawRanges;

@@ -66,7 +66,9 @@ struct SkinInfluence {
     float weight;
 };
 
-// A bone of a skinned root mesh.
+// A bone of a skinned root mesh. `vector` is the bone vector of the file at
+// load and the bone's current translation once posed; `matrix` is the bone
+// matrix of the file (the offset of its skinning matrix).
 struct Bone {
     std::string name;
     int32_t parentIndex = -1;
@@ -75,7 +77,32 @@ struct Bone {
     Matrix4 matrix;
     Bone* parent = nullptr;
     std::vector<int32_t> children;  // the bones that name this one as parent, in bone order
+    // Influences, built with the mesh: source vertex and weight of each.
+    int32_t influenceCount = 0;
+    std::vector<int32_t> influenceVertices;
+    std::vector<float> influenceWeights;
+    float rotation[4] = {0.0f, 1.0f, 0.0f, 0.0f}; // current rotation (x, y, z, w)
+    Matrix4 skin;       // current skinning matrix (offset x pose)
+    Matrix4 localPose;  // current pose matrix of the decomposing pose
 };
+
+// The vertex of a skinned mesh: the built vertex's position, normal and first
+// texture set, then the four influences' bone indices (as floats) and weights.
+struct SkinnedVertex {
+    float position[3];
+    float normal[3];
+    float u, v;
+    float boneIndices[4];
+    float weights[4];
+};
+static_assert(sizeof(SkinnedVertex) == 64, "the skinned vertex is 64 bytes");
+
+// The renderer's vertex kinds of built meshes.
+constexpr int MESH_FVF_INDEX = 4;
+constexpr int SKINNED_FVF_INDEX = 8;
+// Vertex buffer usage: write-only, write-only and dynamic.
+constexpr uint32_t MESH_USAGE_STATIC = 0x8;
+constexpr uint32_t MESH_USAGE_DYNAMIC = 0x208;
 
 // One range of the index data, drawn with one material.
 struct DrawRange {
@@ -121,8 +148,11 @@ public:
     SkinInfluence* skinWeights = nullptr;  // V x 4
     Bone* bones = nullptr;
     MeshVertex* vertices = nullptr;
-    uint16_t* indices = nullptr;     // three per triangle
+    SkinnedVertex* skinnedVertices = nullptr; // skinned meshes, one per built vertex
+    uint16_t* indices = nullptr;     // list build: three per face; strip build: the strips
     uint16_t* listIndices = nullptr; // after a strip build: the list the strips replaced
+    uint16_t* vertexSource = nullptr; // per built vertex: its source position
+    int32_t uploadedAnimation = -1;  // animation whose base pose the skinned buffer holds
     int32_t vertexBuffer = -1;
     int32_t indexBuffer = -1;
     DrawRange* drawRanges = nullptr; // one per material
@@ -130,6 +160,7 @@ public:
     int32_t indexCount = 0;
     int32_t bodySize = 0;
     uint32_t reserved = 0;           // header word kept as read
+    int32_t builtTriangleCount = 0;  // triangles of the list indices (the faces at build)
 
     Mesh() = default;
     Mesh(const Mesh&) = delete;
@@ -155,11 +186,33 @@ public:
     // material and counts the faces of each draw range.
     void MergeMaterials();
 
+    // Welds the face corners into vertices, builds the draw ranges (strips
+    // for skinned and naval meshes), creates and fills the buffers and frees
+    // the source texture coordinates, faces and (unless skinned) normals.
+    void GenerateTristrips();
+    // Copies the built (or skinned) vertices into the vertex buffer.
+    void UploadVertices();
+
+    // The built geometry as a triangle list, for readers of the mesh's
+    // shape (collisions, picking): three vertex numbers a triangle, into
+    // `vertices`; faces whose material is not in the mesh count too.
+    const uint16_t* TriangleIndices() const { return listIndices ? listIndices : indices; }
+    int32_t TriangleCount() const { return builtTriangleCount; }
+    const MeshVertex* BuiltVertices() const { return vertices; }
+    int32_t BuiltVertexCount() const { return builtVertexCount; }
+
     // Decoding scale of packed positions for a box.
     static void ComputePackScale(float scale[3], const float min[3], const float max[3]);
     // The position of vertex i in node space (packed or plain).
     void GetPosition(int i, float out[3]) const;
 };
+
+// The model size the texture repeat factor of the next mesh builds follows;
+// it keeps its last value between builds.
+extern float mesh_build_size;
+// The repeat factor of the second texture set for a model size: 10 at size
+// 20, one more each 3,998 units, at least 1.
+int mesh_repeat_factor(float size);
 
 // Encodes a point into a packed position word of the box (min, max).
 uint32_t pack_position(const float p[3], const float min[3], const float max[3]);

@@ -186,8 +186,12 @@ public:
     // Animations (model animations).
     void LoadAnimations();
     void CountAnimationFrames();
-    // Model preparation: builds the meshes of a first load.
+    // Model preparation: builds the meshes of a first load, after merging
+    // the tree into one mesh when optimise is set.
     void PrepareMeshes(int optimise);
+    // Flattens the tree into one mesh named "Optimized" (not for a tree
+    // with animations); 0.
+    int MergeTree();
     // World box of the last transform update (model drawing).
     void UpdateWorldBox();
 

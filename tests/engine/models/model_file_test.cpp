@@ -11,12 +11,6 @@ using model_test::read_model;
 
 namespace {
 
-void expect_floats(const float* got, const std::vector<float>& want, float tol, const char* what)
-{
-    for (size_t i = 0; i < want.size(); ++i)
-        EXPECT_NEAR(got[i], want[i], tol) << what << " " << i;
-}
-
 // Compares one node as the writer described it with the node that was read.
 void expect_node(const NodeSpec& spec, const ModelInstance& node, bool skinnedRoot)
 {
@@ -41,27 +35,44 @@ void expect_node(const NodeSpec& spec, const ModelInstance& node, bool skinnedRo
             EXPECT_NEAR(p[a], spec.positions[3 * size_t(v) + size_t(a)], step + 1e-6f) << spec.name << " v" << v;
         }
     }
-    if (!spec.texCoords.empty()) {
-        expect_floats(m.texCoords, spec.texCoords, 0.0f, "texcoord");
-    }
-    if (spec.flags & MESH_INDEXED_NORMALS) {
-        if (m.vertexCount > 0) {
-            for (size_t i = 0; i < spec.normalIndices.size(); ++i)
-                EXPECT_EQ(m.normalIndices[i], spec.normalIndices[i]);
-        }
-    } else if (m.vertexCount > 0) {
-        EXPECT_EQ(size_t(m.normalCount) * 3, spec.normals.size());
+    // The loader builds the mesh, which keeps the corners as vertices and
+    // frees the lists they came from: each face corner is checked through
+    // the vertex it became. With one material the face order stays.
+    if (m.vertexCount > 0 && spec.materials.size() == 1) {
+        const uint16_t* list = m.TriangleIndices();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(m.TriangleCount(), int(spec.faces.size()));
+        for (size_t f = 0; f < spec.faces.size(); ++f)
+            for (int k = 0; k < 3; ++k) {
+                const int v = list[3 * f + size_t(k)];
+                ASSERT_LT(v, m.builtVertexCount);
+                const MeshVertex& mv = m.vertices[v];
+                EXPECT_EQ(m.vertexSource[v], spec.faces[f].position[k]);
+                const size_t t = spec.faces[f].texCoord[k];
+                if (!spec.texCoords.empty()) {
+                    EXPECT_FLOAT_EQ(mv.u, spec.texCoords[2 * t]);
+                    EXPECT_FLOAT_EQ(mv.v, 1.0f - spec.texCoords[2 * t + 1]);
+                }
+                float want[3];
+                if (spec.flags & MESH_INDEXED_NORMALS) {
+                    std::memcpy(want, model_normal_table() + 3 * spec.normalIndices[spec.faces[f].position[k]],
+                                sizeof want);
+                } else {
+                    const size_t n = (spec.flags & MESH_CORNER_NORMALS) ? 3 * f + size_t(k)
+                                                                         : spec.faces[f].position[k];
+                    ASSERT_LE(3 * n + 3, spec.normals.size());
+                    const float len = std::sqrt(spec.normals[3 * n] * spec.normals[3 * n] +
+                                                spec.normals[3 * n + 1] * spec.normals[3 * n + 1] +
+                                                spec.normals[3 * n + 2] * spec.normals[3 * n + 2]);
+                    for (int a = 0; a < 3; ++a)
+                        want[a] = spec.normals[3 * n + size_t(a)] / len;
+                }
+                for (int a = 0; a < 3; ++a)
+                    EXPECT_NEAR(mv.normal[a], want[a], 1e-5f) << spec.name << " face " << f;
+            }
     }
     if (!spec.extra.empty()) {
         EXPECT_EQ(std::memcmp(m.extraRecords, spec.extra.data(), spec.extra.size()), 0);
-    }
-    // Faces come back sorted by material; with one material the order stays.
-    if (spec.materials.size() == 1) {
-        for (size_t f = 0; f < spec.faces.size(); ++f)
-            for (int k = 0; k < 3; ++k) {
-                EXPECT_EQ(m.faces[f].position[k], spec.faces[f].position[k]);
-                EXPECT_EQ(m.faces[f].texCoord[k], spec.faces[f].texCoord[k]);
-            }
     }
     if (!(spec.flags & (MESH_HIDDEN | MESH_HIDDEN_ALT))) {
         ASSERT_EQ(m.materialCount, int(spec.materials.size()));
@@ -181,17 +192,23 @@ TEST(ModelFile, NodesWithoutVerticesAndCornerNormalCounts)
     EXPECT_TRUE(m.flags & MESH_NO_GEOMETRY);
     EXPECT_EQ(m.positions, nullptr);
     EXPECT_EQ(m.normals, nullptr);
-    EXPECT_FLOAT_EQ(m.texCoords[1], 0.25f);
     EXPECT_EQ(m.faceCount, 1);
     EXPECT_EQ(m.extraRecords[11], 7);
+    // The build makes the face's one corner a vertex at the origin with the
+    // coordinate it names, and no buffers for a mesh without materials.
+    ASSERT_EQ(m.builtVertexCount, 1);
+    EXPECT_FLOAT_EQ(m.vertices[0].u, 0.5f);
+    EXPECT_FLOAT_EQ(m.vertices[0].v, 0.75f);
 
+    // Per-corner normals: three a face; each side's normal splits the corners.
     ModelSpec corner = model_test::parse("node c { corner material { colour 1 1 1 } box 0 0 0 1 1 1 0 }");
+    EXPECT_EQ(corner.root.normals.size(), 3u * 3 * 12);
     Loaded c = read_model(model_write(corner), "corner.3D");
-    EXPECT_EQ(c.model->mesh->normalCount, 3 * 12);
+    expect_node(corner.root, *c.model, false);
     ModelSpec both = model_test::parse("node c { corner indexed material { colour 1 1 1 } box 0 0 0 1 1 1 0 }");
     Loaded b = read_model(model_write(both), "cornerindexed.3D");
     EXPECT_EQ(b.model->mesh->normalCount, 0);
-    EXPECT_NE(b.model->mesh->normalIndices, nullptr);
+    expect_node(both.root, *b.model, false);
 }
 
 TEST(ModelFile, HardpointAxesAndTheFourPointRule)

@@ -1,0 +1,280 @@
+// The mesh build: face corners welded into vertices, one draw range per
+// material, strips for skinned and naval meshes, the vertex and index
+// buffers; and the upload of posed vertices into the vertex buffer.
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "engine/graphics/displaydevice.h"
+#include "engine/graphics/enginelog.h"
+#include "engine/models/mesh.h"
+#include "host/strips/strips.h"
+
+float mesh_build_size = 0.0f;
+
+int mesh_repeat_factor(float size)
+{
+    const int n = int((size - 20.0f) * 10.0f / 39980.0f + 10.0f);
+    return n < 1 ? 1 : n;
+}
+
+namespace {
+
+// The largest number of vertices 16-bit indices can reach.
+constexpr int kMaxBuiltVertices = 65536;
+
+struct Corner {
+    uint16_t position;
+    uint16_t texCoord;
+    int32_t corner; // 3 x face + k
+};
+
+void normalise(float n[3])
+{
+    const float len = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+    if (len > 0.0f)
+        for (int a = 0; a < 3; ++a)
+            n[a] /= len;
+}
+
+void set_strip_options()
+{
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    strips::SetCacheSize(24);
+    strips::SetStitchStrips(true);
+    strips::DisableRestart();
+    strips::SetListsOnly(false);
+}
+
+} // namespace
+
+void Mesh::GenerateTristrips()
+{
+    const int F = faces ? faceCount : 0;
+    const bool cornerNormals =
+        (flags & MESH_CORNER_NORMALS) && !(flags & MESH_INDEXED_NORMALS) && normals && normalCount >= 3 * F;
+
+    // W1, W2: weld. Corners with the same position and texture coordinate
+    // (and, with per-corner float normals, the same normal) share a vertex;
+    // the first vertex made wins, as a linear search from the first would.
+    indexCount = F;
+    delete[] indices;
+    indices = F > 0 ? new uint16_t[size_t(3) * size_t(F)] : nullptr;
+    std::vector<Corner> made;
+    std::unordered_map<uint32_t, std::vector<int32_t>> byKey;
+    bool overflow = false;
+    for (int f = 0; f < F && !overflow; ++f)
+        for (int k = 0; k < 3; ++k) {
+            const uint16_t p = faces[f].position[k], t = faces[f].texCoord[k];
+            const int corner = 3 * f + k;
+            const uint32_t key = uint32_t(p) << 16 | t;
+            std::vector<int32_t>& list = byKey[key];
+            int32_t found = -1;
+            for (int32_t v : list) {
+                if (cornerNormals &&
+                    std::memcmp(normals + 3 * made[size_t(v)].corner, normals + 3 * corner, 3 * sizeof(float)) != 0)
+                    continue;
+                found = v;
+                break;
+            }
+            if (found < 0) {
+                if (int(made.size()) >= kMaxBuiltVertices) {
+                    overflow = true;
+                    break;
+                }
+                found = int32_t(made.size());
+                made.push_back({p, t, corner});
+                list.push_back(found);
+            }
+            indices[corner] = uint16_t(found);
+        }
+    if (overflow) {
+        // More vertices than 16-bit indices reach: the mesh is not built
+        // and draws nothing.
+        EngineLog::WriteText("Mesh has more than 65536 vertices, not built: ", name ? name : "");
+        delete[] indices;
+        indices = nullptr;
+        indexCount = 0;
+        return;
+    }
+
+    // W3 to W6: the vertex array.
+    const int n = int(made.size());
+    builtVertexCount = n;
+    builtTriangleCount = F;
+    delete[] vertices;
+    delete[] vertexSource;
+    vertices = n > 0 ? new MeshVertex[size_t(n)] : nullptr;
+    vertexSource = n > 0 ? new uint16_t[size_t(n)] : nullptr;
+    const float repeat = float(mesh_repeat_factor(mesh_build_size));
+    const float* table = model_normal_table();
+    for (int i = 0; i < n; ++i) {
+        const Corner& c = made[size_t(i)];
+        MeshVertex& out = vertices[i];
+        vertexSource[i] = c.position;
+        GetPosition(c.position, out.position);
+        out.normal[0] = out.normal[1] = out.normal[2] = 0.0f;
+        if (flags & MESH_INDEXED_NORMALS) {
+            if (normalIndices && c.position < vertexCount)
+                std::memcpy(out.normal, table + 3 * normalIndices[c.position], sizeof out.normal);
+        } else if (cornerNormals) {
+            std::memcpy(out.normal, normals + 3 * c.corner, sizeof out.normal);
+        } else if (normals && c.position < normalCount) {
+            std::memcpy(out.normal, normals + 3 * c.position, sizeof out.normal);
+        }
+        normalise(out.normal);
+        float u = 0.0f, v = 0.0f;
+        if (texCoords && c.texCoord < texCoordCount) {
+            u = texCoords[2 * c.texCoord];
+            v = texCoords[2 * c.texCoord + 1];
+        }
+        out.u = u;
+        out.v = 1.0f - v;
+        out.s = repeat * u;
+        out.t = repeat * (1.0f - v);
+    }
+
+    // R1: list ranges, the faces being sorted by material.
+    if (!drawRanges)
+        drawRanges = new DrawRange[materialCount > 0 ? materialCount : 1];
+    int s = 0;
+    for (int m = 0; m < materialCount; ++m) {
+        DrawRange& r = drawRanges[m];
+        const int c = r.primitiveCount;
+        if (c <= 0 || s + 3 * c > 3 * F)
+            continue;
+        r.start = s;
+        int lo = 65536, hi = -1;
+        for (int i = s; i < s + 3 * c; ++i) {
+            lo = indices[i] < lo ? indices[i] : lo;
+            hi = indices[i] > hi ? indices[i] : hi;
+        }
+        r.minIndex = lo;
+        r.vertexSpan = hi - lo + 1;
+        s += 3 * c;
+    }
+
+    // S1 to S3: strips for skinned and naval meshes.
+    bool stripped = false;
+    if ((skinned || naval) && F > 0) {
+        set_strip_options();
+        std::vector<uint16_t> stripIndices;
+        for (int m = 0; m < materialCount; ++m) {
+            DrawRange& r = drawRanges[m];
+            if (r.primitiveCount <= 0 || r.start + 3 * r.primitiveCount > 3 * F)
+                continue;
+            EngineLog::Write("Generating tristrips...");
+            strips::PrimitiveGroup* groups = nullptr;
+            uint16_t groupCount = 0;
+            const bool ok = strips::GenerateStrips(indices + r.start, uint32_t(3 * r.primitiveCount), &groups,
+                                                   &groupCount, true);
+            EngineLog::Printf("Done generating tristrips! generated %i sections\n", int(groupCount));
+            const uint32_t len = ok && groupCount > 0 ? groups[0].numIndices : 0;
+            r.start = int(stripIndices.size());
+            r.primitiveCount = len >= 3 ? int(len) - 2 : 0;
+            r.material = m;
+            r.strip = 1;
+            if (len > 0)
+                stripIndices.insert(stripIndices.end(), groups[0].indices, groups[0].indices + len);
+            delete[] groups;
+        }
+        delete[] listIndices;
+        listIndices = indices;
+        indices = new uint16_t[stripIndices.empty() ? 1 : stripIndices.size()];
+        std::copy(stripIndices.begin(), stripIndices.end(), indices);
+        indexCount = int(stripIndices.size());
+        stripped = true;
+    }
+
+    // Skinned vertices and the bones' influence lists.
+    if (skinned && n > 0) {
+        delete[] skinnedVertices;
+        skinnedVertices = new SkinnedVertex[size_t(n)];
+        for (int i = 0; i < n; ++i) {
+            SkinnedVertex& sv = skinnedVertices[i];
+            std::memcpy(sv.position, vertices[i].position, sizeof sv.position);
+            std::memcpy(sv.normal, vertices[i].normal, sizeof sv.normal);
+            sv.u = vertices[i].u;
+            sv.v = vertices[i].v;
+            const int src = vertexSource[i];
+            for (int k = 0; k < 4; ++k) {
+                const bool have = skinWeights && src < vertexCount;
+                sv.boneIndices[k] = have ? float(skinWeights[4 * src + k].bone) : 0.0f;
+                sv.weights[k] = have ? skinWeights[4 * src + k].weight : 0.0f;
+            }
+        }
+    }
+
+    // Part 4: the source data the draws no longer need.
+    delete[] texCoords;
+    texCoords = nullptr;
+    if (!skinned) {
+        delete[] normals;
+        normals = nullptr;
+        normalCount = 0;
+        delete[] normalIndices;
+        normalIndices = nullptr;
+    }
+    delete[] faces;
+    faces = nullptr;
+
+    // Part 5: buffers. A mesh without faces gets none.
+    if (g_renderer && F > 0 && n > 0) {
+        const int totalIndices = stripped ? indexCount : 3 * indexCount;
+        indexBuffer = totalIndices > 0 ? g_renderer->CreateIndexBuffer(totalIndices) : -1;
+        if (skinned)
+            vertexBuffer = g_renderer->CreateVertexBuffer(n, SKINNED_FVF_INDEX, MESH_USAGE_DYNAMIC);
+        else
+            vertexBuffer = g_renderer->CreateVertexBuffer(n, MESH_FVF_INDEX,
+                                                          animationCount >= 1 ? MESH_USAGE_DYNAMIC : MESH_USAGE_STATIC);
+        if (vertexBuffer < 0)
+            vertexBuffer = -1;
+        if (indexBuffer < 0)
+            indexBuffer = -1;
+        UploadVertices();
+        if (skinned)
+            uploadedAnimation = -1;
+        if (indexBuffer >= 0) {
+            if (uint16_t* dst = g_renderer->LockIndexBuffer(indexBuffer, 0, totalIndices)) {
+                std::memcpy(dst, indices, size_t(totalIndices) * sizeof(uint16_t));
+                g_renderer->UnlockIndexBuffer(indexBuffer);
+            }
+        }
+    }
+
+    // B5: influence lists, in source-vertex order, influence order within.
+    if (skinned && bones) {
+        for (int b = 0; b < boneCount; ++b) {
+            bones[b].influenceCount = 0;
+            bones[b].influenceVertices.clear();
+            bones[b].influenceWeights.clear();
+        }
+        for (int v = 0; skinWeights && v < vertexCount; ++v)
+            for (int k = 0; k < 4; ++k) {
+                const int b = skinWeights[4 * v + k].bone;
+                if (b < 0 || b >= boneCount)
+                    continue;
+                ++bones[b].influenceCount;
+                bones[b].influenceVertices.push_back(v);
+                bones[b].influenceWeights.push_back(skinWeights[4 * v + k].weight);
+            }
+    }
+}
+
+void Mesh::UploadVertices()
+{
+    if (builtVertexCount <= 0 || vertexBuffer < 0 || !g_renderer)
+        return;
+    void* dst = g_renderer->LockVertexBuffer(vertexBuffer, 0, builtVertexCount, 0);
+    if (!dst)
+        return;
+    if (skinned && skinnedVertices)
+        std::memcpy(dst, skinnedVertices, size_t(builtVertexCount) * sizeof(SkinnedVertex));
+    else if (vertices)
+        std::memcpy(dst, vertices, size_t(builtVertexCount) * sizeof(MeshVertex));
+    g_renderer->UnlockVertexBuffer(vertexBuffer);
+}
