@@ -31,11 +31,72 @@ int papi_load_profile(PlayerAssets* /*p*/)
     return 1;
 }
 
-void papi_new_game(PlayerAssets* p, int /*n*/)
+void papi_new_game(PlayerAssets* p, int n)
 {
     if (!p) return;
     p->status = 0;
-    p->game_minutes = 0;
+    p->game_minutes = static_cast<int32_t>(game_time_from_date(4, 4, 3035, 21, 0));
+    p->profile_slot = static_cast<int16_t>(n);
+    if (p->ship_model.empty()) p->ship_model = "icmk2.3d";
+    p->asset_class = "NONE";
+    p->start_region = "EARTHZ";
+    p->launch_base = "FLEETCOMHQ";
+    p->launch_zone.clear();
+    p->launch_scene.clear();
+    p->start_object.clear();
+    p->start_object_zone.clear();
+    p->race = 1;
+    p->caste = 2;
+    p->rank = 0;
+    if (p->player_name.empty()) p->player_name = "John Doe";
+    p->pilot_name = p->player_name;
+    p->current_craft_kind = 0;
+    p->current_craft_number = 0;
+    p->hull_integrity = 100;
+}
+
+int32_t papi_game_minutes(const PlayerAssets* p)
+{
+    return p ? p->game_minutes : 0;
+}
+
+namespace {
+// Days from 1 January 1970 of a Gregorian date.
+int64_t days_from_civil(int64_t y, int64_t m, int64_t d)
+{
+    y -= m <= 2;
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + doe - 719468;
+}
+}  // namespace
+
+uint32_t game_time_from_date(int day, int month, int year, int hour, int minute)
+{
+    const int64_t days = days_from_civil(year - 1024, month, day) - days_from_civil(3000 - 1024, 1, 1);
+    return static_cast<uint32_t>(days * 1440 + hour * 60 + minute);
+}
+
+int papi_rank_caste_code(const PlayerAssets* p)
+{
+    return p ? p->caste : 0;
+}
+
+int papi_hull_integrity(const PlayerAssets* p)
+{
+    return p ? p->hull_integrity : 0;
+}
+
+int papi_craft_hull_integrity(const PlayerAssets* p, int, int)
+{
+    return p ? 100 : 0;
+}
+
+int papi_craft_fuel(const PlayerAssets* p, int, int)
+{
+    return p ? 100 : 0;
 }
 
 void papi_store_player_settings(PlayerAssets*) {}
@@ -154,3 +215,7 @@ bool papi_location_excluded(int)
 {
     return false;
 }
+
+void papi_crew_move(CrewMember*, int, int, int) {}
+
+void papi_crew_set_site(CrewMember*, int, int) {}

@@ -31,6 +31,22 @@ struct PlayerAssets {
     int16_t status = 0;              // 2075 0 normal, 2 and above: the career has ended
     std::string ship_model;          // 2185 ship model file name
     std::string player_name;         // the player's name
+    int16_t profile_slot = 0;        // 28 argument of papi_new_game (33 instant action)
+    int16_t race = 1;                // 2061 race code (1 TERRAN)
+    int16_t caste = 2;               // 2063 caste (2 MILITARY)
+    int16_t rank = 0;                // 2071 rank 0-4 within the career
+    std::string start_region;        // 2105 key name of the start region
+    std::string asset_class;         // 2217 class of the start craft; "NONE": the ship model names it
+    std::string launch_base;         // 2235 start station (planet: base)
+    std::string launch_zone;         // 2251 start zone (a name matched against the classes)
+    std::string launch_scene;        // 2275 scene of a planet start
+    std::string start_object;        // start object of a planet start
+    std::string start_object_zone;   // zone text of the start object
+    std::string pilot_name;          // the pilot name the start craft carries
+    std::string asset_name;          // 3581 name of the player's ship
+    int32_t current_craft_kind = 0;  // 2299 group of the controlled craft slot (0-4)
+    int16_t current_craft_number = 0;   // 2303 its index in the group
+    int16_t hull_integrity = 100;    // integrity percent of the ship's hull record
     int16_t values[PAPI_POWER_VALUES] = {};   // first 24: power allotments by system
     int32_t tow_due_minute = 0;      // 75492
     int16_t tow_requests = 0;        // 75496
@@ -54,10 +70,34 @@ void papi_destroy(PlayerAssets* p);
 // Profiles are not stored yet: every load fails (1).
 int papi_load_profile(PlayerAssets* p);
 // Sets up a new game (crew, game clock, lists, craft records); the main menu
-// passes 33.
+// passes 33. For now: status 0, the clock at 4 April 3035 21:00, the
+// profile slot, and the start of the demo universe: the craft of the ship
+// model ("icmk2.3d" when none is set), class "NONE", region "EARTHZ",
+// station "FLEETCOMHQ", race 1, caste 2, rank 0, the player's name as the
+// pilot name ("John Doe" when none is set).
 void papi_new_game(PlayerAssets* p, int n);
 // Copies the player record into the player's settings.
 void papi_store_player_settings(PlayerAssets* p);
+// The game clock in minutes (0 without the object).
+int32_t papi_game_minutes(const PlayerAssets* p);
+// Whole minutes from 1 January 3000 00:00 to the date (game year Y counts as
+// year Y - 1024 of the Gregorian calendar).
+uint32_t game_time_from_date(int day, int month, int year, int hour, int minute);
+// The caste code of the player's rank. For now: the player's caste.
+int papi_rank_caste_code(const PlayerAssets* p);
+// Integrity percent of the hull record of the ship, and of one carried
+// craft's record (group 1 fighters, 2 shuttles, 3 other craft; index in the
+// group). For now: the ship's field, and 100 for every craft.
+int papi_hull_integrity(const PlayerAssets* p);
+int papi_craft_hull_integrity(const PlayerAssets* p, int group, int index);
+// The fuel display (fuel / 1,000,000) of a carried craft's record. For now: 100.
+int papi_craft_fuel(const PlayerAssets* p, int group, int index);
+// A crew member leaves one ship location, joins another and takes an
+// assignment code (842 aboard shuttle 0, 883 aboard other craft 0, 859
+// deployed); and the region id and zone of a deployed member. For now:
+// nothing (the ship's locations are not built yet).
+void papi_crew_move(CrewMember* member, int leave_location, int join_location, int assignment);
+void papi_crew_set_site(CrewMember* member, int region_id, int zone);
 // Number of items of a kind held (0-461).
 int papi_item_count(PlayerAssets* p, int kind);
 // Adds (n > 0) or removes (n < 0) items of a kind as far as the limits allow;

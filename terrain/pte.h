@@ -11,3 +11,75 @@ void pte_init();
 // The terrain view-distance value ("TerrainVisibility": MAX 25, HIGH 24,
 // MEDIUM 20, LOW 16, MIN 12).
 extern int pte_view_distance;
+
+// --- services the world's start placement and teardown call -------------------
+// Until the terrain engine is built no planet is ever current: planets are
+// not supported, heights are 0 and the zone and scene lists are empty.
+
+struct region;
+struct object_header;
+struct vec3d;
+
+// Requests a refresh, and when the terrain engine is up restarts it.
+void pte_restart();
+// Asks the terrain link to re-place its scene objects and re-send the
+// camera on the next frame.
+void pte_request_refresh();
+// Set by pte_request_refresh; the terrain link clears it when it has
+// refreshed.
+extern int pte_refresh_requested;
+// The per-frame link from the game to the terrain engine. For now: nothing.
+void pte_update_view();
+// The nearest object of the region that a vertical probe through the
+// position hits within range (the ground height through `ground`); null
+// when none. For now: none, ground 0.
+object_header* planet_surface_pick(region* r, const vec3d* position, double* ground, double range);
+
+// A scene of the terrain engine, one object entry of it, and one placement
+// of a scene in a map zone (terrain x and z of its origin).
+struct Pte2Scene {
+    const char* name = nullptr;
+};
+struct Pte2SceneObject {
+    const char* name = nullptr;
+    double x = 0.0, y = 0.0, z = 0.0;
+};
+struct Pte2ScenePlacement {
+    int ordinal = 0;
+    double x = 0.0, z = 0.0;
+    Pte2Scene* scene = nullptr;
+};
+// A map zone of the current planet: its cell column and row.
+struct Pte2Mzone {
+    const char* name = nullptr;
+    int xCell = 0, zCell = 0;
+};
+// One entry of the zone table: a zone name and three texts (the start
+// object, the start object's zone, the scene).
+struct Pte2ZoneEntry {
+    const char* name = nullptr;
+    const char* object = nullptr;
+    const char* object_zone = nullptr;
+    const char* scene = nullptr;
+};
+
+// Makes the named planet current; false when the terrain engine does not
+// have it. For now: always false.
+bool pte2LoadPlanet(const char* name);
+// The current planet's size in map tiles of 204,800 units (0 without one)
+// and the length of its day in game minutes.
+int pte2PlanetSize();
+int pte2PlanetDayMinutes();
+void pte2SetTimeOfDay(int minutes);
+void pte2SetCamera(double x, double height, double z);
+double pte2GroundHeight(double x, double z);
+// The zone table of the current planet.
+int pte2ZoneTableCount();
+const Pte2ZoneEntry* pte2ZoneTableAt(int i);
+// The zone of a planet by name, with the planet's half extent; null when
+// none.
+Pte2Mzone* pte_find_mzone(const char* planet, const char* zone, double* half_extent);
+int pte2ZoneSceneCount(const Pte2Mzone* zone);
+Pte2ScenePlacement* pte2ZoneSceneAt(const Pte2Mzone* zone, int ordinal);
+int pte2SceneObjectCount(const Pte2Scene* scene);
+Pte2SceneObject* pte2SceneObjectAt(const Pte2Scene* scene, int n);

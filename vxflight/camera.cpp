@@ -17,3 +17,11 @@ void set_cockpit_view(int)
     view_state = 0;
     external_view_on = 0;
 }
+
+int32_t camera_mode = 1;
+
+void set_external_view(int, int, float)
+{
+    external_view_on = 1;
+    view_state = 31;
+}

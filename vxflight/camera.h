@@ -34,3 +34,11 @@ extern int32_t external_view_on;
 // Back to the cockpit view (mode 1). For now: view_state := 0 (the command
 // craft's cockpit) and the external camera off.
 void set_cockpit_view(int mode);
+
+// The camera mode value: 1 the normal view, 3 a launch watched from outside.
+extern int32_t camera_mode;
+// Switches to the external object view (view state 31) of a kind (0-3
+// around the player's object, 4 from above, 5 the target, 6 the tactical
+// selection) at a distance factor of the object's radius. For now: the
+// external camera on and view state 31.
+void set_external_view(int kind, int mode, float distance_factor);

@@ -73,3 +73,19 @@ bool dynamic_is_fp_player(const dynamic* obj)
 {
     return obj->slot_index == SLOT_ON_FOOT;
 }
+
+bool dynamic_is_station(const dynamic* obj)
+{
+    return obj && obj->def && obj->def->kind == OBJKIND_STATION;
+}
+
+void dynamic_set_script_ids(dynamic* obj, int script_id, int fixed_id)
+{
+    obj->script_id = static_cast<uint16_t>(script_id);
+    obj->fixed_id = static_cast<uint16_t>(fixed_id);
+}
+
+int dynamic_planet_entry(dynamic*, dynamic*, double, void*)
+{
+    return 0;
+}

@@ -50,3 +50,13 @@ bool dynamic_holds_tractor_lock(const dynamic* holder);
 bool dynamic_is_immobile(const dynamic* obj);
 bool dynamic_is_other_craft(const dynamic* obj);
 bool dynamic_is_fp_player(const dynamic* obj);
+
+// True when the object's definition kind is 26 (station).
+bool dynamic_is_station(const dynamic* obj);
+// Stores the object's mission-script id (709) and fixed id (711).
+void dynamic_set_script_ids(dynamic* obj, int script_id, int fixed_id);
+// Puts the object onto the planet (its surface region); non-zero when it
+// was. For now: nothing is moved (0), as the planet object is not in the
+// object's region.
+int dynamic_planet_entry(dynamic* obj, dynamic* planet, double distance, void* waypoints);
+

@@ -5,3 +5,5 @@ int32_t alert_timers[4] = {};
 uint8_t alert_mask = 0;
 
 void hud_clip_full_screen() {}
+
+void hud_route_reset() {}

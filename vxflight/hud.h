@@ -12,3 +12,6 @@ extern uint8_t alert_mask;
 
 // Sets the 2-D clip rectangle to the whole screen.
 void hud_clip_full_screen();
+
+// Forgets the route shown on the HUD. For now: nothing (no route shown).
+void hud_route_reset();

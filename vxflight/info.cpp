@@ -4,6 +4,7 @@
 #include "vxflight/mainloop.h"
 #include "vxflight/dynamic.h"
 #include "vxflight/objdefs.h"
+#include "vxflight/region.h"
 
 #include <cstdio>
 
@@ -84,4 +85,23 @@ bool info_has_guns(dynamic* craft)
 bool info_has_missiles(dynamic* craft)
 {
     return craft->def && craft->def->missile_tags.count != 0;
+}
+
+void info_build_weapon_table(dynamic*) {}
+
+int info_region_entrance_id(const region* r)
+{
+    if (!r || r->kind == 0) return 0;
+    for (const region* o = loaded_regions; o; o = o->next_loaded)
+        for (int i = 0; i < o->site_count; ++i) {
+            const region_site& s = o->sites[i];
+            for (int l = 0; l < s.link_count; ++l)
+                if (s.links && s.links[l] == r) return o->first_site_id + i;
+        }
+    return 0;
+}
+
+const char* info_object_label_ex(const dynamic* obj, int)
+{
+    return info_object_label(obj);
 }

@@ -45,3 +45,15 @@ const char* info_object_label(const dynamic* obj);
 // its definition has gun or turret tags, and missile tubes.
 bool info_has_guns(dynamic* craft);
 bool info_has_missiles(dynamic* craft);
+
+struct region;
+// Builds a player craft's weapon availability table. For now: nothing (no
+// launch slots are loaded).
+void info_build_weapon_table(dynamic* craft);
+// The object type id (the first site id of the linking region plus the
+// site's index) of the site of a loaded region whose link leads into r; 0
+// for an open-space region or when none is found.
+int info_region_entrance_id(const region* r);
+// The display label, with the race and caste codes only when asked. For
+// now: info_object_label (which has no codes).
+const char* info_object_label_ex(const dynamic* obj, int with_codes);

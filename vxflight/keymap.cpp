@@ -81,3 +81,11 @@ int mouse_flight = 0;
 int joystick_turret_aim = 0;
 int roll_yaw_exchange = 0;
 float key_repeat_guard[KEY_REPEAT_GUARDS] = {};
+
+void craft_reactor_start(dynamic* craft)
+{
+    craft_slot* s = craft_slot_of(craft);
+    if (!s || !s->kind_flags[KIND_FLAG_COMMAND_CRAFT] || s->launch_state != LAUNCH_IN_WORLD || s->reactor_running)
+        return;
+    s->reactor_running = 1;
+}

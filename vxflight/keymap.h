@@ -31,3 +31,8 @@ extern int roll_yaw_exchange;
 // (entry 10 guards the hat-mode action, 0-9 the first-person actions).
 constexpr int KEY_REPEAT_GUARDS = 11;
 extern float key_repeat_guard[KEY_REPEAT_GUARDS];
+
+// Starts the command craft's reactor: only in the world and when it is off.
+// For now without the fuel and mobility tests, the reactor output and the
+// sound.
+void craft_reactor_start(dynamic* craft);

@@ -1,3 +1,34 @@
 #include "vxflight/loadsave.h"
 
+#include "player_assets/papi.h"
+#include "vxflight/mainloop.h"
+#include "vxflight/vxmain.h"
+
 void save_game() {}
+
+int load_game()
+{
+    if (!papi) return 0;
+    world_profile = settings_player_profile();
+    return 0;
+}
+
+int craft_slot_group(int slot)
+{
+    if (slot <= 0) return 0;
+    if (slot <= 16) return 1;
+    if (slot <= 32) return 2;
+    if (slot <= 48) return 3;
+    return 4;
+}
+
+int craft_slot_group_index(int slot)
+{
+    switch (craft_slot_group(slot)) {
+    case 0: return 0;
+    case 1: return slot - 1;
+    case 2: return slot - 17;
+    case 3: return slot - 33;
+    default: return slot - 49;
+    }
+}

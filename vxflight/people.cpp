@@ -38,3 +38,7 @@ int people_said_count()
 void npc_person_update(dynamic*) {}
 
 void pilot_say(dynamic*, const char*) {}
+
+void visitor_clear_all() {}
+
+void perscan_init_categories() {}

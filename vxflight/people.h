@@ -31,3 +31,8 @@ struct dynamic;
 void npc_person_update(dynamic* person);
 // The pilot of obj says a text. For now: nothing.
 void pilot_say(dynamic* obj, const char* text);
+
+// Frees the three visitor lists. For now: nothing (no visitors yet).
+void visitor_clear_all();
+// Rebuilds the personnel-scan categories. For now: nothing.
+void perscan_init_categories();

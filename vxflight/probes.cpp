@@ -10,3 +10,5 @@ void probe_slot_clear(probe_slot* slot)
     slot->number = 0;
     slot->item = PROBE_ITEM_NONE;
 }
+
+void probe_slots_restore() {}

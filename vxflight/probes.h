@@ -21,3 +21,7 @@ struct probe_slot {
 // Resets one slot: no object, launch time, state, detached, jumps and number
 // 0, item 9999.
 void probe_slot_clear(probe_slot* slot);
+
+// Puts the command craft's probe slots back after a restart or a return to
+// flight. For now: nothing (no probes are launched).
+void probe_slots_restore();

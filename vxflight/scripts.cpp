@@ -22,3 +22,21 @@ void script_object_start(region*, dynamic*) {}
 void script_signal_user_event(int) {}
 
 void script_arm_detection(dynamic*, int) {}
+
+void acm_load() {}
+
+void acm_free() {}
+
+void mission_nodes_load() {}
+
+void script_stream_close() {}
+
+void script_signal_restart(dynamic*) {}
+
+void script_signal_enter(dynamic*) {}
+
+void script_signal_arrival(dynamic*) {}
+
+void script_step_navigation(dynamic*) {}
+
+int32_t script_time_offset = 0;

@@ -33,3 +33,21 @@ void script_signal_user_event(int key);
 // Arms the detection block at the offset of the object's script. For now:
 // nothing.
 void script_arm_detection(dynamic* obj, int offset);
+
+// The mission's ACM schedule and its waypoint nodes and debris fields. For
+// now: nothing is loaded (no mission file yet), and freeing has nothing to do.
+void acm_load();
+void acm_free();
+void mission_nodes_load();
+// Closes the open mission-script input stream. For now: nothing is open.
+void script_stream_close();
+// Script signals of an object: its first '%' block (restart), its
+// first-entry blocks, its arrival, and the step to its next navigation
+// instruction. For now: nothing (no scripts are loaded).
+void script_signal_restart(dynamic* obj);
+void script_signal_enter(dynamic* obj);
+void script_signal_arrival(dynamic* obj);
+void script_step_navigation(dynamic* obj);
+// The scripts' game-minute offset of the planets' time of day (0 until the
+// scripts set one).
+extern int32_t script_time_offset;

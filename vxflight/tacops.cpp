@@ -1,9 +1,19 @@
 #include "vxflight/tacops.h"
 
+#include "vxflight/vxmenus.h"
+
 dynamic* tacops_selected_object = nullptr;
 
 void tacops_forget_object(dynamic* obj)
 {
     if (tacops_selected_object == obj)
         tacops_selected_object = nullptr;
+}
+
+void tacops_reset_state()
+{
+    for (dynamic*& d : menu_priority_list) d = nullptr;
+    for (dynamic*& d : menu_recent_ordered) d = nullptr;
+    for (dynamic*& d : menu_recent_observed) d = nullptr;
+    tacops_selected_object = nullptr;
 }

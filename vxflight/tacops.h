@@ -7,3 +7,7 @@ struct dynamic;
 extern dynamic* tacops_selected_object;
 // The tactical map forgets an object. For now: its selection.
 void tacops_forget_object(dynamic* obj);
+
+// Clears the three menu object lists and the tactical-map state (its
+// selection).
+void tacops_reset_state();

@@ -11,3 +11,30 @@ void player_planet_entry_step();
 #include <cstdint>
 // The transit warning timer (ms), lowered by the main loop to 0.
 extern int32_t transit_warning_timer;
+
+struct craft_slot;
+struct dynamic;
+struct region;
+struct region_site;
+struct vec3d;
+// A point and an aim point for an object at site `index` of a region (an
+// index outside the site list picks one at random): away from the site's
+// object by both radii and a random distance (400,000-599,999 for a planet
+// or moon, 15,000-29,999 otherwise), facing away from it. A region without
+// sites gives the origin, aiming along x.
+void dynamic_place_at_site(dynamic* obj, region* r, int index, vec3d* position, vec3d* aim);
+// The planet site a craft slot remembers; storing null is logged.
+region_site* craft_slot_planet_site(const craft_slot* slot);
+void craft_slot_set_planet_site(craft_slot* slot, region_site* site);
+// Picks the model of the person on foot. For now: nothing (one model).
+void person_pick_model(dynamic* person);
+// The transit state of the player's craft (2: a launch watched from
+// outside) and its timer (ms).
+extern int32_t transit_state;
+extern int32_t transit_timer_ms;
+// The name of the station the player's ship lies at, kept by the docking
+// code (empty until it does).
+extern char dock_station_name[16];
+// Stands an object on the ground below (x, y). For now: at height 0 (its
+// contact flag and bit 0 of its inherited flags set); true.
+bool dynamic_place_on_ground(dynamic* obj, double x, double y);

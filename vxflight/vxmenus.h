@@ -13,3 +13,7 @@ extern dynamic* menu_recent_observed[10];
 extern dynamic* menu_dock_object;
 extern dynamic* hud_selected_object;
 extern dynamic* second_view_object;
+
+// Adds the object to the priority list when it is not there and the list
+// has room.
+void menu_priority_auto_add(dynamic* obj);

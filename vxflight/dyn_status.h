@@ -1,0 +1,8 @@
+#pragma once
+// Object status and person operations.
+
+struct dynamic;
+
+// The height from the object's origin down to the bottom of its model. For
+// now: the definition's cached base height when it is known, else 0.
+float dynamic_model_base_height(const dynamic* obj);
