@@ -97,6 +97,29 @@ struct SkinnedVertex {
 };
 static_assert(sizeof(SkinnedVertex) == 64, "the skinned vertex is 64 bytes");
 
+// One animation of a model, kept in every mesh of its tree: frames
+// firstFrame .. endFrame - 1 of the mesh's frame table. The name is kept in
+// the root mesh; the base pose (EXT1) only in a skinned root.
+struct AnimationRecord {
+    std::string name;
+    int32_t speed = 0;
+    uint16_t firstFrame = 0;
+    uint16_t endFrame = 0;
+    int32_t playMode = 0;               // 1 loops
+    std::vector<float> boneMatrices;    // B x 16
+    std::vector<uint32_t> basePositions; // V packed words
+    std::vector<float> baseNormals;     // V x 3
+    float baseMin[3] = {}, baseMax[3] = {}, baseScale[3] = {};
+};
+
+// The bone pose of one stored frame of a skinned mesh.
+struct SkinFrame {
+    std::vector<float> translations;    // B x (x, y, z, 1)
+    std::vector<float> rotations;       // B x (x, y, z, w)
+    const float* boneMatrices = nullptr; // the animation's EXT1 matrices, or none
+    int32_t animation = 0;
+};
+
 // The renderer's vertex kinds of built meshes.
 constexpr int MESH_FVF_INDEX = 4;
 constexpr int SKINNED_FVF_INDEX = 8;
@@ -161,6 +184,18 @@ public:
     int32_t bodySize = 0;
     uint32_t reserved = 0;           // header word kept as read
     int32_t builtTriangleCount = 0;  // triangles of the list indices (the faces at build)
+
+    // Animations: the records, and the frame table of every stored frame
+    // (frameCapacity frames allocated, frameB counting those read so far).
+    std::vector<AnimationRecord> animations;
+    int32_t frameCapacity = 0;
+    std::vector<Matrix4> frameMatrices;
+    std::vector<float> frameBoundsMin, frameBoundsMax, framePackScale; // 3 a frame
+    std::vector<uint32_t> framePackedPositions; // V a frame (packed mesh)
+    std::vector<float> framePositions;          // V x 3 a frame otherwise
+    std::vector<uint16_t> frameNormalIndices;   // V a frame (indexed normals)
+    std::vector<float> frameNormals;            // V x 3 a frame otherwise
+    std::vector<SkinFrame> skinFrames;
 
     Mesh() = default;
     Mesh(const Mesh&) = delete;

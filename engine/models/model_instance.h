@@ -190,8 +190,25 @@ public:
     // the tree into one mesh when optimise is set.
     void PrepareMeshes(int optimise);
     // Flattens the tree into one mesh named "Optimized" (not for a tree
-    // with animations); 0.
+    // with animations or a skinned model); 0.
     int MergeTree();
+    // Running sums and offsets of a merge.
+    struct MergeTotals {
+        int vertices = 0, faces = 0, materials = 0, texCoords = 0;
+        bool cornerNormals = false;
+    };
+    // Replaces the names of meshes kept apart from the next merge.
+    static void SetMergeExclusions(const char* const* names, int count);
+    static bool IsMergeExcluded(const char* meshName);
+    // Adds the subtree's counts; false when a counted mesh has animations.
+    bool CountMergeTotals(MergeTotals& totals);
+    // Appends the subtree to the merged mesh with the transform carried
+    // from its ancestors; the number of nodes appended.
+    int AppendToMerged(ModelInstance* root, Mesh* merged, MergeTotals& at, const Matrix4& carried);
+    // 0: the pivot is fine; 1: its axes are not of unit length; 2: shear.
+    int CheckPivot();
+    // Turns the node of that mesh name.
+    void SetNodeRotation(const char* meshName, const Vector4& degrees);
     // World box of the last transform update (model drawing).
     void UpdateWorldBox();
 
