@@ -8,3 +8,5 @@ void dynamic_cloak_end(dynamic* obj)
 {
     obj->cloak_state = CLOAK_OFF;
 }
+
+void dynamic_cloak_disturb(dynamic*) {}

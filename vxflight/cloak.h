@@ -9,3 +9,5 @@ struct dynamic;
 void dynamic_cloak_step(dynamic* obj);
 // Drops a cloak that is engaging or on. For now: cloak state := off.
 void dynamic_cloak_end(dynamic* obj);
+// The object fired, was hit or collided: the cloak reacts. For now: nothing.
+void dynamic_cloak_disturb(dynamic* obj);

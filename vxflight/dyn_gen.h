@@ -22,9 +22,11 @@ struct dynamic;
 struct region;
 struct shot;
 
-// One missile tube (a tag of type 3): three words, zero at creation.
+// One missile tube (a tag of type 3), zero at creation.
 struct missile_tube {
-    int32_t words[3];
+    int32_t reload_ms;        // until the tube may fire again
+    int32_t lock_ms;          // lock time on the target; 0 no lock under way
+    dynamic* locked_target;   // the target a station's tube locked on
 };
 
 // One bay slot: the craft kept in it and its state.
@@ -36,26 +38,30 @@ struct bay_slot {
     uint8_t flag;           // not set at creation
 };
 
-// One turret gun mount (a tag of type 6).
+// One turret gun mount (a tag of type 6): its fire-control state.
 struct turret_record {
     mat3f orientation;      // first axis along the tag
     uint8_t raw_36[25];
-    int32_t value_61;
-    int32_t value_65;
+    int32_t next_fire_ms;   // hold before it may fire again
+    dynamic* target;        // what it fires at, null for none
     int16_t weapon_def;     // definition of its weapon
-    int32_t value_71;
-    int32_t value_75;
-    int32_t value_79;
-    uint8_t raw_83[72];
+    int32_t beam_ms;        // beam time left
+    int32_t charge;         // recharge after a shot
+    int32_t charge2;        // second charge
+    vec3d beam_start;
+    vec3d beam_end;
+    vec3d beam_sweep;       // sideways sweep of a beam across the target
 };
 
 // One gun mount (a tag of type 8).
 struct gun_record {
     int16_t weapon_def;
-    int32_t value_2;
-    uint8_t raw_6[4];
-    int32_t value_10;
-    uint8_t raw_14[72];
+    int32_t beam_ms;        // beam time left
+    int32_t hold_ms;
+    int32_t recharge_ms;
+    vec3d beam_start;
+    vec3d beam_end;
+    vec3d beam_work;        // cleared at each beam shot
 };
 
 // One muzzle-flash sprite of an object's sprite list.

@@ -105,3 +105,15 @@ const char* info_object_label_ex(const dynamic* obj, int)
 {
     return info_object_label(obj);
 }
+
+int info_pta_emitter_power(dynamic*, shot*)
+{
+    return 100;
+}
+
+void info_remove_spent_weapons(dynamic*) {}
+
+bool info_emd_available(dynamic*)
+{
+    return false;
+}

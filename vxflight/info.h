@@ -57,3 +57,13 @@ int info_region_entrance_id(const region* r);
 // The display label, with the race and caste codes only when asked. For
 // now: info_object_label (which has no codes).
 const char* info_object_label_ex(const dynamic* obj, int with_codes);
+
+struct shot;
+// 0-100: power efficiency of the emitter of the command craft's turret
+// weapon. For now: 100.
+int info_pta_emitter_power(dynamic* craft, shot* weapon);
+// Empties the weapon slots marked unavailable. For now: nothing.
+void info_remove_spent_weapons(dynamic* craft);
+// Whether the object's electromagnetic disruptor may be used. For now:
+// false (no compartments carry one yet).
+bool info_emd_available(dynamic* obj);

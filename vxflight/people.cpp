@@ -42,3 +42,15 @@ void pilot_say(dynamic*, const char*) {}
 void visitor_clear_all() {}
 
 void perscan_init_categories() {}
+
+ModelInstance* person_weapon_model(dynamic*)
+{
+    return nullptr;
+}
+
+float person_eye_height(dynamic*)
+{
+    return 1.2f;
+}
+
+void dynamic_fire_decloak(dynamic*) {}

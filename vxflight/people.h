@@ -36,3 +36,11 @@ void pilot_say(dynamic* obj, const char* text);
 void visitor_clear_all();
 // Rebuilds the personnel-scan categories. For now: nothing.
 void perscan_init_categories();
+// The model of a person's hand weapon, null when it carries none. For now:
+// null.
+class ModelInstance;
+ModelInstance* person_weapon_model(dynamic* person);
+// Height of a person's eye above its origin. For now: 1.2 (standing).
+float person_eye_height(dynamic* person);
+// Firing while cloaked gives the cloak away. For now: nothing.
+void dynamic_fire_decloak(dynamic* obj);

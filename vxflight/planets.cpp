@@ -7,3 +7,16 @@ double planet_ground_height(const vec3d*)
 
 vec3d ground_normal;
 uint8_t ground_normal_valid = 0;
+
+bool planet_on_terrain(double, double)
+{
+    return false;
+}
+
+uint8_t planet_ground_on_cell = 0;
+
+uint8_t terrain_present = 0;
+
+void pte2DestroyPlanet(const char*) {}
+
+void pte_add_surface_marker(region*, double, double, double, float) {}

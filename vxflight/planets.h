@@ -17,3 +17,20 @@ double planet_ground_height(const vec3d* p);
 // structure's hull instead. For now the terrain leaves them as they are.
 extern vec3d ground_normal;
 extern uint8_t ground_normal_valid;
+
+// True when (x, y) lies on a loaded cell of the terrain window. For now:
+// false (no terrain is loaded).
+bool planet_on_terrain(double x, double y);
+// Set by planet_ground_height when its point lay on a loaded terrain cell,
+// cleared otherwise. For now: always 0.
+extern uint8_t planet_ground_on_cell;
+
+struct region;
+// Set while the terrain of the current planet is loaded. For now: 0 (no
+// terrain engine yet).
+extern uint8_t terrain_present;
+// Switches a planet to the destroyed planet type. For now: nothing.
+void pte2DestroyPlanet(const char* planet_name);
+// Adds a crater marker where the region's planet is the current one. For
+// now: nothing.
+void pte_add_surface_marker(region* r, double x, double y, double z, float size);

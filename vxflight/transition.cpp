@@ -59,6 +59,8 @@ void person_pick_model(dynamic*) {}
 
 bool dynamic_place_on_ground(dynamic* obj, double x, double y)
 {
+    if (!obj->region_ptr || !region_is_surface(obj->region_ptr))
+        return false;
     obj->position = {x, y, 0.0};
     obj->orientation.position = obj->position;
     obj->inherited_flags |= 1;

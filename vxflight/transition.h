@@ -35,6 +35,6 @@ extern int32_t transit_timer_ms;
 // The name of the station the player's ship lies at, kept by the docking
 // code (empty until it does).
 extern char dock_station_name[16];
-// Stands an object on the ground below (x, y). For now: at height 0 (its
-// contact flag and bit 0 of its inherited flags set); true.
+// Stands an object on the ground below (x, y); nothing in space. For now:
+// at height 0 (its contact flag and bit 0 of its inherited flags set); true.
 bool dynamic_place_on_ground(dynamic* obj, double x, double y);

@@ -204,7 +204,7 @@ TEST_F(Creation, MissileStockAndTubes)
     EXPECT_EQ(d->stock[0].def_index, LASER);
     EXPECT_EQ(d->missile_total, 3);   // (3 + 4) / 2
     ASSERT_NE(d->tubes, nullptr);
-    EXPECT_EQ(d->tubes[0].words[0], 0);
+    EXPECT_EQ(d->tubes[0].reload_ms, 0);
     ASSERT_NE(d->guns, nullptr);
     EXPECT_EQ(d->guns[1].weapon_def, LASER);
     EXPECT_EQ(d->contact_capacity, 10);   // 6 + stock 2 + guns 2
