@@ -5,3 +5,5 @@ EffectScene* EffectScene::Instance()
     static EffectScene scene;
     return &scene;
 }
+
+void EffectScene::CreateJumpShaders() {}

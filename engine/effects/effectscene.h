@@ -7,6 +7,9 @@ public:
     static EffectScene* Instance();
     // Switches the extra hyperspace-tunnel passes on or off ("HyperspaceFX").
     static void SetHyperspaceFX(bool on) { Instance()->hyperspace_fx = on; }
+    // The cloak and hyperjump program pairs and their textures, made at the
+    // end of every shader-table build (not built yet: makes nothing).
+    void CreateJumpShaders();
 
     bool hyperspace_fx = false;
 };

@@ -1,23 +1,301 @@
+// The shader manager's table: which set of program pairs a device gets, the
+// vertex declarations, the auxiliary textures, the reload on new options,
+// and the glow lists that mesh, model and effect drawing fill.
 #include "engine/graphics/shadermanager.h"
 
 #include <cstring>
+#include <string>
+
+#include "engine/effects/effectscene.h"
+#include "engine/graphics/displaydevice.h"
+#include "engine/graphics/enginelog.h"
+#include "engine/graphics/skybox.h"
+#include "engine/graphics/texture_load.h"
+#include "host/gpu/d3dx_texture.h"
+#include "platform/resource.h"
+
+ShaderPair* planetCloudPair = nullptr;
+
+namespace {
+
+// One row of a program set: the slot, the file and the two profiles (no
+// pixel profile: the pair has a vertex program only).
+struct TableRow {
+    ShaderPair* ShaderManager::*slot;  // null: planetCloudPair
+    const char* file;
+    const char* vertex_profile;
+    const char* pixel_profile;
+};
+
+// The shader-model-2.0 set, in the order it is compiled.
+const TableRow sm2_set[] = {
+    {&ShaderManager::envMapPair, "envmap_2_0_hi.vsh", "vs_2_0", "ps_2_0"},
+    {&ShaderManager::envMapSpecPair, "envmapSpec_2_0_hi.vsh", "vs_2_0", "ps_2_0"},
+    {&ShaderManager::directLightPair, "dlight_2_0_hi.vsh", "vs_2_0", "ps_2_0"},
+    {&ShaderManager::directLightSpecPair, "dlightSpec_2_0_hi.vsh", "vs_2_0", "ps_2_0"},
+    {&ShaderManager::planetPair, "planet_2_0_hi.vsh", "vs_2_0", "ps_2_0"},
+    {nullptr, "planetCloud_2_0.vsh", "vs_2_0", "ps_2_0"},
+    {&ShaderManager::planetGlowPair, "planetglow_1_1.vsh", "vs_1_1", "ps_1_1"},
+    {&ShaderManager::glowPair, "glowFullScreen_2_0.vsh", "vs_1_1", "ps_2_0"},
+    {&ShaderManager::glowCompositePair, "glowFullScreen8Tap_2_0.vsh", "vs_1_1", "ps_2_0"},
+    {&ShaderManager::posPair, "pos.vsh", "vs_1_1", nullptr},
+};
+
+// The 1.1 set, in the order it is compiled.
+const TableRow sm11_set[] = {
+    {&ShaderManager::specularAddPair, "specularAdd_1_1.vsh", "vs_1_1", "ps_1_1"},
+    {&ShaderManager::specularAddSpecPair, "specularAddSpec_1_1.vsh", "vs_1_1", "ps_1_1"},
+    {&ShaderManager::directLightPair, "dlight_1_1_hi.vsh", "vs_1_1", "ps_1_1"},
+    {&ShaderManager::directLightSpecPair, "dlight_1_1_hi.vsh", "vs_1_1", "ps_1_1"},
+    {&ShaderManager::envMapPair, "envmap_1_1_lo.vsh", "vs_1_1", "ps_1_1"},
+    {&ShaderManager::envMapSpecPair, "envmapSpec_1_1_hi.vsh", "vs_1_1", "ps_1_1"},
+    {&ShaderManager::posPair, "pos.vsh", "vs_1_1", nullptr},
+    {&ShaderManager::planetPair, "planet_1_1_hi.vsh", "vs_1_1", "ps_1_1"},
+    {&ShaderManager::glowPair, "glowFullScreen_1_1.vsh", "vs_1_1", "ps_1_1"},
+    {&ShaderManager::glowCompositePair, "glowFullScreen2_1_1.vsh", "vs_1_1", "ps_1_1"},
+    {&ShaderManager::planetGlowPair, "planetglow_1_1.vsh", "vs_1_1", "ps_1_1"},
+    {nullptr, "planetCloud_1_1_lo.vsh", "vs_1_1", "ps_1_1"},
+};
+
+// Vertices of meshes: position, normal and two texture-coordinate sets (40 bytes).
+const gpu::VertexElement mesh_layout[] = {
+    {0, 0, gpu::decltype_::float3, 0, gpu::declusage::position, 0},
+    {0, 12, gpu::decltype_::float3, 0, gpu::declusage::normal, 0},
+    {0, 24, gpu::decltype_::float2, 0, gpu::declusage::texcoord, 0},
+    {0, 32, gpu::decltype_::float2, 0, gpu::declusage::texcoord, 1},
+    gpu::decl_end(),
+};
+// Full-screen quads: a clip-space position (16 bytes).
+const gpu::VertexElement screen_layout[] = {
+    {0, 0, gpu::decltype_::float4, 0, gpu::declusage::position, 0},
+    gpu::decl_end(),
+};
+
+ShaderPair* compile_row(const TableRow& row)
+{
+    ShaderPair* pair = new ShaderPair;
+    pair->Compile(row.file, "vs_main", row.vertex_profile, row.pixel_profile != nullptr, "ps_main",
+                  row.pixel_profile ? row.pixel_profile : "");
+    return pair;
+}
+
+// The bytes of a file of the renderer's primary archive, else its secondary
+// one; null when neither has it.
+const unsigned char* read_engine_file(const char* name, size_t* size)
+{
+    for (int handle : {renderer_primary_archive, renderer_secondary_archive}) {
+        if (handle <= 0) continue;
+        ResMember* m = ResFindMember(handle, name);
+        if (!m) continue;
+        if (const unsigned char* data = ResReadMember(handle, m)) {
+            *size = size_t(m->size);
+            return data;
+        }
+    }
+    return nullptr;
+}
+
+template <class T>
+void release(T*& p)
+{
+    if (p) p->release();
+    p = nullptr;
+}
+
+void destroy(ShaderPair*& p)
+{
+    delete p;
+    p = nullptr;
+}
+
+}  // namespace
 
 ShaderManager* ShaderManager::Instance()
 {
-    static ShaderManager manager;
-    return &manager;
+    static ShaderManager* manager = new ShaderManager;
+    return manager;
 }
 
 void ShaderManager::SetTextureFiltering(const char* text)
 {
     if (!text) text = "";
-    if (std::strcmp(text, "BILINEAR") == 0 || std::strcmp(text, "TRILINEAR") == 0) filtering = 0;
-    else if (std::strcmp(text, "ANISO NORMAL") == 0) filtering = 1;
-    else filtering = 2;
+    if (std::strcmp(text, "BILINEAR") == 0 || std::strcmp(text, "TRILINEAR") == 0) filterMode = 0;
+    else if (std::strcmp(text, "ANISO NORMAL") == 0) filterMode = 1;
+    else filterMode = 2;
 }
 
-void ShaderManager::Init() {}
+void ShaderManager::SetRimColour(float r, float g, float b)
+{
+    rimColour[0] = r;
+    rimColour[1] = g;
+    rimColour[2] = b;
+}
 
-void ShaderManager::ReleaseGlowTargets() {}
+bool ShaderManager::IsGlowEnabled() const { return skyBox && skyBox->cubeTexture; }
 
-void ShaderManager::RestoreGlowTargets() {}
+void ShaderManager::Init()
+{
+    if (!g_renderer || !g_renderer->device) return;
+    // A table of an earlier device holds that device's objects: give them back.
+    if (device_) ReleaseShaderTable();
+    BuildShaderTable();
+    initialised = true;
+    // The glow targets come with the glow pass.
+}
+
+void ShaderManager::BuildShaderTable()
+{
+    D3DDisplayDevice* r = g_renderer;
+    if (!r || !r->device) return;
+    if (device_) ReleaseShaderTable();
+    device_ = r->device;
+    gpu::Caps caps;
+    r->device->get_device_caps(&caps);
+
+    // 1. The set the device's shader versions allow.
+    const bool sm2 = caps.vertex_shader_version >= gpu::vs_version(2, 0) &&
+                     caps.pixel_shader_version >= gpu::ps_version(2, 0);
+    if (sm2) {
+        for (const TableRow& row : sm2_set) (row.slot ? this->*row.slot : planetCloudPair) = compile_row(row);
+        tablePath = 2;
+    } else {
+        for (const TableRow& row : sm11_set) (row.slot ? this->*row.slot : planetCloudPair) = compile_row(row);
+        tablePath = 0;
+    }
+    // 2. Both sets.
+    planetGlowFadePair = compile_row({nullptr, "planetGlowFade_1_1.vsh", "vs_1_1", "ps_1_1"});
+    // 3.
+    SetRimColour(0.0f, 1.0f, 1.0f);
+    // 4. The declarations; a pair whose source was missing stays empty.
+    auto declare = [](ShaderPair* p, const gpu::VertexElement* layout) {
+        if (p && !p->IsEmpty()) p->CreateVertexDeclaration(layout);
+    };
+    for (ShaderPair* p : {directLightPair, envMapPair, envMapSpecPair, posPair, planetPair, planetGlowFadePair,
+                          planetCloudPair, planetGlowPair, directLightSpecPair})
+        declare(p, mesh_layout);
+    declare(glowPair, screen_layout);
+    declare(glowCompositePair, screen_layout);
+    if (specularAddPair) {
+        declare(specularAddPair, mesh_layout);
+        declare(specularAddSpecPair, mesh_layout);
+    }
+
+    // 5. The auxiliary textures; a missing file ends the build here.
+    gpu::Device& d = *r->device;
+    const char* normalizer = lightingLevel == 0   ? "normalizer_128.dds"
+                             : lightingLevel == 1 ? "normalizer_256.dds"
+                                                  : "normalizer_512.dds";
+    size_t size = 0;
+    const unsigned char* data = read_engine_file(normalizer, &size);
+    if (!data) {
+        EngineLog::Write("Couldn't load Normalization Cube Map!\n");
+        return;
+    }
+    gpu::TextureLoad cube;
+    cube.width = cube.height = gpu::fromfile::default_;
+    cube.mip_levels = 1;
+    cube.format = gpu::fmt::a8r8g8b8;
+    cube.pool = gpu::pool::managed;
+    cube.filter = gpu::filter::none;
+    cube.mip_filter = gpu::filter::none;
+    if (gpu::failed(gpu::create_cube_texture_from_memory_ex(d, data, size, cube, nullptr, &normalizerCube)))
+        normalizerCube = nullptr;
+
+    gpu::TextureLoad flat;
+    flat.width = flat.height = gpu::fromfile::default_;
+    flat.mip_levels = gpu::fromfile::default_;
+    flat.format = gpu::fmt::a8r8g8b8;
+    flat.pool = gpu::pool::managed;
+    struct Aux {
+        const char* file;
+        const char* missing;
+        gpu::Texture** out;
+    };
+    for (const Aux& a : {Aux{"ExtPlanetCloudMap.png", "Couldn't load ExtPlanetCloudMap.png!\n", &cloudMap},
+                         Aux{"envmapSpec.png", "Couldn't load envmapSpec.png!\n", &specularLookup}}) {
+        data = read_engine_file(a.file, &size);
+        if (!data) {
+            EngineLog::Write(a.missing);
+            return;
+        }
+        if (gpu::failed(gpu::create_texture_from_memory_ex(d, data, size, flat, nullptr, a.out))) *a.out = nullptr;
+    }
+    // 6.
+    EffectScene::Instance()->CreateJumpShaders();
+}
+
+void ShaderManager::ReleaseShaderTable()
+{
+    release(normalizerCube);
+    release(cloudMap);
+    release(specularLookup);
+    for (ShaderPair* ShaderManager::*slot :
+         {&ShaderManager::posPair, &ShaderManager::glowPair, &ShaderManager::directLightPair,
+          &ShaderManager::directLightSpecPair, &ShaderManager::envMapPair, &ShaderManager::envMapSpecPair,
+          &ShaderManager::planetPair, &ShaderManager::planetGlowPair, &ShaderManager::planetGlowFadePair,
+          &ShaderManager::glowCompositePair, &ShaderManager::specularAddPair, &ShaderManager::specularAddSpecPair})
+        destroy(this->*slot);
+    destroy(planetCloudPair);
+    device_ = nullptr;
+}
+
+void ShaderManager::Reload(int level)
+{
+    lightingLevel = level;
+    ReleaseShaderTable();
+    BuildShaderTable();
+}
+
+// ---- glow lists -------------------------------------------------------------------
+
+void ShaderManager::ReleaseDeviceObjects()
+{
+    if (!initialised) return;
+    release(glowTargetA);
+    release(glowTargetB);
+    release(glowDepth);
+}
+
+void ShaderManager::RestoreDeviceObjects()
+{
+    if (!initialised) return;
+}
+
+void ShaderManager::ResetFrameLists()
+{
+    glowSources.clear();
+    glowMaterials.clear();
+    arcModels.clear();
+    glowOccluders.clear();
+}
+
+void ShaderManager::QueueGlowNode(ModelInstance* model, const Matrix4& matrix)
+{
+    GlowItem item;
+    item.model = model;
+    item.matrix = matrix;
+    arcModels.push_back(item);
+}
+
+void ShaderManager::QueueGlowMesh(Mesh* mesh, const Matrix4& matrix) { QueueGlowMeshEx(mesh, matrix, -1, -1, -1.0f); }
+
+void ShaderManager::QueueGlowModel(Mesh* mesh, ModelInstance* model, const Matrix4& matrix)
+{
+    QueueGlowMeshEx(mesh, matrix, -1, -1, -1.0f);
+    glowOccluders.back().model = model;
+}
+
+void ShaderManager::QueueGlowMeshEx(Mesh* mesh, const Matrix4& matrix, int frameA, int frameB, float blend)
+{
+    GlowItem item;
+    item.mesh = mesh;
+    item.matrix = matrix;
+    item.frameA = frameA;
+    item.frameB = frameB;
+    item.blend = blend;
+    glowOccluders.push_back(item);
+}
+
+void ShaderManager::QueueGlowAnomaly(AnomalyEffect* anomaly) { glowAnomalies.push_back(anomaly); }
+
+void ShaderManager::DoGlowPass() { glowAnomalies.clear(); }
