@@ -119,9 +119,11 @@ TEST_F(GameProgram, StartUpLogsItsStepsInOrderThenQuitsOnEscape)
     const std::vector<std::string> lines = step_lines_of(log());
     ASSERT_GE(lines.size(), kInitLines.size());
     EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + kInitLines.size()), kInitLines);
-    // No profile is stored yet, so the one turn of the outer loop says so.
+    // No profile is stored yet, so the one turn of the outer loop says so;
+    // the shutdown tears the (empty) world down.
     EXPECT_EQ(std::vector<std::string>(lines.begin() + kInitLines.size(), lines.end()),
-              (std::vector<std::string>{"Loaded player 0, status is 0", "-- Game shutting down --"}));
+              (std::vector<std::string>{"Loaded player 0, status is 0", "-- Game shutting down --",
+                                        "Flushing regions", "Freeing visitor list", "Flushing groups"}));
     EXPECT_FALSE(testenv::file_exists(dir_ / "zkFatalError.log"));
 }
 
@@ -137,19 +139,7 @@ TEST_F(GameProgram, QuitKeysOfTheMainMenu)
     }
 }
 
-// Instant action has no world to fly in yet: the game ends unsaved and the
-// menu returns, where Esc quits.
-TEST_F(GameProgram, InstantActionReturnsToTheMenu)
-{
-    const testenv::ProcessResult r = run({"-n", "-w1", "-d1"}, "23,1");
-    ASSERT_FALSE(r.timed_out);
-    EXPECT_EQ(r.exit_code, 0) << r.err;
-    const std::string text = log();
-    const size_t first = text.find("Loaded player 0");
-    ASSERT_NE(first, std::string::npos);
-    EXPECT_NE(text.find("Loaded player 0", first + 1), std::string::npos) << "the menu ran twice";
-    EXPECT_FALSE(testenv::file_exists(dir_ / "save/player.sav"));
-}
+// Instant action builds a world to fly in: restart_process_test.cpp.
 
 // M starts the multiplayer program from the game folder with an argument
 // vector (no shell reads the folder name) and the game quits.

@@ -297,7 +297,9 @@ TEST(ShutdownDeathTest, RunsOnceAndLogsOnce)
             game_shutdown();
             std::string text;
             testenv::read_file(path, text);
-            std::_Exit(closed && text == "-- Game shutting down --\n" ? 0 : 1);
+            // The shutdown tears the world down after its first line.
+            const char* expected = "-- Game shutting down --\nFlushing regions\nFreeing visitor list\nFlushing groups\n";
+            std::_Exit(closed && text == expected ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
 }

@@ -1,0 +1,73 @@
+// Instant action from the main menu in the game as a program: the world is
+// built from the demo data, the main loop launches the command ship from
+// the station, and a close request ends the game with the world torn down,
+// status 0 and (under the sanitizers) no leak.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/testenv.h"
+
+namespace {
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    std::string line;
+    while (std::getline(in, line)) lines.push_back(line);
+    return lines;
+}
+
+// The index of the first line at or after `from` that begins with `head`;
+// the line count when there is none.
+size_t find_line(const std::vector<std::string>& lines, const std::string& head, size_t from = 0)
+{
+    for (size_t i = from; i < lines.size(); ++i)
+        if (lines[i].rfind(head, 0) == 0) return i;
+    return lines.size();
+}
+
+TEST(RestartProgram, InstantActionBuildsTheWorldAndQuittingTearsItDown)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "only a debug build of the game reads the key script";
+#endif
+    testenv::TempDir dir("TalvornRestart");
+    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    // Instant action (the I key); the close request follows the launch.
+    const std::string script =
+        "\"$0\" -n -w1 -d2 & p=$!\n"
+        "i=0\n"
+        "while [ $i -lt 2400 ]; do\n"
+        "  grep -q 'Launch from station' zkdebug.log 2>/dev/null && break\n"
+        "  sleep 0.05; i=$((i+1))\n"
+        "done\n"
+        "sleep 0.5\n"
+        "kill -TERM $p\n"
+        "wait $p\n";
+    const testenv::ProcessResult r = testenv::run_process(
+        {"/bin/sh", "-c", script, testenv::game_exe()}, dir.path(),
+        {"SDL_VIDEODRIVER=offscreen", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23"}, 180);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_FALSE(testenv::file_exists(dir / "zkFatalError.log"));
+    EXPECT_FALSE(testenv::file_exists(dir / "save/player.sav")) << "instant action is not saved";
+
+    std::string text;
+    ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", text));
+    const std::vector<std::string> lines = lines_of(text);
+    size_t at = 0;
+    for (const char* want : {"Entering restart() @ 'EARTHZ'", "Freeing heap",
+                             "alliance_init()", "Loading start region", "Adding AG events", "Leaving restart()",
+                             "Launch from station : 'FLEETCOMHQ'", "Flushing regions", "-- Game shutting down --"}) {
+        const size_t found = find_line(lines, want, at);
+        EXPECT_LT(found, lines.size()) << "missing or out of order: " << want << "\n" << text;
+        if (found < lines.size()) at = found;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,260 @@
+// The world built from the demo universe in the test process: a new
+// scenario loads every region and puts the command ship into "EARTHZ" at a
+// site; a second restart builds the same world; the teardown leaves nothing
+// loaded; the first game minute ends after 30,000 ms; a saved game skips the
+// scenario.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/win/clock.h"
+#include "platform/resource.h"
+#include "player_assets/papi.h"
+#include "tests/support/testenv.h"
+#include "vxflight/camera.h"
+#include "vxflight/class.h"
+#include "vxflight/connect.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/event.h"
+#include "vxflight/group.h"
+#include "vxflight/loadsave.h"
+#include "vxflight/mainloop.h"
+#include "vxflight/objdefs.h"
+#include "vxflight/region.h"
+#include "vxflight/restart.h"
+#include "vxflight/vxflight.h"
+#include "vxflight/vxmain.h"
+
+namespace {
+
+class DemoWorld : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testenv::file_exists(testenv::data_dir() + "/res/reslib1a/objdefs.dat"))
+            << "the demo data is built with the game";
+        ASSERT_TRUE(getcwd(cwd_, sizeof cwd_));
+        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+        ResCloseAll();
+        ResClearSetup();
+        // The first archive of the demo data, through a link in the working
+        // folder (a relative folder, so that no part of the build path reads
+        // as a folder flag).
+        ASSERT_EQ(symlink((testenv::data_dir() + "/res/reslib1a").c_str(), (dir_ / "reslib1a").c_str()), 0);
+        ASSERT_TRUE(testenv::write_file(dir_ / "zksetup.ini",
+                                        "[RESOURCE]\narchive = RESLIB1A.RES\ndirectory = reslib1a\\\ninclude = *.*\n"));
+        ASSERT_TRUE(ResReadSetupFile((dir_ / "zksetup.ini").c_str()));
+        ASSERT_GT(ResOpenArchive("RESLIB1A.RES"), 0);
+        std::string error;
+        ASSERT_EQ(objclass_load("objclass.dat", &error), 0) << error;
+        ASSERT_GE(objdefs_load("objdefs.dat", &error), 0) << error;
+        ASSERT_EQ(connect_load("connect.dat", &error), 0) << error;
+        craft_slots_setup();
+        saved_papi_ = papi;
+        papi = papi_reset();
+        papi_new_game(papi, 33);
+        papi->game_mode = GAME_MODE_INSTANT_ACTION;
+        player_object = nullptr;
+        saved_log_ = DebugLog;
+        saved_level_ = debug_level;
+        log_ = std::tmpfile();
+        ASSERT_NE(log_, nullptr);
+        DebugLog = log_;
+        debug_level = 2;
+        settings_set_exit_option(0);
+    }
+    void TearDown() override
+    {
+        restart_flush();
+        DebugLog = saved_log_;
+        debug_level = saved_level_;
+        if (log_) std::fclose(log_);
+        papi_delete(papi, 1);
+        papi = saved_papi_;
+        player_object = nullptr;
+        view_state = -1;
+        external_view_on = 0;
+        settings_set_exit_option(0);
+        restart_hooks = {load_game};
+        craft_slots_release();
+        connect_free();
+        objdefs_free();
+        object_classes_free();
+        ResCloseAll();
+        ResClearSetup();
+        EXPECT_EQ(chdir(cwd_), 0);
+    }
+    // The lines written to the debug log so far.
+    std::vector<std::string> log_lines()
+    {
+        std::fflush(log_);
+        std::rewind(log_);
+        std::vector<std::string> lines;
+        char line[512];
+        while (std::fgets(line, sizeof line, log_)) {
+            std::string text = line;
+            if (!text.empty() && text.back() == '\n') text.pop_back();
+            lines.push_back(text);
+        }
+        std::fseek(log_, 0, SEEK_END);
+        return lines;
+    }
+    static bool has(const std::vector<std::string>& lines, const std::string& line)
+    {
+        for (const std::string& l : lines)
+            if (l == line) return true;
+        return false;
+    }
+    testenv::TempDir dir_{"RestartWorld"};
+    char cwd_[4096] = {};
+    PlayerAssets* saved_papi_ = nullptr;
+    std::FILE* saved_log_ = nullptr;
+    std::FILE* log_ = nullptr;
+    int saved_level_ = 0;
+};
+
+TEST_F(DemoWorld, NewScenarioPutsTheCommandShipIntoEarthzAtASite)
+{
+    restart();
+    for (int i = 0; i < region_count; ++i) EXPECT_EQ(region_table[i].loaded, 1) << region_table[i].key;
+    ASSERT_EQ(player_object, &craft_slots[SLOT_COMMAND_CRAFT]);
+    craft_slot& cc = craft_slots[SLOT_COMMAND_CRAFT];
+    ASSERT_NE(cc.region_ptr, nullptr);
+    EXPECT_STREQ(cc.region_ptr->key, "EARTHZ");
+    EXPECT_TRUE(region_holds(cc.region_ptr, &cc));
+    EXPECT_STREQ(objdef_model_file(cc.def_index), "icmk2.3d");
+    EXPECT_EQ(cc.slot_index, 0);
+    EXPECT_EQ(cc.launch_state, LAUNCH_IN_WORLD);
+    EXPECT_EQ(cc.flags & 3u, 3u);
+    EXPECT_EQ(cc.shields, 0);
+    EXPECT_STREQ(cc.call_sign, "COMMAND CRAFT");
+    EXPECT_STREQ(cc.pilot_name, "John Doe");
+    EXPECT_EQ(view_state, 31);
+    EXPECT_EQ(settings_exit_option() & 3, 1) << "a launch in open space is due";
+    EXPECT_EQ(minute_ms, 30000);
+    EXPECT_EQ(game_minute, papi->game_minutes);
+    EXPECT_EQ(event_clock_ms, 0);
+    EXPECT_EQ(cc.race, 1);
+    EXPECT_EQ(cc.caste, 2);
+
+    // At one of the region's sites: the offset from a site is along x by the
+    // site's distance band (no site has a scene object yet).
+    bool at_site = false;
+    for (int i = 0; i < cc.region_ptr->site_count; ++i) {
+        const region_site& s = cc.region_ptr->sites[i];
+        const double d = cc.position.x - s.position.x;
+        const double low = s.type >= 1 && s.type <= 3 ? 400000.0 : 15000.0;
+        const double high = s.type >= 1 && s.type <= 3 ? 600000.0 : 30000.0;
+        if (d >= low && d < high + cc.radius && cc.position.y >= s.position.y && cc.position.y <= s.position.y + d / 2)
+            at_site = true;
+    }
+    EXPECT_TRUE(at_site) << cc.position.x << " " << cc.position.y << " " << cc.position.z;
+
+    const std::vector<std::string> lines = log_lines();
+    const std::vector<std::string> order = {"Entering restart() @ 'EARTHZ'", "Freeing heap", "Flushing regions",
+                                            "alliance_init()", "Initialise waypoints", "Loading start region",
+                                            "Adding AG events", "Reset planets", "Initialise palette",
+                                            "Leaving restart()"};
+    size_t at = 0;
+    for (const std::string& want : order) {
+        while (at < lines.size() && lines[at] != want) ++at;
+        EXPECT_LT(at, lines.size()) << "missing or out of order: " << want;
+    }
+}
+
+TEST_F(DemoWorld, ASecondRestartBuildsTheSameWorld)
+{
+    restart();
+    craft_slot& cc = craft_slots[SLOT_COMMAND_CRAFT];
+    const vec3d first = cc.position;
+    const vec3d first_axis{cc.orientation.rotation[0], cc.orientation.rotation[3], cc.orientation.rotation[6]};
+    const int objects = cc.region_ptr->object_count;
+    restart_launch_from_station();
+    const vec3d launched = cc.position;
+
+    restart();
+    EXPECT_EQ(cc.position.x, first.x);
+    EXPECT_EQ(cc.position.y, first.y);
+    EXPECT_EQ(cc.position.z, first.z);
+    EXPECT_EQ(cc.orientation.rotation[0], first_axis.x);
+    EXPECT_EQ(cc.orientation.rotation[3], first_axis.y);
+    EXPECT_EQ(cc.region_ptr->object_count, objects);
+    int linked = 0;
+    for (object_header* h = cc.region_ptr->objects; h; h = h->next) linked += h == &cc;
+    EXPECT_EQ(linked, 1) << "the slot is on the list once";
+    restart_launch_from_station();
+    EXPECT_EQ(cc.position.x, launched.x);
+    EXPECT_EQ(cc.position.y, launched.y);
+}
+
+TEST_F(DemoWorld, FlushLeavesNothingLoaded)
+{
+    restart();
+    restart_flush();
+    EXPECT_EQ(loaded_regions, nullptr);
+    for (int i = 0; i < region_count; ++i) {
+        EXPECT_EQ(region_table[i].loaded, 0);
+        EXPECT_EQ(region_table[i].scene, nullptr);
+        EXPECT_EQ(region_table[i].objects, nullptr);
+    }
+    for (const craft_slot& s : craft_slots) {
+        EXPECT_EQ(s.region_ptr, nullptr);
+        EXPECT_EQ(s.launch_state, LAUNCH_ABOARD);
+        EXPECT_EQ(s.call_sign, nullptr);
+    }
+    EXPECT_EQ(group_cache_head, nullptr);
+    EXPECT_EQ(event_queue_head(EVENT_QUEUE_MINUTE), nullptr);
+    EXPECT_EQ(event_queue_head(EVENT_QUEUE_MS), nullptr);
+    EXPECT_EQ(camera_mode, 1);
+}
+
+uint32_t g_now = 1;
+uint32_t test_clock()
+{
+    return g_now;
+}
+
+TEST_F(DemoWorld, FirstGameMinuteEndsAfter30000Ms)
+{
+    restart();
+    const int32_t start = game_minute;
+    const MainLoopHooks saved = main_loop_hooks;
+    main_loop_hooks.event_fire_due = [](int, int32_t) {};
+    mm_clock_inject(test_clock);
+    last_clock = clock_ms();
+    int32_t elapsed = 0;
+    while (game_minute == start && elapsed < 40000) {
+        game_step_ms = 1 << 30;   // no game-time step in between
+        g_now += 100;
+        main_loop_advance_time();
+        elapsed += 100;
+    }
+    mm_clock_inject(nullptr);
+    main_loop_hooks = saved;
+    game_step_ms = GAME_STEP_MS;
+    EXPECT_EQ(game_minute, start + 1);
+    EXPECT_EQ(elapsed, 30100) << "the minute passes once more than 30,000 ms have gone";
+}
+
+TEST_F(DemoWorld, SavedGameSkipsTheScenarioButResetsPlanetsAndPalette)
+{
+    restart_hooks.load_game = [] { return 1; };
+    restart();
+    EXPECT_EQ(loaded_regions, nullptr) << "no region script was loaded";
+    EXPECT_EQ(player_object, nullptr) << "no start slot was chosen";
+    EXPECT_EQ(settings_exit_option() & 3, 0);
+    const std::vector<std::string> lines = log_lines();
+    EXPECT_FALSE(has(lines, "Loading start region"));
+    EXPECT_FALSE(has(lines, "Adding AG events"));
+    EXPECT_TRUE(has(lines, "Freeing heap"));
+    EXPECT_TRUE(has(lines, "Reset planets"));
+    EXPECT_TRUE(has(lines, "Initialise palette"));
+    EXPECT_EQ(minute_ms, 30000);
+}
+
+}  // namespace
