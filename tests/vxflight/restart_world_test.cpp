@@ -257,4 +257,39 @@ TEST_F(DemoWorld, SavedGameSkipsTheScenarioButResetsPlanetsAndPalette)
     EXPECT_EQ(minute_ms, 30000);
 }
 
+// A start class names the definition (its first blank read as '_'); a
+// person's definition puts the player on foot.
+TEST_F(DemoWorld, StartClassChoosesTheDefinitionAndTheSlot)
+{
+    papi->asset_class = "INTERCEPTOR MK2";
+    EXPECT_STREQ(objdef_model_file(restart_start_definition()), "icmk2.3d");
+
+    papi->asset_class = "MARINE SFORCE";
+    restart();
+    ASSERT_EQ(player_object, &craft_slots[SLOT_ON_FOOT]);
+    craft_slot& me = craft_slots[SLOT_ON_FOOT];
+    EXPECT_STREQ(objdef_model_file(me.def_index), "MARINE_SFORCE.3D");
+    EXPECT_EQ(me.crew_index, 0);
+    EXPECT_EQ(me.launch_state, LAUNCH_IN_WORLD);
+    EXPECT_FLOAT_EQ(me.speed, 0.0f) << "a person stands";
+    EXPECT_EQ(view_state, 31);
+    EXPECT_EQ(craft_slots[SLOT_COMMAND_CRAFT].launch_state, LAUNCH_ABOARD);
+    restart_launch_from_station();
+    EXPECT_EQ(view_state, 24) << "on foot";
+    EXPECT_EQ(papi->current_craft_kind, 4);
+}
+
+using DemoWorldDeathTest = DemoWorld;
+
+// A start region missing from the region table is reported and ends the
+// program.
+TEST_F(DemoWorldDeathTest, UnknownStartRegionEndsTheProgram)
+{
+    papi->start_region = "NOWHERE";
+    EXPECT_EXIT(restart(), ::testing::ExitedWithCode(1), "");
+    std::string text;
+    testenv::read_file(dir_ / "zkFatalError.log", text);
+    EXPECT_NE(text.find("NULL region in region_load"), std::string::npos) << text;
+}
+
 }  // namespace
