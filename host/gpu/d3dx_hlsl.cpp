@@ -10,6 +10,7 @@
 #include <spirv_cross/spirv_glsl.hpp>
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -23,6 +24,17 @@
 #include <regex>
 #include <set>
 #include <sstream>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define HLSL_WITH_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define HLSL_WITH_ASAN 1
+#endif
+#endif
+#ifdef HLSL_WITH_ASAN
+#include <sanitizer/common_interface_defs.h>
+#endif
 
 #include "host/gpu/d3dx_semantics.h"
 #include "host/gpu/d3dx_shader.h"
@@ -532,6 +544,12 @@ bool front_end_survives(const std::string& source, const char* entry, bool pixel
     const pid_t child = fork();
     if (child < 0) return true;  // no child: compile here as before
     if (child == 0) {
+        // The child's end is the parent's answer: no inherited handler of the
+        // process (a test harness's crash or timeout report) may act on it.
+        signal(SIGALRM, SIG_DFL);
+#ifdef HLSL_WITH_ASAN
+        __sanitizer_set_death_callback(nullptr);
+#endif
         alarm(20);  // a front end that hangs ends the child, not the game
         const int null_fd = open("/dev/null", O_WRONLY);
         if (null_fd >= 0) dup2(null_fd, 2);  // the crash report is not the game's
