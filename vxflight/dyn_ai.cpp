@@ -89,3 +89,8 @@ int dynamic_planet_entry(dynamic*, dynamic*, double, void*)
 {
     return 0;
 }
+
+bool dynamic_in_engage_range(dynamic*, dynamic*, float distance)
+{
+    return distance <= 250000.0f;
+}

@@ -60,3 +60,7 @@ void dynamic_set_script_ids(dynamic* obj, int script_id, int fixed_id);
 // object's region.
 int dynamic_planet_entry(dynamic* obj, dynamic* planet, double distance, void* waypoints);
 
+
+// Whether the target is within reach of the object's weapons at that
+// distance. For now: within 250,000.
+bool dynamic_in_engage_range(dynamic* obj, dynamic* target, float distance);

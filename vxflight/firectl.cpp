@@ -1,19 +1,759 @@
 #include "vxflight/firectl.h"
 
+#include <cmath>
+#include <cstdio>
+#include <strings.h>
+
+#include "engine/math/matrix4.h"
+#include "engine/models/model_instance.h"
+#include "engine/models/model_tag.h"
+#include "host/win/crand.h"
+#include "vxflight/alliance.h"
+#include "vxflight/angles.h"
+#include "vxflight/dyn_access.h"
+#include "vxflight/dyn_ai.h"
+#include "vxflight/dyn_fp.h"
+#include "vxflight/dyn_gen.h"
+#include "vxflight/dyn_launch.h"
+#include "vxflight/dyn_tags.h"
 #include "vxflight/dynamic.h"
+#include "vxflight/group.h"
+#include "vxflight/hull.h"
+#include "vxflight/info.h"
+#include "vxflight/mainloop.h"
+#include "vxflight/objdefs.h"
+#include "vxflight/people.h"
+#include "vxflight/region.h"
+#include "vxflight/regupdate.h"
+#include "vxflight/vxmain.h"
+#include "vxflight/vxsound.h"
+
+int player_hostile_guns = 0;
+int player_missile_locks = 0;
+
+namespace {
+
+constexpr uint32_t WEAPON_BEAM = 0x20000;
+constexpr uint8_t MARK_AIMS_AT_PLAYER = 0x08;
+constexpr uint8_t MARK_HIDDEN = 0x20;
+constexpr uint8_t HOLD_FIRE_ANYWAY = 0x04;   // weapon-hold flag that lets fire through
+constexpr uint8_t HOLD_TUBES = 0x02;
+
+bool in_world(const dynamic* o) { return o && o->presence == PRESENCE_IN_WORLD; }
+
+bool alive(const dynamic* o) { return !o->dead && o->life_ms >= 0; }
+
+bool cloaked(const dynamic* o) { return o->cloak_state == CLOAK_ON || o->cloak_state == CLOAK_ON_LOADED; }
+
+bool is_person(const dynamic* o) { return o->def && object_def_is_person(o->def); }
+
+bool prone(const dynamic* o)
+{
+    if (!is_person(o))
+        return false;
+    const int p = person_posture(o);
+    return p == 2 || p == 8;
+}
+
+bool full_object(const object_header* h) { return h && (h->flags & OBJFLAG_DYNAMIC); }
+
+int kind_of(const dynamic* o) { return o->def ? o->def->kind : -1; }
+
+int grange(const dynamic* o) { return o->def ? o->def->gun_range : 0; }
+
+// Weapon-hold flags 0, or with the flag that lets fire through.
+bool weapons_free(const dynamic* o)
+{
+    const uint8_t h = o->effect_flags_946;
+    return h == 0 || (h & HOLD_FIRE_ANYWAY);
+}
+
+bool no_fire(const dynamic* o) { return o->system_control[SYSCTL_WEAPONS] & 0x01; }
+
+bool striking(const dynamic* shooter, const dynamic* target)
+{
+    return shooter->order == ORDER_STRIKE && shooter->order_object == target;
+}
+
+void mark_aims_at_player(dynamic* shooter, const dynamic* target)
+{
+    if (target && target == player_object) {
+        shooter->phase |= MARK_AIMS_AT_PLAYER;
+        ++player_hostile_guns;
+    }
+}
+
+// The sensed contacts (the list may hold gaps).
+int contact_count(const dynamic* o) { return o->contacts ? o->contact_capacity : 0; }
+
+// The first object of the region on the line from the muzzle (the
+// object's display position plus R·point) toward the aim point.
+dynamic* line_of_fire(dynamic* obj, const vec3d& point, const vec3d& aim)
+{
+    region* r = obj->region_ptr;
+    if (!r)
+        return nullptr;
+    const mat3f& R = obj->orientation.rotation;
+    vec3d muzzle, t, d, u;
+    mat3f_transform(&muzzle, &point, &R);
+    vec3d_add_to(&muzzle, &obj->orientation.position);
+    vec3d_sub(&t, &aim, &point);
+    mat3f_transform(&d, &t, &R);
+    vec3d_normalize(&u, &d);
+    vec3d_scale_by(&u, region_is_surface(r) ? 10000.0f : 1000000.0f);
+    shot tracer;
+    tracer.flags = OBJFLAG_SHOT;
+    tracer.radius = 0.0f;
+    tracer.def_index = 0;
+    tracer.position = muzzle;
+    tracer.prev_position = muzzle;
+    vec3d_add(&tracer.snapshot, &muzzle, &u);
+    double best = 1152921504606846976.0;   // 2^60
+    object_header* found = nullptr;
+    for (object_header* h = r->objects; h; h = h->next) {
+        // The shooter's own hull carries the muzzle.
+        if (h == obj || h->presence == PRESENCE_OUTSIDE)
+            continue;
+        vec3d e;
+        vec3d_sub(&e, &h->position, &muzzle);
+        const double d2 = e.x * e.x + e.y * e.y + e.z * e.z;
+        if (d2 > best)
+            continue;
+        if (dynamic_hits_model(h, &tracer, &h->position, 1, 0, 0.0f)) {
+            best = d2;
+            found = h;
+        }
+    }
+    return full_object(found) ? static_cast<dynamic*>(found) : nullptr;
+}
+
+const object_def* weapon_def_at(int index) { return objdef_at(index); }
+
+int side_flags_of(const dynamic* o)
+{
+    if (!object_def_info || o->def_index >= object_def_count)
+        return 0;
+    return object_def_info[o->def_index].env_flags;
+}
+
+void volley(dynamic* shooter, dynamic* target)
+{
+    const int guns = shooter->def->gun_tags.count;
+    for (int g = 0; g < guns; ++g)
+        dynamic_launch(shooter->region_ptr, LAUNCH_GUN, g, target, shooter, 0, nullptr, 1.0f, -1);
+    const char* setting = settings_npc_craft_gun_sounds();
+    if (setting && (strcasecmp(setting, "ALL") == 0 ||
+                    (strcasecmp(setting, "AT MY CRAFT") == 0 && target == player_object)))
+        sound_play_gun(shooter);
+}
+
+// Holds the volley when a gun's line of fire meets an object not hostile to
+// the controlled object (the shooter's own target excepted: it is what the
+// guns aim at). True when the shooter holds.
+bool friendly_in_line(dynamic* shooter, dynamic* target)
+{
+    const int guns = shooter->def->gun_tags.count;
+    for (int g = 0; g < guns; ++g) {
+        dynamic* o = dynamic_gun_point(shooter, g);
+        if (!o || o == target)
+            continue;
+        if (player_object && alliance_is_hostile(player_object, o, false))
+            continue;
+        if (!opt_friendly_fire_hold)
+            return false;
+        if (DebugLog) {
+            char who[128];
+            std::snprintf(who, sizeof who, "%s", info_object_label(shooter));
+            std::fprintf(DebugLog, "%s holding fire to avoid possible hit on %s\n", who, info_object_label(o));
+        }
+        shooter->gun_recharge += crt_rand() % 500 + 1000;
+        return true;
+    }
+    return false;
+}
+
+bool guns_ready(const dynamic* shooter, float distance)
+{
+    return shooter->gun_recharge == 0 && shooter->def->gun_tags.count > 0 && shooter->guns &&
+           static_cast<float>(grange(shooter)) > distance;
+}
+
+// One missile launch from a tube: reload times, the stock and the spent slots.
+bool fire_tube(dynamic* obj, int tube, dynamic* target, int entry)
+{
+    missile_stock_entry& e = obj->stock[entry];
+    if (!dynamic_launch(obj->region_ptr, LAUNCH_MISSILE, tube, target, obj, e.def_index, nullptr, 1.0f, -1))
+        return false;
+    obj->gun_recharge = 3000;
+    obj->tubes[tube].reload_ms = obj->def->reload_ms;
+    --e.count;
+    info_remove_spent_weapons(obj);
+    return true;
+}
+
+bool missile_on_its_way(const dynamic* shooter, const dynamic* target)
+{
+    for (object_header* h = shooter->region_ptr->objects; h; h = h->next) {
+        const dynamic* o = static_cast<const dynamic*>(h);
+        if (o != shooter && o->owner == shooter && o->target == target && alive(o))
+            return true;
+    }
+    return false;
+}
+
+// A mount's muzzle tags live on its weapon node: the matrix from the model
+// root to that node.
+Matrix4 node_to_root(const ModelInstance* node)
+{
+    Matrix4 m;
+    m.SetIdentity();
+    for (const ModelInstance* n = node; n && n->parent; n = n->parent) {
+        Matrix4 local, out;
+        n->GetLocalMatrix(local);
+        m.Multiply(out, local);
+        m = out;
+    }
+    return m;
+}
+
+void aim_mount(dynamic* obj, dynamic* target, int group, int index)
+{
+    if (!dynamic_turret_state(obj, group, index))
+        return;
+    turret_mount* mount = &obj->turret_mounts[group * 4 + index];
+    if (!target) {
+        turret_mount_aim(mount, 0.0f, 0.1f, 0.0f);
+        return;
+    }
+    bool aimed = false;
+    for (int tag = 0; tag < 4; ++tag) {
+        vec3d s, e;
+        if (!dynamic_tag_points(mount, &s, &e, tag))
+            continue;
+        if (s.z < 0.0 && mount->max_pitch > 0.0f) {
+            mount->min_pitch = -mount->max_pitch;
+            mount->max_pitch = 0.0f;
+        }
+        if (aimed || !mount->present || !mount->turret_node || !mount->weapon_node)
+            continue;
+        aimed = true;
+        vec3d su, t, start, rel, r;
+        vec3d_normalize(&su, vec3d_sub(&t, &e, &s));
+        mat3f_transform(&start, &s, &obj->orientation.rotation);
+        vec3d_add_to(&start, &obj->position);
+        vec3d_sub(&rel, &target->position, &start);
+        mat3f_transform_transposed(&r, &rel, &obj->orientation.rotation);
+        vec3d flat{r.x, r.y, 0.0}, side{r.x, 0.0, r.z}, c;
+        vec3d_normalize(&flat, &flat);
+        vec3d_cross(&c, &flat, &su);
+        const float yaw_goal = mount->yaw + 100.0f * static_cast<float>(c.z);
+        turret_mount_aim(mount, mount->pitch, yaw_goal, 0.0f);
+        vec3d_normalize(&side, &side);
+        vec3d_cross(&c, &side, &su);
+        float pitch_goal = mount->pitch + 100.0f * static_cast<float>(c.y);
+        if (std::fabs(mount->yaw) >= 90.0f)
+            pitch_goal = -pitch_goal;
+        turret_mount_aim(mount, pitch_goal, mount->yaw, 0.0f);
+        while (mount->yaw > 180.0f)
+            mount->yaw -= 360.0f;
+        while (mount->yaw < -180.0f)
+            mount->yaw += 360.0f;
+    }
+}
+
+// A sensed contact that turret i accepts, preferring one no other turret has.
+dynamic* pick_turret_target(dynamic* obj, int i)
+{
+    const int turrets = obj->def->turret_tags.count;
+    dynamic* shared = nullptr;
+    for (int c = 0; c < contact_count(obj); ++c) {
+        dynamic* o = obj->contacts[c];
+        if (!o || !turret_can_fire_at(obj, o, i))
+            continue;
+        bool taken = false;
+        for (int k = 0; k < turrets && !taken; ++k)
+            taken = k != i && obj->turrets[k].target == o;
+        if (!taken)
+            return o;
+        if (!shared)
+            shared = o;
+    }
+    return shared;
+}
+
+void turret_beam(dynamic* obj, int i, dynamic* target, const object_def* wdef)
+{
+    turret_record& t = obj->turrets[i];
+    if (dynamic_is_command_craft(obj) && info_pta_emitter_power(obj, nullptr) == 0)
+        return;
+    vec3d up{0.0, 0.0, 1.0}, ax, c;
+    mat3f_column(&target->orientation.rotation, &ax, 0);
+    vec3d_normalize(&t.beam_sweep, vec3d_cross(&c, &up, &ax));
+    vec3d_scale_by(&t.beam_sweep, target->radius);
+    t.beam_ms = wdef->life_ms;
+    vec3d p, d, u;
+    mat3f_transform(&p, &obj->def->turret_tags.points[2 * i], &obj->orientation.rotation);
+    vec3d_add(&t.beam_start, &obj->orientation.position, &p);
+    vec3d_sub(&d, &target->orientation.position, &t.beam_start);
+    vec3d_normalize(&u, &d);
+    vec3d_scale_by(&u, static_cast<float>(grange(obj)));
+    vec3d_add(&t.beam_end, &t.beam_start, &u);
+    const char* setting = settings_npc_craft_gun_sounds();
+    const craft_slot* ship = &craft_slots[SLOT_COMMAND_CRAFT];
+    if (setting && (strcasecmp(setting, "ALL") == 0 ||
+                    (strcasecmp(setting, "AT MY CRAFT") == 0 && target == player_object) ||
+                    (strcasecmp(setting, "OFF") == 0 && ship->launch_state != 0)))
+        sound_play_turret(obj);
+}
+
+} // namespace
+
+// --- turret mounts -----------------------------------------------------------------
 
 void turret_mount_setup(turret_mount* mount, ModelInstance* turret, ModelInstance* weapon, int tag_type)
 {
     mount->turret_node = turret;
     mount->weapon_node = weapon;
     mount->tag_type = tag_type;
+    mount->yaw = 0.0f;
+    mount->pitch = 0.0f;
+    mount->min_pitch = 0.0f;
+    mount->max_pitch = 45.0f;
+    mount->barrel_count = 0;
+    if (turret)
+        turret_mount_collect_barrels(mount, turret);
     mount->present = 1;
+    mount->fixed_fire = 0;
+    mount->calibrated = 0;
 }
 
-void craft_gun_fire(dynamic*) {}
+void turret_mount_collect_barrels(turret_mount* mount, ModelInstance* node)
+{
+    if (!node || !mount->turret_node)
+        return;
+    const Vector4 base = mount->turret_node->position;
+    for (int i = 0; i < node->ChildCount(); ++i) {
+        ModelInstance* c = node->GetChild(i);
+        if (!c)
+            continue;
+        if (mount->barrel_count < 8) {
+            const Vector4& p = c->position;
+            mount->barrel_offsets[mount->barrel_count++] = Vector4(p.x - base.x, p.y - base.y, p.z - base.z);
+        }
+        turret_mount_collect_barrels(mount, c);
+    }
+}
 
-void turret_aim_step(dynamic*, int) {}
+void turret_mount_aim(turret_mount* mount, float pitch_goal, float yaw_goal, float)
+{
+    if (pitch_goal == 0.0f && yaw_goal == 0.0f)
+        return;
+    mount->yaw += (yaw_goal - mount->yaw) / 4.0f;
+    mount->pitch += (pitch_goal - mount->pitch) / 4.0f;
+    if (mount->pitch < mount->min_pitch)
+        mount->pitch = mount->min_pitch;
+    if (mount->pitch > mount->max_pitch)
+        mount->pitch = mount->max_pitch;
+    // The node tree carries the yaw down to the barrels: the turret node
+    // turns about Y, the weapon node below it tilts about X.
+    if (ModelInstance* t = mount->turret_node) {
+        Matrix4 old, m;
+        t->GetLocalMatrix(old);
+        Vector4 keep;
+        old.GetTranslation(keep);
+        m.SetIdentity();
+        m.RotateY(mount->yaw);
+        m.SetTranslation(keep);
+        t->SetLocalMatrix(m);
+    }
+    if (ModelInstance* w = mount->weapon_node) {
+        Matrix4 old, m;
+        w->GetLocalMatrix(old);
+        Vector4 keep;
+        old.GetTranslation(keep);
+        m.SetIdentity();
+        m.RotateX(-mount->pitch);
+        m.SetTranslation(keep);
+        w->SetLocalMatrix(m);
+    }
+}
 
-void turret_fire_control(dynamic*) {}
+bool dynamic_tag_points(turret_mount* mount, vec3d* start, vec3d* end, int n)
+{
+    ModelInstance* w = mount->weapon_node;
+    if (!w)
+        return false;
+    int seen = 0;
+    for (const ModelNodeTag* t = w->hardpoints; t; t = t->next) {
+        if (t->kind != mount->tag_type)
+            continue;
+        if (seen++ != n)
+            continue;
+        const Matrix4 m = node_to_root(w);
+        model_point_to_game(start, t->points[0], m);
+        model_point_to_game(end, t->points[1], m);
+        if (!mount->calibrated) {
+            mount->calibrated = 1;
+            vec3d d;
+            vec3d_sub(&d, end, start);
+            if (d.z != 0.0) {
+                const double flat = std::sqrt(d.x * d.x + d.y * d.y);
+                const double len = std::sqrt(flat * flat + d.z * d.z);
+                const float e = static_cast<float>(std::acos(flat / len) * 180.0 / M_PI);
+                mount->min_pitch -= e;
+                mount->max_pitch -= e;
+            }
+        }
+        return true;
+    }
+    return false;
+}
 
-void station_missile_scan(dynamic*) {}
+void turret_aim_step(dynamic* obj, int kind)
+{
+    if (kind < 0 || kind > 2)
+        return;
+    for (int m = 0; m < 4; ++m)
+        aim_mount(obj, obj->target, kind, m);
+}
+
+// --- traces -----------------------------------------------------------------------
+
+dynamic* dynamic_gun_point(dynamic* obj, int gun)
+{
+    const object_def* def = obj->def;
+    vec3d point, aim;
+    if (!def || def->gun_tags.count <= 0 || !def->gun_tags.points || gun < 0 || gun >= def->gun_tags.count)
+        return nullptr;
+    point = def->gun_tags.points[2 * gun];
+    aim = def->gun_tags.points[2 * gun + 1];
+    // The launch fires gun `gun` from the gun-th muzzle tag over the present
+    // mounts of the selected group; the trace follows the same line.
+    const int group = obj->gun_seat[0] >= 0 && obj->gun_seat[0] <= 2 ? obj->gun_seat[0] : 0;
+    bool mounts = false;
+    for (int m = 0; m < 4; ++m)
+        mounts = mounts || dynamic_turret_state(obj, group, m) != 0;
+    if (mounts && !obj->turret_mounts[group * 4].fixed_fire) {
+        int n = gun;
+        bool found = false;
+        for (int m = 0; m < 4 && !found; ++m) {
+            if (!dynamic_turret_state(obj, group, m))
+                continue;
+            for (int t = 0; t < 4 && !found; ++t) {
+                vec3d s, e;
+                if (!dynamic_tag_points(&obj->turret_mounts[group * 4 + m], &s, &e, t))
+                    break;
+                if (n-- == 0) {
+                    point = s;
+                    aim = e;
+                    found = true;
+                }
+            }
+        }
+        if (!found)
+            return nullptr;
+    }
+    return line_of_fire(obj, point, aim);
+}
+
+dynamic* beam_trace(dynamic* obj, int turret)
+{
+    const object_def* def = obj->def;
+    if (!def || def->turret_tags.count <= 0 || !def->turret_tags.points || turret < 0 ||
+        turret >= def->turret_tags.count)
+        return nullptr;
+    return line_of_fire(obj, def->turret_tags.points[2 * turret], def->turret_tags.points[2 * turret + 1]);
+}
+
+// --- weapon use ---------------------------------------------------------------------
+
+bool weapon_usable_against(const region* r, int weapon_def, int target_side_flags)
+{
+    if (!object_def_info || weapon_def < 0 || weapon_def >= object_def_count)
+        return false;
+    const int f = object_def_info[weapon_def].env_flags;
+    if (!r || !region_is_surface(r))
+        return !(f & 0x400) && (f & 0x1000);
+    return ((f & 0x400) && (target_side_flags & 0x400)) || ((f & 0x800) && (target_side_flags & 0x800));
+}
+
+bool weapon_usable_by(int weapon_def, const dynamic* target)
+{
+    return weapon_usable_against(target->region_ptr, weapon_def, side_flags_of(target));
+}
+
+// --- guns and missiles of craft -------------------------------------------------------
+
+void craft_gun_fire(dynamic* obj)
+{
+    dynamic* target = obj->target;
+    if (!obj->def || !alive(obj) || obj->anomaly || !in_world(obj) || !weapons_free(obj) || no_fire(obj))
+        return;
+    if (!in_world(target))
+        return;
+    if (!alliance_is_hostile(obj, target, striking(obj, target)))
+        return;
+    region* r = obj->region_ptr;
+    const uint32_t threat = kind_of(obj) == OBJKIND_CARRIER ? REGION_THREAT_CARRIER_MISSILES : REGION_THREAT_MISSILES;
+    const bool missiles_allowed = r && !(region_flags(r) & threat);
+    bool prefer_missiles = true;
+    vec3d d;
+    vec3d_sub(&d, &tactical_target_point, &obj->position);
+    const float radii = obj->radius + target->radius;
+    float distance = vec3d_length(&d) - radii;
+    if (distance < 0.0f)
+        distance = radii;
+    if (full_object(target)) {
+        if (!dynamic_is_missile(obj)) {
+            const bool out_of_range = !dynamic_is_player_unit(obj) && !dynamic_in_engage_range(obj, target, distance);
+            if (out_of_range || cloaked(target) || prone(target) || (target->phase & MARK_HIDDEN) ||
+                dynamic_is_immobile(target)) {
+                obj->order_object = nullptr;
+                dynamic_set_target(obj, nullptr);
+            }
+        }
+        prefer_missiles = !alliance_can_engage(kind_of(obj), kind_of(target));
+        if (!prefer_missiles && missiles_allowed) {
+            int total = 0;
+            for (int i = 0; obj->stock && i < obj->stock_count; ++i)
+                total += obj->stock[i].count > 0 ? obj->stock[i].count : 0;
+            if (total > obj->missile_total)
+                prefer_missiles = true;
+        }
+        if (r && !region_is_surface(r) && vec3d_length(&target->velocity) < 10.0f)
+            prefer_missiles = false;
+    }
+    mark_aims_at_player(obj, target);
+    vec3d nose, to_steer, u;
+    mat3f_column(&obj->orientation.rotation, &nose, 0);
+    vec3d_sub(&to_steer, &tactical_steer_point, &working_position);
+    vec3d_normalize(&u, &to_steer);
+    const int32_t a = vec3d_turn_measure(nullptr, &nose, &u, nullptr);
+    const int tubes = obj->def->missile_tags.count;
+    if (!(obj->def->flags & OBJDEF_FREE_FLYING)) {
+        if (a >= 1024 || (obj->effect_flags_946 & HOLD_TUBES)) {
+            for (int i = 0; obj->tubes && i < tubes; ++i)
+                obj->tubes[i].lock_ms = 0;
+            return;
+        }
+        if (tubes > 0 && obj->tubes && missiles_allowed && (prefer_missiles || obj->condition < 80)) {
+            const bool surface = r && region_is_surface(r);
+            craft_fire_weapons(obj, target, distance, surface ? 1 : 0,
+                               surface ? target->position.z - obj->position.z : 0.0);
+        }
+        if (guns_ready(obj, distance)) {
+            if (friendly_in_line(obj, target))
+                return;
+            volley(obj, target);
+        }
+        return;
+    }
+    // Guns that fire only when aligned.
+    if (a >= 1024 || (obj->effect_flags_946 & HOLD_TUBES)) {
+        for (int i = 0; obj->tubes && i < tubes; ++i)
+            obj->tubes[i].lock_ms = 0;
+    } else if (tubes > 0 && obj->tubes && missiles_allowed && (prefer_missiles || obj->condition < 80)) {
+        craft_fire_weapons(obj, target, distance, 0, 0.0);
+    }
+    if (!guns_ready(obj, distance) || distance <= radii)
+        return;
+    if (a >= mul_div(1024, static_cast<int32_t>(target->radius), static_cast<int32_t>(distance)))
+        return;
+    if (dynamic_is_player_unit(obj)) {
+        const craft_slot* slot = craft_slot_of(obj);
+        if (slot && !slot->weapons_armed)
+            return;
+    }
+    dynamic_fire_decloak(obj);
+    if (friendly_in_line(obj, target))
+        return;
+    volley(obj, target);
+}
+
+void craft_fire_weapons(dynamic* obj, dynamic* target, float distance, int use_height, double dz)
+{
+    const uint8_t hold = obj->effect_flags_946;
+    if ((hold != 0 && !(hold & HOLD_FIRE_ANYWAY)) || (obj->object_flags & 0x80))
+        return;
+    if (!obj->def || !obj->tubes || !obj->stock || !target)
+        return;
+    const int tubes = obj->def->missile_tags.count;
+    for (int i = 0; i < tubes; ++i) {
+        missile_tube& tube = obj->tubes[i];
+        if (tube.reload_ms != 0)
+            continue;
+        for (int j = 0; j < obj->stock_count; ++j) {
+            missile_stock_entry& e = obj->stock[j];
+            if (e.count <= 0 || !weapon_usable_against(obj->region_ptr, e.def_index, side_flags_of(target)))
+                continue;
+            const object_def* w = weapon_def_at(e.def_index);
+            if (!w)
+                continue;
+            // The minimum and maximum height differences of a weapon are its
+            // minimum altitude and ceiling.
+            if (use_height && ((w->min_altitude != 0.0f && dz < w->min_altitude) ||
+                               (w->ceiling != 0.0f && dz > w->ceiling)))
+                continue;
+            if (!(w->min_range < distance && distance < w->max_range))
+                continue;
+            if (tube.lock_ms == 0)
+                tube.lock_ms = 1;
+            if (tube.lock_ms <= w->acquire_ms)
+                continue;
+            if (missile_on_its_way(obj, target))
+                return;
+            if (fire_tube(obj, i, target, j)) {
+                for (int k = 0; k < tubes; ++k)
+                    if (k != i)
+                        obj->tubes[k].lock_ms /= 2;
+                tube.lock_ms = 0;
+            }
+            return;
+        }
+    }
+}
+
+void station_missile_scan(dynamic* obj)
+{
+    region* r = obj->region_ptr;
+    if (!r || (region_flags(r) & (REGION_THREAT_MISSILES | REGION_THREAT_STATION_MISSILES)))
+        return;
+    if (obj->anomaly || no_fire(obj) || !in_world(obj) || !alive(obj) || !obj->def || !obj->tubes)
+        return;
+    for (int i = 0; i < obj->def->missile_tags.count; ++i) {
+        missile_tube& tube = obj->tubes[i];
+        if (tube.reload_ms != 0)
+            continue;
+        if (tube.locked_target) {
+            missile_tube_step(obj, i, tube.locked_target, 0);
+            continue;
+        }
+        for (int c = 0; c < contact_count(obj) && !tube.locked_target; ++c) {
+            dynamic* o = obj->contacts[c];
+            if (!full_object(o) || !o->def || (o->def->flags & OBJDEF_WEAPON) || is_person(o))
+                continue;
+            const int k = kind_of(o);
+            if (k == 7 || k == 10 || k == 12 || k == 20 || cloaked(o) || (o->phase & MARK_HIDDEN) ||
+                (o->effect_flags_946 & HOLD_FIRE_ANYWAY) || !alliance_is_hostile(obj, o, false))
+                continue;
+            mark_aims_at_player(obj, o);
+            missile_tube_step(obj, i, o, 1);
+        }
+    }
+}
+
+bool missile_tube_step(dynamic* obj, int tube_index, dynamic* target, int mode)
+{
+    missile_tube& tube = obj->tubes[tube_index];
+    bool fired = false;
+    if (in_world(target) && alive(target)) {
+        const int32_t gap = dynamic_gap(obj, target);
+        for (int j = 0; j < obj->stock_count; ++j) {
+            missile_stock_entry& e = obj->stock[j];
+            const object_def* w = weapon_def_at(e.def_index);
+            if (e.count <= 0 || !w || !weapon_usable_by(e.def_index, target))
+                continue;
+            if (!(w->min_range <= gap && gap <= w->max_range))
+                continue;
+            const vec3d* pts = obj->def->missile_tags.points;
+            vec3d p, q, dir, to, t, u;
+            mat3f_transform(&p, &pts[2 * tube_index], &obj->orientation.rotation);
+            vec3d_add_to(&p, &obj->position);
+            mat3f_transform(&q, &pts[2 * tube_index + 1], &obj->orientation.rotation);
+            vec3d_add_to(&q, &obj->position);
+            vec3d_normalize(&dir, vec3d_sub(&t, &q, &p));
+            vec3d_normalize(&u, vec3d_sub(&to, &target->position, &p));
+            if (vec3d_turn_measure(nullptr, &dir, &u, nullptr) >= 1024)
+                continue;
+            if (mode == 1) {
+                tube.locked_target = target;
+                tube.lock_ms = 0;
+                return false;
+            }
+            if (tube.lock_ms == 0)
+                tube.lock_ms = 1;
+            if (target == player_object) {
+                ++player_missile_locks;
+            }
+            if (tube.lock_ms < w->acquire_ms)
+                return false;
+            fired = fire_tube(obj, tube_index, target, j);
+            if (fired)
+                for (int k = 0; k < obj->def->missile_tags.count; ++k)
+                    if (k != tube_index)
+                        obj->tubes[k].lock_ms = 0;
+            break;
+        }
+    }
+    tube.lock_ms = 0;
+    tube.locked_target = nullptr;
+    return fired;
+}
+
+// --- turrets -----------------------------------------------------------------------
+
+bool turret_can_fire_at(dynamic* obj, dynamic* other, int i)
+{
+    if (!other || !obj->def)
+        return false;
+    const int ko = kind_of(obj);
+    if (ko == 14) {
+        const int k = kind_of(other);
+        if (k == 10 || k == 14 || k == 17 || k == 18 || k == 25)
+            return false;
+    }
+    if (!full_object(other) || !in_world(other) || (other->phase & MARK_HIDDEN) || cloaked(other) ||
+        prone(other) || !alive(other) || is_person(other))
+        return false;
+    if (other->system_control[SYSCTL_EXCLUDED] && !dynamic_is_player_unit(other))
+        return false;
+    if (dynamic_gap(obj, other) >= 2 * grange(obj))
+        return false;
+    if (!alliance_is_hostile(other, obj, striking(obj, other)))
+        return false;
+    const object_def_tags& tags = obj->def->turret_tags;
+    if (!tags.points || i < 0 || i >= tags.count)
+        return false;
+    vec3d d, dir, p, to, u, t;
+    vec3d_sub(&t, &tags.points[2 * i + 1], &tags.points[2 * i]);
+    mat3f_transform(&d, &t, &obj->orientation.rotation);
+    vec3d_normalize(&dir, &d);
+    mat3f_transform(&p, &tags.points[2 * i], &obj->orientation.rotation);
+    vec3d_add_to(&p, &obj->position);
+    vec3d_normalize(&u, vec3d_sub(&to, &other->position, &p));
+    return vec3d_dot(&dir, &u) > 0.5f;
+}
+
+void turret_fire_control(dynamic* obj)
+{
+    if (!obj->def || !obj->turrets || !weapons_free(obj) || obj->anomaly || no_fire(obj) || !in_world(obj) ||
+        !alive(obj))
+        return;
+    const int turrets = obj->def->turret_tags.count;
+    for (int i = 0; i < turrets; ++i) {
+        turret_record& t = obj->turrets[i];
+        if (t.next_fire_ms != 0 || t.charge != 0 || t.beam_ms != 0)
+            continue;
+        if (turret_can_fire_at(obj, t.target, i)) {
+            dynamic* target = t.target;
+            mark_aims_at_player(obj, target);
+            if (dynamic_gap(obj, target) >= grange(obj))
+                continue;
+            const object_def* w = weapon_def_at(t.weapon_def);
+            if (!w)
+                continue;
+            if (!(w->flags & WEAPON_BEAM)) {
+                if (beam_trace(obj, i) == target)
+                    dynamic_launch(obj->region_ptr, LAUNCH_TURRET_SHOT, i, target, obj, 0, nullptr, 1.0f, -1);
+                else
+                    t.next_fire_ms = 300;
+            } else {
+                turret_beam(obj, i, target, w);
+            }
+            continue;
+        }
+        t.target = pick_turret_target(obj, i);
+        if (!t.target)
+            t.next_fire_ms = 300;
+    }
+}

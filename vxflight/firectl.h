@@ -1,24 +1,61 @@
 #pragma once
-// Gun and turret fire control.
-//
-// Until fire control is built these do the least their callers need, noted
-// at each.
+// Gun and turret fire control: when an NPC craft, a station or a turret
+// shoots, with line-of-fire traces that keep a shooter from firing through
+// something else; the missile tubes; the animated turret mounts of models
+// (aiming, muzzle tags, barrels). Every shot itself is made by dynamic_launch.
 
-struct turret_mount;
-class ModelInstance;
-
-// Sets a turret mount up on the model's turret node (yaw), the child that
-// tilts (pitch) and the muzzle tag type. For now: the two nodes, the tag
-// type and the present flag; no barrels are measured.
-void turret_mount_setup(turret_mount* mount, ModelInstance* turret, ModelInstance* weapon, int tag_type);
+#include <cstdint>
 
 struct dynamic;
-// Fires the object's guns at its tactical target point after its update
-// raised the fire request. For now: nothing.
-void craft_gun_fire(dynamic* obj);
-// Turret aiming of one weapon kind (0-2) at the object's target, and turret
-// fire control. For now: nothing.
+struct object_def;
+struct region;
+struct turret_mount;
+struct vec3d;
+class ModelInstance;
+
+// Counters of the controlled craft's cockpit warnings: hostile guns aimed
+// at it and missile locks on it this frame.
+extern int player_hostile_guns;
+extern int player_missile_locks;
+
+// Sets a turret mount up on the model's turret node (yaw), the child that
+// tilts (pitch) and the muzzle tag type: angles 0, pitch limits 0..45, the
+// barrels measured, present.
+void turret_mount_setup(turret_mount* mount, ModelInstance* turret, ModelInstance* weapon, int tag_type);
+// Appends the offset of every descendant of node (depth first) from the
+// turret node; at most 8 are kept.
+void turret_mount_collect_barrels(turret_mount* mount, ModelInstance* node);
+// One aiming step of a mount toward the pitch and yaw goals (degrees).
+void turret_mount_aim(turret_mount* mount, float pitch_goal, float yaw_goal, float dt);
+// The start and end (object model space, game axes) of the n-th muzzle tag
+// of the mount's weapon node; false when there is none. The first call
+// corrects the pitch limits by the barrel's elevation.
+bool dynamic_tag_points(turret_mount* mount, vec3d* start, vec3d* end, int n);
+// Turns the mounts of one weapon kind (0 guns, 1 turret guns, 2 missiles)
+// of the object toward its target, or back to rest without one.
 void turret_aim_step(dynamic* obj, int kind);
-void turret_fire_control(dynamic* obj);
-// A station's scan for incoming missiles. For now: nothing.
+
+// Guns and missiles of an NPC craft at its target, after its update raised
+// the fire request.
+void craft_gun_fire(dynamic* obj);
+// Missile choice and launch from the tubes; use_height with the height
+// difference dz limits the weapons by their height window.
+void craft_fire_weapons(dynamic* obj, dynamic* target, float distance, int use_height, double dz);
+// A station's missile tubes against its sensed contacts.
 void station_missile_scan(dynamic* obj);
+// Mode 0 fires tube `tube` at the target once its lock is complete; mode 1
+// only locks the tube on the target. True when it launched.
+bool missile_tube_step(dynamic* obj, int tube, dynamic* target, int mode);
+// Every turret of the object chooses a target and fires.
+void turret_fire_control(dynamic* obj);
+// Whether turret `turret` of obj may fire at other.
+bool turret_can_fire_at(dynamic* obj, dynamic* other, int turret);
+// The nearest object on the line of fire of gun `gun`, or of turret
+// `turret`; null when none (or the line meets no full object first).
+dynamic* dynamic_gun_point(dynamic* obj, int gun);
+dynamic* beam_trace(dynamic* obj, int turret);
+
+// Whether a weapon can be used in the region against a target with those
+// side flags, and against that target.
+bool weapon_usable_against(const region* r, int weapon_def, int target_side_flags);
+bool weapon_usable_by(int weapon_def, const dynamic* target);

@@ -124,12 +124,15 @@ TEST_F(ObjectUpdate, AWeaponAtACloakedTargetIsDecoyed)
         m->target = target;
         m->velocity = {100.0, 0.0, 0.0};
         dynamic_update(m, 100);
-        // Decoyed weapons fly on unguided; guided flight is not built yet and
-        // leaves the weapon where it is.
-        if (c.decoyed)
-            EXPECT_NEAR(m->position.x, 10.0, 1e-6) << c.cloak;
-        else
-            EXPECT_EQ(m->position.x, 0.0) << c.cloak;
+        // Both fly on by their velocity; a decoyed weapon thrusts unguided
+        // toward its top speed, a guided one measures its range to the goal.
+        EXPECT_NEAR(m->position.x, 10.0, 1e-6) << c.cloak;
+        if (c.decoyed) {
+            EXPECT_FLOAT_EQ(m->speed, 15.0f) << c.cloak;
+            EXPECT_EQ(m->target_range, 0.0f) << c.cloak;
+        } else {
+            EXPECT_NEAR(m->target_range, 990.0f, 1e-3) << c.cloak;
+        }
         m->target = nullptr;
     }
 }
