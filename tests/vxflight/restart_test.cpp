@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/models/model_instance.h"
+#include "engine/models/model_tag.h"
 #include "player_assets/papi.h"
 #include "tests/support/testenv.h"
 #include "tests/vxflight/world_fixture.h"
@@ -429,6 +431,121 @@ TEST_F(StartPlacement, InitCraftSlotByGroupAndRegion)
     EXPECT_EQ(me.person_state[8], 1) << "byte 996 in open space";
 
     for (craft_slot* s : {&cc, &fc, &oc, &sc, &me}) dynamic_free(s, 0);
+}
+
+// A model with one start-point tag (game axes) in a group of its own.
+struct TaggedGroup {
+    model_group group;
+    TaggedGroup(vec3d start, vec3d end)
+    {
+        group.model = new ModelInstance;
+        ModelNodeTag t;
+        t.kind = TAGTYPE_START_POINT;
+        t.points[0] = Vector4(static_cast<float>(-start.y), static_cast<float>(start.z), static_cast<float>(start.x));
+        t.points[1] = Vector4(static_cast<float>(-end.y), static_cast<float>(end.z), static_cast<float>(end.x));
+        group.model->AddHardpoint(t);
+    }
+    ~TaggedGroup() { delete group.model; }
+};
+
+TEST_F(StartPlacement, PersonStandsAtTheStationsStartTag)
+{
+    const vec3d p{50000.0, 0.0, 0.0};
+    dynamic* s = station(p, "FLEETCOMHQ");
+    TaggedGroup tagged({10.0, 0.0, 0.0}, {20.0, 0.0, 0.0});
+    s->group = &tagged.group;
+    vec3d a, b;
+    ASSERT_TRUE(restart_start_waypoint(tagged.group.model, &tagged.group, &a, &b, 1));
+    EXPECT_NEAR(a.x, 10.0, 1e-6);
+    EXPECT_NEAR(b.x, 20.0, 1e-6);
+    craft_slot& me = craft_slots[SLOT_ON_FOOT];
+    restart_place_on_planet(&me, &space);
+    EXPECT_NEAR(me.position.x, p.x + 10.0, 1e-3) << "no hull in the way: at the tag";
+    EXPECT_NEAR(forward(&me).x, 1.0, 1e-6);
+    s->group = nullptr;
+}
+
+// Search 1 of a planet start: an object whose class names the start zone
+// (variable 24) and whose model has a start tag gives the start point; a
+// landing pad (kind 24 without flag 8) puts the craft down on it.
+class SurfaceStartObject : public StartPlacement {
+protected:
+    void SetUp() override
+    {
+        StartPlacement::SetUp();
+        value_.tag = CLASS_VALUE_STRING;
+        value_.text = zone_.data();
+        var_ = {nullptr, 24, &value_};
+        cls_.vars = &var_;
+        papi->launch_zone = "HOME BASE";
+        papi->launch_base = "OUTPOST";
+    }
+    dynamic* base(int def, vec3d pos)
+    {
+        dynamic* d = add(surface, def, pos);
+        d->cls = &cls_;
+        d->group = &tagged_.group;
+        return d;
+    }
+    void TearDown() override
+    {
+        for (object_header* h = surface.objects; h; h = h->next) static_cast<dynamic*>(h)->group = nullptr;
+        StartPlacement::TearDown();
+    }
+    std::string zone_ = "Home Base";
+    class_value value_{};
+    class_var var_{};
+    object_class cls_{};
+    TaggedGroup tagged_{{0.0, 0.0, 0.0}, {0.0, 100.0, 0.0}};
+};
+
+TEST_F(SurfaceStartObject, StartsAtTheTagOfTheZoneObject)
+{
+    base(DEF_STATION, {5000.0, 6000.0, 40.0});
+    craft_slot& fc = craft_slots[SLOT_FIRST_FIGHTER];
+    restart_place_on_planet(&fc, &surface);
+    EXPECT_NEAR(fc.position.x, 5000.0, 1e-6);
+    EXPECT_NEAR(fc.position.y, 6000.0, 1e-6);
+    EXPECT_NEAR(fc.position.z, 40.0, 1e-6);
+    EXPECT_NEAR(forward(&fc).y, 1.0, 1e-6) << "facing the tag's second point";
+    EXPECT_EQ(restart_pad_start, 0);
+}
+
+TEST_F(SurfaceStartObject, LandingPadPutsTheCraftDownUntilLaunched)
+{
+    base(DEF_CARRIER, {5000.0, 6000.0, 40.0});
+    craft_slot& fc = craft_slots[SLOT_FIRST_FIGHTER];
+    fc.region_ptr = &surface;
+    fc.contact_flag = 1;
+    restart_place_on_planet(&fc, &surface);
+    EXPECT_EQ(restart_pad_start, 1);
+    EXPECT_NEAR(fc.position.z, 40.0, 1e-6) << "the pad's height: the tag lies at its origin";
+    EXPECT_EQ(fc.inherited_flags & 1, 1);
+    EXPECT_EQ(fc.contact_flag, 0);
+    // The launch keeps it off the ground contact: a pad start without a
+    // pad found in a scene.
+    player_object = &fc;
+    restart_launch_from_station();
+    EXPECT_EQ(fc.contact_flag, 0);
+    EXPECT_EQ(view_state, 6);
+    fc.region_ptr = nullptr;
+}
+
+TEST_F(SurfaceStartObject, ObjectOfAnotherZoneIsNoStart)
+{
+    base(DEF_STATION, {5000.0, 6000.0, 40.0});
+    papi->launch_zone = "ELSEWHERE";
+    papi->launch_base = "NOWHERE";
+    craft_slot& fc = craft_slots[SLOT_FIRST_FIGHTER];
+    {
+        testenv::TempDir dir("RestartNoStart");
+        char cwd[4096];
+        ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+        ASSERT_EQ(chdir(dir.path().c_str()), 0);
+        restart_place_on_planet(&fc, &surface);
+        EXPECT_EQ(chdir(cwd), 0);
+    }
+    EXPECT_DOUBLE_EQ(fc.position.x, -512201.0) << "the fall-back point";
 }
 
 }  // namespace
