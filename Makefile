@@ -1,7 +1,7 @@
 # The two commands of the README, plus a few developer targets.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps play test build-dev build-release bench fuzz clean
+.PHONY: all deps play test build-dev build-release bench fuzz fuzz-coverage clean
 
 all: build-dev
 
@@ -46,6 +46,10 @@ fuzz: deps
 	  grep -h "stat::number_of_executed_runs\|cov:" build/fuzz/fuzz_findings/$$t.log | tail -2; \
 	done; \
 	if [ -n "$$failed" ]; then echo "Findings in:$$failed (logs in build/fuzz/fuzz_findings)"; exit 1; fi
+
+# Edges of each reader reached by its fuzz corpus (run `make fuzz` first).
+fuzz-coverage:
+	bash scripts/fuzz_coverage.sh build/fuzz
 
 clean:
 	rm -rf build

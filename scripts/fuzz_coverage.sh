@@ -1,0 +1,54 @@
+#!/usr/bin/env bash
+# Reports how much of each reader its fuzz target reaches: every target of a
+# fuzz build is run once over its corpus, seeds and regression inputs, and the
+# covered control-flow edges of the reader's own source (or function) are
+# summed from libFuzzer's coverage listing.
+# Usage: fuzz_coverage.sh [BUILD_DIR]   (default build/fuzz, after `make fuzz`)
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+# Absolute: the targets work inside a temporary folder of their own.
+build=$(cd "${1:-$root/build/fuzz}" && pwd)
+
+# target: the reader's sources, "file" or "file:function-name".
+readers() {
+  case $1 in
+    zksetup|archive) echo platform/resource.cpp ;;
+    zip) echo host/zip/zip_reader.cpp ;;
+    digest|sealed) echo platform/digest.cpp ;;
+    profile) echo host/win/profile.cpp ;;
+    settings|keybinding) echo platform/settings.cpp ;;
+    lang) echo vxflight/msgtree.cpp ;;
+    objclass) echo vxflight/class.cpp ;;
+    objdefs) echo vxflight/objdefs.cpp ;;
+    connect) echo vxflight/connect.cpp ;;
+    model) echo engine/models/model_file.cpp ;;
+    tga) echo engine/graphics/tga_bmp.cpp:Tga ;;
+    bmp) echo engine/graphics/tga_bmp.cpp:Bmp ;;
+    image) echo host/gpu/d3dx_image.cpp host/gpu/d3dx_pcx.cpp ;;
+    hlsl) echo host/gpu/d3dx_hlsl.cpp ;;
+    shader_asm) echo host/gpu/d3dx_asm.cpp ;;
+    wav|mp3) echo host/sound/decode.cpp ;;
+    texturedb) echo engine/graphics/textures.cpp:ParseTextureDb ;;
+    *) echo "" ;;
+  esac
+}
+
+printf "%-12s %-40s %8s %8s %6s\n" target reader covered edges share
+for exe in "$build"/fuzz/fuzz_*; do
+  t=${exe##*/fuzz_}
+  dirs=()
+  for d in "$build/fuzz_corpus/$t" "$build/fuzz_seeds/$t" "$root/tests/fuzz/regress/$t"; do
+    [ -d "$d" ] && dirs+=("$d")
+  done
+  listing=$("$exe" -runs=0 -print_coverage=1 "${dirs[@]}" 2>&1 | grep -E "^(UN)?COVERED_FUNC" || true)
+  for r in $(readers "$t"); do
+    file=${r%%:*}; func=""
+    [ "$r" != "$file" ] && func=${r#*:}
+    echo "$listing" | awk -v file="/$file:" -v func="$func" -v t="$t" -v r="$r" '
+      index($0, file) && (func == "" || index($0, func)) {
+        for (i = 1; i <= NF; i++) if ($i == "edges:") { split($(i + 1), e, "/"); c += e[1]; n += e[2] }
+      }
+      END { printf "%-12s %-40s %8d %8d %5.0f%%\n", t, r, c, n, n ? 100 * c / n : 0 }'
+  done
+done
