@@ -20,18 +20,18 @@ void dynamic_reset_bay_slots(dynamic*) {}
 
 uint8_t tactical_fire_request = 0;
 vec3d tactical_target_point;
-vec3d tactical_steer_point;
+vec3d& tactical_steer_point = working_vector_a;
+vec3d& steer_point = working_vector_a;
+const vec3d world_up{0.0, 0.0, 1.0};
 int terrain_lookahead_calls = 0;
 int terrain_lookahead_slices[8] = {};
 
-void surface_move(dynamic*) {}
 void on_foot_move(dynamic*) {}
 void craft_ai(dynamic*) {}
 void craft_tactical_step(dynamic*, int) {}
 void tactical_order_step(dynamic*, int) {}
 void dynamic_scan_contacts(dynamic*) {}
 void body_keep_out(dynamic*) {}
-void manoeuvre_steer(dynamic*, float) {}
 
 void terrain_lookahead(dynamic*, int slice_ms)
 {
@@ -94,3 +94,26 @@ bool dynamic_in_engage_range(dynamic*, dynamic*, float distance)
 {
     return distance <= 250000.0f;
 }
+
+#include "host/win/crand.h"
+
+void dynamic_walk_bump(dynamic* person)
+{
+    switch (person->tactical) {
+    case TACTICAL_WALK_REV_BACK:
+    case TACTICAL_WALK_REV_LEFT:
+    case TACTICAL_WALK_REV_RIGHT:
+        person->tactical = TACTICAL_WALK_PAUSE;
+        break;
+    case TACTICAL_WALK_AHEAD:
+    case TACTICAL_WALK_PAUSE:
+    case TACTICAL_WALK_TURN_LEFT:
+    case TACTICAL_WALK_TURN_RIGHT:
+        person->tactical = static_cast<uint8_t>(TACTICAL_WALK_REV_BACK + crt_rand() % 3);
+        break;
+    default:
+        break;
+    }
+}
+
+void dynamic_pick_holding_point(dynamic*) {}

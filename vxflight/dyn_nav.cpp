@@ -315,3 +315,29 @@ int dynamic_tow_percent(dynamic* obj)
         return 100;
     return static_cast<int>(p);
 }
+
+void dynamic_rtb(dynamic* obj)
+{
+    dynamic* home = obj->owner;
+    const bool live = home && home != obj && (home->flags & OBJFLAG_DYNAMIC) && home->presence == PRESENCE_IN_WORLD;
+    if (!live) {
+        home = route_nearest_base(obj, OBJKIND_STATION, OBJKIND_CARRIER, OBJKIND_NONE);
+        if (!home || home == obj)
+            return;
+        obj->owner = home;
+    }
+    dynamic_order_dock(obj, home, 0, 0);
+}
+
+void dynamic_order_tow(dynamic* tug, dynamic* obj, int value, dynamic* destination, int flag)
+{
+    if (!obj || obj == tug)
+        return;
+    dynamic_set_target(tug, obj);
+    tug->order_object = obj;
+    tug->tractor_target = obj;
+    tug->tow_destination = destination;
+    tug->order_param = static_cast<int32_t>((static_cast<uint32_t>(flag) << 16) | (static_cast<uint32_t>(value) & 0xFFFFu));
+    tug->order = ORDER_TOW;
+    tug->tactical = TACTICAL_PURSUE;
+}

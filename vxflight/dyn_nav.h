@@ -48,3 +48,14 @@ vec3d* dynamic_tow_offset(dynamic* obj, vec3d* result);
 // Drive percents: engine 0..100, tow 25..100.
 int dynamic_engine_percent(dynamic* obj);
 int dynamic_tow_percent(dynamic* obj);
+
+// Sends the object home: order 0 (RTB) toward its base with tactical
+// COLLIDE. For now the base is its owner when that is a full object in the
+// world, else the nearest base route_nearest_base finds (which becomes the
+// owner); with neither nothing changes.
+void dynamic_rtb(dynamic* obj);
+// The tug's order to tow obj to the destination: order TOW, tactical
+// PURSUE toward obj, which becomes the target, the order's object and the
+// tractor target; the destination is the tow destination; value is the tow
+// mode (order parameter) and flag what to do on delivery (order flag).
+void dynamic_order_tow(dynamic* tug, dynamic* obj, int value, dynamic* destination, int flag);

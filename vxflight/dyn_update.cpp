@@ -446,7 +446,7 @@ void dynamic_update(dynamic* obj, int ms)
             obj->def->base_height = -1.0f;
             on_foot_move(obj);
         } else {
-            surface_move(obj);
+            surface_move(obj, ms);
         }
     } else {
         obj->object_flags |= 0x10;
@@ -469,7 +469,9 @@ void dynamic_update(dynamic* obj, int ms)
         }
     }
 
-    if (obj->tractor_holder && (obj->object_flags & 0x10))
+    // The movement step applied the speed value once; unless a speed step
+    // set a new one since (clearing the bit), it is spent.
+    if (obj->object_flags & 0x10)
         obj->speed = 0.0f;
 
     dynamic_commit_position(obj);

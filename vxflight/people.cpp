@@ -1,5 +1,8 @@
 #include "vxflight/people.h"
 
+#include "vxflight/dynamic.h"
+#include "vxflight/objdefs.h"
+
 // Crew speech is not built yet: messages are counted, never shown.
 namespace {
 int g_said = 0;
@@ -54,3 +57,12 @@ float person_eye_height(dynamic*)
 }
 
 void dynamic_fire_decloak(dynamic*) {}
+
+bool dynamic_is_naval(const dynamic* obj)
+{
+    const object_def* def = obj->def;
+    if (!def)
+        return false;
+    return def->kind == 17 || def->kind == 32 || def->kind == 33 ||
+           (def->kind == 24 && !(def->flags & OBJDEF_FREE_FLYING));
+}

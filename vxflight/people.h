@@ -44,3 +44,6 @@ ModelInstance* person_weapon_model(dynamic* person);
 float person_eye_height(dynamic* person);
 // Firing while cloaked gives the cloak away. For now: nothing.
 void dynamic_fire_decloak(dynamic* obj);
+// True for the naval class kinds: 17, 32, 33, and 24 without the flight
+// flag 0x8.
+bool dynamic_is_naval(const dynamic* obj);

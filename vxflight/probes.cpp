@@ -12,3 +12,7 @@ void probe_slot_clear(probe_slot* slot)
 }
 
 void probe_slots_restore() {}
+
+char probe_event_text[PROBE_EVENT_TEXT_SIZE] = {};
+
+void probe_report_event(int, region*) {}

@@ -25,3 +25,12 @@ void probe_slot_clear(probe_slot* slot);
 // Puts the command craft's probe slots back after a restart or a return to
 // flight. For now: nothing (no probes are launched).
 void probe_slots_restore();
+
+struct region;
+// The event text a probe reports, prepared by the caller of
+// probe_report_event.
+constexpr int PROBE_EVENT_TEXT_SIZE = 256;
+extern char probe_event_text[PROBE_EVENT_TEXT_SIZE];
+// Speaks the prepared event text (kind 0: a launch) when a probe of the
+// player watches the region. For now: nothing (probes do not watch yet).
+void probe_report_event(int kind, region* r);

@@ -51,3 +51,8 @@ void script_step_navigation(dynamic* obj);
 // The scripts' game-minute offset of the planets' time of day (0 until the
 // scripts set one).
 extern int32_t script_time_offset;
+
+// Clears bits of the per-script-id flag table (the take-off clears
+// 0x10000, the landed flag a mission script sees). For now: nothing (the
+// table is not built).
+void script_id_flag_clear(uint32_t bits, int id);

@@ -67,3 +67,7 @@ bool dynamic_place_on_ground(dynamic* obj, double x, double y)
     obj->contact_flag = 1;
     return true;
 }
+
+int32_t planet_entry_state = 0;
+
+void player_enter_planet(const vec3d&) {}

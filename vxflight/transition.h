@@ -38,3 +38,11 @@ extern char dock_station_name[16];
 // Stands an object on the ground below (x, y); nothing in space. For now:
 // at height 0 (its contact flag and bit 0 of its inherited flags set); true.
 bool dynamic_place_on_ground(dynamic* obj, double x, double y);
+
+// The player's planet-entry sequence state: 0 when no planet entry runs,
+// 1, 3, 4, 5 and later values during it. For now: 0 (no entry runs).
+extern int32_t planet_entry_state;
+// Brings the player's ship to the approach of its slot's planet site toward
+// the given point (the site object's position) and starts the entry
+// sequence. For now: nothing.
+void player_enter_planet(const vec3d& point);

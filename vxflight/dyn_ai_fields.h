@@ -1,0 +1,98 @@
+#pragma once
+// Where the craft AI keeps its working values in the object record. The
+// record's layout is fixed by the saved game; the AI's values live in the
+// places below, each under the name the AI code uses for it.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#include "vxflight/dynamic.h"
+#include "vxflight/vecmath.h"
+
+// Bits of the object-flags byte (967) that the movement and steering read.
+enum : uint8_t {
+    STATE_MOVED = 0x10,   // moved by the movement step this frame, or held in a tractor beam
+};
+
+// Ground bits: a static object settled onto the ground.
+enum : uint8_t {
+    GROUND_SETTLED = 0x01,
+    GROUND_ON_CELL = 0x02,   // settled on a loaded terrain cell
+};
+
+// Definition flag: the velocity is never turned toward the nose.
+constexpr uint32_t OBJDEF_NO_VELOCITY_TURN = 0x8000;
+
+// Ground state of a player craft (lift mode, 4662): airborne, taking off,
+// resting on the ground after a slow touchdown.
+enum : uint8_t {
+    GROUND_AIRBORNE = 0,
+    GROUND_TAKING_OFF = 1,
+    GROUND_RESTING = 2,
+};
+
+// Craft-slot status bits (5008).
+enum : uint8_t {
+    SLOT_STATUS_ENTER_PLANET = 0x40,   // enter the planet when the hyperspace transit ends
+    SLOT_STATUS_AIR_SUPPLY = 0x80,
+};
+
+// Smoothed turn steps (32-bit angle units) of the three axes.
+inline float& ai_yaw_step(dynamic* d) { return d->smoothed_yaw; }    // 519
+inline float& ai_roll_step(dynamic* d) { return d->person_steer; }   // 515
+inline float& ai_pitch_step(dynamic* d) { return d->value_523; }     // 523
+// Jink pattern 0..10.
+inline uint8_t& ai_jink_pattern(dynamic* d) { return d->jink_count; }   // 350
+// Distance from the working position to the steer point.
+inline float& ai_steer_distance(dynamic* d) { return d->target_range; }   // 503
+// The escorted object (the leader of a formation) and the guarded object.
+inline dynamic*& ai_leader(dynamic* d) { return d->escorted; }       // 371
+inline dynamic*& ai_guarded(dynamic* d) { return d->wing_leader; }   // 367
+// The object of the order and the station of order 0.
+inline dynamic*& ai_order_target(dynamic* d) { return d->order_object; }   // 375
+inline dynamic*& ai_station(dynamic* d) { return d->home_station; }        // 953
+// The object whose deck this one stands on, and whether it stands.
+inline dynamic*& ai_host(dynamic* d) { return d->tower; }            // 395
+inline uint8_t& ai_landed(dynamic* d) { return d->contact_flag; }    // 886
+inline uint8_t& ai_ground_bits(dynamic* d) { return d->flag_892; }   // 892
+// A push added to the velocity for one movement step, then cleared.
+inline vec3d& ai_impulse(dynamic* d) { return d->foot_move; }        // 573
+// The world direction an avoidance turn heads for.
+inline vec3d& ai_avoid_direction(dynamic* d) { return d->work_435; } // 435
+// Fixed orbit: radius about the orbit centre (orbit_body), the orbit
+// point, the fixed attitude (two 16-bit angles) and the accumulated spin
+// angles (16-bit angle units).
+inline int32_t& ai_orbit_radius(dynamic* d) { return d->value_984; }   // 984
+inline vec3d& ai_orbit_point(dynamic* d) { return d->ground_move; }    // 549
+inline int16_t* ai_orbit_attitude(dynamic* d) { return d->script_nav; }   // 543, 545
+inline int32_t* ai_spin_angle(dynamic* d) { return d->spin; }          // 531-539
+// Object-flags byte (STATE_*).
+inline uint8_t& ai_state_bits(dynamic* d) { return d->object_flags; }   // 967
+// Wing number: the script id of the object that launched this one.
+inline int16_t ai_wing_id(const dynamic* d) { return static_cast<int16_t>(d->launcher_script_id); }   // 713
+// Subsystem percentages (the third is a person's health).
+inline uint8_t* ai_systems(dynamic* d) { return d->integrity; }        // 942-945
+// Disabled (the dead byte), abandoned by its crew (damage flags bit 0).
+inline bool ai_disabled(const dynamic* d) { return d->dead != 0; }
+inline bool ai_derelict(const dynamic* d) { return (d->damage_flags & 1) != 0; }
+// Launches blocked (bit 0 of the launching control byte).
+inline bool ai_launch_blocked(const dynamic* d) { return (d->system_control[SYSCTL_LAUNCHING] & 1) != 0; }
+// Cloak flags (0x4 cloaks on its own, 0x2 requested).
+inline uint8_t& ai_cloak_flags(dynamic* d) { return d->effect_flags_946; }   // 946
+// Order parameter (16-bit at 479) and the low byte of the order flag (481).
+inline int16_t ai_order_param(const dynamic* d) { return static_cast<int16_t>(d->order_param & 0xFFFF); }
+inline uint8_t ai_order_flag_low(const dynamic* d)
+{
+    return static_cast<uint8_t>((static_cast<uint32_t>(d->order_param) >> 16) & 0xFF);
+}
+
+// A point of a patrol or avoidance path: vec3d position, 32-bit reach id,
+// kind byte (29 bytes in the path buffers).
+constexpr size_t PATH_POINT_SIZE = 29;
+inline vec3d path_point_position(const void* path, int i)
+{
+    vec3d p;
+    std::memcpy(&p, static_cast<const char*>(path) + static_cast<size_t>(i) * PATH_POINT_SIZE, sizeof p);
+    return p;
+}
