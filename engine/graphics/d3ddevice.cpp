@@ -275,6 +275,7 @@ void D3DDisplayDevice::ReleaseDeviceObjects()
 {
     present_pending = false;
     if (terrain_release_billboards) terrain_release_billboards();
+    InvalidateFonts();
     ReleaseTextureSurfaces();
     ReleaseResourceObjects();
     ShaderManager::Instance()->ReleaseGlowTargets();
@@ -284,6 +285,7 @@ void D3DDisplayDevice::RestoreDeviceObjects()
 {
     if (terrain_restore_billboards) terrain_restore_billboards();
     for (RenderStateEntry& e : states) e.applied = 0xFFFFFFFFu;
+    RestoreFonts();
     RestoreTextureSurfaces();
     RestoreResourceObjects();
     SetDefaultStageStates();
@@ -384,6 +386,7 @@ int D3DDisplayDevice::ReleaseDevice()
     rendering_to_texture = false;
     FreeAllTextures();
     FreeAllBuffers();
+    DeleteAllFonts();
     next_font_id = 0;
     ReleaseDeviceObject();
     return 0;

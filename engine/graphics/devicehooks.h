@@ -15,8 +15,3 @@ extern void (*effects_release_device_objects)();
 // The terrain engine's billboard buffer, released before a reset and made again after it.
 extern void (*terrain_release_billboards)();
 extern void (*terrain_restore_billboards)();
-// The default font draws the renderer's lines: 2-D in screen pixels, 3-D in
-// the current world and view space. Null until the texture fonts exist: the
-// lines are then dropped.
-extern void (*font_draw_line_2d)(float x1, float y1, float x2, float y2, uint32_t colour);
-extern void (*font_draw_line_3d)(const float* a, const float* b, uint32_t colour);

@@ -27,6 +27,7 @@
 
 class RenderNode;
 struct HostBitmap;
+struct FontDescription;
 class TextureFont;
 
 // The sixteen cached render states, by index, and the device state each is.
@@ -298,7 +299,7 @@ public:
     virtual int GetTextHeight(const char* /*text*/, int /*length*/) { return 0; }
     virtual void DeleteFont(int /*font*/) {}
     virtual void SelectFont(int /*font*/) {}
-    virtual int CreateFontByName(const char* /*name*/, int /*style*/) { return 0; }
+    virtual int CreateFontByName(const char* /*name*/, const FontDescription* /*description*/) { return 0; }
     virtual int CreateFontBySize(const char* /*name*/, int /*height*/, int /*style*/) { return 0; }
     virtual void FlushText() {}
     virtual void BlitTexture(int /*id*/, int /*sx*/, int /*sy*/, int /*tx*/, int /*ty*/, int /*w*/, int /*h*/,
@@ -519,6 +520,25 @@ public:
     int ShowMouseCursor(bool show) override;
     int SetMouseCursorPos(int x, int y) override;
 
+    // ---- text
+    int CreateFontBySize(const char* name, int height, int style) override;
+    int CreateFontByName(const char* name, const FontDescription* description) override;
+    void SelectFont(int font) override;
+    void DeleteFont(int font) override;
+    int GetTextWidth(const char* text, int length) override;
+    int GetTextHeight(const char* text, int length) override;
+    void DrawTextString(const char* text, int x, int y, uint32_t colour, int halign, int valign,
+                        const gpu::Rect* clip, uint32_t background) override;
+    void FlushText() override;
+    // The selected font, null when it does not exist.
+    TextureFont* SelectedFont();
+    // The font of an id, null when unknown.
+    TextureFont* FindFont(int font);
+    // The fonts' device objects before and after a reset; every font at shutdown.
+    void InvalidateFonts();
+    void RestoreFonts();
+    void DeleteAllFonts();
+
     // ---- render states
     void SetFog(int mode, float start, float end, float density, uint32_t colour, int force) override;
     bool SetHardwareTL(bool flag) override;
@@ -623,6 +643,8 @@ public:
     // ---- fonts
     int selected_font = 0;
     int next_font_id = 0;
+    // Owned; font 0 is the default font, which also draws the lines.
+    std::map<int, TextureFont*> fonts;
 
     // ---- render to texture
     gpu::Surface* saved_target = nullptr;

@@ -1,13 +1,10 @@
 // The renderer's draw calls: buffers by id and vertices in memory, single
 // textured triangles, lines and boxes (drawn by the default font), and the
 // queue of textured quads drawn additively.
-#include "engine/graphics/devicehooks.h"
 #include "engine/graphics/displaydevice.h"
+#include "engine/graphics/texturefont.h"
 
 using namespace gpu;
-
-void (*font_draw_line_2d)(float x1, float y1, float x2, float y2, uint32_t colour) = nullptr;
-void (*font_draw_line_3d)(const float* a, const float* b, uint32_t colour) = nullptr;
 
 namespace {
 
@@ -122,15 +119,15 @@ void D3DDisplayDevice::DrawTriangle(const float* p0, const float* p1, const floa
 
 // ---- lines and boxes ----------------------------------------------------------------
 
+// Lines go through the default font (font 0), whatever font is selected.
 void D3DDisplayDevice::DrawLine2D(float x1, float y1, float x2, float y2, uint32_t colour)
 {
-    if (font_draw_line_2d) font_draw_line_2d(x1, y1, x2, y2, colour | 0xFF000000u);
+    if (TextureFont* f = FindFont(0)) f->DrawLine2D(x1, y1, x2, y2, colour | 0xFF000000u);
 }
 
 void D3DDisplayDevice::DrawLine3D(float x1, float y1, float z1, float x2, float y2, float z2, uint32_t colour)
 {
-    const float a[3] = {x1, y1, z1}, b[3] = {x2, y2, z2};
-    if (font_draw_line_3d) font_draw_line_3d(a, b, colour | 0xFF000000u);
+    if (TextureFont* f = FindFont(0)) f->DrawLine3D(x1, y1, z1, x2, y2, z2, colour | 0xFF000000u);
 }
 
 void D3DDisplayDevice::DrawLine3DPoints(const Vector4& a, const Vector4& b, uint32_t colour)

@@ -1,8 +1,8 @@
 // Draw calls, lines and boxes, the quad queue, and projection and the
 // sphere test, on the null device.
 #include <cmath>
+#include <cstring>
 
-#include "engine/graphics/devicehooks.h"
 #include "tests/engine/graphics/renderer_fixture.h"
 
 using namespace rtest;
@@ -14,56 +14,72 @@ struct Line {
     float a[3], b[3];
     uint32_t colour;
 };
-std::vector<Line> lines;
 
 class Draws : public NullRenderer {
 protected:
-    void SetUp() override
-    {
-        NullRenderer::SetUp();
-        lines.clear();
-        font_draw_line_2d = [](float x1, float y1, float x2, float y2, uint32_t c) {
-            lines.push_back({{x1, y1, 0}, {x2, y2, 0}, c});
-        };
-        font_draw_line_3d = [](const float* a, const float* b, uint32_t c) {
-            lines.push_back({{a[0], a[1], a[2]}, {b[0], b[1], b[2]}, c});
-        };
-    }
     void TearDown() override
     {
-        font_draw_line_2d = nullptr;
-        font_draw_line_3d = nullptr;
         viewport_render_node = nullptr;
         NullRenderer::TearDown();
+    }
+    // The lines the default font drew since the last call: 20-byte screen
+    // vertices (x, y, z, rhw, colour) or 16-byte world ones (x, y, z, colour).
+    std::vector<Line> lines()
+    {
+        std::vector<Line> out;
+        for (const DrawRecord& d : dev()->draws) {
+            if (d.call != "draw_primitive_up" || d.primitive_type != pt::line_list) continue;
+            const size_t stride = d.vertices.size() / 2;
+            Line l{};
+            for (int i = 0; i < 2; ++i) {
+                float* p = i ? l.b : l.a;
+                std::memcpy(p, d.vertices.data() + i * stride, 3 * sizeof(float));
+                if (stride == 20) p[2] = 0;
+                std::memcpy(&l.colour, d.vertices.data() + i * stride + stride - 4, 4);
+            }
+            out.push_back(l);
+        }
+        dev()->draws.clear();
+        return out;
     }
 };
 
 TEST_F(Draws, LinesForceOpaqueAlphaAndBoxesAndRectanglesSplitIntoEdges)
 {
+    renderer->BeginScene();
+    dev()->draws.clear();
     renderer->DrawLine2D(1, 2, 3, 4, 0x00123456u);
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0].colour, 0xFF123456u);
-    lines.clear();
+    std::vector<Line> drawn = lines();
+    ASSERT_EQ(drawn.size(), 1u);
+    EXPECT_EQ(drawn[0].colour, 0xFF123456u);
+    EXPECT_EQ(drawn[0].b[1], 4.0f);
     renderer->DrawBox(Vector4(0, 0, 0), Vector4(1, 2, 3), 0x40FFFFFFu);
-    ASSERT_EQ(lines.size(), 12u);
+    drawn = lines();
+    ASSERT_EQ(drawn.size(), 12u);
     int vertical = 0;
-    for (const Line& l : lines) {
+    for (const Line& l : drawn) {
         EXPECT_EQ(l.colour, 0xFFFFFFFFu);
         vertical += l.a[2] != l.b[2];
     }
     EXPECT_EQ(vertical, 4);
-    lines.clear();
     renderer->DrawRect2D(10, 20, 30, 40, 0xFF00FF00u);
-    ASSERT_EQ(lines.size(), 4u);
-    EXPECT_EQ(lines[1].a[0], 30.0f);
-    EXPECT_EQ(lines[1].b[1], 40.0f);
-    lines.clear();
+    drawn = lines();
+    ASSERT_EQ(drawn.size(), 4u);
+    EXPECT_EQ(drawn[1].a[0], 30.0f);
+    EXPECT_EQ(drawn[1].b[1], 40.0f);
     const int world = renderer->world_top;
     renderer->DrawAxes(Matrix4(), 5.0f);
-    ASSERT_EQ(lines.size(), 3u);
-    EXPECT_EQ(lines[2].colour, 0xFF0000FFu);
-    EXPECT_EQ(lines[2].b[2], 5.0f);
+    drawn = lines();
+    ASSERT_EQ(drawn.size(), 3u);
+    EXPECT_EQ(drawn[2].colour, 0xFF0000FFu);
+    EXPECT_EQ(drawn[2].b[2], 5.0f);
     EXPECT_EQ(renderer->world_top, world);
+    // Without the default font the lines are dropped.
+    renderer->DeleteFont(0);
+    renderer->DrawLine2D(1, 2, 3, 4, 0xFF123456u);
+    renderer->DrawLine3D(1, 2, 3, 4, 5, 6, 0xFF123456u);
+    EXPECT_TRUE(lines().empty());
+    renderer->EndScene();
 }
 
 TEST_F(Draws, QueuedQuadsDrawNewestFirstAndClearKeepsDeferredNodes)
