@@ -11,6 +11,7 @@ region* watched_region = nullptr;
 xform3d camera_transform;
 vec3d render_origin;
 int32_t external_view_on = 0;
+uint32_t flash_colour = 0xFF000000u;
 
 void set_cockpit_view(int)
 {

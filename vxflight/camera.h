@@ -28,6 +28,9 @@ extern xform3d camera_transform;
 // Origin of all drawing coordinates (world position - render_origin is what
 // the renderer and the sound placement receive).
 extern vec3d render_origin;
+// The screen flash colour: red in bits 24-31, green 16-23, blue 8-15; its
+// level is screen_flash_level (vxflight/g2d.h).
+extern uint32_t flash_colour;
 // 1 while the external camera is active.
 extern int32_t external_view_on;
 

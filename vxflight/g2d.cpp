@@ -1,19 +1,495 @@
+// The 2-D drawing layer: clipping, lines, spans, boxes, fills, circles,
+// markers, static, the frame clear and the full-screen overlays. Each
+// primitive queues its vertices in a LineBatch2D made on the stack; the
+// batch draws them when it goes out of scope.
 #include "vxflight/g2d.h"
 
-// Nothing is drawn in 2-D yet: the primitives accept their calls and draw
-// nothing.
+#include <utility>
 
+#include "engine/graphics/batch2d.h"
+#include "engine/graphics/bitmap.h"
+#include "engine/graphics/displaydevice.h"
+#include "host/win/crand.h"
+#include "vxflight/camera.h"
+#include "vxflight/vecmath.h"
+#include "vxflight/vxflight.h"
+#include "vxflight/vxmain.h"
+#include "vxflight/worldframe.h"
+
+using namespace gpu;
+
+G2dClip g2d_clip = {0, 0, 0, 0};
+G2dLine g2d_clipped_line = {0, 0, 0, 0};
+bool g2d_begun = false;
 int32_t screen_flash_level = 0;
+
+const Material default_material = {{1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0.0f};
+const Material* g2d_last_material = nullptr;
+
+namespace {
+
+constexpr float DEPTH_NEAR = 0.01f;
+constexpr float DEPTH_FAR = 0.999999f;
+
+// a x b / c over a wide product, truncated toward zero. The clipper's
+// quotients lie between the line's ends, so they always fit.
+int32_t clip_mul_div(int64_t a, int64_t b, int64_t c)
+{
+    if (c == 0) return 0;
+    return int32_t(static_cast<__int128>(a) * b / c);
+}
+
+int outcode(int64_t x, int64_t y)
+{
+    int code = 0;
+    if (x < g2d_clip.left) code |= 8;
+    else if (x > g2d_clip.right) code |= 4;
+    if (y < g2d_clip.top) code |= 2;
+    else if (y > g2d_clip.bottom) code |= 1;
+    return code;
+}
+
+float depth_of_class(int depth_class)
+{
+    return depth_class < 7 ? DEPTH_NEAR : DEPTH_FAR;
+}
+
+// A filled triangle fan from the first corner, alpha-blended.
+void fill_fan(uint32_t argb, const G2dCorner* corners, int count)
+{
+    LineBatch2D b;
+    b.SetBlend(blend::src_alpha, blend::inv_src_alpha);
+    b.SetColourArgb(argb);
+    b.SetDepthTest(0);
+    b.SetDepth(depth_of_class(corners[0].depth));
+    for (int i = 1; i + 1 < count; ++i)
+        b.Triangle(corners[0].x, corners[0].y, corners[i].x, corners[i].y, corners[i + 1].x, corners[i + 1].y);
+}
+
+void fill_chamfered(int x0, int y0, int x1, int y1, int corner, uint32_t argb, int destination)
+{
+    LineBatch2D b;
+    b.SetColourArgb(argb);
+    b.SetBlend(blend::src_alpha, destination);
+    g2d_end();
+    int a = x0 + corner, c = x1 - corner;
+    for (int y = y0; y <= y1; ++y) {
+        b.HLine(a, c, y);
+        if (y < y0 + corner) {
+            --a;
+            ++c;
+        } else if (y >= y1 - corner) {
+            ++a;
+            --c;
+        }
+    }
+}
+
+// Two triangles over the whole back buffer in the batch's colour.
+void full_screen_quad(LineBatch2D& b)
+{
+    const int w = screen_width - 1, h = screen_height - 1;
+    b.SetDepth(DEPTH_FAR);
+    b.Triangle(w, h, 0, h, 0, 0);
+    b.Triangle(w, 0, w, h, 0, 0);
+}
+
+// The marker's position along its free axis held inside [min, max]; false
+// when it is out of range while the fast blink flag is on.
+bool hold_in_range(int* v, int min, int max)
+{
+    if (*v < min || *v > max) {
+        if (fast_blink) return false;
+        *v = *v < min ? min : max;
+    }
+    return true;
+}
+
+// The side markers: a black shadow one pixel down and away from the apex,
+// then the marker; side +1 points left (apex on the left), -1 right.
+void side_marker(int x, int y, int min, int max, int colour, int size, int clip, int side)
+{
+    if (!hold_in_range(&y, min, max)) return;
+    LineBatch2D b;
+    b.SetClipping(clip);
+    b.SetPaletteColour(0, 255);
+    for (int i = 0; i < size; ++i) b.DrawLine(x + side * i + 1, y - i + 1, x + side * i + 1, y + i + 1);
+    b.SetPaletteColour(colour, 255);
+    for (int i = 0; i < size; ++i) b.DrawLine(x + side * i, y - i, x + side * i, y + i);
+}
+
+}  // namespace
+
+// ---- clipping ------------------------------------------------------------------------
+
+void g2d_set_clip(int left, int top, int right, int bottom)
+{
+    g2d_clip = {left, right, top, bottom};
+}
+
+int g2d_clip_line(int x0, int y0, int x1, int y1)
+{
+    G2dLine& l = g2d_clipped_line;
+    l = {x0, y0, x1, y1};
+    // Each pass puts the first end on a border; four borders, so a few
+    // passes settle any line.
+    for (int pass = 0; pass < 16; ++pass) {
+        int c0 = outcode(l.x0, l.y0);
+        const int c1 = outcode(l.x1, l.y1);
+        if (c0 & c1) return 1;
+        if ((c0 | c1) == 0) return 0;
+        if (c0 == 0) {
+            std::swap(l.x0, l.x1);
+            std::swap(l.y0, l.y1);
+            c0 = c1;
+        }
+        const int64_t dx = int64_t(l.x1) - l.x0, dy = int64_t(l.y1) - l.y0;
+        if (c0 & 1) {
+            l.x0 += clip_mul_div(dx, int64_t(g2d_clip.bottom) - l.y0, dy);
+            l.y0 = g2d_clip.bottom;
+        } else if (c0 & 2) {
+            l.x0 += clip_mul_div(dx, int64_t(g2d_clip.top) - l.y0, dy);
+            l.y0 = g2d_clip.top;
+        } else if (c0 & 4) {
+            l.y0 += clip_mul_div(dy, int64_t(g2d_clip.right) - l.x0, dx);
+            l.x0 = g2d_clip.right;
+        } else {
+            l.y0 += clip_mul_div(dy, int64_t(g2d_clip.left) - l.x0, dx);
+            l.x0 = g2d_clip.left;
+        }
+    }
+    return 1;
+}
+
+void g2d_screen_size(int* width, int* height)
+{
+    if (width) *width = screen_width;
+    if (height) *height = screen_height;
+}
+
+// ---- lines, spans, points and boxes -------------------------------------------------------
+
+void g2d_line(int x0, int y0, int x1, int y1, int colour, int clip)
+{
+    LineBatch2D b;
+    b.SetPaletteColour(colour, 255);
+    b.SetClipping(clip);
+    b.DrawLine(x0, y0, x1, y1);
+}
+
+void g2d_line_rgb(int x0, int y0, int x1, int y1, uint32_t argb, int clip)
+{
+    LineBatch2D b;
+    b.SetColourArgb(argb);
+    b.SetClipping(clip);
+    b.DrawLine(x0, y0, x1, y1);
+}
+
+void g2d_plot(int x, int y, int colour)
+{
+    LineBatch2D b;
+    b.SetPaletteColour(colour, 255);
+    b.Plot(x, y);
+}
+
+void g2d_hline(int x0, int x1, int y, int colour)
+{
+    LineBatch2D b;
+    b.SetPaletteColour(colour, 255);
+    b.SetClipping(1);
+    b.HLine(x0, x1, y);
+}
+
+void g2d_rect(int x0, int y0, int x1, int y1, int colour, int clip)
+{
+    LineBatch2D b;
+    b.SetPaletteColour(colour, 255);
+    b.SetClipping(clip);
+    b.HLine(x0, x1, y0);
+    b.HLine(x0, x1, y1);
+    b.DrawLine(x0, y0, x0, y1);
+    b.DrawLine(x1, y0, x1, y1);
+}
+
+void g2d_bracket_rect(int x0, int y0, int x1, int y1, int colour, int clip)
+{
+    int tick = (x1 - x0) >> 5;
+    if (tick < 1) tick = 1;
+    LineBatch2D b;
+    b.SetPaletteColour(colour, 255);
+    b.SetClipping(clip);
+    b.DrawLine(x0, y0, x0, y1);
+    b.DrawLine(x1, y0, x1, y1);
+    for (int y : {y0, y1}) {
+        b.HLine(x0, x0 + tick, y);
+        b.HLine(x1 - tick, x1, y);
+    }
+}
+
+void g2d_fill_rect(int left, int right, int top, int bottom, uint32_t argb)
+{
+    LineBatch2D b;
+    b.SetColourArgb(argb);
+    b.SetBlend(blend::src_alpha, blend::inv_src_alpha);
+    b.SetDepthTest(0);
+    b.SetDepth(DEPTH_FAR);
+    b.Triangle(left, top, right, top, right, bottom);
+    b.Triangle(left, top, right, bottom, left, bottom);
+}
+
+void g2d_fill_box(int x0, int y0, int x1, int y1, uint32_t argb, int clip)
+{
+    if (x1 < x0) std::swap(x0, x1);
+    if (y1 < y0) std::swap(y0, y1);
+    if (clip) {
+        if (y0 > g2d_clip.bottom || y1 < g2d_clip.top || x0 > g2d_clip.right || x1 < g2d_clip.left) return;
+        if (y0 < g2d_clip.top) y0 = g2d_clip.top;
+        if (y1 > g2d_clip.bottom) y1 = g2d_clip.bottom;
+        if (x0 < g2d_clip.left) x0 = g2d_clip.left;
+        if (x1 > g2d_clip.right) x1 = g2d_clip.right;
+    }
+    LineBatch2D b;
+    b.SetBlend(blend::src_alpha, blend::inv_src_alpha);
+    b.SetColourArgb(argb);
+    b.SetDepthTest(0);
+    b.SetDepth(DEPTH_NEAR);
+    b.Triangle(x1 + 1, y1 + 1, x0, y1 + 1, x0, y0);
+    b.Triangle(x1 + 1, y1 + 1, x0, y0, x1 + 1, y0);
+}
+
+void g2d_fill_chamfered_rect(int x0, int y0, int x1, int y1, int corner, uint32_t argb)
+{
+    fill_chamfered(x0, y0, x1, y1, corner, argb, blend::one);
+}
+
+void g2d_fill_chamfered_rect_blend(int x0, int y0, int x1, int y1, int corner, uint32_t argb)
+{
+    fill_chamfered(x0, y0, x1, y1, corner, argb, blend::inv_src_alpha);
+}
+
+void g2d_fill_triangle(uint32_t argb, G2dCorner a, G2dCorner b, G2dCorner c)
+{
+    const G2dCorner corners[3] = {a, b, c};
+    fill_fan(argb, corners, 3);
+}
+
+void g2d_fill_quad(uint32_t argb, G2dCorner a, G2dCorner b, G2dCorner c, G2dCorner d)
+{
+    const G2dCorner corners[4] = {a, b, c, d};
+    fill_fan(argb, corners, 4);
+}
+
+void g2d_fill_fan(uint32_t argb, G2dCorner a, G2dCorner b, G2dCorner c, G2dCorner d, G2dCorner e)
+{
+    const G2dCorner corners[5] = {a, b, c, d, e};
+    fill_fan(argb, corners, 5);
+}
+
+// ---- circles -------------------------------------------------------------------------------
+
+void g2d_fill_circle(int cx, int cy, int r, int colour, int alpha)
+{
+    LineBatch2D b;
+    b.SetPaletteColour(colour, alpha);
+    b.SetClipping(1);
+    int x = 0, y = r, d = 3 - 2 * r;
+    while (y >= x) {
+        b.HLine(cx - y, cx + y, cy - x);
+        if (x != 0) b.HLine(cx - y, cx + y, cy + x);
+        if (x == y) break;
+        if (d < 0) {
+            d += 4 * x + 6;
+        } else {
+            b.HLine(cx - x, cx + x, cy + y);
+            b.HLine(cx - x, cx + x, cy - y);
+            d += 4 * (x - y) + 10;
+            --y;
+        }
+        ++x;
+    }
+}
+
+void g2d_circle(int cx, int cy, int r, int colour, int alpha)
+{
+    LineBatch2D b;
+    b.SetPaletteColour(colour, alpha);
+    b.SetClipping(1);
+    int x = 0, y = r, d = 3 - 2 * r;
+    while (y >= x) {
+        b.Plot(cx - x, cy + y);
+        b.Plot(cx - x, cy - y);
+        b.Plot(cx - y, cy + x);
+        b.Plot(cx - y, cy - x);
+        b.Plot(cx + x, cy + y);
+        b.Plot(cx + x, cy - y);
+        b.Plot(cx + y, cy + x);
+        b.Plot(cx + y, cy - x);
+        if (x == y) break;
+        if (d < 0) {
+            d += 4 * x + 6;
+        } else {
+            d += 4 * (x - y) + 10;
+            --y;
+        }
+        ++x;
+    }
+}
+
+// ---- markers and static --------------------------------------------------------------------
+
+void g2d_marker_up(int x, int y, int min, int max, int colour, int size)
+{
+    if (!hold_in_range(&x, min, max)) return;
+    LineBatch2D b;
+    b.SetPaletteColour(colour, 255);
+    for (int i = 0; i < size; ++i) b.HLine(x - i, x + i, y + i);
+}
+
+void g2d_marker_down(int x, int y, int min, int max, int colour, int size)
+{
+    if (!hold_in_range(&x, min, max)) return;
+    LineBatch2D b;
+    b.SetPaletteColour(colour, 255);
+    for (int i = 0; i < size; ++i) b.HLine(x - i, x + i, y - i);
+}
+
+void g2d_marker_left(int x, int y, int min, int max, int colour, int size, int clip)
+{
+    side_marker(x, y, min, max, colour, size, clip, 1);
+}
+
+void g2d_marker_right(int x, int y, int min, int max, int colour, int size, int clip)
+{
+    side_marker(x, y, min, max, colour, size, clip, -1);
+}
+
+void g2d_static_noise(int left, int top, int right, int bottom)
+{
+    // Runs are drawn modulo the right edge: nothing lies on screen without one.
+    if (right <= 0) return;
+    int word = crt_rand() % RANDOM_TABLE_SIZE;
+    uint32_t mask = 1;
+    LineBatch2D b;
+    b.SetPaletteColour(255, 255);
+    for (int y = top; y < bottom; ++y) {
+        if ((crt_rand() & 7) != 0) continue;
+        int x = left;
+        bool draw = true;
+        while (x < right) {
+            int run = crt_rand() % right;
+            if (x + run > right) run = right - x;
+            if (draw) {
+                for (int k = 0; k < run; ++k, ++x) {
+                    if (random_table[word] & mask) b.Plot(x, y);
+                    mask <<= 1;
+                    if (mask > 0x8000u) {
+                        mask = 1;
+                        word = (word + 1) % RANDOM_TABLE_SIZE;
+                    }
+                }
+            } else {
+                x += run;
+            }
+            draw = !draw;
+        }
+    }
+}
+
+// ---- the frame and the overlays ------------------------------------------------------------
+
+void g2d_clear_screen()
+{
+    if (!g_renderer) return;
+    const int32_t level = screen_flash_level;
+    const uint32_t red = uint32_t(mul_div(level, int32_t((flash_colour >> 24) & 0xFF), 1000)) & 0xFFu;
+    const uint32_t green = uint32_t(mul_div(level, int32_t((flash_colour >> 16) & 0xFF), 1000)) & 0xFFu;
+    const uint32_t blue = uint32_t(mul_div(level, int32_t((flash_colour >> 8) & 0xFF), 1000)) & 0xFFu;
+    const uint32_t colour = 0xFF000000u | red << 16 | green << 8 | blue;
+    const float depth = 1.0f;
+    g_renderer->SetClearValues(2, &depth);
+    g_renderer->SetClearValues(1, &colour);
+    g_renderer->Clear(CLEAR_COLOUR | CLEAR_DEPTH | CLEAR_STENCIL);
+}
+
+void g2d_screen_glare(int level)
+{
+    if (level > 255) level = 255;
+    LineBatch2D b;
+    b.SetColour(level, level, level, 127);
+    full_screen_quad(b);
+}
+
+void g2d_flash_overlay()
+{
+    LineBatch2D b;
+    const int alpha = int(float(screen_flash_level) / 1000.0f * 255.0f);
+    b.SetColour(int((flash_colour >> 24) & 0xFF), int((flash_colour >> 16) & 0xFF), int((flash_colour >> 8) & 0xFF),
+                alpha);
+    full_screen_quad(b);
+}
+
+void g2d_screen_fade_white(int alpha)
+{
+    LineBatch2D b;
+    b.SetColour(255, 255, 255, alpha >= 256 ? 255 : alpha);
+    full_screen_quad(b);
+}
+
+void g2d_screen_fade_red(int alpha)
+{
+    LineBatch2D b;
+    b.SetColour(255, 0, 0, alpha >= 256 ? 255 : alpha);
+    full_screen_quad(b);
+}
+
+void g2d_begin()
+{
+    if (g2d_begun) return;
+    g2d_begun = true;
+    if (!g_renderer) return;
+    g_renderer->SetTexture(-1, 0);
+    g_renderer->SetTextureStageState(0, tss::color_op, top::modulate);
+}
+
+void g2d_end()
+{
+    if (!g2d_begun) return;
+    g2d_begun = false;
+    if (g_renderer) g_renderer->SetTexture(-1, 0);
+}
+
+// ---- materials and bitmaps -------------------------------------------------------------------
+
+void g2d_set_material(const Material* material)
+{
+    if (view_state == 32) material = &default_material;
+    if (!material || material == g2d_last_material) return;
+    g2d_last_material = material;
+    if (g_renderer) g_renderer->SetMaterial(*material);
+}
+
+int g2d_bind_bitmap(BitmapNode* bitmap, const Material* material)
+{
+    if (!bitmap || !g_renderer) return 0;
+    if (bitmap->texture_id >= 1) {
+        g2d_set_material(material);
+        g_renderer->SetTexture(bitmap->texture_id, 0);
+        return 1;
+    }
+    g_renderer->SetTexture(-1, 0);
+    return 0;
+}
+
+void g2d_screen_shot(const char* file_name)
+{
+    if (!g_renderer || !g_renderer->SaveScreenshot(file_name)) fatal_error("Attempt to capture screen shot failed!");
+}
+
+// ---- the later parts of the layer --------------------------------------------------------------
 
 void g2d_flush_texture_cache() {}
 
 void g2d_queue_clear() {}
-
-void g2d_end() {}
-
-void g2d_fill_rect(int, int, int, int, uint32_t) {}
-
-void g2d_fill_chamfered_rect(int, int, int, int, int, uint32_t) {}
 
 void g2d_text(const char*, int, int, int, int, int, int) {}
 

@@ -1,24 +1,135 @@
 #pragma once
-// 2-D drawing on the 3-D device.
-
-// Frees the whole 2-D bitmap texture cache (window change, front end, start-up).
-void g2d_flush_texture_cache();
+// 2-D drawing on the 3-D device, in back-buffer pixels (x right, y down,
+// (0, 0) the top-left pixel). The layer never scales: callers convert their
+// 640 x 480 layouts themselves. Every primitive draws at once through a
+// LineBatch2D on the stack (engine/graphics/batch2d.h).
+//
+// Colours: palette indices (0..255) go through the working palette (each
+// 6-bit channel times 4, so 63 gives 252) with alpha 255 unless an alpha is
+// given; raw colours are 0xAARRGGBB words.
 
 #include <cstdint>
 
+#include "host/gpu/defs.h"
+
+struct BitmapNode;
+
+// ---- clipping ------------------------------------------------------------------------
+
+// The clip rectangle, inclusive for lines, spans and boxes; points stay
+// inside left..right - 1 and top..bottom - 1. All 0 at start.
+struct G2dClip {
+    int32_t left, right, top, bottom;
+};
+extern G2dClip g2d_clip;
+
+// The ends g2d_clip_line leaves (possibly exchanged).
+struct G2dLine {
+    int32_t x0, y0, x1, y1;
+};
+extern G2dLine g2d_clipped_line;
+
+// Stores the clip rectangle.
+void g2d_set_clip(int left, int top, int right, int bottom);
+// Cohen-Sutherland in integers against g2d_clip: 1 when the line lies wholly
+// outside, else 0 with the clipped ends in g2d_clipped_line.
+int g2d_clip_line(int x0, int y0, int x1, int y1);
+// The size of the 2-D screen (the back buffer) in pixels.
+void g2d_screen_size(int* width, int* height);
+
+// ---- primitives --------------------------------------------------------------------------
+
+// One corner of the triangle fills: row, column and depth class (below 7
+// near, 7 or more far; only the first corner's class is read).
+struct G2dCorner {
+    int32_t y, x, depth;
+};
+
+void g2d_line(int x0, int y0, int x1, int y1, int colour, int clip);
+void g2d_line_rgb(int x0, int y0, int x1, int y1, uint32_t argb, int clip);
+// A point, drawn only inside the screen.
+void g2d_plot(int x, int y, int colour);
+// A span x0..x1 at row y, always clipped.
+void g2d_hline(int x0, int x1, int y, int colour);
+void g2d_rect(int x0, int y0, int x1, int y1, int colour, int clip);
+// The four corners of a rectangle: side lines and ticks of a 32nd of the
+// width (at least one pixel) along the top and bottom.
+void g2d_bracket_rect(int x0, int y0, int x1, int y1, int colour, int clip);
+// Alpha-blended fill up to but not including the right column and bottom row.
+void g2d_fill_rect(int left, int right, int top, int bottom, uint32_t argb);
+// Alpha-blended fill of x0..x1, y0..y1 inclusive (corners in any order), cut
+// to the clip rectangle with the flag.
+void g2d_fill_box(int x0, int y0, int x1, int y1, uint32_t argb, int clip);
+// Spans with 45-degree corners of the given size: additive, or alpha-blended.
+void g2d_fill_chamfered_rect(int x0, int y0, int x1, int y1, int corner, uint32_t argb);
+void g2d_fill_chamfered_rect_blend(int x0, int y0, int x1, int y1, int corner, uint32_t argb);
+// Alpha-blended triangles: ABC; ABC and ACD; ABC, ACD and ADE.
+void g2d_fill_triangle(uint32_t argb, G2dCorner a, G2dCorner b, G2dCorner c);
+void g2d_fill_quad(uint32_t argb, G2dCorner a, G2dCorner b, G2dCorner c, G2dCorner d);
+void g2d_fill_fan(uint32_t argb, G2dCorner a, G2dCorner b, G2dCorner c, G2dCorner d, G2dCorner e);
+// Circles (midpoint stepping), always clipped: filled with spans, or outlined
+// with points.
+void g2d_fill_circle(int cx, int cy, int r, int colour, int alpha);
+void g2d_circle(int cx, int cy, int r, int colour, int alpha);
+// Filled triangle markers with the apex at (x, y). The position along the
+// free axis is held inside [min, max]; while the fast blink flag is on an
+// out-of-range marker is not drawn. Left and right markers have a black
+// shadow.
+void g2d_marker_up(int x, int y, int min, int max, int colour, int size);
+void g2d_marker_down(int x, int y, int min, int max, int colour, int size);
+void g2d_marker_left(int x, int y, int min, int max, int colour, int size, int clip);
+void g2d_marker_right(int x, int y, int min, int max, int colour, int size, int clip);
+// White static over a damaged or jammed display: about one row in eight.
+void g2d_static_noise(int left, int top, int right, int bottom);
+
+// ---- the frame and full-screen overlays ------------------------------------------------
+
+// Clears colour, depth and stencil; the colour is the screen flash scaled by
+// its level (opaque black without a flash).
+void g2d_clear_screen();
+// Full-screen grey at alpha 127 (level capped at 255).
+void g2d_screen_glare(int level);
+// The flash colour over the screen with alpha level / 1000 x 255.
+void g2d_flash_overlay();
+// White or red over the screen (alpha 256 and above count as 255).
+void g2d_screen_fade_white(int alpha);
+void g2d_screen_fade_red(int alpha);
+// Enter and leave the untextured 2-D state (nothing when already so).
+void g2d_begin();
+void g2d_end();
+extern bool g2d_begun;
+
+// ---- materials and bitmaps ----------------------------------------------------------------
+
+// Diffuse and ambient white, no specular or emission.
+extern const gpu::Material default_material;
+// The material last given to the renderer (null at start).
+extern const gpu::Material* g2d_last_material;
+// Makes a material current (default_material in the tactical map); nothing
+// when it is already the last one given.
+void g2d_set_material(const gpu::Material* material);
+// Makes a bitmap the texture of stage 0: 1 bound, 0 failed. For now only a
+// bitmap that stands for a renderer texture (texture id 1 or more) binds;
+// the pixel bitmaps' texture cache is not built yet (their quads draw in
+// their vertex colour, untextured).
+int g2d_bind_bitmap(BitmapNode* bitmap, const gpu::Material* material);
+
+// Saves the back buffer; a failure is reported through fatal_error (the
+// game goes on).
+void g2d_screen_shot(const char* file_name);
+
+// ---- declared for the later parts of the layer ----------------------------------------------
+
+// Frees the whole 2-D bitmap texture cache (window change, front end, start-up).
+void g2d_flush_texture_cache();
 // Drops the queued 2-D items (start of a frame).
 void g2d_queue_clear();
-// Ends untextured 2-D drawing; nothing when not begun.
-void g2d_end();
-// Filled rectangle in back-buffer pixels, colour ARGB.
-void g2d_fill_rect(int left, int right, int top, int bottom, uint32_t argb);
-// Filled rectangle with 45-degree corners of the given size.
-void g2d_fill_chamfered_rect(int x0, int y0, int x1, int y1, int corner, uint32_t argb);
 // Text at (x, y) in a style (alignment) and font 0-3 with a palette colour,
-// clipped to the clip rectangle when `clip` is set.
+// clipped to the clip rectangle when `clip` is set. Not drawn yet.
 void g2d_text(const char* text, int x, int y, int style, int font, int colour, int clip);
 // Releases the bitmap loader, the texture cache, the 2-D light and the fonts.
 void g2d_shutdown();
 
-// The full-screen flash level (0-1000), lowered by the frame time.
+// The full-screen flash level (0-1000), lowered by the main loop by the frame
+// time; its colour is flash_colour (vxflight/camera.h).
 extern int32_t screen_flash_level;

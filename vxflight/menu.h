@@ -16,3 +16,18 @@ extern uint8_t palette_default[768];
 class PopupMenu;
 // The current pop-up menu, null when none is open.
 extern PopupMenu* menu_current;
+
+// A cockpit hot area: a rectangle in 640 x 480 design units (kind 3 closes a
+// table).
+struct HotArea {
+    int32_t kind;
+    int32_t command;
+    int32_t left, top, right;
+    int32_t height;
+    uint32_t flags;        // bit 0 craft-strip panel, bit 1 system-strip panel
+    const char* tooltip;
+    // Whether the back-buffer point lies in the area, bounds included. The
+    // corner scales with the screen; a kind-1 area keeps its size in pixels,
+    // any other kind scales its far edges too.
+    bool Contains(int x, int y) const;
+};

@@ -3,6 +3,8 @@
 // The flight-screen frame and the game-time step are not built yet: each
 // step does nothing, which keeps the main loop's order and timing.
 
+int32_t fast_blink = 0;
+
 void Redraw_The_World() {}
 
 void vxf_elapse_time() {}

@@ -1,9 +1,14 @@
 #pragma once
 // The game-time step and the flight-screen frame.
 
+#include <cstdint>
+
 // Draws one frame of the flight screen (and updates the sound listener).
 // Nothing is drawn yet.
 void Redraw_The_World();
+// The fast blink flag: on for two 100-ms ticks out of four, standing still
+// while a modal menu is open. For now: never on (the flight frame sets it).
+extern int32_t fast_blink;
 // The 12-second game-time step: the player asset tick and the script tick.
 void vxf_elapse_time();
 // Before and after each game-time step.
