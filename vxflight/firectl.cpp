@@ -210,7 +210,7 @@ Matrix4 node_to_root(const ModelInstance* node)
     for (const ModelInstance* n = node; n && n->parent; n = n->parent) {
         Matrix4 local, out;
         n->GetLocalMatrix(local);
-        m.Multiply(out, local);
+        local.Multiply(out, m);   // m x local: the node first, then its parents
         m = out;
     }
     return m;
@@ -462,7 +462,19 @@ dynamic* beam_trace(dynamic* obj, int turret)
     if (!def || def->turret_tags.count <= 0 || !def->turret_tags.points || turret < 0 ||
         turret >= def->turret_tags.count)
         return nullptr;
-    return line_of_fire(obj, def->turret_tags.points[2 * turret], def->turret_tags.points[2 * turret + 1]);
+    const vec3d& point = def->turret_tags.points[2 * turret];
+    const dynamic* target = obj->turrets ? obj->turrets[turret].target : nullptr;
+    if (!target)
+        return line_of_fire(obj, point, def->turret_tags.points[2 * turret + 1]);
+    // A turret turns to its target: its line of fire runs from the turret
+    // toward the target, not along the turret's rest direction.
+    vec3d muzzle, rel, aim;
+    mat3f_transform(&muzzle, &point, &obj->orientation.rotation);
+    vec3d_add_to(&muzzle, &obj->orientation.position);
+    vec3d_sub(&rel, &target->orientation.position, &muzzle);
+    mat3f_transform_transposed(&aim, &rel, &obj->orientation.rotation);
+    vec3d_add_to(&aim, &point);
+    return line_of_fire(obj, point, aim);
 }
 
 // --- weapon use ---------------------------------------------------------------------
@@ -528,7 +540,10 @@ void craft_gun_fire(dynamic* obj)
     mat3f_column(&obj->orientation.rotation, &nose, 0);
     vec3d_sub(&to_steer, &tactical_steer_point, &working_position);
     vec3d_normalize(&u, &to_steer);
-    const int32_t a = vec3d_turn_measure(nullptr, &nose, &u, nullptr);
+    vec3d up;
+    mat3f_column(&obj->orientation.rotation, &up, 2);
+    int32_t side = 0;
+    const int32_t a = vec3d_turn_measure(&side, &nose, &u, &up);
     const int tubes = obj->def->missile_tags.count;
     if (!(obj->def->flags & OBJDEF_FREE_FLYING)) {
         if (a >= 1024 || (obj->effect_flags_946 & HOLD_TUBES)) {
@@ -663,7 +678,10 @@ bool missile_tube_step(dynamic* obj, int tube_index, dynamic* target, int mode)
             vec3d_add_to(&q, &obj->position);
             vec3d_normalize(&dir, vec3d_sub(&t, &q, &p));
             vec3d_normalize(&u, vec3d_sub(&to, &target->position, &p));
-            if (vec3d_turn_measure(nullptr, &dir, &u, nullptr) >= 1024)
+            vec3d up;
+            mat3f_column(&obj->orientation.rotation, &up, 2);
+            int32_t side = 0;
+            if (vec3d_turn_measure(&side, &dir, &u, &up) >= 1024)
                 continue;
             if (mode == 1) {
                 tube.locked_target = target;

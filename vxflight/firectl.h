@@ -51,7 +51,8 @@ void turret_fire_control(dynamic* obj);
 // Whether turret `turret` of obj may fire at other.
 bool turret_can_fire_at(dynamic* obj, dynamic* other, int turret);
 // The nearest object on the line of fire of gun `gun`, or of turret
-// `turret`; null when none (or the line meets no full object first).
+// `turret` (toward the turret's target when it has one); null when none (or
+// the line meets no full object first).
 dynamic* dynamic_gun_point(dynamic* obj, int gun);
 dynamic* beam_trace(dynamic* obj, int turret);
 

@@ -97,8 +97,8 @@ TEST_F(Launch, GunsBeyondTheTableAndUnknownKindsLaunchNothing)
     EXPECT_EQ(dynamic_launch(&space, LAUNCH_GUN, 2, nullptr, c, 0, nullptr, 1.0f, -1), nullptr);
     for (int kind : {0, 8, 19, 100, -1})
         EXPECT_EQ(dynamic_launch(&space, kind, 0, nullptr, c, MISSILE, "LASER.3D", 1.0f, -1), nullptr) << kind;
-    EXPECT_EQ(dynamic_launch(&space, LAUNCH_MISSILE, 1, nullptr, c, MISSILE, nullptr, 1.0f, -1), nullptr)
-        << "one tube";
+    EXPECT_EQ(dynamic_launch(&space, LAUNCH_MISSILE, 2, nullptr, c, MISSILE, nullptr, 1.0f, -1), nullptr)
+        << "two tubes";
     dynamic* f = make(space, FIGHTER);
     EXPECT_EQ(dynamic_launch(&space, LAUNCH_BAY, 0, nullptr, f, 0, nullptr, 1.0f, -1), nullptr) << "no bays";
     EXPECT_EQ(dynamic_launch(&space, LAUNCH_TURRET_BEAM, 0, nullptr, f, 0, nullptr, 1.0f, -1), nullptr);

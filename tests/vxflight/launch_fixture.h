@@ -158,13 +158,14 @@ protected:
         crt_srand(0);
         sine_table_init();
         // The carrier: guns 0 and 1 at (10, +-2, 0) along +x; turrets above
-        // and below; a tube; three bay doors far apart; two pod points.
+        // and below; two tubes; three bay doors far apart; two pod points.
         ModelInstance* c = group("CARRIER.3D", 5.0f);
         add_tag(c, TAGTYPE_GUN, {10, 2, 0}, {20, 2, 0});
         add_tag(c, TAGTYPE_GUN, {10, -2, 0}, {20, -2, 0});
         add_tag(c, TAGTYPE_TURRET, {0, 0, 5}, {10, 0, 5});
         add_tag(c, TAGTYPE_TURRET, {0, 0, -5}, {0, 10, -5});
         add_tag(c, TAGTYPE_MISSILE, {0, 4, 0}, {10, 4, 0});
+        add_tag(c, TAGTYPE_MISSILE, {0, -4, 0}, {10, -4, 0});
         add_tag(c, TAGTYPE_BAY, {0, 100, 0}, {0, 110, 0});
         add_tag(c, TAGTYPE_BAY, {0, -100, 0}, {0, -110, 0});
         add_tag(c, TAGTYPE_BAY, {-100, 0, 0}, {-110, 0, 0});
