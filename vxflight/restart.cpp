@@ -3,6 +3,7 @@
 // put into the start craft.
 #include "vxflight/restart.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -101,11 +102,14 @@ void clear_target_entries(craft_slot* s)
     for (int e = 0; e < entries; ++e) target_slot_clear(&s->target_entries[e]);
 }
 
-// The slot's fuel from the player-asset record of its group and index.
+// The slot's fuel from the player-asset record of its group and index (the
+// record holds fuel / 1,000,000); a record value too large for the slot's
+// 32-bit fuel gives the largest fuel instead of wrapping round.
 int32_t record_fuel(const craft_slot* s)
 {
     const int n = slot_number(s);
-    return papi_craft_fuel(papi, craft_slot_group(n), craft_slot_group_index(n)) * 1000000;
+    const int64_t fuel = int64_t{papi_craft_fuel(papi, craft_slot_group(n), craft_slot_group_index(n))} * 1000000;
+    return fuel > INT32_MAX ? INT32_MAX : fuel < INT32_MIN ? INT32_MIN : static_cast<int32_t>(fuel);
 }
 
 // Crew member 0 (the commander) boards a craft: out of the bridge (ship
