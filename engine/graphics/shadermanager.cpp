@@ -180,7 +180,17 @@ void ShaderManager::BuildShaderTable()
         declare(specularAddSpecPair, mesh_layout);
     }
 
-    // 5. The auxiliary textures; a missing file ends the build here.
+    // 5. The auxiliary textures; a missing file ends their loading there.
+    LoadAuxiliaryTextures();
+    // 6. The effects scene's programs do not depend on these textures: they
+    // are made even when one is missing.
+    EffectScene::Instance()->CreateJumpShaders();
+}
+
+void ShaderManager::LoadAuxiliaryTextures()
+{
+    D3DDisplayDevice* r = g_renderer;
+    if (!r || !r->device) return;
     gpu::Device& d = *r->device;
     const char* normalizer = lightingLevel == 0   ? "normalizer_128.dds"
                              : lightingLevel == 1 ? "normalizer_256.dds"
@@ -220,8 +230,6 @@ void ShaderManager::BuildShaderTable()
         }
         if (gpu::failed(gpu::create_texture_from_memory_ex(d, data, size, flat, nullptr, a.out))) *a.out = nullptr;
     }
-    // 6.
-    EffectScene::Instance()->CreateJumpShaders();
 }
 
 void ShaderManager::ReleaseShaderTable()

@@ -37,9 +37,10 @@ public:
     // one, and compiles both programs from those bytes. A missing file logs
     // "Shader %s not found!" and leaves the pair empty; a program that does
     // not compile or cannot be made on the device is fatal (exit code 1).
-    // Returns this pair.
+    // Returns this pair. The description names the pair for its owner
+    // ("skel anims"); the compiler does not use it.
     ShaderPair* Compile(const char* file, const char* vertexEntry, const char* vertexProfile, bool hasPixelProgram,
-                        const char* pixelEntry, const char* pixelProfile);
+                        const char* pixelEntry, const char* pixelProfile, const char* description = nullptr);
     // The pair's declaration from an element list ended by gpu::decl_end();
     // the device's result. A failure logs and leaves the declaration null.
     gpu::Result CreateVertexDeclaration(const gpu::VertexElement* elements);
@@ -96,7 +97,9 @@ public:
     // the glow targets. A table left from an earlier device is released first.
     void Init();
     // The table, the declarations and the auxiliary textures for the
-    // renderer's device and the lighting level.
+    // renderer's device and the lighting level. A texture file that is
+    // missing leaves it and the textures after it unloaded; the effects
+    // scene makes its programs in every case.
     void BuildShaderTable();
     // Releases the auxiliary textures and every pair.
     void ReleaseShaderTable();
@@ -194,6 +197,7 @@ public:
 
 private:
     ShaderManager() = default;
+    void LoadAuxiliaryTextures();
     // The device the table was built on (null while there is none).
     gpu::Device* device_ = nullptr;
 };

@@ -41,7 +41,8 @@ gpu::Matrix transposed(const Matrix4& m)
 }  // namespace
 
 ShaderPair* ShaderPair::Compile(const char* file, const char* vertexEntry, const char* vertexProfile,
-                                bool hasPixelProgram, const char* pixelEntry, const char* pixelProfile)
+                                bool hasPixelProgram, const char* pixelEntry, const char* pixelProfile,
+                                const char* /*description*/)
 {
     Release();
     if (!file) file = "";
