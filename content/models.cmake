@@ -30,3 +30,41 @@ foreach(i RANGE 0 ${model_last} 2)
     COMMAND $<TARGET_FILE:model3d> "${model_txt}" -o <OUT>
     DEPENDS "${model_txt}" model3d)
 endforeach()
+
+# Animations: the persons' skinned motions in a container with the files it
+# is counted from, the site marker's keyframed pulse; the lists named after
+# the models they belong to.
+set(person_txt "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person.txt")
+set(person_motions StandIdle:standidle:24:12 FlyIdle:flyidle:24:12 Walk:walk:16:16 Run:run:12:20 Die1:die1:20:15)
+foreach(motion ${person_motions})
+  string(REPLACE ":" ";" parts "${motion}")
+  list(GET parts 0 motion_name)
+  list(GET parts 1 motion_file)
+  list(GET parts 2 motion_frames)
+  list(GET parts 3 motion_speed)
+  talvorn_compiled_file(ARCHIVE reslib4 NAME person_${motion_file}.3D
+    COMMAND $<TARGET_FILE:model3d> --anim "${person_txt}" ${motion_name} ${motion_frames} ${motion_speed} -o <OUT>
+    DEPENDS "${person_txt}" model3d)
+endforeach()
+talvorn_compiled_file(ARCHIVE reslib4 NAME person.3DM
+  COMMAND $<TARGET_FILE:model3d> --anim-container "${person_txt}" -o <OUT> ${person_motions}
+  DEPENDS "${person_txt}" model3d)
+foreach(person MARINE_SFORCE officer_mcmdr officer_fcmdr)
+  talvorn_compiled_file(ARCHIVE reslib4 NAME ${person}.ini
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini" <OUT>
+    DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini")
+endforeach()
+set(sitemark_txt "${CMAKE_CURRENT_SOURCE_DIR}/src/models/sitemark.txt")
+talvorn_compiled_file(ARCHIVE reslib4 NAME sitemark_pulse.3D
+  COMMAND $<TARGET_FILE:model3d> --anim "${sitemark_txt}" Pulse 16 8 -o <OUT>
+  DEPENDS "${sitemark_txt}" model3d)
+talvorn_compiled_file(ARCHIVE reslib4 NAME sitemark.ini
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_SOURCE_DIR}/src/models/sitemark_anims.ini" <OUT>
+  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/models/sitemark_anims.ini")
+
+# The skinning programs' dissolve textures and the demo materials' maps.
+foreach(picture decay.png death_e.png transport_e.png spec01.png glow02.png alpha01.png)
+  talvorn_compiled_file(ARCHIVE reslib4 NAME ${picture}
+    COMMAND $<TARGET_FILE:model3d> --picture ${picture} -o <OUT>
+    DEPENDS model3d)
+endforeach()

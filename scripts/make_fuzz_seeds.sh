@@ -59,3 +59,10 @@ text texturedb short.ini 'hull01.tga t f t 3\r\n#comment\r\nglow.tga f t f\r\n'
 # A 2 x 1 PCX in three colour planes, for the image decoders.
 { printf '\012\005\001\010\0\0\0\0\001\0\0\0'; head -c 53 /dev/zero; printf '\003\002\0'; head -c 60 /dev/zero
   printf '\020\040\060\100\120\140'; } > "$out/image/tiny.pcx"
+# Animation lists, animation files (the ".3D" files that begin "ANIM") and
+# containers of the demo models, with small lists of both forms.
+seed animlist $(find "$data/res" -iname 'sitemark.ini' -o -iname 'marine_sforce.ini')
+text animlist files.ini '; a file list\n7\na Walk\r\nb Run\r\n'
+text animlist container.ini '[pack]\na Walk\nb Run\n;c Swim\n[other]\n'
+seed anim $(find "$data/res" -iname '*.3d' -size -64k -exec sh -c 'head -c 4 "$1" | grep -q ANIM' _ {} \; -print)
+seed 3dm $(find "$data/res" -iname '*.3dm' -size -256k)

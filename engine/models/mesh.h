@@ -236,6 +236,30 @@ public:
     const MeshVertex* BuiltVertices() const { return vertices; }
     int32_t BuiltVertexCount() const { return builtVertexCount; }
 
+    // Animations: records and frame tables for `count` animations of
+    // `frames` frames in all (nothing when either is 0, or when the tables
+    // would pass 65,535 frames or 256 MiB).
+    void AllocateAnimation(int count, int frames);
+    // Stores the next n frames of the animation at index animationCount
+    // from a node frame block; false (the stream failed, or the block passed
+    // over without storing) when the bytes or the tables cannot hold them.
+    bool ReadAnimationFrames(ModelStream& stream, int n);
+    bool ReadSkinnedFrames(ModelStream& stream, int n);
+    // Reads an animation's base pose (its "EXT1" block) into its record.
+    bool ReadExtension(ModelStream& stream, int animation);
+    // Poses the mesh between two absolute frames: a keyframed mesh morphs
+    // its vertices and bounds, a skinned one poses its bones; others only
+    // store the pair.
+    void SetFrame(int a, int b, float t);
+    // The bone pose of a skinned mesh; the plain form computes nothing when
+    // the pair is unchanged, the decomposing form always recomputes and
+    // keeps the decomposed rotations and translations in the bones.
+    void PoseSkeleton(int a, int b, float t, bool decompose);
+    void PoseBones(int a, int b, float t);
+    // Writes the base pose of an animation into the skinned vertices and
+    // uploads them, when another animation's pose is in the buffer.
+    void UploadBasePose(int animation);
+
     // Decoding scale of packed positions for a box.
     static void ComputePackScale(float scale[3], const float min[3], const float max[3]);
     // The position of vertex i in node space (packed or plain).
@@ -263,6 +287,15 @@ Mesh* mesh_cache_find(const std::string& key);
 void mesh_cache_insert(Mesh* mesh, const std::string& key);
 // Number of cache entries.
 int mesh_cache_size();
+
+// The index of the normal table entry nearest a direction (the first of
+// equal distances; 0 for a direction that is not a number).
+int normal_table_nearest(float x, float y, float z);
+// Spherical interpolation of two quaternions (x, y, z, w) through the
+// shorter arc; not normalised again.
+void quaternion_slerp(const float q0[4], const float q1[4], float t, float out[4]);
+// The rotation matrix of a quaternion, for row vectors.
+void quaternion_matrix(const float q[4], Matrix4& m);
 
 // The built-in table of 812 unit normals of indexed normals.
 constexpr int MODEL_NORMAL_COUNT = 812;

@@ -546,12 +546,12 @@ int ModelInstance::ReadModel(ModelStream& s, const char* fileName, const char* o
     Vector4 lo(1e20f, 1e20f, 1e20f);
     Vector4 hi(-1e20f, -1e20f, -1e20f);
     if (mesh && mesh->refCount == 1) {
-        LoadAnimations();
+        LoadAnimations(file);
         UpdateTransforms(0.0f);
         ComputeBounds(lo, hi);
         PrepareMeshes(optimise);
     } else {
-        CountAnimationFrames();
+        CountAnimationFrames(file);
         UpdateTransforms(0.0f);
         ComputeBounds(lo, hi);
     }

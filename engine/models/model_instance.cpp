@@ -277,11 +277,13 @@ void update_node(ModelInstance* node, const Matrix4* parentWorld, float dt)
 {
     if (!node->mesh)
         return;
+    if (!node->mesh->animations.empty())
+        node->AdvanceAnimation(dt);
     Matrix4 m;
     if (parentWorld && !(node->drawFlags & 1u))
         m = *parentWorld;
     Matrix4 frameOrPivot = node->pivotMatrix;
-    // Frame matrices of animated nodes come with the model animations.
+    node->AnimatedFrameMatrix(frameOrPivot); // an animated child's frame matrix in place of its pivot
     m = product(frameOrPivot, m);
     m = product(node->localMatrix, m);
     node->worldMatrix = m;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <istream>
 #include <string>
 
@@ -183,9 +184,33 @@ public:
     // The bytes WriteHardpoints writes for the tree's sections.
     void FormatHardpoints(std::string& out) const;
 
-    // Animations (model animations).
-    void LoadAnimations();
-    void CountAnimationFrames();
+    // Animations (model animations). The list, animation files and
+    // containers come from the primary archive.
+    void LoadAnimations(const char* fileName);
+    // Reads the list only, for a model whose meshes were shared.
+    void CountAnimationFrames(const char* fileName);
+    // Allocates the animation tables of every mesh of the tree.
+    void AllocateAnimations(int count, int frames);
+    // Reads one animation's node frame blocks for the tree.
+    void ReadAnimationFrames(ModelStream& stream, int frames);
+    // Case-insensitive; -1 when none or without a mesh.
+    int FindAnimation(const char* animName) const;
+    // Null without a mesh or for an index outside the mesh's animations.
+    const char* GetAnimationName(int index) const;
+    // Frames of the animation; 0 outside the animations.
+    int GetAnimationLength(int index) const;
+    // Starts (from none: at once) or blends into an animation on the node
+    // and its children; mode 1 loops, another value holds the last frame.
+    void SetAnimation(int index, int mode);
+    void SetAnimationByName(const char* animName, int mode);
+    void SetAnimationFrame(int n);
+    int GetAnimationTime(bool relative) const;
+    float GetAnimationProgress() const;
+    // Advances this node's animation by dt seconds.
+    void AdvanceAnimation(float dt);
+    // The node's interpolated frame matrix while an animation runs on a
+    // node with a parent; false otherwise (the pivot then holds).
+    bool AnimatedFrameMatrix(Matrix4& out) const;
     // Model preparation: builds the meshes of a first load, after merging
     // the tree into one mesh when optimise is set.
     void PrepareMeshes(int optimise);
@@ -239,6 +264,14 @@ private:
     bool ReadNode(ModelStream& stream, const char* fileName, const char* overrideName);
     void CopyTree(const ModelInstance& other);
 };
+
+// Where animation lists, files and containers come from: a name to its
+// bytes, false when there is no such file.
+using AnimationSource = std::function<bool(const std::string& name, std::string& bytes)>;
+// The animations of a freshly loaded model from a source; the number read.
+int model_load_animations(ModelInstance* root, const char* fileName, const AnimationSource& source);
+// The counts of a model's list only (a model whose meshes were shared).
+void model_count_animations(ModelInstance* root, const char* fileName, const AnimationSource& source);
 
 // A node of a loaded model tree is a ModelInstance.
 using ModelNode = ModelInstance;

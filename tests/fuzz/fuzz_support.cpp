@@ -16,6 +16,7 @@ const FuzzTargetInfo fuzz_targets[] = {
     {"image", fuzz_image},         {"hlsl", fuzz_hlsl},         {"shader_asm", fuzz_shader_asm},
     {"wav", fuzz_wav},             {"mp3", fuzz_mp3},
     {"texturedb", fuzz_texturedb},
+    {"animlist", fuzz_animlist},   {"anim", fuzz_anim},         {"3dm", fuzz_3dm},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

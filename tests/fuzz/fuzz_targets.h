@@ -46,3 +46,6 @@ int fuzz_shader_asm(const uint8_t* data, size_t size);
 int fuzz_wav(const uint8_t* data, size_t size);
 int fuzz_mp3(const uint8_t* data, size_t size);
 int fuzz_texturedb(const uint8_t* data, size_t size);
+int fuzz_animlist(const uint8_t* data, size_t size);
+int fuzz_anim(const uint8_t* data, size_t size);
+int fuzz_3dm(const uint8_t* data, size_t size);

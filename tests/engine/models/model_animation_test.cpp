@@ -1,0 +1,498 @@
+// Model animations: lists, animation files and containers read into the
+// meshes (and refused cleanly when damaged), the frame tables, the node's
+// animation state, keyframe morphing and the skeleton pose.
+#include <cmath>
+#include <cstring>
+#include <map>
+
+#include "engine/models/anim_writer.h"
+#include "model_fixture.h"
+
+using model_test::read_model;
+
+namespace {
+
+// Animation files by name, as the archive would give them.
+struct Files {
+    std::map<std::string, std::string> bytes;
+    AnimationSource source()
+    {
+        return [this](const std::string& name, std::string& out) {
+            auto it = bytes.find(name);
+            if (it == bytes.end())
+                return false;
+            out = it->second;
+            return true;
+        };
+    }
+};
+
+const char* const kWalker = R"(node body { material { colour 1 1 1 } box 0 0 0 1 1 1 0
+    node arm { at 1 0 0 material { colour 1 1 1 } box 0 0 0 1 1 1 0 }
+    node leg { at 0 -1 0 material { colour 1 1 1 } box 0 0 0 1 1 1 0 } })";
+
+// An animation of `frames` frames for the walker's three nodes; the arm's
+// frame f is translated by (0, f, 0).
+std::string walker_anim(int frames, int speed = 10)
+{
+    AnimSpec a;
+    a.speed = speed;
+    for (int n = 0; n < 3; ++n) {
+        AnimNodeSpec node;
+        for (int f = 0; f < frames; ++f) {
+            AnimFrameSpec fr;
+            if (n == 1) {
+                fr.matrix[9] = 1;
+                fr.matrix[10] = float(f);
+                fr.matrix[0] = 2; // rows are normalised when read
+            }
+            node.frames.push_back(fr);
+        }
+        a.nodes.push_back(node);
+    }
+    return anim_write(a);
+}
+
+struct Walker {
+    model_test::Loaded l;
+    Files files;
+    int loaded = 0;
+    explicit Walker(const std::string& list, const char* name = "Walker.3D")
+    {
+        l = read_model(model_write(model_test::parse(kWalker)), name);
+        files.bytes["Walker.ini"] = list;
+        files.bytes["walk.3D"] = walker_anim(5);
+        files.bytes["run.3D"] = walker_anim(7, 20);
+    }
+    int load() { return loaded = model_load_animations(l.model.get(), "Walker.3D", files.source()); }
+    ModelInstance& m() { return *l.model; }
+};
+
+TEST(ModelAnimation, FileListFramesAreNumberedAcrossAnimations)
+{
+    Walker w("; a comment first\n12\r\nwalk Walk\r\nrun Run\r\n");
+    // A comment before the total: the second pass skips only the first word.
+    Walker plain("12\nwalk Walk\nrun Run\n");
+    EXPECT_EQ(plain.load(), 2);
+    ModelInstance& m = plain.m();
+    const Mesh& root = *m.mesh;
+    ASSERT_EQ(root.animations.size(), 2u);
+    EXPECT_EQ(root.animations[0].firstFrame, 0);
+    EXPECT_EQ(root.animations[0].endFrame, 5);
+    EXPECT_EQ(root.animations[1].firstFrame, 5);
+    EXPECT_EQ(root.animations[1].endFrame, 12);
+    EXPECT_EQ(root.animations[1].speed, 20);
+    EXPECT_EQ(root.animationCount, 2);
+    EXPECT_EQ(m.GetAnimationLength(1), 7);
+    EXPECT_EQ(m.GetAnimationLength(2), 0);
+    EXPECT_STREQ(m.GetAnimationName(0), "Walk");
+    EXPECT_EQ(m.GetAnimationName(2), nullptr);
+    EXPECT_EQ(m.FindAnimation("RUN"), 1);
+    EXPECT_EQ(m.FindAnimation("swim"), -1);
+    // Children take the speed and frame range; only the root keeps names.
+    const Mesh& arm = *m.children[0]->mesh;
+    EXPECT_EQ(arm.animations[1].speed, 20);
+    EXPECT_EQ(arm.animations[1].firstFrame, 5);
+    EXPECT_EQ(arm.animations[1].name, "");
+    // Frame matrices: rows normalised, translations kept.
+    EXPECT_FLOAT_EQ(arm.frameMatrices[5 + 3].m[0], 1.0f);
+    EXPECT_FLOAT_EQ(arm.frameMatrices[5 + 3].m[13], 3.0f);
+    EXPECT_EQ(m.animationCursor, 2);
+}
+
+TEST(ModelAnimation, ContainerListsCountFromTheFilesAndReadTheContainer)
+{
+    Walker w(";split\n[pack]\nwalk Walk\nswim Swim\nrun Run\n");
+    w.files.bytes["pack.3DM"] = anim_container({walker_anim(5), walker_anim(7, 20)});
+    // swim.3D is missing: not counted, and its words are not read either,
+    // as the container holds only the two blocks counted.
+    EXPECT_EQ(w.load(), 2);
+    const Mesh& root = *w.m().mesh;
+    ASSERT_EQ(root.animations.size(), 2u);
+    EXPECT_EQ(root.frameCapacity, 12);
+    EXPECT_EQ(root.animations[0].name, "Walk");
+    EXPECT_EQ(root.animations[1].endFrame, 12);
+
+    // "[]" names the container ".3DM": there is none, so nothing is read.
+    Walker bare("[]\nwalk Walk\n");
+    EXPECT_EQ(bare.load(), 0);
+}
+
+TEST(ModelAnimation, DamagedListsFilesAndContainersAreRefusedCleanly)
+{
+    std::string good = walker_anim(5);
+    std::string badTag = good;
+    badTag[0] = 'a';
+    std::string hugeN = good;
+    hugeN[4] = hugeN[5] = hugeN[6] = hugeN[7] = char(0xFF);
+    std::string cut = good.substr(0, good.size() / 2);
+    std::string tooMany = walker_anim(9);
+    struct Case {
+        const char* what;
+        std::string list;
+        std::string walk;
+        std::string container; // empty: none
+        int loaded;
+    } cases[] = {
+        {"wrong tag", "5\nwalk Walk\n", badTag, "", 0},
+        {"frame count word of 2^32 - 1", "5\nwalk Walk\n", hugeN, "", 0},
+        {"file cut inside its frames", "5\nwalk Walk\n", cut, "", 0},
+        {"more frames than the list's total", "5\nwalk Walk\n", tooMany, "", 0},
+        {"absurd frame total", "99999999999\nwalk Walk\n", good, "", 0},
+        {"negative frame total", "-5\nwalk Walk\n", good, "", 0},
+        {"empty list", "", good, "", 0},
+        {"four-byte file", "5\nwalk Walk\n", "ANIM", "", 0},
+        {"block size past the container", "[c]\nwalk Walk\n", good, std::string("\xFF\xFF\xFF\x7F", 4) + good, 0},
+        {"container cut in its size word", "[c]\nwalk Walk\n", good, std::string("\x10\x00", 2), 0},
+        {"block shorter than its frames", "[c]\nwalk Walk\n", good, anim_container({cut}), 0},
+        {"block with a wrong tag", "[c]\nwalk Walk\n", good, anim_container({badTag}), 0},
+        {"a line far beyond 1,023 characters", "5\n" + std::string(5000, 'w') + " Walk\nwalk Walk\n", good, "", 1},
+        {"one word on the last line", "5\nwalk", good, "", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Walker w(c.list);
+        w.files.bytes["walk.3D"] = c.walk;
+        if (!c.container.empty())
+            w.files.bytes["c.3DM"] = c.container;
+        EXPECT_EQ(w.load(), c.loaded);
+        // Whatever was refused, the state operations stay inside the tables.
+        ModelInstance& m = w.m();
+        m.SetAnimation(0, 1);
+        m.UpdateTransforms(0.5f);
+        m.SetAnimationByName("Walk", 0);
+        m.UpdateTransforms(100.0f);
+        m.SetAnimationFrame(3);
+        m.GetAnimationProgress();
+        m.GetAnimationTime(true);
+    }
+}
+
+TEST(ModelAnimation, MissingListDropsTheKeyframedFlag)
+{
+    ModelSpec spec = model_test::parse(kWalker);
+    spec.root.flags |= MESH_KEYFRAMED;
+    auto l = read_model(model_write(spec), "nolist.3D"); // the archive holds no list
+    EXPECT_FALSE(l.model->mesh->flags & MESH_KEYFRAMED);
+    EXPECT_EQ(l.model->GetAnimationLength(0), 0);
+    l.model->SetAnimation(0, 1);
+    EXPECT_EQ(l.model->animation, -1);
+}
+
+class AnimationState : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(w.load(), 2); }
+    Walker w{"17\nwalk Walk\nrun Run\n"};
+};
+
+TEST_F(AnimationState, StartingPlaysAtReducedRateUntilABlendedSwitch)
+{
+    ModelInstance& m = w.m();
+    m.SetAnimation(0, 1);
+    EXPECT_EQ(m.animation, 0);
+    EXPECT_FLOAT_EQ(m.animationRate, 0.6f);
+    EXPECT_EQ(m.children[0]->animation, 0);
+    m.UpdateTransforms(0.1f); // speed 10 x 0.1 x 0.6 = 0.6 of a frame
+    EXPECT_EQ(m.frame, 0);
+    EXPECT_NEAR(m.frameBlend, 0.6f, 1e-6f);
+    EXPECT_EQ(m.nextFrame, 1);
+    m.UpdateTransforms(0.1f);
+    EXPECT_EQ(m.frame, 1);
+    EXPECT_NEAR(m.frameBlend, 0.2f, 1e-5f);
+    // The arm's world matrix follows its frame matrices, blended.
+    EXPECT_NEAR(m.children[0]->worldMatrix.m[13], 1.2f, 1e-5f);
+
+    m.SetAnimation(1, 1);
+    EXPECT_EQ(m.switchPending, 1);
+    m.UpdateTransforms(0.0f);
+    EXPECT_EQ(m.nextFrame, 5); // the next animation's first frame
+    EXPECT_EQ(m.switching, 1);
+    m.UpdateTransforms(0.2f);
+    EXPECT_EQ(m.animation, 1);
+    EXPECT_GE(m.frame, 5);
+    EXPECT_FLOAT_EQ(m.animationRate, 1.0f);
+    EXPECT_EQ(m.switchPending, 0);
+}
+
+TEST_F(AnimationState, HeldAnimationsStopOnTheirLastFrameAndLoopsWrap)
+{
+    ModelInstance& m = w.m();
+    m.SetAnimation(0, 0);
+    m.UpdateTransforms(1000.0f);
+    EXPECT_EQ(m.frame, 4);
+    EXPECT_FLOAT_EQ(m.frameBlend, 1.0f);
+    EXPECT_EQ(m.nextFrame, 4);
+
+    m.SetAnimation(-1, 0); // stops at once
+    EXPECT_EQ(m.animation, -1);
+    m.UpdateTransforms(0.1f);
+    EXPECT_EQ(m.frame, 0);
+    m.SetAnimation(1, 1);
+    m.animationRate = 1.0f;
+    // Started from none with the frame of the last animation (0): the
+    // animation starts on its own first frame, not on another's.
+    m.UpdateTransforms(0.25f); // 20 frames a second: five frames on
+    EXPECT_EQ(m.frame, 9);
+    EXPECT_FLOAT_EQ(m.frameBlend, 1.0f);
+    m.UpdateTransforms(0.1f);
+    EXPECT_EQ(m.frame, 11);
+    m.UpdateTransforms(0.05f); // past the last frame: back to the first
+    EXPECT_EQ(m.frame, 5);
+    m.UpdateTransforms(3600.0f * 24); // a day: whole turns, no endless loop
+    EXPECT_GE(m.frame, 5);
+    EXPECT_LE(m.frame, 11);
+}
+
+TEST_F(AnimationState, ProgressTimeFramesAndRedirectedSwitches)
+{
+    ModelInstance& m = w.m();
+    m.SetAnimation(1, 1);
+    m.SetAnimationFrame(0);
+    EXPECT_NEAR(m.GetAnimationProgress(), 1.0f / 8.0f, 1e-6f);
+    m.SetAnimationFrame(6);
+    EXPECT_EQ(m.frame, 11);
+    EXPECT_EQ(m.nextFrame, 5);
+    EXPECT_EQ(m.GetAnimationTime(true), 6);
+    EXPECT_EQ(m.GetAnimationTime(false), 11);
+    m.SetAnimationFrame(7); // past the end: nothing
+    EXPECT_EQ(m.frame, 11);
+
+    m.SetAnimationFrame(2);
+    m.SetAnimation(0, 1);
+    EXPECT_EQ(m.switchPending, 1);
+    m.SetAnimation(1, 1); // the current one again: the pending switch now restarts it
+    EXPECT_EQ(m.nextAnimation, 1);
+    m.UpdateTransforms(0.0f);
+    EXPECT_EQ(m.nextFrame, 5);
+    m.UpdateTransforms(0.1f); // blend 1.2: the switch lands on frame 5 and steps once
+    EXPECT_EQ(m.animation, 1);
+    EXPECT_EQ(m.frame, 6);
+    // Indices outside the animations are refused everywhere.
+    m.SetAnimation(2, 1);
+    m.SetAnimation(-2, 1);
+    EXPECT_EQ(m.animation, 1);
+}
+
+// A keyframed node "blob" of one box whose corners move along x by the frame
+// number, with per-frame bounds; packing and normal form by the arguments.
+struct Blob {
+    model_test::Loaded l;
+    Files files;
+    Blob(uint32_t meshFlags, uint32_t dataFormat, const char* name = "blob")
+    {
+        ModelSpec spec;
+        spec.root.name = "holder";
+        NodeSpec n;
+        n.name = name;
+        n.flags = meshFlags | MESH_KEYFRAMED;
+        n.materials.emplace_back();
+        const float c[3] = {0, 0, 0}, s[3] = {2, 2, 2};
+        model_add_box(n, c, s, 0);
+        spec.root.children.push_back(n);
+        l = read_model(model_write(spec), "blob.3D");
+        AnimSpec a;
+        AnimNodeSpec root, blob;
+        blob.format = dataFormat;
+        blob.vertexData = name[0] != '~';
+        for (int f = 0; f < 3; ++f) {
+            root.frames.emplace_back();
+            AnimFrameSpec fr;
+            const float fx = float(f) * 4.0f;
+            fr.boundsMin[0] = -1 + fx;
+            fr.boundsMin[1] = fr.boundsMin[2] = -1;
+            fr.boundsMax[0] = 1 + fx;
+            fr.boundsMax[1] = fr.boundsMax[2] = 1;
+            for (size_t v = 0; v + 2 < n.positions.size(); v += 3) {
+                fr.positions.insert(fr.positions.end(), {n.positions[v] + fx, n.positions[v + 1], n.positions[v + 2]});
+                const float nx = f == 0 ? 1.0f : 0.0f, ny = f == 0 ? 0.0f : 1.0f;
+                fr.normals.insert(fr.normals.end(), {nx, ny, 0.0f});
+            }
+            blob.frames.push_back(fr);
+        }
+        a.nodes = {root, blob};
+        files.bytes["blob.ini"] = "3\nb Bob\n";
+        files.bytes["b.3D"] = anim_write(a);
+        EXPECT_EQ(model_load_animations(l.model.get(), "blob.3D", files.source()), 1);
+    }
+    Mesh& mesh() { return *l.model->children[0]->mesh; }
+};
+
+TEST(KeyframedMesh, FramesMorphTheVerticesAndBounds)
+{
+    struct Case {
+        uint32_t mesh, data;
+        float tolerance;
+    } cases[] = {
+        {0, 0, 1e-6f},
+        {MESH_PACKED_POSITIONS, 0, 4.0f / 1023},      // packed mesh, float frames: encoded
+        {0, 1, 6.0f / 1023},                           // float mesh, packed frames: decoded
+        {MESH_PACKED_POSITIONS, 1, 4.0f / 1023},
+        {MESH_INDEXED_NORMALS, 0, 1e-6f},              // float normals become table indices
+        {0, 2, 1e-6f},                                 // indexed frames become vectors
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mesh << "/" << c.data);
+        Blob b(c.mesh, c.data);
+        Mesh& m = b.mesh();
+        ASSERT_EQ(m.frameCapacity, 3);
+        float p0[3], src[3];
+        const int v = 0;
+        const int s = m.vertexSource[v];
+        m.SetFrame(1, 1, 0.3f);
+        m.GetPosition(s, src);
+        // Frame 1 is the rest shape moved 4 along x.
+        const float restX = m.vertices[v].position[0] - 4.0f;
+        m.SetFrame(0, 0, 0.7f);
+        std::memcpy(p0, m.vertices[v].position, sizeof p0);
+        EXPECT_NEAR(p0[0], restX, 2 * c.tolerance + 1e-5f);
+        m.SetFrame(0, 2, 1.0f);
+        EXPECT_NEAR(m.vertices[v].position[0], p0[0] + 8.0f, 2 * c.tolerance + 1e-5f);
+        m.SetFrame(0, 1, 0.5f);
+        EXPECT_NEAR(m.vertices[v].position[0], p0[0] + 2.0f, 2 * c.tolerance + 1e-5f);
+        EXPECT_NEAR(m.boundsMin[0], 1.0f, 1e-6f);
+        EXPECT_NEAR(m.boundsMax[0], 3.0f, 1e-6f);
+        // Halfway between two different normals the normal is shorter than 1.
+        const float* n = m.vertices[v].normal;
+        EXPECT_LT(std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]), 0.99f);
+    }
+}
+
+TEST(KeyframedMesh, TildeMeshesStoreNodeMatricesOnly)
+{
+    Blob b(0, 0, "~blob");
+    Mesh& m = b.mesh();
+    EXPECT_EQ(m.animationCount, 1);
+    EXPECT_TRUE(m.framePositions.empty());
+    const float before = m.vertices[0].position[0];
+    m.SetFrame(0, 2, 0.5f);
+    EXPECT_EQ(m.vertices[0].position[0], before);
+}
+
+TEST(NormalTable, NearestEntries)
+{
+    EXPECT_EQ(normal_table_nearest(0, -1, 0), 0);
+    EXPECT_EQ(normal_table_nearest(0, 1, 0), 11);
+    EXPECT_EQ(normal_table_nearest(NAN, 0, 0), 0);
+    // The origin is (nearly) equally far from every entry: the first of the
+    // smallest distances wins.
+    const float* t = model_normal_table();
+    const int o = normal_table_nearest(0, 0, 0);
+    auto d = [&](int i) { return t[3 * i] * t[3 * i] + t[3 * i + 1] * t[3 * i + 1] + t[3 * i + 2] * t[3 * i + 2]; };
+    for (int i = 0; i < MODEL_NORMAL_COUNT; ++i) {
+        EXPECT_GE(d(i), d(o));
+        if (i < o) {
+            EXPECT_GT(d(i), d(o));
+        }
+    }
+}
+
+TEST(Skinning, SlerpAndQuaternionMatrices)
+{
+    const float s = std::sqrt(0.5f);
+    const float q[4] = {0, 0, s, s}, nq[4] = {0, 0, -s, -s};
+    float out[4];
+    quaternion_slerp(q, nq, 0.5f, out);
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(out[i], q[i], 1e-6f);
+    const float id[4] = {0, 0, 0, 1};
+    for (float t : {0.0f, 1.0f}) {
+        quaternion_slerp(id, q, t, out);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(out[i], t == 0 ? id[i] : q[i], 1e-6f);
+        quaternion_slerp(q, q, t, out); // 1 - d below the threshold
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(out[i], q[i], 1e-6f);
+    }
+    Matrix4 m;
+    quaternion_matrix(id, m);
+    for (int i = 0; i < 16; ++i)
+        EXPECT_FLOAT_EQ(m.m[i], (i % 5 == 0) ? 1.0f : 0.0f);
+    quaternion_matrix(q, m);
+    EXPECT_NEAR(m.m[0], 0, 1e-6f);
+    EXPECT_NEAR(m.m[1], -1, 1e-6f);
+    EXPECT_NEAR(m.m[4], 1, 1e-6f);
+    EXPECT_NEAR(m.m[5], 0, 1e-6f);
+}
+
+const char* const kSkinned = R"(skinned
+node body { material { colour 1 1 1 } box 0 0 0 1 1 1 0
+    w 0 1 -1 0 -1 0 -1 0
+    w 0 1 -1 0 -1 0 -1 0
+    w 0 1 -1 0 -1 0 -1 0
+    w 0 1 -1 0 -1 0 -1 0
+    w 1 1 -1 0 -1 0 -1 0
+    w 1 1 -1 0 -1 0 -1 0
+    w 1 1 -1 0 -1 0 -1 0
+    w 1 1 -1 0 -1 0 -1 0
+    bone hips -1 0 0 0
+    bone chest 0 0 1 0
+    node head { at 0 1 0 material { colour 1 1 1 } box 0 0 0 1 1 1 0 } })";
+
+// A skinned animation: bone 1 turns about z from 0 to 90 degrees over its
+// frames, bone 0 holds; with a base pose that moves every vertex up by 10.
+std::string skinned_anim(int frames, bool base)
+{
+    AnimSpec a;
+    AnimNodeSpec root, head;
+    root.skinnedRoot = true;
+    for (int f = 0; f < frames; ++f) {
+        AnimFrameSpec fr;
+        const float half = float(f) / float(frames - 1) * 0.785398163f;
+        fr.bones = {0, 0, 0, 1, 0, 0, 0, 0, 0, std::sin(half), std::cos(half), 0, 0, 0};
+        root.frames.push_back(fr);
+        head.frames.emplace_back();
+    }
+    a.nodes = {root, head};
+    if (base) {
+        a.extension = true;
+        a.boneMatrices.assign(32, 0.0f);
+        for (int b = 0; b < 2; ++b)
+            for (int k = 0; k < 4; ++k)
+                a.boneMatrices[size_t(16 * b + 5 * k)] = 1.0f;
+        a.baseMin[0] = a.baseMin[1] = a.baseMin[2] = -20;
+        a.baseMax[0] = a.baseMax[1] = a.baseMax[2] = 20;
+        for (int v = 0; v < 8; ++v)
+            a.basePositions.insert(a.basePositions.end(), {0, 10, 0});
+        a.baseNormals.assign(24, 0.0f);
+    }
+    return anim_write(a);
+}
+
+TEST(Skinning, FramesPoseTheBonesAndBasePosesUploadOncePerAnimation)
+{
+    auto l = read_model(model_write(model_test::parse(kSkinned)), "skinner.3D");
+    Files files;
+    files.bytes["skinner.ini"] = "6\nidle Idle\nturn Turn\n";
+    files.bytes["idle.3D"] = skinned_anim(3, false);
+    files.bytes["turn.3D"] = skinned_anim(3, true);
+    ASSERT_EQ(model_load_animations(l.model.get(), "skinner.3D", files.source()), 2);
+    Mesh& m = *l.model->mesh;
+    ASSERT_EQ(m.skinFrames.size(), 6u);
+    EXPECT_EQ(m.skinFrames[4].animation, 1);
+    EXPECT_NE(m.skinFrames[4].boneMatrices, nullptr);
+    EXPECT_EQ(m.skinFrames[1].boneMatrices, nullptr);
+    ASSERT_FALSE(m.animations[1].basePositions.empty());
+
+    m.SetFrame(0, 2, 1.0f);
+    EXPECT_NEAR(m.bones[1].rotation[2], std::sin(0.785398163f), 1e-5f);
+    EXPECT_NEAR(m.bones[1].skin.m[1], -1.0f, 1e-5f); // a quarter turn about z: row 0 = (0, -1, 0)
+    EXPECT_EQ(m.uploadedAnimation, 0);
+    const float y0 = m.skinnedVertices[0].position[1];
+    m.SetFrame(3, 4, 0.5f);
+    EXPECT_EQ(m.uploadedAnimation, 1);
+    EXPECT_NEAR(m.skinnedVertices[0].position[1], 10.0f, 40.0f / 2047);
+    m.skinnedVertices[0].position[1] = -99; // a later frame of the same animation writes nothing
+    m.SetFrame(4, 5, 0.5f);
+    EXPECT_EQ(m.skinnedVertices[0].position[1], -99);
+    m.SetFrame(0, 1, 0.0f);
+    EXPECT_EQ(m.skinnedVertices[0].position[1], y0);
+
+    // The plain pose skips an unchanged pair; the decomposing one recomputes.
+    m.bones[1].rotation[0] = 7;
+    m.PoseSkeleton(0, 1, 0.0f, false);
+    EXPECT_EQ(m.bones[1].rotation[0], 7);
+    m.PoseSkeleton(0, 1, 0.0f, true);
+    EXPECT_NEAR(m.bones[1].rotation[0], 0, 1e-6f);
+}
+
+} // namespace

@@ -1,0 +1,26 @@
+// Fuzz target of a ".3DM" animation container, read into both fixed models
+// through a container list of three animations.
+#include "tests/fuzz/fuzz_anim_support.h"
+#include "tests/fuzz/fuzz_targets.h"
+
+int fuzz_3dm(const uint8_t* data, size_t size)
+{
+    const std::string container(reinterpret_cast<const char*>(data), size);
+    for (bool skinned : {false, true}) {
+        auto m = anim_fuzz::model(skinned);
+        const char* name = skinned ? "fuzzskin.3d" : "fuzzanim.3d";
+        const std::string counted = anim_fuzz::anim_file(skinned, 4);
+        anim_fuzz::load_and_play(*m, name, [&](const std::string& n, std::string& out) {
+            if (n == (skinned ? "fuzzskin.ini" : "fuzzanim.ini"))
+                out = "[pack]\nwalk Walk\nrun Run\nidle Idle\n";
+            else if (n == "pack.3DM")
+                out = container;
+            else if (n == "walk.3D" || n == "run.3D" || n == "idle.3D")
+                out = counted;
+            else
+                return false;
+            return true;
+        });
+    }
+    return 0;
+}

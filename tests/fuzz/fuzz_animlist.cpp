@@ -1,0 +1,29 @@
+// Fuzz target of a model's animation list (".ini"): both forms, with every
+// animation file and container it may name present and valid.
+#include "tests/fuzz/fuzz_anim_support.h"
+#include "tests/fuzz/fuzz_targets.h"
+
+#include "engine/models/anim_writer.h"
+
+int fuzz_animlist(const uint8_t* data, size_t size)
+{
+    const std::string list(reinterpret_cast<const char*>(data), size);
+    for (bool skinned : {false, true}) {
+        auto m = anim_fuzz::model(skinned);
+        const char* name = skinned ? "fuzzskin.3d" : "fuzzanim.3d";
+        const std::string file = anim_fuzz::anim_file(skinned, 2);
+        const std::string container = anim_container({file, file, file, file});
+        anim_fuzz::load_and_play(*m, name, [&](const std::string& n, std::string& out) {
+            if (n == (skinned ? "fuzzskin.ini" : "fuzzanim.ini"))
+                out = list;
+            else if (n.size() > 4 && (n.compare(n.size() - 4, 4, ".3DM") == 0))
+                out = container;
+            else if (n.size() > 3 && n.compare(n.size() - 3, 3, ".3D") == 0)
+                out = file;
+            else
+                return false;
+            return true;
+        });
+    }
+    return 0;
+}
