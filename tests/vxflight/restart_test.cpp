@@ -18,6 +18,8 @@
 #include "vxflight/camera.h"
 #include "vxflight/class.h"
 #include "vxflight/dyn_gen.h"
+#include "vxflight/frontlink.h"
+#include "vxflight/mainloop.h"
 #include "vxflight/restart.h"
 #include "vxflight/transition.h"
 #include "vxflight/vxflight.h"
@@ -546,6 +548,50 @@ TEST_F(SurfaceStartObject, ObjectOfAnotherZoneIsNoStart)
         EXPECT_EQ(chdir(cwd), 0);
     }
     EXPECT_DOUBLE_EQ(fc.position.x, -512201.0) << "the fall-back point";
+}
+
+// The scenario screen opened from the main menu starts instant action with
+// a fresh player asset object and returns to flight; other screens end the
+// game unsaved until the screens exist.
+TEST(FrontLink, ScenarioScreenFromTheMenuStartsInstantAction)
+{
+    PlayerAssets* saved = papi;
+    const int16_t saved_screen = active_screen;
+    papi = papi_reset();
+    papi->launch_base = "ELSEWHERE";
+    papi->instant_action_entered = 1;
+    loop_state = 0;
+    active_screen = SCREEN_FRONTEND_ENTRY;
+    EXPECT_EQ(run_frontend(), 0);
+    EXPECT_EQ(active_screen, SCREEN_FLIGHT);
+    ASSERT_NE(papi, nullptr);
+    EXPECT_EQ(papi->ship_model, "icmk2.3d");
+    EXPECT_EQ(papi->launch_base, "FLEETCOMHQ");
+    EXPECT_EQ(papi->start_region, "EARTHZ");
+    EXPECT_EQ(papi->asset_name, "interceptor mk2");
+    EXPECT_EQ(papi->game_mode, GAME_MODE_INSTANT_ACTION);
+    EXPECT_EQ(papi->profile_slot, 33);
+    EXPECT_EQ(papi->instant_action_entered, 1) << "the selection flag is kept";
+    EXPECT_EQ(papi->game_minutes, static_cast<int32_t>(game_time_from_date(4, 4, 3035, 21, 0)));
+
+    EXPECT_EQ(run_frontend(), 0) << "the flight screen keeps the state";
+    papi->instant_action_entered = 0;
+    active_screen = SCREEN_FRONTEND_ENTRY;
+    EXPECT_EQ(run_frontend(), 3);
+    active_screen = SCREEN_CAREER;
+    EXPECT_EQ(run_frontend(), 3);
+
+    papi_delete(papi, 1);
+    papi = saved;
+    active_screen = saved_screen;
+}
+
+TEST(PlayerAssetsClock, GameTimeOfADate)
+{
+    EXPECT_EQ(game_time_from_date(1, 1, 3000, 0, 0), 0u);
+    EXPECT_EQ(game_time_from_date(2, 1, 3000, 1, 30), 1440u + 90u);
+    EXPECT_EQ(game_time_from_date(1, 3, 3000, 0, 0), (31u + 29u) * 1440u) << "3000 is a leap year";
+    EXPECT_EQ(game_time_from_date(1, 1, 3001, 0, 0), 366u * 1440u);
 }
 
 }  // namespace
