@@ -10,4 +10,7 @@ public:
     static void WriteText(const char* message, const char* text);
     static void WriteInt(const char* message, int number);
     static void Printf(const char* format, ...);
+    // Tests watch the messages: each one, formatted, goes to the observer
+    // (null: none) before it is discarded.
+    static void SetObserver(void (*observer)(const char* message));
 };

@@ -18,6 +18,7 @@
 #include "engine/graphics/adapterlist.h"
 #include "engine/graphics/devicehooks.h"
 #include "engine/graphics/displaydevice.h"
+#include "engine/graphics/enginelog.h"
 #include "engine/graphics/shadermanager.h"
 #include "host/win/files.h"
 #include "platform/resource.h"
@@ -72,9 +73,12 @@ protected:
              "archive = reslib4\r\ndirectory = reslib4\\ /s\r\ninclude = *.*\r\n");
         ASSERT_TRUE(ResReadSetupFile("zksetup.ini"));
         reset_manager();
+        logged().clear();
+        EngineLog::SetObserver([](const char* m) { logged().push_back(m); });
     }
     void TearDown() override
     {
+        EngineLog::SetObserver(nullptr);
         release_renderer();
         reset_manager();
         ResCloseAll();
@@ -158,6 +162,18 @@ protected:
         l->ambient[0] = l->ambient[1] = l->ambient[2] = 0.2f;
     }
     gpu::Device* dev() { return renderer->device; }
+    // The engine log's messages since the test began.
+    static std::vector<std::string>& logged()
+    {
+        static std::vector<std::string> messages;
+        return messages;
+    }
+    static bool was_logged(const std::string& message)
+    {
+        for (const std::string& m : logged())
+            if (m == message) return true;
+        return false;
+    }
     int count(const std::string& name)
     {
         int n = 0;

@@ -247,6 +247,9 @@ TEST_F(ShaderTableWithout, AMissingSourceLeavesAnEmptyPairAndAMissingTextureEnds
     EXPECT_NE(m->normalizerCube, nullptr);
     EXPECT_EQ(m->cloudMap, nullptr);
     EXPECT_EQ(m->specularLookup, nullptr) << "the build stops at the missing cloud map";
+    EXPECT_TRUE(was_logged("Shader planet_2_0_hi.vsh not found!"));
+    EXPECT_TRUE(was_logged("Couldn't load ExtPlanetCloudMap.png!\n"));
+    EXPECT_FALSE(was_logged("Couldn't load envmapSpec.png!\n"));
 
     // The constant operations skip the empty pair: nothing is applied.
     dev()->recording = true;

@@ -70,6 +70,7 @@ TEST_F(SkyBoxTest, FacesAndCubeOfADemoSkyAndTheirCorners)
         ASSERT_NE(sky.cubeTexture, nullptr);
         EXPECT_EQ(sky.cubeTexture->faces(), 6u);
         EXPECT_TRUE(m->IsGlowEnabled());
+        EXPECT_FALSE(was_logged("Cube Map sky_earth.dds not found!"));
         for (const SkyFace& f : sky.faces) {
             ASSERT_EQ(f.tileCount, 1);
             ASSERT_NE(f.tiles[0].texture, nullptr);
@@ -128,6 +129,7 @@ TEST_F(SkyBoxTest, DrawTurnsWithTheCameraAndNeverMoves)
     SkyBox sky(2000.0f, 0xFFFFFF);
     sky.Load("plain", ".png", TEXTURE_FORMAT_R5G6B5);
     EXPECT_EQ(sky.cubeTexture, nullptr) << "no plain.dds";
+    EXPECT_TRUE(was_logged("Cube Map plain.dds not found!"));
     EXPECT_FALSE(ShaderManager::Instance()->IsGlowEnabled());
 
     Matrix turn;
