@@ -146,7 +146,9 @@ void disruptor_reaction(dynamic* obj, dynamic* target, float lead)
     start_jink(target);
 }
 
-float lead_of(float d)
+} // namespace
+
+float guidance_lead(float d)
 {
     float l = 0.0f;
     if (d > 1000.0f)
@@ -159,6 +161,8 @@ float lead_of(float d)
         l = 2.0f;
     return l;
 }
+
+namespace {
 
 void strike_impact(dynamic* obj, double g)
 {
@@ -279,7 +283,7 @@ void dynamic_guidance_step(dynamic* obj, int ms)
         c = 1.0f;
     vec3d desired, t;
     if (target->flags & OBJFLAG_DYNAMIC) {
-        const float lead = lead_of(d);
+        const float lead = guidance_lead(d);
         vec3d ahead;
         vec3d_scale(&ahead, &target->velocity, lead);
         vec3d_add(&t, &guidance_nav_goal, &ahead);
@@ -314,7 +318,12 @@ void dynamic_guidance_step(dynamic* obj, int ms)
     const object_def* def = obj->def;
     if (def && (accelerate || brake)) {
         const float goal = brake ? (def->vcrs - def->vmin) * c + def->vmin : (def->vmax - def->vcrs) * c + def->vcrs;
-        obj->speed = (goal - obj->speed) * def->acc * static_cast<float>(ms * 0.001);
+        // The gain of one frame is held at 1: above it the speed would
+        // overshoot its goal further each frame.
+        float gain = def->acc * static_cast<float>(ms * 0.001);
+        if (gain > 1.0f)
+            gain = 1.0f;
+        obj->speed = (goal - obj->speed) * gain;
     } else {
         obj->speed = 0.0f;
     }

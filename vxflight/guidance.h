@@ -15,6 +15,9 @@ struct dynamic;
 void dynamic_guidance_step(dynamic* obj, int ms);
 // One frame of an orbital-strike weapon in its planet region.
 void orbital_strike(dynamic* obj, int ms);
+// The lead (seconds of the target's motion) a weapon aims ahead at range d:
+// ahead beyond 1,000, behind between 500 and 1,000, none closer; -1.5..2.0.
+float guidance_lead(float distance);
 // Starts an evasive jink of a fighter (with the "-J" switch only).
 void start_jink(dynamic* obj);
 
