@@ -16,3 +16,5 @@ void asteroid_cells_expire(uint32_t elapsed_ms, int /*forced*/)
 }
 
 void asteroid_cells_forget_object(const object_header*) {}
+
+void debris_clone_object(shot*) {}

@@ -12,3 +12,8 @@ void asteroid_cells_expire(uint32_t elapsed_ms, int forced);
 struct object_header;
 // The asteroid cells forget an object. For now: nothing.
 void asteroid_cells_forget_object(const object_header* obj);
+
+struct shot;
+// Makes a debris copy of an asteroid-field rock that a craft hit. For now:
+// nothing (the asteroid fields are not built yet).
+void debris_clone_object(shot* rock);

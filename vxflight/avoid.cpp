@@ -1,3 +1,5 @@
 #include "vxflight/avoid.h"
 
 void dynamic_check_avoidance(dynamic*) {}
+
+void dynamic_plan_avoidance(dynamic*, dynamic*) {}

@@ -26,3 +26,5 @@ void set_external_view(int, int, float)
     external_view_on = 1;
     view_state = 31;
 }
+
+dynamic* followed_missile = nullptr;

@@ -45,3 +45,7 @@ extern int32_t camera_mode;
 // selection) at a distance factor of the object's radius. For now: the
 // external camera on and view state 31.
 void set_external_view(int kind, int mode, float distance_factor);
+
+// The missile the camera follows, null when none; a weapon that detonates
+// lets go of it.
+extern dynamic* followed_missile;

@@ -1,12 +1,650 @@
 #include "vxflight/crash.h"
 
-int collision_tests = 0;
-int collision_hits = 0;
+#include <cmath>
+#include <cstdint>
+
+#include "vxflight/asteroid.h"
+#include "vxflight/attach.h"
+#include "vxflight/avoid.h"
+#include "vxflight/dyn_access.h"
+#include "vxflight/dyn_fp.h"
+#include "vxflight/dyn_gen.h"
+#include "vxflight/dyn_kill.h"
+#include "vxflight/dyn_nav.h"
+#include "vxflight/dyn_status.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/guidance.h"
+#include "vxflight/hull.h"
+#include "vxflight/info.h"
+#include "vxflight/mainloop.h"
+#include "vxflight/objdefs.h"
+#include "vxflight/region.h"
+#include "vxflight/regupdate.h"
+#include "vxflight/dyn_ai.h"
+#include "vxflight/vxmain.h"
+#include "vxflight/vxpte2.h"
+
+int32_t collision_candidate_count = 0;
+int32_t collision_box_count = 0;
+uint8_t collision_near_flag = 0;
 
 void collision_counters_clear()
 {
-    collision_tests = 0;
-    collision_hits = 0;
+    collision_candidate_count = 0;
+    collision_box_count = 0;
 }
 
-void region_collisions(region*) {}
+namespace {
+
+constexpr uint32_t CLASS_NO_COLLISION_DAMAGE = 0x1000000;
+constexpr uint32_t CLASS_NO_BEAM_DAMAGE = 0x2000000;
+constexpr uint32_t CLASS_NO_PERSON_SHOT_DAMAGE = 0x4000000;
+constexpr uint32_t SHOT_ROCK = 0x10;
+constexpr int KIND_GRENADE_40 = 40;
+constexpr double FAR = 1152921504606846976.0;   // 2^60
+
+bool is_full(const object_header* h)
+{
+    return h && (h->flags & OBJFLAG_DYNAMIC);
+}
+
+bool is_weapon(const dynamic* d)
+{
+    return d->def && (d->def->flags & OBJDEF_WEAPON);
+}
+
+bool is_armed_weapon(const dynamic* d)
+{
+    return is_weapon(d) && !object_def_is_grenade(d->def);
+}
+
+bool is_grenade(const dynamic* d)
+{
+    return d->def && object_def_is_grenade(d->def);
+}
+
+bool is_person(const dynamic* d)
+{
+    return d && d->def && object_def_is_person(d->def);
+}
+
+int kind_of(const dynamic* d)
+{
+    return d && d->def ? d->def->kind : -1;
+}
+
+bool is_platform(const dynamic* d)
+{
+    return dynamic_is_live_weapon(d);
+}
+
+bool is_anchored(const dynamic* d)
+{
+    return (d->surface && (surface_object_flags(d->surface) & 0x20)) || d->manoeuvre == MANOEUVRE_FIXED_ORBIT;
+}
+
+bool is_walking(const dynamic* d)
+{
+    return is_person(d) && (d->tactical == TACTICAL_WALK_AHEAD || d->tactical == TACTICAL_WALK_REV_BACK ||
+                            d->tactical == TACTICAL_WALK_REV_LEFT || d->tactical == TACTICAL_WALK_REV_RIGHT);
+}
+
+bool collidable(const dynamic* d)
+{
+    return (d->object_flags & OBJBIT_COLLIDABLE) != 0;
+}
+
+uint32_t class_flags(const dynamic* d)
+{
+    return static_cast<uint32_t>(info_object_class_flags(d));
+}
+
+float moved_squared(const shot* s)
+{
+    vec3d d;
+    vec3d_sub(&d, &s->snapshot, &s->prev_position);
+    return vec3d_dot(&d, &d);
+}
+
+// A swept box in single precision: the segment from previous to snapshot
+// widened by a margin.
+struct swept_box {
+    float lo[3];
+    float hi[3];
+};
+
+swept_box box_of(const vec3d& a, const vec3d& b, float margin)
+{
+    const double pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z};
+    swept_box box{};
+    for (int i = 0; i < 3; ++i) {
+        box.lo[i] = static_cast<float>(std::fmin(pa[i], pb[i])) - margin;
+        box.hi[i] = static_cast<float>(std::fmax(pa[i], pb[i])) + margin;
+    }
+    return box;
+}
+
+bool boxes_overlap(const swept_box& a, const swept_box& b)
+{
+    for (int i = 0; i < 3; ++i)
+        if (a.hi[i] < b.lo[i] || b.hi[i] < a.lo[i])
+            return false;
+    return true;
+}
+
+bool both_points_outside(const swept_box& box, const vec3d& a, const vec3d& b)
+{
+    const float pa[3] = {static_cast<float>(a.x), static_cast<float>(a.y), static_cast<float>(a.z)};
+    const float pb[3] = {static_cast<float>(b.x), static_cast<float>(b.y), static_cast<float>(b.z)};
+    for (int i = 0; i < 3; ++i) {
+        if (pa[i] < box.lo[i] && pb[i] < box.lo[i])
+            return true;
+        if (pa[i] > box.hi[i] && pb[i] > box.hi[i])
+            return true;
+    }
+    return false;
+}
+
+float squared_distance(const vec3d& a, const vec3d& b)
+{
+    vec3d d;
+    vec3d_sub(&d, &a, &b);
+    return vec3d_dot(&d, &d);
+}
+
+// The -A look-ahead of a surface mover: a probe four velocities ahead
+// along the nose against the other's box widened by 1.5 radii.
+void look_ahead(dynamic* a, dynamic* b)
+{
+    if (!(a->def && (a->def->flags & OBJDEF_MOVER)))
+        return;
+    if (a->velocity.x == 0.0 && a->velocity.y == 0.0)
+        return;
+    if (a->manoeuvre == MANOEUVRE_AVOID_COLLISION_TURN || a->manoeuvre == MANOEUVRE_AVOID_FOLLOW)
+        return;
+    shot t;
+    shot_init(&t);
+    t.flags = OBJFLAG_SHOT;
+    t.radius = a->radius;
+    t.prev_position = a->position;
+    vec3d nose;
+    mat3f_column(&a->orientation.rotation, &nose, 0);
+    vec3d_scale_by(&nose, 4.0f * vec3d_length(&a->velocity));
+    vec3d_add(&t.snapshot, &a->position, &nose);
+    if (dynamic_hits_model(b, &t, &b->prev_position, 1, 1, a->radius * 1.5f) && opt_collision_avoidance)
+        dynamic_plan_avoidance(a, b);
+    shot_release(&t);
+}
+
+}  // namespace
+
+bool collision_test_pair(dynamic* a, dynamic* b, int mode, int same_target, int coarse)
+{
+    collision_near_flag = 0;
+    float R = a->radius + b->radius;
+    bool mine = false;
+    if (dynamic_is_plain_mine(a) && is_full(b) && b != a->owner) {
+        R += 250.0f;
+        mine = true;
+    }
+    if (dynamic_is_plain_mine(b) && is_full(a) && a != b->owner) {
+        R += 250.0f;
+        mine = true;
+    }
+    R = 2.0f * R;
+    if (mode == 0)
+        R = 3.0f * R;
+    if (same_target)
+        R = 4.0f * R;
+
+    if (region_is_surface(a->region_ptr)) {
+        vec3d d;
+        vec3d_sub(&d, &a->snapshot, &b->snapshot);
+        if (vec3d_within_inclusive(&d, 4.0f * R) && is_full(a) && is_full(b) && !is_weapon(a) &&
+            a->position.z - b->position.z < R &&
+            (!(b->def && (b->def->flags & OBJDEF_MOVER)) || b->contact_flag) && !(is_person(a) && is_person(b)))
+            look_ahead(a, b);
+    }
+
+    const bool a_moved_less = moved_squared(a) < moved_squared(b);
+    const shot* still = a_moved_less ? a : b;
+    const shot* mover = a_moved_less ? b : a;
+    if (both_points_outside(box_of(mover->prev_position, mover->snapshot, R), still->prev_position,
+                            still->snapshot))
+        return false;
+
+    vec3d d0, d1, dv;
+    vec3d_sub(&d0, &a->prev_position, &b->prev_position);
+    vec3d_sub(&d1, &a->snapshot, &b->snapshot);
+    vec3d_sub(&dv, &d1, &d0);
+    if (dv.x != 0.0 || dv.y != 0.0 || dv.z != 0.0) {
+        const double s = -(d0.x * dv.x + d0.y * dv.y + d0.z * dv.z);
+        if (s > 0.0) {
+            const double vv = dv.x * dv.x + dv.y * dv.y + dv.z * dv.z;
+            if (s < vv)
+                vec3d_set(&dv, dv.x * s / vv, dv.y * s / vv, dv.z * s / vv);
+            vec3d_add_to(&d0, &dv);
+        }
+    }
+    if (!vec3d_within_inclusive(&d0, R))
+        return false;
+
+    collision_near_flag = 1;
+    vec3d_sub(&collision_hit_point, &a->prev_position, &d0);
+    vec3d to, n;
+    vec3d_sub(&to, &collision_hit_point, &a->prev_position);
+    vec3d_normalize(&n, &to);
+    collision_hit_normal = Vector4(static_cast<float>(-n.y), static_cast<float>(n.z), static_cast<float>(n.x));
+    if (mine || mode != 2)
+        return true;
+
+    if (is_full(a) && is_full(b)) {
+        dynamic* hull = b->radius > a->radius ? b : a;
+        dynamic* other = hull == a ? b : a;
+        return dynamic_hits_model(hull, other, &hull->prev_position, 0, coarse, 0.0f);
+    }
+    return dynamic_hits_model(a, b, &a->prev_position, 0, coarse, 0.0f);
+}
+
+namespace {
+
+// Stage 1: the per-frame marks of every object.
+void mark_objects(region* r)
+{
+    for (object_header* h = r->objects; h; h = h->next) {
+        dynamic* o = static_cast<dynamic*>(h);
+        o->object_flags = static_cast<uint8_t>(o->object_flags & ~(OBJBIT_COLLIDABLE | OBJBIT_PUSHED));
+        vec3d_normalize(&o->work_411, &o->velocity);
+        const object_def* def = o->def;
+        if (!def)
+            continue;
+        const bool ok = static_cast<int8_t>(o->presence) < 1 && o->tactical != TACTICAL_BEAM_UP &&
+                        o->tactical != TACTICAL_BEAM_DOWN && (!o->anomaly || o->tractor_holder) &&
+                        !(def->flags & OBJDEF_NOT_COLLIDABLE) && o->order != ORDER_OTS_TARGET_LOCK &&
+                        (o->presence == PRESENCE_IN_WORLD || !(def->flags & OBJDEF_WEAPON));
+        if (ok)
+            o->object_flags |= OBJBIT_COLLIDABLE;
+    }
+}
+
+// One of a pair sets the other back; the skips of step 2.
+bool ignores(const dynamic* a, const dynamic* b)
+{
+    if (is_weapon(a))
+        return a->owner == b;
+    return a->target == b && a->tactical == TACTICAL_COLLIDE;
+}
+
+bool holds_in_tractor(const dynamic* a, const dynamic* b)
+{
+    return a->tractor_target == b && b->tractor_holder == a;
+}
+
+// The mode of a weapon pair by the radius of what the weapon struck.
+int mode_by_radius(float radius)
+{
+    if (radius > 250.0f)
+        return 2;
+    if (radius < 50.0f)
+        return 0;
+    return 1;
+}
+
+int weapon_mode(const dynamic* w, const dynamic* other, int mode)
+{
+    if (!is_weapon(w))
+        return mode;
+    if (w->target != other)
+        return 2;
+    return vec3d_within(&w->velocity, 50.0f) ? 2 : mode;
+}
+
+bool rests_on(dynamic* top, dynamic* base)
+{
+    const bool carrier = is_platform(base) || kind_of(top) == KIND_GRENADE_40;
+    const bool where = region_is_surface(base->region_ptr) || is_person(top);
+    const bool body = !is_grenade(top) || (kind_of(top) == KIND_GRENADE_40 && !is_person(base));
+    return carrier && where && body && dynamic_touches(top, base, 1);
+}
+
+void set_back_person(dynamic* p, dynamic* other)
+{
+    if (p->object_flags & OBJBIT_PUSHED)
+        return;
+    vec3d back, at;
+    vec3d_scale(&back, &p->work_411, 2.0f * p->radius);
+    vec3d_sub(&at, &collision_hit_point, &back);
+    dynamic_set_position(p, at);
+    person_stop(p, nullptr, frame_ms);
+    person_react_to_hit(p, 1);
+    p->object_flags |= OBJBIT_PUSHED;
+    dynamic_plan_avoidance(p, other);
+    dynamic* host = p->tower;
+    if (!host)
+        return;
+    for (attach_node* n = host->attachments; n; n = n->next)
+        if (n->object == p) {
+            vec3d d;
+            vec3d_sub(&d, &p->position, &host->position);
+            mat3f_transform_transposed(&n->offset, &d, &host->orientation.rotation);
+            break;
+        }
+}
+
+void persons_collide(dynamic* a, dynamic* b)
+{
+    const bool pa = is_person(a), pb = is_person(b);
+    if (pa && pb) {
+        collide_ship_ship(a, b, 0, 0, 0);
+        vec3d d, n, step;
+        vec3d_sub(&d, &a->position, &b->position);
+        vec3d_normalize(&n, &d);
+        vec3d_scale(&step, &n, a->radius * 0.35f);
+        vec3d_add_to(&a->position, &step);
+        vec3d_scale(&step, &n, b->radius * 0.35f);
+        vec3d_sub(&b->position, &b->position, &step);
+        person_stop(a, nullptr, frame_ms);
+        person_stop(b, nullptr, frame_ms);
+        person_react_to_hit(a, 1);
+        person_react_to_hit(b, 1);
+    } else if (pb) {
+        set_back_person(b, a);
+    } else {
+        set_back_person(a, b);
+    }
+}
+
+void bodies_collide(dynamic* a, dynamic* b)
+{
+    bool big_a = is_anchored(a), big_b = is_anchored(b);
+    if (!big_a && !big_b) {
+        big_a = a->radius > 5.0f * b->radius;
+        big_b = b->radius > 5.0f * a->radius;
+    }
+    if (!big_a && !big_b) {
+        collide_ship_ship(a, b, 1, 0, 0);
+        return;
+    }
+    dynamic* s = big_a ? b : a;
+    dynamic* big = big_a ? a : b;
+    collide_ship_ship(s, big, 0, 0, 1);
+    vec3d back;
+    vec3d_scale(&back, &s->work_411, s->radius);
+    vec3d_sub(&s->position, &collision_hit_point, &back);
+    s->orientation.position = s->position;
+    s->prev_position = s->position;
+    s->object_flags |= OBJBIT_PUSHED;
+}
+
+// The response of two objects neither of which is an armed weapon.
+void objects_collide(dynamic* a, dynamic* b)
+{
+    if (rests_on(b, a) || rests_on(a, b))
+        return;
+    const bool wa = is_walking(a), wb = is_walking(b);
+    if (wa)
+        dynamic_walk_bump(a);
+    if (wb)
+        dynamic_walk_bump(b);
+    if (wa || wb)
+        return;
+    if (is_person(a) || is_person(b)) {
+        persons_collide(a, b);
+        return;
+    }
+    const bool ga = is_grenade(a), gb = is_grenade(b);
+    if (ga && gb)
+        return;
+    if (ga || gb) {
+        dynamic_bounce_step(ga ? a : b);
+        collide_ship_ship(a, b, 0, gb ? 1 : 0, ga ? 1 : 0);
+        return;
+    }
+    bodies_collide(a, b);
+}
+
+// Stage 2 for one ordered pair.
+void pair(dynamic* a, dynamic* b)
+{
+    if (b == a || !collidable(b))
+        return;
+    if (ignores(a, b) || ignores(b, a))
+        return;
+    if (holds_in_tractor(a, b) || holds_in_tractor(b, a))
+        return;
+    const int g = (is_armed_weapon(a) ? 1 : 0) + (is_armed_weapon(b) ? 2 : 0);
+    if (g == 3 && kind_of(a) != OBJKIND_MINE && kind_of(b) != OBJKIND_MINE)
+        return;
+    if (is_anchored(a) && is_anchored(b))
+        return;
+
+    if (g != 0) {
+        int m = 1;
+        if (g == 1)
+            m = mode_by_radius(b->radius);
+        else if (g == 2)
+            m = mode_by_radius(a->radius);
+        m = weapon_mode(a, b, m);
+        m = weapon_mode(b, a, m);
+        if (!collision_test_pair(a, b, m, 0, 0))
+            return;
+    } else {
+        const int coarse = (is_platform(a) || is_platform(b)) ? 0 : 1;
+        if (a->target && b->target == a->target) {
+            const bool hit = collision_test_pair(a, b, 2, 1, coarse);
+            if (collision_near_flag)
+                collide_separate(a, b);
+            if (!hit)
+                return;
+        } else if (!collision_test_pair(a, b, 2, 0, coarse)) {
+            return;
+        }
+    }
+
+    switch (g) {
+    case 1:
+        collide_shield_bounce(b, a);
+        weapon_impact(a, b);
+        break;
+    case 2:
+        collide_shield_bounce(a, b);
+        weapon_impact(b, a);
+        break;
+    case 3:
+        if (a->owner == b->owner && kind_of(a) == kind_of(b))
+            break;
+        weapon_impact(a, nullptr);
+        weapon_impact(b, nullptr);
+        break;
+    default:
+        objects_collide(a, b);
+        break;
+    }
+}
+
+struct beam_hit {
+    dynamic* best = nullptr;
+    vec3d point;
+    vec3d normal;   // world axes, not normalized
+};
+
+// Traces a beam from start to end against the objects of the region.
+beam_hit trace_beam(dynamic* self, const vec3d& start, const vec3d& end, bool include_self)
+{
+    beam_hit hit;
+    shot t;
+    shot_init(&t);
+    t.flags = OBJFLAG_SHOT;
+    t.radius = 10.0f;
+    t.prev_position = start;
+    t.snapshot = end;
+    double best_distance = FAR;
+    const swept_box beam = box_of(start, end, t.radius * 1.1f);
+    for (object_header* h = self->region_ptr->objects; h; h = h->next) {
+        dynamic* o = static_cast<dynamic*>(h);
+        if ((o == self && !include_self) || o->presence != PRESENCE_IN_WORLD)
+            continue;
+        ++collision_candidate_count;
+        if (!boxes_overlap(beam, box_of(o->prev_position, o->snapshot, o->radius * 1.1f)))
+            continue;
+        const float d = squared_distance(o->position, start);
+        if (d > best_distance)
+            continue;
+        ++collision_box_count;
+        if (!dynamic_hits_model(o, &t, &o->prev_position, 1, 0, 0.0f))
+            continue;
+        hit.best = o;
+        best_distance = d;
+        hit.point = collision_hit_point;
+        vec3d_set(&hit.normal, collision_hit_normal.z, -collision_hit_normal.x, collision_hit_normal.y);
+    }
+    shot_release(&t);
+    return hit;
+}
+
+int32_t weapon_energy(int def_index)
+{
+    const object_def* def = objdef_at(def_index);
+    return def ? def->energy : 0;
+}
+
+void hit_effect_at(dynamic* obj, const beam_hit& hit)
+{
+    hit_record r{};
+    r.point = hit.point;
+    vec3d_normalize(&r.normal, &hit.normal);
+    r.size = 0;
+    dynamic_hit_effect(obj, &r);
+}
+
+// A beam's damage on what it struck, and its impact effect every 50 ms.
+void beam_strikes(dynamic* self, const beam_hit& hit, int weapon_def, int32_t* effect_timer, const char* text)
+{
+    if (!(class_flags(hit.best) & (CLASS_NO_COLLISION_DAMAGE | CLASS_NO_BEAM_DAMAGE)))
+        dynamic_apply_damage(hit.best, mul_div(frame_ms, weapon_energy(weapon_def), 1000) + 1, self, text, 0, 0);
+    if (*effect_timer == 0) {
+        *effect_timer = 50;
+        if (!is_person(self))
+            hit_effect_at(hit.best, hit);
+    }
+}
+
+// Stage 3: the gun and turret beams of one object.
+void trace_beams(dynamic* a)
+{
+    if (!a->def || !a->region_ptr)
+        return;
+    if (a->guns)
+        for (int i = 0; i < a->def->gun_tags.count; ++i) {
+            gun_record& gun = a->guns[i];
+            if (gun.beam_ms == 0)
+                continue;
+            const beam_hit hit = trace_beam(a, gun.beam_start, gun.beam_end, false);
+            if (!is_full(hit.best))
+                continue;
+            gun.beam_end = hit.point;
+            beam_strikes(a, hit, gun.weapon_def, &gun.hold_ms, "beam");
+        }
+    if (a->turrets)
+        for (int i = 0; i < a->def->turret_tags.count; ++i) {
+            turret_record& turret = a->turrets[i];
+            if (turret.beam_ms == 0)
+                continue;
+            const beam_hit hit = trace_beam(a, turret.beam_start, turret.beam_end, true);
+            if (hit.best == a) {
+                // The beam would cut its own ship: it stops and waits.
+                turret.beam_ms = 0;
+                turret.target = nullptr;
+                turret.next_fire_ms = a->def->gun_recharge_ms + 1000;
+                continue;
+            }
+            if (!is_full(hit.best))
+                continue;
+            turret.beam_end = hit.point;
+            beam_strikes(a, hit, turret.weapon_def, &turret.charge2, "turret beam");
+        }
+}
+
+// Stage 4: one gun shot or rock against the objects of its region.
+void trace_shot(region* r, shot* s)
+{
+    const object_def* def = moving_record_def(s);
+    beam_hit hit;
+    double best_distance = FAR;
+    const swept_box box = box_of(s->prev_position, s->snapshot, s->radius * 1.1f);
+    for (object_header* h = r->objects; h; h = h->next) {
+        dynamic* o = static_cast<dynamic*>(h);
+        ++collision_candidate_count;
+        if (o == s->owner || o->presence != PRESENCE_IN_WORLD)
+            continue;
+        if ((s->flags & SHOTFLAG_GRAVITY) && kind_of(o) == OBJKIND_CARGO)
+            continue;
+        if (is_weapon(o) && kind_of(o) != OBJKIND_MINE)
+            continue;
+        if (!boxes_overlap(box, box_of(o->prev_position, o->snapshot, o->radius * 1.1f)))
+            continue;
+        ++collision_box_count;
+        const float d = squared_distance(o->position, s->prev_position);
+        if (d > best_distance || !dynamic_hits_model(o, s, &o->prev_position, 1, 0, 0.0f))
+            continue;
+        hit.best = o;
+        best_distance = d;
+        hit.point = collision_hit_point;
+        vec3d_set(&hit.normal, collision_hit_normal.z, -collision_hit_normal.x, collision_hit_normal.y);
+    }
+    dynamic* b = hit.best;
+    if (!is_full(b))
+        return;
+    const bool person_owner = is_person(s->owner);
+    if (debug_level > 2 || (!(def && (def->flags & OBJDEF_NO_SHOCKWAVE)) && !person_owner))
+        hit_effect_at(b, hit);
+    uint32_t mask = CLASS_NO_COLLISION_DAMAGE | CLASS_NO_BEAM_DAMAGE;
+    if (s->owner && !(def && (def->flags & OBJDEF_WEAPON)) && person_owner)
+        mask |= CLASS_NO_PERSON_SHOT_DAMAGE;
+    if (!(class_flags(b) & mask))
+        dynamic_apply_damage(b, mul_div(frame_ms, s->energy, 1000) + 1, nullptr, "laser", 0, 0);
+    if (is_walking(b))
+        dynamic_walk_bump(b);
+    // The responses read the contact of the best hit.
+    collision_hit_point = hit.point;
+    if (is_weapon(b)) {
+        weapon_impact(b, nullptr);
+    } else if (s->flags & SHOT_ROCK) {
+        collide_ship_asteroid(b, s);
+        debris_clone_object(s);
+    } else {
+        collide_shield_bounce(b, s);
+    }
+    start_jink(b);
+    collide_debris(b, s);
+}
+
+}  // namespace
+
+void region_collisions(region* r)
+{
+    if (!r)
+        return;
+    mark_objects(r);
+    object_header* next = nullptr;
+    for (object_header* h = r->objects; h; h = next) {
+        next = h->next;
+        dynamic* a = static_cast<dynamic*>(h);
+        if (!collidable(a) || a->tactical == TACTICAL_WALK_PAUSE || a->tactical == TACTICAL_WALK_TURN_LEFT ||
+            a->tactical == TACTICAL_WALK_TURN_RIGHT)
+            continue;
+        object_header* next_b = nullptr;
+        for (object_header* hb = r->objects; hb; hb = next_b) {
+            next_b = hb->next;
+            pair(a, static_cast<dynamic*>(hb));
+        }
+        trace_beams(a);
+    }
+    for (object_header* h = r->shots; h; h = h->next) {
+        shot* s = static_cast<shot*>(h);
+        const object_def* def = moving_record_def(s);
+        if (s->energy == 0 || (def && (def->flags & OBJDEF_NOT_COLLIDABLE)))
+            continue;
+        trace_shot(r, s);
+    }
+}

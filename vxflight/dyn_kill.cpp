@@ -25,3 +25,19 @@ void dynamic_vanish(dynamic* obj)
 {
     obj->presence = PRESENCE_REMOVED;
 }
+
+int dynamic_damage_calls = 0;
+void (*dynamic_damage_hook)(dynamic*, int, dynamic*, const char*, int, int) = nullptr;
+int dynamic_hit_effect_calls = 0;
+
+void dynamic_apply_damage(dynamic* obj, int amount, dynamic* source, const char* text, int bypass, int body)
+{
+    ++dynamic_damage_calls;
+    if (dynamic_damage_hook)
+        dynamic_damage_hook(obj, amount, source, text, bypass, body);
+}
+
+void dynamic_hit_effect(dynamic*, const hit_record*)
+{
+    ++dynamic_hit_effect_calls;
+}

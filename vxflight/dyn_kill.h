@@ -17,3 +17,30 @@ void dynamic_kill(shot* obj, shot* killer, int flag, const char* reason);
 void dynamic_vanish(dynamic* obj);
 // The reason of the last kill (null before the first).
 extern const char* dynamic_last_kill_reason;
+
+#include <cstdint>
+
+#include "vxflight/vecmath.h"
+
+struct dynamic;
+
+// Hurts an object: the one entry of hits, blasts, collisions and scripts
+// (source may be null; text names the cause for the log; bypass skips the
+// shields; body marks a hit on a person's body). For now: the call is
+// counted and handed to dynamic_damage_hook when one is set (tests), and
+// nothing is hurt.
+void dynamic_apply_damage(dynamic* obj, int amount, dynamic* source, const char* text, int bypass, int body);
+extern int dynamic_damage_calls;
+extern void (*dynamic_damage_hook)(dynamic* obj, int amount, dynamic* source, const char* text, int bypass,
+                                   int body);
+
+// Where a hit landed: world point, surface normal and a size byte.
+struct hit_record {
+    vec3d point;
+    vec3d normal;
+    uint8_t size;
+};
+// The impact effect of a hit on an object. For now: counted in
+// dynamic_hit_effect_calls.
+void dynamic_hit_effect(dynamic* obj, const hit_record* hit);
+extern int dynamic_hit_effect_calls;

@@ -253,12 +253,16 @@ bool segment_triangle_test(const float origin[3], const float direction[3], cons
     return true;
 }
 
-// The triangles come from the faces the model file gave the mesh; once the
-// mesh build keeps its own vertex and index lists this is the one place
-// that reads them instead.
+// The triangles of a built mesh are its triangle list over the built
+// vertices; a mesh that was never built still holds the faces of the model
+// file over its source positions.
 int hull_triangle_count(const Mesh* mesh)
 {
-    if (!mesh || !mesh->faces || mesh->faceCount < 0)
+    if (!mesh)
+        return 0;
+    if (mesh->TriangleIndices() && mesh->BuiltVertices() && mesh->TriangleCount() > 0)
+        return mesh->TriangleCount();
+    if (!mesh->faces || mesh->faceCount < 0)
         return 0;
     return mesh->faceCount;
 }
@@ -267,11 +271,22 @@ bool hull_triangle(const Mesh* mesh, int i, int index[3], float w[3][3])
 {
     if (i < 0 || i >= hull_triangle_count(mesh))
         return false;
+    const uint16_t* list = mesh->TriangleIndices();
+    const MeshVertex* built = mesh->BuiltVertices();
+    const bool use_built = list && built && mesh->TriangleCount() > 0;
     for (int k = 0; k < 3; ++k) {
-        index[k] = mesh->faces[i].position[k];
-        if (index[k] >= mesh->vertexCount)
-            return false;
-        mesh->GetPosition(index[k], w[k]);
+        if (use_built) {
+            index[k] = list[3 * i + k];
+            if (index[k] >= mesh->BuiltVertexCount())
+                return false;
+            for (int c = 0; c < 3; ++c)
+                w[k][c] = built[index[k]].position[c];
+        } else {
+            index[k] = mesh->faces[i].position[k];
+            if (index[k] >= mesh->vertexCount)
+                return false;
+            mesh->GetPosition(index[k], w[k]);
+        }
     }
     return true;
 }
@@ -339,11 +354,9 @@ bool mesh_intersect(model_group* node, float* best, const Vector4& a, const Vect
     return hit;
 }
 
-namespace {
-
-// The definition a moving record flies by: a full object's own, a shot's
-// weapon definition, or its definition index for a record set up in the world.
-const object_def* mover_definition(const shot* s)
+// A full object's own definition, a shot's weapon definition, or the
+// definition index of a record set up in the world.
+const object_def* moving_record_def(const shot* s)
 {
     if (s->flags & OBJFLAG_DYNAMIC)
         return static_cast<const dynamic*>(s)->def;
@@ -353,6 +366,8 @@ const object_def* mover_definition(const shot* s)
         return &object_def_table[s->def_index];
     return nullptr;
 }
+
+namespace {
 
 bool same_point(const vec3d& a, const vec3d& b)
 {
@@ -387,7 +402,7 @@ bool dynamic_hits_model(object_header* target, shot* mover, const vec3d* origin,
     vec3d P = mover->prev_position;
     vec3d Q = mover->snapshot;
     const mat3f& R = target->orientation.rotation;
-    const object_def* def = mover_definition(mover);
+    const object_def* def = moving_record_def(mover);
     if (def && object_def_is_person(def)) {
         vec3d up;
         mat3f_column(&mover->orientation.rotation, &up, 2);

@@ -35,6 +35,12 @@ extern uint8_t ground_hit_structure;
 // planet's; tests put their own ground here).
 extern double (*hull_ground_height)(const vec3d* p);
 
+// The definition a moving record flies by: a full object's own, a shot's
+// weapon definition, or its definition index for a record set up in the
+// world; null for a bare temporary segment.
+struct object_def;
+const object_def* moving_record_def(const shot* s);
+
 // Renderer and game axes.
 Vector4 renderer_from_game(const vec3d& v);
 vec3d game_from_renderer(const Vector4& v);

@@ -117,3 +117,8 @@ bool info_emd_available(dynamic*)
 {
     return false;
 }
+
+int32_t info_object_class_flags(const dynamic* obj)
+{
+    return obj && obj->def ? static_cast<int32_t>(obj->def->flags) : 0;
+}

@@ -1,6 +1,8 @@
 #pragma once
 // Race and caste texts beside objects and in status lines.
 
+#include <cstdint>
+
 // Fill the race, caste and officer-post name caches from the language texts.
 // The caches are not built yet: these do nothing so far.
 void info_race_names_load();
@@ -67,3 +69,9 @@ void info_remove_spent_weapons(dynamic* craft);
 // Whether the object's electromagnetic disruptor may be used. For now:
 // false (no compartments carry one yet).
 bool info_emd_available(dynamic* obj);
+
+// The class flag word of an object (0x1000000 takes no collision, weapon or
+// debris damage; 0x2000000 no beam or gun-shot damage; 0x4000000 no damage
+// from persons' shots that are not weapons). For now: the definition's
+// flags (0 without a definition); site objects have no words of their own yet.
+int32_t info_object_class_flags(const dynamic* obj);
