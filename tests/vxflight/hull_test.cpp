@@ -104,6 +104,40 @@ TEST_F(MeshIntersect, DegenerateTrianglesAreSkipped)
     EXPECT_NEAR(best, 0.625f, 1e-6);
 }
 
+TEST_F(MeshIntersect, BuiltTriangleListsTakeThePlaceOfTheFaces)
+{
+    // The mesh build welds the corners into its own vertices and frees the
+    // faces; the hull is then read from the built list.
+    Mesh* m = hull.root.model->mesh;
+    m->builtVertexCount = 8;
+    m->vertices = new MeshVertex[8]();
+    for (int v = 0; v < 8; ++v)
+        for (int c = 0; c < 3; ++c)
+            m->vertices[v].position[c] = m->positions[3 * v + c] * 2.0f;   // a cube of 10
+    m->listIndices = new uint16_t[36];
+    for (int f = 0; f < 12; ++f)
+        for (int k = 0; k < 3; ++k)
+            m->listIndices[3 * f + k] = m->faces[f].position[k];
+    m->builtTriangleCount = 12;
+    delete[] m->faces;
+    m->faces = nullptr;
+    for (int i = 0; i < 3; ++i) {
+        m->boundsMin[i] = -10.0f;
+        m->boundsMax[i] = 10.0f;
+    }
+    hull.root.model->boundsMin = Vector4(-10, -10, -10);
+    hull.root.model->boundsMax = Vector4(10, 10, 10);
+    float best = 0.0f;
+    ASSERT_TRUE(mesh_intersect(&hull.root, &best, Vector4(1, 2, -20), Vector4(1, 2, 20), false, 0.0f));
+    EXPECT_NEAR(best, 0.25f, 1e-6);
+    // An index beyond the built vertices leaves that triangle out.
+    m->listIndices[0] = 200;
+    m->listIndices[3] = 200;
+    best = 0.0f;
+    ASSERT_TRUE(mesh_intersect(&hull.root, &best, Vector4(1, 2, -20), Vector4(1, 2, 20), false, 0.0f));
+    EXPECT_NEAR(best, 0.75f, 1e-6);
+}
+
 TEST_F(MeshIntersect, ChildNodesApplyTheirOwnPlacement)
 {
     hull.add_child(1.0f, Vector4(100, 0, 0));
