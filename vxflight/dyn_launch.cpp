@@ -211,43 +211,6 @@ void own_gun_sound(dynamic* launcher)
         sound_play_own_weapon(launcher, wav);
 }
 
-// Muzzle of gun `index` over the present mounts of the selected group.
-bool mount_muzzle(dynamic* launcher, int group, int index, vec3d* point, vec3d* aim)
-{
-    int n = index;
-    for (int m = 0; m < 4; ++m) {
-        if (!dynamic_turret_state(launcher, group, m))
-            continue;
-        turret_mount* mount = &launcher->turret_mounts[group * 4 + m];
-        for (int t = 0; t < 4; ++t) {
-            vec3d s, e;
-            if (!dynamic_tag_points(mount, &s, &e, t))
-                break;
-            if (n == 0) {
-                *point = s;
-                *aim = e;
-                return true;
-            }
-            --n;
-        }
-    }
-    return false;
-}
-
-int selected_group(const dynamic* launcher)
-{
-    const int g = launcher->gun_seat[0];
-    return g >= 0 && g <= 2 ? g : 0;
-}
-
-bool group_fires_fixed(dynamic* launcher, int group)
-{
-    bool any = false;
-    for (int m = 0; m < 4; ++m)
-        any = any || dynamic_turret_state(launcher, group, m) != 0;
-    return !any || launcher->turret_mounts[group * 4].fixed_fire;
-}
-
 shot* launch_gun(region* r, int index, dynamic* target, dynamic* launcher)
 {
     launcher->gun_recharge += tgcharge(launcher);
@@ -273,8 +236,10 @@ shot* launch_gun(region* r, int index, dynamic* target, dynamic* launcher)
         vec3d_zero(&gun.beam_work);
         return nullptr;
     }
-    const int group = selected_group(launcher);
-    if (group_fires_fixed(launcher, group)) {
+    const int muzzle = dynamic_gun_muzzle(launcher, index, &point, &aim);
+    if (muzzle < 0)
+        return nullptr;
+    if (muzzle == 0) {
         craft_slot* slot = craft_slot_of(launcher);
         const bool other_craft =
             launcher->slot_index >= SLOT_FIRST_OTHER_CRAFT && launcher->slot_index <= SLOT_LAST_OTHER_CRAFT;
@@ -293,8 +258,6 @@ shot* launch_gun(region* r, int index, dynamic* target, dynamic* launcher)
             }
             vec3d_set(&aim, point.x + dist, def->cockpit_point.y, def->cockpit_point.z);
         }
-    } else if (!mount_muzzle(launcher, group, index, &point, &aim)) {
-        return nullptr;
     }
     shot* s = new_shot(r, weapon, launcher, grange(launcher));
     if (!s)

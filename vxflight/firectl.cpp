@@ -419,6 +419,32 @@ void turret_aim_step(dynamic* obj, int kind)
 
 // --- traces -----------------------------------------------------------------------
 
+int dynamic_gun_muzzle(dynamic* obj, int gun, vec3d* point, vec3d* aim)
+{
+    const int group = obj->gun_seat[0] >= 0 && obj->gun_seat[0] <= 2 ? obj->gun_seat[0] : 0;
+    bool mounts = false;
+    for (int m = 0; m < 4; ++m)
+        mounts = mounts || dynamic_turret_state(obj, group, m) != 0;
+    if (!mounts || obj->turret_mounts[group * 4].fixed_fire)
+        return 0;
+    int n = gun;
+    for (int m = 0; m < 4; ++m) {
+        if (!dynamic_turret_state(obj, group, m))
+            continue;
+        for (int t = 0; t < 4; ++t) {
+            vec3d s, e;
+            if (!dynamic_tag_points(&obj->turret_mounts[group * 4 + m], &s, &e, t))
+                break;
+            if (n-- == 0) {
+                *point = s;
+                *aim = e;
+                return 1;
+            }
+        }
+    }
+    return -1;
+}
+
 dynamic* dynamic_gun_point(dynamic* obj, int gun)
 {
     const object_def* def = obj->def;
@@ -427,32 +453,8 @@ dynamic* dynamic_gun_point(dynamic* obj, int gun)
         return nullptr;
     point = def->gun_tags.points[2 * gun];
     aim = def->gun_tags.points[2 * gun + 1];
-    // The launch fires gun `gun` from the gun-th muzzle tag over the present
-    // mounts of the selected group; the trace follows the same line.
-    const int group = obj->gun_seat[0] >= 0 && obj->gun_seat[0] <= 2 ? obj->gun_seat[0] : 0;
-    bool mounts = false;
-    for (int m = 0; m < 4; ++m)
-        mounts = mounts || dynamic_turret_state(obj, group, m) != 0;
-    if (mounts && !obj->turret_mounts[group * 4].fixed_fire) {
-        int n = gun;
-        bool found = false;
-        for (int m = 0; m < 4 && !found; ++m) {
-            if (!dynamic_turret_state(obj, group, m))
-                continue;
-            for (int t = 0; t < 4 && !found; ++t) {
-                vec3d s, e;
-                if (!dynamic_tag_points(&obj->turret_mounts[group * 4 + m], &s, &e, t))
-                    break;
-                if (n-- == 0) {
-                    point = s;
-                    aim = e;
-                    found = true;
-                }
-            }
-        }
-        if (!found)
-            return nullptr;
-    }
+    if (dynamic_gun_muzzle(obj, gun, &point, &aim) < 0)
+        return nullptr;
     return line_of_fire(obj, point, aim);
 }
 

@@ -31,6 +31,11 @@ void turret_mount_aim(turret_mount* mount, float pitch_goal, float yaw_goal, flo
 // of the mount's weapon node; false when there is none. The first call
 // corrects the pitch limits by the barrel's elevation.
 bool dynamic_tag_points(turret_mount* mount, vec3d* start, vec3d* end, int n);
+// The line gun `gun` fires along: 0 when the selected turret group has no
+// present mount or fires fixed (the definition's gun point stands; point and
+// aim are left as they are), 1 with the gun-th muzzle tag over the group's
+// present mounts in point and aim, -1 when the mounts have no such tag.
+int dynamic_gun_muzzle(dynamic* obj, int gun, vec3d* point, vec3d* aim);
 // Turns the mounts of one weapon kind (0 guns, 1 turret guns, 2 missiles)
 // of the object toward its target, or back to rest without one.
 void turret_aim_step(dynamic* obj, int kind);

@@ -108,6 +108,24 @@ TEST_F(Launch, GunsBeyondTheTableAndUnknownKindsLaunchNothing)
     EXPECT_EQ(object_count(space), objects + 1);
 }
 
+TEST_F(Launch, GunsOnTurretMountsFireFromTheirMuzzleTags)
+{
+    dynamic* f = make(space, FIGHTER, {0, 0, 0});
+    give_gun_turrets(f, {3.0});
+    shot* s = dynamic_launch(&space, LAUNCH_GUN, 0, nullptr, f, 0, nullptr, 1.0f, -1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_NEAR(s->position.x, 1.0, 1e-5);
+    EXPECT_NEAR(s->position.z, 3.0, 1e-5);
+    EXPECT_NEAR(axis(s, 0).x, 1.0, 1e-6);
+    // One mount with one muzzle: gun 1 has none left.
+    EXPECT_EQ(dynamic_launch(&space, LAUNCH_GUN, 1, nullptr, f, 0, nullptr, 1.0f, -1), nullptr);
+    // Switched to fixed fire, the guns fire from the hardpoints again.
+    f->turret_mounts[0].fixed_fire = 1;
+    s = dynamic_launch(&space, LAUNCH_GUN, 1, nullptr, f, 0, nullptr, 1.0f, -1);
+    ASSERT_NE(s, nullptr);
+    EXPECT_NEAR(s->position.y, -1.0, 1e-5);
+}
+
 TEST_F(Launch, BeamGunRecordsItsBeamAndReturnsNull)
 {
     dynamic* c = make(space, CARRIER, {100, 0, 0});

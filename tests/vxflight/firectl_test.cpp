@@ -247,20 +247,8 @@ TEST_F(FireControl, TurretsTakeTargetsFromTheContactsAndShareThem)
 TEST_F(FireControl, HangingTurretGetsPitchLimitsBelowTheHull)
 {
     dynamic* c = make(space, FIGHTER);
-    // The object's own model: a turret node above and one below the hull,
-    // each with a gun child carrying a muzzle tag (guns, tag type 8).
-    ModelInstance* root = new ModelInstance;
-    for (int i = 0; i < 2; ++i) {
-        ModelInstance* turret = new ModelInstance;
-        turret->name = i == 0 ? "turret_top" : "turret_low";
-        turret->SetPosition(model_point(0, 0, i == 0 ? 3 : -3));
-        ModelInstance* gun = new ModelInstance;
-        gun->name = i == 0 ? "gun_top" : "gun_low";
-        add_tag(gun, TAGTYPE_GUN, {1, 0, 0}, {5, 0, 0});
-        turret->AppendChild(gun);
-        root->AppendChild(turret);
-    }
-    c->model = root;
+    // A gun turret above the hull and one below it.
+    give_gun_turrets(c, {3.0, -3.0});
     ASSERT_EQ(dynamic_turret_state(c, 0, 0), 1);
     ASSERT_EQ(dynamic_turret_state(c, 0, 1), 1);
     vec3d s, e;

@@ -262,6 +262,26 @@ protected:
         d->radius = h;
     }
 
+    // Gives an object its own model with gun turrets (group 0): one turret
+    // node per height, each with a gun child whose muzzle tag runs from
+    // (1, 0, 0) to (5, 0, 0) in the turret's frame.
+    static void give_gun_turrets(dynamic* d, std::vector<double> heights)
+    {
+        ModelInstance* root = new ModelInstance;
+        for (size_t i = 0; i < heights.size(); ++i) {
+            ModelInstance* turret = new ModelInstance;
+            turret->name = "turret_" + std::to_string(i);
+            turret->SetPosition(model_point(0, 0, heights[i]));
+            ModelInstance* gun = new ModelInstance;
+            gun->name = "gun_" + std::to_string(i);
+            add_tag(gun, TAGTYPE_GUN, {1, 0, 0}, {5, 0, 0});
+            turret->AppendChild(gun);
+            root->AppendChild(turret);
+        }
+        delete d->model;
+        d->model = root;
+    }
+
     static int shot_count(const region& r)
     {
         int n = 0;
