@@ -36,10 +36,6 @@ void collision_counters_clear()
 
 namespace {
 
-constexpr uint32_t CLASS_NO_COLLISION_DAMAGE = 0x1000000;
-constexpr uint32_t CLASS_NO_BEAM_DAMAGE = 0x2000000;
-constexpr uint32_t CLASS_NO_PERSON_SHOT_DAMAGE = 0x4000000;
-constexpr uint32_t SHOT_ROCK = 0x10;
 constexpr int KIND_GRENADE_40 = 40;
 constexpr double FAR = 1152921504606846976.0;   // 2^60
 
@@ -609,7 +605,7 @@ void trace_shot(region* r, shot* s)
     collision_hit_point = hit.point;
     if (is_weapon(b)) {
         weapon_impact(b, nullptr);
-    } else if (s->flags & SHOT_ROCK) {
+    } else if (s->flags & SHOTFLAG_ROCK) {
         collide_ship_asteroid(b, s);
         debris_clone_object(s);
     } else {

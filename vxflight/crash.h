@@ -25,6 +25,15 @@ enum : uint8_t {
     OBJBIT_PUSHED = 0x02,       // set back by a contact this frame
 };
 
+// Class flag bits (info_object_class_flags) the pass and its responses read.
+enum : uint32_t {
+    CLASS_NO_COLLISION_DAMAGE = 0x1000000,   // no collision, weapon or debris damage
+    CLASS_NO_BEAM_DAMAGE = 0x2000000,        // no beam or gun-shot damage
+    CLASS_NO_PERSON_SHOT_DAMAGE = 0x4000000, // no damage from persons' non-weapon shots
+};
+// Shot flag of an asteroid-field rock on the shot list.
+constexpr uint32_t SHOTFLAG_ROCK = 0x10;
+
 // Beam and shot candidates and those that got past the box test, counted
 // for the debug line; cleared once per frame by the main loop.
 extern int32_t collision_candidate_count;

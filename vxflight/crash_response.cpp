@@ -26,10 +26,6 @@
 
 namespace {
 
-constexpr uint32_t CLASS_NO_COLLISION_DAMAGE = 0x1000000;
-constexpr uint32_t CLASS_NO_BEAM_DAMAGE = 0x2000000;
-constexpr uint32_t CLASS_NO_PERSON_SHOT_DAMAGE = 0x4000000;
-constexpr uint32_t SHOT_ROCK = 0x10;
 constexpr int32_t CONTACT_GUARD_MS = 1000;
 
 bool is_full(const shot* s)
@@ -94,6 +90,26 @@ vec3d difference(const vec3d& a, const vec3d& b)
     vec3d d;
     vec3d_sub(&d, &a, &b);
     return d;
+}
+
+// The exchange of obj (body B) with other (body A) at the last contact, in
+// obj's region.
+void exchange(dynamic* obj, shot* other, float size_other, float size_obj, bool skip_other, bool skip_obj)
+{
+    collision_exchange e{};
+    e.contact = collision_hit_point;
+    e.position_b = obj->position;
+    e.velocity_a = other->velocity;
+    e.velocity_b = obj->velocity;
+    e.body_a = other;
+    e.body_b = obj;
+    e.size_a = size_other;
+    e.size_b = size_obj;
+    e.restitution = 0.75f;
+    e.surface = obj->region_ptr ? obj->region_ptr->kind : 0;
+    e.skip_a = skip_other ? 1 : 0;
+    e.skip_b = skip_obj ? 1 : 0;
+    collision_response_basis(e);
 }
 
 }  // namespace
@@ -176,18 +192,7 @@ void collide_shield_bounce(dynamic* obj, shot* other)
 {
     const vec3d obj_velocity = obj->velocity;
     const vec3d other_velocity = other->velocity;
-    collision_exchange e{};
-    e.contact = collision_hit_point;
-    e.position_b = obj->position;
-    e.velocity_a = other->velocity;
-    e.velocity_b = obj->velocity;
-    e.body_a = other;
-    e.body_b = obj;
-    e.size_a = other->energy * other->radius * 0.002f;
-    e.size_b = obj->radius;
-    e.restitution = 0.75f;
-    e.surface = obj->region_ptr ? obj->region_ptr->kind : 0;
-    collision_response_basis(e);
+    exchange(obj, other, other->energy * other->radius * 0.002f, obj->radius, false, false);
 
     const bool other_rests = is_full(other) && as_dynamic(other)->contact_flag;
     if (obj->contact_flag && vec3d_dot(&obj_velocity, &obj_velocity) < 10.0f && !other_rests)
@@ -204,19 +209,7 @@ void collide_shield_bounce(dynamic* obj, shot* other)
 
 void collide_ship_asteroid(dynamic* ship, shot* rock)
 {
-    collision_exchange e{};
-    e.contact = collision_hit_point;
-    e.position_b = ship->position;
-    e.velocity_a = rock->velocity;
-    e.velocity_b = ship->velocity;
-    e.body_a = rock;
-    e.body_b = ship;
-    e.size_a = rock->radius;
-    e.size_b = ship->radius;
-    e.restitution = 0.75f;
-    e.surface = ship->region_ptr ? ship->region_ptr->kind : 0;
-    e.skip_a = 1;
-    collision_response_basis(e);
+    exchange(ship, rock, rock->radius, ship->radius, true, false);   // the rock keeps its motion
     dynamic_cloak_disturb(ship);
     if (ship->shields == 0)
         collision_impulse(ship, static_cast<int>(rock->radius), difference(ship->velocity, rock->velocity));
@@ -237,20 +230,7 @@ void collide_ship_asteroid(dynamic* ship, shot* rock)
 
 void collide_ship_ship(dynamic* obj, dynamic* other, int damage, int skip_obj, int skip_other)
 {
-    collision_exchange e{};
-    e.contact = collision_hit_point;
-    e.position_b = obj->position;
-    e.velocity_a = other->velocity;
-    e.velocity_b = obj->velocity;
-    e.body_a = other;
-    e.body_b = obj;
-    e.size_a = other->radius;
-    e.size_b = obj->radius;
-    e.restitution = 0.75f;
-    e.surface = obj->region_ptr ? obj->region_ptr->kind : 0;
-    e.skip_a = skip_other ? 1 : 0;
-    e.skip_b = skip_obj ? 1 : 0;
-    collision_response_basis(e);
+    exchange(obj, other, other->radius, obj->radius, skip_other != 0, skip_obj != 0);
     dynamic_cloak_disturb(obj);
     dynamic_cloak_disturb(other);
     if (obj->tactical == TACTICAL_BREAK)
@@ -342,7 +322,7 @@ void collide_debris(dynamic* struck, shot* s)
 {
     const uint32_t cls = class_flags(struck);
     const object_def* def = moving_record_def(s);
-    if (!(s->flags & SHOT_ROCK)) {
+    if (!(s->flags & SHOTFLAG_ROCK)) {
         s->life_ms = -1;
         if (!(cls & CLASS_NO_COLLISION_DAMAGE)) {
             const bool person_fire = !(def && (def->flags & OBJDEF_WEAPON)) && is_person(s->owner);

@@ -81,6 +81,15 @@ protected:
         return s;
     }
 
+    // Takes an object out of its region and frees it.
+    void discard(dynamic* d)
+    {
+        region_remove_object(d->region_ptr, d, 0);
+        d->group = nullptr;
+        dynamic_free(d, 0);
+        delete d;
+    }
+
     static int calls(const char* text)
     {
         int n = 0;
@@ -123,13 +132,8 @@ TEST_F(Crash, TwoAnchoredObjectsAreNeverTested)
         b->manoeuvre = c.anchor_b ? MANOEUVRE_FIXED_ORBIT : MANOEUVRE_NONE;
         region_collisions(&space);
         EXPECT_EQ(b->last_collided == a, c.contact) << c.name;
-        region_remove_object(&space, a, 0);
-        region_remove_object(&space, b, 0);
-        a->group = nullptr;
-        dynamic_free(a, 0);
-        dynamic_free(b, 0);
-        delete a;
-        delete b;
+        discard(a);
+        discard(b);
     }
 }
 
@@ -154,13 +158,8 @@ TEST_F(Crash, ABodyMoreThanFiveTimesTheOthersRadiusIsNotMoved)
             EXPECT_EQ(calls("ship/ship"), 0) << c.big_radius;
         }
         damage_log.clear();
-        region_remove_object(&space, a, 0);
-        region_remove_object(&space, b, 0);
-        a->group = nullptr;
-        dynamic_free(a, 0);
-        dynamic_free(b, 0);
-        delete a;
-        delete b;
+        discard(a);
+        discard(b);
     }
 }
 
@@ -195,12 +194,8 @@ TEST_F(Crash, AHomingWeaponsTestIsChosenByItsTargetsRadius)
             EXPECT_EQ(w->velocity.x, 0.0) << c.name;
             EXPECT_EQ(damage_log[0].obj, target) << c.name;
         }
-        region_remove_object(&space, target, 0);
-        region_remove_object(&space, w, 0);
-        dynamic_free(target, 0);
-        dynamic_free(w, 0);
-        delete target;
-        delete w;
+        discard(target);
+        discard(w);
     }
 }
 
@@ -226,11 +221,8 @@ TEST_F(Crash, WeaponsOfOneKindAndOwnerPassThroughEachOther)
         EXPECT_EQ(m1->life_ms == -1, c.both_go) << c.name;
         EXPECT_EQ(m2->life_ms == -1, c.both_go) << c.name;
         EXPECT_EQ(calls("weapon"), 0) << c.name;   // no struck object
-        for (dynamic* m : {m1, m2}) {
-            region_remove_object(&space, m, 0);
-            dynamic_free(m, 0);
-            delete m;
-        }
+        discard(m1);
+        discard(m2);
     }
 }
 
@@ -330,10 +322,7 @@ TEST_F(Crash, LaserDamageIsAtLeastOnePerFrame)
         EXPECT_EQ(damage_log[1].text, "fragment");
         EXPECT_EQ(damage_log[1].amount, c.energy);
         EXPECT_EQ(s->life_ms, -1);
-        region_remove_object(&space, craft, 0);
-        craft->group = nullptr;
-        dynamic_free(craft, 0);
-        delete craft;
+        discard(craft);
         space.shots = nullptr;
         delete s;
     }
@@ -483,11 +472,8 @@ TEST_F(Crash, FriendlyCollisionsExchangeMomentumWithoutDamage)
         EXPECT_NE(b->velocity.x, 0.0) << c.name;
         EXPECT_EQ(a->last_collided, b) << c.name;
         EXPECT_EQ(b->owner_guard_ms, 1000) << c.name;
-        for (dynamic* d : {a, b}) {
-            region_remove_object(&space, d, 0);
-            dynamic_free(d, 0);
-            delete d;
-        }
+        discard(a);
+        discard(b);
     }
 }
 
@@ -552,12 +538,8 @@ TEST_F(Crash, ObjectsLeftOutOfThePass)
         region_collisions(&space);
         EXPECT_FALSE(b->object_flags & OBJBIT_COLLIDABLE) << c.name;
         EXPECT_EQ(b->last_collided, nullptr) << c.name;
-        for (dynamic* d : {a, b}) {
-            region_remove_object(&space, d, 0);
-            d->group = nullptr;
-            dynamic_free(d, 0);
-            delete d;
-        }
+        discard(a);
+        discard(b);
     }
 }
 
