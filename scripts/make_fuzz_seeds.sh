@@ -56,6 +56,8 @@ seed wav $(find "$data" -iname '*.wav' -size -64k)
 seed mp3 $(find "$data" -iname '*.mp3')
 seed texturedb $(find "$data/res" -iname 'texturedb.ini')
 text texturedb short.ini 'hull01.tga t f t 3\r\n#comment\r\nglow.tga f t f\r\n'
+seed skybox $(find "$data/res" -iname 'skybox.ini')
+text skybox odd.ini 'sky_a 1 2 3\r\nsky_a 999 -4 7\nshort 1 2\n\n  spaced   4 5 6'
 # A 2 x 1 PCX in three colour planes, for the image decoders.
 { printf '\012\005\001\010\0\0\0\0\001\0\0\0'; head -c 53 /dev/zero; printf '\003\002\0'; head -c 60 /dev/zero
   printf '\020\040\060\100\120\140'; } > "$out/image/tiny.pcx"

@@ -17,6 +17,7 @@ const FuzzTargetInfo fuzz_targets[] = {
     {"wav", fuzz_wav},             {"mp3", fuzz_mp3},
     {"texturedb", fuzz_texturedb},
     {"animlist", fuzz_animlist},   {"anim", fuzz_anim},         {"3dm", fuzz_3dm},
+    {"skybox", fuzz_skybox},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

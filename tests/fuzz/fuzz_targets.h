@@ -49,3 +49,4 @@ int fuzz_texturedb(const uint8_t* data, size_t size);
 int fuzz_animlist(const uint8_t* data, size_t size);
 int fuzz_anim(const uint8_t* data, size_t size);
 int fuzz_3dm(const uint8_t* data, size_t size);
+int fuzz_skybox(const uint8_t* data, size_t size);

@@ -1,0 +1,12 @@
+// Fuzz target of the sky colours "skybox.ini" (the colour table).
+#include "tests/fuzz/fuzz_targets.h"
+
+#include "engine/graphics/colourtable.h"
+
+int fuzz_skybox(const uint8_t* data, size_t size)
+{
+    ColourTable table;
+    table.Parse(reinterpret_cast<const char*>(data), size);
+    table.Lookup("sky_earth");
+    return 0;
+}
