@@ -5,6 +5,9 @@
 // order; a tex2D program samples its texture.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -271,6 +274,64 @@ TEST_F(ShaderGl, OutputsMeetInputsBySemanticAndTex2DSamples)
     EXPECT_EQ(at(px, SIZE - 10, 10), 0xFF00FF00u) << "top right";
     EXPECT_EQ(at(px, 10, SIZE - 10), 0xFF0000FFu) << "bottom left";
     EXPECT_EQ(at(px, SIZE - 10, SIZE - 10), 0xFFFFFFFFu) << "bottom right";
+}
+
+TEST_F(ShaderGl, EveryShippedPairOfBothSetsBuildsAndDrawsOnTheGlDevice)
+{
+    struct Row {
+        const char* file;
+        const char* vs;
+        const char* ps;
+        bool screen;
+    };
+    const Row rows[] = {
+        {"envmap_2_0_hi.vsh", "vs_2_0", "ps_2_0", false},      {"envmapSpec_2_0_hi.vsh", "vs_2_0", "ps_2_0", false},
+        {"dlight_2_0_hi.vsh", "vs_2_0", "ps_2_0", false},      {"dlightSpec_2_0_hi.vsh", "vs_2_0", "ps_2_0", false},
+        {"planet_2_0_hi.vsh", "vs_2_0", "ps_2_0", false},      {"planetCloud_2_0.vsh", "vs_2_0", "ps_2_0", false},
+        {"planetglow_1_1.vsh", "vs_1_1", "ps_1_1", false},     {"glowFullScreen_2_0.vsh", "vs_1_1", "ps_2_0", true},
+        {"glowFullScreen8Tap_2_0.vsh", "vs_1_1", "ps_2_0", true}, {"pos.vsh", "vs_1_1", nullptr, false},
+        {"planetGlowFade_1_1.vsh", "vs_1_1", "ps_1_1", false}, {"envmap_1_1_lo.vsh", "vs_1_1", "ps_1_1", false},
+        {"envmapSpec_1_1_hi.vsh", "vs_1_1", "ps_1_1", false},  {"dlight_1_1_hi.vsh", "vs_1_1", "ps_1_1", false},
+        {"planet_1_1_hi.vsh", "vs_1_1", "ps_1_1", false},      {"planetCloud_1_1_lo.vsh", "vs_1_1", "ps_1_1", false},
+        {"glowFullScreen_1_1.vsh", "vs_1_1", "ps_1_1", true},  {"glowFullScreen2_1_1.vsh", "vs_1_1", "ps_1_1", true},
+        {"specularAdd_1_1.vsh", "vs_1_1", "ps_1_1", false},    {"specularAddSpec_1_1.vsh", "vs_1_1", "ps_1_1", false},
+    };
+    const VertexElement mesh[] = {{0, 0, decltype_::float3, 0, declusage::position, 0},
+                                  {0, 12, decltype_::float3, 0, declusage::normal, 0},
+                                  {0, 24, decltype_::float2, 0, declusage::texcoord, 0},
+                                  {0, 32, decltype_::float2, 0, declusage::texcoord, 1},
+                                  decl_end()};
+    const VertexElement screen[] = {{0, 0, decltype_::float4, 0, declusage::position, 0}, decl_end()};
+    const float quad[4][4] = {{1, 1, 0, 1}, {-1, 1, 0, 1}, {-1, -1, 0, 1}, {1, -1, 0, 1}};
+    sphere_matrices();
+    // The device layer reports a program that GL does not build on the error stream.
+    testenv::TempDir errors_dir("ShaderErrors");
+    const std::string errors_path = errors_dir / "stderr.txt";
+    fflush(stderr);
+    const int saved = dup(2);
+    const int sink = open(errors_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(sink, 0);
+    dup2(sink, 2);
+    for (const Row& r : rows) {
+        ShaderPair pair;
+        pair.Compile(r.file, "vs_main", r.vs, r.ps != nullptr, "ps_main", r.ps ? r.ps : "");
+        EXPECT_FALSE(pair.IsEmpty()) << r.file;
+        EXPECT_EQ(pair.pixelProgram != nullptr, r.ps != nullptr) << r.file;
+        EXPECT_EQ(pair.CreateVertexDeclaration(r.screen ? screen : mesh), ok) << r.file;
+        begin();
+        m->SetShaderConstants(&pair);
+        if (r.screen) EXPECT_EQ(dev()->draw_primitive_up(pt::triangle_fan, 2, quad, 16), ok) << r.file;
+        else draw_sphere();
+        pair.EndPixelShader();
+        end();
+    }
+    fflush(stderr);
+    dup2(saved, 2);
+    close(saved);
+    close(sink);
+    std::string errors;
+    ASSERT_TRUE(testenv::read_file(errors_path, errors));
+    EXPECT_EQ(errors.find("failed to build"), std::string::npos) << errors;
 }
 
 }  // namespace
