@@ -544,3 +544,63 @@ TEST_F(Crash, ObjectsLeftOutOfThePass)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Crash, TwoCraftOnOneTargetSpreadAcrossTheLineToIt)
+{
+    struct Case {
+        const char* name;
+        float ra, rb;
+        bool a_moves, b_moves;
+    } cases[] = {
+        {"equal radii", 4.0f, 4.0f, true, true},
+        {"a smaller", 2.0f, 4.0f, true, false},
+        {"b smaller", 4.0f, 2.0f, false, true},
+    };
+    for (const Case& c : cases) {
+        dynamic* target = body(space, DEF_STATION, {1000, 0, 0}, {1000, 0, 0}, 50.0f);
+        dynamic* a = body(space, DEF_CRAFT, {0, 0, 0}, {0, 0, 0}, c.ra);
+        dynamic* b = body(space, DEF_CRAFT, {3, 4, 0}, {3, 4, 0}, c.rb);
+        a->target = b->target = target;
+        collide_separate(a, b);
+        // In the target's axes the part along its x axis is dropped: b moves
+        // along +y by half a's radius, a along -y by half b's.
+        EXPECT_NEAR(b->steering.y, c.b_moves ? c.ra * 0.5 : 0.0, 1e-6) << c.name;
+        EXPECT_NEAR(a->steering.y, c.a_moves ? -c.rb * 0.5 : 0.0, 1e-6) << c.name;
+        EXPECT_EQ(a->steering.x, 0.0) << c.name;
+        discard(target);
+        discard(a);
+        discard(b);
+    }
+}
+
+TEST_F(Crash, AGrenadeBouncesOffABodyThatKeepsItsVelocity)
+{
+    dynamic* wall = body(space, DEF_CRAFT, {0, 0, 0}, {0, 0, 0}, 8.0f, &hull_a);
+    wall->velocity = {0, 3, 0};
+    dynamic* g = body(space, DEF_GRENADE, {-20, 0, 0}, {-6, 0, 0}, 1.0f);
+    const vec3d before = g->velocity;
+    region_collisions(&space);
+    EXPECT_EQ(wall->velocity.x, 0.0);
+    EXPECT_EQ(wall->velocity.y, 3.0);
+    EXPECT_NE(g->velocity.x, before.x);
+    EXPECT_TRUE(damage_log.empty());
+}
+
+TEST_F(Crash, WalkingPersonsStepBackInsteadOfBouncing)
+{
+    dynamic* wall = body(space, DEF_STATION, {0, 0, 0}, {0, 0, 0}, 8.0f, &hull_a);
+    dynamic* p = body(space, DEF_PERSON, {-20, 0, 0}, {-5.5, 0, 0}, 1.0f);
+    p->tactical = TACTICAL_WALK_AHEAD;
+    const vec3d where = p->position;
+    region_collisions(&space);
+    // The pair is seen from both sides: the first bump backs the walker off,
+    // the second (now backing off) makes it pause.
+    EXPECT_EQ(p->tactical, TACTICAL_WALK_PAUSE);
+    EXPECT_EQ(p->position.x, where.x);   // not set back
+    EXPECT_FALSE(p->object_flags & OBJBIT_PUSHED);
+    EXPECT_EQ(wall->last_collided, nullptr);
+}
+
+}  // namespace
