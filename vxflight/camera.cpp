@@ -28,3 +28,5 @@ void set_external_view(int, int, float)
 }
 
 dynamic* followed_missile = nullptr;
+
+uint8_t object_inspector_open = 0;

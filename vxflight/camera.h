@@ -49,3 +49,6 @@ void set_external_view(int kind, int mode, float distance_factor);
 // The missile the camera follows, null when none; a weapon that detonates
 // lets go of it.
 extern dynamic* followed_missile;
+
+// 1 while the object inspector is up (its camera takes the arrow keys).
+extern uint8_t object_inspector_open;

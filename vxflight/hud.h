@@ -15,3 +15,8 @@ void hud_clip_full_screen();
 
 // Forgets the route shown on the HUD. For now: nothing (no route shown).
 void hud_route_reset();
+
+// Steps the selected missile type (0 next, 1 previous). For now: nothing.
+void hud_missile_cycle(int direction);
+// Cancels the route shown on the left display. For now: nothing.
+void hud_route_cancel();

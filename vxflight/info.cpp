@@ -122,3 +122,7 @@ int32_t info_object_class_flags(const dynamic* obj)
 {
     return obj && obj->def ? static_cast<int32_t>(obj->def->flags) : 0;
 }
+
+bool info_object_is_planetary(const dynamic*) { return false; }
+bool info_object_is_nav_site(const dynamic*) { return false; }
+bool info_power_available(dynamic*, int, int) { return true; }

@@ -75,3 +75,11 @@ bool info_emd_available(dynamic* obj);
 // from persons' shots that are not weapons). For now: the definition's
 // flags (0 without a definition); site objects have no words of their own yet.
 int32_t info_object_class_flags(const dynamic* obj);
+
+// Whether an object stands for a planet or moon site (types 1-3), or a
+// navigation site (types 4-6). For now: false (objects carry no site yet).
+bool info_object_is_planetary(const dynamic* obj);
+bool info_object_is_nav_site(const dynamic* obj);
+// Whether the craft has the power share of a system (system, level). For
+// now: true.
+bool info_power_available(dynamic* craft, int system, int level);

@@ -36,3 +36,26 @@ extern float key_repeat_guard[KEY_REPEAT_GUARDS];
 // For now without the fuel and mobility tests, the reactor output and the
 // sound.
 void craft_reactor_start(dynamic* craft);
+
+// Ship actions the key commands use.
+void dynamic_set_shields(dynamic* craft, int mode, int percent);
+void player_set_shields(int mode, int percent);
+// Throttle from the step table (0-9: 1, 5, 10, 20, 35, 50, 67, 75, 100, 0 % of VMAX).
+void craft_throttle_set(dynamic* craft, int step);
+// The digit keys: radar filter bits, throttle steps or an other craft's turret.
+bool digit_key_command(dynamic* craft, int digit);
+void radar_mode_cycle(dynamic* craft);
+void player_target_clear(dynamic* craft);
+void tow_request(dynamic* craft);
+// Tractor beam and cloak. For now: nothing happens.
+void tractor_engage(dynamic* craft);
+void cloak_engage(dynamic* craft);
+// Hyperspace jump to the selected target. For now (no anomalies): the
+// refusals only.
+void jump_request(dynamic* craft);
+// Cheat: an object in the world is killed (the repair comes with the model reset).
+void cheat_kill_or_repair(dynamic* object);
+
+// The player's weapon requests and the key pass's own flags.
+extern int other_key_pressed;
+extern int alt_was_held;

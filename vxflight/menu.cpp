@@ -15,3 +15,6 @@ void palette_load(int word, int /*second_word*/)
 }
 
 PopupMenu* menu_current = nullptr;
+
+void menu_close_all() { menu_current = nullptr; }
+bool menu_current_stays_open() { return false; }

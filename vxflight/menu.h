@@ -31,3 +31,8 @@ struct HotArea {
     // any other kind scales its far edges too.
     bool Contains(int x, int y) const;
 };
+
+// Closes every open pop-up menu. For now: forgets the current one.
+void menu_close_all();
+// Whether the open pop-up menu is marked to stay open. For now: false.
+bool menu_current_stays_open();

@@ -3,3 +3,11 @@
 void wingman_menu_reset() {}
 
 int32_t menu_state = 0;
+
+int32_t pending_question = 0;
+
+bool orders_key_dispatch(int32_t, int32_t)
+{
+    if (menu_state == 11) menu_state = 0;
+    return false;
+}

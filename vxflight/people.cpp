@@ -4,8 +4,12 @@
 #include "vxflight/objdefs.h"
 
 // Crew speech is not built yet: messages are counted, never shown.
+#include <string>
+
 namespace {
 int g_said = 0;
+std::string g_last_text, g_last_voice;
+int g_last_priority = 0;
 }
 
 void models_release_preloaded() {}
@@ -25,13 +29,20 @@ void people_clear() {}
 
 void people_draw_messages(int, int, int, int) {}
 
-int people_say(int speaker, const char* /*text*/, const char* const* /*voices*/, int /*display_ms*/,
-               int /*colour*/, int /*priority*/)
+int people_say(int speaker, const char* text, const char* const* voices, int /*display_ms*/, int /*colour*/,
+               int priority)
 {
     if (speaker < 0 || speaker > 16) return -1;
     ++g_said;
+    g_last_text = text ? text : "";
+    g_last_voice = voices && voices[0] ? voices[0] : "";
+    g_last_priority = priority;
     return speaker;
 }
+
+const char* people_last_text() { return g_last_text.c_str(); }
+const char* people_last_voice() { return g_last_voice.c_str(); }
+int people_last_priority() { return g_last_priority; }
 
 int people_said_count()
 {
@@ -66,3 +77,8 @@ bool dynamic_is_naval(const dynamic* obj)
     return def->kind == 17 || def->kind == 32 || def->kind == 33 ||
            (def->kind == 24 && !(def->flags & OBJDEF_FREE_FLYING));
 }
+
+int perscan_shown = 0;
+void perscan_open() {}
+void player_exit_craft(region*, int) {}
+void player_on_foot_update(dynamic*, int) {}

@@ -23,8 +23,12 @@ void people_draw_messages(int left, int right, int top, int bottom);
 // question code. Returns the queue index, -1 when the message was dropped.
 int people_say(int speaker, const char* text, const char* const* voices, int display_ms, int colour,
                int priority);
-// Number of messages queued since start-up (for inspection).
+// Number of messages queued since start-up, and the text, first voice and
+// priority flag or question code of the last one (for inspection).
 int people_said_count();
+const char* people_last_text();
+const char* people_last_voice();
+int people_last_priority();
 
 struct dynamic;
 // A person's step when its update asked to act. For now: nothing.
@@ -47,3 +51,13 @@ void dynamic_fire_decloak(dynamic* obj);
 // True for the naval class kinds: 17, 32, 33, and 24 without the flight
 // flag 0x8.
 bool dynamic_is_naval(const dynamic* obj);
+
+
+// The personnel scanner is on screen.
+extern int perscan_shown;
+// Sets the personnel scanner up. For now: nothing.
+void perscan_open();
+// The player leaves the craft on foot. For now: nothing.
+void player_exit_craft(struct region* r, int mode);
+// The player's on-foot control for one frame. For now: nothing.
+void player_on_foot_update(dynamic* person, int ms);

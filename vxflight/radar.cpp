@@ -4,3 +4,8 @@ int radar_selected_contact = -1;
 uint8_t* radar_contact_block = nullptr;
 
 void radar_refresh_contact_colour(dynamic*) {}
+
+bool radar_select_nearest(int) { return false; }
+void radar_cycle_target(int) {}
+void radar_get_ahead_target() {}
+int radar_label_mode = 0;

@@ -16,3 +16,14 @@ extern uint8_t* radar_contact_block;
 struct dynamic;
 // Refreshes the colour of an object's radar contact. For now: nothing.
 void radar_refresh_contact_colour(dynamic* obj);
+
+// Selects the nearest contact of a kind mask as the selected target; false
+// when none qualifies. For now: no contacts, false.
+bool radar_select_nearest(int mask);
+// Steps the selected target through the contacts (0 re-select, 1 previous,
+// 2 next, 3 the next of another kind). For now: nothing.
+void radar_cycle_target(int direction);
+// Selects the contact nearest the line of sight. For now: nothing.
+void radar_get_ahead_target();
+// The contact label mode, 0-7.
+extern int radar_label_mode;

@@ -17,3 +17,5 @@ void tacops_reset_state()
     for (dynamic*& d : menu_recent_observed) d = nullptr;
     tacops_selected_object = nullptr;
 }
+
+int32_t tacops_key(int32_t code, int32_t) { return code; }

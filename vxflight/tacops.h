@@ -11,3 +11,8 @@ void tacops_forget_object(dynamic* obj);
 // Clears the three menu object lists and the tactical-map state (its
 // selection).
 void tacops_reset_state();
+
+#include <cstdint>
+// A key while the tactical map is up: the map's own keys are taken (0), the
+// rest come back for the flight keys. For now: every key comes back.
+int32_t tacops_key(int32_t code, int32_t ch);

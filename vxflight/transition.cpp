@@ -71,3 +71,6 @@ bool dynamic_place_on_ground(dynamic* obj, double x, double y)
 int32_t planet_entry_state = 0;
 
 void player_enter_planet(const vec3d&) {}
+
+void dock_command(dynamic*) {}
+double dynamic_ceiling_altitude(const dynamic*) { return 4267.2; }

@@ -46,3 +46,9 @@ extern int32_t planet_entry_state;
 // the given point (the site object's position) and starts the entry
 // sequence. For now: nothing.
 void player_enter_planet(const vec3d& point);
+
+// The dock command for the selected target (Alt+D). For now: nothing.
+void dock_command(dynamic* craft);
+// The height above ground below which a craft cannot climb back to space.
+// For now: the atmosphere's altitude ceiling, 4,267.2 m.
+double dynamic_ceiling_altitude(const dynamic* craft);

@@ -21,6 +21,9 @@ void designated_target_fire() {}
 
 #include "engine/models/model_instance.h"
 #include "vxflight/dynamic.h"
+#include "vxflight/mainloop.h"
+
+#include <cstdio>
 
 void group_item_set_xform(object_header* obj, const ModelInstance* instance)
 {
@@ -34,4 +37,17 @@ void dynamic_launch_ordnance(dynamic*, int kind)
 {
     if (kind >= 0 && kind < 8)
         ++ordnance_launches[kind];
+}
+
+int32_t requested_screen = 20;
+int screenshot_request = 0;
+
+void set_screen(int screen, const char* text, int return_to)
+{
+    std::snprintf(end_reason, sizeof end_reason, "%s", text ? text : "");
+    return_screen = int16_t(return_to);
+    requested_screen = screen;
+    // The computer screens are not built: only the two ends of the game loop
+    // leave the flight screen.
+    if (screen == 98 || screen == 99) active_screen = int16_t(screen);
 }

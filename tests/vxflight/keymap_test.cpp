@@ -1,0 +1,332 @@
+// The flight key commands: the Alt tap, mouse fire, the key loop's end and
+// hand-over rules, and the ship actions the keys run.
+#include "vxflight/keymap.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+#include "host/input/input.h"
+#include "host/win/crand.h"
+#include "host/win/keys.h"
+#include "platform/input.h"
+#include "platform/settings.h"
+#include "player_assets/papi.h"
+#include "vxflight/camera.h"
+#include "vxflight/control.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/mainloop.h"
+#include "vxflight/objdefs.h"
+#include "vxflight/orders.h"
+#include "vxflight/people.h"
+#include "vxflight/radar.h"
+#include "vxflight/region.h"
+#include "vxflight/regupdate.h"
+#include "vxflight/vxmain.h"
+#include "vxflight/worldframe.h"
+
+namespace {
+
+class FlightKeys : public ::testing::Test {
+protected:
+    object_def def{};
+    region space{}, surface{};
+    craft_slot* craft = nullptr;
+
+    void SetUp() override
+    {
+        settings_construct();
+        ASSERT_NE(directinput_create(), nullptr);
+        ASSERT_TRUE(game_settings().SettingsOpenDevices(nullptr, directinput_object()));
+        key_state_clear();
+        keyboard_open();
+        controller_state = controller_state_record{};
+        mouse_flight = 0;
+        joystick_turret_aim = 0;
+        other_key_pressed = 0;
+        alt_was_held = 0;
+        perscan_shown = 0;
+        menu_state = 0;
+        pending_question = 0;
+        view_state = 0;
+        opt_cheats = 0;
+        player_gun_request = player_missile_request = player_missile_latch = 0;
+        screenshot_request = 0;
+        requested_screen = 20;
+        def.vmax = 1000;
+        region_clear(&space);
+        region_clear(&surface);
+        surface.kind = 1;
+        craft = &craft_slots[0];
+        craft_slot_reset(craft);
+        craft->slot_index = 0;
+        std::memset(craft->kind_flags, 0, sizeof craft->kind_flags);
+        craft->kind_flags[KIND_FLAG_COMMAND_CRAFT] = 1;
+        craft->def = &def;
+        craft->region_ptr = &space;
+        craft->presence = PRESENCE_IN_WORLD;
+        craft->launch_state = LAUNCH_IN_WORLD;
+        craft->shields_max = 100;
+        player_object = craft;
+        papi = papi_reset();
+        papi->values[8] = 10;  // shield power allotted
+    }
+    void TearDown() override
+    {
+        keyboard_open();
+        key_state_clear();
+        for (int b = 1; b <= 8; ++b) mouse(b, false);
+        player_object = nullptr;
+        craft_slot_reset(craft);
+        // The slot outlives the fixture: nothing may point into it.
+        craft->def = nullptr;
+        craft->region_ptr = nullptr;
+        craft->matched = nullptr;
+        craft->selected_target = nullptr;
+        craft->presence = 0;
+        craft->slot_index = 0;
+        papi_destroy(papi);
+        delete papi;
+        papi = nullptr;
+        settings_destroy();
+        directinput_release();
+    }
+    void hold(SDL_Scancode sc, bool down = true)
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = sc;
+        input_feed_event(e);
+        key_state_note(sc, down);
+    }
+    void mouse(int button, bool down)
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = static_cast<uint8_t>(button);
+        input_feed_event(e);
+    }
+    void press(std::initializer_list<int32_t> codes)
+    {
+        for (int32_t c : codes) ASSERT_GT(inject_key(c), 0);
+    }
+};
+
+TEST_F(FlightKeys, LoneAltTapTogglesMouseFlight)
+{
+    controller_state.kind = CONTROLLER_MOUSE;
+    hold(SDL_SCANCODE_LALT);
+    key_commands();
+    hold(SDL_SCANCODE_LALT, false);
+    key_commands();
+    EXPECT_EQ(mouse_flight, 1);
+    // Alt with another key in between does not toggle.
+    hold(SDL_SCANCODE_LALT);
+    key_commands();
+    press({245});  // Alt+X arrives while Alt is held
+    key_commands();
+    hold(SDL_SCANCODE_LALT, false);
+    key_commands();
+    EXPECT_EQ(mouse_flight, 1);
+    // Without the mouse controller mouse flight is off.
+    controller_state.kind = CONTROLLER_NONE;
+    key_commands();
+    EXPECT_EQ(mouse_flight, 0);
+}
+
+TEST_F(FlightKeys, RightButtonRaisesOneRequestPerFrameAndTheLatchHoldsIt)
+{
+    controller_state.kind = CONTROLLER_MOUSE;
+    mouse_flight = 1;
+    mouse(3, true);  // SDL's right button
+    // The buttons are read from the devices' last snapshot, which the bound
+    // actions of the pass before took.
+    key_commands();
+    for (int frame = 0; frame < 3; ++frame) {
+        key_commands();
+        EXPECT_EQ(player_missile_request, 1) << frame;
+        player_missile_latch = 1;  // the region update launched one and latched
+    }
+    EXPECT_EQ(player_missile_latch, 1);
+    mouse(3, false);
+    key_commands();
+    key_commands();
+    EXPECT_EQ(player_missile_request, 0);
+    EXPECT_EQ(player_missile_latch, 0);
+}
+
+TEST_F(FlightKeys, AnUnlistedCodeEndsThePassAndLeavesTheRest)
+{
+    press({28, 417, 57});  // Enter, Ctrl+W (not listed), Space
+    key_commands();
+    EXPECT_EQ(player_gun_request, 1);
+    EXPECT_EQ(player_missile_request, 0);
+    key_commands();
+    EXPECT_EQ(player_missile_request, 1);
+}
+
+TEST_F(FlightKeys, ScannerTakesTheFirstKeyButNotTheScreenshotKey)
+{
+    perscan_shown = 1;
+    press({434});
+    key_commands();
+    EXPECT_EQ(screenshot_request, 1);
+    EXPECT_EQ(perscan_shown, 1);
+    press({28, 28});
+    key_commands();
+    EXPECT_EQ(perscan_shown, 0);
+    EXPECT_EQ(player_gun_request, 1);  // the second Enter fired
+}
+
+TEST_F(FlightKeys, DigitsSetTheThrottleOrTheRadarFilter)
+{
+    craft->reactor_running = 1;
+    craft->engines_running = 1;
+    press({2});  // '1': step 0, 1 % of VMAX
+    key_commands();
+    EXPECT_EQ(craft->throttle, 10);
+    EXPECT_EQ(boost_reference_speed, 10);
+    craft->right_display = 7;
+    craft->radar_mode = 0;
+    const uint32_t filter = craft->radar_filter;
+    press({2});
+    key_commands();
+    EXPECT_EQ(craft->throttle, 10);
+    EXPECT_EQ(craft->radar_filter, filter ^ 32u);
+    EXPECT_EQ(radar_selected_contact, -1);
+    // On the surface radar digit 7 sets all seven bits, 8 clears them.
+    craft->radar_mode = 3;
+    press({9});
+    key_commands();
+    EXPECT_EQ(craft->radar_filter & 0x7F0000u, 0x7F0000u);
+    press({10});
+    key_commands();
+    EXPECT_EQ(craft->radar_filter & 0x7F0000u, 0u);
+}
+
+TEST_F(FlightKeys, MinusRaisesAndKeypadMinusLowersTheThrottle)
+{
+    craft->throttle = 40;
+    press({12, 12, 74});
+    key_commands();
+    EXPECT_EQ(craft->throttle, 41);
+    craft->kind_flags[KIND_FLAG_COMMAND_CRAFT] = 0;
+    craft->kind_flags[KIND_FLAG_OTHER_CRAFT] = 1;
+    press({78});
+    key_commands();
+    EXPECT_EQ(craft->throttle, 41);
+}
+
+TEST_F(FlightKeys, ScreensPowerAndViews)
+{
+    // Alt+L flying a fighter ends the pass without a screen.
+    view_state = 6;
+    press({238, 28});
+    key_commands();
+    EXPECT_EQ(requested_screen, 20);
+    EXPECT_EQ(player_gun_request, 0);
+    key_commands();  // the Enter behind it waits for the next pass
+    EXPECT_EQ(player_gun_request, 1);
+    view_state = 0;
+    press({238});
+    key_commands();
+    EXPECT_EQ(requested_screen, 18);
+    // F1-F6 do nothing once the evacuation pod is out.
+    view_state = 3;
+    craft->launch_state = LAUNCH_POD_OUT;
+    press({59});
+    key_commands();
+    EXPECT_EQ(view_state, 3);
+    craft->launch_state = LAUNCH_IN_WORLD;
+    press({59});
+    key_commands();
+    EXPECT_EQ(view_state, 0);
+}
+
+TEST_F(FlightKeys, ShiftNineInSpaceStartsAJumpRequest)
+{
+    dynamic station;
+    craft->selected_target = &station;  // not a planet: a jump
+    const int before = people_said_count();
+    press({110});
+    key_commands();
+    EXPECT_EQ(people_said_count(), before + 1);
+    EXPECT_STREQ(people_last_text(), "VXV81IFO");  // no jump possible yet
+}
+
+TEST_F(FlightKeys, ShieldSetterSteps)
+{
+    struct Step { int mode; int16_t level; const char* said; };
+    craft->shield_setting = 0;
+    const Step steps[] = {{1, 25, "VXV87FTO"}, {1, 50, "VXV87HTO"}, {2, 100, "VXV87HTO"}, {1, 100, nullptr},
+                          {3, 75, "VXV87HTO"}, {4, 0, "VXV87GTO"}};
+    for (const Step& s : steps) {
+        const int before = people_said_count();
+        player_set_shields(s.mode, 0);
+        EXPECT_EQ(craft->shield_setting, s.level) << s.mode;
+        if (s.said) {
+            EXPECT_STREQ(people_last_text(), s.said);
+        } else {
+            EXPECT_EQ(people_said_count(), before);
+        }
+    }
+    craft->shield_setting = 10;
+    player_set_shields(3, 0);
+    EXPECT_EQ(craft->shield_setting, 0);  // not -15
+    EXPECT_STREQ(people_last_text(), "VXV87GTO");
+    // Without shield power nothing changes.
+    papi->values[8] = 0;
+    player_set_shields(2, 0);
+    EXPECT_EQ(craft->shield_setting, 0);
+}
+
+TEST_F(FlightKeys, ThrottleStepsTowAndRadarModes)
+{
+    craft->engines_running = 1;
+    struct Case { int step; int32_t throttle; };
+    for (Case c : {Case{8, 1000}, Case{0, 10}, Case{9, 0}, Case{4, 350}}) {
+        craft_throttle_set(craft, c.step);
+        EXPECT_EQ(craft->throttle, c.throttle) << c.step;
+        EXPECT_EQ(craft->engines_running, 1);
+    }
+    // Tows are due 15 minutes per request from now.
+    game_minute = 100;
+    papi->tow_state = 0;
+    crt_srand(0);
+    tow_request(craft);
+    EXPECT_EQ(papi->tow_due_minute, 115);
+    papi->tow_state = 0;
+    tow_request(craft);
+    EXPECT_EQ(papi->tow_due_minute, 130);
+    // Radar modes: space wraps past 3 to 2, a surface skips 2.
+    craft->radar_mode = 3;
+    radar_mode_cycle(craft);
+    EXPECT_EQ(craft->radar_mode, 2);
+    craft->region_ptr = &surface;
+    craft->radar_mode = 1;
+    radar_mode_cycle(craft);
+    EXPECT_EQ(craft->radar_mode, 3);
+    // A stepped display only acknowledges.
+    craft->display_stepped = 1;
+    radar_mode_cycle(craft);
+    EXPECT_EQ(craft->radar_mode, 3);
+    EXPECT_EQ(craft->display_stepped, 0);
+}
+
+TEST_F(FlightKeys, TargetClearKeepsAHeldSelectionOnce)
+{
+    dynamic target;
+    craft->selected_target = &target;
+    craft->target_lock = 1;
+    press({45});
+    key_commands();
+    EXPECT_EQ(craft->selected_target, &target);
+    EXPECT_EQ(craft->target_lock, 0);
+    press({45});
+    key_commands();
+    EXPECT_EQ(craft->selected_target, nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,294 @@
+#include "vxflight/keymap.h"
+
+#include <string>
+
+#include "player_assets/papi.h"
+#include "vxflight/dyn_access.h"
+#include "vxflight/dyn_ai.h"
+#include "vxflight/dyn_tags.h"
+#include "vxflight/mainloop.h"
+#include "vxflight/objdefs.h"
+#include "vxflight/radar.h"
+#include "vxflight/region.h"
+#include "vxflight/control.h"
+#include "vxflight/dyn_gen.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/msgtree.h"
+#include "vxflight/people.h"
+#include "host/win/crand.h"
+#include "vxflight/dyn_kill.h"
+#include "vxflight/vecmath.h"
+#include "vxflight/vxmain.h"
+#include "vxflight/vxsound.h"
+
+namespace {
+
+// Fuel stock item of the player's assets.
+constexpr int ITEM_FUEL = 71;
+
+void speaker_say(int speaker, const char* key, int ms)
+{
+    const std::string voice = std::string(key) + ".WAV";
+    const char* const voices[2] = {voice.c_str(), nullptr};
+    people_say(speaker, msg_lookup(key), voices, ms, 15, 0);
+}
+
+void officer_say(const char* key) { speaker_say(8, key, 500); }
+
+// The system speaker without a voice.
+void system_say(const char* key, int ms, int flag)
+{
+    people_say(0, msg_lookup(key), nullptr, ms, 15, flag);
+}
+
+// Percentages of the maximum speed for the throttle steps 0-9.
+constexpr int throttle_percent[10] = {1, 5, 10, 20, 35, 50, 67, 75, 100, 0};
+
+// The radar filter bits the digits toggle: on a surface and elsewhere.
+constexpr uint32_t surface_filter_bits[7] = {0x10000, 0x20000, 0x40000, 0x80000, 0x100000, 0x400000, 0x200000};
+constexpr uint32_t space_filter_bits[10] = {32, 256, 16, 64, 0x4000, 8192, 512, 128 | 8, 1, 4};
+
+// The shared scheme of the two shield setters; false when nothing may change.
+bool shield_step(craft_slot* s, int mode, int percent, int16_t* before)
+{
+    dynamic* craft = s;
+    if (dynamic_is_command_craft(craft) && (!papi || papi_system_power(papi, 8) == 0)) return false;
+    const int32_t m = craft->shields_max;
+    int32_t l = s->shield_setting;
+    *before = s->shield_setting;
+    switch (mode) {
+    case 0: l = mul_div(m, percent, 100); break;
+    case 1: l += m / 4; if (m < l) l = m; break;
+    case 2: l = m; break;
+    case 3: l -= m / 4; if (l < 0) l = 0; break;
+    case 4: l = 0; break;
+    default: break;
+    }
+    s->shield_setting = int16_t(l);
+    if (l != 0) tractor_release(craft);
+    return true;
+}
+
+void shield_report(const craft_slot* s, int16_t before)
+{
+    if (s->shield_setting == before) return;
+    officer_say(s->shield_setting == 0 ? "VXV87GTO" : before != 0 ? "VXV87HTO" : "VXV87FTO");
+}
+
+}  // namespace
+
+void tractor_release(dynamic* craft)
+{
+    if (craft) craft->tractor_target = nullptr;
+}
+
+void cloak_disengage(dynamic* craft)
+{
+    if (craft) craft->cloak_state = 0;
+}
+
+void shields_down(dynamic* craft)
+{
+    if (craft_slot* s = craft_slot_of(craft)) s->shield_setting = 0;
+}
+
+void craft_engines_stop(dynamic* craft)
+{
+    if (craft_slot* s = craft_slot_of(craft)) s->engines_running = 0;
+}
+
+void craft_engines_start(dynamic* craft)
+{
+    craft_slot* s = craft_slot_of(craft);
+    if (!s) return;
+    if (dynamic_is_command_craft(craft)) {
+        const bool fuel = (papi && papi_item_count(papi, ITEM_FUEL) > 0) || s->fuel > 0;
+        if (!papi || papi_system_power(papi, 3) < 5 || !fuel || dynamic_is_immobile(craft)) return;
+    } else {
+        if (s->fuel <= 0) return;
+        if (!s->kind_flags[KIND_FLAG_SHUTTLE] && dynamic_is_immobile(craft)) return;
+    }
+    if (s->engines_running || !s->reactor_running) return;
+    s->engines_running = 1;
+    sound_play(dynamic_is_command_craft(craft) ? "CC_ENGINE_START.WAV" : "FIGHTER_ENGINE_START.WAV", nullptr, craft,
+               0.0f, 1.0f, 0.0f);
+    make_contrail(craft);
+}
+
+void weapons_arm(dynamic* craft)
+{
+    craft_slot* s = craft_slot_of(craft);
+    if (!s || s->weapons_armed) return;
+    s->weapons_armed = 1;
+    if (dynamic_is_command_craft(craft)) officer_say("VXV87MTO");
+}
+
+void craft_reactor_stop(dynamic* craft)
+{
+    if (craft_slot* s = craft_slot_of(craft)) s->reactor_running = 0;
+}
+
+int mouse_flight = 0;
+int joystick_turret_aim = 0;
+int roll_yaw_exchange = 0;
+float key_repeat_guard[KEY_REPEAT_GUARDS] = {};
+
+void craft_reactor_start(dynamic* craft)
+{
+    craft_slot* s = craft_slot_of(craft);
+    if (!s || !s->kind_flags[KIND_FLAG_COMMAND_CRAFT] || s->launch_state != LAUNCH_IN_WORLD || s->reactor_running)
+        return;
+    s->reactor_running = 1;
+}
+
+void dynamic_set_shields(dynamic* craft, int mode, int percent)
+{
+    craft_slot* s = craft_slot_of(craft);
+    if (!s || craft->shields_max == 0) return;
+    int16_t before = 0;
+    if (!shield_step(s, mode, percent, &before)) return;
+    if (dynamic_is_command_craft(craft) && craft == player_object) shield_report(s, before);
+}
+
+void player_set_shields(int mode, int percent)
+{
+    craft_slot* s = craft_slot_of(player_object);
+    if (!s) return;
+    int16_t before = 0;
+    if (!shield_step(s, mode, percent, &before)) return;
+    if (dynamic_is_command_craft(player_object)) shield_report(s, before);
+}
+
+void craft_throttle_set(dynamic* craft, int step)
+{
+    craft_slot* s = craft_slot_of(craft);
+    if (!s || step < 0 || step > 9) return;
+    const int32_t vmax = craft->def ? craft->def->vmax : 0;
+    const int32_t before = s->throttle;
+    s->throttle = int32_t(double(throttle_percent[step] * vmax) * 0.01);
+    if (dynamic_is_command_craft(craft)) {
+        if (before == 0 && s->throttle != 0) speaker_say(2, "VXV81AFO", 500);
+        else if (before != 0 && s->throttle == 0) speaker_say(2, "VXV81BFO", 500);
+    }
+    if (s->throttle != 0 && !s->engines_running) craft_engines_start(craft);
+}
+
+bool digit_key_command(dynamic* craft, int digit)
+{
+    craft_slot* s = craft_slot_of(craft);
+    if (!s || digit < 0 || digit > 9) return false;
+    if (s->right_display == 7) {
+        if (s->radar_mode == 3) {
+            if (digit <= 6) s->radar_filter ^= surface_filter_bits[digit];
+            else if (digit == 7) s->radar_filter |= 0x7F0000u;
+            else if (digit == 8) s->radar_filter &= ~0x7F0000u;
+        } else {
+            s->radar_filter ^= space_filter_bits[digit];
+        }
+        radar_selected_contact = -1;
+        radar_cycle_target(0);
+        return true;
+    }
+    const bool person = craft->def && object_def_is_person(craft->def);
+    if (!person && !s->kind_flags[KIND_FLAG_OTHER_CRAFT]) {
+        craft_throttle_set(craft, digit);
+        const int32_t vmax = craft->def ? craft->def->vmax : 0;
+        boost_reference_speed = int32_t(double(throttle_percent[digit] * vmax) * 0.01);
+        return true;
+    }
+    if (s->kind_flags[KIND_FLAG_OTHER_CRAFT]) {
+        int32_t& turret = s->gun_seat[0];
+        int32_t& gun = s->gun_seat[1];
+        if (digit == turret) {
+            if (dynamic_turret_state(craft, turret, gun + 1)) ++gun;
+            else if (dynamic_turret_state(craft, turret, 0)) gun = 0;
+        } else if (dynamic_turret_state(craft, digit, 0)) {
+            turret = digit;
+            gun = 0;
+        }
+        return true;
+    }
+    return false;
+}
+
+void radar_mode_cycle(dynamic* craft)
+{
+    craft_slot* s = craft_slot_of(craft);
+    if (!s) return;
+    if (s->display_toggles[1] == 0) s->display_toggles[1] = 1;
+    s->display_key = 0;
+    if (s->display_stepped) {
+        s->display_stepped = 0;
+        return;
+    }
+    radar_selected_contact = -1;
+    const bool surface = craft->region_ptr && region_kind(craft->region_ptr) != 0;
+    const bool person = s->kind_flags[KIND_FLAG_ON_FOOT] != 0;
+    int mode = s->radar_mode + 1;
+    if (mode > (person ? 5 : 3)) mode = surface ? 0 : 2;
+    if (surface && mode == 2) mode = 3;
+    s->radar_mode = uint8_t(mode);
+}
+
+void player_target_clear(dynamic* craft)
+{
+    craft_slot* s = craft_slot_of(craft);
+    if (!s) return;
+    craft->next_nav = nullptr;
+    craft->order_region = -1;
+    dynamic_set_target(craft, nullptr);
+    if (s->target_entries) {
+        s->target_entries[0].object = nullptr;
+        if (dynamic_is_command_craft(craft))
+            for (int i = 0; i < COMMAND_CRAFT_TARGET_ENTRIES; ++i)
+                if (s->target_entries[i].object && s->target_entries[i].object == s->selected_target)
+                    target_slot_clear(&s->target_entries[i]);
+    }
+    if (s->target_lock) s->target_lock = 0;
+    else s->selected_target = nullptr;
+}
+
+void tow_request(dynamic* craft)
+{
+    if (!craft || !dynamic_is_command_craft(craft) || !papi) return;
+    if (papi->tow_state == 1) {
+        system_say("MAINLOOP_TOW_IN_TRANSIT", 1000, 4);
+    } else if (papi->tow_state == 2) {
+        system_say("MAINLOOP_TOW_BUSY1", 1000, 4);
+        system_say("MAINLOOP_TOW_BUSY2", 2000, 4);
+        system_say("MAINLOOP_TOW_BUSY3", 2000, 4);
+    } else {
+        system_say("MAINLOOP_TOW_REQUEST", 1000, 4);
+        ++papi->tow_requests;
+        papi->tow_due_minute = papi->tow_requests * 15 + game_minute;
+        if (crt_rand() % 2 == 0) {
+            system_say("MAINLOOP_TOW_DISPATCH", 1000, 4);
+            papi->tow_state = 1;
+        } else {
+            system_say("MAINLOOP_TOW_NONE1", 2000, 4);
+            system_say("MAINLOOP_TOW_NONE2", 1000, 4);
+            papi->tow_state = 2;
+        }
+    }
+}
+
+void tractor_engage(dynamic*) {}
+void cloak_engage(dynamic*) {}
+
+void jump_request(dynamic* craft)
+{
+    craft_slot* s = craft_slot_of(craft);
+    if (!s) return;
+    if (s->kind_flags[KIND_FLAG_OTHER_CRAFT]) {
+        const char* const voices[2] = {"BEEP01.WAV", nullptr};
+        people_say(0, msg_lookup("MAINLOOP_CANNOT_JUMP"), voices, 500, 15, 0);
+        return;
+    }
+    if (dynamic_is_command_craft(craft)) speaker_say(2, "VXV81IFO", 250);
+}
+
+void cheat_kill_or_repair(dynamic* object)
+{
+    if (!opt_cheats || !object) return;
+    if (object->presence == PRESENCE_IN_WORLD) dynamic_kill(object, player_object, 1, "ALT-X");
+}
