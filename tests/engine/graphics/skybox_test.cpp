@@ -10,6 +10,8 @@
 #include "host/gpu/d3dx_image.h"
 #include "host/gpu/d3dx_math.h"
 #include "tests/engine/graphics/shader_fixture.h"
+#include "vxflight/connect.h"
+#include "vxflight/region.h"
 
 using namespace gpu;
 
@@ -112,14 +114,24 @@ TEST_F(SkyBoxTest, FacesAndCubeOfADemoSkyAndTheirCorners)
 TEST_F(SkyBoxTest, EveryDemoRegionSkyLoadsWholeWithItsAmbientColour)
 {
     build_null();
-    std::string ini;
+    std::string ini, graph;
     ASSERT_TRUE(testenv::read_file(stest::demo_reslib4() + "/skybox.ini", ini));
-    for (const char* name : {"sky_null", "sky_earth", "sky_vega", "sky_sirius"}) {
+    // The sky names of the regions in the demo region graph (a planet
+    // surface has none: it draws no sky box).
+    ASSERT_TRUE(testenv::read_file(testenv::data_dir() + "/res/reslib1a/connect.dat", graph));
+    std::string error;
+    ASSERT_EQ(connect_parse(reinterpret_cast<const uint8_t*>(graph.data()), graph.size(), &error), 0) << error;
+    std::vector<std::string> skies;
+    for (int i = 0; i < region_count; ++i)
+        if (region_table[i].third && *region_table[i].third) skies.push_back(region_table[i].third);
+    connect_free();
+    ASSERT_GE(skies.size(), 4u);
+    for (const std::string& name : skies) {
         SkyBox sky(2000.0f, 0xFFFFFF);
-        sky.Load(name, ".png", TEXTURE_FORMAT_R5G6B5);
+        sky.Load(name.c_str(), ".png", TEXTURE_FORMAT_R5G6B5);
         EXPECT_NE(sky.cubeTexture, nullptr) << name;
         for (const SkyFace& f : sky.faces) EXPECT_EQ(f.tileCount, 1) << name;
-        EXPECT_NE(ini.find(std::string(name) + " "), std::string::npos) << name << " has its ambient line";
+        EXPECT_NE(ini.find(name + " "), std::string::npos) << name << " has its ambient line";
     }
 }
 
