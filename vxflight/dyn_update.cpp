@@ -181,6 +181,7 @@ void threat_and_tactics(dynamic* obj, int ms)
             station_missile_scan(obj);
         turret_fire_control(obj);
     }
+    gun_records_step(obj, ms);
 }
 
 // Shields and the response counter of objects in the world.
@@ -411,6 +412,7 @@ void dynamic_update(dynamic* obj, int ms)
     if (obj->def && (obj->def->flags & OBJDEF_WEAPON) && weapon_step(obj, ms))
         return;
 
+    missile_tubes_step(obj, ms);
     if (obj->takeoff_timer != 0) {
         if (obj->takeoff_timer < 3000)
             dynamic_level_roll(obj, ms);
@@ -431,6 +433,7 @@ void dynamic_update(dynamic* obj, int ms)
         if (obj->gun_recharge < 0)
             obj->gun_recharge = 0;
     }
+    turret_records_step(obj, ms);
     if (obj->jump_recharge != 0) {
         obj->jump_recharge -= ms * (dynamic_engine_percent(obj) * dynamic_tow_percent(obj)) / 10000;
         if (obj->jump_recharge < 0)

@@ -16,6 +16,7 @@
 #include "vxflight/dyn_gen.h"
 #include "vxflight/dyn_launch.h"
 #include "vxflight/dyn_tags.h"
+#include "vxflight/dyn_update.h"
 #include "vxflight/dynamic.h"
 #include "vxflight/group.h"
 #include "vxflight/hull.h"
@@ -592,7 +593,7 @@ void craft_fire_weapons(dynamic* obj, dynamic* target, float distance, int use_h
     const uint8_t hold = obj->effect_flags_946;
     if ((hold != 0 && !(hold & HOLD_FIRE_ANYWAY)) || (obj->object_flags & 0x80))
         return;
-    if (!obj->def || !obj->tubes || !obj->stock || !target)
+    if (!obj->def || !obj->tubes || !obj->stock || !target || !obj->region_ptr)
         return;
     const int tubes = obj->def->missile_tags.count;
     for (int i = 0; i < tubes; ++i) {
@@ -661,6 +662,9 @@ void station_missile_scan(dynamic* obj)
 
 bool missile_tube_step(dynamic* obj, int tube_index, dynamic* target, int mode)
 {
+    if (!obj->tubes || !obj->stock || !obj->def || !obj->def->missile_tags.points || tube_index < 0 ||
+        tube_index >= obj->def->missile_tags.count)
+        return false;
     missile_tube& tube = obj->tubes[tube_index];
     bool fired = false;
     if (in_world(target) && alive(target)) {
@@ -775,5 +779,106 @@ void turret_fire_control(dynamic* obj)
         t.target = pick_turret_target(obj, i);
         if (!t.target)
             t.next_fire_ms = 300;
+    }
+}
+
+// --- weapon records by the frame ------------------------------------------------------
+
+namespace {
+
+void count_down(int32_t& t, int32_t by)
+{
+    if (t != 0) {
+        t -= by;
+        if (t < 0)
+            t = 0;
+    }
+}
+
+int tgcharge(const dynamic* obj) { return obj->def ? obj->def->gun_recharge_ms : 0; }
+
+float vcrs(const dynamic* obj) { return obj->def ? static_cast<float>(obj->def->vcrs) : 0.0f; }
+
+} // namespace
+
+void missile_tubes_step(dynamic* obj, int ms)
+{
+    obj->effect_flags = static_cast<uint8_t>(obj->effect_flags & ~0x04u);
+    if (!obj->tubes || !obj->def || dynamic_is_immobile(obj))
+        return;
+    for (int i = 0; i < obj->def->missile_tags.count; ++i) {
+        missile_tube& t = obj->tubes[i];
+        if (t.reload_ms != 0) {
+            count_down(t.reload_ms, ms);
+        } else if (t.lock_ms != 0) {
+            t.lock_ms += ms;
+            if (obj->target && obj->target == player_object) {
+                obj->effect_flags |= 0x04;
+                ++player_missile_locks;
+            }
+        }
+    }
+}
+
+void turret_records_step(dynamic* obj, int ms)
+{
+    if (!obj->turrets || !obj->def || !obj->def->turret_tags.points)
+        return;
+    const int p = dynamic_is_command_craft(obj) ? info_pta_emitter_power(obj, nullptr) : dynamic_weapons_percent(obj);
+    const int32_t drain = ms * p / 100;
+    for (int i = 0; i < obj->def->turret_tags.count; ++i) {
+        turret_record& t = obj->turrets[i];
+        count_down(t.next_fire_ms, ms);
+        if (!t.target)
+            t.beam_ms = 0;
+        if (t.beam_ms > 0) {
+            const object_def* w = objdef_at(t.weapon_def);
+            const int life = w && w->life_ms > 0 ? w->life_ms : 1;
+            vec3d s;
+            mat3f_transform(&s, &obj->def->turret_tags.points[2 * i], &obj->orientation.rotation);
+            vec3d_add(&t.beam_start, &s, &obj->orientation.position);
+            const float f = 2.0f * t.beam_ms / life - 1.0f;
+            vec3d aim, sweep, d, u;
+            vec3d_scale(&sweep, &t.beam_sweep, f);
+            vec3d_add(&aim, &t.target->orientation.position, &sweep);
+            vec3d_normalize(&u, vec3d_sub(&d, &aim, &t.beam_start));
+            vec3d_scale_by(&u, vcrs(obj));
+            vec3d_add(&t.beam_end, &t.beam_start, &u);
+            t.beam_ms -= ms;
+            if (t.beam_ms <= 0) {
+                t.beam_ms = 0;
+                const int g = tgcharge(obj);
+                t.charge = g + (g > 0 ? crt_rand() % g : 0);
+            }
+        }
+        count_down(t.charge, drain);
+        count_down(t.charge2, drain);
+    }
+}
+
+void gun_records_step(dynamic* obj, int ms)
+{
+    if (!obj->guns || !obj->def || !obj->def->gun_tags.points)
+        return;
+    const int32_t drain = ms * dynamic_weapons_percent(obj) / 100;
+    for (int i = 0; i < obj->def->gun_tags.count; ++i) {
+        gun_record& g = obj->guns[i];
+        count_down(g.hold_ms, ms);
+        if (g.beam_ms > 0) {
+            const vec3d* pts = &obj->def->gun_tags.points[2 * i];
+            vec3d s, d, t, u;
+            mat3f_transform(&s, &pts[0], &obj->orientation.rotation);
+            vec3d_add(&g.beam_start, &s, &working_position);
+            vec3d_normalize(&t, vec3d_sub(&d, &pts[1], &pts[0]));
+            mat3f_transform(&u, &t, &obj->orientation.rotation);
+            vec3d_scale_by(&u, vcrs(obj));
+            vec3d_add(&g.beam_end, &g.beam_start, &u);
+            g.beam_ms -= ms;
+            if (g.beam_ms <= 0) {
+                g.beam_ms = 0;
+                g.recharge_ms = tgcharge(obj);
+            }
+        }
+        count_down(g.recharge_ms, drain);
     }
 }

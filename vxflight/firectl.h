@@ -61,6 +61,13 @@ bool turret_can_fire_at(dynamic* obj, dynamic* other, int turret);
 dynamic* dynamic_gun_point(dynamic* obj, int gun);
 dynamic* beam_trace(dynamic* obj, int turret);
 
+// The per-frame steps of the weapon records, run by the object update:
+// tube reloads count down and locks up; turret holds, beams (swept across
+// the target) and recharges; gun holds, beams and recharges.
+void missile_tubes_step(dynamic* obj, int ms);
+void turret_records_step(dynamic* obj, int ms);
+void gun_records_step(dynamic* obj, int ms);
+
 // Whether a weapon can be used in the region against a target with those
 // side flags, and against that target.
 bool weapon_usable_against(const region* r, int weapon_def, int target_side_flags);

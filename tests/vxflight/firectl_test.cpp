@@ -289,6 +289,82 @@ TEST_F(FireControl, StationTurretsFireAtAHostileContactThroughTheRegionUpdate)
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(s->owner, st);
     EXPECT_NEAR(s->velocity.x, 1500.0, 1.0);
+    // The turret recharges (400 ms of TGCHARGE, plus its random hold) and
+    // fires again; the first shots are purged when their time runs out.
+    int fired = 1;
+    object_header* last = space.shots;
+    for (int f = 0; f < 20 && fired < 3; ++f) {
+        region_update_objects(100, &space, 1);
+        for (object_header* p = space.shots; p; p = p->next)
+            if (p != last && !p->next) {
+                ++fired;
+                last = p;
+            }
+    }
+    EXPECT_GE(fired, 3);
+}
+
+TEST_F(FireControl, WeaponRecordsCountDownByTheFrame)
+{
+    dynamic* c = make(space, CARRIER);
+    dynamic* t = make(space, FIGHTER, {1000, 0, 5});
+    // Tubes: a reloading tube counts down and keeps its lock; a loaded one
+    // with a lock under way counts it up; a missile lock on the controlled
+    // craft is counted.
+    c->tubes[0] = {250, 40, nullptr};
+    c->tubes[1] = {0, 40, nullptr};
+    c->target = t;
+    player_object = t;
+    player_missile_locks = 0;
+    missile_tubes_step(c, 100);
+    EXPECT_EQ(c->tubes[0].reload_ms, 150);
+    EXPECT_EQ(c->tubes[0].lock_ms, 40);
+    EXPECT_EQ(c->tubes[1].lock_ms, 140);
+    EXPECT_EQ(player_missile_locks, 1);
+    EXPECT_TRUE(c->effect_flags & 0x04);
+    missile_tubes_step(c, 200);
+    EXPECT_EQ(c->tubes[0].reload_ms, 0);
+    player_object = nullptr;
+
+    // Turrets: the hold counts down; a beam sweeps across its target for
+    // the weapon's life, then the recharge of TGCHARGE plus up to as much
+    // again drains by the weapons percent.
+    turret_record& r = c->turrets[0];
+    r.next_fire_ms = 150;
+    r.target = t;
+    r.beam_ms = 2000;   // the laser's life
+    r.beam_sweep = {0, 10, 0};
+    turret_records_step(c, 100);
+    EXPECT_EQ(r.next_fire_ms, 50);
+    EXPECT_EQ(r.beam_ms, 1900);
+    EXPECT_NEAR(r.beam_start.z, 5.0, 1e-6);
+    // f = 2 x 2000 / 2000 - 1 = 1: aimed at the target's side, VCRS long.
+    vec3d d;
+    vec3d_sub(&d, &r.beam_end, &r.beam_start);
+    EXPECT_NEAR(vec3d_length(&d), c->def->vcrs, 1e-3);
+    EXPECT_GT(d.y, 0.0);
+    turret_records_step(c, 1900);
+    EXPECT_EQ(r.beam_ms, 0);
+    EXPECT_GE(r.charge, 300 - 1900);
+    r.charge = 500;
+    c->integrity[1] = 50;
+    turret_records_step(c, 100);
+    EXPECT_EQ(r.charge, 450);
+    r.target = nullptr;
+    r.beam_ms = 300;
+    turret_records_step(c, 100);
+    EXPECT_EQ(r.beam_ms, 0) << "no target, no beam";
+
+    // Guns: a beam runs along the gun for its time, then the recharge.
+    gun_record& g = c->guns[1];
+    g.beam_ms = 150;
+    working_position = c->position;
+    gun_records_step(c, 100);
+    EXPECT_EQ(g.beam_ms, 50);
+    EXPECT_NEAR(g.beam_start.x, 10.0, 0.01);
+    gun_records_step(c, 100);
+    EXPECT_EQ(g.beam_ms, 0);
+    EXPECT_EQ(g.recharge_ms, 300 - 50);
 }
 
 TEST_F(FireControl, WeaponUseBySpaceAndSurface)

@@ -38,7 +38,7 @@ namespace launch_world {
 
 inline const char* const kSource = R"(
 definition DUMMY.3D { name "none" }
-definition CARRIER.3D { name "Carrier" kind 24 env 0x800 gun_range 3000 gun_recharge 300 reload 4000 acquire 0 }
+definition CARRIER.3D { name "Carrier" kind 24 env 0x800 vcrs 2500 gun_range 3000 gun_recharge 300 reload 4000 acquire 0 }
 definition FIGHTER.3D { name "Fighter" kind 22 env 0x800 vmax 600 vcrs 400 vmin 100 gun_range 1500 gun_recharge 200 }
 definition LASER.3D { name "Laser" kind 0 flags 0x4000 env 0x1800 energy 120 life 2000 vmax 1500 vcrs 1500 vmin 1500 }
 definition BEAM.3D { name "Beam" kind 0 flags 0x4000 0x20000 env 0x1800 energy 50 life 700 vmax 1000 vcrs 1000 vmin 1000 }
