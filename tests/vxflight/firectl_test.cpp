@@ -107,6 +107,58 @@ TEST_F(FireControl, FriendOnTheLineOfFireHoldsTheVolleyOnlyWithTheSwitch)
     }
 }
 
+TEST_F(FireControl, AlignedGunsFireOnlyWithinTheTargetsAngularSize)
+{
+    object_def_table[FIGHTER].flags |= OBJDEF_FREE_FLYING;
+    struct Case {
+        double off;   // steer point offset at 1,000
+        bool fires;
+    };
+    // Target radius 15 at about 980: an angular size of 15 (of 1,024 per
+    // right angle).
+    const Case cases[] = {{0.0, true}, {5.0, true}, {50.0, false}};
+    for (const Case& k : cases) {
+        arm({1000, 0, 0});
+        target->radius = 15.0f;
+        tactical_steer_point = {1000, k.off, 0};
+        const int before = shot_count(space);
+        craft_gun_fire(shooter);
+        EXPECT_EQ(shot_count(space) - before, k.fires ? 2 : 0) << k.off;
+    }
+}
+
+TEST_F(FireControl, StationLocksATubeOnAHostileContactAndItsMissileFliesToIt)
+{
+    collisions_disabled = 1;
+    dynamic* st = make(space, STATION);
+    ASSERT_NE(st->tubes, nullptr);
+    dynamic* t = make(space, FIGHTER, {3000, 0, 0});
+    alliance_link(st, t, true);
+    alliance_link(t, st, true);
+    st->contacts[0] = t;
+    dynamic* missile = nullptr;
+    for (int f = 0; f < 40 && !missile; ++f) {
+        region_update_objects(100, &space, 1);
+        for (object_header* h = space.objects; h; h = h->next)
+            if (h != st && h != t)
+                missile = static_cast<dynamic*>(h);
+    }
+    ASSERT_NE(missile, nullptr) << "no missile in 4 s";
+    EXPECT_EQ(missile->owner, st);
+    EXPECT_EQ(missile->target, t);
+    EXPECT_EQ(st->stock[0].count, 1);
+    EXPECT_EQ(st->tubes[0].reload_ms, 5000 - 0);
+    double closest = 1e9;
+    for (int f = 0; f < 200 && closest > 60.0; ++f) {
+        region_update_objects(50, &space, 1);
+        vec3d d;
+        vec3d_sub(&d, &missile->position, &t->position);
+        closest = std::fmin(closest, vec3d_length(&d));
+    }
+    EXPECT_LT(closest, 60.0);
+    collisions_disabled = 0;
+}
+
 TEST_F(FireControl, OneMissileAtATimeAndTubeLocks)
 {
     dynamic* c = make(space, CARRIER);

@@ -67,7 +67,8 @@ class PROBE { id 8 def PROBE.3D }
 class CARGO1 { id 9 def CARGO1.3D }
 class CARGO2 { id 10 def CARGO2.3D }
 class MARINE { id 11 def MARINE.3D }
-class STATION { id 12 def STATION.3D var 2 list [ class LASER class LASER ] }
+class STATION { id 12 def STATION.3D var 2 list [ class LASER class LASER ]
+    var 3 list [ struct { int 2 class MISSILE } ] }
 )";
 
 enum Def {
@@ -177,6 +178,7 @@ protected:
         ModelInstance* s = group("STATION.3D", 20.0f);
         add_tag(s, TAGTYPE_TURRET, {0, 0, 25}, {10, 0, 25});
         add_tag(s, TAGTYPE_TURRET, {0, 0, -25}, {-10, 0, -25});
+        add_tag(s, TAGTYPE_MISSILE, {20, 0, 0}, {30, 0, 0});
         for (const char* n : {"LASER.3D", "BEAM.3D", "MISSILE.3D", "PROBE.3D", "POD.3D", "CARGO1.3D",
                               "CARGO2.3D", "MARINE.3D"})
             group(n, 1.0f);
