@@ -5,19 +5,6 @@
 #include "vxflight/dynamic.h"
 #include "vxflight/objdefs.h"
 
-void dynamic_repair_full(dynamic* obj)
-{
-    if (!obj)
-        return;
-    dynamic_set_disabled(obj, false);
-    obj->shields = obj->shields_max;
-    obj->hull = obj->hull_max;
-}
-
-void dynamic_reset_weapon_mounts(dynamic*) {}
-
-void dynamic_reset_bay_slots(dynamic*) {}
-
 uint8_t tactical_fire_request = 0;
 vec3d tactical_target_point;
 vec3d& tactical_steer_point = working_vector_a;
@@ -50,8 +37,7 @@ bool dynamic_is_immobile(const dynamic* obj)
     if (obj->dead)
         return true;
     switch (obj->manoeuvre) {
-    case MANOEUVRE_SINKING:
-    case MANOEUVRE_SINKING_LISTED:
+    case MANOEUVRE_SINKING_LISTED:   // the second stage; the first still manoeuvres
         return true;
     case MANOEUVRE_FLOATING:
         return !(obj->def && (obj->def->flags & 0x80000));

@@ -1,21 +1,91 @@
 #pragma once
-// Craft AI services: repair, re-arming and the bay slots after a resupply.
-//
-// Until the craft AI is built these do the least their callers need, noted
-// at each.
+// The craft AI and flight control: repair and re-arming, recovery, tugs and
+// leaving a region; order groups, state rules and object tests; bay
+// launches, break-off and wings; the movement step and take-off; manoeuvre
+// steering and the turning primitives. The steps not built yet do the least
+// their callers need, noted at each.
+
+#include <cstdint>
 
 struct dynamic;
+struct region;
+struct object_def;
 
-// Full repair. For now: re-enabled (dynamic_set_disabled), shields and hull
-// at their maxima; the subsystem bytes, damage flags, condition and surface
-// record are left as they are.
+// Full repair: re-enabled, shields and hull at their maxima, the four
+// subsystem bytes at 100, no longer abandoned, condition and lowest
+// condition 100; a terrain-placed object's record loses flag 0x2.
 void dynamic_repair_full(dynamic* obj);
-// Clears the missile tubes and rebuilds the weapon stock from the class.
-// For now: nothing (tubes and stock are not built).
+// Clears the missile tubes and rebuilds the weapon stock from the class's
+// variable 3 list (quantity, class); nothing more without that list.
 void dynamic_reset_weapon_mounts(dynamic* obj);
-// Frees every bay slot waiting in state 4. For now: nothing (bay slots are
-// not built).
+// Frees every bay slot waiting in state 4.
 void dynamic_reset_bay_slots(dynamic* obj);
+// A carrier sends a shuttle for each of its launched units that is
+// disabled, abandoned or has lost its drive, unless one of its own units
+// already holds it in a tractor beam.
+void carrier_recover_units(dynamic* carrier);
+// A tug's first order: tow the last free wreck of its region to the last
+// station it is not hostile to, else go home.
+void tug_pick_job(dynamic* tug);
+// A retreating object leaves through a random entrance of its region (on a
+// planet surface with a surface record it holds instead; with no entrance
+// it flees).
+void dynamic_leave_region(dynamic* obj);
+
+// Order groups.
+bool dynamic_on_area_order(const dynamic* obj);      // PATROL, LAY, SAR, SWEEP
+bool dynamic_on_hunting_order(const dynamic* obj);   // SAD, SEAD, CAP and the area orders
+bool dynamic_on_goto_order(const dynamic* obj);      // 0, RECOVER, JUMP, GET *, LEAVE, TOW
+// An order whose object (or leader) is gone falls back to SAD: STRIKE and
+// CAPTURE without their object, ESCORT without its leader (the order
+// parameter becomes -1 and the low byte of the order flag 0); an object
+// without orders (NONE, BAIL OUT) that searches for targets gets SAD.
+// True when the order changed.
+bool dynamic_order_fallback(dynamic* obj);
+// The tactical state the tactical step acts on this frame: go-to orders
+// fly COLLIDE (the stored state becomes it too, unless it is LEAVE
+// PLANET); a disabled object, or one told to stop without a navigation
+// region, acts as HALT; one heading for a navigation object acts as COLLIDE
+// unless it is in HALT. A manoeuvre NONE becomes FOLLOW unless the state is
+// HALT or LAND or the object cannot manoeuvre.
+uint8_t dynamic_tactical_state_rules(dynamic* obj);
+
+// Object tests.
+bool dynamic_is_cloaked(const dynamic* obj);     // cloak state 2
+bool dynamic_is_towable(const dynamic* obj);     // flag 0x200000, not in FIXED ORBIT
+bool dynamic_has_script_id(const dynamic* obj);  // mission-script id non-zero
+// Persons (5, 7-9, 34-37), kinds 19-23, and 24 with the flight flag.
+bool object_def_can_retreat(const object_def* def);
+
+// Bay launches, break-off and wings.
+// Launches up to count units (class kind and definition index wanted, 0
+// any) from the object's free bay slots, at most two per target; returns
+// the first launched unit or the unit already striking the target, or
+// null.
+dynamic* launch_from_bay(dynamic* self, dynamic* target, int kind, int def_index, int count);
+// Launches defenders against a target by kind: persons, kinds 18, 19, 22,
+// 23, 24, 21 and 20; units already striking it count, idle ones are sent.
+int launch_defenders(dynamic* self, dynamic* target, int persons, int k18, int k19, int k22, int k23,
+                     int k24, int k21, int k20);
+// An object that may break off stops its attack and goes home (or flees),
+// handing its wing to a follower.
+void dynamic_break_off(dynamic* self);
+// The best follower takes over the object's order, target and links.
+void wing_promote_follower(dynamic* self);
+// Every object of every region with that wing number breaks off.
+void wing_break_off(int wing);
+// A site object of the object's region picked at random (up to ten tries):
+// route links (types 4-6) and entrances (1-3) as wanted; null on a planet
+// surface, without sites or after ten misses.
+dynamic* region_pick_site(dynamic* self, bool routes, bool entrances);
+// A retreating object goes home, or else leaves the region through a site.
+void dynamic_flee(dynamic* self, int order);
+
+// The game's generator as the craft AI draws from it (crt_rand); tests may
+// count the draws through it.
+extern int (*dyn_ai_rand)();
+// A pilot's report as the craft AI gives it (pilot_say); tests may record it.
+extern void (*dyn_ai_pilot_say)(dynamic* pilot, const char* text);
 
 #include <cstdint>
 
@@ -95,8 +165,9 @@ extern int terrain_lookahead_slices[8];
 
 // True when the holder's tractor target is a full object held by it.
 bool dynamic_holds_tractor_lock(const dynamic* holder);
-// True when the object cannot manoeuvre: disabled, or sinking, floating
-// (unless its definition floats mobile), on the seabed or beached.
+// True when the object cannot manoeuvre: disabled, or in the second
+// sinking stage, floating (unless its definition floats mobile), on the
+// seabed (unless it may rest there) or beached.
 bool dynamic_is_immobile(const dynamic* obj);
 bool dynamic_is_other_craft(const dynamic* obj);
 bool dynamic_is_fp_player(const dynamic* obj);

@@ -78,6 +78,9 @@ inline bool ai_disabled(const dynamic* d) { return d->dead != 0; }
 inline bool ai_derelict(const dynamic* d) { return (d->damage_flags & 1) != 0; }
 // Launches blocked (bit 0 of the launching control byte).
 inline bool ai_launch_blocked(const dynamic* d) { return (d->system_control[SYSCTL_LAUNCHING] & 1) != 0; }
+// Told to stop (bit 0): a halt switch of scripts and menus, kept in the
+// first reserved byte.
+inline bool ai_stop_flag(const dynamic* d) { return (d->reserved_1133[0] & 1) != 0; }
 // Cloak flags (0x4 cloaks on its own, 0x2 requested).
 inline uint8_t& ai_cloak_flags(dynamic* d) { return d->effect_flags_946; }   // 946
 // Order parameter (16-bit at 479) and the low byte of the order flag (481).

@@ -51,7 +51,7 @@ TEST_F(DemoModels, EveryModelLoadsWithItsTags)
         {"icmk2.3d", 2, 2, 4, 4, 2},        {"demo_fighter.3d", 2, 0, 1, 0, 0},
         {"raider_fighter.3d", 2, 0, 1, 0, 0}, {"demo_shuttle.3d", 1, 0, 0, 0, 0},
         {"demo_atv.3d", 0, 0, 0, 0, 0},      {"freighter.3d", 0, 0, 0, 0, 2},
-        {"station_hq.3d", 0, 2, 0, 2, 0},    {"station_trade.3d", 0, 0, 0, 0, 0},
+        {"station_hq.3d", 0, 2, 0, 3, 0},    {"station_trade.3d", 0, 0, 0, 0, 0},
         {"raider_base.3d", 0, 2, 0, 3, 0},   {"LASER.3D", 0, 0, 0, 0, 0},
         {"TURRET_LASER.3D", 0, 0, 0, 0, 0},  {"STS_ANALOG.3D", 0, 0, 0, 0, 0},
         {"STS_VAGRANT.3D", 0, 0, 0, 0, 0},   {"STS_STARFLASH.3D", 0, 0, 0, 0, 0},

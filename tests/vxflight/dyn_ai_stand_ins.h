@@ -1,0 +1,54 @@
+#pragma once
+// Stand-ins for the craft AI's tests: a generator that counts its draws
+// (passing them on to the game's generator) and a pilot-report recorder.
+// Pilot reports go to pilot_say, which says nothing yet, so the tests read
+// them from the recorder instead.
+
+#include <string>
+#include <vector>
+
+#include "host/win/crand.h"
+#include "vxflight/dyn_ai.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/people.h"
+
+namespace dyn_ai_test {
+
+inline int draws = 0;
+inline std::vector<std::string> said;
+
+inline int counting_rand()
+{
+    ++draws;
+    return crt_rand();
+}
+
+inline void recording_pilot_say(dynamic* pilot, const char* text)
+{
+    said.push_back(std::to_string(pilot->slot_index) + " " + text);
+}
+
+// Installs both for one test; the destructor puts the game's back.
+struct StandIns {
+    StandIns()
+    {
+        draws = 0;
+        said.clear();
+        dyn_ai_rand = counting_rand;
+        dyn_ai_pilot_say = recording_pilot_say;
+        for (int i = SLOT_FIRST_FIGHTER; i <= SLOT_LAST_FIGHTER; ++i)
+            craft_slots[i].slot_index = static_cast<int16_t>(i);
+    }
+    ~StandIns()
+    {
+        dyn_ai_rand = crt_rand;
+        dyn_ai_pilot_say = pilot_say;
+        for (int i = SLOT_FIRST_FIGHTER; i <= SLOT_LAST_FIGHTER; ++i) {
+            craft_slots[i].launch_state = LAUNCH_ABOARD;
+            craft_slots[i].target = nullptr;
+            craft_slots[i].next_nav = nullptr;
+        }
+    }
+};
+
+}  // namespace dyn_ai_test
