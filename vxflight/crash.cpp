@@ -27,6 +27,7 @@
 int32_t collision_candidate_count = 0;
 int32_t collision_box_count = 0;
 uint8_t collision_near_flag = 0;
+uint8_t collision_pair_filter = 1;
 
 void collision_counters_clear()
 {
@@ -399,10 +400,33 @@ void objects_collide(dynamic* a, dynamic* b)
     bodies_collide(a, b);
 }
 
+// The farthest apart along x that the swept spans of two objects may lie
+// for their pair test to do anything: its widest reach (the radii with the
+// plain-mine margins, doubled, tripled for mode 0 and four times for one
+// target) and, in a surface region, four times that for the look-ahead; with
+// room for the single-precision box test.
+bool out_of_reach(const dynamic* a, const dynamic* b)
+{
+    double reach = a->radius + b->radius;
+    if (dynamic_is_plain_mine(a))
+        reach += 250.0;
+    if (dynamic_is_plain_mine(b))
+        reach += 250.0;
+    reach *= region_is_surface(a->region_ptr) ? 96.0 : 24.0;
+    const double a_lo = std::fmin(a->prev_position.x, a->snapshot.x);
+    const double a_hi = std::fmax(a->prev_position.x, a->snapshot.x);
+    const double b_lo = std::fmin(b->prev_position.x, b->snapshot.x);
+    const double b_hi = std::fmax(b->prev_position.x, b->snapshot.x);
+    const double gap = std::fmax(b_lo - a_hi, a_lo - b_hi);
+    return gap > reach * 1.01 + 1.0;
+}
+
 // Stage 2 for one ordered pair.
 void pair(dynamic* a, dynamic* b)
 {
     if (b == a || !collidable(b))
+        return;
+    if (collision_pair_filter && out_of_reach(a, b))
         return;
     if (ignores(a, b) || ignores(b, a))
         return;

@@ -45,6 +45,11 @@ extern uint8_t collision_near_flag;
 
 // The collision pass of a region.
 void region_collisions(region* r);
+// Set (the default): pairs whose swept spans along x lie farther apart than
+// any test of the pass can reach are passed over without being tested. The
+// pass makes the same calls in the same order either way (such a test has no
+// effect and fails); clear it to test every pair.
+extern uint8_t collision_pair_filter;
 
 // The swept test of one ordered pair: mode 0 and 1 end on the sphere test
 // (0 with a wider reach), mode 2 goes on to the hull test; same_target

@@ -1,0 +1,218 @@
+// The pair filter of the collision pass: seeded scenes (space and surface,
+// craft with hulls, stations in fixed orbit, persons walking and standing,
+// plain mines, homing missiles, grenades, gun shots, the -A switch on and
+// off) run once testing every pair and once with the filter, and must end
+// in the same state with the same damage in the same order.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "host/win/crand.h"
+#include "tests/vxflight/hull_test_models.h"
+#include "tests/vxflight/world_fixture.h"
+#include "vxflight/crash.h"
+#include "vxflight/dyn_gen.h"
+#include "vxflight/dyn_kill.h"
+#include "vxflight/vxmain.h"
+
+namespace {
+
+std::vector<std::string>* response_log = nullptr;
+std::map<const void*, int>* ids = nullptr;
+
+int id_of(const void* p)
+{
+    if (!p)
+        return -1;
+    auto it = ids->find(p);
+    return it == ids->end() ? -2 : it->second;
+}
+
+void log_damage(dynamic* obj, int amount, dynamic* source, const char* text, int bypass, int body)
+{
+    std::ostringstream o;
+    o << "damage " << id_of(obj) << " " << amount << " " << id_of(source) << " " << text << " " << bypass << " "
+      << body;
+    response_log->push_back(o.str());
+}
+
+class CrashFilter : public WorldFixture {
+protected:
+    TestHull hull{4.0f};
+    std::map<const void*, int> id_map;
+    std::vector<std::string> log;
+    int32_t saved_frame_ms = 0;
+    int saved_avoidance = 0;
+
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        // A plain mine definition in place of the one that is not collidable.
+        defs[DEF_GHOST].kind = OBJKIND_MINE;
+        defs[DEF_GHOST].flags = OBJDEF_WEAPON;
+        for (object_def& d : defs)
+            d.vmax = 500;
+        defs[DEF_STATION].flags |= OBJDEF_LIVE_WEAPON;   // a platform to rest on
+        ids = &id_map;
+        response_log = &log;
+        dynamic_damage_hook = log_damage;
+        saved_frame_ms = frame_ms;
+        saved_avoidance = opt_collision_avoidance;
+        frame_ms = 100;
+    }
+
+    void TearDown() override
+    {
+        clear_scene();
+        dynamic_damage_hook = nullptr;
+        response_log = nullptr;
+        ids = nullptr;
+        frame_ms = saved_frame_ms;
+        opt_collision_avoidance = saved_avoidance;
+        collision_pair_filter = 1;
+        WorldFixture::TearDown();
+    }
+
+    void clear_scene()
+    {
+        for (region* r : {&space, &surface}) {
+            for (object_header* h = r->objects; h; h = h->next)
+                h->group = nullptr;
+            region_unload(r);
+        }
+        id_map.clear();
+        log.clear();
+    }
+
+    static double uniform(double lo, double hi)
+    {
+        return lo + (hi - lo) * crt_rand() / 32767.0;
+    }
+
+    static vec3d point(double half)
+    {
+        return {uniform(-half, half), uniform(-half, half), uniform(-half, half)};
+    }
+
+    void build(region& r, unsigned seed)
+    {
+        crt_srand(seed);
+        std::vector<dynamic*> made;
+        const int count = 48;
+        for (int i = 0; i < count; ++i) {
+            static const int kinds[] = {DEF_CRAFT, DEF_CRAFT, DEF_STATION, DEF_PERSON, DEF_PERSON,
+                                        DEF_GHOST, DEF_MISSILE, DEF_GRENADE, DEF_CARRIER};
+            const int def = kinds[crt_rand() % 9];
+            const vec3d at = point(i % 2 ? 60.0 : 3000.0);
+            dynamic* d = add(r, def, at);
+            id_map[d] = i;
+            d->radius = static_cast<float>(uniform(0.5, 12.0));
+            d->velocity = point(300.0);
+            vec3d_set(&d->prev_position, at.x - d->velocity.x * 0.1, at.y - d->velocity.y * 0.1,
+                      at.z - d->velocity.z * 0.1);
+            if (def == DEF_CRAFT || def == DEF_STATION || def == DEF_CARRIER)
+                d->group = crt_rand() % 3 ? &hull.root : nullptr;
+            if (def == DEF_STATION && crt_rand() % 2)
+                d->manoeuvre = MANOEUVRE_FIXED_ORBIT;
+            if (def == DEF_PERSON && crt_rand() % 2)
+                d->tactical = TACTICAL_WALK_AHEAD;
+            if (def == DEF_GHOST)
+                d->weapon_def = &defs[DEF_GHOST];
+            d->shields = crt_rand() % 2 ? 0 : 100;
+            made.push_back(d);
+        }
+        for (dynamic* d : made) {
+            const int pick = crt_rand() % count;
+            if (d->def == &defs[DEF_MISSILE] || d->def == &defs[DEF_GHOST] || crt_rand() % 4 == 0)
+                d->target = made[pick];
+            if (crt_rand() % 5 == 0)
+                d->owner = made[crt_rand() % count];
+        }
+        for (int i = 0; i < 16; ++i) {
+            const vec3d from = point(80.0);
+            const vec3d v = point(3000.0);
+            shot* s = add_shot(r, DEF_GUN_SHOT, 1000, v);
+            id_map[s] = 1000 + i;
+            s->prev_position = from;
+            vec3d_set(&s->snapshot, from.x + v.x * 0.1, from.y + v.y * 0.1, from.z + v.z * 0.1);
+            s->position = s->snapshot;
+            s->radius = 0.5f;
+            s->energy = static_cast<int16_t>(crt_rand() % 200);
+            if (crt_rand() % 3 == 0)
+                s->owner = made[crt_rand() % count];
+        }
+    }
+
+    static void put(std::ostringstream& o, const vec3d& v)
+    {
+        o.precision(17);
+        o << " (" << v.x << "," << v.y << "," << v.z << ")";
+    }
+
+    // Everything the pass may change, object by object in list order.
+    std::vector<std::string> state(const region& r)
+    {
+        std::vector<std::string> out = log;
+        for (const object_header* h = r.objects; h; h = h->next) {
+            const dynamic* d = static_cast<const dynamic*>(h);
+            std::ostringstream o;
+            o << "obj " << id_of(d);
+            for (const vec3d* v : {&d->position, &d->velocity, &d->prev_position, &d->snapshot,
+                                   &d->orientation.position, &d->steering, &d->work_411, &d->motion_work})
+                put(o, *v);
+            o << " f" << int(d->object_flags) << " t" << int(d->tactical) << " m" << int(d->manoeuvre) << " l"
+              << d->life_ms << " p" << int(d->presence) << " g" << d->owner_guard_ms << " c"
+              << id_of(d->last_collided) << " h" << id_of(d->tower) << " k" << int(d->contact_flag) << " s"
+              << d->value_275 << " sp" << d->speed;
+            for (const attach_node* n = d->attachments; n; n = n->next) {
+                o << " a" << id_of(n->object);
+                put(o, n->offset);
+            }
+            out.push_back(o.str());
+        }
+        for (const object_header* h = r.shots; h; h = h->next) {
+            const shot* s = static_cast<const shot*>(h);
+            std::ostringstream o;
+            o << "shot " << id_of(s) << " l" << s->life_ms;
+            put(o, s->position);
+            put(o, s->velocity);
+            out.push_back(o.str());
+        }
+        return out;
+    }
+
+    std::vector<std::string> run(region& r, unsigned seed, uint8_t filter)
+    {
+        build(r, seed);
+        collision_pair_filter = filter;
+        crt_srand(seed * 7 + 1);
+        region_collisions(&r);
+        std::vector<std::string> s = state(r);
+        clear_scene();
+        return s;
+    }
+};
+
+TEST_F(CrashFilter, TheFilteredPassEndsAsTheFullOne)
+{
+    int responses = 0;
+    for (region* r : {&space, &surface})
+        for (int avoidance = 0; avoidance < 2; ++avoidance)
+            for (unsigned seed = 1; seed <= 12; ++seed) {
+                opt_collision_avoidance = avoidance;
+                const std::vector<std::string> full = run(*r, seed, 0);
+                const std::vector<std::string> filtered = run(*r, seed, 1);
+                ASSERT_EQ(full, filtered) << (r == &space ? "space" : "surface") << " seed " << seed
+                                          << " -A " << avoidance;
+                for (const std::string& line : full)
+                    responses += line.rfind("damage", 0) == 0;
+            }
+    // The scenes do collide: the comparison is not between two empty passes.
+    EXPECT_GT(responses, 50);
+}
+
+}  // namespace
