@@ -35,7 +35,9 @@ extern float strike_camera_values[2];
 // The navigation goal of the last guidance step.
 extern vec3d guidance_nav_goal;
 // The closest missile coming at the controlled object (distance and point)
-// and the controlled craft's incoming-missile counters and warning flags.
+// and the controlled craft's incoming-missile counters and warning flags:
+// raised by the guidance steps, reset by their reader (the cockpit) each
+// frame.
 extern float incoming_missile_distance;
 extern vec3d incoming_missile_point;
 extern int incoming_missiles[2];
