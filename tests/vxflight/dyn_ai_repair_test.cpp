@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -362,6 +363,39 @@ TEST_F(CraftServices, FleeingGoesHomeWhenItHasOne)
     dynamic* q = add(space, DEF_FLYER);
     dynamic_flee(q, 26);
     EXPECT_EQ(q->order, ORDER_HOLD);
+}
+
+TEST_F(CraftServices, ASeededWorldRepeatsDrawForDraw)
+{
+    std::vector<dynamic*> entrances;
+    for (int i = 0; i < 3; ++i)
+        entrances.push_back(add(space, DEF_STATION));
+    give_sites(space, {{1, entrances[0]}, {4, nullptr}, {2, entrances[1]}, {3, entrances[2]}, {5, nullptr}});
+    std::vector<int> picks[2];
+    int draws[2] = {};
+    for (int run = 0; run < 2; ++run) {
+        crt_srand(1234);
+        dyn_ai_test::draws = 0;
+        for (int k = 0; k < 12; ++k) {
+            dynamic* d = add(space, DEF_CRAFT);
+            dynamic_leave_region(d);
+            int index = -1;
+            for (int i = 0; i < 3; ++i)
+                if (d->target == entrances[i])
+                    index = i;
+            picks[run].push_back(index);
+            dynamic* p = add(space, DEF_CRAFT);
+            dynamic* site = region_pick_site(p, true, false);
+            picks[run].push_back(site == nullptr ? 1 : 0);
+        }
+        draws[run] = dyn_ai_test::draws;
+    }
+    EXPECT_EQ(picks[0], picks[1]);
+    EXPECT_EQ(draws[0], draws[1]);
+    EXPECT_GE(draws[0], 24);   // one per leave, at least one per site pick
+    // Every entrance is reached by some leaving object.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NE(std::find(picks[0].begin(), picks[0].end(), i), picks[0].end()) << i;
 }
 
 }  // namespace

@@ -253,3 +253,64 @@ TEST_F(BayLaunch, WingBreakOffFindsItsMembersInEveryLoadedRegion)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(BayLaunch, TheLastFollowerOfAtLeastTheBestKindAndAtMostItsConditionLeads)
+{
+    dynamic* lead = make(space, FIGHTER);
+    dynamic* enemy2 = make(space, FIGHTER, {900, 0, 0});
+    lead->order = ORDER_STRIKE;
+    lead->target = enemy2;
+    ai_order_target(lead) = enemy2;
+    struct Member {
+        int def;
+        int condition;
+        int slot;
+        int script;
+    } members[] = {
+        {FIGHTER, 80, -1, 0},   // first: best so far
+        {FIGHTER, 60, -1, 0},   // same kind, lower condition: best
+        {STATION, 70, -1, 0},   // higher kind but in better condition: no
+        {STATION, 50, -1, 0},   // higher kind, lower condition: best
+        {FIGHTER, 10, -1, 0},   // lower kind: no
+        {STATION, 0, 5, 0},     // the player's side: not for an NPC leader
+        {STATION, 0, -1, 9},    // scripted: not for an NPC leader
+    };
+    std::vector<dynamic*> made;
+    for (const Member& m : members) {
+        dynamic* d = make(space, m.def);
+        d->condition = static_cast<int16_t>(m.condition);
+        d->slot_index = static_cast<int16_t>(m.slot);
+        d->script_id = static_cast<uint16_t>(m.script);
+        ai_leader(d) = lead;
+        made.push_back(d);
+    }
+    dynamic* striker = make(space, FIGHTER);
+    ai_order_target(striker) = lead;
+    wing_promote_follower(lead);
+    dynamic* best = made[3];
+    EXPECT_EQ(best->order, ORDER_STRIKE);
+    EXPECT_EQ(best->target, enemy2);
+    EXPECT_EQ(ai_order_target(best), enemy2);
+    EXPECT_EQ(ai_leader(best), nullptr);   // the lead's own leader
+    for (size_t i = 0; i < made.size(); ++i) {
+        if (made[i] != best) {
+            EXPECT_EQ(ai_leader(made[i]), best) << i;
+        }
+    }
+    EXPECT_EQ(ai_order_target(striker), best);
+
+    // A leader of the player's side may hand over to any follower.
+    dynamic* own = make(space, FIGHTER);
+    own->slot_index = 2;
+    for (dynamic* d : made)
+        ai_leader(d) = own;
+    wing_promote_follower(own);
+    EXPECT_EQ(ai_leader(made[0]), made[6]);   // the last of the highest kind at the lowest condition
+    for (dynamic* d : made)
+        d->slot_index = -1;
+    own->slot_index = -1;
+}
+
+}  // namespace
