@@ -272,6 +272,35 @@ TEST_F(FireControl, TurretFiresAtItsHostileTargetUnlessTheLineIsBlocked)
     EXPECT_EQ(st->turrets[0].charge, 400);
 }
 
+TEST_F(FireControl, BeamTurretSweepsItsTargetWithoutAShot)
+{
+    dynamic* st = make(space, STATION);
+    dynamic* t = make(space, FIGHTER, {1000, 0, 25});
+    t->radius = 8.0f;
+    alliance_link(t, st, true);
+    st->turrets[0].weapon_def = BEAM;
+    st->turrets[0].target = t;
+    turret_fire_control(st);
+    EXPECT_EQ(shot_count(space), 0);
+    const turret_record& r = st->turrets[0];
+    EXPECT_EQ(r.beam_ms, 700);
+    EXPECT_NEAR(vec3d_length(&r.beam_sweep), 8.0, 1e-4);
+    EXPECT_NEAR(r.beam_sweep.z, 0.0, 1e-9);   // sideways: up x the target's nose
+    EXPECT_NEAR(r.beam_start.z, 25.0, 1e-6);
+    EXPECT_NEAR(r.beam_end.x, 4000.0, 0.01);   // GRANGE long, at the target
+}
+
+TEST_F(FireControl, LinesOfFireReachFartherInSpaceThanOnASurface)
+{
+    for (region* r : {&space, &surface}) {
+        dynamic* f = make(*r, FIGHTER, {0, 0, 0});
+        dynamic* far = make(*r, FIGHTER, {20000, 1, 0});
+        give_hull(far, 5.0f);
+        EXPECT_EQ(dynamic_gun_point(f, 0) == far, r == &space) << r->key;
+        EXPECT_EQ(dynamic_gun_point(f, 2), nullptr) << "no third gun";
+    }
+}
+
 TEST_F(FireControl, TurretsTakeTargetsFromTheContactsAndShareThem)
 {
     dynamic* st = make(space, STATION);
