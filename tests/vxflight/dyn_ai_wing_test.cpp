@@ -313,4 +313,17 @@ TEST_F(BayLaunch, TheLastFollowerOfAtLeastTheBestKindAndAtMostItsConditionLeads)
     own->slot_index = -1;
 }
 
+TEST_F(BayLaunch, PersonsForAPlanetTargetDrawTheirKindOncePerLaunch)
+{
+    // The carrier's bays hold no persons: each kind stops at its first
+    // refusal. In space persons are kind 7 with no draw; against a target
+    // on a planet surface kind 8 or 9 is drawn for the attempt.
+    launch_defenders(carrier, enemy, 3, 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(dyn_ai_test::draws, 0);
+    dynamic* below = make(surface, STATION);
+    launch_defenders(carrier, below, 3, 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(dyn_ai_test::draws, 1);
+    EXPECT_EQ(launched_count(), 0);
+}
+
 }  // namespace
