@@ -9,6 +9,8 @@
 #include "engine/graphics/batch2d.h"
 #include "engine/graphics/bitmap.h"
 #include "engine/graphics/displaydevice.h"
+#include "engine/math/matrix4.h"
+#include "vxflight/angles.h"
 #include "host/win/crand.h"
 #include "vxflight/camera.h"
 #include "vxflight/vecmath.h"
@@ -483,6 +485,25 @@ int g2d_bind_bitmap(BitmapNode* bitmap, const Material* material)
 void g2d_screen_shot(const char* file_name)
 {
     if (!g_renderer || !g_renderer->SaveScreenshot(file_name)) fatal_error("Attempt to capture screen shot failed!");
+}
+
+// ---- projection --------------------------------------------------------------------------------
+
+Matrix4* xform3d_to_matrix(Matrix4* out, const xform3d* x)
+{
+    const float* r = x->rotation.m;
+    float* m = out->m;
+    for (int i = 0; i < 3; ++i) {
+        m[i * 4 + 0] = r[0 + i];
+        m[i * 4 + 1] = r[3 + i];
+        m[i * 4 + 2] = r[6 + i];
+        m[i * 4 + 3] = 0.0f;
+    }
+    m[12] = float(x->position.x);
+    m[13] = float(x->position.y);
+    m[14] = float(x->position.z);
+    m[15] = 1.0f;
+    return out;
 }
 
 // ---- the later parts of the layer --------------------------------------------------------------

@@ -1,3 +1,14 @@
 #include "vxflight/horizon.h"
 
 void horizon_reset_stars() {}
+
+uint8_t star_field_placed = 0;
+
+void skybox_draw(const xform3d*, region*) {}
+
+void space_background_draw(region*, const xform3d*, int)
+{
+    star_field_placed = 1;
+}
+
+void lens_flare_draw(region*) {}

@@ -1,10 +1,16 @@
 #include "vxflight/hud.h"
 
+#include "vxflight/g2d.h"
+#include "vxflight/vxmain.h"
+
 int32_t hud_message_timer = 0;
 int32_t alert_timers[4] = {};
 uint8_t alert_mask = 0;
 
-void hud_clip_full_screen() {}
+void hud_clip_full_screen()
+{
+    g2d_set_clip(0, 0, screen_width - 1, screen_height - 1);
+}
 
 void hud_route_reset() {}
 

@@ -18,3 +18,7 @@ PopupMenu* menu_current = nullptr;
 
 void menu_close_all() { menu_current = nullptr; }
 bool menu_current_stays_open() { return false; }
+
+void palette_pulse() {}
+
+void menu_draw_tooltip() {}

@@ -36,3 +36,10 @@ struct HotArea {
 void menu_close_all();
 // Whether the open pop-up menu is marked to stay open. For now: false.
 bool menu_current_stays_open();
+
+// Recolours entries 240-254 of the working palette from the game clock in a
+// region whose atmosphere pulses. For now: nothing.
+void palette_pulse();
+// Draws the pending hot-area tooltip or the hovered object's label. For
+// now: nothing (no hot areas yet).
+void menu_draw_tooltip();

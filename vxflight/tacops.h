@@ -16,3 +16,8 @@ void tacops_reset_state();
 // A key while the tactical map is up: the map's own keys are taken (0), the
 // rest come back for the flight keys. For now: every key comes back.
 int32_t tacops_key(int32_t code, int32_t ch);
+
+struct region;
+// The region the tactical map last drew in its remote view (null when none);
+// the frame compares it with the region it draws.
+extern region* tactical_drawn_region;

@@ -1,11 +1,18 @@
 #include "vxflight/worldframe.h"
 
-// The flight-screen frame and the game-time step are not built yet: each
-// step does nothing, which keeps the main loop's order and timing.
+#include "engine/graphics/displaydevice.h"
+#include "vxflight/drawworld.h"
+
+// The game-time step is not built yet: each step does nothing, which keeps
+// the main loop's order and timing. The flight-screen frame draws the world
+// inside the scene the main loop opened.
 
 int32_t fast_blink = 0;
 
-void Redraw_The_World() {}
+void Redraw_The_World()
+{
+    if (g_renderer && g_renderer->IsInScene()) draw_all();
+}
 
 void vxf_elapse_time() {}
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 // Draws one frame of the flight screen (and updates the sound listener).
-// Nothing is drawn yet.
+// For now: draw_all while the renderer's scene is open.
 void Redraw_The_World();
 // The fast blink flag: on for two 100-ms ticks out of four, standing still
 // while a modal menu is open. For now: never on (the flight frame sets it).

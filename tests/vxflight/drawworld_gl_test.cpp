@@ -1,0 +1,153 @@
+// One frame of the flight screen on the OpenGL device in a hidden window: a
+// craft ahead of the player's fighter shows as the edges of its box, on the
+// pixels the frame's projection gives for its corners.
+#include <gtest/gtest.h>
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+#include "engine/graphics/adapterlist.h"
+#include "engine/graphics/batch2d.h"
+#include "engine/graphics/displaydevice.h"
+#include "vxflight/camera.h"
+#include "vxflight/drawworld.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/g2d.h"
+#include "vxflight/mainloop.h"
+#include "vxflight/objdefs.h"
+#include "vxflight/region.h"
+#include "vxflight/vxmain.h"
+
+using namespace gpu;
+
+namespace {
+
+constexpr int W = 160, H = 120;
+
+struct Pixel {
+    double x, y;
+};
+
+// The screen point of a world point through the frame's camera and projection.
+Pixel project(vec3d p)
+{
+    vec3d d, q;
+    vec3d_sub(&d, &p, &render_origin);
+    mat3f_transform(&q, &d, &camera_transform.rotation);
+    vec3d_add_to(&q, &camera_transform.position);
+    const float* m = g2d_projection.m;
+    const double cx = q.x * m[0] + q.y * m[4] + q.z * m[8] + m[12];
+    const double cy = q.x * m[1] + q.y * m[5] + q.z * m[9] + m[13];
+    const double cw = q.x * m[3] + q.y * m[7] + q.z * m[11] + m[15];
+    return {(cx / cw + 1.0) / 2.0 * W, (1.0 - cy / cw) / 2.0 * H};
+}
+
+TEST(DrawWorldGl, ACraftAheadShowsItsBoxWhereTheProjectionPutsIt)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("frame test", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    ASSERT_TRUE(AdapterList::Build(std::make_unique<D3DObject>(create_object())));
+    auto renderer = std::make_unique<D3DDisplayDevice>(0);
+    ASSERT_EQ(renderer->InitDevice(nullptr, window), 1) << renderer->GetLastErrorText();
+    D3DDisplayDevice* saved_renderer = g_renderer;
+    g_renderer = renderer.get();
+    batch_streams_reset();
+    const int saved_w = screen_width, saved_h = screen_height;
+    screen_width = W;
+    screen_height = H;
+    sine_table_init();
+
+    region space{};
+    region_clear(&space);
+    object_def def{};
+    craft_slot* fighter = &craft_slots[SLOT_FIRST_FIGHTER];
+    craft_slot saved_fighter = *fighter;
+    for (uint8_t& k : fighter->kind_flags) k = 0;
+    fighter->kind_flags[KIND_FLAG_FIGHTER] = 1;
+    fighter->region_ptr = &space;
+    fighter->def = &def;
+    fighter->model = nullptr;
+    fighter->presence = PRESENCE_IN_WORLD;
+    xform3d_reset(&fighter->orientation);
+    vec3d_zero(&fighter->position);
+    dynamic* saved_player = player_object;
+    player_object = fighter;
+    view_state = 6;
+    external_view_on = 0;
+    watched_object = nullptr;
+    viewed_region = nullptr;
+    vec3d_zero(&render_origin);
+
+    dynamic other;
+    other.flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+    other.presence = PRESENCE_IN_WORLD;
+    other.region_ptr = &space;
+    other.radius = 20.0f;
+    other.position = vec3d{200.0, 15.0, -40.0};
+    other.orientation.position = other.position;
+    fighter->next = &other;
+    space.objects = fighter;
+
+    renderer->BeginScene();
+    draw_all();
+    renderer->EndScene();
+    std::vector<Color> pixels;
+    Surface* back = nullptr;
+    ASSERT_EQ(renderer->device->get_back_buffer(0, 0, &back), ok);
+    ASSERT_EQ(renderer->device->read_back(back, pixels), ok);
+    back->release();
+    ASSERT_EQ(pixels.size(), size_t(W) * H);
+
+    // The box's corners on the screen.
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (int i = 0; i < 8; ++i) {
+        const vec3d c{other.position.x + ((i & 1) ? 20 : -20), other.position.y + ((i & 2) ? 20 : -20),
+                      other.position.z + ((i & 4) ? 20 : -20)};
+        const Pixel p = project(c);
+        x0 = std::min(x0, p.x);
+        y0 = std::min(y0, p.y);
+        x1 = std::max(x1, p.x);
+        y1 = std::max(y1, p.y);
+    }
+    const Pixel centre = project(other.position);
+    int lit = 0, outside = 0;
+    int lx0 = W, ly0 = H, lx1 = -1, ly1 = -1;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            if ((pixels[size_t(y) * W + x] & 0xFFFFFFu) == 0) continue;
+            ++lit;
+            lx0 = std::min(lx0, x);
+            ly0 = std::min(ly0, y);
+            lx1 = std::max(lx1, x);
+            ly1 = std::max(ly1, y);
+            if (x < x0 - 1.5 || x > x1 + 1.5 || y < y0 - 1.5 || y > y1 + 1.5) ++outside;
+        }
+    EXPECT_GT(lit, 40) << "the box's edges are drawn";
+    EXPECT_EQ(outside, 0) << "nothing lies outside the projected corners";
+    EXPECT_NEAR(lx0, x0, 1.5);
+    EXPECT_NEAR(lx1, x1, 1.5);
+    EXPECT_NEAR(ly0, y0, 1.5);
+    EXPECT_NEAR(ly1, y1, 1.5);
+    EXPECT_GT(centre.x, W / 2) << "the craft lies to the right of the boresight";
+    EXPECT_GT(centre.y, H / 2) << "and below it";
+    EXPECT_NEAR((lx0 + lx1) / 2.0, centre.x, 3.0);
+    EXPECT_NEAR((ly0 + ly1) / 2.0, centre.y, 3.0);
+
+    space.objects = nullptr;
+    *fighter = saved_fighter;
+    saved_fighter.model = nullptr;
+    player_object = saved_player;
+    view_state = -1;
+    screen_width = saved_w;
+    screen_height = saved_h;
+    batch_streams_reset();
+    g_renderer = saved_renderer;
+    renderer.reset();
+    AdapterList::Clear();
+    SDL_DestroyWindow(window);
+}
+
+}  // namespace

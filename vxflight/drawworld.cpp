@@ -1,0 +1,159 @@
+// The frame of the flight screen, in its fixed order: the camera is settled
+// before anything is drawn, the sky before the scene, the world before the
+// 2-D layers and the cockpit before the menus.
+#include "vxflight/drawworld.h"
+
+#include <cstdlib>
+
+#include "engine/graphics/displaydevice.h"
+#include "engine/graphics/shadermanager.h"
+#include "vxflight/camera.h"
+#include "vxflight/cockpit.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/g2d.h"
+#include "vxflight/horizon.h"
+#include "vxflight/hud.h"
+#include "vxflight/mainloop.h"
+#include "vxflight/menu.h"
+#include "vxflight/people.h"
+#include "vxflight/region.h"
+#include "vxflight/tacops.h"
+#include "vxflight/vxflight.h"
+#include "vxflight/vxmain.h"
+
+float field_of_view = 60.0f;
+Matrix4 g2d_projection;
+int32_t frame_centre_x = 0, frame_half_width = 0, frame_centre_y = 0, frame_half_height = 0;
+int32_t drawn_presence = -128;
+uint32_t drawn_external_yaw = 0, drawn_external_pitch = 0, drawn_external_roll = 0;
+float drawn_external_distance = 0.0f;
+int32_t drawn_view_state = -1;
+float frame_near_plane = 2.0f, frame_far_plane = 90000.0f;
+
+namespace {
+
+constexpr float FRAME_FAR = 90000.0f;
+
+// Built on first use, destroyed at exit.
+Viewport& frame_viewport()
+{
+    static Viewport v;
+    return v;
+}
+
+// The palette comes back from the tactical map's remote view when the frame
+// draws another region than it did.
+void region_change(region* r)
+{
+    if (r != tactical_drawn_region) palette_load(0, 0);
+}
+
+void set_frame_viewport(region* r)
+{
+    float near_plane = 2.0f;
+    if (region_is_surface(r)) near_plane = 0.6f;
+    const craft_slot* slot = player_object ? craft_slot_of(player_object) : nullptr;
+    if (view_state == 24 && slot && slot->kind_flags[KIND_FLAG_ON_FOOT]) {
+        near_plane = 0.05f;
+        field_of_view = 85.0f / zoom_factor;
+        if (zoom_factor != 1.0f) near_plane = 0.6f;
+    }
+    Viewport& v = frame_viewport();
+    v.x = 0;
+    v.y = 0;
+    v.width = screen_width;
+    v.height = screen_height;
+    v.ortho = 0;
+    v.fov = field_of_view;
+    v.near_plane = near_plane;
+    v.far_plane = FRAME_FAR;
+    frame_near_plane = near_plane;
+    frame_far_plane = FRAME_FAR;
+    g_renderer->SetViewport(0, v);
+    g_renderer->SelectViewport(0);
+    g_renderer->GetProjMatrix(g2d_projection);
+}
+
+void draw_world(region* r)
+{
+    const bool surface = region_is_surface(r);
+    if (surface) palette_pulse();
+    else skybox_draw(&camera_transform, r);
+    space_background_draw(r, &camera_transform, 0);
+
+    g_renderer->SetState(RS_DEPTH_TEST, 1);
+    g_renderer->SetState(RS_DEPTH_WRITE, 1);
+    region_post_update(r);
+    drawn_presence = -128;
+
+    g_renderer->PushState(RS_FOG, 0);
+    const vec3d saved_origin = render_origin;
+    const Matrix4 identity;
+    g_renderer->LoadViewMatrix(identity);
+    g_renderer->LoadWorldMatrix(identity);
+    region_draw_scene(r);
+    drawn_external_yaw = external_yaw;
+    drawn_external_pitch = external_pitch;
+    drawn_external_roll = external_roll;
+    drawn_external_distance = external_distance;
+    const uint32_t fog = g_renderer->GetState(RS_FOG);
+    g_renderer->PopState(RS_FOG);
+
+    if (!surface || DebugLog) lens_flare_draw(r);
+    g2d_end();
+    if (DebugLog) debug_inspector_draw();
+
+    // The effects see the scene's camera and origin.
+    g_renderer->PushState(RS_FOG, fog);
+    g_renderer->PushViewMatrix();
+    g_renderer->LoadViewIdentity();
+    Matrix4 view;
+    xform3d_to_matrix(&view, &camera_transform);
+    g_renderer->LoadViewMatrix(view);
+    g_renderer->PopViewMatrix();
+    g_renderer->PopState(RS_FOG);
+    render_origin = saved_origin;
+}
+
+}  // namespace
+
+void draw_all()
+{
+    field_of_view = 60.0f;
+    region* r = camera_step();
+    if (!r) {
+        fatal_error("NULL region in draw_all()");
+        game_shutdown();
+        std::exit(1);
+    }
+    region_change(r);
+
+    hud_clip_full_screen();
+    frame_centre_x = frame_half_width = (g2d_clip.right + 1 - g2d_clip.left) >> 1;
+    frame_centre_y = frame_half_height = (g2d_clip.bottom + 1 - g2d_clip.top) >> 1;
+    const bool world = !(perscan_shown && view_state == 0);
+    if (!g_renderer) return;
+
+    g_renderer->SetState(RS_CULL_MODE, CULL_COUNTER_CLOCKWISE);
+    set_frame_viewport(r);
+    g2d_clear_screen();
+    g_renderer->SetState(RS_FOG, 0);
+    g_renderer->SetState(RS_LIGHTING, 0);
+    g_renderer->SetState(RS_DEPTH_TEST, 0);
+    g_renderer->SetState(RS_DEPTH_WRITE, 1);
+    g_renderer->SetState(RS_AMBIENT, 0xFFFFFFFEu);
+    g2d_begin();
+
+    if (world) draw_world(r);
+    if (!region_is_surface(r)) ShaderManager::Instance()->DoGlowPass();
+
+    cockpit_draw(r, &camera_transform);
+    drawn_view_state = view_state;
+    menu_update();
+    menu_draw_tooltip();
+    if (debug_overlay_on) debug_overlay_draw();
+}
+
+void debug_overlay_draw() {}
+
+void debug_inspector_draw() {}

@@ -1,0 +1,40 @@
+#pragma once
+// One frame of the flight screen: the camera, the frame viewport, the
+// clear, the sky, the region's scene, the flares, the glow pass, the cockpit
+// and the menus, and the values later steps of the frame read.
+
+#include <cstdint>
+
+#include "engine/math/matrix4.h"
+
+struct region;
+
+// Draws one frame of the flight screen inside the renderer's open scene.
+// A frame with no region to draw is fatal ("NULL region in draw_all()"):
+// the game is shut down and the process ends with code 1.
+void draw_all();
+
+// Field of view of the frame in degrees: 60, or 85 / zoom_factor for a
+// person on foot in its forward view.
+extern float field_of_view;
+// The renderer's projection after the frame viewport was set.
+extern Matrix4 g2d_projection;
+// Half the screen width and height, from the full-screen clip rectangle.
+extern int32_t frame_centre_x, frame_half_width, frame_centre_y, frame_half_height;
+// Presence of the object being drawn; -128 while none is.
+extern int32_t drawn_presence;
+// The external camera values of the last drawn scene (the tactical map
+// reads them).
+extern uint32_t drawn_external_yaw, drawn_external_pitch, drawn_external_roll;
+extern float drawn_external_distance;
+// The view state of the last drawn frame (the tactical map writes 32).
+extern int32_t drawn_view_state;
+// The frame viewport's near and far planes of the last frame.
+extern float frame_near_plane, frame_far_plane;
+
+// The developer overlays. For now: nothing is drawn (no text yet).
+// The frame-time and camera lines, while the debug overlay is on.
+void debug_overlay_draw();
+// The view target's inspector and the mouse glare test, while the debug log
+// is open.
+void debug_inspector_draw();
