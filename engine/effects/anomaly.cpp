@@ -8,3 +8,5 @@ AnomalyEffect* anomaly_effect_create(int, ModelInstance*)
 }
 
 void anomaly_effect_delete(AnomalyEffect*) {}
+
+void anomaly_effect_draw(AnomalyEffect*, int) {}

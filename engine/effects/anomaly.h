@@ -10,3 +10,6 @@ class AnomalyEffect;
 AnomalyEffect* anomaly_effect_create(int kind, ModelInstance* model);
 // Deletes an effect made by anomaly_effect_create (null is fine).
 void anomaly_effect_delete(AnomalyEffect* effect);
+// Draws the anomaly around its model (in place of the model's mesh) and
+// queues it for the glow pass; nothing while the effects are not built.
+void anomaly_effect_draw(AnomalyEffect* effect, int glow);

@@ -2,6 +2,8 @@
 // The effects scene: the render nodes of the live effects, the full-screen
 // flashes and the hyperspace-tunnel passes. One object, made on first use.
 
+class Mesh;
+
 class EffectScene {
 public:
     static EffectScene* Instance();
@@ -10,6 +12,14 @@ public:
     // The cloak and hyperjump program pairs and their textures, made at the
     // end of every shader-table build (not built yet: makes nothing).
     void CreateJumpShaders();
+    // The texture stages of the cloak and hyperjump passes, no pixel
+    // program, clockwise culling in the renderer's cache; draws nothing.
+    void SetJumpRenderStates();
+    // Apply the cloak (hyperjump) program with its constants for the mesh at
+    // progress t; the mesh then draws its materials with it. Nothing while
+    // the programs are not built.
+    void SetCloakConstants(Mesh* mesh, float t);
+    void SetHyperjumpConstants(Mesh* mesh, float s);
 
     bool hyperspace_fx = false;
 };

@@ -259,6 +259,7 @@ void ShaderManager::Reload(int level)
 void ShaderManager::ReleaseDeviceObjects()
 {
     if (!initialised) return;
+    SkinningShaders::Instance()->Release();
     release(glowTargetA);
     release(glowTargetB);
     release(glowDepth);
@@ -267,6 +268,7 @@ void ShaderManager::ReleaseDeviceObjects()
 void ShaderManager::RestoreDeviceObjects()
 {
     if (!initialised) return;
+    SkinningShaders::Instance()->Build();
 }
 
 void ShaderManager::ResetFrameLists()

@@ -159,6 +159,8 @@ public:
     void QueueGlowMesh(Mesh* mesh, const Matrix4& matrix);
     void QueueGlowModel(Mesh* mesh, ModelInstance* model, const Matrix4& matrix);
     void QueueGlowMeshEx(Mesh* mesh, const Matrix4& matrix, int frameA, int frameB, float blend);
+    // One material's glow map as a glow source (mesh drawing).
+    void QueueGlowMaterial(Mesh* mesh, int material, const Matrix4& matrix);
     void QueueGlowAnomaly(AnomalyEffect* anomaly);
     // Without the pass: empties the anomaly list.
     void DoGlowPass();
@@ -204,3 +206,41 @@ private:
 
 // The cloud pair of the table, kept beside the manager.
 extern ShaderPair* planetCloudPair;
+
+// The skinning programs of skinned meshes (shadermanager_skin.cpp): a lit
+// pair fed with a palette of bone matrices, an unlit and a depth pair, and
+// the dissolve pair with its three textures. Built on each device restore
+// once the shader manager is initialised, released before a reset. One
+// object, made on first use and never destroyed.
+class SkinningShaders {
+public:
+    static SkinningShaders* Instance();
+    // Compiles the missing pairs and loads the textures; a texture found in
+    // neither graphics archive ends the loading with its message.
+    void Build();
+    // Releases the textures and the pairs.
+    void Release();
+    // The palette pair while meshes draw lit, the quaternion (unlit) pair
+    // otherwise; each sets its bone data, matrices and light, and applies.
+    void SetConstants(Mesh* mesh);
+    void SetPaletteConstants(Mesh* mesh);
+    void SetDepthConstants(Mesh* mesh);
+    void SetUnlitConstants(Mesh* mesh);
+    void SetDeathDissolveConstants(Mesh* mesh, float t);
+    void SetTransportDissolveConstants(Mesh* mesh, float t);
+
+    ShaderPair* entropyPair = nullptr;
+    ShaderPair* unlitPair = nullptr;
+    ShaderPair* depthPair = nullptr;
+    ShaderPair* palettePair = nullptr;
+    gpu::Texture* decayTexture = nullptr;
+    gpu::Texture* deathTexture = nullptr;
+    gpu::Texture* transportTexture = nullptr;
+    // Build has run since the last Release (a skinned draw before the first
+    // device restore builds the set itself).
+    bool built = false;
+
+private:
+    SkinningShaders() = default;
+    void SetDissolve(Mesh* mesh, float t, bool death);
+};

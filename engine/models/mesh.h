@@ -260,11 +260,40 @@ public:
     // uploads them, when another animation's pose is in the buffer.
     void UploadBasePose(int animation);
 
+    // ---- drawing (the renderer's world matrix holds the node's transform)
+    // The node's appearance; fullShading 0 draws plain with alpha testing
+    // and leaves the caller's texture stages.
+    void Draw(uint8_t fullShading);
+    void DrawFixedFunction();
+    // The whole mesh, no textures or states set (depth occluders).
+    void DrawAll();
+    void DrawUnlit();
+    // Posed to the frame pair first; skinned meshes with the depth program.
+    void DrawAnimated(int a, int b, float blend);
+    void DrawGlowPart(int material);
+    void DrawGlowPartShader(int material);
+    void DrawCloaked(float t);
+    void DrawHyperjump(float t);
+    void DrawEffectMaterials(bool hyperjump);
+    // Skinned meshes: the palette (or unlit) program, and the dissolves.
+    void DrawSkinned();
+    void DrawTransportDissolve(float t);
+    void DrawDeathDissolve(float t);
+    // One material's range, with the vertex buffer's FVF or the current
+    // program; nothing for a range without faces.
+    void DrawMaterialRange(int material, bool withFvf) const;
+    bool RangeHasFaces(int material) const;
+
     // Decoding scale of packed positions for a box.
     static void ComputePackScale(float scale[3], const float min[3], const float max[3]);
     // The position of vertex i in node space (packed or plain).
     void GetPosition(int i, float out[3]) const;
 };
+
+// 1 while meshes draw lit; the target panel of the cockpit clears it while
+// it draws the target's model, which then draws plain (and skinned meshes
+// with their unlit program).
+extern int32_t mesh_lighting;
 
 // The model size the texture repeat factor of the next mesh builds follows;
 // it keeps its last value between builds.
@@ -296,6 +325,9 @@ int normal_table_nearest(float x, float y, float z);
 void quaternion_slerp(const float q0[4], const float q1[4], float t, float out[4]);
 // The rotation matrix of a quaternion, for row vectors.
 void quaternion_matrix(const float q[4], Matrix4& m);
+// The alpha reference of a dissolve at progress t: t x 255 (transport) or
+// t x 2048 (death), at most 255.
+int dissolve_reference(float t, bool death);
 
 // The built-in table of 812 unit normals of indexed normals.
 constexpr int MODEL_NORMAL_COUNT = 812;

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/graphics/displaydevice.h"
+#include "engine/graphics/shadermanager.h"
 #include "engine/models/mesh.h"
 #include "host/gpu/d3dx_math.h"
 
@@ -176,4 +178,105 @@ void Mesh::UploadBasePose(int animation)
     }
     UploadVertices();
     uploadedAnimation = animation;
+}
+
+// ---- drawing
+
+namespace {
+
+constexpr int kMaxPosedBones = 30;
+
+void skinned_stage_states()
+{
+    using namespace gpu;
+    g_renderer->SetTextureStageState(0, tss::color_op, top::select_arg1);
+    g_renderer->SetTextureStageState(0, tss::color_arg1, ta::texture);
+    g_renderer->SetTextureStageState(1, tss::color_op, top::disable);
+    g_renderer->SetTextureStageState(0, tss::alpha_op, top::select_arg1);
+    g_renderer->SetTextureStageState(0, tss::alpha_arg1, ta::texture);
+    g_renderer->SetTextureStageState(1, tss::alpha_op, top::disable);
+}
+
+void material_stage(Mesh* m, int i)
+{
+    using namespace gpu;
+    g_renderer->SetTexture(m->materials[i].textures[0], 0);
+    ShaderManager::Instance()->ApplyTextureFiltering(0);
+    g_renderer->SetTextureStageState(0, tss::tex_coord_index, 0);
+    g_renderer->SetTextureStageState(0, tss::color_op, top::select_arg1);
+    g_renderer->SetTextureStageState(0, tss::color_arg1, ta::texture);
+    g_renderer->SetTextureStageState(1, tss::color_op, top::disable);
+}
+
+} // namespace
+
+void Mesh::DrawSkinned()
+{
+    if (!g_renderer)
+        return;
+    if (boneCount <= kMaxPosedBones && mesh_lighting == 0)
+        PoseSkeleton(frameA, frameB, frameBlend, true);
+    SkinningShaders::Instance()->SetConstants(this);
+    skinned_stage_states();
+    for (int i = 0; i < materialCount; ++i) {
+        if (!RangeHasFaces(i))
+            continue;
+        material_stage(this, i);
+        DrawMaterialRange(i, false);
+    }
+    Matrix4 w, v, wv;
+    g_renderer->GetWorldMatrix(w);
+    g_renderer->GetViewMatrix(v);
+    v.Multiply(wv, w);
+    ShaderManager::Instance()->QueueGlowMeshEx(this, wv, frameA, frameB, frameBlend);
+    ShaderManager::Instance()->EndDirectLightShader();
+}
+
+int dissolve_reference(float t, bool death)
+{
+    float ref = t * (death ? 2048.0f : 255.0f);
+    if (!(ref > 0.0f))
+        return 0;
+    return ref > 255.0f ? 255 : int(ref);
+}
+
+static void draw_dissolve(Mesh* m, float t, bool death)
+{
+    if (!g_renderer || !m->skinned)
+        return;
+    if (m->boneCount <= kMaxPosedBones)
+        m->PoseSkeleton(m->frameA, m->frameB, m->frameBlend, true);
+    if (death)
+        SkinningShaders::Instance()->SetDeathDissolveConstants(m, t);
+    else
+        SkinningShaders::Instance()->SetTransportDissolveConstants(m, t);
+    skinned_stage_states();
+    gpu::Device* d = g_renderer->device;
+    for (int i = 0; i < m->materialCount; ++i) {
+        if (!m->RangeHasFaces(i))
+            continue;
+        material_stage(m, i);
+        if (d) {
+            d->set_render_state(gpu::rs::alpha_test_enable, 1);
+            d->set_render_state(gpu::rs::alpha_func, gpu::cmp::greater);
+            d->set_render_state(gpu::rs::alpha_ref, uint32_t(dissolve_reference(t, death)));
+        }
+        m->DrawMaterialRange(i, false);
+    }
+    if (d) {
+        d->set_render_state(gpu::rs::alpha_test_enable, 0);
+        d->set_render_state(gpu::rs::alpha_ref, 0);
+    }
+    g_renderer->SetTexture(-1, 2);
+    ShaderManager::Instance()->EndDirectLightShader();
+}
+
+void Mesh::DrawTransportDissolve(float t)
+{
+    draw_dissolve(this, t, false);
+}
+
+void Mesh::DrawDeathDissolve(float t)
+{
+    draw_dissolve(this, t, true);
 }

@@ -16,7 +16,6 @@ RenderNode* model_create_glow_node(ModelInstance* model)
     return nullptr;
 }
 
-void ModelInstance::AttachRenderNode(RenderNode*) {}
 
 void ModelInstance::SetEmitterObject(bool on)
 {
@@ -87,3 +86,24 @@ int32_t ModelInstance::LoadEffectSection(std::istream& stream, const std::string
     return 0;
 }
 
+// The effect modes, arcs, hardpoint effects and break-up motion the model
+// draw calls are not built yet: no mode runs, no arc is on, no part flies.
+void ModelInstance::EffectModeTimerStep() {}
+
+void ModelInstance::GenerateFadeCoordinates() {}
+
+void ModelInstance::DrawEffectPasses(uint8_t, uint8_t) {}
+
+bool ModelInstance::ArcsOn() const
+{
+    return false;
+}
+
+void ModelInstance::DrawArcs() {}
+
+void ModelInstance::DrawHardpointEffects(uint8_t) {}
+
+bool ModelInstance::ApplyBreakupMotion(Matrix4&)
+{
+    return false;
+}

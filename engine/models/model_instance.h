@@ -8,6 +8,7 @@
 #include <functional>
 #include <istream>
 #include <string>
+#include <vector>
 
 #include "engine/math/matrix4.h"
 #include "engine/math/vector4.h"
@@ -94,6 +95,17 @@ public:
     uint8_t emitterObject = 0;
     int32_t effectMode = 0;
     float effectDuration = 0.0f;
+    int32_t effectPhase = 0;    // 1: the effect ends with the model hidden
+    uint32_t effectStart = 0;   // multimedia clock at the effect's start
+
+    // Model drawing.
+    int32_t boxFrames = 0;          // frames the debug box is still drawn
+    Vector4 worldTopCentre;         // centre of the box face at maximum z
+    std::vector<RenderNode*> renderNodes; // effect nodes drawn with the node, no duplicates
+    RenderNode* effectNode = nullptr; // the node's own glow or break-up explosion node
+    RenderNode* burstNode = nullptr;  // the node's own burst node
+    uint8_t debugOverlay = 0;
+    Matrix4 hardpointMatrix;        // the renderer's world matrix at the last draw
 
     // An empty node: identity matrices, no mesh, parent or children.
     ModelInstance();
@@ -236,6 +248,33 @@ public:
     void SetNodeRotation(const char* meshName, const Vector4& degrees);
     // World box of the last transform update (model drawing).
     void UpdateWorldBox();
+
+    // Model drawing.
+    // Copies m into the node and every descendant that has hardpoints.
+    void StoreHardpointMatrix(const Matrix4& m);
+    void DetachRenderNode(RenderNode* node);
+    // Renders the attached nodes now (a viewport other than 0) or lets them
+    // capture the transform for the effects scene.
+    void DrawAttachedNodes();
+    void SetOpacity(float value, bool recursive);
+    // Frees every stage texture of the meshes' materials and puts the id in
+    // its place (id >= 0) or loads the stage's own texture again (id < 0).
+    void ReplaceTextures(int32_t id);
+    void SetDebugOverlay(uint8_t on) { debugOverlay = on; }
+    void DrawDebugOverlay();
+
+    // Services of the model effects that the draw calls at its steps:
+    // the effect-mode timer of the root, the fade coordinates, the effect
+    // passes, the arcs, the hardpoint effects and the break-up motion.
+    void EffectModeTimerStep();
+    void GenerateFadeCoordinates();
+    void DrawEffectPasses(uint8_t effects, uint8_t meshArg);
+    bool ArcsOn() const;
+    void DrawArcs();
+    void DrawHardpointEffects(uint8_t trigger);
+    // True while the node is a break-up part in flight; then m and the
+    // opacity are moved for its flight.
+    bool ApplyBreakupMotion(Matrix4& m);
 
     // Effects.
     void AttachRenderNode(RenderNode* node);
