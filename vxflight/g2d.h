@@ -127,9 +127,10 @@ class Matrix4;
 // The renderer matrix of a view or camera transform: rows axis 0, axis 1,
 // axis 2 (the columns of its rotation) and its position.
 Matrix4* xform3d_to_matrix(Matrix4* out, const xform3d* x);
-// Draws the region's 3-D content for the frame. For now: the objects of the
-// region as the edges of their bounding boxes (radius cubes when their
-// bounds are unknown), the controlled object left out in the internal views.
+// Draws the region's 3-D content for the frame. For now: the scene objects
+// and the objects of the region as the edges of their bounding boxes (radius
+// cubes when their bounds are unknown), the controlled object left out in
+// the internal views.
 void region_draw_scene(region* r);
 
 // ---- declared for the later parts of the layer ----------------------------------------------

@@ -1,6 +1,6 @@
-// The region scene pass. Until the object drawing exists the objects of the
-// region are shown as the edges of their bounding boxes, so that the frame
-// shows where the camera places them.
+// The region scene pass. Until the object drawing exists the scene objects
+// and the objects of the region are shown as the edges of their bounding
+// boxes, so that the frame shows where the camera places them.
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/shadermanager.h"
 #include "engine/math/matrix4.h"
@@ -63,13 +63,15 @@ void region_draw_scene(region* r)
     g_renderer->LoadWorldIdentity();
     {
         LineBatch3D lines;
-        for (object_header* h = r->objects; h; h = h->next) {
-            if (h->presence != PRESENCE_IN_WORLD && h->presence != PRESENCE_EXPLODING) continue;
-            const bool own = h == player_object;
-            if (own && !external_view_on) continue;
-            lines.SetColourArgb(own ? OWN_BOX_COLOUR : BOX_COLOUR);
-            draw_box(lines, h);
-        }
+        object_header* lists[2] = {r->scene ? r->scene->objects : nullptr, r->objects};
+        for (object_header* head : lists)
+            for (object_header* h = head; h; h = h->next) {
+                if (h->presence != PRESENCE_IN_WORLD && h->presence != PRESENCE_EXPLODING) continue;
+                const bool own = h == player_object;
+                if (own && !external_view_on) continue;
+                lines.SetColourArgb(own ? OWN_BOX_COLOUR : BOX_COLOUR);
+                draw_box(lines, h);
+            }
     }
     g_renderer->PopWorldMatrix();
     g_renderer->PopViewMatrix();

@@ -14,6 +14,7 @@
 #include "vxflight/drawworld.h"
 #include "vxflight/dynamic.h"
 #include "vxflight/g2d_batch3d.h"
+#include "vxflight/group.h"
 #include "vxflight/mainloop.h"
 #include "vxflight/objdefs.h"
 #include "vxflight/people.h"
@@ -191,6 +192,25 @@ TEST_F(DrawWorldTest, TheObjectsOfTheRegionAreDrawnAsBoxesAndTheScannerHidesTheW
     EXPECT_EQ(edges, 24) << "the external camera shows the controlled craft too";
     external_view_on = 0;
     watched_object = nullptr;
+
+    // A scene object of the region's scene group (a station, say) too.
+    draws().clear();
+    model_group scene;
+    object_header station;
+    station.presence = PRESENCE_IN_WORLD;
+    station.radius = 50.0f;
+    station.position = vec3d{0.0, 0.0, 1000.0};
+    station.orientation.position = station.position;
+    scene.objects = &station;
+    space.scene = &scene;
+    view_state = 6;
+    draw_all();
+    edges = 0;
+    for (const DrawRecord& d : draws())
+        if (d.state->fvf == 0x42u) edges += int(d.primitive_count);
+    EXPECT_EQ(edges, 24) << "the station and the other craft";
+    space.scene = nullptr;
+    scene.objects = nullptr;
     space.objects = nullptr;
 }
 
