@@ -6,6 +6,8 @@
 #include "vxflight/region.h"
 #include "vxflight/vxflight.h"
 
+uint32_t attach_reorder_count = 0;
+
 namespace {
 
 vec3d offset_in_host(const dynamic* host, const dynamic* rider)
@@ -105,6 +107,7 @@ void dynamic_order_after_host(dynamic* rider)
         return;
     rider->next = host->next;
     host->next = rider;
+    ++attach_reorder_count;
 }
 
 void dynamic_take_attachment(dynamic* new_obj, dynamic* old_obj)

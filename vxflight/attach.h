@@ -8,6 +8,8 @@
 // Nodes are malloc blocks (the object release frees them with free()); a
 // node whose object is null is free for reuse.
 
+#include <cstdint>
+
 struct attach_node;
 struct dynamic;
 
@@ -26,6 +28,9 @@ void dynamic_unlink_attachment(dynamic* obj);
 // Moves the rider directly behind its host in the region's object list when
 // the host comes after it; nothing otherwise.
 void dynamic_order_after_host(dynamic* rider);
+// Counts the moves dynamic_order_after_host made (a walk over a region's
+// list can tell that its order changed).
+extern uint32_t attach_reorder_count;
 // The new object takes the old one's node on the old one's host.
 void dynamic_take_attachment(dynamic* new_obj, dynamic* old_obj);
 // Every rider of the old host moves to the new host, in front of the new

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "vxflight/asteroid.h"
 #include "vxflight/attach.h"
@@ -400,34 +401,9 @@ void objects_collide(dynamic* a, dynamic* b)
     bodies_collide(a, b);
 }
 
-// The farthest apart along x that the swept spans of two objects may lie
-// for their pair test to do anything: its widest reach (the radii with the
-// plain-mine margins, doubled, tripled for mode 0 and four times for one
-// target) and, in a surface region, four times that for the look-ahead; with
-// room for the single-precision box test.
-bool out_of_reach(const dynamic* a, const dynamic* b)
-{
-    double reach = a->radius + b->radius;
-    if (dynamic_is_plain_mine(a))
-        reach += 250.0;
-    if (dynamic_is_plain_mine(b))
-        reach += 250.0;
-    reach *= region_is_surface(a->region_ptr) ? 96.0 : 24.0;
-    const double a_lo = std::fmin(a->prev_position.x, a->snapshot.x);
-    const double a_hi = std::fmax(a->prev_position.x, a->snapshot.x);
-    const double b_lo = std::fmin(b->prev_position.x, b->snapshot.x);
-    const double b_hi = std::fmax(b->prev_position.x, b->snapshot.x);
-    const double gap = std::fmax(b_lo - a_hi, a_lo - b_hi);
-    return gap > reach * 1.01 + 1.0;
-}
-
-// Stage 2 for one ordered pair.
+// Stage 2 for one ordered pair of collidable objects.
 void pair(dynamic* a, dynamic* b)
 {
-    if (b == a || !collidable(b))
-        return;
-    if (collision_pair_filter && out_of_reach(a, b))
-        return;
     if (ignores(a, b) || ignores(b, a))
         return;
     if (holds_in_tractor(a, b) || holds_in_tractor(b, a))
@@ -585,32 +561,82 @@ void trace_beams(dynamic* a)
         }
 }
 
-// Stage 4: one gun shot or rock against the objects of its region.
-void trace_shot(region* r, shot* s)
+// The x span an object swept this frame and its share of the widest reach
+// of a pair test: its radius with the plain-mine margin, times the largest
+// multiple of a pair test (doubled, tripled for mode 0, four times for one
+// target) and, in a surface region, four times that for the look-ahead.
+struct pass_span {
+    dynamic* obj;
+    double lo, hi;
+    double reach;
+    float radius;
+};
+
+pass_span span_of(dynamic* d)
+{
+    pass_span s{};
+    s.obj = d;
+    s.lo = std::fmin(d->prev_position.x, d->snapshot.x);
+    s.hi = std::fmax(d->prev_position.x, d->snapshot.x);
+    s.reach = d->radius + (dynamic_is_plain_mine(d) ? 250.0 : 0.0);
+    s.radius = d->radius;
+    return s;
+}
+
+// The copy of the region list's spans that the filtered walks use.
+std::vector<pass_span> spans;
+
+void copy_spans(region* r)
+{
+    spans.clear();
+    for (object_header* h = r->objects; h; h = h->next)
+        spans.push_back(span_of(static_cast<dynamic*>(h)));
+}
+
+// Stage 4: one gun shot or rock against the objects of its region; with
+// `filtered` the objects come from the span copy and those whose span lies
+// clear of the shot's (beyond both box margins and the rounding of the
+// single-precision boxes) are only counted.
+void trace_shot(region* r, shot* s, bool filtered)
 {
     const object_def* def = moving_record_def(s);
     beam_hit hit;
     double best_distance = FAR;
     const swept_box box = box_of(s->prev_position, s->snapshot, s->radius * 1.1f);
-    for (object_header* h = r->objects; h; h = h->next) {
-        dynamic* o = static_cast<dynamic*>(h);
+    const auto try_object = [&](dynamic* o) {
         ++collision_candidate_count;
         if (o == s->owner || o->presence != PRESENCE_IN_WORLD)
-            continue;
+            return;
         if ((s->flags & SHOTFLAG_GRAVITY) && kind_of(o) == OBJKIND_CARGO)
-            continue;
+            return;
         if (is_weapon(o) && kind_of(o) != OBJKIND_MINE)
-            continue;
+            return;
         if (!boxes_overlap(box, box_of(o->prev_position, o->snapshot, o->radius * 1.1f)))
-            continue;
+            return;
         ++collision_box_count;
         const float d = squared_distance(o->position, s->prev_position);
         if (d > best_distance || !dynamic_hits_model(o, s, &o->prev_position, 1, 0, 0.0f))
-            continue;
+            return;
         hit.best = o;
         best_distance = d;
         hit.point = collision_hit_point;
         vec3d_set(&hit.normal, collision_hit_normal.z, -collision_hit_normal.x, collision_hit_normal.y);
+    };
+    if (filtered) {
+        const double lo = std::fmin(s->prev_position.x, s->snapshot.x);
+        const double hi = std::fmax(s->prev_position.x, s->snapshot.x);
+        const double rounding = 1e-6 * std::fmax(std::fabs(lo), std::fabs(hi)) + 1.0;
+        for (const pass_span& o : spans) {
+            const double gap = std::fmax(o.lo - hi, lo - o.hi);
+            const double rounding_o = rounding + 1e-6 * std::fmax(std::fabs(o.lo), std::fabs(o.hi));
+            if (gap > (s->radius + o.radius) * 1.1 * 1.01 + rounding_o)
+                ++collision_candidate_count;
+            else
+                try_object(o.obj);
+        }
+    } else {
+        for (object_header* h = r->objects; h; h = h->next)
+            try_object(static_cast<dynamic*>(h));
     }
     dynamic* b = hit.best;
     if (!is_full(b))
@@ -641,30 +667,127 @@ void trace_shot(region* r, shot* s)
 
 }  // namespace
 
+namespace {
+
+// True when no test of the pair can reach across the gap between the two
+// spans (with room for the single-precision box test).
+bool out_of_reach(const pass_span& a, const pass_span& b, double multiple)
+{
+    const double gap = std::fmax(b.lo - a.hi, a.lo - b.hi);
+    return gap > (a.reach + b.reach) * multiple * 1.01 + 1.0;
+}
+
+bool takes_part(const dynamic* a)
+{
+    return collidable(a) && a->tactical != TACTICAL_WALK_PAUSE && a->tactical != TACTICAL_WALK_TURN_LEFT &&
+           a->tactical != TACTICAL_WALK_TURN_RIGHT;
+}
+
+// Stages 2 and 3 as they stand: every ordered pair is tested.
+void all_pairs(region* r)
+{
+    object_header* next = nullptr;
+    for (object_header* h = r->objects; h; h = next) {
+        next = h->next;
+        dynamic* a = static_cast<dynamic*>(h);
+        if (!takes_part(a))
+            continue;
+        object_header* next_b = nullptr;
+        for (object_header* hb = r->objects; hb; hb = next_b) {
+            next_b = hb->next;
+            dynamic* b = static_cast<dynamic*>(hb);
+            if (b != a && collidable(b))
+                pair(a, b);
+        }
+        trace_beams(a);
+    }
+}
+
+// Stages 2 and 3 over a copy of the list's spans: the same walk in the same
+// order, passing over the pairs that are out of reach. The spans of the two
+// objects of a tested pair are taken again after it (a response may have
+// moved them); when the list changed (a rider moved behind its host, an
+// object made) the copy is taken again and the walk goes on from the object
+// the list walk would have gone on from.
+size_t span_index(const dynamic* d)
+{
+    if (!d)
+        return spans.size();
+    for (size_t k = 0; k < spans.size(); ++k)
+        if (spans[k].obj == d)
+            return k;
+    return spans.size();
+}
+
+void filtered_pairs(region* r)
+{
+    copy_spans(r);
+    uint32_t order = attach_reorder_count;
+    int16_t count = r->object_count;
+    const auto list_changed = [&]() {
+        if (order == attach_reorder_count && count == r->object_count)
+            return false;
+        copy_spans(r);
+        order = attach_reorder_count;
+        count = r->object_count;
+        return true;
+    };
+    size_t i = 0;
+    while (i < spans.size()) {
+        dynamic* a = spans[i].obj;
+        dynamic* next_a = static_cast<dynamic*>(a->next);
+        bool copied = false;
+        if (takes_part(a)) {
+            const double multiple = region_is_surface(a->region_ptr) ? 96.0 : 24.0;
+            size_t j = 0;
+            while (j < spans.size()) {
+                dynamic* b = spans[j].obj;
+                dynamic* next_b = static_cast<dynamic*>(b->next);
+                if (b == a || out_of_reach(spans[i], spans[j], multiple) || !collidable(b)) {
+                    ++j;
+                    continue;
+                }
+                pair(a, b);
+                if (list_changed()) {
+                    copied = true;
+                    i = span_index(a);
+                    j = span_index(next_b);
+                    continue;
+                }
+                spans[i] = span_of(a);
+                spans[j] = span_of(b);
+                ++j;
+            }
+            trace_beams(a);
+            copied = list_changed() || copied;
+        }
+        i = copied ? span_index(next_a) : i + 1;
+    }
+}
+
+}  // namespace
+
 void region_collisions(region* r)
 {
     if (!r)
         return;
     mark_objects(r);
-    object_header* next = nullptr;
-    for (object_header* h = r->objects; h; h = next) {
-        next = h->next;
-        dynamic* a = static_cast<dynamic*>(h);
-        if (!collidable(a) || a->tactical == TACTICAL_WALK_PAUSE || a->tactical == TACTICAL_WALK_TURN_LEFT ||
-            a->tactical == TACTICAL_WALK_TURN_RIGHT)
-            continue;
-        object_header* next_b = nullptr;
-        for (object_header* hb = r->objects; hb; hb = next_b) {
-            next_b = hb->next;
-            pair(a, static_cast<dynamic*>(hb));
-        }
-        trace_beams(a);
-    }
+    if (collision_pair_filter)
+        filtered_pairs(r);
+    else
+        all_pairs(r);
+    if (collision_pair_filter)
+        copy_spans(r);
+    int16_t count = r->object_count;
     for (object_header* h = r->shots; h; h = h->next) {
         shot* s = static_cast<shot*>(h);
         const object_def* def = moving_record_def(s);
         if (s->energy == 0 || (def && (def->flags & OBJDEF_NOT_COLLIDABLE)))
             continue;
-        trace_shot(r, s);
+        if (collision_pair_filter && count != r->object_count) {
+            copy_spans(r);   // an object was made
+            count = r->object_count;
+        }
+        trace_shot(r, s, collision_pair_filter != 0);
     }
 }

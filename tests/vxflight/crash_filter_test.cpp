@@ -14,6 +14,7 @@
 #include "host/win/crand.h"
 #include "tests/vxflight/hull_test_models.h"
 #include "tests/vxflight/world_fixture.h"
+#include "vxflight/attach.h"
 #include "vxflight/crash.h"
 #include "vxflight/dyn_gen.h"
 #include "vxflight/dyn_kill.h"
@@ -125,6 +126,21 @@ protected:
             d->shields = crt_rand() % 2 ? 0 : 100;
             made.push_back(d);
         }
+        // Persons landing on platforms listed after them: they come to rest
+        // and are moved behind their hosts while the pass walks the list.
+        for (int k = 0; k < 3; ++k) {
+            const double x = 500.0 + 100.0 * k;
+            dynamic* p = add(r, DEF_PERSON, {x, 0, 4.5});
+            p->prev_position = {x, 0, 10};
+            p->velocity = {0, 0, -55};
+            p->radius = 1.0f;
+            dynamic* deck = add(r, DEF_STATION, {x, 0, 0});
+            deck->prev_position = deck->position;
+            deck->radius = 6.0f;
+            deck->group = &hull.root;
+            id_map[p] = 100 + 2 * k;
+            id_map[deck] = 101 + 2 * k;
+        }
         for (dynamic* d : made) {
             const int pick = crt_rand() % count;
             if (d->def == &defs[DEF_MISSILE] || d->def == &defs[DEF_GHOST] || crt_rand() % 4 == 0)
@@ -190,8 +206,11 @@ protected:
         build(r, seed);
         collision_pair_filter = filter;
         crt_srand(seed * 7 + 1);
+        collision_counters_clear();
         region_collisions(&r);
         std::vector<std::string> s = state(r);
+        s.push_back("counts " + std::to_string(collision_candidate_count) + " " +
+                    std::to_string(collision_box_count));
         clear_scene();
         return s;
     }
@@ -200,6 +219,7 @@ protected:
 TEST_F(CrashFilter, TheFilteredPassEndsAsTheFullOne)
 {
     int responses = 0;
+    const uint32_t reorders = attach_reorder_count;
     for (region* r : {&space, &surface})
         for (int avoidance = 0; avoidance < 2; ++avoidance)
             for (unsigned seed = 1; seed <= 12; ++seed) {
@@ -213,6 +233,9 @@ TEST_F(CrashFilter, TheFilteredPassEndsAsTheFullOne)
             }
     // The scenes do collide: the comparison is not between two empty passes.
     EXPECT_GT(responses, 50);
+    // Bodies came to rest on structures listed after them, so the walk met
+    // lists whose order changed under it.
+    EXPECT_GT(attach_reorder_count, reorders);
 }
 
 }  // namespace
