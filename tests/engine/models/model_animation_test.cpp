@@ -487,7 +487,15 @@ TEST(Skinning, FramesPoseTheBonesAndBasePosesUploadOncePerAnimation)
     m.SetFrame(0, 1, 0.0f);
     EXPECT_EQ(m.skinnedVertices[0].position[1], y0);
 
+    // A bone without influences keeps what it had.
+    m.bones[0].influenceCount = 0;
+    m.bones[0].rotation[0] = 5;
+    m.SetFrame(0, 2, 0.5f);
+    EXPECT_EQ(m.bones[0].rotation[0], 5);
+    m.bones[0].influenceCount = 4;
+
     // The plain pose skips an unchanged pair; the decomposing one recomputes.
+    m.SetFrame(0, 1, 0.0f);
     m.bones[1].rotation[0] = 7;
     m.PoseSkeleton(0, 1, 0.0f, false);
     EXPECT_EQ(m.bones[1].rotation[0], 7);

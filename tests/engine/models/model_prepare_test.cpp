@@ -1,9 +1,16 @@
 // Instance lists and model preparation: the list reader on whole, cut and
 // damaged texts, the whole-tree merge and the pivot check.
+#include <unistd.h>
+
+#include <cmath>
 #include <cstring>
 
+#include "engine/graphics/texture_load.h"
 #include "engine/models/instance_list.h"
+#include "host/win/files.h"
 #include "model_fixture.h"
+#include "platform/resource.h"
+#include "tests/support/testenv.h"
 
 namespace {
 
@@ -54,6 +61,78 @@ TEST(InstanceList, MissingListsGiveNothing)
     count = 7;
     EXPECT_EQ(LoadInstanceTags("no_such_group.3dg", &count), nullptr);
     EXPECT_EQ(count, 0);
+}
+
+// A folder archive "RESLIB4.RES" of a temporary folder as the primary one.
+class InstanceArchive : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char cwd[4096];
+        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+        old_cwd_ = cwd;
+        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+        ResCloseAll();
+        ResClearSetup();
+        file("reslib4/resinfo.txt", "x");
+        file("reslib4/FENCE.3D", model_write(model_test::parse("node fence { material { colour 1 1 1 } box 0 0 0 4 2 1 0 }")));
+        file("reslib4/fence.3dg", "2\r\n{ FENCE.3D:gate 0 90 0 10 0 -5 }\r\n{ MISSING.3D 0 0 0 1 2 3 }\r\n");
+        file("zksetup.ini", "[RESOURCE]\r\narchive = reslib4\r\ndirectory = reslib4\\\r\ninclude = *.*\r\n");
+        ASSERT_TRUE(ResReadSetupFile("zksetup.ini"));
+        saved_ = renderer_primary_archive;
+        renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
+        ASSERT_GT(renderer_primary_archive, 0);
+    }
+    void TearDown() override
+    {
+        renderer_primary_archive = saved_;
+        ResCloseAll();
+        ResClearSetup();
+        ASSERT_EQ(chdir(old_cwd_.c_str()), 0);
+    }
+    void file(const std::string& rel, const std::string& bytes)
+    {
+        const std::string path = dir_ / rel;
+        ASSERT_TRUE(files_make_folders(path.substr(0, path.find_last_of('/')).c_str()));
+        ASSERT_TRUE(testenv::write_file(path, bytes));
+    }
+    testenv::TempDir dir_{"Instances"};
+    std::string old_cwd_;
+    int saved_ = 0;
+};
+
+TEST_F(InstanceArchive, RecordsBecomePlacedModelsAndMissingModelsNullEntries)
+{
+    int count = 0;
+    ModelInstance** models = LoadInstances("fence.3dg", &count);
+    ASSERT_EQ(count, 2);
+    ASSERT_NE(models[0], nullptr);
+    EXPECT_EQ(models[1], nullptr);
+    EXPECT_STREQ(models[0]->GetMeshName(), "fence");
+    EXPECT_FLOAT_EQ(models[0]->position.x, 10.0f);
+    EXPECT_FLOAT_EQ(models[0]->position.z, -5.0f);
+    EXPECT_FLOAT_EQ(models[0]->rotation.y, 90.0f);
+    // Turned a quarter about y: the local x axis now lies along the z axis.
+    EXPECT_NEAR(std::fabs(models[0]->localMatrix.m[2]), 1.0f, 1e-5f);
+    for (int i = 0; i < count; ++i)
+        delete models[i];
+    delete[] models;
+
+    ModelInstance** big = LoadInstanceList("fence.3dg", &count);
+    ASSERT_EQ(count, 2);
+    EXPECT_FLOAT_EQ(big[0]->position.x, 10000.0f);
+    delete big[0];
+    delete[] big;
+
+    char** names = LoadInstanceNames("fence.3dg", &count);
+    ASSERT_EQ(count, 2);
+    EXPECT_STREQ(names[0], "FENCE.3D");
+    EXPECT_STREQ(names[1], "MISSING.3D");
+    string_array_delete(names, count);
+    char** tags = LoadInstanceTags("fence.3dg", &count);
+    EXPECT_STREQ(tags[0], "gate");
+    EXPECT_STREQ(tags[1], "MISSING.3D");
+    string_array_delete(tags, count);
 }
 
 const char* const kMergeShip = R"(node hull { material { colour 1 1 1 } box 0 0 0 2 2 2 0
