@@ -6,3 +6,13 @@ int anomaly_state(const anomaly_node*)
 {
     return 0;
 }
+
+bool anomaly_jump_possible(dynamic*)
+{
+    return false;
+}
+
+anomaly_node* anomaly_add(region*, int)
+{
+    return nullptr;
+}

@@ -12,3 +12,11 @@ struct anomaly_node;
 constexpr int ANOMALY_FINISHED = 6;
 // The state of a node. For now: 0 (no node is ever made).
 int anomaly_state(const anomaly_node* node);
+
+struct dynamic;
+// Whether the object may open a hyperspace jump now. For now: false (no
+// anomaly is ever opened, so a jump is refused and retried after a second).
+bool anomaly_jump_possible(dynamic* obj);
+// A new anomaly node of the duration (ms) at the front of the region's
+// list. For now: null (never reached while no jump is possible).
+anomaly_node* anomaly_add(region* r, int duration_ms);
