@@ -58,7 +58,7 @@ void Mesh::GenerateTristrips()
     const bool cornerNormals =
         (flags & MESH_CORNER_NORMALS) && !(flags & MESH_INDEXED_NORMALS) && normals && normalCount >= 3 * F;
 
-    // W1, W2: weld. Corners with the same position and texture coordinate
+    // Weld: corners with the same position and texture coordinate
     // (and, with per-corner float normals, the same normal) share a vertex;
     // the first vertex made wins, as a linear search from the first would.
     indexCount = F;
@@ -102,7 +102,7 @@ void Mesh::GenerateTristrips()
         return;
     }
 
-    // W3 to W6: the vertex array.
+    // The vertex array.
     const int n = int(made.size());
     builtVertexCount = n;
     builtTriangleCount = F;
@@ -138,7 +138,7 @@ void Mesh::GenerateTristrips()
         out.t = repeat * (1.0f - v);
     }
 
-    // R1: list ranges, the faces being sorted by material.
+    // List ranges, the faces being sorted by material.
     if (!drawRanges)
         drawRanges = new DrawRange[materialCount > 0 ? materialCount : 1];
     int s = 0;
@@ -158,7 +158,7 @@ void Mesh::GenerateTristrips()
         s += 3 * c;
     }
 
-    // S1 to S3: strips for skinned and naval meshes.
+    // Strips for skinned and naval meshes.
     bool stripped = false;
     if ((skinned || naval) && F > 0) {
         set_strip_options();
@@ -209,7 +209,7 @@ void Mesh::GenerateTristrips()
         }
     }
 
-    // Part 4: the source data the draws no longer need.
+    // The source data the draws no longer need.
     delete[] texCoords;
     texCoords = nullptr;
     if (!skinned) {
@@ -222,7 +222,7 @@ void Mesh::GenerateTristrips()
     delete[] faces;
     faces = nullptr;
 
-    // Part 5: buffers. A mesh without faces gets none.
+    // Buffers. A mesh without faces gets none.
     if (g_renderer && F > 0 && n > 0) {
         const int totalIndices = stripped ? indexCount : 3 * indexCount;
         indexBuffer = totalIndices > 0 ? g_renderer->CreateIndexBuffer(totalIndices) : -1;
@@ -246,7 +246,7 @@ void Mesh::GenerateTristrips()
         }
     }
 
-    // B5: influence lists, in source-vertex order, influence order within.
+    // Influence lists, in source-vertex order, influence order within.
     if (skinned && bones) {
         for (int b = 0; b < boneCount; ++b) {
             bones[b].influenceCount = 0;
