@@ -38,6 +38,7 @@ vec3d camera_anchor, camera_offset;
 vec3d offset_add, lgvo;
 bool debug_overlay_on = false;
 bool hud_hidden = false;
+CraftAttitude player_attitude;
 
 namespace {
 
@@ -230,10 +231,26 @@ void person_aim(dynamic* person)
     orientation_from_direction(&camera_transform.rotation, u);
 }
 
+// A matrix element (at most 1 in magnitude) as a fixed-point fraction of
+// `one`, held inside the 32-bit range.
+int32_t fraction(float v, double one)
+{
+    const double f = double(v) * one;
+    if (f >= 2147483647.0) return 0x7FFFFFFF;
+    if (f <= -2147483647.0) return -0x7FFFFFFF;
+    return int32_t(f);
+}
+
+int32_t clamp_sine(int32_t s)
+{
+    return s > 0x3FFFFFFF ? 0x3FFFFFFF : s < -0x3FFFFFFF ? -0x3FFFFFFF : s;
+}
+
 void internal_view(dynamic* controlled)
 {
     external_anchor = controlled->position;
     camera_anchor = external_anchor;
+    attitude_from_orientation(&player_attitude, camera_transform.rotation);
     hud_centre_y = screen_height / 2;
     switch (view_state) {
     case 0:
@@ -350,6 +367,23 @@ vec3d* camera_relative_position(vec3d* result)
     vec3d back;
     mat3f_transform_transposed(&back, &camera_transform.position, &camera_transform.rotation);
     return vec3d_sub(result, &camera_anchor, &back);
+}
+
+void attitude_from_orientation(CraftAttitude* a, const mat3f& m)
+{
+    constexpr double ONE_31 = 2147483648.0, ONE_30 = 1073741824.0;
+    a->pitch = angle_asin(fraction(m[6], ONE_31));
+    angle_sin_cos(&a->pitch_cos, &a->pitch_sin, uint32_t(a->pitch) << 16);
+    const int32_t c = a->pitch_cos;
+    if (c != 0) {
+        a->bank_sin = clamp_sine(fixed_div(fraction(m[7], ONE_30), c));
+        a->bank_cos = fixed_div(fraction(m[8], ONE_30), c);
+        a->heading_sin = clamp_sine(fixed_div(fraction(m[3], ONE_30), c));
+        a->heading_cos = fixed_div(fraction(m[0], ONE_30), c);
+    }
+    a->bank = angle_asin(2 * a->bank_sin);
+    a->heading = angle_asin(2 * a->heading_sin);
+    if (a->heading_cos < 0) a->heading = 0x8000 - a->heading;
 }
 
 double camera_posture_eye_height(int posture)

@@ -92,6 +92,21 @@ vec3d* vec3d_negate(vec3d* result, const vec3d* v);
 // Stores v as floats into column i (0..2) of a row-major matrix.
 void mat3f_set_column(mat3f* m, int i, vec3d v);
 
+// The controlled craft's attitude, which the camera step writes in every
+// internal view and the flight instruments read: pitch, bank and heading as
+// 16-bit binary angles (65,536 = 360 degrees) and their cosines and sines in
+// 2.30 fixed point.
+struct CraftAttitude {
+    int32_t pitch = 0, bank = 0, heading = 0;
+    int32_t pitch_cos = 0x40000000, pitch_sin = 0;
+    int32_t bank_cos = 0x40000000, bank_sin = 0;
+    int32_t heading_cos = 0x40000000, heading_sin = 0;
+};
+extern CraftAttitude player_attitude;
+// The attitude of an orientation (row-major, column 0 the nose). A nose
+// straight up or down keeps the bank and heading sines it had.
+void attitude_from_orientation(CraftAttitude* a, const mat3f& m);
+
 // Eye height of a person on foot without a "~pov" node, by the posture of
 // its character: 0.9 crouching, 0.5 prone or swimming, else 1.6.
 double camera_posture_eye_height(int posture);

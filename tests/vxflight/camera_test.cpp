@@ -408,3 +408,49 @@ TEST_F(CameraTest, FlashesAndTheDebugOffset)
     EXPECT_FLOAT_EQ(m[5], 8.0f);
     EXPECT_FLOAT_EQ(m[8], 9.0f);
 }
+
+TEST_F(CameraTest, TheInternalViewsWriteTheCraftsAttitude)
+{
+    struct Case {
+        const char* what;
+        uint32_t yaw, pitch, roll;
+        int32_t heading, pitch16, bank;
+    };
+    // xform3d_rotate_y turns the nose down for a positive angle's sine.
+    const Case cases[] = {
+        {"level, north", 0, 0, 0, 0, 0, 0},
+        {"nose up 30", 0, 0xEAAAAAABu, 0, 0, 0x1555, 0},
+        {"heading a quarter turn", 0x40000000u, 0, 0, 0x4000, 0, 0},
+        {"heading a half turn", 0x80000000u, 0, 0, 0x8000, 0, 0},
+        {"banked 45", 0, 0, 0x20000000u, 0, 0, 0x2000},
+    };
+    for (const Case& c : cases) {
+        xform3d x;
+        xform3d_rotate_z(&x, c.yaw);
+        xform3d_rotate_y(&x, c.pitch);
+        xform3d_rotate_x(&x, c.roll);
+        CraftAttitude a;
+        attitude_from_orientation(&a, x.rotation);
+        EXPECT_NEAR(std::abs(a.heading), c.heading, 0x30) << c.what;
+        EXPECT_NEAR(std::abs(a.pitch), c.pitch16, 0x30) << c.what;
+        EXPECT_NEAR(std::abs(a.bank), c.bank, 0x30) << c.what;
+    }
+
+    // Nose straight up: only the pitch pair changes; bank and heading keep
+    // the sines they had.
+    CraftAttitude a;
+    a.bank_sin = 0x10000000;
+    a.heading_sin = -0x20000000;
+    const mat3f up{{0, 0, -1, 0, 1, 0, 1, 0, 0}};
+    attitude_from_orientation(&a, up);
+    EXPECT_NEAR(std::abs(a.pitch), 0x4000, 0x30);
+    EXPECT_EQ(a.bank_sin, 0x10000000);
+    EXPECT_EQ(a.heading_sin, -0x20000000);
+
+    kind(KIND_FLAG_FIGHTER);
+    view_state = 6;
+    xform3d_rotate_z(&slot->orientation, 0x40000000u);
+    camera_step();
+    EXPECT_NEAR(std::abs(player_attitude.heading), 0x4000, 0x30) << "from the craft's orientation, not the view's";
+    EXPECT_NEAR(player_attitude.pitch, 0, 0x30);
+}
