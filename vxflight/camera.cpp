@@ -11,6 +11,7 @@
 #include "vxflight/dynamic.h"
 #include "vxflight/group.h"
 #include "vxflight/horizon.h"
+#include "vxflight/info.h"
 #include "vxflight/mainloop.h"
 #include "vxflight/objdefs.h"
 #include "vxflight/g2d.h"
@@ -312,6 +313,7 @@ void set_external_view(int kind, int mode, float distance)
     case 4: external_yaw = 0; external_pitch = 0xC4000000u; break;
     case 5:
         watched_object = controlled ? controlled->target : nullptr;
+        if (watched_object && info_scan_percent(watched_object) <= 99) watched_object = controlled;
         if (!watched_object) return;
         external_yaw = 0x00100000u;
         external_pitch = 0xFC000000u;

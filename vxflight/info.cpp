@@ -126,3 +126,13 @@ int32_t info_object_class_flags(const dynamic* obj)
 bool info_object_is_planetary(const dynamic*) { return false; }
 bool info_object_is_nav_site(const dynamic*) { return false; }
 bool info_power_available(dynamic*, int, int) { return true; }
+
+int info_scan_percent(const dynamic* obj)
+{
+    return obj ? 100 : 0;
+}
+
+bool info_ship_drive_ready(dynamic*)
+{
+    return false;
+}

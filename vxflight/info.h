@@ -83,3 +83,9 @@ bool info_object_is_nav_site(const dynamic* obj);
 // Whether the craft has the power share of a system (system, level). For
 // now: true.
 bool info_power_available(dynamic* craft, int system, int level);
+// Identification progress of an object, 0..100 (0 for null). For now: 100
+// for any object (every object counts as identified).
+int info_scan_percent(const dynamic* obj);
+// True when the command craft's drive that needs item 441 is manned and
+// powered. For now: false.
+bool info_ship_drive_ready(dynamic* craft);

@@ -209,9 +209,21 @@ TEST_F(CameraTest, TheExternalAnchorLiesFourRadiiBehindTheCraftAndAbove)
     EXPECT_EQ(camera_mode, 2);
 
     camera_mode = 1;
+    player_object = nullptr;
     set_external_view(5, 3, 2.0f);
     EXPECT_EQ(camera_mode, 1) << "kind 5 without a target changes nothing";
     EXPECT_EQ(watched_object, nullptr);
+    player_object = slot;
+
+    dynamic target;
+    target.radius = 3.0f;
+    slot->target = &target;
+    external_roll = 0x1234;
+    set_external_view(5, 3, 2.0f);
+    EXPECT_EQ(watched_object, &target) << "an identified target is watched";
+    EXPECT_EQ(external_roll, 0u);
+    EXPECT_EQ(camera_mode, 3);
+    slot->target = nullptr;
 }
 
 TEST_F(CameraTest, TheEyeOfACraftAndTheFrontViewsBoresight)
