@@ -14,10 +14,8 @@ int terrain_lookahead_calls = 0;
 int terrain_lookahead_slices[8] = {};
 
 void on_foot_move(dynamic*) {}
-void craft_ai(dynamic*) {}
 void craft_tactical_step(dynamic*, int) {}
 void tactical_order_step(dynamic*, int) {}
-void dynamic_scan_contacts(dynamic*) {}
 void body_keep_out(dynamic*) {}
 
 void terrain_lookahead(dynamic*, int slice_ms)
@@ -76,11 +74,6 @@ int dynamic_planet_entry(dynamic*, dynamic*, double, void*)
     return 0;
 }
 
-bool dynamic_in_engage_range(dynamic*, dynamic*, float distance)
-{
-    return distance <= 250000.0f;
-}
-
 #include "host/win/crand.h"
 
 void dynamic_walk_bump(dynamic* person)
@@ -103,3 +96,7 @@ void dynamic_walk_bump(dynamic* person)
 }
 
 void dynamic_pick_holding_point(dynamic*) {}
+
+void crew_ask_orders(dynamic*) {}
+
+void fp_ai(dynamic*) {}

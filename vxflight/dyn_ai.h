@@ -123,12 +123,32 @@ void sea_state_move(dynamic* obj, int ms);
 void ground_contact_move(dynamic* obj, int ms);
 // Movement step of persons. For now: nothing (the object stays where it is).
 void on_foot_move(dynamic* obj);
-// AI and tactical steps. For now: nothing.
+// The periodic decision step of an object that is not a person.
 void craft_ai(dynamic* obj);
+// Tactical steps. For now: nothing.
 void craft_tactical_step(dynamic* obj, int ms);
 void tactical_order_step(dynamic* obj, int ms);
-void dynamic_scan_contacts(dynamic* obj);
 void body_keep_out(dynamic* obj);
+
+// Contacts and targets.
+// Rebuilds the object's contact list (nearest gap first, at most its
+// contact slots) and the targets of its turrets.
+void dynamic_scan_contacts(dynamic* obj);
+// The contact scan, then bases, stations and carriers put up defenders
+// against the hostiles in reach, persons take cover and the player's
+// pilots report.
+void react_to_hostiles(dynamic* obj);
+// Which candidates dynamic_find_target takes: only those whose target is
+// the centre object, only those whose target is the searcher.
+enum : int {
+    FIND_ATTACKING_CENTRE = 2,
+    FIND_ATTACKING_SELF = 4,
+};
+// The nearest hostile the object may engage around the centre (range 0:
+// no limit), ties to the one earlier in the region's list; null for none.
+dynamic* dynamic_find_target(dynamic* obj, dynamic* centre, int32_t range, int which);
+// Whether bases may put person defenders out here.
+bool scene_has_room(dynamic* obj);
 // Turns the object (in the world, not naval, not in a sea state, not the
 // controlled craft during the planet-entry sequence) toward the steer point
 // by its manoeuvre mode; a FIXED ORBIT object moves round its centre.
@@ -182,7 +202,7 @@ void dynamic_set_script_ids(dynamic* obj, int script_id, int fixed_id);
 int dynamic_planet_entry(dynamic* obj, dynamic* planet, double distance, void* waypoints);
 
 // Whether the target is within reach of the object's weapons at that
-// distance. For now: within 250,000.
+// distance: always in space; on a planet by range, kind and height.
 bool dynamic_in_engage_range(dynamic* obj, dynamic* target, float distance);
 
 // A walking person reacts to a bump: a backing-off walk state (22-24)
@@ -193,3 +213,10 @@ void dynamic_walk_bump(dynamic* person);
 // An object in tactical state BREAK picks a new holding point. For now:
 // nothing.
 void dynamic_pick_holding_point(dynamic* obj);
+
+// The player craft's pilot asks for orders through the crew message line
+// (a tow delivered with purpose 4). For now: nothing.
+void crew_ask_orders(dynamic* obj);
+// The periodic decision step of a person (walk states, order handling), run
+// by the threat scan for persons. For now: nothing.
+void fp_ai(dynamic* obj);

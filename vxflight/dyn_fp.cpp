@@ -34,3 +34,28 @@ void person_stop(dynamic* person, dynamic*, int)
     vec3d_zero(&person->velocity);
     person->speed = 0.0f;
 }
+
+void person_item_action(dynamic*, int) {}
+void person_gesture(dynamic*, int, int) {}
+void person_apply_medikit(dynamic*, dynamic*) {}
+void person_apply_nutripak(dynamic*) {}
+void person_apply_armor_repair(dynamic*) {}
+void person_resupply_full(dynamic*) {}
+
+bool person_needs_medical(dynamic*, int, int, int)
+{
+    return false;
+}
+
+bool person_is_starving(dynamic*, int)
+{
+    return false;
+}
+
+bool person_needs_armor(dynamic*, int)
+{
+    return false;
+}
+
+void person_update_weapon_attachment(dynamic*) {}
+void person_set_motion(dynamic*, int) {}

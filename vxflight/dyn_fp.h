@@ -29,3 +29,23 @@ void person_set_posture(dynamic* person, int posture);
 // Halts a person (idle, a random idle time, speeds and velocity zeroed).
 // For now: the velocity and the speed value become 0.
 void person_stop(dynamic* person, dynamic* unused, int frame_ms);
+
+// One frame of the player's timed item action. For now: nothing.
+void person_item_action(dynamic* person, int ms);
+// Starts a gesture (code 13 heals, 15 self care). For now: nothing.
+void person_gesture(dynamic* person, int code, int flag);
+// The self-care actions. For now: nothing.
+void person_apply_medikit(dynamic* healer, dynamic* person);
+void person_apply_nutripak(dynamic* person);
+void person_apply_armor_repair(dynamic* person);
+void person_resupply_full(dynamic* person);
+// Whether a person needs medical care, is starving, or needs armour repair.
+// For now: false (no characters are made yet).
+bool person_needs_medical(dynamic* person, int flag, int low, int high);
+bool person_is_starving(dynamic* person, int flag);
+bool person_needs_armor(dynamic* person, int flag);
+// Re-attaches the held weapon model to the "~rweapon" node. For now:
+// nothing.
+void person_update_weapon_attachment(dynamic* person);
+// Restores a saved motion of a person's character. For now: nothing.
+void person_set_motion(dynamic* person, int motion);

@@ -1,4 +1,23 @@
 #include "vxflight/dyn_remove.h"
 
+#include "host/win/crand.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/vxmain.h"
+
 void dynamic_hold_sos(dynamic*) {}
 void dynamic_start_sos(dynamic*) {}
+
+bool stolen_craft_escapes(dynamic* craft)
+{
+    if (debug_level > 1 || !craft || craft->slot_index <= SLOT_COMMAND_CRAFT || craft->dead)
+        return false;
+    craft_slot* slot = craft_slot_of(craft);
+    if (!slot || slot->launch_state != LAUNCH_STOLEN_FLYING)
+        return false;
+    const int c = craft->condition;
+    if (c > 74)
+        return true;
+    if (c <= 24)
+        return false;
+    return c - 25 < crt_rand() % 50;
+}

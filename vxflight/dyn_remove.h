@@ -9,3 +9,8 @@ struct dynamic;
 void dynamic_hold_sos(dynamic* obj);
 // Starts the SOS countdown of a disabled object. For now: nothing.
 void dynamic_start_sos(dynamic* obj);
+// A stolen player craft in launch state 5 gets away when it is caught in a
+// tractor beam: never at debug level above 1, for the command craft,
+// non-slot objects or dead craft; always above condition 74, never at 24 or
+// below, else when condition - 25 < crt_rand() % 50.
+bool stolen_craft_escapes(dynamic* craft);

@@ -34,3 +34,6 @@ void pte2DestroyPlanet(const char* planet_name);
 // Adds a crater marker where the region's planet is the current one. For
 // now: nothing.
 void pte_add_surface_marker(region* r, double x, double y, double z, float size);
+
+// The current planet has a gaseous atmosphere (craft in it take damage).
+extern uint8_t planet_gas_atmosphere;

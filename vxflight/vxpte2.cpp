@@ -6,3 +6,12 @@ uint32_t surface_object_flags(const surface_object_record*)
 }
 
 void surface_object_set_flags(surface_object_record*, uint32_t) {}
+
+void surface_object_count_down(surface_object_record*, int) {}
+
+double surface_object_ground_height(const surface_object_record*)
+{
+    return 0.0;
+}
+
+void dynamic_touch_surface_records(dynamic*) {}

@@ -11,3 +11,14 @@ struct surface_object_record;
 uint32_t surface_object_flags(const surface_object_record* rec);
 // Sets the flag word. For now: nothing.
 void surface_object_set_flags(surface_object_record* rec, uint32_t flags);
+
+// The record's countdown (ms), lowered by the object update of the object
+// standing on it. For now: nothing (no record exists).
+void surface_object_count_down(surface_object_record* rec, int ms);
+// The ground height under the record's object. For now: 0.
+double surface_object_ground_height(const surface_object_record* rec);
+
+struct dynamic;
+// Refreshes the surface records of an object and its sub-objects so that
+// they are not purged. For now: nothing.
+void dynamic_touch_surface_records(dynamic* obj);
