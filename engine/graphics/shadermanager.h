@@ -237,8 +237,9 @@ public:
     gpu::Texture* deathTexture = nullptr;
     gpu::Texture* transportTexture = nullptr;
     // Build has run since the last Release (a skinned draw before the first
-    // device restore builds the set itself).
+    // device restore builds the set itself), for this device.
     bool built = false;
+    gpu::Device* device = nullptr;
 
 private:
     SkinningShaders() = default;

@@ -141,7 +141,11 @@ void SkinningShaders::Build()
     D3DDisplayDevice* r = g_renderer;
     if (!r || !r->device)
         return;
+    // A set made on an earlier device holds that device's objects.
+    if (device && device != r->device)
+        Release();
     built = true;
+    device = r->device;
     gpu::Caps caps;
     r->device->get_device_caps(&caps);
     const bool ps2 = caps.pixel_shader_version >= gpu::ps_version(2, 0);
@@ -211,6 +215,7 @@ void SkinningShaders::Build()
 void SkinningShaders::Release()
 {
     built = false;
+    device = nullptr;
     release_texture(decayTexture);
     release_texture(deathTexture);
     release_texture(transportTexture);
@@ -222,7 +227,7 @@ void SkinningShaders::Release()
 
 void SkinningShaders::SetConstants(Mesh* mesh)
 {
-    if (!built)
+    if (!built || (g_renderer && device != g_renderer->device))
         Build();
     if (mesh_lighting == 1)
         SetPaletteConstants(mesh);
@@ -244,7 +249,7 @@ void SkinningShaders::SetPaletteConstants(Mesh* mesh)
 
 void SkinningShaders::SetDepthConstants(Mesh* mesh)
 {
-    if (!built)
+    if (!built || (g_renderer && device != g_renderer->device))
         Build();
     if (!usable(depthPair))
         return;
@@ -268,7 +273,7 @@ void SkinningShaders::SetUnlitConstants(Mesh* mesh)
 
 void SkinningShaders::SetDissolve(Mesh* mesh, float t, bool death)
 {
-    if (!built)
+    if (!built || (g_renderer && device != g_renderer->device))
         Build();
     if (!usable(entropyPair))
         return;
