@@ -103,7 +103,9 @@ void draw_world(region* r)
     g2d_end();
     if (DebugLog) debug_inspector_draw();
 
-    // The effects see the scene's camera and origin.
+    // The effects of the frame draw under the scene's camera, with the fog
+    // the scene left wanted (the effect list's frame steps go between the
+    // view push and pop once it has them).
     g_renderer->PushState(RS_FOG, fog);
     g_renderer->PushViewMatrix();
     g_renderer->LoadViewIdentity();
