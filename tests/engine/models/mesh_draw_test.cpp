@@ -144,6 +144,38 @@ TEST_F(MeshDraw, PlainShadingTestsOnlyTheFirstMaterialAndGlowMapsDrawOnceWithout
     EXPECT_TRUE(states_at_draws().empty());
 }
 
+TEST_F(MeshDraw, ProgramsFollowTheMaterialAndItsTextures)
+{
+    // A specular map that is the base texture itself, a base texture of
+    // TextureDB number 1, a two-sided material, a real specular map.
+    make({"", "", "", ""});
+    MeshMaterial* m = mesh->materials;
+    m[0].flags |= MATERIAL_SPECULAR_MAP;
+    m[0].textures[2] = m[0].textures[0];
+    renderer->FindRecord(m[1].textures[0])->number = 1;
+    m[1].flags |= MATERIAL_SPECULAR_MAP; // the planet program holds whatever the flags say
+    m[1].textures[2] = m[1].textures[0];
+    m[2].flags |= MATERIAL_TWO_SIDED;
+    m[3].flags |= MATERIAL_SPECULAR_MAP;
+    m[3].textures[2] = renderer->CreateTexture(4, 4, "specmap", 0, 0);
+    ShaderManager* sm = ShaderManager::Instance();
+    ASSERT_FALSE(sm->IsGlowEnabled()); // no environment map without a sky box
+    dev()->draws.clear();
+    mesh->Draw(1);
+    ASSERT_EQ(dev()->draws.size(), 4u);
+    EXPECT_EQ(dev()->draws[0].state->vertex_shader, sm->directLightPair->vertexProgram);
+    EXPECT_EQ(dev()->draws[1].state->vertex_shader, sm->planetPair->vertexProgram);
+    EXPECT_EQ(dev()->draws[2].state->vertex_shader, sm->posPair->vertexProgram);
+    EXPECT_EQ(dev()->draws[3].state->vertex_shader, sm->directLightSpecPair->vertexProgram);
+    // Unlit, every material draws with the position-only program.
+    mesh_lighting = 0;
+    dev()->draws.clear();
+    mesh->Draw(1);
+    ASSERT_EQ(dev()->draws.size(), 4u);
+    for (const gpu::DrawRecord& d : dev()->draws)
+        EXPECT_EQ(d.state->vertex_shader, sm->posPair->vertexProgram);
+}
+
 TEST_F(MeshDraw, DebugBoxesCountDownAndRenderNodesAreListedOnce)
 {
     make({""});
