@@ -10,3 +10,8 @@ void dynamic_cloak_end(dynamic* obj)
 }
 
 void dynamic_cloak_disturb(dynamic*) {}
+
+void dynamic_cloak_begin(dynamic* obj)
+{
+    obj->cloak_state = CLOAK_ENGAGING;
+}

@@ -11,3 +11,5 @@ void dynamic_cloak_step(dynamic* obj);
 void dynamic_cloak_end(dynamic* obj);
 // The object fired, was hit or collided: the cloak reacts. For now: nothing.
 void dynamic_cloak_disturb(dynamic* obj);
+// Starts cloaking. For now: cloak state := engaging.
+void dynamic_cloak_begin(dynamic* obj);

@@ -59,3 +59,8 @@ bool person_needs_armor(dynamic*, int)
 
 void person_update_weapon_attachment(dynamic*) {}
 void person_set_motion(dynamic*, int) {}
+
+int person_selected_slot(const dynamic*)
+{
+    return -1;
+}

@@ -49,3 +49,6 @@ bool person_needs_armor(dynamic* person, int flag);
 void person_update_weapon_attachment(dynamic* person);
 // Restores a saved motion of a person's character. For now: nothing.
 void person_set_motion(dynamic* person, int motion);
+// The selected weapon slot of a person's character, -1 for none. For now:
+// -1 (no characters are made yet).
+int person_selected_slot(const dynamic* person);

@@ -341,3 +341,8 @@ void dynamic_order_tow(dynamic* tug, dynamic* obj, int value, dynamic* destinati
     tug->order = ORDER_TOW;
     tug->tactical = TACTICAL_PURSUE;
 }
+
+bool dynamic_target_fits_order(const dynamic*, const dynamic*)
+{
+    return true;
+}

@@ -59,3 +59,6 @@ void dynamic_rtb(dynamic* obj);
 // tractor target; the destination is the tow destination; value is the tow
 // mode (order parameter) and flag what to do on delivery (order flag).
 void dynamic_order_tow(dynamic* tug, dynamic* obj, int value, dynamic* destination, int flag);
+// Whether the candidate suits the object's order (SEAD, CAP and preferred
+// kinds). For now: every candidate suits.
+bool dynamic_target_fits_order(const dynamic* obj, const dynamic* candidate);

@@ -22,3 +22,5 @@ bool menu_current_stays_open() { return false; }
 void palette_pulse() {}
 
 void menu_draw_tooltip() {}
+
+uint8_t object_tracking_off = 0;

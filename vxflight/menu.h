@@ -43,3 +43,6 @@ void palette_pulse();
 // Draws the pending hot-area tooltip or the hovered object's label. For
 // now: nothing (no hot areas yet).
 void menu_draw_tooltip();
+// Diagnostic switch "Disable Object Tracking": the threat reaction of the
+// craft AI is not run while it is set.
+extern uint8_t object_tracking_off;

@@ -42,3 +42,5 @@ void script_step_navigation(dynamic*) {}
 int32_t script_time_offset = 0;
 
 void script_id_flag_clear(uint32_t, int) {}
+
+void script_signal_detection(dynamic*) {}

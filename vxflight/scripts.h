@@ -56,3 +56,6 @@ extern int32_t script_time_offset;
 // 0x10000, the landed flag a mission script sees). For now: nothing (the
 // table is not built).
 void script_id_flag_clear(uint32_t bits, int id);
+// Runs the detection blocks of the object's mission script. For now:
+// nothing.
+void script_signal_detection(dynamic* obj);
