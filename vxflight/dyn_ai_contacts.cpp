@@ -1,0 +1,417 @@
+// What an object senses around it and how it reacts: the contact list
+// (nearest first), the targets of its turrets, defenders put up against
+// hostiles in reach, persons taking cover and the player's pilots
+// reporting; the reach of an object's weapons and the choice of a target.
+
+#include <cmath>
+#include <cstring>
+#include <initializer_list>
+
+#include "vxflight/alliance.h"
+#include "vxflight/class.h"
+#include "vxflight/dyn_access.h"
+#include "vxflight/dyn_ai.h"
+#include "vxflight/dyn_ai_fields.h"
+#include "vxflight/dyn_fp.h"
+#include "vxflight/dyn_gen.h"
+#include "vxflight/dyn_nav.h"
+#include "vxflight/dyn_status.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/firectl.h"
+#include "vxflight/info.h"
+#include "vxflight/keymap.h"
+#include "vxflight/msgtree.h"
+#include "vxflight/objdefs.h"
+#include "vxflight/region.h"
+#include "vxflight/scripts.h"
+
+namespace {
+
+constexpr int kContactSlots = 23;
+constexpr float kFar = 1073741824.0f;
+
+bool in_world(const dynamic* o)
+{
+    return o && o->presence == PRESENCE_IN_WORLD;
+}
+
+int kind_of(const dynamic* o)
+{
+    return o && o->def ? o->def->kind : -1;
+}
+
+bool is_person(const dynamic* o)
+{
+    return o && o->def && object_def_is_person(o->def);
+}
+
+bool is_person_kind(int k)
+{
+    return k == 5 || (k >= 7 && k <= 9) || (k >= 34 && k <= 37);
+}
+
+bool on_surface(const dynamic* o)
+{
+    return region_is_surface(o->region_ptr);
+}
+
+bool prone(const dynamic* o)
+{
+    if (!is_person(o) || !(o->flags & OBJFLAG_DYNAMIC))
+        return false;
+    const int p = person_posture(o);
+    return p == 2 || p == 8;
+}
+
+bool held(const dynamic* o)
+{
+    return o->tractor_holder != nullptr;
+}
+
+// Every full object of the region, in list order.
+template <typename F>
+void each_object(region* r, F&& f)
+{
+    if (!r)
+        return;
+    for (object_header* h = r->objects; h; h = h->next)
+        if (h->flags & OBJFLAG_DYNAMIC)
+            f(static_cast<dynamic*>(h));
+}
+
+int contact_slots(const dynamic* o)
+{
+    if (!o->contacts)
+        return 0;
+    return o->contact_capacity < kContactSlots ? o->contact_capacity : kContactSlots;
+}
+
+bool class_named(const dynamic* o, std::initializer_list<const char*> names)
+{
+    if (!o->cls || !o->cls->name)
+        return false;
+    for (const char* n : names)
+        if (std::strcmp(o->cls->name, n) == 0)
+            return true;
+    return false;
+}
+
+float between(const dynamic* a, const dynamic* b)
+{
+    vec3d d;
+    vec3d_sub(&d, &a->position, &b->position);
+    return vec3d_length(&d);
+}
+
+// Defenders against a contact that attacks self.
+void defend_attacked(dynamic* self, dynamic* c, int ck, int sk)
+{
+    if (is_person_kind(ck)) {
+        if ((sk >= 25 && sk <= 28) || class_named(self, {"BARRACKS", "BUNKER", "BUNKER2", "CMD", "COMMS"})) {
+            if (scene_has_room(self))
+                launch_defenders(self, c, 2, 0, 0, 0, 0, 0, 0, 0);
+        }
+        return;
+    }
+    if (ck == 18 && (sk == 25 || sk == 11))
+        launch_defenders(self, c, 0, 0, 1, 0, 0, 0, 0, 0);
+    else if (ck == 19 && sk == 11)
+        launch_defenders(self, c, 0, 0, 0, 1, 0, 0, 0, 0);
+    else if (ck == 22 && (sk == 11 || sk == 26))
+        launch_defenders(self, c, 0, 0, 0, 1, 0, 0, 0, 0);
+    else if (ck == 23 && sk == 26)
+        launch_defenders(self, c, 0, 0, 0, 2, 1, 0, 0, 0);
+    else if (ck == 24 && sk == 26)
+        launch_defenders(self, c, 0, 0, 0, 0, 0, 1, 0, 0);
+    else if (ck == 24 && sk == 24)
+        launch_defenders(self, c, 0, 0, 0, 2, 0, 0, 0, 0);
+}
+
+// Defenders against a contact that does not attack self.
+void defend_near(dynamic* self, dynamic* c, int ck, int sk)
+{
+    if (is_person_kind(ck)) {
+        if (sk == 11 || sk == 25 || sk == 26 || sk == 28 ||
+            class_named(self, {"BARRACKS", "BUNKER", "BUNKER2", "CMD"})) {
+            if (scene_has_room(self))
+                launch_defenders(self, c, 2, 0, 0, 0, 0, 0, 0, 0);
+        }
+        return;
+    }
+    if ((ck == 14 || ck == 18 || ck == 28) && sk == 11)
+        launch_defenders(self, c, 0, 0, 1, 0, 0, 0, 0, 0);
+    else if ((ck == 19 || ck == 22) && sk == 11)
+        launch_defenders(self, c, 0, 0, 0, 1, 0, 0, 0, 0);
+    else if ((ck == 23 || ck == 24) && sk == 24)
+        launch_defenders(self, c, 0, 0, 0, 2, 0, 0, 0, 0);
+    else if ((ck == 23 || ck == 24) && sk == 11)
+        launch_defenders(self, c, 0, 0, 0, 1, 0, 0, 0, 0);
+    else if (ck == 26 && sk == 24)
+        launch_defenders(self, c, 0, 0, 0, 2, 0, 0, 0, 0);
+}
+
+// A station keeps two units of a kind up while hostiles of that sort are in reach.
+void station_keep_up(dynamic* self, int kind)
+{
+    int up = 0;
+    for (int i = 0; i < self->bay_count; ++i) {
+        const bay_slot& b = self->bays[i];
+        if (b.state == 1 && b.object && (kind == 7 ? is_person(b.object) : !is_person(b.object)))
+            ++up;
+    }
+    if (up < 2)
+        launch_from_bay(self, nullptr, kind, 0, 2 - up);
+}
+
+bool can_launch(dynamic* self)
+{
+    return self->def->bay_tags.count > 0 && self->bays && self->bay_count > 0 && !ai_launch_blocked(self) &&
+           ai_systems(self)[2] > 14;
+}
+
+bool hostile_craft_in(dynamic* self, const dynamic* const* list, int n)
+{
+    for (int i = 0; i < n; ++i)
+        if (list[i] && !is_person(list[i]) && alliance_is_hostile(self, list[i], false))
+            return true;
+    return false;
+}
+
+void computer_reaction(dynamic* self)
+{
+    const bool person = is_person(self);
+    if (!person && !can_launch(self))
+        return;
+    const int n = contact_slots(self);
+    const float reach = self->def->max_range;
+    bool craft = false, persons = false;
+    for (int i = 0; i < n && !(craft && persons); ++i) {
+        dynamic* c = self->contacts[i];
+        if (!c || !alliance_is_hostile(self, c, false))
+            continue;
+        if (between(self, c) + c->radius + self->radius > reach)
+            continue;
+        (is_person(c) ? persons : craft) = true;
+    }
+    if (!craft && !persons)
+        return;
+    if (person) {
+        if (dynamic_is_floating(self) || self->manoeuvre == MANOEUVRE_AVOID_COLLISION ||
+            self->manoeuvre == MANOEUVRE_ON_SEABED)
+            return;
+        const int slot = person_selected_slot(self);
+        if (!ai_disabled(self) && slot != 12 && slot != 13 && slot != 14) {
+            if (slot < 0)
+                person_select_best_weapon(self, nullptr);
+            person_set_posture(self, 1);
+        } else {
+            person_set_posture(self, 2);
+        }
+        return;
+    }
+    const int sk = kind_of(self);
+    if (sk == 26) {
+        if (craft)
+            station_keep_up(self, 22);
+        if (persons && !(region_flags(self->region_ptr) & 0x1800))
+            station_keep_up(self, 7);
+    }
+    for (int i = 0; i < n; ++i) {
+        dynamic* c = self->contacts[i];
+        if (!c || !alliance_is_hostile(self, c, false))
+            continue;
+        if (between(self, c) + c->radius + self->radius > reach)
+            continue;
+        const int ck = kind_of(c);
+        if (ai_order_target(c) == self || c->target == self)
+            defend_attacked(self, c, ck, sk);
+        else
+            defend_near(self, c, ck, sk);
+    }
+}
+
+void player_reaction(dynamic* self, bool knew_craft)
+{
+    craft_slot& slot = craft_slots[self->slot_index];
+    const int n = contact_slots(self);
+    bool craft = false, persons = false;
+    for (int i = 0; i < n; ++i) {
+        dynamic* c = self->contacts[i];
+        if (c && alliance_is_hostile(self, c, false))
+            (is_person(c) ? persons : craft) = true;
+    }
+    const bool fighter = slot.kind_flags[KIND_FLAG_FIGHTER] != 0;
+    if (!craft && !persons) {
+        if (fighter && dynamic_on_hunting_order(self))
+            dyn_ai_pilot_say(self, msg_lookup("PILOT_SEARCHING"));
+        self->reaction_timer_set += 2 * self->reaction_timer;
+        self->reaction_timer *= 3;
+        return;
+    }
+    if (knew_craft)
+        return;
+    // The command craft's alert waits on the bridge officer's station, which
+    // the crew records do not report yet.
+    if (fighter) {
+        dynamic_set_shields(self, 2, 0);
+        weapons_arm(self);
+        dyn_ai_pilot_say(self, msg_lookup(craft ? "PILOT_ONE_HOSTILE" : "PILOT_MULTIPLE_HOSTILES"));
+    }
+}
+
+}  // namespace
+
+bool dynamic_in_engage_range(dynamic* self, dynamic* other, float d)
+{
+    if (!on_surface(self))
+        return true;
+    if (d > 250000.0f)
+        return false;
+    if (!is_person(self) && !is_person(other) && d < 500.0f)
+        return false;
+    const object_def* def = self->def;
+    if (!def)
+        return true;
+    switch (def->kind) {
+    case 2:
+        return false;
+    case 24:
+        return (def->flags & 0x8) != 0;
+    case 3: case 11: case 13: case 14: case 17: case 18: case 25: case 27: case 28: case 32: case 33:
+        break;
+    default:
+        return true;
+    }
+    const float h = static_cast<float>(other->position.z - (self->position.z - dynamic_model_base_height(self)));
+    if (def->ceiling == 0.0f)
+        return true;
+    if (h < 0.0f)
+        return false;
+    float reach;
+    if (other->def && (other->def->flags & 0x8)) {
+        if (h > def->ceiling || h < def->min_altitude)
+            return false;
+        const float span = def->ceiling - def->min_altitude;
+        reach = span != 0.0f ? (def->max_range - def->min_range) * (h - def->min_altitude) / span + def->min_range
+                             : def->min_range;
+        if (reach < 0.0f)
+            reach = 0.0f;
+    } else {
+        reach = def->min_range;
+    }
+    if (other->slot_index >= 0 && other->slot_index < CRAFT_SLOT_COUNT &&
+        ai_flight_level(&craft_slots[other->slot_index]) < 2)
+        reach *= 0.25f;
+    return d < reach;
+}
+
+dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int which)
+{
+    dynamic* best = nullptr;
+    float best_distance = kFar;
+    const bool sees_cloak = info_ship_sees_cloaked(self);
+    const bool self_person = is_person(self);
+    const int sk = kind_of(self);
+    const bool surface = on_surface(self);
+    const object_def* def = self->def;
+    each_object(self->region_ptr, [&](dynamic* o) {
+        if (!in_world(o) || dynamic_is_immobile(o) || ai_unsensed(o) || prone(o) ||
+            (dynamic_is_cloaked(o) && !sees_cloak) || dynamic_is_djp(o) || dynamic_is_supply_platform(o) ||
+            (is_person(o) && !self_person) || (o->def && (o->def->flags & OBJDEF_WEAPON)) || held(o))
+            return;
+        if (sk != 26 && !alliance_can_engage(sk, kind_of(o)))
+            return;
+        if (!dynamic_target_fits_order(self, o) || !alliance_is_hostile(self, o, false))
+            return;
+        if (((which & FIND_ATTACKING_CENTRE) && o->target != centre) ||
+            ((which & FIND_ATTACKING_SELF) && o->target != self))
+            return;
+        vec3d d;
+        vec3d_sub(&d, &o->position, &centre->position);
+        if ((range != 0 && vec3d_beyond(&d, static_cast<float>(range))) || (surface && vec3d_beyond(&d, 250000.0f)) ||
+            (def && def->weapon_subkind == 9 && vec3d_beyond(&d, def->max_range)))
+            return;
+        if (best && !vec3d_within(&d, best_distance))
+            return;
+        const float length = vec3d_length(&d);
+        if (!dynamic_in_engage_range(self, o, length))
+            return;
+        best = o;
+        best_distance = length;
+    });
+    return best;
+}
+
+void dynamic_scan_contacts(dynamic* self)
+{
+    const int n = contact_slots(self);
+    float distance[kContactSlots];
+    for (int i = 0; i < n; ++i) {
+        self->contacts[i] = nullptr;
+        distance[i] = kFar;
+    }
+    for (int i = n; self->contacts && i < self->contact_capacity; ++i)
+        self->contacts[i] = nullptr;
+    const bool sees_cloak = info_ship_sees_cloaked(self);
+    const bool self_person = is_person(self);
+    if (n > 0) {
+        each_object(self->region_ptr, [&](dynamic* o) {
+            if (o == self || (self->surface && o->surface) || !in_world(o) || prone(o) ||
+                (dynamic_is_cloaked(o) && !sees_cloak) || ai_unsensed(o) ||
+                (!self_person && (dynamic_is_djp(o) || dynamic_is_supply_platform(o))) || held(o))
+                return;
+            float gap = between(o, self) - o->radius - self->radius;
+            if (gap < 0.0f)
+                gap = 0.0f;
+            if (!self_person && !dynamic_in_engage_range(self, o, gap))
+                return;
+            for (int i = 0; i < n; ++i) {
+                if (distance[i] > gap) {
+                    for (int j = n - 1; j > i; --j) {
+                        distance[j] = distance[j - 1];
+                        self->contacts[j] = self->contacts[j - 1];
+                    }
+                    distance[i] = gap;
+                    self->contacts[i] = o;
+                    break;
+                }
+            }
+        });
+    }
+    if (!self->turrets || !self->def)
+        return;
+    const int turrets = self->def->turret_tags.count;
+    for (int t = 0; t < turrets; ++t) {
+        for (int i = 0; i < n; ++i) {
+            dynamic* c = self->contacts[i];
+            if (c && turret_can_fire_at(self, c, t)) {
+                for (int u = t; u < turrets; ++u)
+                    self->turrets[u].target = c;
+                break;
+            }
+        }
+    }
+}
+
+void react_to_hostiles(dynamic* self)
+{
+    if (!self->def || (self->def->flags & OBJDEF_WEAPON))
+        return;
+    const bool player_craft = self->slot_index >= 0 && self->slot_index <= SLOT_LAST_FIGHTER;
+    const bool knew_craft = player_craft && hostile_craft_in(self, self->contacts, contact_slots(self));
+    dynamic_scan_contacts(self);
+    if (player_craft)
+        player_reaction(self, knew_craft);
+    else
+        computer_reaction(self);
+    script_signal_detection(self);
+}
+
+bool scene_has_room(dynamic* self)
+{
+    if (region_flags(self->region_ptr) & 0x1800)
+        return false;
+    // On a planet the defenders stand in the scene placements of the
+    // terrain engine, which keeps no scene table yet.
+    return !on_surface(self);
+}
