@@ -346,3 +346,19 @@ bool dynamic_target_fits_order(const dynamic*, const dynamic*)
 {
     return true;
 }
+
+bool dynamic_tow_loop(dynamic* obj)
+{
+    // A chain longer than the object count cannot exist without a loop that
+    // misses obj; the bound keeps the walk finite on a corrupt chain.
+    dynamic* at = obj;
+    for (int steps = 0; steps < 100000; ++steps) {
+        dynamic* next = at->tractor_target;
+        if (!next || next->tractor_holder != at)
+            return false;
+        if (next == obj)
+            return true;
+        at = next;
+    }
+    return false;
+}

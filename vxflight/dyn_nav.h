@@ -62,3 +62,7 @@ void dynamic_order_tow(dynamic* tug, dynamic* obj, int value, dynamic* destinati
 // Whether the candidate suits the object's order (SEAD, CAP and preferred
 // kinds). For now: every candidate suits.
 bool dynamic_target_fits_order(const dynamic* obj, const dynamic* candidate);
+// Whether following the tractor targets from the object leads back to it;
+// the walk stops at a link whose next object's holder is not the current
+// one.
+bool dynamic_tow_loop(dynamic* obj);

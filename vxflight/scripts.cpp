@@ -44,3 +44,8 @@ int32_t script_time_offset = 0;
 void script_id_flag_clear(uint32_t, int) {}
 
 void script_signal_detection(dynamic*) {}
+
+bool dynamic_arrival_signalled(const dynamic*)
+{
+    return false;
+}

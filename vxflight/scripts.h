@@ -59,3 +59,6 @@ void script_id_flag_clear(uint32_t bits, int id);
 // Runs the detection blocks of the object's mission script. For now:
 // nothing.
 void script_signal_detection(dynamic* obj);
+// True when the object's script id already has its arrived flag. For now:
+// false.
+bool dynamic_arrival_signalled(const dynamic* obj);
