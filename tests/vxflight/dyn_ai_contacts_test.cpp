@@ -1,0 +1,181 @@
+// Contacts and targets: the weapons reach on a planet, the contact list
+// (nearest gap first, ties in list order, the slot limit, what cannot be
+// sensed), the target search with its exclusions, and a station keeping
+// two units up while hostiles are in reach.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "tests/vxflight/dyn_ai_stand_ins.h"
+#include "tests/vxflight/launch_fixture.h"
+#include "vxflight/dyn_ai.h"
+#include "vxflight/dyn_ai_fields.h"
+#include "vxflight/dyn_status.h"
+
+namespace {
+
+using namespace launch_world;
+
+class Contacts : public World {
+protected:
+    dyn_ai_test::StandIns stand_ins;
+    int8_t saved_engage[KIND_COUNT][KIND_COUNT];
+
+    void SetUp() override
+    {
+        World::SetUp();
+        std::memcpy(saved_engage, kind_engage_table, sizeof saved_engage);
+        for (int a : {5, 11, 22, 24, 26})
+            for (int b : {5, 22, 24, 26})
+                kind_engage_table[a][b] = 1;
+    }
+    void TearDown() override
+    {
+        std::memcpy(kind_engage_table, saved_engage, sizeof saved_engage);
+        World::TearDown();
+    }
+    static void enemies(dynamic* a, dynamic* b)
+    {
+        alliance_link(a, b, true);
+        alliance_link(b, a, true);
+    }
+};
+
+TEST_F(Contacts, ReachOnAPlanet)
+{
+    dynamic* gun = make(surface, FIGHTER, {0, 0, 0});
+    dynamic* car = make(surface, STATION, {400, 0, 0});
+    dynamic* man = make(surface, MARINE, {400, 0, 0});
+    EXPECT_FALSE(dynamic_in_engage_range(gun, car, 400.0f));   // two vehicles closer than 500
+    EXPECT_TRUE(dynamic_in_engage_range(gun, man, 400.0f));
+    EXPECT_TRUE(dynamic_in_engage_range(gun, car, 600.0f));
+    EXPECT_FALSE(dynamic_in_engage_range(gun, car, 250001.0f));
+    dynamic* far = make(space, FIGHTER);
+    EXPECT_TRUE(dynamic_in_engage_range(far, car, 1.0e9f));   // no limit in space
+
+    // A gun emplacement by the height rule: a ground target within MIN R.
+    object_def& d = object_def_table[FIGHTER];
+    d.kind = 11;
+    d.ceiling = 1000.0f;
+    d.min_altitude = 0.0f;
+    d.min_range = 800.0f;
+    d.max_range = 2000.0f;
+    car->position.z = 10.0;
+    EXPECT_TRUE(dynamic_in_engage_range(gun, car, 799.0f));
+    EXPECT_FALSE(dynamic_in_engage_range(gun, car, 800.0f));   // strict
+    // An aircraft above the ceiling is out of reach however close.
+    object_def_table[STATION].flags |= 0x8;
+    car->position.z = 1500.0;
+    EXPECT_FALSE(dynamic_in_engage_range(gun, car, 600.0f));
+    // Within the band the reach grows from MIN R to MAX R with height.
+    car->position.z = 500.0 + gun->position.z - dynamic_model_base_height(gun);
+    EXPECT_TRUE(dynamic_in_engage_range(gun, car, 1399.0f));
+    EXPECT_FALSE(dynamic_in_engage_range(gun, car, 1401.0f));
+    object_def_table[STATION].flags &= ~0x8u;
+    // A player craft flying low is engaged at a quarter of the reach.
+    craft_slot& slot = craft_slots[SLOT_FIRST_FIGHTER];
+    dynamic* player = make(surface, STATION, {0, 0, 10});
+    player->slot_index = SLOT_FIRST_FIGHTER;
+    d.min_range = 4000.0f;
+    ai_flight_level(&slot) = 1;
+    EXPECT_TRUE(dynamic_in_engage_range(gun, player, 999.0f));
+    EXPECT_FALSE(dynamic_in_engage_range(gun, player, 1001.0f));
+    ai_flight_level(&slot) = 2;
+    EXPECT_TRUE(dynamic_in_engage_range(gun, player, 3000.0f));
+    ai_flight_level(&slot) = 0;
+    player->slot_index = SLOT_NONE;
+}
+
+TEST_F(Contacts, NearestGapFirstTiesInListOrderAndTheSlotLimit)
+{
+    dynamic* self = make(space, CARRIER);
+    const int slots = self->contact_capacity < 23 ? self->contact_capacity : 23;
+    ASSERT_GT(slots, 2);
+    // Far ones first in the list; two at the same gap; a large one whose
+    // radius brings it nearer than its centre.
+    std::vector<dynamic*> made;
+    for (int i = 0; i < slots + 5; ++i)
+        made.push_back(make(space, FIGHTER, {10000.0 - 100.0 * i, 0, 0}));
+    dynamic* tie_a = make(space, FIGHTER, {0, 500, 0});
+    dynamic* tie_b = make(space, FIGHTER, {0, -500, 0});
+    dynamic* big = make(space, FIGHTER, {0, 0, 3000});
+    big->radius = 2800.0f;
+    dynamic_scan_contacts(self);
+    EXPECT_EQ(self->contacts[0], big);
+    EXPECT_EQ(self->contacts[1], tie_a);
+    EXPECT_EQ(self->contacts[2], tie_b);
+    // Then the fighters from the nearest (the last made); the farthest fall off.
+    for (int i = 3; i < slots; ++i)
+        EXPECT_EQ(self->contacts[i], made[made.size() - 1 - (i - 3)]) << i;
+    for (int i = slots; i < self->contact_capacity; ++i)
+        EXPECT_EQ(self->contacts[i], nullptr);
+
+    // What cannot be sensed is left out.
+    tie_a->cloak_state = CLOAK_ON;
+    tie_b->tractor_holder = big;
+    big->phase |= 0x20;
+    dynamic_scan_contacts(self);
+    EXPECT_EQ(self->contacts[0], made.back());
+}
+
+TEST_F(Contacts, TargetSearchNearestHostileTiesAndExclusions)
+{
+    dynamic* self = make(space, FIGHTER);
+    dynamic* friendly = make(space, STATION, {100, 0, 0});
+    dynamic* a = make(space, STATION, {0, 2000, 0});
+    dynamic* b = make(space, STATION, {0, -2000, 0});
+    dynamic* far = make(space, STATION, {900000, 0, 0});
+    enemies(self, a);
+    enemies(self, b);
+    enemies(self, far);
+    (void)friendly;
+    EXPECT_EQ(dynamic_find_target(self, self, 0, 0), a);   // the tie goes to the earlier one
+    EXPECT_EQ(dynamic_find_target(self, self, 1000, 0), nullptr);
+    a->cloak_state = CLOAK_ON;
+    EXPECT_EQ(dynamic_find_target(self, self, 0, 0), b);
+    b->tractor_holder = far;
+    EXPECT_EQ(dynamic_find_target(self, self, 0, 0), far);   // no limit in space
+    a->cloak_state = CLOAK_OFF;
+    b->tractor_holder = nullptr;
+    // Only attackers of self, or of a centre object.
+    b->target = self;
+    EXPECT_EQ(dynamic_find_target(self, self, 0, FIND_ATTACKING_SELF), b);
+    far->target = friendly;
+    EXPECT_EQ(dynamic_find_target(self, friendly, 0, FIND_ATTACKING_CENTRE), far);
+    // A weapon, a disabled object and one of a kind self may not engage.
+    b->dead = 1;
+    EXPECT_EQ(dynamic_find_target(self, self, 0, FIND_ATTACKING_SELF), nullptr);
+    kind_engage_table[22][26] = 0;
+    EXPECT_EQ(dynamic_find_target(self, self, 0, 0), nullptr);
+}
+
+TEST_F(Contacts, AStationKeepsTwoUnitsUp)
+{
+    object_def_table[CARRIER].max_range = 100000.0f;
+    struct Case {
+        int already_up;
+        int expected_up;
+    } cases[] = {{2, 2}, {1, 2}, {0, 2}};
+    for (const Case& c : cases) {
+        dynamic* station = make(space, CARRIER);
+        object_def_table[CARRIER].kind = 26;
+        dynamic* hostile = make(space, FIGHTER, {5000, 0, 0});
+        enemies(station, hostile);
+        std::vector<dynamic*> up;
+        for (int i = 0; i < c.already_up; ++i) {
+            station->bays[i].state = 1;
+            station->bays[i].object = make(space, FIGHTER, {0, 100.0 * (i + 1), 0});
+            station->bays[i].object->phase |= 0x20;   // not sensed: out of the scene
+        }
+        react_to_hostiles(station);
+        int n = 0;
+        for (int i = 0; i < station->bay_count; ++i)
+            n += station->bays[i].state == 1 ? 1 : 0;
+        EXPECT_EQ(n, c.expected_up) << c.already_up;
+        object_def_table[CARRIER].kind = 24;
+    }
+}
+
+}  // namespace
