@@ -64,3 +64,4 @@ int person_selected_slot(const dynamic*)
 {
     return -1;
 }
+uint8_t jetpack_boost = 0;

@@ -52,3 +52,5 @@ void person_set_motion(dynamic* person, int motion);
 // The selected weapon slot of a person's character, -1 for none. For now:
 // -1 (no characters are made yet).
 int person_selected_slot(const dynamic* person);
+// The boost key of the player's jetpack is held this frame.
+extern uint8_t jetpack_boost;
