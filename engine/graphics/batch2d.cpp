@@ -20,6 +20,15 @@ BatchStream textured_2d_stream(6, 28, BATCH_TRIANGLES);
 BatchStream untextured_3d_stream(0, 16, BATCH_POINTS);
 BatchStream textured_3d_stream(1, 24, BATCH_POINTS);
 
+void BatchStream::Restart()
+{
+    buffer = -1;
+    written = 0;
+    flushed = 0;
+    locked = 0;
+    write = nullptr;
+}
+
 void BatchStream::Reset()
 {
     buffer = -1;
@@ -38,6 +47,9 @@ void BatchStream::Reset()
 
 VertexBatch::VertexBatch(BatchStream& stream) : stream_(stream)
 {
+    // A buffer the renderer does not know belonged to a renderer since
+    // replaced: the stream starts again on a buffer of the current one.
+    if (stream_.buffer >= 0 && g_renderer && !g_renderer->FindVertexBuffer(stream_.buffer)) stream_.Restart();
     was_locked_ = stream_.locked;
     // Pending vertices stay in the buffer and stay counted.
     if (stream_.locked) Unlock();

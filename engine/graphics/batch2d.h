@@ -66,6 +66,9 @@ struct BatchStream {
     // Back to the start values, forgetting the buffer (the renderer that held
     // it is gone).
     void Reset();
+    // Forgets the buffer and its counts, keeping the blend pair, primitive
+    // kind, depth test and bitmap.
+    void Restart();
 };
 
 // The streams: 2-D lines (format 5), 2-D quads (6), 3-D lines (0), 3-D

@@ -440,3 +440,29 @@ TEST(HotAreaTest, BothKindsScaleTheirCornerAndOnlyKindZeroItsSize)
     screen_width = saved_w;
     screen_height = saved_h;
 }
+
+TEST_F(BatchTest, ANewRendererGetsNewStreamBuffers)
+{
+    {
+        LineBatch2D b;
+        b.DrawLine(0, 0, 5, 5);
+    }
+    ASSERT_EQ(draws().size(), 1u);
+    const int old_buffer = untextured_2d_stream.buffer;
+    renderer->EndScene();
+    g_renderer = nullptr;
+    renderer.reset();
+    AdapterList::Clear();
+    ASSERT_TRUE(AdapterList::Build(std::make_unique<D3DObject>(gpu::create_null_object())));
+    renderer = std::make_unique<RecordingRenderer>();
+    ASSERT_EQ(renderer->InitDevice(nullptr, nullptr), 1);
+    g_renderer = renderer.get();
+    renderer->BeginScene();
+    {
+        LineBatch2D b;
+        b.DrawLine(1, 1, 6, 6);
+    }
+    EXPECT_NE(untextured_2d_stream.buffer, old_buffer);
+    ASSERT_EQ(draws().size(), 1u) << "the batch draws on the new renderer's buffer";
+    EXPECT_EQ(draws()[0].start, 0u);
+}
