@@ -219,3 +219,34 @@ bool papi_location_excluded(int)
 void papi_crew_move(CrewMember*, int, int, int) {}
 
 void papi_crew_set_site(CrewMember*, int, int) {}
+
+PapiTimeRecords& papi_time_records(PlayerAssets* p)
+{
+    return p->time_records;
+}
+
+int (*papi_tick_hook)(PlayerAssets*) = nullptr;
+
+int papi_tick(PlayerAssets* p) { return papi_tick_hook ? papi_tick_hook(p) : 0; }
+int papi_deck_occupied(PlayerAssets*, int) { return 0; }
+void papi_deck_locations_pass(PlayerAssets*, int) {}
+int papi_reactor_output(PlayerAssets*) { return 100; }
+int papi_fighter_count(PlayerAssets* p) { return p ? p->time_records.fighter_count : 0; }
+int papi_shuttle_count(PlayerAssets* p) { return p ? p->time_records.shuttle_count : 0; }
+
+int papi_pilot_aboard_fighter(PlayerAssets* p, int fighter)
+{
+    return p && fighter >= 0 && fighter < PAPI_FIGHTERS ? p->time_records.fighter_pilot[fighter] : 255;
+}
+
+int papi_copilot_aboard_fighter(PlayerAssets* p, int fighter)
+{
+    return p && fighter >= 0 && fighter < PAPI_FIGHTERS ? p->time_records.fighter_copilot[fighter] : 255;
+}
+int papi_power_surplus(PlayerAssets*) { return 0; }
+void papi_rebalance_power(PlayerAssets*) {}
+
+void papi_add_violations(PlayerAssets* p, int count)
+{
+    if (p) p->time_records.violations += count;
+}

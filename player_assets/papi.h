@@ -25,6 +25,36 @@ struct PapiMessage {
     std::string voice2;
 };
 
+// --- the game-time step's view of the asset manager ------------------------------
+constexpr int PAPI_UNITS = 16;
+constexpr int PAPI_FIGHTERS = 16;
+constexpr int PAPI_SHUTTLES = 16;
+// Unit, fighter and shuttle states of their records.
+constexpr int16_t PAPI_UNIT_DEPLOYED = 10, PAPI_UNIT_HELD = 9;
+constexpr int16_t PAPI_CRAFT_READY_TO_STEAL = 16;
+struct PapiTimeRecords {
+    int16_t pending_minutes = 0;               // 75610 game minutes still to run
+    uint8_t upgrade_reactor = 0;               // 75470
+    uint8_t upgrade_shields = 0;               // 75471
+    uint8_t upgrade_hull = 0;                  // 75472
+    uint8_t upgrade_shield_value = 0;          // 75473
+    int16_t unit_state[PAPI_UNITS] = {};       // 74750 + 45 n
+    int16_t fighter_state[PAPI_FIGHTERS] = {}; // 5546 + 870 n + 858
+    int32_t fighter_fuel[PAPI_FIGHTERS] = {};  // 5546 + 870 n + 860
+    int16_t shuttle_state[PAPI_SHUTTLES] = {}; // 22846 + 1561 n + 626
+    int32_t violations = 0;
+    // Crew slots of the pilot and co-pilot aboard each fighter, 255 for none.
+    uint8_t fighter_pilot[PAPI_FIGHTERS];
+    uint8_t fighter_copilot[PAPI_FIGHTERS];
+    // Fighters and shuttles of the player's asset class.
+    int16_t fighter_count = 0;
+    int16_t shuttle_count = 0;
+    PapiTimeRecords()
+    {
+        for (int i = 0; i < PAPI_FIGHTERS; ++i) fighter_pilot[i] = fighter_copilot[i] = 255;
+    }
+};
+
 struct PlayerAssets {
     int16_t player_location = 0;     // 2065
     int16_t game_mode = 0;           // 2073 GAME_MODE_*
@@ -57,6 +87,7 @@ struct PlayerAssets {
     int8_t compartment_integrity[PAPI_COMPARTMENTS] = {};
     CrewMember* crew[PAPI_CREW_SLOTS] = {};
     std::vector<PapiMessage> messages;
+    PapiTimeRecords time_records;
 };
 
 // The one player asset manager object; null while no profile is loaded.
@@ -144,3 +175,30 @@ void papi_reload_probe_slot(probe_slot* slot);
 // 1-58 is allowed.
 bool papi_allows_intruders();
 bool papi_location_excluded(int location);
+
+// The records of the player asset object that the game-time step reads.
+PapiTimeRecords& papi_time_records(PlayerAssets* p);
+// One asset tick (the asset manager's 12-second work); 5 means the ship is
+// lost. For now: the hook's answer when one is set (tests), else 0.
+int papi_tick(PlayerAssets* p);
+extern int (*papi_tick_hook)(PlayerAssets* p);
+// Whether a deck (0-3) has a flagged occupant, and the location pass of a
+// deck. For now: no deck is occupied; the pass does nothing.
+int papi_deck_occupied(PlayerAssets* p, int deck);
+void papi_deck_locations_pass(PlayerAssets* p, int deck);
+// The reactor's output. For now: 100.
+int papi_reactor_output(PlayerAssets* p);
+// The fighters and shuttles of the player's asset class. For now: the
+// counts of the time records.
+int papi_fighter_count(PlayerAssets* p);
+int papi_shuttle_count(PlayerAssets* p);
+// The pilot and co-pilot crew slots aboard fighter i (0-15), 255 for none.
+// For now: the slots the time records name.
+int papi_pilot_aboard_fighter(PlayerAssets* p, int fighter);
+int papi_copilot_aboard_fighter(PlayerAssets* p, int fighter);
+// The power surplus word (bit 15: a deficit) and the rebalancing. For now:
+// no deficit; the rebalancing does nothing.
+int papi_power_surplus(PlayerAssets* p);
+void papi_rebalance_power(PlayerAssets* p);
+// Adds to the player's violation count.
+void papi_add_violations(PlayerAssets* p, int count);

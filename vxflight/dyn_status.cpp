@@ -32,3 +32,5 @@ void dynamic_update_damage_level(dynamic* obj)
 }
 
 void person_animate_step(dynamic*, int32_t) {}
+
+void dynamic_align_to(dynamic*, const xform3d*) {}

@@ -20,3 +20,9 @@ void person_react_to_hit(dynamic* person, int hit);
 void dynamic_update_damage_level(dynamic* obj);
 // One frame of a person's animation at the frame clock. For now: nothing.
 void person_animate_step(dynamic* person, int32_t clock);
+
+
+struct xform3d;
+// Turns an object's beam emitters to its orientation times R. For now:
+// nothing (no emitters are built).
+void dynamic_align_to(dynamic* obj, const xform3d* rotation);

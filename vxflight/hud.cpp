@@ -16,3 +16,5 @@ void hud_route_reset() {}
 
 void hud_missile_cycle(int) {}
 void hud_route_cancel() {}
+
+void hud_missile_select_type(int) {}

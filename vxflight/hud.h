@@ -20,3 +20,7 @@ void hud_route_reset();
 void hud_missile_cycle(int direction);
 // Cancels the route shown on the left display. For now: nothing.
 void hud_route_cancel();
+
+// Selects the first weapon slot holding an item type, else cycles. For now:
+// nothing.
+void hud_missile_select_type(int item);

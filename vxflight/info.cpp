@@ -136,3 +136,23 @@ bool info_ship_drive_ready(dynamic*)
 {
     return false;
 }
+
+int info_entry_weapon_item(const target_entry*, int* kind)
+{
+    if (kind) *kind = 0;
+    return -1;
+}
+
+void info_entry_weapon_spend(target_entry*) {}
+
+bool info_weapons_empty(dynamic*, int, int) { return false; }
+
+int32_t info_gun_charge_ready(dynamic* craft)
+{
+    craft_slot* s = craft_slot_of(craft);
+    if (!s || s->gun_level == 0) return 0;
+    const int32_t need = 100 * s->gun_level;
+    return s->main_gun_charge >= need ? need : 0;
+}
+
+bool info_ship_item444_ready(dynamic*) { return false; }

@@ -89,3 +89,23 @@ int info_scan_percent(const dynamic* obj);
 // True when the command craft's drive that needs item 441 is manned and
 // powered. For now: false.
 bool info_ship_drive_ready(dynamic* craft);
+
+
+struct target_entry;
+// The weapon item a designation entry has selected: its definition index
+// (-1 for none) and its weapon kind (4 bay or craft weapon, 8 launcher). For
+// now: none (no weapon tables are loaded).
+int info_entry_weapon_item(const target_entry* entry, int* kind);
+// Empties the weapon slot a designation entry has selected. For now: nothing.
+void info_entry_weapon_spend(target_entry* entry);
+// Whether the craft has no usable weapon left (in its bay, in its
+// launchers). For now: false.
+bool info_weapons_empty(dynamic* craft, int bay, int launchers);
+
+// The main-gun charge a volley at the craft's gun level needs, given only
+// once the charge has reached it; 0 without level or charge. For now: 100
+// per gun level (until the power Parts set the real need).
+int32_t info_gun_charge_ready(dynamic* craft);
+// The command craft's readiness for the special device's ordnance. For
+// now: false.
+bool info_ship_item444_ready(dynamic* craft);

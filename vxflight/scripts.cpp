@@ -49,3 +49,5 @@ bool dynamic_arrival_signalled(const dynamic*)
 {
     return false;
 }
+
+void script_tick() {}

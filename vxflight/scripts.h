@@ -62,3 +62,6 @@ void script_signal_detection(dynamic* obj);
 // True when the object's script id already has its arrived flag. For now:
 // false.
 bool dynamic_arrival_signalled(const dynamic* obj);
+
+// The mission scripts' 12-second step. For now: nothing.
+void script_tick();

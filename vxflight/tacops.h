@@ -21,3 +21,6 @@ struct region;
 // The region the tactical map last drew in its remote view (null when none);
 // the frame compares it with the region it draws.
 extern region* tactical_drawn_region;
+
+// Draws the tactical map for one frame. For now: nothing.
+void tacops_draw(int32_t frame_ms);

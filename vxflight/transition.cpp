@@ -74,3 +74,7 @@ void player_enter_planet(const vec3d&) {}
 
 void dock_command(dynamic*) {}
 double dynamic_ceiling_altitude(const dynamic*) { return 4267.2; }
+
+void player_ship_lost() {}
+void shuttle_launch_tick(int) {}
+void fighter_launch_tick(int) {}

@@ -52,3 +52,10 @@ void dock_command(dynamic* craft);
 // The height above ground below which a craft cannot climb back to space.
 // For now: the atmosphere's altitude ceiling, 4,267.2 m.
 double dynamic_ceiling_altitude(const dynamic* craft);
+
+// The player's ship was lost in the game-time step. For now: nothing.
+void player_ship_lost();
+// A stolen shuttle or fighter (index in its group) starts its take-off.
+// For now: nothing.
+void shuttle_launch_tick(int shuttle);
+void fighter_launch_tick(int fighter);

@@ -403,3 +403,5 @@ void music_delete_clip()
 {
     music_started = false;
 }
+
+void sound_update_engine_loops(dynamic*) {}

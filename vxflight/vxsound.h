@@ -134,3 +134,6 @@ void music_update();
 bool music_playing();
 // Deletes the music clip, if any.
 void music_delete_clip();
+
+// The engine sound loops of the player's craft. For now: nothing.
+void sound_update_engine_loops(dynamic* craft);

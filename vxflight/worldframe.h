@@ -3,12 +3,32 @@
 
 #include <cstdint>
 
-// Draws one frame of the flight screen (and updates the sound listener).
-// For now: draw_all while the renderer's scene is open.
+// Draws one frame of the flight screen: the effect settings into their
+// globals, the blink, the cursor rules, the world, a requested screenshot,
+// the engine sounds and the listener.
 void Redraw_The_World();
-// The fast blink flag: on for two 100-ms ticks out of four, standing still
-// while a modal menu is open. For now: never on (the flight frame sets it).
+// The 200-ms blink: on while bit 1 of the 100-ms tick count is clear,
+// standing still while the game is paused.
 extern int32_t fast_blink;
+// Raised by guided flight when the camera follows a weapon of kind 10; the
+// frame turns it into violations.
+extern int violation_flag;
+// The effect settings the drawing and the effects read, copied every frame.
+struct EffectSettings {
+    bool dynamic_stars, leak_damage, impact_damage, exploding_child_particles, explosion_fragments;
+    bool pte_grass, pte_trees, pte_flocks, pte_ocean_detail_mesh, pte_ocean_detail_texture;
+    bool pte_ground_detail_mesh, pte_ground_detail_texture, pte_cloud_plane, pte_no_cloud_shader;
+    bool pte_no_ocean_shader, flight_path_trails, specular_lighting;
+};
+extern EffectSettings effect_settings;
+// Writes the requested screenshot of this frame: the first free name of
+// "SHOTS/PHOTO000.PNG" to "PHOTO998.PNG" from the last number used (the
+// folder is made when missing); nothing when all are taken.
+void screenshot_take();
+// The number the next screenshot search starts at.
+extern int screenshot_counter;
+// The command craft's empty-weapons voice when it has nothing left to fire.
+void weapons_empty_voice();
 // The 12-second game-time step: the player asset tick and the script tick.
 void vxf_elapse_time();
 // Before and after each game-time step.
@@ -27,10 +47,14 @@ class ModelInstance;
 void group_item_set_xform(object_header* obj, const ModelInstance* instance);
 
 struct dynamic;
-// Launches the controlled craft's ordnance of a kind (1 fixed guns, 3
-// turrets, 4 a missile). For now: the launches are counted in
-// ordnance_launches[kind] (kinds 0-7).
-void dynamic_launch_ordnance(dynamic* craft, int kind);
+struct shot;
+// Launches a craft's ordnance of a kind: 1 a volley of its guns, 3 of its
+// turrets (both paid from the main-gun charge, each shot's energy scaled by
+// the gun level / 5), 4 or 8 the ordnance of weapon-selection entry 0, 5 an
+// escape pod. Nothing while the craft is in a jump. Returns the last object
+// launched, null when none. The calls are counted by kind (0-7) in
+// ordnance_launches, for inspection.
+shot* dynamic_launch_ordnance(dynamic* craft, int kind);
 extern int ordnance_launches[8];
 
 // Asks for a change of the active screen (screen id, its argument text, the
@@ -42,3 +66,5 @@ void set_screen(int screen, const char* text, int return_screen);
 extern int32_t requested_screen;
 // A screenshot of the next frame is asked for.
 extern int screenshot_request;
+// The commander's ship location at the last game-time step (3 at start).
+extern int16_t previous_commander_location;
