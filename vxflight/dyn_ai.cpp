@@ -14,7 +14,6 @@ int terrain_lookahead_calls = 0;
 int terrain_lookahead_slices[8] = {};
 
 void on_foot_move(dynamic*) {}
-void craft_tactical_step(dynamic*, int) {}
 void tactical_order_step(dynamic*, int) {}
 void body_keep_out(dynamic*) {}
 
@@ -95,7 +94,6 @@ void dynamic_walk_bump(dynamic* person)
     }
 }
 
-void dynamic_pick_holding_point(dynamic*) {}
 
 void crew_ask_orders(dynamic*) {}
 

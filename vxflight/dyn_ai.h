@@ -125,9 +125,20 @@ void ground_contact_move(dynamic* obj, int ms);
 void on_foot_move(dynamic* obj);
 // The periodic decision step of an object that is not a person.
 void craft_ai(dynamic* obj);
-// Tactical steps. For now: nothing.
+// The tactical step of an object that is not a person (every frame): the
+// steering goal, the state changes, the turning and the speed.
 void craft_tactical_step(dynamic* obj, int ms);
+// Called on every change of the tactical state made by craft_tactical_step
+// (null: none); tests record the transitions through it.
+extern void (*dyn_ai_state_observer)(dynamic* obj, uint8_t from, uint8_t to);
+// Tactical step of persons. For now: nothing.
 void tactical_order_step(dynamic* obj, int ms);
+// What an object does when it reaches the object it was sent to. For now
+// only the jump, leave and tow arrivals: the object stops heading for a
+// reached site, a leaving object without a region to go to vanishes (with a
+// target) or flees, and a tug that reaches an object other than its
+// destination stops towing.
+void dynamic_on_reach(dynamic* obj, dynamic* reached);
 void body_keep_out(dynamic* obj);
 
 // Contacts and targets.
@@ -210,8 +221,9 @@ bool dynamic_in_engage_range(dynamic* obj, dynamic* target, float distance);
 // random; any other state: nothing. For now the walk and step timers are
 // not kept.
 void dynamic_walk_bump(dynamic* person);
-// An object in tactical state BREAK picks a new holding point. For now:
-// nothing.
+// An object breaking off picks its holding point: 4-7 reaches ahead and
+// aside of the navigation point in a random direction (on a planet at the
+// ground, aircraft at least 45.72 above it).
 void dynamic_pick_holding_point(dynamic* obj);
 
 // The player craft's pilot asks for orders through the crew message line

@@ -81,6 +81,12 @@ inline bool ai_launch_blocked(const dynamic* d) { return (d->system_control[SYSC
 // Told to stop (bit 0): a halt switch of scripts and menus, kept in the
 // first reserved byte.
 inline bool ai_stop_flag(const dynamic* d) { return (d->reserved_1133[0] & 1) != 0; }
+// The formation offset in the frame of the object followed.
+inline vec3d& ai_steer_offset(dynamic* d) { return d->steering; }   // 723
+// Break-off countdown (ms; below 0 the next tactical step breaks off) and
+// the dust-off countdown of a halted craft (ms).
+inline int32_t& ai_break_timer(dynamic* d) { return d->tactical_work[0]; }   // 1123
+inline int32_t& ai_dustoff_timer(dynamic* d) { return d->script_value_703; }   // 703
 // The crew index of the leader a person follows (-1 none).
 inline int16_t& ai_leader_crew(dynamic* d) { return d->value_721; }   // 721
 // Flight level of a player craft: 0 ground, 1 low, 2 and 3 high.

@@ -24,3 +24,4 @@ void palette_pulse() {}
 void menu_draw_tooltip() {}
 
 uint8_t object_tracking_off = 0;
+uint8_t gun_tracking_off = 0;

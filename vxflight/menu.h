@@ -46,3 +46,6 @@ void menu_draw_tooltip();
 // Diagnostic switch "Disable Object Tracking": the threat reaction of the
 // craft AI is not run while it is set.
 extern uint8_t object_tracking_off;
+// Diagnostic switch "Disable Gun Tracking": the tactical step raises no
+// fire requests while it is set.
+extern uint8_t gun_tracking_off;

@@ -376,6 +376,7 @@ TEST(RegionUpdateDemo, DemoCraftHoldShotsFlyAndTimeOutFragmentsFlyOn)
     dynamic_init(fighter, &r, fighter_def, nullptr, 0);
     fighter->presence = PRESENCE_IN_WORLD;
     fighter->order = ORDER_HOLD;
+    fighter->tactical = TACTICAL_HALT;   // holding in place
     fighter->speed = 0.0f;   // held at rest: no thrust from its minimum speed
     dynamic_set_position(fighter, {100.0, 200.0, 300.0});
     region_add_object(&r, fighter, nullptr);

@@ -1,0 +1,113 @@
+// What an object does when it gets where it was sent, and the point it
+// turns away to after an attack pass.
+
+#include "vxflight/dyn_access.h"
+#include "vxflight/dyn_ai.h"
+#include "vxflight/dyn_ai_fields.h"
+#include "vxflight/dyn_gen.h"
+#include "vxflight/dyn_kill.h"
+#include "vxflight/dyn_nav.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/info.h"
+#include "vxflight/objdefs.h"
+#include "vxflight/planets.h"
+#include "vxflight/region.h"
+
+namespace {
+
+bool in_world(const dynamic* o)
+{
+    return o && o->presence == PRESENCE_IN_WORLD;
+}
+
+bool is_person(const dynamic* o)
+{
+    return o->def && object_def_is_person(o->def);
+}
+
+void wayfollow(dynamic* obj)
+{
+    dynamic_set_target(obj, nullptr);
+    obj->order = ORDER_NONE;
+    obj->tactical = TACTICAL_WAYFOLLOW;
+    if (!dynamic_is_immobile(obj))
+        obj->manoeuvre = MANOEUVRE_FOLLOW;
+}
+
+}  // namespace
+
+void dynamic_on_reach(dynamic* obj, dynamic* reached)
+{
+    if (!reached)
+        return;
+    if (!in_world(reached) &&
+        !(is_person(obj) && (reached->flags & OBJFLAG_DYNAMIC) && reached->def && reached->def->rebuild_minutes))
+        return;
+    int order = obj->order;
+    if (reached == obj->next_nav)
+        order = ORDER_JUMP;
+    switch (order) {
+    case ORDER_JUMP: {
+        // Region sites are jumped through by the region change; until it
+        // takes objects other than the player's, the object only stops
+        // heading for the site.
+        dynamic* j = obj->next_nav ? obj->next_nav : obj->target;
+        if (j && order == obj->order && j == obj->target) {
+            obj->tactical = TACTICAL_HALT;
+            dynamic_set_target(obj, nullptr);
+        }
+        obj->next_nav = nullptr;
+        dynamic_next_nav_object(obj);
+        break;
+    }
+    case ORDER_LEAVE:
+        if (obj->order_region < 0 || obj->order_region == (obj->region_ptr ? obj->region_ptr->index : -1)) {
+            if (obj->target)
+                dynamic_vanish(obj);
+            else
+                dynamic_flee(obj, ORDER_LEAVE);
+        }
+        break;
+    case ORDER_TOW:
+        if (reached != obj->tow_destination) {
+            if (obj->tractor_target && obj->tractor_target->tractor_holder &&
+                obj->tractor_target->tractor_holder != obj)
+                return;
+            wayfollow(obj);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+void dynamic_pick_holding_point(dynamic* obj)
+{
+    float r = obj->radius + 100.0f;
+    if (obj->target) {
+        dynamic* n = dynamic_next_nav_object(obj);
+        if (n)
+            r += n->radius;
+    }
+    const int k = dyn_ai_rand() % 4 + 4;
+    const float d = r * static_cast<float>(k);
+    int32_t c = 0, s = 0;
+    angle_sin_cos(&c, &s, static_cast<uint32_t>(dyn_ai_rand()) * 65536u);
+    const float cf = static_cast<float>(c) / 1073741824.0f;
+    const float sf = static_cast<float>(s) / 1073741824.0f;
+    const vec3d local{d, d * cf, d * sf};
+    vec3d world;
+    mat3f_transform(&world, &local, &obj->orientation.rotation);
+    vec3d_add(&obj->hold_point, &working_vector_b, &world);
+    if (region_is_surface(obj->region_ptr)) {
+        double g = planet_ground_height(&obj->hold_point);
+        if (g < 0.0)
+            g = 0.0;
+        if (obj->def && (obj->def->flags & 0x8)) {
+            if (obj->hold_point.z < g + 45.72)
+                obj->hold_point.z = g + 45.72;
+        } else {
+            obj->hold_point.z = g;
+        }
+    }
+}
