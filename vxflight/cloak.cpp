@@ -15,3 +15,8 @@ void dynamic_cloak_begin(dynamic* obj)
 {
     obj->cloak_state = CLOAK_ENGAGING;
 }
+
+void dynamic_cloak_reset(dynamic* obj)
+{
+    obj->cloak_state = CLOAK_OFF;
+}

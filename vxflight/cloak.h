@@ -13,3 +13,6 @@ void dynamic_cloak_end(dynamic* obj);
 void dynamic_cloak_disturb(dynamic* obj);
 // Starts cloaking. For now: cloak state := engaging.
 void dynamic_cloak_begin(dynamic* obj);
+// An exploding object's cloak is dropped at once. For now: cloak state :=
+// off.
+void dynamic_cloak_reset(dynamic* obj);

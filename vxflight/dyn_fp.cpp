@@ -2,7 +2,6 @@
 
 void person_setup_character(dynamic*) {}
 void person_select_best_weapon(dynamic*, dynamic*) {}
-void person_die(dynamic*, int) {}
 
 #include "vxflight/dynamic.h"
 #include "vxflight/vxmain.h"

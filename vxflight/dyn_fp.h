@@ -10,7 +10,8 @@ struct dynamic;
 void person_setup_character(dynamic* person);
 // Picks the person's best hand weapon (or the given one). For now: nothing.
 void person_select_best_weapon(dynamic* person, dynamic* weapon);
-// The person's dying step of one frame. For now: nothing.
+// The death step of an object out of play, one frame (a person's death, or
+// an exploding object's break-up); defined with the status operations.
 void person_die(dynamic* obj, int frame_ms);
 // Deletes the object's first-person character and clears the pointer. For
 // now: clears the pointer (no characters are made yet).

@@ -1,9 +1,19 @@
 #include "vxflight/dyn_status.h"
 
-#include "vxflight/dyn_access.h"
+#include <cstdio>
 
 #include "vxflight/dynamic.h"
 #include "vxflight/objdefs.h"
+
+#include "engine/models/model_instance.h"
+#include "host/win/crand.h"
+#include "player_assets/crewmember.h"
+#include "player_assets/papi.h"
+#include "vxflight/dyn_access.h"
+#include "vxflight/dyn_fp.h"
+#include "vxflight/dyn_gen.h"
+#include "vxflight/dyn_kill.h"
+#include "vxflight/vxsound.h"
 #include "vxflight/xpldefs.h"
 
 float dynamic_model_base_height(const dynamic* obj)
@@ -14,23 +24,88 @@ float dynamic_model_base_height(const dynamic* obj)
 
 void person_react_to_hit(dynamic*, int) {}
 
+void person_animate_step(dynamic*, int32_t) {}
+
 void dynamic_update_damage_level(dynamic* obj)
 {
+    int condition = 0;
     if (obj->def && object_def_is_person(obj->def)) {
-        obj->condition = obj->integrity[2];
+        condition = obj->integrity[2];
+        if (obj->slot_index >= 0 && obj->crew_index >= 0 && papi)
+            if (CrewMember* member = papi_crew_slot(papi, obj->crew_index)) condition = member->GetHealth();
     } else {
         const int mask = obj->def ? object_def_death_mask(obj->def) : 0;
         int sum = 0, n = 0;
-        if (mask & 0x01) { sum += obj->integrity[2]; ++n; }
-        if (mask & 0x02) { sum += obj->integrity[1]; ++n; }
-        if (mask & 0x04) { sum += obj->integrity[0]; ++n; }
-        if (mask & 0x18) { sum += obj->integrity[3]; ++n; }
-        obj->condition = static_cast<int16_t>(n ? sum / n : 0);
+        if (mask & 0x01) sum += obj->integrity[2], ++n;
+        if (mask & 0x02) sum += obj->integrity[1], ++n;
+        if (mask & 0x04) sum += obj->integrity[0], ++n;
+        if (mask & 0x18) sum += obj->integrity[3], ++n;
+        condition = n == 0 ? 0 : n == 2 ? sum >> 1 : n == 4 ? sum >> 2 : sum / n;
     }
-    if (obj->damage_timer == 0 && obj->condition < obj->lowest_condition)
-        obj->lowest_condition = obj->condition;
+    obj->condition = static_cast<int16_t>(condition);
+    if (obj->damage_timer == 0 && obj->condition < obj->lowest_condition) obj->lowest_condition = obj->condition;
 }
 
-void person_animate_step(dynamic*, int32_t) {}
-
 void dynamic_align_to(dynamic*, const xform3d*) {}
+
+void dynamic_death_effect(dynamic* obj)
+{
+    if (!obj->model) return;
+    obj->model->SetEmitterDuration(30.0f);
+    obj->model->SetParticleEmitter(6, 100.0f, 100, "particle_fire1.tga", 0, 0, 0);
+}
+
+namespace {
+
+void end_effect(dynamic* obj)
+{
+    const int kind = obj->def ? obj->def->kind : -1;
+    if (kind == 29) dynamic_death_node(obj);
+    else if (kind == 39) effect_white_flash(6000);
+    else dynamic_blast(obj);
+}
+
+}  // namespace
+
+void person_die(dynamic* obj, int elapsed)
+{
+    const uint8_t p = obj->presence;
+    if (p == PRESENCE_IN_WORLD || p == PRESENCE_REMOVED || p == PRESENCE_OUTSIDE) return;
+    if (object_def_is_person(obj->def)) {
+        if (static_cast<int8_t>(p) > 0) return;
+        // Without a character there is no death animation to wait for.
+        char name[32];
+        snprintf(name, sizeof name, "player_death%d.wav", crt_rand() % 3 + 1);
+        if (dynamic_sound_trace) dynamic_sound_trace(name, 0);
+        sound_play(name, nullptr, obj, 0.0f, 1.0f, 0.0f);
+        obj->presence = 0;
+        dynamic_death_effect(obj);
+        return;
+    }
+    const bool wreck = object_def_leaves_wreck(obj->def);
+    if (!obj->model) {
+        // Nothing breaks up: an object that has just exploded ends at once and
+        // then counts its presence up to the purge like a fading record.
+        if (p > PRESENCE_IN_WORLD) {
+            end_effect(obj);
+            if (wreck) obj->hold_timer = obj->def->rebuild_minutes * 60000;
+            obj->presence = 0;
+        }
+        return;
+    }
+    ModelInstance* m = obj->model;
+    const int32_t before = m->breakupClock;
+    m->UpdateBreakup(elapsed * 10);
+    if (m->breakupClock == before) m->breakupClock += elapsed * 10;
+    if (before <= BREAKUP_END_MS && m->breakupClock > BREAKUP_END_MS) {
+        end_effect(obj);
+        if (wreck) {
+            obj->hold_timer = obj->def->rebuild_minutes * 60000;
+            dynamic_damage_decals(obj);
+        }
+    }
+    int presence = (m->breakupClock - m->breakupOrigin) / 1000;
+    if (presence > PRESENCE_REMOVED) presence = PRESENCE_REMOVED;
+    if (presence < 0) presence = 0;
+    obj->presence = static_cast<uint8_t>(presence);
+}

@@ -12,12 +12,6 @@ float dynamic_model_base_height(const dynamic* obj);
 // A person (not the player) reacts to a hit: a gesture when it needs help,
 // and its hit-reaction timer. For now: nothing.
 void person_react_to_hit(dynamic* person, int hit);
-// Recomputes the condition from the measures of the definition's death mask
-// (0x01 health 944, 0x02 integrity 943, 0x04 propulsion 942, 0x08 or 0x10
-// integrity 945): their mean, 0 with none; a person's condition is its
-// health. While the damage-and-capture timer is 0 the lowest condition
-// follows it down.
-void dynamic_update_damage_level(dynamic* obj);
 // One frame of a person's animation at the frame clock. For now: nothing.
 void person_animate_step(dynamic* person, int32_t clock);
 
@@ -26,3 +20,17 @@ struct xform3d;
 // Turns an object's beam emitters to its orientation times R. For now:
 // nothing (no emitters are built).
 void dynamic_align_to(dynamic* obj, const xform3d* rotation);
+
+// Recomputes the condition from the integrity bytes that the definition's
+// death mask selects (a person: its health, or its crew member's); while the
+// damage timer is 0 the health percentage follows it down.
+void dynamic_update_damage_level(dynamic* obj);
+// The death step of an object out of play (the region calls it each frame):
+// a person's death, or the break-up of an exploding object, whose end throws
+// the fragments and whose length sets the presence byte until the purge.
+// person_die (declared with the persons, dyn_fp.h) is defined here.
+// The death particles of a person.
+void dynamic_death_effect(dynamic* obj);
+// Break-up time after which an exploding model's break-up has ended (the
+// last part leaves by then).
+constexpr int BREAKUP_END_MS = 15000;

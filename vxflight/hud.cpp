@@ -18,3 +18,5 @@ void hud_missile_cycle(int) {}
 void hud_route_cancel() {}
 
 void hud_missile_select_type(int) {}
+
+void craft_jitter_fill(int) {}

@@ -24,3 +24,6 @@ void hud_route_cancel();
 // Selects the first weapon slot holding an item type, else cycles. For now:
 // nothing.
 void hud_missile_select_type(int item);
+
+// Shakes the cockpit after a hit of the given size. For now: nothing.
+void craft_jitter_fill(int amount);

@@ -156,3 +156,10 @@ int32_t info_gun_charge_ready(dynamic* craft)
 }
 
 bool info_ship_item444_ready(dynamic*) { return false; }
+
+int info_craft_condition(const dynamic* craft)
+{
+    if (!craft || craft->hull_max <= 0) return 100;
+    const int64_t pct = static_cast<int64_t>(craft->hull) * 100 / craft->hull_max;
+    return pct < 0 ? 0 : pct > 100 ? 100 : static_cast<int>(pct);
+}

@@ -109,3 +109,7 @@ int32_t info_gun_charge_ready(dynamic* craft);
 // The command craft's readiness for the special device's ordnance. For
 // now: false.
 bool info_ship_item444_ready(dynamic* craft);
+
+// The craft's mean compartment condition in percent. For now: its hull as a
+// percentage of the hull maximum (100 without a maximum).
+int info_craft_condition(const dynamic* craft);

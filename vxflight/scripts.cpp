@@ -51,3 +51,9 @@ bool dynamic_arrival_signalled(const dynamic*)
 }
 
 void script_tick() {}
+
+void script_signal_killed_by(dynamic*, dynamic*) {}
+void script_signal_destroyed(dynamic*) {}
+void script_signal_attacked(dynamic*) {}
+void script_signal_damaged(dynamic*) {}
+void script_signal_damage_level(dynamic*, int, int) {}

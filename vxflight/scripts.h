@@ -65,3 +65,12 @@ bool dynamic_arrival_signalled(const dynamic* obj);
 
 // The mission scripts' 12-second step. For now: nothing.
 void script_tick();
+
+// The mission scripts hear of an object's damage and death: its killer, its
+// destruction, the first attack on it, its fall to disabled, and each change
+// of its health percentage. For now: nothing (no scripts are loaded).
+void script_signal_killed_by(dynamic* obj, dynamic* killer);
+void script_signal_destroyed(dynamic* obj);
+void script_signal_attacked(dynamic* obj);
+void script_signal_damaged(dynamic* obj);
+void script_signal_damage_level(dynamic* obj, int old_health, int new_health);

@@ -23,3 +23,5 @@ int32_t tacops_key(int32_t code, int32_t) { return code; }
 region* tactical_drawn_region = nullptr;
 
 void tacops_draw(int32_t) {}
+
+void tacops_exit() {}

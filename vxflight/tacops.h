@@ -24,3 +24,6 @@ extern region* tactical_drawn_region;
 
 // Draws the tactical map for one frame. For now: nothing.
 void tacops_draw(int32_t frame_ms);
+
+// Leaves the tactical map when it is open. For now: nothing.
+void tacops_exit();

@@ -22,4 +22,12 @@ public:
     void SetHyperjumpConstants(Mesh* mesh, float s);
 
     bool hyperspace_fx = false;
+
+    // The full-screen flashes of hits and explosions: white (an exploding
+    // object) and red (damage to the player's person) for a time in ms.
+    // For now: the flash is recorded in the members below.
+    void StartWhiteFlash(int ms) { whiteFlashMs = ms; }
+    void StartDamageFlash(int ms) { damageFlashMs = ms; }
+    int whiteFlashMs = 0;
+    int damageFlashMs = 0;
 };

@@ -85,6 +85,8 @@ public:
     uint8_t effectsShown = 0;
     float breakupForce = 0.0f;
     float gravity = 0.0f;     // break-up gravity
+    int32_t breakupClock = 0;  // break-up time in ms, 0 intact, 1 at the start
+    int32_t breakupOrigin = 0; // clock value the break-up counts from
     int32_t level = 0;        // current level of detail
     int32_t levelCount = 1;   // number of levels of detail
     uint8_t largeExplosions = 0; // explosion flag: explosion nodes use more items

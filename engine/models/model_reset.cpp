@@ -12,7 +12,14 @@ void ModelInstance::SetBreakupForce(float force)
             children[i]->SetBreakupForce(force);
 }
 
-void ModelInstance::StartBreakup() {}
+void ModelInstance::StartBreakup()
+{
+    breakupClock = 1;
+    breakupOrigin = 1;
+    for (int i = 0; i < childCount; ++i)
+        if (children[i])
+            children[i]->StartBreakup();
+}
 
 void ModelInstance::UpdateBreakup(int32_t) {}
 

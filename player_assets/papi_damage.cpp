@@ -1,0 +1,162 @@
+#include "player_assets/papi_damage.h"
+
+#include <cstdint>
+
+namespace {
+
+constexpr int GROUPS = 4, CRAFT = 16, CREW_SLOTS = 237, DRONES = 16;
+uint8_t integrity[GROUPS][CRAFT][PAPI_SYSTEMS_MAX];
+int unit_condition[DRONES];
+int unit_state[DRONES];
+int crew_kills[CREW_SLOTS];
+bool ready = false;
+
+void ensure_ready()
+{
+    if (!ready) papi_damage_reset();
+}
+
+int group_systems(int group)
+{
+    static const int count[GROUPS] = {65, 16, 12, 14};
+    return group >= 0 && group < GROUPS ? count[group] : 0;
+}
+
+uint8_t* system_ref(int group, int index, int system)
+{
+    ensure_ready();
+    if (group < 0 || group >= GROUPS || index < 0 || index >= CRAFT || system < 0 || system >= group_systems(group))
+        return nullptr;
+    return &integrity[group][index][system];
+}
+
+void damage(int group, int index, int system, int percent)
+{
+    uint8_t* v = system_ref(group, index, system);
+    if (!v || percent <= 0) return;
+    if (percent > 100) percent = 100;
+    *v = static_cast<uint8_t>(*v > percent ? *v - percent : 0);
+}
+
+}  // namespace
+
+PapiLossCounts papi_losses;
+int papi_personal_kills = 0;
+int papi_evacuation_word = 0;
+int papi_player_location_word = 0;
+
+void papi_damage_reset()
+{
+    ready = true;
+    for (auto& g : integrity)
+        for (auto& c : g)
+            for (uint8_t& s : c)
+                s = 100;
+    for (int i = 0; i < DRONES; ++i) {
+        unit_condition[i] = 100;
+        unit_state[i] = 10;
+    }
+    for (int& k : crew_kills)
+        k = 0;
+    papi_losses = {};
+    papi_personal_kills = 0;
+}
+
+void papi_damage_system(int system, int percent)
+{
+    damage(PAPI_GROUP_SHIP, 0, system, percent);
+}
+
+void papi_damage_fighter_system(int fighter, int system, int percent)
+{
+    damage(PAPI_GROUP_FIGHTER, fighter, system, percent);
+}
+
+void papi_damage_shuttle_system(int shuttle, int system, int percent)
+{
+    damage(PAPI_GROUP_SHUTTLE, shuttle, system, percent);
+}
+
+void papi_damage_other_craft_system(int craft, int system, int percent)
+{
+    damage(PAPI_GROUP_OTHER_CRAFT, craft, system, percent);
+}
+
+int papi_system_integrity(int group, int index, int system)
+{
+    const uint8_t* v = system_ref(group, index, system);
+    return v ? *v : 0;
+}
+
+bool papi_class_has_system(int group, int index, int system)
+{
+    return system_ref(group, index, system) != nullptr;
+}
+
+int papi_second_vital_system(int)
+{
+    return 0;
+}
+
+void papi_damage_unit(int drone, int amount)
+{
+    ensure_ready();
+    if (drone < 0 || drone >= DRONES || amount <= 0) return;
+    unit_condition[drone] = unit_condition[drone] > amount ? unit_condition[drone] - amount : 0;
+    if (unit_condition[drone] <= 14) unit_state[drone] = PAPI_UNIT_LOST;
+}
+
+int papi_unit_state(int drone)
+{
+    ensure_ready();
+    return drone >= 0 && drone < DRONES ? unit_state[drone] : PAPI_UNIT_LOST;
+}
+
+int papi_unit_condition(int drone)
+{
+    ensure_ready();
+    return drone >= 0 && drone < DRONES ? unit_condition[drone] : 0;
+}
+
+void papi_unit_lost(int drone)
+{
+    ensure_ready();
+    if (drone >= 0 && drone < DRONES) unit_state[drone] = PAPI_UNIT_LOST;
+}
+
+void papi_fighter_ejected(int)
+{
+    ++papi_losses.ejected;
+}
+
+void papi_fighter_evacpod_lost(int)
+{
+    ++papi_losses.evacpods_lost;
+}
+
+void papi_other_craft_destroyed(int)
+{
+    ++papi_losses.other_craft_destroyed;
+}
+
+void papi_kill_crew_slot(int)
+{
+    ++papi_losses.crew_killed;
+}
+
+void papi_crew_add_kill(int slot)
+{
+    ensure_ready();
+    if (slot >= 0 && slot < CREW_SLOTS) ++crew_kills[slot];
+}
+
+int papi_crew_kills(int slot)
+{
+    ensure_ready();
+    return slot >= 0 && slot < CREW_SLOTS ? crew_kills[slot] : 0;
+}
+
+int papi_item_unit_size(int)
+{
+    return 10;
+}

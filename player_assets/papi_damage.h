@@ -1,0 +1,63 @@
+#pragma once
+// The asset manager's side of damage and losses: the systems of the command
+// craft and of the carried craft, the command craft's deployed drones, and
+// the records of craft, pods and crew lost in combat.
+//
+// Until the asset manager keeps the system lists of its asset classes, the
+// integrities live in a table here: every system of every craft at 100
+// after papi_damage_reset, every asset class having every system.
+
+// Groups of the player's craft as the damage code names them.
+constexpr int PAPI_GROUP_SHIP = 0, PAPI_GROUP_FIGHTER = 1, PAPI_GROUP_SHUTTLE = 2, PAPI_GROUP_OTHER_CRAFT = 3;
+constexpr int PAPI_SYSTEMS_MAX = 65;
+// State of a deployed drone's unit record: lost.
+constexpr int PAPI_UNIT_LOST = 3;
+
+// Every system at 100, every drone deployed at condition 100, no losses.
+void papi_damage_reset();
+
+// Damage a system of the command craft (0..64) or of one craft by a
+// percentage (at most 100); the integrity does not fall below 0.
+void papi_damage_system(int system, int percent);
+void papi_damage_fighter_system(int fighter, int system, int percent);
+void papi_damage_shuttle_system(int shuttle, int system, int percent);
+void papi_damage_other_craft_system(int craft, int system, int percent);
+// The integrity percentage of a system (index 0 for the command craft);
+// 0 outside the tables.
+int papi_system_integrity(int group, int index, int system);
+// Whether the craft's asset class has the system. For now: every system
+// inside the group's range.
+bool papi_class_has_system(int group, int index, int system);
+// The craft's second vital system (its loss destroys the craft). For now:
+// system 0.
+int papi_second_vital_system(int group);
+
+// A deployed drone (0..15) loses condition; at 14 or below it is lost.
+void papi_damage_unit(int drone, int amount);
+int papi_unit_state(int drone);
+int papi_unit_condition(int drone);
+// Marks a drone lost (it left the world).
+void papi_unit_lost(int drone);
+
+// Losses in combat: a fighter's crew ejected, its evacuation pod lost, an
+// other craft destroyed, a crew member killed. For now: counted.
+void papi_fighter_ejected(int fighter);
+void papi_fighter_evacpod_lost(int fighter);
+void papi_other_craft_destroyed(int craft);
+void papi_kill_crew_slot(int slot);
+// A crew member (crew slot) has one more kill to its name.
+void papi_crew_add_kill(int slot);
+int papi_crew_kills(int slot);
+struct PapiLossCounts {
+    int ejected = 0, evacpods_lost = 0, other_craft_destroyed = 0, crew_killed = 0;
+};
+extern PapiLossCounts papi_losses;
+// The player's personal kill counter (kills on foot), the evacuation word
+// (1: the pods are recovered at once) and the player-location word.
+extern int papi_personal_kills;
+extern int papi_evacuation_word;
+extern int papi_player_location_word;
+
+// The storage size of one unit of an item kind (0..434). For now: 10 for
+// every kind.
+int papi_item_unit_size(int kind);

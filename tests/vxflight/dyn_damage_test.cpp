@@ -1,0 +1,410 @@
+// Damage: the split of an amount between shields, hull and systems, the
+// death measures by kind, the flee/disable/SOS thresholds, the first attack,
+// the player's asset routines with their hull shares, invulnerability and
+// the crew's voice cues.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "host/win/crand.h"
+#include "player_assets/papi_damage.h"
+#include "tests/vxflight/world_fixture.h"
+#include "vxflight/alliance.h"
+#include "vxflight/dyn_kill.h"
+#include "vxflight/dyn_status.h"
+#include "vxflight/score.h"
+#include "vxflight/vxmain.h"
+
+namespace {
+
+std::vector<std::string> sounds;
+void record_sound(const char* name, int voice)
+{
+    sounds.push_back(std::string(voice ? "voice:" : "") + name);
+}
+
+bool heard(const char* name)
+{
+    for (const std::string& s : sounds)
+        if (s == name) return true;
+    return false;
+}
+
+class Damage : public WorldFixture {
+protected:
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        papi_damage_reset();
+        sounds.clear();
+        dynamic_sound_trace = record_sound;
+        kill_message_line[0] = 0;
+        opt_invulnerable = 0;
+    }
+
+    void TearDown() override
+    {
+        dynamic_sound_trace = nullptr;
+        opt_invulnerable = 0;
+        for (int s : used_slots)
+            craft_slot_reset(&craft_slots[s]);
+        WorldFixture::TearDown();
+    }
+
+    dynamic* npc(int def, int kind, int hull, int shields = 0)
+    {
+        defs[def].kind = static_cast<int16_t>(kind);
+        dynamic* d = add(space, def);
+        d->hull = d->hull_max = hull;
+        d->shields = d->shields_max = shields;
+        for (uint8_t& b : d->integrity)
+            b = 100;
+        d->condition = d->lowest_condition = 100;
+        d->order = 0;
+        return d;
+    }
+
+    // A craft slot of the player in the world (not on a region list).
+    dynamic* player_slot(int slot, int hull, int shields)
+    {
+        used_slots.push_back(slot);
+        craft_slot* cs = &craft_slots[slot];
+        craft_slot_reset(cs);
+        cs->flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+        cs->def = &defs[DEF_CRAFT];
+        cs->presence = PRESENCE_IN_WORLD;
+        cs->region_ptr = &space;
+        cs->slot_index = static_cast<int16_t>(slot);
+        cs->crew_index = -1;
+        cs->hull = cs->hull_max = hull;
+        cs->shields = cs->shields_max = shields;
+        cs->condition = cs->lowest_condition = 100;
+        return cs;
+    }
+
+    std::vector<int> used_slots;
+};
+
+// Expected split of a seeded NPC hit: the systems share, drawn first.
+int seeded_systems_share(unsigned seed, int r, int hull)
+{
+    crt_srand(seed);
+    const int hd = hull > 200 ? hull : 200;
+    return (crt_rand() % r) * 200 / hd;
+}
+
+int integrity_sum(const dynamic* d)
+{
+    return d->integrity[0] + d->integrity[1] + d->integrity[2] + d->integrity[3];
+}
+
+TEST_F(Damage, SplitsAnAmountBetweenShieldsHullAndSystems)
+{
+    struct Case {
+        const char* name;
+        int hull, shields, amount, bypass;
+    } cases[] = {
+        {"big hull, no shields", 1000, 0, 100, 0},
+        {"small hull overshoots into systems", 50, 0, 100, 0},
+        {"shields take their share first", 1000, 30, 100, 0},
+        {"shields bigger than the hit", 1000, 500, 100, 0},
+        {"bypass leaves the shields", 1000, 500, 100, 1},
+    };
+    for (const Case& c : cases) {
+        for (unsigned seed : {1u, 7u, 99u}) {
+            defs[DEF_STATION].kind = OBJKIND_STATION;   // dies by its fourth byte only
+            dynamic* d = npc(DEF_STATION, OBJKIND_STATION, c.hull, c.shields);
+            const int shield_share = c.bypass ? 0 : (c.amount < c.shields ? c.amount : c.shields);
+            const int r = c.amount - shield_share;
+            const int systems = r > 0 ? seeded_systems_share(seed, r, c.hull) : 0;
+            int hull_share = r - systems;
+            if (hull_share > c.hull) hull_share = c.hull;
+            crt_srand(seed);
+            dynamic_apply_damage(d, c.amount, nullptr, "test", c.bypass, 0);
+            SCOPED_TRACE(std::string(c.name) + " seed " + std::to_string(seed));
+            EXPECT_EQ(d->shields, c.shields - shield_share);
+            EXPECT_EQ(d->hull, c.hull - hull_share);
+            EXPECT_EQ(400 - integrity_sum(d), r - hull_share);
+            EXPECT_EQ(d->presence, PRESENCE_IN_WORLD);
+        }
+    }
+}
+
+TEST_F(Damage, SystemsShareOfABigHullStaysSmall)
+{
+    // Hull 1,000, amount 100: at most 99 x 200 / 1000 = 19 goes to systems.
+    for (unsigned seed = 1; seed < 40; ++seed) {
+        dynamic* d = npc(DEF_STATION, OBJKIND_STATION, 1000);
+        crt_srand(seed);
+        dynamic_apply_damage(d, 100, nullptr, "test", 0, 0);
+        EXPECT_LE(400 - integrity_sum(d), 19);
+        EXPECT_GE(d->hull, 900);
+        EXPECT_LE(d->hull, 919);
+    }
+}
+
+TEST_F(Damage, DeathMeasuresByKind)
+{
+    struct Case {
+        const char* name;
+        int kind, hull, amount, bypass;
+        int fourth;   // the fourth integrity byte before the hit
+        bool dies;
+    } cases[] = {
+        {"mask 2: hull reaching 0", 1, 1, 1, 1, 100, true},
+        {"mask 2: the fourth byte does not matter", 1, 1000, 1, 1, 0, false},
+        {"station: fourth byte at 0 whatever its hull", OBJKIND_STATION, 100000, 1, 1, 0, true},
+        {"station: hull at 0 with its fourth byte", OBJKIND_STATION, 1, 1, 1, 100, false},
+        {"fighter (mask 14) by its fourth byte", OBJKIND_FIGHTER, 100000, 1, 1, 0, true},
+        {"civil (mask 16) by its fourth byte", OBJKIND_CIVIL, 100000, 1, 1, 0, true},
+        {"mine (mask 10) by its fourth byte", OBJKIND_MINE, 100000, 1, 1, 0, true},
+    };
+    for (const Case& c : cases) {
+        dynamic* d = npc(DEF_STATION, c.kind, c.hull);
+        d->integrity[3] = static_cast<uint8_t>(c.fourth);
+        dynamic_apply_damage(d, c.amount, nullptr, "test", c.bypass, 0);
+        EXPECT_EQ(d->presence != PRESENCE_IN_WORLD, c.dies) << c.name;
+        if (c.dies) {
+            EXPECT_STREQ(dynamic_last_kill_reason, "Excessive Damage") << c.name;
+        }
+        dynamic_last_kill_reason = nullptr;
+    }
+}
+
+TEST_F(Damage, AllFourSystemsUsedUpIsDeath)
+{
+    dynamic* d = npc(DEF_STATION, 1, 0);   // mask 2 and no hull: everything goes to systems
+    d->hull = 0;
+    d->integrity[0] = d->integrity[1] = d->integrity[2] = 0;
+    d->integrity[3] = 5;
+    dynamic_apply_damage(d, 50, nullptr, "test", 1, 0);
+    EXPECT_EQ(d->presence, PRESENCE_EXPLODING);
+}
+
+TEST_F(Damage, RandomSystemTakesWhatItCanAndReportsExhaustion)
+{
+    dynamic* d = npc(DEF_STATION, OBJKIND_STATION, 100);
+    d->integrity[0] = 3;
+    d->integrity[1] = d->integrity[2] = d->integrity[3] = 0;
+    int rest = 10;
+    int rounds = 0;
+    while (rest > 0 && dynamic_damage_random_system(d, &rest))
+        ASSERT_LT(++rounds, 1000);
+    EXPECT_EQ(rest, 7);
+    EXPECT_EQ(integrity_sum(d), 0);
+    int more = 5;
+    EXPECT_FALSE(dynamic_damage_random_system(d, &more));
+    EXPECT_EQ(more, 5);
+}
+
+TEST_F(Damage, HealthFollowsTheConditionDownAndNeverUp)
+{
+    dynamic* d = npc(DEF_STATION, OBJKIND_FIGHTER, 1000, 10);   // mask 14: bytes 1, 2 and 4
+    d->integrity[0] = 40;
+    d->integrity[1] = 50;
+    d->integrity[3] = 60;
+    dynamic_apply_damage(d, 5, nullptr, "test", 0, 0);   // all to the shields
+    EXPECT_EQ(d->condition, 50);
+    EXPECT_EQ(d->lowest_condition, 50);
+    d->integrity[0] = d->integrity[1] = d->integrity[3] = 90;
+    dynamic_update_damage_level(d);
+    EXPECT_EQ(d->condition, 90);
+    EXPECT_EQ(d->lowest_condition, 50);
+    // Two measures of 50 and 100 make 75.
+    defs[DEF_CARRIER].kind = 12;   // mask 12: first and fourth bytes
+    dynamic* p = add(space, DEF_CARRIER);
+    p->integrity[0] = 50;
+    p->integrity[3] = 100;
+    p->lowest_condition = 100;
+    dynamic_update_damage_level(p);
+    EXPECT_EQ(p->condition, 75);
+    // With the damage timer running the health mark stays.
+    p->damage_timer = 1000;
+    p->integrity[0] = 0;
+    dynamic_update_damage_level(p);
+    EXPECT_EQ(p->condition, 50);
+    EXPECT_EQ(p->lowest_condition, 75);
+}
+
+TEST_F(Damage, SosThresholdsByKind)
+{
+    struct Case {
+        const char* name;
+        int kind;
+        int condition;   // the condition the hit leaves
+        bool sos;        // the SOS path marks damage flag 1
+    } cases[] = {
+        {"fighter at 15", OBJKIND_FIGHTER, 15, true},
+        {"fighter at 16", OBJKIND_FIGHTER, 16, false},
+        {"station at 25", OBJKIND_STATION, 25, true},
+        {"station at 26", OBJKIND_STATION, 26, false},
+        {"cargo never", OBJKIND_CARGO, 5, false},
+        {"asteroid never", OBJKIND_ASTEROID, 5, false},
+    };
+    for (const Case& c : cases) {
+        dynamic* d = npc(DEF_STATION, c.kind, 100000, 10);
+        for (uint8_t& b : d->integrity)
+            b = static_cast<uint8_t>(c.condition);
+        if (c.kind == OBJKIND_CARGO || c.kind == OBJKIND_ASTEROID) d->integrity[3] = 100;   // alive
+        dynamic_apply_damage(d, 1, nullptr, "test", 0, 0);
+        EXPECT_EQ(d->damage_flags == 1, c.sos) << c.name;
+        // A running damage timer holds the SOS path.
+        dynamic* e = npc(DEF_STATION, c.kind, 100000, 10);
+        for (uint8_t& b : e->integrity)
+            b = static_cast<uint8_t>(c.condition);
+        e->damage_timer = 5000;
+        dynamic_apply_damage(e, 1, nullptr, "test", 0, 0);
+        EXPECT_EQ(e->damage_flags, 0) << c.name;
+    }
+}
+
+TEST_F(Damage, FirstHostileHitIsReportedOnce)
+{
+    dynamic* d = npc(DEF_STATION, OBJKIND_FIGHTER, 1000, 100);
+    dynamic* enemy = npc(DEF_CRAFT, OBJKIND_FIGHTER, 1000);
+    d->call_sign = strdup("TARGET");
+    enemy->call_sign = strdup("RAIDER");
+    alliance_link(d, enemy, true);
+    dynamic_apply_damage(d, 10, enemy, nullptr, 0, 0);
+    EXPECT_EQ(d->damage_value, 1);
+    EXPECT_STREQ(kill_message_line, "TARGET DYNAMIC_UNDER_ATTACK BY RAIDER");
+    kill_message_line[0] = 0;
+    dynamic_apply_damage(d, 10, enemy, nullptr, 0, 0);
+    EXPECT_STREQ(kill_message_line, "");
+    // A gun shot's owner is the culprit; a shot out of the world is no source.
+    dynamic* other = npc(DEF_STATION, OBJKIND_FIGHTER, 1000, 100);
+    other->call_sign = strdup("OTHER");
+    alliance_link(other, enemy, true);
+    dynamic* missile = add(space, DEF_MISSILE);
+    missile->owner = enemy;
+    missile->presence = PRESENCE_REMOVED;
+    dynamic_apply_damage(other, 10, missile, "debris", 0, 0);
+    EXPECT_EQ(other->damage_value, 0);
+    missile->presence = PRESENCE_IN_WORLD;
+    dynamic_apply_damage(other, 10, missile, "debris", 0, 0);
+    EXPECT_EQ(other->damage_value, 1);
+}
+
+TEST_F(Damage, NothingHappensOutOfTheWorld)
+{
+    dynamic* d = npc(DEF_STATION, OBJKIND_FIGHTER, 1000, 100);
+    d->presence = PRESENCE_OUTSIDE;
+    dynamic_apply_damage(d, 500, nullptr, "test", 1, 0);
+    EXPECT_EQ(d->hull, 1000);
+    EXPECT_EQ(d->shields, 100);
+}
+
+TEST_F(Damage, TwoHitsInOneFrameKillOnceAndCreditOnce)
+{
+    dynamic* d = npc(DEF_STATION, OBJKIND_FIGHTER, 10);
+    d->integrity[3] = 1;
+    dynamic* killer = npc(DEF_CRAFT, OBJKIND_FIGHTER, 1000);
+    d->call_sign = strdup("VICTIM");
+    killer->call_sign = strdup("ACE");
+    const int awards = score_kill_awards;
+    dynamic_apply_damage(d, 5000, killer, nullptr, 1, 0);
+    dynamic_apply_damage(d, 5000, killer, nullptr, 1, 0);
+    EXPECT_EQ(score_kill_awards, awards + 1);
+    EXPECT_EQ(d->presence, PRESENCE_EXPLODING);
+    EXPECT_STREQ(kill_message_line, "VICTIM DESTROYED BY ACE");
+    int explosions = 0;
+    for (const std::string& s : sounds)
+        explosions += s.rfind("explode_space", 0) == 0;
+    EXPECT_EQ(explosions, 1);
+}
+
+TEST_F(Damage, PlayerAssetHullShares)
+{
+    struct Case {
+        const char* name;
+        int slot, pct, hull_system, group, systems;
+    } cases[] = {
+        {"command craft", SLOT_COMMAND_CRAFT, 30, 63, PAPI_GROUP_SHIP, 65},
+        {"fighter", SLOT_FIRST_FIGHTER, 25, 15, PAPI_GROUP_FIGHTER, 16},
+        {"shuttle", SLOT_FIRST_SHUTTLE + 1, 25, 11, PAPI_GROUP_SHUTTLE, 12},
+        {"other craft", SLOT_FIRST_OTHER_CRAFT + 2, 10, 13, PAPI_GROUP_OTHER_CRAFT, 14},
+    };
+    for (const Case& c : cases) {
+        papi_damage_reset();
+        dynamic* d = player_slot(c.slot, 1000, 40);
+        dynamic_apply_damage(d, 140, nullptr, "test", 0, 0);
+        const int r = 100;
+        EXPECT_EQ(d->shields, 0) << c.name;
+        EXPECT_EQ(d->hull, 1000 - r * c.pct / 100) << c.name;
+        // The hull-following system shows the hull's percentage, unless the
+        // systems share hit it too.
+        const int index = c.group == 0 ? 0 : c.slot - (c.group == 1 ? 1 : c.group == 2 ? 17 : 33);
+        const int follow = papi_system_integrity(c.group, index, c.hull_system);
+        EXPECT_TRUE(follow == d->hull * 100 / 1000 || follow < d->hull * 100 / 1000) << c.name;
+        int lost = 0;
+        for (int s = 0; s < c.systems; ++s)
+            lost += 100 - papi_system_integrity(c.group, index, s);
+        EXPECT_EQ(lost, (100 - d->hull * 100 / 1000) + (r - r * c.pct / 100)) << c.name;
+        EXPECT_EQ(d->presence, PRESENCE_IN_WORLD) << c.name;
+    }
+}
+
+TEST_F(Damage, InvulnerableCraftKeepHullAndSystemsButNotShields)
+{
+    opt_invulnerable = 1;
+    dynamic* d = player_slot(SLOT_FIRST_FIGHTER, 1000, 40);
+    dynamic_apply_damage(d, 5000, nullptr, "test", 0, 0);
+    EXPECT_EQ(d->shields, 0);
+    EXPECT_EQ(d->hull, 1000);
+    for (int s = 0; s < 16; ++s)
+        EXPECT_EQ(papi_system_integrity(PAPI_GROUP_FIGHTER, 0, s), 100);
+    EXPECT_EQ(d->presence, PRESENCE_IN_WORLD);
+    // An NPC is not covered.
+    dynamic* n = npc(DEF_STATION, OBJKIND_STATION, 1000);
+    dynamic_apply_damage(n, 100, nullptr, "test", 0, 0);
+    EXPECT_LT(n->hull, 1000);
+}
+
+TEST_F(Damage, FighterDestroyedWhenItsHullSystemIsGone)
+{
+    dynamic* d = player_slot(SLOT_FIRST_FIGHTER + 3, 100, 0);
+    dynamic_apply_damage(d, 400, nullptr, "test", 0, 0);   // hull share 100: hull 0
+    EXPECT_EQ(d->hull, 0);
+    EXPECT_EQ(papi_system_integrity(PAPI_GROUP_FIGHTER, 3, 15), 0);
+    EXPECT_EQ(d->presence, PRESENCE_EXPLODING);
+}
+
+TEST_F(Damage, VoiceCuesOfTheControlledCraft)
+{
+    dynamic* d = player_slot(SLOT_FIRST_FIGHTER, 1000, 50);
+    d->hull = 260;
+    player_object = d;
+    dynamic_apply_damage(d, 150, nullptr, "test", 0, 0);   // shields gone, r 100, hull 235
+    EXPECT_TRUE(heard("voice:VXV20.WAV"));
+    EXPECT_TRUE(heard("voice:VXV18.WAV"));
+    EXPECT_TRUE(heard("voice:VXV4.WAV"));
+    EXPECT_EQ(craft_slots[SLOT_FIRST_FIGHTER].shield_charge, 0);
+    // Another craft than the controlled one has no voice reports.
+    sounds.clear();
+    dynamic* other = player_slot(SLOT_FIRST_FIGHTER + 1, 1000, 50);
+    dynamic_apply_damage(other, 150, nullptr, "test", 0, 0);
+    EXPECT_TRUE(sounds.empty());
+    // The shield gauge reads 50,000 at full shields.
+    dynamic* full = player_slot(SLOT_FIRST_FIGHTER + 2, 1000, 400);
+    player_object = full;
+    dynamic_apply_damage(full, 200, nullptr, "test", 0, 0);
+    EXPECT_EQ(craft_slots[SLOT_FIRST_FIGHTER + 2].shield_charge, 25000);
+}
+
+TEST_F(Damage, DronesLoseConditionThroughTheAssetManagerOnly)
+{
+    dynamic* drone = npc(DEF_STATION, OBJKIND_FIGHTER, 1000, 100);
+    craft_slots[SLOT_COMMAND_CRAFT].deployed[4] = drone;
+    used_slots.push_back(SLOT_COMMAND_CRAFT);
+    dynamic_apply_damage(drone, 50, nullptr, "test", 0, 0);
+    EXPECT_EQ(drone->shields, 100);
+    EXPECT_EQ(papi_unit_condition(4), 50);
+    dynamic_apply_damage(drone, 40, nullptr, "test", 0, 0);   // 10: lost
+    EXPECT_EQ(drone->presence, PRESENCE_EXPLODING);
+    EXPECT_EQ(craft_slots[SLOT_COMMAND_CRAFT].deployed[4], nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,341 @@
+// Kills and explosions: the seeded sequence of a craft shot down (exploding,
+// breaking up, fragments, out of play and purged with no reference left),
+// a missile's silent explosion, blast damage by distance and line of sight,
+// vanishing, pods and salvage.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/models/model_instance.h"
+#include "host/win/crand.h"
+#include "player_assets/papi_damage.h"
+#include "tests/vxflight/hull_test_models.h"
+#include "tests/vxflight/world_fixture.h"
+#include "vxflight/dyn_fp.h"
+#include "vxflight/dyn_kill.h"
+#include "vxflight/dyn_status.h"
+#include "vxflight/score.h"
+
+namespace {
+
+std::vector<std::string> sounds;
+void record_sound(const char* name, int voice)
+{
+    sounds.push_back(std::string(voice ? "voice:" : "") + name);
+}
+
+struct DamageCall {
+    dynamic* obj;
+    int amount;
+    dynamic* source;
+};
+std::vector<DamageCall> damage_calls;
+void record_damage(dynamic* obj, int amount, dynamic* source, const char*, int, int)
+{
+    damage_calls.push_back({obj, amount, source});
+}
+
+class Kill : public WorldFixture {
+protected:
+    std::vector<TestHull*> hulls;
+
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        papi_damage_reset();
+        sounds.clear();
+        damage_calls.clear();
+        dynamic_sound_trace = record_sound;
+        kill_message_line[0] = 0;
+        saved_frame_ms = frame_ms;
+        frame_ms = 100;
+    }
+
+    void TearDown() override
+    {
+        dynamic_sound_trace = nullptr;
+        dynamic_damage_hook = nullptr;
+        loaded_regions = nullptr;
+        for (region* r : {&space, &surface})
+            for (object_header* h = r->objects; h; h = h->next)
+                h->group = nullptr;
+        for (TestHull* h : hulls)
+            delete h;
+        frame_ms = saved_frame_ms;
+        WorldFixture::TearDown();
+    }
+
+    dynamic* craft(vec3d at, const char* name, int hull = 100)
+    {
+        dynamic* d = add(space, DEF_CRAFT, at);
+        d->call_sign = strdup(name);
+        d->hull = d->hull_max = hull;
+        for (uint8_t& b : d->integrity)
+            b = 100;
+        d->condition = d->lowest_condition = 100;
+        return d;
+    }
+
+    // A box hull of half size h, so that traces can meet the object.
+    void give_hull(dynamic* d, float h)
+    {
+        hulls.push_back(new TestHull(h));
+        d->group = &hulls.back()->root;
+    }
+
+    // One frame of the region's upkeep after the updates.
+    void frame(region& r)
+    {
+        region_post_update(&r);
+        region_purge(&r, 0);
+    }
+
+    int32_t saved_frame_ms = 0;
+};
+
+TEST_F(Kill, ShotDownCraftExplodesBreaksUpAndLeavesPlay)
+{
+    crt_srand(0);
+    loaded_regions = &space;
+    dynamic* ace = craft({0, 0, 0}, "ACE");
+    dynamic* victim = craft({100, 0, 0}, "VICTIM", 50);
+    victim->model = new ModelInstance;
+    dynamic* watcher = craft({0, 100, 0}, "WATCHER");
+    watcher->target = victim;
+    const int awards = score_kill_awards;
+
+    dynamic_apply_damage(victim, 1000, ace, nullptr, 1, 0);
+    EXPECT_EQ(victim->presence, PRESENCE_EXPLODING);
+    EXPECT_STREQ(kill_message_line, "VICTIM DESTROYED BY ACE");
+    EXPECT_EQ(score_kill_awards, awards + 1);
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].rfind("explode_space", 0), 0u) << sounds[0];
+    EXPECT_EQ(victim->model->breakupClock, 1);
+    EXPECT_FLOAT_EQ(victim->model->breakupForce, 0.65f);   // kind 22
+    EXPECT_FLOAT_EQ(victim->model->gravity, 0.0f);         // space
+
+    // The break-up runs at ten times the frame time; the presence byte counts
+    // its seconds, and the region forgets the object once it reaches 126.
+    std::vector<int> presences;
+    int frames = 0;
+    while (holds(space, victim) && frames < 400) {
+        frame(space);
+        if (holds(space, victim)) presences.push_back(victim->presence);
+        ++frames;
+    }
+    EXPECT_FALSE(holds(space, victim));
+    EXPECT_LT(frames, 200);
+    ASSERT_FALSE(presences.empty());
+    EXPECT_EQ(presences.front(), 1);
+    for (size_t i = 1; i < presences.size(); ++i)
+        EXPECT_EQ(presences[i], presences[i - 1] + 1);
+    EXPECT_EQ(watcher->target, nullptr);
+    for (object_header* h = space.objects; h; h = h->next) {
+        const dynamic* d = static_cast<const dynamic*>(h);
+        EXPECT_NE(d->target, victim);
+        EXPECT_NE(d->owner, victim);
+    }
+    // The killer is still there; a second kill of the same object could not
+    // happen (it is gone), and the award was counted once.
+    EXPECT_TRUE(holds(space, ace));
+    EXPECT_EQ(score_kill_awards, awards + 1);
+}
+
+TEST_F(Kill, MissileExplodesWithoutSoundScoreOrMessage)
+{
+    dynamic* missile = add(space, DEF_MISSILE, {10, 0, 0});
+    missile->model = new ModelInstance;
+    dynamic* ace = craft({0, 0, 0}, "ACE");
+    const int awards = score_kill_awards;
+    dynamic_kill(missile, ace, 0, "Ground Impact");
+    EXPECT_EQ(missile->presence, PRESENCE_EXPLODING);
+    EXPECT_EQ(missile->model->breakupClock, 1);
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_EQ(score_kill_awards, awards);
+    EXPECT_STREQ(kill_message_line, "");
+    EXPECT_STREQ(dynamic_last_kill_reason, "Ground Impact");
+}
+
+TEST_F(Kill, ObjectsNotInTheWorldAreNotKilled)
+{
+    dynamic* d = craft({0, 0, 0}, "GONE");
+    d->presence = PRESENCE_OUTSIDE;
+    const int awards = score_kill_awards;
+    EXPECT_EQ(dynamic_kill(d, nullptr, 1, "Excessive Damage"), 0);
+    EXPECT_EQ(d->presence, PRESENCE_OUTSIDE);
+    EXPECT_EQ(score_kill_awards, awards);
+    EXPECT_EQ(dynamic_last_kill_reason, nullptr);
+}
+
+TEST_F(Kill, AGunShotStaysUntilItsTimerRunsOut)
+{
+    shot* s = add_shot(space, DEF_GUN_SHOT, 500, {10, 0, 0});
+    EXPECT_EQ(dynamic_kill(s, nullptr, 0, "Energy Depletion"), 0);
+    EXPECT_EQ(s->presence, PRESENCE_IN_WORLD);
+    EXPECT_EQ(s->life_ms, 500);
+}
+
+TEST_F(Kill, VanishLeavesWithoutAnExplosion)
+{
+    dynamic* d = craft({0, 0, 0}, "QUIET");
+    const int awards = score_kill_awards;
+    dynamic_vanish(d);
+    EXPECT_EQ(d->presence, PRESENCE_REMOVED);
+    EXPECT_EQ(d->tactical, TACTICAL_HALT);
+    EXPECT_TRUE(sounds.empty());
+    EXPECT_EQ(score_kill_awards, awards);
+    frame(space);
+    EXPECT_FALSE(holds(space, d));
+}
+
+TEST_F(Kill, AttachedObjectsDieWithTheirSupport)
+{
+    dynamic* base = craft({0, 0, 0}, "BASE");
+    dynamic* rider = craft({0, 0, 5}, "RIDER");
+    attach_node* n = new attach_node;
+    n->object = rider;
+    base->attachments = n;
+    dynamic_kill(base, nullptr, 0, "Excessive Damage");
+    EXPECT_EQ(rider->presence, PRESENCE_EXPLODING);
+    base->attachments = nullptr;
+    delete n;
+}
+
+TEST_F(Kill, BlastDamageByDistanceAndLineOfSight)
+{
+    // ENERGY 100 and GRANGE 50: 100 within 5 units, then 100 / d^2 while it is
+    // at least 1 (to 10 units), nothing past 50 or behind a blocker.
+    defs[DEF_GRENADE].kind = 30;
+    defs[DEF_GRENADE].energy = 100;
+    defs[DEF_GRENADE].gun_range = 50;
+    dynamic* grenade = add(space, DEF_GRENADE, {0, 0, 0});
+    grenade->radius = 0.1f;
+    struct Case {
+        vec3d at;
+        int damage;   // 0: none
+    } cases[] = {{{4.0, 0, 0}, 100}, {{0, 5.5, 0}, 3}, {{-10.0, 0, 0}, 1}, {{0, -10.5, 0}, 0}, {{0, 0, -60}, 0}};
+    std::vector<dynamic*> targets;
+    for (const Case& c : cases) {
+        dynamic* t = craft(c.at, "T");
+        give_hull(t, 0.2f);
+        targets.push_back(t);
+    }
+    // Two more on one line: the nearer one shields the farther one.
+    dynamic* blocker = craft({0, 0, 3}, "BLOCKER");
+    give_hull(blocker, 1.0f);
+    dynamic* behind = craft({0, 0, 4.5}, "BEHIND");
+    give_hull(behind, 0.2f);
+    dynamic_damage_hook = record_damage;
+    grenade->owner = targets[0];
+    dynamic_blast_damage(grenade);
+    dynamic_damage_hook = nullptr;
+    auto damage_of = [](dynamic* d) {
+        for (const DamageCall& c : damage_calls)
+            if (c.obj == d) return c.amount;
+        return 0;
+    };
+    for (size_t i = 0; i < targets.size(); ++i)
+        EXPECT_EQ(damage_of(targets[i]), cases[i].damage) << "case " << i;
+    EXPECT_EQ(damage_of(blocker), 100);
+    EXPECT_EQ(damage_of(behind), 0);
+    for (const DamageCall& c : damage_calls)
+        EXPECT_EQ(c.source, targets[0]) << "the blast's owner is the source";
+}
+
+TEST_F(Kill, MineExplodesWithBlastAndSound)
+{
+    defs[DEF_GHOST].kind = OBJKIND_MINE;
+    defs[DEF_GHOST].flags = OBJDEF_WEAPON;
+    defs[DEF_GHOST].energy = 400;
+    defs[DEF_GHOST].gun_range = 100;
+    dynamic* mine = add(space, DEF_GHOST, {0, 0, 0});
+    mine->radius = 0.5f;
+    dynamic* near = craft({8, 0, 0}, "NEAR", 1000);
+    give_hull(near, 1.0f);
+    crt_srand(3);
+    dynamic_kill(mine, nullptr, 1, "Excessive Damage");
+    EXPECT_EQ(mine->presence, PRESENCE_EXPLODING);
+    EXPECT_LT(near->hull + near->integrity[0] + near->integrity[1] + near->integrity[3], 1000 + 300);
+    bool boom = false;
+    for (const std::string& s : sounds)
+        boom = boom || s.rfind("explode_space", 0) == 0;
+    EXPECT_TRUE(boom);
+}
+
+TEST_F(Kill, SalvageStaysWithinItsBudget)
+{
+    dynamic* pod = craft({0, 0, 0}, "POD");
+    crt_srand(5);
+    dynamic_salvage_list(pod, 8, 1);
+    ASSERT_NE(pod->cargo, nullptr);
+    EXPECT_EQ(pod->cargo_entries, 8);
+    const uint16_t* e = static_cast<const uint16_t*>(pod->cargo);
+    int filled = 0;
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_LT(e[2 * i], 435);
+        if (e[2 * i + 1]) {
+            EXPECT_EQ(e[2 * i + 1], 1);
+            ++filled;
+        }
+    }
+    EXPECT_GT(filled, 0);
+    dynamic_salvage_list(pod, 0, 1);   // nothing for count 0
+    EXPECT_EQ(pod->cargo_entries, 8);
+}
+
+TEST_F(Kill, ListingStartsOnceAndNotWhileSinking)
+{
+    dynamic* ship = craft({0, 0, 0}, "SHIP");
+    dynamic_start_listing(ship);
+    EXPECT_EQ(ship->manoeuvre, MANOEUVRE_LISTING);
+    EXPECT_EQ(ship->listing_timer, 8000);
+    ship->listing_timer = 10;
+    dynamic_start_listing(ship);
+    EXPECT_EQ(ship->listing_timer, 10);
+}
+
+TEST_F(Kill, PersonDeathStepWaitsForItsCount)
+{
+    dynamic* p = add(space, DEF_PERSON, {0, 0, 0});
+    p->integrity[2] = 100;
+    dynamic_kill(p, nullptr, 0, "Excessive Damage");
+    EXPECT_EQ(p->presence, PRESENCE_EXPLODING);
+    sounds.clear();
+    person_die(p, 100);
+    EXPECT_EQ(p->presence, 0);
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0].rfind("player_death", 0), 0u);
+    p->presence = 5;
+    person_die(p, 100);
+    EXPECT_EQ(p->presence, 5);
+}
+
+TEST_F(Kill, HitEffectStyles)
+{
+    struct Case {
+        const char* name;
+        int kind, shields, shields_max, style;
+    } cases[] = {
+        {"unshielded kind with shields shows nothing", 2, 500, 500, 0},
+        {"strong shield", 22, 500, 500, 3},
+        {"weak below 100", 22, 99, 500, 2},
+        {"weak below a quarter", 22, 300, 2000, 2},
+        {"hull hit of a small craft", 22, 0, 500, 1},
+        {"person: nothing", 5, 0, 0, 0},
+        {"large ship hull", 24, 0, 0, 1},
+    };
+    for (const Case& c : cases) {
+        defs[DEF_STATION].kind = static_cast<int16_t>(c.kind);
+        dynamic* d = add(space, DEF_STATION);
+        d->shields = c.shields;
+        d->shields_max = c.shields_max;
+        hit_record h{};
+        dynamic_hit_effect(d, &h);
+        EXPECT_EQ(dynamic_hit_effect_style, c.style) << c.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,230 @@
+// Blast and debris: the blast damage of grenades, heavy weapons and mines,
+// its line of sight, the fragments of a breaking object, the impact effect
+// of a hit, and the render-node effects of wrecks and deaths.
+
+#include <cmath>
+#include <cstdio>
+
+#include "engine/effects/effectscene.h"
+#include "engine/models/model_instance.h"
+#include "host/win/crand.h"
+#include "vxflight/class.h"
+#include "vxflight/dyn_access.h"
+#include "vxflight/dyn_fp.h"
+#include "vxflight/dyn_gen.h"
+#include "vxflight/dyn_kill.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/hull.h"
+#include "vxflight/info.h"
+#include "vxflight/mainloop.h"
+#include "vxflight/objdefs.h"
+#include "vxflight/region.h"
+#include "vxflight/regupdate.h"
+#include "vxflight/vxmain.h"
+#include "vxflight/xpldefs.h"
+
+int dynamic_hit_effect_calls = 0;
+int dynamic_hit_effect_style = 0;
+int dynamic_effect_nodes = 0;
+
+namespace {
+
+double distance(const vec3d& a, const vec3d& b)
+{
+    const double dx = a.x - b.x, dy = a.y - b.y, dz = a.z - b.z;
+    return std::sqrt(dx * dx + dy * dy + dz * dz);
+}
+
+}  // namespace
+
+bool debris_trace(dynamic* blast, dynamic* other)
+{
+    region* r = blast->region_ptr;
+    if (!r) return false;
+    vec3d d, u;
+    vec3d_sub(&d, &other->position, &blast->position);
+    if (vec3d_length(&d) <= 0.0f) return true;
+    vec3d_normalize(&u, &d);
+    shot tracer;
+    tracer.flags = OBJFLAG_SHOT;
+    tracer.radius = 0.0f;
+    vec3d_scale_by(&u, blast->radius);
+    vec3d_add(&tracer.prev_position, &blast->position, &u);
+    tracer.position = tracer.prev_position;
+    tracer.snapshot = other->position;
+    double best = 1152921504606846976.0;   // 2^60
+    object_header* found = nullptr;
+    for (object_header* h = r->objects; h; h = h->next) {
+        if (h == blast || h->presence == PRESENCE_OUTSIDE) continue;
+        vec3d e;
+        vec3d_sub(&e, &h->position, &tracer.prev_position);
+        const double d2 = e.x * e.x + e.y * e.y + e.z * e.z;
+        if (d2 > best) continue;
+        if (dynamic_hits_model(h, &tracer, &h->position, 1, 0, 0.0f)) {
+            best = d2;
+            found = h;
+        }
+    }
+    return found == other;
+}
+
+void dynamic_blast_damage(dynamic* obj)
+{
+    region* r = obj->region_ptr;
+    if (!r || !obj->def) return;
+    const double R = obj->def->gun_range;
+    const double E = obj->def->energy;
+    if (R <= 0 || E <= 0) return;
+    const double inner = R / std::sqrt(E);
+    for (object_header* h = r->objects; h; h = h->next) {
+        if (h == obj || h->presence != PRESENCE_IN_WORLD || !(h->flags & OBJFLAG_DYNAMIC)) continue;
+        dynamic* other = static_cast<dynamic*>(h);
+        const double dist = distance(other->position, obj->position);
+        if (dist > R) continue;
+        double damage = E;
+        if (dist > inner) {
+            damage = E / (dist * dist);
+            if (object_def_is_person(other->def)) {
+                const int posture = person_posture(other);
+                if (posture == 1) damage *= 0.5;
+                else if (posture == 2) damage *= 0.125;
+            }
+        }
+        if (damage < 1.0) continue;
+        if (debris_trace(obj, other))
+            dynamic_apply_damage(other, static_cast<int>(damage), obj->owner, "explosion", 0, 0);
+    }
+}
+
+namespace {
+
+const int fragment_size[7] = {1, 3, 12, 36, 122, 367, 1224};
+object_class* fragment_classes[7];
+object_class* rock_classes[6];
+bool classes_looked_up = false;
+
+void look_up_classes()
+{
+    if (classes_looked_up) return;
+    classes_looked_up = true;
+    char name[32];
+    for (int i = 0; i < 7; ++i) {
+        snprintf(name, sizeof name, "FRAG%d", i);
+        fragment_classes[i] = object_class_match(name);
+    }
+    for (int i = 0; i < 6; ++i) {
+        snprintf(name, sizeof name, "ASTEROID%d", 13 + i);
+        rock_classes[i] = object_class_match(name);
+    }
+}
+
+float frand()
+{
+    return static_cast<float>(crt_rand()) / 32767.0f;
+}
+
+vec3d random_unit()
+{
+    vec3d v{frand() * 2.0 - 1.0, frand() * 2.0 - 1.0, frand() * 2.0 - 1.0}, u;
+    if (vec3d_length(&v) < 1e-6f) v = {0, 0, 1};
+    vec3d_normalize(&u, &v);
+    return u;
+}
+
+}  // namespace
+
+int dynamic_blast_fragments = 0;
+
+void dynamic_blast(dynamic* obj)
+{
+    if (!settings_explosion_fragments() || object_def_is_person(obj->def) || event_camera_state != 0) return;
+    const int groups = object_def_kind_group(obj->def);
+    if (groups <= 0) return;
+    const bool grenade = object_def_is_grenade(obj->def);
+    float s = obj->radius;
+    if (grenade) s = 5.0f;
+    else if (object_def_is_type11_weapon(obj->def)) s = 10.0f;
+    look_up_classes();
+    int level = 0;
+    for (int i = 6; i >= 1; --i)
+        if (2.0f * s > fragment_size[i]) {
+            level = i;
+            break;
+        }
+    if (DebugLog) fprintf(DebugLog, "%s creating blast\n", info_object_label(obj));
+    const bool common = grenade || (crt_rand() % 4) != 0;
+    const int n = crt_rand() % 16 + 2;
+    const float common_size = s * n * 0.25f;
+    region* r = obj->region_ptr;
+    const bool rocks = obj->def && obj->def->kind == OBJKIND_ASTEROID;
+    const int kind = obj->def ? obj->def->kind : -1;
+    for (int f = 0; f < groups * 20; ++f) {
+        vec3d u = random_unit();
+        if (r && region_kind(r) != 0 && obj->contact_flag && u.z < 0) u.z = -u.z;
+        const float size = common ? common_size : (crt_rand() % 16 + 5) * s * 0.25f;
+        object_class* cls = rocks ? rock_classes[crt_rand() % 6] : fragment_classes[level];
+        if (!cls || !r) continue;
+        shot* frag = new (std::nothrow) shot;
+        if (!frag) {
+            alloc_failed("dyn_gen", __LINE__);
+            return;
+        }
+        shot_setup(frag, r, cls->def_index, obj);
+        frag->flags |= 0x10000u | 0x200000u;
+        frag->radius = rocks ? 2.0f * s : size;
+        if (rocks) frag->life_ms = 3000;
+        if (!rocks && (kind == 30 || kind == 38 || kind == 40) && crt_rand() % 5 == 0 && (crt_rand() & 1)) {
+            u.z *= frand() * 4.0f + 1.0f;
+            frag->life_ms *= 2;
+        }
+        vec3d off = u;
+        vec3d_scale_by(&off, s);
+        vec3d_add(&frag->position, &obj->position, &off);
+        frag->prev_position = frag->position;
+        frag->snapshot = frag->position;
+        vec3d axis0;
+        mat3f_column(&obj->orientation.rotation, &axis0, 0);
+        vec3d_scale_by(&axis0, size);
+        vec3d_sub(&frag->velocity, &obj->velocity, &axis0);
+        region_add_shot(r, frag);
+        ++dynamic_blast_fragments;
+    }
+}
+
+void dynamic_hit_effect(dynamic* obj, const hit_record* hit)
+{
+    ++dynamic_hit_effect_calls;
+    dynamic_hit_effect_style = 0;
+    if (!obj || !hit || (obj->presence != PRESENCE_IN_WORLD && obj->presence != PRESENCE_REMOVED)) return;
+    int style = 0;
+    if (obj->shields && obj->shields_max) {
+        if (!object_def_is_shielded_kind(obj->def)) return;
+        style = (obj->shields < 100 || obj->shields < obj->shields_max / 4) ? 2 : 3;
+    } else {
+        const int sw = object_def_shockwave_style(obj->def);
+        if (sw < 2) return;
+        style = 1;
+    }
+    dynamic_hit_effect_style = style;
+    if (style == 1 && settings_impact_damage_fx() && obj->model) {
+        const int kind = obj->def ? obj->def->kind : -1;
+        obj->model->heavyDecals = (kind >= 21 && kind <= 26 && kind != 22) ? 1 : 0;
+    }
+}
+
+void dynamic_wreck_blast_node(dynamic* obj, dynamic* other)
+{
+    if (event_camera_state != 0 || !other || obj->region_ptr != other->region_ptr) return;
+    ++dynamic_effect_nodes;
+}
+
+void dynamic_death_node(dynamic* obj)
+{
+    if (event_camera_state != 0 || !obj) return;
+    ++dynamic_effect_nodes;
+}
+
+void effect_white_flash(int ms)
+{
+    EffectScene::Instance()->StartWhiteFlash(ms);
+}

@@ -1,0 +1,12 @@
+#include "vxflight/score.h"
+
+int score_kill_awards = 0;
+
+void award_kill_score(dynamic*, dynamic*)
+{
+    ++score_kill_awards;
+}
+
+void award_capture_score(dynamic*) {}
+
+void award_station_score(dynamic*) {}
