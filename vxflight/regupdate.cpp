@@ -36,6 +36,9 @@ uint8_t player_missile_request = 0;
 uint8_t player_missile_latch = 0;
 region* chosen_view_region = nullptr;
 uint8_t collisions_disabled = 0;
+int region_fire_requests = 0;
+uint8_t missile_tracking_disabled = 0;
+uint8_t turret_tracking_disabled = 0;
 
 region* event_camera_region = nullptr;
 int32_t event_camera_state = 0;
@@ -236,11 +239,12 @@ bool dynamic_is_avoiding(const dynamic* obj)
            obj->manoeuvre == MANOEUVRE_AVOID_FOLLOW;
 }
 
-// Bodies keep their rest state, contact clock and accumulated turn in
-// person fields, which a grenade or a loose body never uses.
+// Bodies keep their rest state and contact clock in person fields, which a
+// grenade or a loose body never uses, and their accumulated turn in the
+// record's spin angles.
 uint8_t& dynamic_rest_state(dynamic* obj) { return obj->person_state[11]; }
 int32_t& dynamic_contact_clock(dynamic* obj) { return obj->person_counters[14]; }
-int32_t* dynamic_ballistic_turn(dynamic* obj) { return obj->person_work; }
+int32_t* dynamic_ballistic_turn(dynamic* obj) { return obj->spin; }
 
 void dynamic_bounce_step(dynamic* obj)
 {
@@ -473,6 +477,7 @@ void region_update_objects(int ms, region* r, uint8_t keep_contrails)
             lost_tractor_lock(obj);
         }
         if (tactical_fire_request) {
+            ++region_fire_requests;
             if (obj->def && object_def_is_person(obj->def))
                 npc_person_update(obj);
             else
@@ -492,7 +497,14 @@ void region_update_objects(int ms, region* r, uint8_t keep_contrails)
         event_camera_step(ms);
 }
 
+// The spin rate lives in the float after the spin axis; the values put there
+// (at most 2^18 in size) are whole numbers a float holds exactly.
 int32_t shot_spin_rate(const shot* s)
 {
     return static_cast<int32_t>(s->value_275);
+}
+
+void shot_set_spin_rate(shot* s, int32_t rate)
+{
+    s->value_275 = static_cast<float>(rate);
 }

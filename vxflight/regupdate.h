@@ -36,10 +36,15 @@ enum : uint32_t {
 extern uint8_t player_gun_request;
 extern uint8_t player_missile_request;
 extern uint8_t player_missile_latch;   // released by the key handler
+// Fire requests acted on by the region updates (a count for tests).
+extern int region_fire_requests;
 // The region shown on screen when one is chosen (else the controlled object's).
 extern region* chosen_view_region;
-// Collision detection switched off (diagnostic menu).
+// Collision detection switched off (diagnostic menu), and its "Disable
+// Missile Tracking" and "Disable Turret Tracking" switches.
 extern uint8_t collisions_disabled;
+extern uint8_t missile_tracking_disabled;
+extern uint8_t turret_tracking_disabled;
 
 // The event camera: circles its region while its state is not 0.
 extern region* event_camera_region;
@@ -70,11 +75,13 @@ void dynamic_age_sprites(dynamic* obj);
 bool dynamic_is_avoiding(const dynamic* obj);
 
 // The rest state of a body (0/1 moving, 2 about to stop, 3 at rest) and the
-// contact clock that the update advances for grenades.
+// contact clock that the update advances for grenades (kept in person
+// fields, which a grenade never uses).
 uint8_t& dynamic_rest_state(dynamic* obj);
 int32_t& dynamic_contact_clock(dynamic* obj);
-// The accumulated per-axis turn of a tumbling body.
+// The accumulated per-axis turn of a tumbling body (531-539).
 int32_t* dynamic_ballistic_turn(dynamic* obj);
 // The spin of a shot: its axis (world) and rate (binary-angle units >> 16
 // per second), kept in the shot's motion work vector and the float after it.
 int32_t shot_spin_rate(const shot* s);
+void shot_set_spin_rate(shot* s, int32_t rate);

@@ -41,7 +41,8 @@ TEST_F(ObjectUpdate, EndConditionsKillWithTheirReasons)
         dynamic_update(d, 100);
         if (c.reason) {
             EXPECT_STREQ(dynamic_last_kill_reason, c.reason) << c.name;
-            EXPECT_LT(d->life_ms, 0) << c.name;
+            // Out of play: dead for the purge, or exploding.
+            EXPECT_TRUE(d->life_ms < 0 || d->presence != PRESENCE_IN_WORLD) << c.name;
         } else {
             EXPECT_EQ(dynamic_last_kill_reason, nullptr) << c.name;
         }
@@ -322,6 +323,387 @@ TEST_F(ObjectUpdate, SpritesAgeByTheFrameTimeAndSpentOnesAreFreed)
     ASSERT_NE(d->sprites, nullptr);
     EXPECT_EQ(d->sprites->time_left_ms, 50);
     EXPECT_EQ(d->sprites->next, nullptr);
+}
+
+}  // namespace
+
+// Later steps of the update: the pilot's report of a missed shot, the
+// designation countdown, tumble, the repair clock, the jetpack reserve, the
+// steering override, gas damage, towing and its purposes.
+#include "host/win/crand.h"
+#include "vxflight/dyn_nav.h"
+#include "vxflight/msgtree.h"
+#include "vxflight/people.h"
+#include "vxflight/planets.h"
+#include "vxflight/vxmain.h"
+#include "vxflight/radar.h"
+
+namespace {
+
+struct PilotLog {
+    static inline std::vector<std::pair<dynamic*, std::string>> said;
+    static void record(dynamic* pilot, const char* text) { said.emplace_back(pilot, text ? text : ""); }
+};
+
+class LaterSteps : public WorldFixture {
+protected:
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        crt_srand(1);
+        PilotLog::said.clear();
+        dyn_update_pilot_say = PilotLog::record;
+        for (int32_t& c : cycle_ms)
+            c = 0;
+    }
+    void TearDown() override
+    {
+        dyn_update_pilot_say = pilot_say;
+        dyn_update_tactical_hook = nullptr;
+        planet_gas_atmosphere = 0;
+        for (int32_t& c : cycle_ms)
+            c = 0;
+        WorldFixture::TearDown();
+    }
+};
+
+TEST_F(LaterSteps, AMissileThatRunsOutSelfDetonatesAndItsPilotReportsTheMiss)
+{
+    dynamic* shooter = add(space, DEF_CRAFT);
+    struct Case {
+        int def;
+        dynamic* owner;
+        bool report;
+    } cases[] = {
+        {DEF_MISSILE, shooter, true},    // a missile with a shooter
+        {DEF_MISSILE, nullptr, false},   // no shooter: nobody reports
+        {DEF_CRAFT, shooter, false},     // not a missile
+    };
+    for (const Case& c : cases) {
+        PilotLog::said.clear();
+        dynamic_last_kill_reason = nullptr;
+        dynamic* m = add(space, c.def);
+        m->owner = c.owner;
+        m->life_ms = 40;
+        dynamic_update(m, 100);
+        EXPECT_STREQ(dynamic_last_kill_reason, "Self-Detonation") << c.def;
+        ASSERT_EQ(PilotLog::said.size(), c.report ? 1u : 0u) << c.def;
+        if (c.report) {
+            EXPECT_EQ(PilotLog::said[0].first, shooter);
+            EXPECT_EQ(PilotLog::said[0].second, msg_lookup("PILOT_MISSED"));
+        }
+    }
+}
+
+TEST_F(LaterSteps, TheDesignationRunsOutAndDropsTheRadarSelection)
+{
+    dynamic* d = add(space, DEF_CRAFT);
+    d->designation_timer = 150;
+    radar_selected_contact = 5;
+    dynamic_update(d, 100);
+    EXPECT_EQ(d->designation_timer, 50);
+    EXPECT_EQ(radar_selected_contact, 5);
+    dynamic_update(d, 100);
+    EXPECT_EQ(d->designation_timer, 0);
+    EXPECT_EQ(radar_selected_contact, -1);
+    // The float countdown runs only from 0 up; -200 means not running.
+    d->value_775 = -200.0f;
+    dynamic_update(d, 100);
+    EXPECT_EQ(d->value_775, -200.0f);
+    d->value_775 = 1.0f;
+    dynamic_update(d, 250);
+    EXPECT_FLOAT_EQ(d->value_775, 0.75f);
+}
+
+TEST_F(LaterSteps, ATumbleTurnsAboutItsAxisAndDiesAway)
+{
+    dynamic* d = add(space, DEF_CRAFT);
+    d->motion_work = {0.0, 0.0, 1.0};
+    shot_set_spin_rate(d, 0x4000);   // a quarter turn per second at first
+    dynamic_update(d, 1000);
+    // The first second turns by the whole rate; it is then spent.
+    EXPECT_EQ(shot_spin_rate(d), 0);
+    EXPECT_NEAR(d->orientation.rotation[0], 0.0f, 1e-3);   // the nose turned 90 degrees
+    shot_set_spin_rate(d, 100);
+    dynamic_update(d, 100);                                // loses 10
+    EXPECT_EQ(shot_spin_rate(d), 90);
+    shot_set_spin_rate(d, 17);
+    dynamic_update(d, 100);                                // 17 - 1 = 16: still turning
+    EXPECT_EQ(shot_spin_rate(d), 16);
+    dynamic_update(d, 100);                                // 16 - 1 = 15: inside 16, stops
+    EXPECT_EQ(shot_spin_rate(d), 0);
+}
+
+TEST_F(LaterSteps, DamagedStationsRepairOnTheRepairClock)
+{
+    dynamic* station = add(space, DEF_STATION);
+    for (uint8_t& i : station->integrity)
+        i = 50;
+    station->condition = 50;
+    station->lowest_condition = 50;
+    dynamic_update(station, 100);   // the clock has not ticked
+    int sum = 0;
+    for (uint8_t i : station->integrity)
+        sum += i;
+    EXPECT_EQ(sum, 200);
+    cycle_ms[7] = 2501;
+    dynamic_update(station, 100);
+    sum = 0;
+    for (uint8_t i : station->integrity)
+        sum += i;
+    EXPECT_EQ(sum, 201);
+    // A craft (kind 22) does not repair itself.
+    dynamic* craft = add(space, DEF_CRAFT);
+    craft->integrity[0] = 40;
+    craft->condition = 60;
+    dynamic_update(craft, 100);
+    EXPECT_EQ(craft->integrity[0], 40);
+    // A station at 0 shields with a maximum regains a shield point one time
+    // in five instead; over many ticks both happen.
+    station->shields_max = 10;
+    int shield_ticks = 0, system_ticks = 0;
+    for (int i = 0; i < 200; ++i) {
+        station->shields = 0;
+        for (uint8_t& s : station->integrity)
+            s = 50;
+        station->condition = 50;
+        dynamic_update(station, 10);
+        shield_ticks += station->shields == 1;
+        int total = 0;
+        for (uint8_t s : station->integrity)
+            total += s;
+        system_ticks += total == 201;
+    }
+    EXPECT_EQ(shield_ticks + system_ticks, 200);
+    EXPECT_GT(shield_ticks, 20);
+    EXPECT_LT(shield_ticks, 70);
+}
+
+TEST_F(LaterSteps, TheJetpackReserveDrainsWhileOnAndRefillsWhileOff)
+{
+    dynamic* p = add(space, DEF_PERSON);
+    struct Case {
+        region* where;
+        int32_t on;
+        bool boost;
+        int32_t before, after;
+    } cases[] = {
+        {&space, 1, false, 1000, 1000 - 99},          // 300 x 0.3333
+        {&space, 1, true, 1000, 1000 - 499},          // 300 x 5 x 0.3333
+        {&surface, 1, false, 1000, 700},
+        {&surface, 1, true, 1000, 0},                 // clamped at 0
+        {&space, 0, false, 1000, 1600},               // 2 x ms
+        {&surface, 0, false, 1000, 1150},             // 0.5 x ms
+        {&space, 0, false, 59900, 60000},             // capped
+    };
+    for (const Case& c : cases) {
+        p->region_ptr = c.where;
+        dynamic_jetpack_on(p) = c.on;
+        dynamic_jetpack_reserve(p) = c.before;
+        dynamic_jetpack_step(p, 300, c.boost);
+        EXPECT_EQ(dynamic_jetpack_reserve(p), c.after) << c.on << c.boost << c.before;
+    }
+    p->region_ptr = &space;
+}
+
+TEST_F(LaterSteps, TheSteeringOverrideSteersThePlayerForItsGoalPoint)
+{
+    craft_slot& slot = craft_slots[2];
+    dynamic* craft = &slot;
+    craft->flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+    craft->def = &defs[DEF_CRAFT];
+    craft->presence = PRESENCE_IN_WORLD;
+    craft->region_ptr = &space;
+    craft->slot_index = 2;
+    craft->position = craft->snapshot = {0.0, 0.0, 0.0};
+    craft->reaction_timer = 0;
+    player_object = craft;
+    craft_slot_set_goal_point(&slot, {300.0, 400.0, 0.0});
+    craft_slot_steer_override(&slot) = 1;
+    dynamic_update(craft, 100);
+    EXPECT_FLOAT_EQ(craft->target_range, 500.0f);
+    EXPECT_EQ(craft->reaction_timer, 0) << "the threat scan waits while overridden";
+    craft_slot_steer_override(&slot) = 0;
+    craft_slot_set_goal_point(&slot, {});
+    craft->target_range = 0.0f;
+    craft->flags = 0;
+    craft->def = nullptr;
+    craft->region_ptr = nullptr;
+    craft->slot_index = 0;
+    player_object = nullptr;
+}
+
+int fake_clock_ms = 0;
+int fake_clock() { return fake_clock_ms; }
+
+TEST_F(LaterSteps, GasHitsCraftOfKinds21To24AtMostOncePerSecond)
+{
+    dyn_update_clock = fake_clock;
+    planet_gas_atmosphere = 1;
+    fake_clock_ms = 100000;
+    dynamic* craft = add(surface, DEF_FLYER, {0.0, 0.0, 500.0});
+    dynamic* station = add(surface, DEF_STATION, {0.0, 0.0, 500.0});
+    const int before = dynamic_gas_hits;
+    dynamic_update(craft, 100);
+    dynamic_update(station, 100);   // kind 26: no gas damage
+    EXPECT_EQ(dynamic_gas_hits - before, 1);
+    fake_clock_ms += 500;
+    dynamic_update(craft, 100);
+    EXPECT_EQ(dynamic_gas_hits - before, 1);
+    fake_clock_ms += 500;
+    dynamic_update(craft, 100);
+    EXPECT_EQ(dynamic_gas_hits - before, 2);
+    // In space there is no atmosphere.
+    dynamic* in_space = add(space, DEF_CRAFT);
+    fake_clock_ms += 5000;
+    dynamic_update(in_space, 100);
+    EXPECT_EQ(dynamic_gas_hits - before, 2);
+    dyn_update_clock = clock_ms;
+}
+
+TEST_F(LaterSteps, ALockedTowByPurposeAndItsRelease)
+{
+    defs[DEF_CRAFT].flags |= 0x200000;   // towable
+    struct Case {
+        int16_t purpose;
+        bool target_is_goal;
+        bool halted;
+    } cases[] = {{1, false, true}, {3, true, false}, {5, true, false}};
+    for (const Case& c : cases) {
+        dynamic* goal = add(space, DEF_STATION, {5000.0, 0.0, 0.0});
+        dynamic* tug = add(space, DEF_CRAFT);
+        dynamic* wreck = add(space, DEF_CRAFT, {100.0, 0.0, 0.0});
+        tug->order = ORDER_TOW;
+        tug->tractor_target = wreck;
+        tug->tow_destination = goal;
+        tug->order_param = c.purpose;
+        dynamic_update(tug, 100);
+        ASSERT_EQ(wreck->tractor_holder, tug) << c.purpose;
+        EXPECT_EQ(tug->target == goal, c.target_is_goal) << c.purpose;
+        EXPECT_EQ(tug->tactical == TACTICAL_HALT, c.halted) << c.purpose;
+        if (c.purpose == 3) {
+            EXPECT_EQ(tug->escorted, goal);
+        }
+        if (c.purpose == 5) {
+            EXPECT_EQ(tug->tactical, TACTICAL_COLLIDE);
+        }
+        // Locked: the tow time runs and the wreck is updated by the tug.
+        dynamic_update(tug, 100);
+        EXPECT_EQ(dynamic_tow_time(tug), 100);
+        EXPECT_TRUE(wreck->object_flags & 0x10);
+        // The tow ends: the time is cleared.
+        wreck->tractor_holder = nullptr;
+        tug->tractor_target = nullptr;
+        dynamic_update(tug, 100);
+        EXPECT_EQ(dynamic_tow_time(tug), 0);
+    }
+}
+
+TEST_F(LaterSteps, AStolenCraftThatGetsAwayDiesAsSuicidalCrew)
+{
+    defs[DEF_CRAFT].flags |= 0x200000;
+    dynamic* tug = add(space, DEF_CRAFT);
+    craft_slot& slot = craft_slots[5];
+    dynamic* stolen = &slot;
+    stolen->flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+    stolen->def = &defs[DEF_CRAFT];
+    stolen->presence = PRESENCE_IN_WORLD;
+    stolen->region_ptr = &space;
+    stolen->slot_index = 5;
+    stolen->position = {50.0, 0.0, 0.0};
+    slot.launch_state = LAUNCH_STOLEN_FLYING;
+    struct Case {
+        int16_t condition;
+        bool escapes;
+    } cases[] = {{90, true}, {20, false}};
+    for (const Case& c : cases) {
+        dynamic_last_kill_reason = nullptr;
+        stolen->condition = c.condition;
+        stolen->tractor_holder = nullptr;
+        tug->tractor_target = stolen;
+        dynamic_update(tug, 10);
+        if (c.escapes) {
+            EXPECT_STREQ(dynamic_last_kill_reason, "Suicidal Crew");
+            EXPECT_EQ(tug->tractor_target, nullptr);
+        } else {
+            EXPECT_EQ(stolen->tractor_holder, tug);
+        }
+    }
+    stolen->flags = 0;
+    stolen->def = nullptr;
+    stolen->region_ptr = nullptr;
+    stolen->slot_index = 0;
+    stolen->tractor_holder = nullptr;
+    stolen->life_ms = 0;
+    slot.launch_state = 0;
+}
+
+TEST_F(LaterSteps, AnImmobileTowedObjectInSpaceIsFreedOfItsImmobility)
+{
+    defs[DEF_CRAFT].flags |= 0x200000;
+    dynamic* tug = add(space, DEF_CRAFT);
+    dynamic* hulk = add(space, DEF_CRAFT, {100.0, 0.0, 0.0});
+    tug->tractor_target = hulk;
+    hulk->tractor_holder = tug;
+    hulk->manoeuvre = MANOEUVRE_BEACHED;
+    hulk->damage_flags = 3;
+    hulk->listing_timer = 500;
+    dynamic_update(tug, 100);
+    EXPECT_EQ(hulk->manoeuvre, MANOEUVRE_NONE);
+    EXPECT_EQ(hulk->damage_flags, 2);
+    EXPECT_EQ(hulk->listing_timer, 0);
+}
+
+TEST_F(LaterSteps, TheBallisticTurnAccumulatesInTheSpinAngles)
+{
+    defs[DEF_GRENADE].spin[1] = 100;
+    dynamic* g = add(space, DEF_GRENADE);
+    dynamic_update(g, 100);
+    dynamic_update(g, 100);
+    EXPECT_EQ(g->spin[1], 200);   // 100 x 0.1 x 10 each frame
+    EXPECT_EQ(g->spin[0], 0);
+    EXPECT_EQ(dynamic_contact_clock(g), 200);
+}
+
+}  // namespace
+
+namespace {
+
+class MoreSteps : public LaterSteps {};
+
+TEST_F(MoreSteps, AFadeInWaitsForTheTowChainToLeaveItsJump)
+{
+    dynamic* tower = add(space, DEF_CRAFT);
+    dynamic* d = add(space, DEF_CRAFT);
+    d->object_flags = 0x20;
+    d->tractor_holder = tower;
+    tower->anomaly = reinterpret_cast<anomaly_node*>(tower);   // any non-null: in a jump
+    dynamic_update(d, 100);
+    EXPECT_TRUE(d->object_flags & 0x20);
+    EXPECT_EQ(d->fade_timer, 0);
+    tower->anomaly = nullptr;
+    d->tractor_holder = nullptr;
+    dynamic_update(d, 100);
+    EXPECT_FALSE(d->object_flags & 0x20);
+    EXPECT_EQ(d->fade_timer, 5000 - 100) << "set, then counted down in the same update";
+}
+
+TEST_F(MoreSteps, ATowOnAPlanetLetsGoOfWhatSankAfter10000Ms)
+{
+    defs[DEF_CRAFT].flags |= 0x200000;
+    // The tow pulls the towed object halfway to the tow point each frame: with
+    // the tug low as well it stays below the ground.
+    dynamic* tug = add(surface, DEF_CRAFT, {0.0, 0.0, -20.0});
+    dynamic* sunk = add(surface, DEF_CRAFT, {50.0, 0.0, -5.0});
+    tug->tractor_target = sunk;
+    sunk->tractor_holder = tug;
+    dynamic_tow_time(tug) = 9000;
+    dynamic_update(tug, 100);
+    EXPECT_EQ(sunk->tractor_holder, tug) << "not before 10,000 ms of tow";
+    dynamic_tow_time(tug) = 10000;
+    dynamic_update(tug, 100);
+    EXPECT_EQ(sunk->tractor_holder, nullptr);
+    EXPECT_EQ(tug->tractor_target, nullptr);
 }
 
 }  // namespace

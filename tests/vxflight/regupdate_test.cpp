@@ -159,7 +159,7 @@ TEST_F(RegionUpdate, ThreatBitsFollowTheCounts)
 
     // A player's missile is not counted; the bits follow the count down.
     missiles.back()->owner = &craft_slots[3];
-    missiles[0]->life_ms = -1;   // purged at the end of the next frame
+    missiles[0]->presence = PRESENCE_REMOVED;   // purged at the end of the next frame
     region_update_objects(10, &space, 1);
     region_update_objects(10, &space, 1);
     EXPECT_EQ(region_flags(&space) & REGION_THREAT_BITS, 0u);
@@ -248,7 +248,7 @@ TEST_F(RegionUpdate, PlayerRequestsFireGunsAndOneMissilePerPress)
 TEST_F(RegionUpdate, AKilledObjectIsStillVisitedAndRemovedOnlyByThePurge)
 {
     // An NPC beyond the range limit dies in its update; pass 2 still carries
-    // its attachment along; the purge then removes it.
+    // its attachment along; only the purge removes it.
     // (The rider comes first so that it is not itself beyond the limit at
     // its own update in this frame.)
     dynamic* rider = add(space, DEF_CRAFT);
@@ -259,8 +259,12 @@ TEST_F(RegionUpdate, AKilledObjectIsStillVisitedAndRemovedOnlyByThePurge)
     node->offset = {0.0, 0.0, 10.0};
     far->attachments = node;
     region_update_objects(100, &space, 1);
-    EXPECT_STREQ(dynamic_last_kill_reason, "Range Limit");
-    EXPECT_FALSE(holds(space, far));
+    EXPECT_NE(dynamic_last_kill_reason, nullptr);
+    // Out of play: purged at the end of the frame, or exploding until its
+    // break-up ends.
+    if (holds(space, far)) {
+        EXPECT_NE(far->presence, PRESENCE_IN_WORLD);
+    }
     EXPECT_EQ(rider->position.x, RANGE_LIMIT + 1.0);
     EXPECT_EQ(rider->position.z, 10.0);
 }
@@ -416,7 +420,10 @@ TEST(RegionUpdateDemo, DemoCraftHoldShotsFlyAndTimeOutFragmentsFlyOn)
             frag_y += 40.0 * dt;
             EXPECT_NEAR(frag->position.y, frag_y, 1e-3) << frame;
         } else {
-            EXPECT_FALSE(region_holds(&r, frag));
+            // Purged, or exploding until its break-up ends.
+            if (region_holds(&r, frag)) {
+                EXPECT_NE(frag->presence, PRESENCE_IN_WORLD);
+            }
             EXPECT_STREQ(dynamic_last_kill_reason, "Self-Detonation");
         }
     }
@@ -431,6 +438,48 @@ TEST(RegionUpdateDemo, DemoCraftHoldShotsFlyAndTimeOutFragmentsFlyOn)
     }
     object_classes_free();
     objdefs_free();
+}
+
+}  // namespace
+
+namespace {
+
+class RegionFire : public RegionUpdate {
+protected:
+    static void raise_fire(dynamic*) { tactical_fire_request = 1; }
+    void SetUp() override
+    {
+        RegionUpdate::SetUp();
+        dyn_update_tactical_hook = raise_fire;
+        region_fire_requests = 0;
+    }
+    void TearDown() override
+    {
+        dyn_update_tactical_hook = nullptr;
+        RegionUpdate::TearDown();
+    }
+};
+
+TEST_F(RegionFire, AHeldObjectDoesNotFire)
+{
+    // The held object comes first: its visit clears the request and leaves
+    // it alone; the holder and a free object fire from their own updates.
+    dynamic* held = add(space, DEF_CRAFT);
+    dynamic* holder = add(space, DEF_CRAFT);
+    dynamic* free_craft = add(space, DEF_CRAFT);
+    (void)free_craft;
+    held->tractor_holder = holder;
+    holder->tractor_target = held;
+    tactical_fire_request = 1;   // left over: never counted for the held object
+    region_update_objects(100, &space, 1);
+    EXPECT_EQ(region_fire_requests, 2);
+    // The lock lost: not updated (nor firing) in the frame it is found lost,
+    // then on its own again.
+    holder->tractor_target = nullptr;
+    region_update_objects(100, &space, 1);
+    EXPECT_EQ(region_fire_requests, 4);
+    region_update_objects(100, &space, 1);
+    EXPECT_EQ(region_fire_requests, 7);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <vector>
 
+#include "host/win/crand.h"
 #include "vxflight/angles.h"
 #include "vxflight/dyn_access.h"
 #include "vxflight/dyn_ai.h"
@@ -83,6 +84,7 @@ protected:
         terrain_lookahead_calls = 0;
         sine_table_init();
         srand(1);
+        crt_srand(1);   // the game's generator, which the updates draw from
     }
 
     void TearDown() override
