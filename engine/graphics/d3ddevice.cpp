@@ -388,6 +388,9 @@ int D3DDisplayDevice::ReleaseDevice()
     FreeAllBuffers();
     DeleteAllFonts();
     next_font_id = 0;
+    // The shader table's programs and textures hold the device they were made on.
+    ShaderManager* shaders = ShaderManager::Instance();
+    if (device && shaders->TableDevice() == device) shaders->ReleaseShaderTable();
     ReleaseDeviceObject();
     return 0;
 }

@@ -103,6 +103,8 @@ public:
     void BuildShaderTable();
     // Releases the auxiliary textures and every pair.
     void ReleaseShaderTable();
+    // The device the table was built on, null while none.
+    gpu::Device* TableDevice() const { return device_; }
     // Stores the lighting level (0 low, 1 medium, 2 high), then releases and
     // builds the table again.
     void Reload(int level);

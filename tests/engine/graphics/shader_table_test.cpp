@@ -68,6 +68,22 @@ TEST_F(ShaderTable, InstanceIsOneObject)
     EXPECT_EQ(ShaderManager::Instance()->filterMode, 0);
 }
 
+TEST_F(ShaderTable, ReleasingTheDeviceReleasesItsTable)
+{
+    build_null();
+    ShaderManager* m = ShaderManager::Instance();
+    ASSERT_NE(m->TableDevice(), nullptr);
+    ASSERT_NE(m->directLightPair, nullptr);
+    // Another renderer's device leaves the table alone.
+    gpu::Device* own = m->TableDevice();
+    D3DDisplayDevice other;
+    other.ReleaseDevice();
+    EXPECT_EQ(m->TableDevice(), own);
+    renderer->ReleaseDevice();
+    EXPECT_EQ(m->TableDevice(), nullptr);
+    EXPECT_EQ(m->directLightPair, nullptr);
+}
+
 TEST_F(ShaderTable, DeviceVersionsChooseTheSet)
 {
     struct Case {
