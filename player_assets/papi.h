@@ -202,3 +202,74 @@ int papi_power_surplus(PlayerAssets* p);
 void papi_rebalance_power(PlayerAssets* p);
 // Adds to the player's violation count.
 void papi_add_violations(PlayerAssets* p, int count);
+// --- the carried craft's records (fighters, shuttles, other craft) -----------------
+// States of a carried craft's record.
+constexpr int16_t PAPI_CRAFT_NONE = 0, PAPI_CRAFT_READY = 6, PAPI_CRAFT_DEPLOYED = 10,
+                  PAPI_CRAFT_DESTROYED = 12, PAPI_CRAFT_STOLEN = 16;
+// Crew codes of a craft's seat: the commander, and nobody.
+constexpr int PAPI_CREW_COMMANDER = 253, PAPI_CREW_NONE = 255;
+constexpr int PAPI_CRAFT_GROUP_SIZE = 16;
+
+// One carried craft's record as the launch and docking code read and change
+// it, beside the fighter and shuttle states, fighter fuel and fighter crews
+// of the time records. Until the asset manager keeps its own,
+// papi_craft_records_reset fills stand-ins for the demo ship: two fighters
+// "DEMO FIGHTER", one shuttle "DEMO SHUTTLE" and one other craft "DEMO
+// ROVER", READY with full fuel (100), a fighter's pilot the commander, and
+// every landing finding a free bay; the ship's launch power (system 14) is at
+// level 5 and its bay compartments (34-49, 55) whole. Tests set the fields to
+// script the asset manager's refusals.
+struct PapiCraftRecord {
+    int16_t state = PAPI_CRAFT_NONE;       // other craft (fighters and shuttles: time records)
+    int16_t hull_integrity = 100;          // percent of the hull system
+    int32_t fuel = 100;                    // fuel / 1,000,000 (fighters: time records)
+    std::string class_name;                // asset class ("DEMO FIGHTER")
+    std::string status_text;               // the status check's refusal, empty: none
+    std::string landing_refusal;           // a landing's refusal, empty: it lands
+    int16_t carried = -1;                  // shuttle: the other craft aboard, -1 none
+    int16_t carrier = -1;                  // other craft: the shuttle it is on, -1 none
+    int landings = 0;                      // landing requests (launch services)
+    int evacpods_recovered = 0;
+    int destroyed = 0;
+};
+// Group 1 fighters, 2 shuttles, 3 other craft; index 0-15. Null outside.
+PapiCraftRecord* papi_craft_record(int group, int index);
+// Fills the stand-in records of the demo ship (see above).
+void papi_craft_records_reset();
+// The state and the record fuel (fuel / 1,000,000) of a carried craft: for
+// fighters and shuttles those of the time records.
+int16_t& papi_craft_state(int group, int index);
+int32_t& papi_craft_record_fuel(int group, int index);
+
+// The fighter's asset class name (empty when it has none).
+const char* asset_class_fighter_name(int fighter);
+// The refusal text of a fighter's or shuttle's status check, null when it
+// may fly.
+const char* papi_fighter_status_text(int fighter);
+const char* papi_shuttle_status_text(int shuttle);
+// The crew code of the pilot assigned to a fighter (PAPI_CREW_NONE for
+// none). For now: the pilot aboard.
+int papi_fighter_pilot(int fighter);
+// The crew slot a crew code stands for (the commander is slot 0), -1 for
+// none.
+int papi_crew_slot_of_code(int code);
+// A crew member's rating (which 0 the first, 1 the second). For now: 50.
+int papi_crew_rating(int crew_slot, int which);
+// Lands a fighter or shuttle in the best free bay: null when it landed,
+// else the refusal text. Counts the request in the record.
+const char* papi_launch_fighter(int fighter);
+const char* papi_launch_shuttle(int shuttle);
+// A fighter's evacuation pod is back aboard: the record is READY again.
+void papi_fighter_evacpod_recovered(int fighter);
+// A stolen fighter or shuttle is lost for good.
+void papi_fighter_destroyed(int fighter);
+void papi_shuttle_destroyed(int shuttle);
+// An other craft boards a shuttle: 0 when it did, 1 when the shuttle
+// already carries one.
+int papi_shuttle_pick_up_other_craft(int other_craft, int shuttle);
+// The other craft leaves the shuttle that carries it at a region's
+// entrance.
+void papi_shuttle_deploy_other_craft(int other_craft, int entrance_id);
+// The command ship's location is noted for the navigation chart. For now:
+// nothing.
+void papi_note_location();

@@ -362,3 +362,4 @@ bool dynamic_tow_loop(dynamic* obj)
     }
     return false;
 }
+void dynamic_follow_route(dynamic*) {}

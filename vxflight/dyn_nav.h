@@ -66,3 +66,6 @@ bool dynamic_target_fits_order(const dynamic* obj, const dynamic* candidate);
 // the walk stops at a link whose next object's holder is not the current
 // one.
 bool dynamic_tow_loop(dynamic* obj);
+// The object takes up its navigation route again. For now: nothing (routes
+// come with the navigation orders).
+void dynamic_follow_route(dynamic* obj);

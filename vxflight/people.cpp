@@ -82,3 +82,8 @@ int perscan_shown = 0;
 void perscan_open() {}
 void player_exit_craft(region*, int) {}
 void player_on_foot_update(dynamic*, int) {}
+
+const char* crew_model_name()
+{
+    return "";
+}

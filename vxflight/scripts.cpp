@@ -6,6 +6,7 @@ void acm_tick() {}
 
 void script_strings_free() {}
 
+#include "vxflight/dynamic.h"
 #include "vxflight/group.h"
 
 dynamic* script_detect_object = nullptr;
@@ -57,3 +58,12 @@ void script_signal_destroyed(dynamic*) {}
 void script_signal_attacked(dynamic*) {}
 void script_signal_damaged(dynamic*) {}
 void script_signal_damage_level(dynamic*, int, int) {}
+void script_signal_docked(dynamic*, int) {}
+
+int object_ref_id(const dynamic* obj)
+{
+    if (!obj) return 0;
+    return obj->script_id ? obj->script_id : obj->fixed_id;
+}
+
+void script_signal_command(dynamic*, int) {}

@@ -74,3 +74,12 @@ void script_signal_destroyed(dynamic* obj);
 void script_signal_attacked(dynamic* obj);
 void script_signal_damaged(dynamic* obj);
 void script_signal_damage_level(dynamic* obj, int old_health, int new_health);
+// The object's script learns that it docked with the object of that
+// reference id. For now: nothing.
+void script_signal_docked(dynamic* obj, int ref_id);
+// The reference id the scripts know an object by: its script id, else its
+// fixed id.
+int object_ref_id(const dynamic* obj);
+// The script block for entering region `region_index` runs. For now:
+// nothing.
+void script_signal_command(dynamic* obj, int region_index);

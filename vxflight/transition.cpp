@@ -1,15 +1,20 @@
 #include "vxflight/transition.h"
 
 #include <cstdio>
+#include <cstring>
+#include <strings.h>
 
 #include "host/win/crand.h"
+#include "player_assets/papi.h"
+#include "vxflight/camera.h"
 #include "vxflight/dynamic.h"
+#include "vxflight/mainloop.h"
+#include "vxflight/people.h"
+#include "vxflight/radar.h"
 #include "vxflight/region.h"
 #include "vxflight/vxmain.h"
 
 int32_t transit_warning_timer = 0;
-
-void fighter_slots_check() {}
 
 void transit_proximity_warnings() {}
 
@@ -55,8 +60,6 @@ void craft_slot_set_planet_site(craft_slot* slot, region_site* site)
     if (!site && DebugLog) std::fputs("NULL STATIC DATA STORED IN PLANET POINTER\n", DebugLog);
 }
 
-void person_pick_model(dynamic*) {}
-
 bool dynamic_place_on_ground(dynamic* obj, double x, double y)
 {
     if (!obj->region_ptr || !region_is_surface(obj->region_ptr))
@@ -72,9 +75,99 @@ int32_t planet_entry_state = 0;
 
 void player_enter_planet(const vec3d&) {}
 
-void dock_command(dynamic*) {}
 double dynamic_ceiling_altitude(const dynamic*) { return 4267.2; }
 
-void player_ship_lost() {}
-void shuttle_launch_tick(int) {}
-void fighter_launch_tick(int) {}
+// --- switching craft ------------------------------------------------------------------
+
+void player_switch_craft(int a)
+{
+    viewed_region = nullptr;
+    if (!player_object || a < 0 || a >= CRAFT_SLOT_COUNT) return;
+    craft_slot& s = craft_slots[a];
+    if (s.launch_state == LAUNCH_POD_OUT) return;
+    if (s.kind_flags[KIND_FLAG_OTHER_CRAFT] && s.launch_state == LAUNCH_IN_WORLD && s.region_ptr &&
+        !region_is_surface(s.region_ptr))
+        return;
+    dynamic* previous = player_object;
+    dynamic* cc = &craft_slots[SLOT_COMMAND_CRAFT];
+    if (a == SLOT_COMMAND_CRAFT) {
+        if (craft_slots[SLOT_COMMAND_CRAFT].launch_state == LAUNCH_ABOARD) return;
+        player_object = cc;
+    } else {
+        if (s.launch_state == LAUNCH_STOLEN_FLYING) return;
+        if (s.launch_state == LAUNCH_IN_WORLD) {
+            player_object = &s;
+        } else {
+            if (player_object != cc || a > SLOT_LAST_OTHER_CRAFT) return;
+            if (!launch_craft(&s, cc, nullptr)) return;
+        }
+    }
+    transit_set_player_mode(previous, view_state);
+}
+
+void transit_set_player_mode(dynamic* previous, int number)
+{
+    const craft_slot* s = player_object ? craft_slot_of(player_object) : nullptr;
+    if (!s) return;
+    static const int modes[6] = {0, 6, 12, 18, -1, 24};
+    int mode = view_state;
+    for (int f = 0; f < 6; ++f)
+        if (s->kind_flags[f] && modes[f] >= 0) {
+            mode = modes[f];
+            break;
+        }
+    view_state = mode;
+    camera_sequence_state = 0;
+    external_view_on = 0;
+    watched_object = s->selected_target;
+    radar_selected_contact = -1;
+    radar_cycle_target(0);
+    if (previous == player_object && number == view_state) return;
+    if (number == 32) viewed_region = nullptr;
+    // The planet texture cache follows the region shown; it is rebuilt when
+    // the new craft is in another region (nothing is cached yet).
+}
+
+void player_craft_create(dynamic*) {}
+
+void person_pick_model(dynamic* person)
+{
+    craft_slot* s = person ? craft_slot_of(person) : nullptr;
+    if (!s) return;
+    static const char* const models[] = {"OFFICER_MCMDR.3D",  "OFFICER_FCMDR.3D", "MARINE_INFANTRY.3D",
+                                         "MARINE_EFORCE.3D",  "MARINE_AFORCE.3D", "MARINE_RFORCE.3D",
+                                         "MARINE_ECORPS.3D",  "MARINE_MCORPS.3D", "MARINE_SFORCE.3D",
+                                         "PILOT_MALE.3D",     "PILOT_FEMALE.3D"};
+    const char* model = crew_model_name();
+    for (const char* m : models)
+        if (model && strcasecmp(model, m) == 0) {
+            vec3d_set(&s->eye_offset, -0.1, 0.0, 0.0);
+            return;
+        }
+}
+
+// --- losses -------------------------------------------------------------------------------
+
+void player_craft_wrecked()
+{
+    craft_slot* s = player_object ? craft_slot_of(player_object) : nullptr;
+    if (!s || s->launch_state == LAUNCH_DESTROYED) return;
+    s->launch_state = LAUNCH_DESTROYED;
+    set_external_view(3, 1, external_distance);
+    external_distance *= 0.5f;
+    camera_sequence_state = 3;
+    transit_state = 3;
+    transit_timer_ms = 8000;
+}
+
+void player_ship_lost()
+{
+    craft_slot& cc = craft_slots[SLOT_COMMAND_CRAFT];
+    if (cc.launch_state == LAUNCH_DESTROYED) return;
+    player_object = &cc;
+    set_external_view(7, 1, external_distance);
+    cc.launch_state = LAUNCH_DESTROYED;
+    camera_sequence_state = 4;
+    transit_state = 4;
+    transit_timer_ms = 8000;
+}

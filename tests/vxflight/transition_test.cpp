@@ -1,0 +1,513 @@
+// The player's craft between the command ship and the world, in the demo
+// world built in-process: fighter 1 launches at its bay offset, flies back,
+// holds over the flight deck and docks; the dock command's answers for the
+// headquarters, a station and targets that cannot be docked with; the
+// launch and landing refusals of the asset manager; the holding times; the
+// evacuation pod; switching craft; a region change with a towed craft.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "platform/resource.h"
+#include "player_assets/papi.h"
+#include "tests/support/testenv.h"
+#include "vxflight/camera.h"
+#include "vxflight/class.h"
+#include "vxflight/connect.h"
+#include "vxflight/dyn_access.h"
+#include "vxflight/dyn_gen.h"
+#include "vxflight/dyn_kill.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/group.h"
+#include "vxflight/loadsave.h"
+#include "vxflight/mainloop.h"
+#include "vxflight/objdefs.h"
+#include "vxflight/people.h"
+#include "vxflight/probes.h"
+#include "vxflight/region.h"
+#include "vxflight/restart.h"
+#include "vxflight/transition.h"
+#include "vxflight/vxmain.h"
+#include "vxflight/worldframe.h"
+
+namespace {
+
+std::vector<std::string> g_voices;
+
+class TransitWorld : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(testenv::file_exists(testenv::data_dir() + "/res/reslib1a/objdefs.dat"))
+            << "the demo data is built with the game";
+        ASSERT_TRUE(getcwd(cwd_, sizeof cwd_));
+        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
+        ResCloseAll();
+        ResClearSetup();
+        ASSERT_EQ(symlink((testenv::data_dir() + "/res/reslib1a").c_str(), (dir_ / "reslib1a").c_str()), 0);
+        ASSERT_TRUE(testenv::write_file(dir_ / "zksetup.ini",
+                                        "[RESOURCE]\narchive = RESLIB1A.RES\ndirectory = reslib1a\\\ninclude = *.*\n"));
+        ASSERT_TRUE(ResReadSetupFile((dir_ / "zksetup.ini").c_str()));
+        ASSERT_GT(ResOpenArchive("RESLIB1A.RES"), 0);
+        std::string error;
+        ASSERT_EQ(objclass_load("objclass.dat", &error), 0) << error;
+        ASSERT_GE(objdefs_load("objdefs.dat", &error), 0) << error;
+        ASSERT_EQ(connect_load("connect.dat", &error), 0) << error;
+        craft_slots_setup();
+        saved_papi_ = papi;
+        papi = papi_reset();
+        papi_new_game(papi, 33);
+        papi->game_mode = GAME_MODE_INSTANT_ACTION;
+        player_object = nullptr;
+        saved_log_ = DebugLog;
+        DebugLog = nullptr;   // the range check passes at once with the log open
+        saved_hooks_ = main_loop_hooks;
+        g_voices.clear();
+        main_loop_hooks.sound_queue_voice = [](const char* wav, int) { g_voices.push_back(wav); };
+        restart();
+        papi_craft_records_reset();
+        frame_ms = 100;
+        ASSERT_EQ(player_object, &cc());
+        view_state = 0;
+    }
+    void TearDown() override
+    {
+        for (dynamic* d : made_) {
+            if (d->region_ptr) region_remove_object(d->region_ptr, d, 0);
+            dynamic_free(d, 0);
+            delete d;
+        }
+        restart_flush();
+        main_loop_hooks = saved_hooks_;
+        DebugLog = saved_log_;
+        papi_delete(papi, 1);
+        papi = saved_papi_;
+        player_object = nullptr;
+        selected_dock_object = nullptr;
+        view_state = -1;
+        external_view_on = 0;
+        restart_hooks = {load_game};
+        craft_slots_release();
+        connect_free();
+        objdefs_free();
+        object_classes_free();
+        ResCloseAll();
+        ResClearSetup();
+        EXPECT_EQ(chdir(cwd_), 0);
+    }
+
+    static craft_slot& cc() { return craft_slots[SLOT_COMMAND_CRAFT]; }
+    static craft_slot& fighter1() { return craft_slots[SLOT_FIRST_FIGHTER]; }
+    static PapiCraftRecord& record(int group, int index) { return *papi_craft_record(group, index); }
+
+    // An object of a class beside the command ship, along its first axis.
+    dynamic* make(const char* class_name, double distance, const char* call_sign = nullptr)
+    {
+        const object_class* cls = object_class_find(class_name);
+        dynamic* d = new dynamic;
+        dynamic_init(d, cc().region_ptr, cls->def_index, nullptr, 0);
+        vec3d p = cc().position;
+        p.x += distance;
+        vec3d aim = p;
+        aim.x += 1000.0;
+        dynamic_place_facing(d, &p, &aim);
+        d->race = cc().race;
+        d->caste = cc().caste;
+        if (call_sign) {
+            d->call_sign = static_cast<char*>(std::malloc(std::strlen(call_sign) + 1));
+            std::strcpy(d->call_sign, call_sign);
+        }
+        region_add_object(cc().region_ptr, d, nullptr);
+        made_.push_back(d);
+        return d;
+    }
+
+    // Runs the per-frame check until the fighter's hold timer ends (at most
+    // `limit` ms); the time it took.
+    int32_t hold_until_clear(craft_slot& s, int32_t limit)
+    {
+        int32_t t = 0;
+        while (s.deck_hold_timer != 0 && s.launch_state != LAUNCH_ABOARD && t < limit) {
+            fighter_slots_check();
+            t += frame_ms;
+        }
+        return t;
+    }
+
+    testenv::TempDir dir_{"TransitWorld"};
+    char cwd_[4096] = {};
+    PlayerAssets* saved_papi_ = nullptr;
+    std::FILE* saved_log_ = nullptr;
+    MainLoopHooks saved_hooks_{};
+    std::vector<dynamic*> made_;
+};
+
+// The whole round: switch to fighter 1 from the command ship, fly it out
+// and back, hold over a damaged flight deck, dock once the hold is over.
+TEST_F(TransitWorld, FighterOneLaunchesFliesHoldsAndDocks)
+{
+    craft_slot& f = fighter1();
+    ASSERT_EQ(f.launch_state, LAUNCH_ABOARD);
+    player_switch_craft(SLOT_FIRST_FIGHTER);
+
+    // Launched into the ship's region, behind it and to its side, in the
+    // ship's axes.
+    ASSERT_EQ(player_object, &f);
+    EXPECT_EQ(f.launch_state, LAUNCH_IN_WORLD);
+    EXPECT_EQ(view_state, 6);
+    EXPECT_EQ(f.region_ptr, cc().region_ptr);
+    EXPECT_TRUE(region_holds(f.region_ptr, &f));
+    EXPECT_EQ(papi->current_craft_kind, 1);
+    EXPECT_EQ(papi->current_craft_number, 0);
+    EXPECT_STREQ(objdef_model_file(f.def_index), "demo_fighter.3d");
+    const mat3f& m = cc().orientation.rotation;
+    const double ox = -1280.00006, oy = 640.00003;
+    EXPECT_DOUBLE_EQ(f.position.x, cc().position.x + m[0] * ox + m[1] * oy);
+    EXPECT_DOUBLE_EQ(f.position.y, cc().position.y + m[3] * ox + m[4] * oy);
+    EXPECT_DOUBLE_EQ(f.position.z, cc().position.z + m[6] * ox + m[7] * oy);
+    EXPECT_EQ(f.fuel, 100000000);
+    EXPECT_EQ(f.hull, f.hull_max);
+    EXPECT_EQ(f.fixed_id, FIXED_ID_FIGHTER);
+    EXPECT_EQ(f.owner, &cc());
+    EXPECT_EQ(f.radar_mode, 2);
+    EXPECT_EQ(f.radar_filter & (0x7u << 10), 1u << 12);
+    EXPECT_EQ(f.stance, 2) << "the commander flies it alone: (50 x 4 + 281) / 181";
+    EXPECT_EQ(f.right_display, 1);
+    EXPECT_EQ(f.condition, 100);
+
+    // Out of range of the ship: the dock command refuses.
+    f.selected_target = &cc();
+    f.position.x += 100000.0;
+    const int said = people_said_count();
+    dock_command(&f);
+    EXPECT_STREQ(people_last_text(), "TRANSIT_DOCK_RANGE_EXCEEDED");
+    EXPECT_EQ(people_said_count(), said + 1);
+    EXPECT_EQ(f.launch_state, LAUNCH_IN_WORLD);
+
+    // Fly back in 100 frames to a point 200 units beside the ship.
+    vec3d beside = cc().position, back;
+    beside.y += 200.0;
+    vec3d_sub(&back, &beside, &f.position);
+    vec3d_scale(&f.velocity, &back, 1.0f / 10.0f);   // per second, 100 ms frames
+    for (int i = 0; i < 100; ++i) {
+        vec3d step;
+        vec3d_scale(&step, &f.velocity, frame_ms / 1000.0f);
+        vec3d_add_to(&f.position, &step);
+    }
+    vec3d gap;
+    vec3d_sub(&gap, &f.position, &cc().position);
+    ASSERT_LT(vec3d_length(&gap), 500.0f + f.radius + cc().radius);
+
+    // A damaged bay (integrity 40) holds the fighter for 1,800,000 ms.
+    papi->compartment_integrity[34] = 40;
+    dock_command(&f);
+    EXPECT_STREQ(people_last_text(), "FC-1 TRANSIT_HOLD_PATTERN");
+    EXPECT_EQ(f.deck_hold_timer, 1800000);
+    EXPECT_EQ(f.launch_state, LAUNCH_IN_WORLD);
+    EXPECT_EQ(record(1, 0).landings, 0);
+
+    // The bay is repaired meanwhile; when the hold is over the fighter docks.
+    papi->compartment_integrity[34] = 100;
+    f.fuel = 73000000;
+    const int32_t held = hold_until_clear(f, 2000000);
+    EXPECT_EQ(held, 1800000);
+    EXPECT_EQ(f.launch_state, LAUNCH_ABOARD);
+    EXPECT_FALSE(region_holds(cc().region_ptr, &f));
+    EXPECT_EQ(record(1, 0).landings, 1) << "the asset manager's landing service is called once";
+    EXPECT_EQ(papi_craft_record_fuel(1, 0), 73);
+    EXPECT_EQ(player_object, &cc());
+    EXPECT_EQ(view_state, 0);
+    ASSERT_EQ(g_voices.size(), 1u);
+    EXPECT_EQ(g_voices[0], "VXV14.WAV");
+
+    // Aboard again, it can be launched again.
+    player_switch_craft(SLOT_FIRST_FIGHTER);
+    EXPECT_EQ(f.launch_state, LAUNCH_IN_WORLD);
+    EXPECT_EQ(player_object, &f);
+}
+
+// The dock command from the command ship by target.
+TEST_F(TransitWorld, DockCommandAnswersByTarget)
+{
+    dynamic* hq_near = make("HQ_STATION", 400.0, "FLEETCOMHQ");
+    dynamic* hq_far = make("HQ_STATION", 90000.0, "FLEETCOMHQ");
+    dynamic* outpost = make("TRADE_STATION", 300.0);
+    dynamic* freighter = make("FREIGHTER", 300.0);
+    dynamic* raider_base = make("RAIDER_BASE", 300.0);
+    struct Case {
+        const char* name;
+        dynamic* target;
+        const char* text;
+        const char* station;
+        int screen;
+    };
+    const Case cases[] = {
+        {"no target", nullptr, "VXV81KFO", "", -1},
+        {"headquarters in range", hq_near, "TRANSIT_GHQ_DOCK_VX", "FLEETCOMHQ", 1},
+        {"headquarters out of range", hq_far, "TRANSIT_DOCK_RANGE_EXCEEDED", "", -1},
+        {"station with a docking name", outpost, nullptr, "SIRIUS OUTPOST", 5},
+        {"craft without a docking name", freighter, "TRANSIT_INVALID_DOCK_TARGET", "", -1},
+        {"station without a docking name", raider_base, "TRANSIT_INVALID_DOCK_TARGET", "", -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dock_station_name[0] = 0;
+        requested_screen = -1;
+        cc().selected_target = c.target;
+        const int said = people_said_count();
+        dock_command(&cc());
+        if (c.text) {
+            EXPECT_STREQ(people_last_text(), c.text);
+        } else {
+            EXPECT_EQ(people_said_count(), said);
+        }
+        EXPECT_STREQ(dock_station_name, c.station);
+        EXPECT_EQ(requested_screen, c.screen);
+    }
+    EXPECT_EQ(transit_target_label(hq_near), DOCK_LABEL_HEADQUARTERS);
+    EXPECT_EQ(transit_target_label(outpost), DOCK_LABEL_STATION);
+    EXPECT_EQ(transit_target_label(&cc()), DOCK_LABEL_COMMAND_CRAFT);
+    EXPECT_EQ(transit_target_label(freighter), DOCK_LABEL_NONE);
+
+    // Cloaked, the ship may not dock.
+    cc().selected_target = hq_near;
+    cc().cloak_state = CLOAK_ON;
+    dock_command(&cc());
+    EXPECT_STREQ(people_last_text(), "TRANSIT_DOCK_CLOAKED");
+    cc().cloak_state = CLOAK_OFF;
+
+    // A hostile headquarters is no dock target.
+    hq_near->race = 10;
+    hq_near->caste = 7;
+    dock_command(&cc());
+    EXPECT_STREQ(people_last_text(), "TRANSIT_INVALID_DOCK_TARGET");
+}
+
+// The range is 500 plus both radii; the debug log lets every range pass.
+TEST_F(TransitWorld, DockRangeIsFiveHundredPlusBothRadii)
+{
+    dynamic* hq = make("HQ_STATION", 0.0, "FLEETCOMHQ");
+    const double reach = 500.0 + cc().radius + hq->radius;
+    hq->position.x = cc().position.x + reach;
+    cc().selected_target = hq;
+    EXPECT_TRUE(transit_dock_range_check());
+    hq->position.x = cc().position.x + reach + 0.01;
+    EXPECT_FALSE(transit_dock_range_check());
+    EXPECT_STREQ(people_last_text(), "TRANSIT_DOCK_RANGE_EXCEEDED");
+    std::FILE* log = std::tmpfile();
+    DebugLog = log;
+    EXPECT_TRUE(transit_dock_range_check());
+    DebugLog = nullptr;
+    std::fclose(log);
+}
+
+// The launch refusals of the records, with their texts; a refusal leaves
+// the craft aboard.
+TEST_F(TransitWorld, LaunchRefusalsByRecord)
+{
+    struct Case {
+        const char* name;
+        int slot;
+        int16_t state;
+        uint8_t pilot;
+        const char* status;
+        const char* text;   // null: refused without a word
+        bool launched;
+    };
+    const Case cases[] = {
+        {"fighter not ready", 1, PAPI_CRAFT_NONE, PAPI_CREW_COMMANDER, "", "FC-1 (DEMO FIGHTER) TRANSIT_LAUNCH_NOT_READY", false},
+        {"fighter stolen", 2, PAPI_CRAFT_STOLEN, 9, "", "FC-2 (DEMO FIGHTER) TRANSIT_LAUNCH_NOT_READY", false},
+        {"ready fighter without crew", 1, PAPI_CRAFT_READY, PAPI_CREW_NONE, "", nullptr, false},
+        {"ready fighter with a status", 1, PAPI_CRAFT_READY, 9, "REFUELLING", "REFUELLING", false},
+        {"deployed fighter without crew", 1, PAPI_CRAFT_DEPLOYED, PAPI_CREW_NONE, "", nullptr, true},
+        {"ready fighter with its pilot", 2, PAPI_CRAFT_READY, 9, "", nullptr, true},
+        {"shuttle not ready", 17, PAPI_CRAFT_NONE, 0, "", "SC-1 TRANSIT_LAUNCH_NOT_READY", false},
+        {"shuttle with a status", 17, PAPI_CRAFT_READY, 0, "NO PILOT", "NO PILOT", false},
+        {"ready shuttle", 17, PAPI_CRAFT_READY, 0, "", nullptr, true},
+        {"other craft not ready", 33, PAPI_CRAFT_NONE, 0, "", "OV-1 TRANSIT_LAUNCH_NOT_READY", false},
+        {"ready other craft", 33, PAPI_CRAFT_READY, 0, "", nullptr, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        craft_slot& s = craft_slots[c.slot];
+        const int group = craft_slot_group(c.slot), index = craft_slot_group_index(c.slot);
+        PapiCraftRecord& r = record(group, index);
+        papi_craft_state(group, index) = c.state;
+        if (group == 1) papi_time_records(papi).fighter_pilot[index] = c.pilot;
+        r.status_text = c.status;
+        const int said = people_said_count();
+        dynamic* out = launch_craft(&s, &cc(), nullptr);
+        EXPECT_EQ(out != nullptr, c.launched);
+        EXPECT_EQ(s.launch_state, c.launched ? LAUNCH_IN_WORLD : LAUNCH_ABOARD);
+        if (c.text) {
+            EXPECT_EQ(people_said_count(), said + 1);
+            EXPECT_STREQ(people_last_text(), c.text);
+        } else {
+            EXPECT_EQ(people_said_count(), said);
+        }
+        EXPECT_EQ(player_object, &cc()) << "no pilot of these is the commander";
+        if (out) {
+            region_remove_object(s.region_ptr, &s, 0);
+            dynamic_free(&s, 1);
+            s.launch_state = LAUNCH_ABOARD;
+        }
+    }
+}
+
+// A carrier in the null space launches nothing and says nothing; a stolen
+// fighter launched there is destroyed at once.
+TEST_F(TransitWorld, HyperspaceLaunches)
+{
+    region* ns = region_find("nulspace");
+    region* home = cc().region_ptr;
+    cc().region_ptr = ns;
+    const int said = people_said_count();
+    EXPECT_EQ(launch_craft(&fighter1(), &cc(), nullptr), nullptr);
+    EXPECT_EQ(people_said_count(), said);
+
+    craft_slot& f2 = craft_slots[2];
+    f2.launch_state = LAUNCH_STOLEN_WAITING;
+    fighter_launch_tick(1);
+    EXPECT_STREQ(dynamic_last_kill_reason, "Launch in Hyperspace");
+    EXPECT_EQ(f2.owner, nullptr);
+    EXPECT_EQ(player_object, &cc()) << "a stolen craft is never the player's";
+    if (f2.region_ptr) region_remove_object(f2.region_ptr, &f2, 0);
+    dynamic_free(&f2, 1);
+    f2.launch_state = LAUNCH_ABOARD;
+    cc().region_ptr = home;
+}
+
+// Holding times over the flight deck: low launch power, a damaged bay of
+// the fighter or the deck compartment 55.
+TEST_F(TransitWorld, HoldingTimes)
+{
+    struct Case {
+        int power, bay, deck;
+        int32_t hold;
+        const char* voice_text;
+    };
+    const Case cases[] = {
+        {5, 100, 100, 0, nullptr},
+        {5, 40, 100, 1800000, "VXV89QCO"},
+        {4, 40, 100, 1830000, "VXV89QCO"},
+        {4, 100, 100, 30000, "VXV96PCE"},
+        {5, 100, 40, 1800000, "VXV89QCO"},
+        {5, 0, 100, 3000000, "VXV89QCO"},
+    };
+    player_switch_craft(SLOT_FIRST_FIGHTER);
+    craft_slot& f = fighter1();
+    ASSERT_EQ(f.launch_state, LAUNCH_IN_WORLD);
+    papi_craft_record(1, 0)->landing_refusal = "BAYS FULL";   // keep it out
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hold);
+        papi->values[14] = static_cast<int16_t>(c.power);
+        papi->compartment_integrity[34] = static_cast<int8_t>(c.bay);
+        papi->compartment_integrity[55] = static_cast<int8_t>(c.deck);
+        f.deck_hold_timer = 0;
+        transit_hold_pattern(SLOT_FIRST_FIGHTER);
+        EXPECT_EQ(f.deck_hold_timer, c.hold);
+        if (c.hold) {
+            EXPECT_STREQ(people_last_text(), "FC-1 TRANSIT_HOLD_PATTERN");
+        } else {
+            EXPECT_STREQ(people_last_text(), "BAYS FULL") << "no hold: the landing was asked for";
+        }
+    }
+}
+
+// Landing: the asset manager's refusal leaves the fighter escorting its
+// carrier; a pod is taken aboard without a bay; a craft aboard is not docked.
+TEST_F(TransitWorld, LandingRefusalsAndTheEvacuationPod)
+{
+    player_switch_craft(SLOT_FIRST_FIGHTER);
+    craft_slot& f = fighter1();
+    ASSERT_EQ(f.launch_state, LAUNCH_IN_WORLD);
+    PapiCraftRecord& r = record(1, 0);
+
+    r.landing_refusal = "NO FREE BAY";
+    EXPECT_FALSE(transit_dock_complete(&cc(), &f));
+    EXPECT_STREQ(people_last_text(), "NO FREE BAY");
+    EXPECT_EQ(f.order, ORDER_ESCORT);
+    EXPECT_EQ(f.tactical, TACTICAL_PURSUE);
+    EXPECT_EQ(f.wing_leader, &cc());
+    EXPECT_EQ(f.launch_state, LAUNCH_IN_WORLD);
+    EXPECT_EQ(r.landings, 1);
+
+    f.launch_state = LAUNCH_POD_OUT;
+    EXPECT_TRUE(transit_dock_complete(&cc(), &f));
+    EXPECT_STREQ(people_last_text(), "VXV92AMO");
+    EXPECT_EQ(r.evacpods_recovered, 1);
+    EXPECT_EQ(r.landings, 1) << "the pod needs no bay";
+    EXPECT_EQ(f.launch_state, LAUNCH_ABOARD);
+    EXPECT_EQ(player_object, &cc());
+
+    const int said = people_said_count();
+    EXPECT_FALSE(transit_dock_complete(&cc(), &f)) << "aboard already";
+    EXPECT_EQ(people_said_count(), said);
+}
+
+// Switching: an other craft standing in space cannot be taken, nor a
+// stolen craft; the command ship is taken back from a fighter.
+TEST_F(TransitWorld, SwitchingCraft)
+{
+    craft_slot& rover = craft_slots[SLOT_FIRST_OTHER_CRAFT];
+    ASSERT_NE(launch_craft(&rover, &cc(), nullptr), nullptr);
+    player_switch_craft(SLOT_FIRST_OTHER_CRAFT);
+    EXPECT_EQ(player_object, &cc());
+
+    craft_slot& f2 = craft_slots[2];
+    f2.launch_state = LAUNCH_STOLEN_FLYING;
+    player_switch_craft(2);
+    EXPECT_EQ(player_object, &cc());
+    f2.launch_state = LAUNCH_ABOARD;
+
+    player_switch_craft(SLOT_FIRST_FIGHTER);
+    EXPECT_EQ(player_object, &fighter1());
+    player_switch_craft(SLOT_COMMAND_CRAFT);
+    EXPECT_EQ(player_object, &cc());
+    EXPECT_EQ(view_state, 0);
+    player_switch_craft(SLOT_FIRST_FIGHTER);
+    EXPECT_EQ(player_object, &fighter1()) << "in the world already";
+    EXPECT_EQ(view_state, 6);
+}
+
+// The launched fighter's stance from its pilots' ratings (50 each here).
+TEST(LaunchStance, ReadsAsWholeSumsDividedBy181)
+{
+    EXPECT_EQ(launch_pilot_stance(PAPI_CREW_NONE, 9), 0);
+    EXPECT_EQ(launch_pilot_stance(PAPI_CREW_COMMANDER, PAPI_CREW_NONE), (50 * 4 + 281) / 181);
+    EXPECT_EQ(launch_pilot_stance(PAPI_CREW_COMMANDER, 9), (100 * 4 + 281) / 181);
+    EXPECT_EQ(launch_pilot_stance(9, PAPI_CREW_NONE), (50 + 50 * 4 + 181) / 181);
+    EXPECT_EQ(launch_pilot_stance(9, 10), (50 + 100 * 4 + 181) / 181);
+}
+
+// A towed craft changes region with its tower, behind it, still linked;
+// the reports of leaving and entering name the regions.
+TEST_F(TransitWorld, RegionChangeTakesTheTowedCraftAlong)
+{
+    region* from = cc().region_ptr;
+    region* to = region_find("VEGAZ");
+    dynamic* wreck = make("FREIGHTER", -3000.0);
+    cc().tractor_target = wreck;
+    wreck->tower = &cc();
+    const vec3d p{1000.0, 2000.0, 3000.0}, aim{2000.0, 2000.0, 3000.0};
+    change_region(&cc(), &p, &aim, from, to);
+    EXPECT_EQ(cc().region_ptr, to);
+    EXPECT_TRUE(region_holds(to, &cc()));
+    EXPECT_FALSE(region_holds(from, &cc()));
+    EXPECT_EQ(cc().position.x, 1000.0);
+    EXPECT_EQ(wreck->region_ptr, to);
+    EXPECT_TRUE(region_holds(to, wreck));
+    EXPECT_EQ(cc().tractor_target, wreck);
+    EXPECT_EQ(wreck->tower, &cc());
+    EXPECT_LE(wreck->position.x, cc().position.x) << "behind it";
+    EXPECT_NE(std::strstr(probe_event_text, "has entered"), nullptr);
+    EXPECT_NE(std::strstr(probe_event_text, to->display), nullptr);
+    EXPECT_EQ(cc().radar_mode, 2);
+    EXPECT_EQ(cc().selected_target, nullptr);
+}
+
+}  // namespace

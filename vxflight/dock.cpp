@@ -1,0 +1,6 @@
+#include "vxflight/dock.h"
+
+bool dynamic_can_transfer(const dynamic*, const dynamic*)
+{
+    return false;
+}

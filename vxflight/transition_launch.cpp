@@ -1,0 +1,397 @@
+// Launching the player's carried craft and persons from the command craft
+// or a shuttle, and the per-step launch of one fighter or shuttle.
+#include <cstdio>
+#include <cstdint>
+#include <cstring>
+
+#include "player_assets/crewmember.h"
+#include "player_assets/papi.h"
+#include "vxflight/alliance.h"
+#include "vxflight/class.h"
+#include "vxflight/dyn_access.h"
+#include "vxflight/dyn_ai.h"
+#include "vxflight/dyn_fp.h"
+#include "vxflight/dyn_gen.h"
+#include "vxflight/dyn_kill.h"
+#include "vxflight/dyn_nav.h"
+#include "vxflight/dyn_status.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/group.h"
+#include "vxflight/hull.h"
+#include "vxflight/info.h"
+#include "vxflight/keymap.h"
+#include "vxflight/loadsave.h"
+#include "vxflight/mainloop.h"
+#include "vxflight/msgtree.h"
+#include "vxflight/objdefs.h"
+#include "vxflight/people.h"
+#include "vxflight/radar.h"
+#include "vxflight/region.h"
+#include "vxflight/transition.h"
+#include "vxflight/camera.h"
+
+namespace {
+
+int slot_of(const craft_slot* s)
+{
+    return static_cast<int>(s - craft_slots);
+}
+
+bool in_hyperspace(const dynamic* d)
+{
+    return d && dynamic_in_nulspace(d);
+}
+
+// A refusal of the launch: speaker 5, 1000 ms.
+void refuse(const char* text)
+{
+    people_say(5, text, nullptr, 1000, 15, 0);
+}
+
+// The definition of an asset class name (blanks read as '_'), -1 when no
+// class has that name or the class is abstract.
+int asset_definition(const char* name)
+{
+    if (!name || !*name || !object_class_table) return -1;
+    const object_class* cls = object_class_match(name, 0);
+    return cls && cls->def_index > 0 ? cls->def_index : -1;
+}
+
+// The slot's fuel from a record's fuel / 1,000,000; a record too large for
+// the slot's 32 bits gives the largest fuel rather than wrapping round.
+int32_t slot_fuel(int32_t record_fuel)
+{
+    const int64_t fuel = int64_t{record_fuel} * 1000000;
+    return fuel > INT32_MAX ? INT32_MAX : fuel < INT32_MIN ? INT32_MIN : static_cast<int32_t>(fuel);
+}
+
+void take_planet_place(craft_slot* s, const dynamic* carrier)
+{
+    if (const craft_slot* c = craft_slot_of(const_cast<dynamic*>(carrier))) {
+        craft_slot_set_planet_site(s, c->planet_site);
+        s->planet_position = c->planet_position;
+    }
+}
+
+// Health of a crew member by its crew code, 0 for none.
+int16_t crew_health(int code)
+{
+    const int slot = papi_crew_slot_of_code(code);
+    if (slot < 0 || !papi) return 0;
+    const CrewMember* m = papi_crew_slot(papi, slot);
+    return m ? static_cast<int16_t>(m->GetHealth()) : 0;
+}
+
+// The commander's ship location, -1 when the crew has no commander.
+int commander_location()
+{
+    const CrewMember* m = papi ? papi_crew_slot(papi, 0) : nullptr;
+    return m && m->GetLocation() ? m->GetLocation()->GetId() : -1;
+}
+
+// Steps 3-7: the record checks and the set-up of each kind; false when
+// refused.
+bool prepare_kind(craft_slot* s, dynamic* carrier, region* r, bool stolen)
+{
+    const int n = slot_of(s);
+    const uint8_t* k = s->kind_flags;
+    char text[256];
+    if (k[KIND_FLAG_FIGHTER] || k[KIND_FLAG_SHUTTLE]) {
+        const bool fighter = k[KIND_FLAG_FIGHTER] != 0;
+        const int index = fighter ? n - SLOT_FIRST_FIGHTER : n - SLOT_FIRST_SHUTTLE;
+        PapiCraftRecord* rec = papi_craft_record(fighter ? 1 : 2, index);
+        if (!rec) return false;
+        if (!stolen) {
+            const int16_t state = papi_craft_state(fighter ? 1 : 2, index);
+            if (state != PAPI_CRAFT_DEPLOYED && state != PAPI_CRAFT_READY) {
+                if (fighter)
+                    std::snprintf(text, sizeof text, "FC-%d (%s) %s", index + 1, asset_class_fighter_name(index),
+                                  msg_lookup("TRANSIT_LAUNCH_NOT_READY"));
+                else
+                    std::snprintf(text, sizeof text, "SC-%d %s", index + 1, msg_lookup("TRANSIT_LAUNCH_NOT_READY"));
+                refuse(text);
+                return false;
+            }
+            if (state == PAPI_CRAFT_READY) {
+                if (fighter && !info_fighter_manned(index)) return false;
+                if (const char* status = fighter ? papi_fighter_status_text(index) : papi_shuttle_status_text(index)) {
+                    refuse(status);
+                    return false;
+                }
+            }
+        }
+        const int def = asset_definition(rec->class_name.c_str());
+        if (def < 0) return false;
+        take_planet_place(s, carrier);
+        dynamic_init(s, r, def, nullptr, 1);
+        s->hull = mul_div(rec->hull_integrity, s->hull_max, 100);
+        s->fuel = slot_fuel(papi_craft_record_fuel(fighter ? 1 : 2, index));
+        if (fighter) {
+            const int pilot = papi_pilot_aboard_fighter(papi, index);
+            const int copilot = papi_copilot_aboard_fighter(papi, index);
+            s->reported_health[0] = pilot == PAPI_CREW_NONE ? 0 : crew_health(pilot);
+            s->reported_health[1] = copilot == PAPI_CREW_NONE ? 0 : crew_health(copilot);
+            s->stance = static_cast<int8_t>(launch_pilot_stance(pilot, copilot));
+        }
+        return true;
+    }
+    if (k[KIND_FLAG_OTHER_CRAFT]) {
+        const int index = n - SLOT_FIRST_OTHER_CRAFT;
+        PapiCraftRecord* rec = papi_craft_record(3, index);
+        if (!rec) return false;
+        const int16_t state = papi_craft_state(3, index);
+        if (state != PAPI_CRAFT_DEPLOYED && state != PAPI_CRAFT_READY) {
+            std::snprintf(text, sizeof text, "OV-%d %s", index + 1, msg_lookup("TRANSIT_LAUNCH_NOT_READY"));
+            refuse(text);
+            return false;
+        }
+        if (state == PAPI_CRAFT_READY) {
+            papi_shuttle_deploy_other_craft(index, info_region_entrance_id(carrier->region_ptr));
+            take_planet_place(s, carrier);
+        }
+        const int def = asset_definition(rec->class_name.c_str());
+        if (def < 0) return false;
+        dynamic_init(s, r, def, nullptr, 1);
+        s->hull = mul_div(rec->hull_integrity, s->hull_max, 100);
+        s->fuel = slot_fuel(papi_craft_record_fuel(3, index));
+        return true;
+    }
+    if (k[KIND_FLAG_ON_FOOT]) {
+        const bool surface = region_is_surface(r);
+        const object_class* cls = nullptr;
+        if (surface) {
+            const char* model = crew_model_name();
+            cls = model && *model ? object_class_match(model, 1) : nullptr;
+        } else {
+            cls = object_class_table ? object_class_match("MARINE_SFORCE", 0) : nullptr;
+        }
+        if (!cls || cls->def_index <= 0) return false;
+        person_pick_model(s);
+        if (papi) {
+            if (CrewMember* commander = papi_crew_slot(papi, 0); commander && commander->GetLocation()) {
+                const int from = commander->GetLocation()->GetId();
+                papi_crew_move(commander, from, surface ? 107 : 108, 859);
+                papi_crew_set_site(commander, surface ? info_region_entrance_id(r) : 0, 0);
+            }
+        }
+        // The person takes over the carrier's first-person character and keeps
+        // its hull across the set-up.
+        FpCharacter* character = carrier->fp_character;
+        const int32_t hull = s->hull;
+        dynamic_init(s, r, cls->def_index, nullptr, 1);
+        if (character) {
+            s->fp_character = character;
+            carrier->fp_character = nullptr;
+            s->hull = hull;
+        }
+        s->crew_index = 0;
+        person_setup_character(s);
+        dynamic_halt(s);
+        return true;
+    }
+    if (k[KIND_FLAG_FURTHER]) {
+        dynamic_init(s, r, s->def_index, carrier, 1);
+        take_planet_place(s, carrier);
+        return true;
+    }
+    return false;
+}
+
+// Step 12: a person or other craft launched onto a surface stands on the
+// ground below its point.
+void stand_on_ground(craft_slot* s, dynamic* carrier)
+{
+    s->def->base_height = -1.0f;
+    double half = s->radius;
+    if (carrier->tower && (carrier->inherited_flags & 1u)) {
+        s->tower = carrier->tower;
+        half += carrier->radius;
+    }
+    vec3d top = s->position, bottom = s->position;
+    top.z += half;
+    bottom.z -= half;
+    const double hit = segment_hits_terrain(s->region_ptr, &top, &bottom, s);
+    const double base = dynamic_model_base_height(s);
+    if (base + hit >= 0.0) {
+        s->position.z = s->orientation.position.z = hit;
+        s->prev_position.z = s->snapshot.z = hit;
+    }
+}
+
+}  // namespace
+
+int launch_pilot_stance(int pilot, int copilot)
+{
+    if (pilot == PAPI_CREW_NONE) return 0;
+    const int pilot_slot = papi_crew_slot_of_code(pilot);
+    const int copilot_slot = copilot == PAPI_CREW_NONE ? -1 : papi_crew_slot_of_code(copilot);
+    const int r1 = pilot_slot >= 0 ? papi_crew_rating(pilot_slot, 0) : 0;
+    const int r2 = copilot_slot >= 0 ? papi_crew_rating(copilot_slot, 0) : 0;
+    if (pilot == PAPI_CREW_COMMANDER) return ((r1 + r2) * 4 + 281) / 181;
+    const int second = pilot_slot >= 0 ? papi_crew_rating(pilot_slot, 1) : 0;
+    return (second + (r1 + r2) * 4 + 181) / 181;
+}
+
+void launch_offset(const craft_slot* s, const dynamic* c, vec3d* offset, vec3d* aim, bool* in_carrier_axes)
+{
+    const int n = slot_of(s);
+    const uint8_t* k = s->kind_flags;
+    *in_carrier_axes = false;
+    vec3d_set(aim, 1000.0, 0.0, 0.0);
+    if (k[KIND_FLAG_FIGHTER] || k[KIND_FLAG_SHUTTLE]) {
+        static const double side = 640.00003, back = -1280.00006;
+        switch ((n - 1) % 4) {
+        case 0: vec3d_set(offset, back, side, 0.0); break;
+        case 1: vec3d_set(offset, back, -side, 0.0); break;
+        case 2: vec3d_set(offset, back, 0.0, side); break;
+        default: vec3d_set(offset, back, 0.0, -side); break;
+        }
+    } else if (k[KIND_FLAG_OTHER_CRAFT]) {
+        vec3d_set(offset, -c->radius - 2.0 * s->radius, 0.0, 0.0);
+        vec3d_set(aim, -1000.0, 0.0, 0.0);
+        *in_carrier_axes = true;
+    } else if (k[KIND_FLAG_ON_FOOT]) {
+        vec3d_set(offset, 0.0, -c->radius, 0.0);
+        vec3d_set(aim, 1000.0, 0.0, 0.0);
+        *in_carrier_axes = true;
+    } else {
+        vec3d_zero(offset);
+    }
+}
+
+dynamic* launch_craft(craft_slot* s, dynamic* c, region* r)
+{
+    if (!s || !c) return nullptr;
+    const bool stolen = s->launch_state == LAUNCH_STOLEN_WAITING;
+    // 1.
+    if (!stolen && in_hyperspace(c)) return nullptr;
+    // 2.
+    region* to = r ? r : c->region_ptr;
+    if (!to) return nullptr;
+    s->region_ptr = to;
+    // 3-7.
+    if (!prepare_kind(s, c, to, stolen)) return nullptr;
+
+    // 8.
+    const uint8_t* k = s->kind_flags;
+    const int n = slot_of(s);
+    s->shield_reserve = s->shields;
+    const uint16_t fixed = k[KIND_FLAG_FIGHTER] ? FIXED_ID_FIGHTER
+                           : k[KIND_FLAG_SHUTTLE] ? FIXED_ID_SHUTTLE
+                           : k[KIND_FLAG_OTHER_CRAFT] ? FIXED_ID_OTHER_CRAFT
+                           : k[KIND_FLAG_ON_FOOT] ? 4098 : 0;
+    dynamic_set_script_ids(s, 0, fixed);
+    s->slot_index = static_cast<int16_t>(n);
+    s->owner = c;
+    s->manoeuvre = MANOEUVRE_FOLLOW;
+    s->velocity = c->velocity;
+    s->launch_state = stolen ? LAUNCH_STOLEN_FLYING : LAUNCH_IN_WORLD;
+    const bool surface = region_is_surface(to);
+    const bool ground_kind = k[KIND_FLAG_OTHER_CRAFT] || k[KIND_FLAG_ON_FOOT];
+    uint32_t filter = s->radar_filter & ~(0x7u << 10);
+    if (!surface) {
+        s->radar_mode = 2;
+        filter |= 1u << 12;
+    } else if (k[KIND_FLAG_ON_FOOT]) {
+        const craft_slot* cs = craft_slot_of(c);
+        const bool from_other = cs && cs->kind_flags[KIND_FLAG_OTHER_CRAFT];
+        s->radar_mode = from_other ? 1 : 0;
+        filter |= from_other ? 1u << 10 : 1u << 11;
+    } else if (ground_kind) {
+        s->radar_mode = 1;
+        filter |= 1u << 10;
+    } else {
+        s->radar_mode = 0;
+        filter |= 1u << 11;
+    }
+    s->radar_filter = filter | (0x7Fu << 16);
+    s->contact_flag = static_cast<uint8_t>(s->contact_flag & ~0x80u);
+    s->engines_running = 1;
+    s->lift_mode = 0;
+    s->value_118 = 255;
+    s->target_lock = 0;
+
+    // 9.
+    vec3d offset, aim_dir, world_offset, position, aim;
+    bool carrier_axes = false;
+    launch_offset(s, c, &offset, &aim_dir, &carrier_axes);
+    mat3f_transform(&world_offset, &offset, &c->orientation.rotation);
+    vec3d_add(&position, &c->position, &world_offset);
+    if (carrier_axes) mat3f_transform(&aim_dir, &aim_dir, &c->orientation.rotation);
+    vec3d_add(&aim, &position, &aim_dir);
+    change_region(s, &position, &aim, nullptr, to);
+
+    // 10.
+    if (const craft_slot* cs = craft_slot_of(c)) s->selected_target = cs->selected_target;
+    s->right_display = 1;
+    s->display_stepped = 0;
+    info_build_weapon_table(s);
+    s->reactor_running = 1;
+    craft_engines_start(s);
+    radar_selected_contact = -1;
+    dynamic_follow_route(s);
+
+    // 11.
+    bool take = k[KIND_FLAG_ON_FOOT] != 0;
+    const int location = commander_location();
+    if (k[KIND_FLAG_FIGHTER]) {
+        take = papi_pilot_aboard_fighter(papi, n - SLOT_FIRST_FIGHTER) == PAPI_CREW_COMMANDER;
+    } else if (k[KIND_FLAG_SHUTTLE]) {
+        const int index = n - SLOT_FIRST_SHUTTLE;
+        const PapiCraftRecord* rec = papi_craft_record(2, index);
+        take = location == 75 + index || (rec && rec->carried >= 0 && location == 91 + rec->carried);
+    } else if (k[KIND_FLAG_OTHER_CRAFT]) {
+        take = location == 91 + (n - SLOT_FIRST_OTHER_CRAFT);
+    }
+    if (take && !stolen) {
+        dynamic* previous = player_object;
+        player_object = s;
+        if (papi) {
+            papi->current_craft_kind = craft_slot_group(n);
+            papi->current_craft_number = static_cast<int16_t>(craft_slot_group_index(n));
+        }
+        transit_set_player_mode(previous, view_state);
+    }
+
+    // 12.
+    if (surface && ground_kind && s->def) stand_on_ground(s, c);
+
+    // 13.
+    s->condition = s->lowest_condition = static_cast<int16_t>(info_craft_condition(s));
+    return s;
+}
+
+void fighter_launch_tick(int fighter)
+{
+    if (fighter < 0 || fighter >= PAPI_CRAFT_GROUP_SIZE) return;
+    craft_slot* s = &craft_slots[SLOT_FIRST_FIGHTER + fighter];
+    dynamic* cc = &craft_slots[SLOT_COMMAND_CRAFT];
+    if (s->launch_state == LAUNCH_STOLEN_WAITING) {
+        launch_craft(s, cc, nullptr);
+        if (s->launch_state == LAUNCH_STOLEN_FLYING) {
+            s->owner = nullptr;
+            alliance_assign_side(s, 17, 21);
+            dynamic_rtb(s);
+            if (in_hyperspace(cc)) dynamic_kill(s, nullptr, 0, "Launch in Hyperspace");
+        }
+        return;
+    }
+    if (s->launch_state != LAUNCH_ABOARD || in_hyperspace(cc)) return;
+    if (!info_fighter_manned(fighter)) return;
+    if (launch_craft(s, cc, nullptr) && !s->target) s->order = ORDER_SAD;
+    radar_cycle_target(0);
+}
+
+void shuttle_launch_tick(int shuttle)
+{
+    if (shuttle < 0 || shuttle >= PAPI_CRAFT_GROUP_SIZE) return;
+    craft_slot* s = &craft_slots[SLOT_FIRST_SHUTTLE + shuttle];
+    dynamic* cc = &craft_slots[SLOT_COMMAND_CRAFT];
+    if (s->launch_state != LAUNCH_ABOARD || papi_craft_state(2, shuttle) != PAPI_CRAFT_READY || in_hyperspace(cc))
+        return;
+    if (const char* status = papi_shuttle_status_text(shuttle)) {
+        people_say(2, status, nullptr, 1000, 15, 0);
+        return;
+    }
+    launch_craft(s, cc, nullptr);
+}
