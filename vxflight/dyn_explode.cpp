@@ -101,12 +101,11 @@ namespace {
 const int fragment_size[7] = {1, 3, 12, 36, 122, 367, 1224};
 object_class* fragment_classes[7];
 object_class* rock_classes[6];
-bool classes_looked_up = false;
 
+// The fragment and rock classes, looked up again for each blast (the class
+// table may have been reloaded since the last one).
 void look_up_classes()
 {
-    if (classes_looked_up) return;
-    classes_looked_up = true;
     char name[32];
     for (int i = 0; i < 7; ++i) {
         snprintf(name, sizeof name, "FRAG%d", i);
