@@ -1,0 +1,136 @@
+// Two hostile wings fighting in one space region of 100, 500 and 2,000
+// craft: the region update with the craft AI and the tactical step running
+// (each craft's decision step on its own countdown), reported per craft per
+// frame; and the decision step of every craft at once (the contact scan and
+// the target search over the whole region), reported per craft.
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "host/win/crand.h"
+#include "vxflight/alliance.h"
+#include "vxflight/angles.h"
+#include "vxflight/dyn_access.h"
+#include "vxflight/dyn_ai.h"
+#include "vxflight/dyn_nav.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/group.h"
+#include "vxflight/mainloop.h"
+#include "vxflight/objdefs.h"
+#include "vxflight/region.h"
+#include "vxflight/regupdate.h"
+
+namespace {
+
+struct Fight {
+    object_def defs[1] = {};
+    model_group scene;
+    region r;
+    std::vector<dynamic*> craft;
+
+    explicit Fight(int count)
+    {
+        object_def& d = defs[0];
+        d.kind = 22;
+        d.flags = OBJDEF_PROPULSION | 0x20;
+        d.base_height = -1.0f;
+        d.acc = 1.0f;
+        d.vmax = 600;
+        d.vcrs = 400;
+        d.vmin = 100;
+        d.pitch_rate = 90.0f;
+        d.roll_rate = 120.0f;
+        d.yaw_rate = 90.0f;
+        d.close_distance = 50.0f;
+        object_def_table = defs;
+        object_def_count = 1;
+        sine_table_init();
+        crt_srand(1);
+        frame_ms = 20;
+        kind_engage_table[22][22] = 1;
+        caste_relation_table[1][2] = caste_relation_table[2][1] = 5;
+
+        region_clear(&r);
+        r.index = 1;
+        r.key = "BENCH";
+        r.scene = &scene;
+        r.loaded = 1;
+        for (int i = 0; i < count; ++i) {
+            const int wing = i % 2;
+            const vec3d p{wing ? 20000.0 : 0.0, double(i / 2 % 50) * 300.0, double(i / 100) * 300.0};
+            dynamic* c = new dynamic;
+            c->flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+            c->def = &defs[0];
+            c->presence = PRESENCE_IN_WORLD;
+            c->region_ptr = &r;
+            c->slot_index = -1;
+            c->crew_index = -1;
+            c->caste = static_cast<uint8_t>(1 + wing);
+            c->order = ORDER_SAD;
+            c->tactical = TACTICAL_TARGET_SEARCH;
+            c->condition = 100;
+            c->radius = 5.0f;
+            c->hull = c->hull_max = 1 << 28;
+            c->reaction_timer = 20 * (i % 200 + 1);
+            c->integrity[0] = c->integrity[1] = 100;
+            c->contact_capacity = 23;
+            c->contacts = static_cast<dynamic**>(std::calloc(23, sizeof(dynamic*)));
+            c->position = p;
+            c->orientation.position = p;
+            c->prev_position = p;
+            c->snapshot = p;
+            if (wing)
+                orientation_from_direction(&c->orientation.rotation, vec3d{-1.0, 0.0, 0.0});
+            region_add_object(&r, c, nullptr);
+            craft.push_back(c);
+        }
+    }
+    ~Fight()
+    {
+        region_unload(&r);
+        r.scene = nullptr;
+        object_def_table = nullptr;
+        object_def_count = 0;
+    }
+};
+
+void per_craft(benchmark::State& state, int count)
+{
+    state.SetItemsProcessed(state.iterations() * count);
+    state.counters["seconds_per_craft"] = benchmark::Counter(
+        double(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_CraftAiRegionFrame(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Fight fight(count);
+    // Let the wings find each other and close in before measuring.
+    for (int i = 0; i < 400; ++i)
+        region_update_objects(20, &fight.r, 0);
+    for (auto _ : state) {
+        region_update_objects(20, &fight.r, 0);
+        benchmark::ClobberMemory();
+    }
+    per_craft(state, count);
+}
+
+void BM_CraftAiDecisionStep(benchmark::State& state)
+{
+    const int count = static_cast<int>(state.range(0));
+    Fight fight(count);
+    for (auto _ : state) {
+        for (dynamic* c : fight.craft)
+            craft_ai(c);
+        benchmark::ClobberMemory();
+    }
+    per_craft(state, count);
+}
+
+}  // namespace
+
+BENCHMARK(BM_CraftAiRegionFrame)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CraftAiDecisionStep)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
