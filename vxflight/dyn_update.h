@@ -71,9 +71,6 @@ int32_t& dynamic_tow_time(dynamic* obj);
 // The terrain collision option (a towed object sunk below the ground lets
 // go only while it is on).
 extern uint8_t terrain_collision_option;
-// The asset manager's damage to the tower's ship or shuttle system when a
-// stolen craft escapes the beam (null: none is applied yet).
-extern void (*tow_papi_damage)(dynamic* tower, int percent);
 
 // Persons (dyn_update_person.cpp): the first-person jetpack reserve and
 // the per-frame person steps.

@@ -3,6 +3,7 @@
 // from inside its tower's update and what the tow is for.
 
 #include "host/win/crand.h"
+#include "player_assets/papi_damage.h"
 #include "vxflight/attach.h"
 #include "vxflight/dyn_access.h"
 #include "vxflight/dyn_ai.h"
@@ -23,7 +24,6 @@
 #include "vxflight/region.h"
 #include "vxflight/vxmain.h"
 
-void (*tow_papi_damage)(dynamic* tower, int percent) = nullptr;
 uint8_t terrain_collision_option = 1;
 
 namespace {
@@ -99,10 +99,13 @@ void make_lock(dynamic* obj, dynamic* towed)
     const bool person = towed->def && object_def_kind_is_person(towed->def);
     const bool escapes = !person && stolen_craft_escapes(towed);
     if (person || escapes) {
-        if (escapes && tow_papi_damage && (dynamic_is_command_craft(obj) ||
-                                           (obj->slot_index >= SLOT_FIRST_SHUTTLE &&
-                                            obj->slot_index <= SLOT_LAST_SHUTTLE)))
-            tow_papi_damage(obj, crt_rand() % 50);
+        if (escapes) {
+            // The escaping crew's parting shot at the tower's systems.
+            if (dynamic_is_command_craft(obj))
+                papi_damage_system(29, crt_rand() % 50);
+            else if (obj->slot_index >= SLOT_FIRST_SHUTTLE && obj->slot_index <= SLOT_LAST_SHUTTLE)
+                papi_damage_shuttle_system(obj->slot_index - SLOT_FIRST_SHUTTLE, 10, crt_rand() % 50);
+        }
         dynamic_kill(towed, obj, 0, "Suicidal Crew");
         obj->tractor_target = nullptr;
         return;

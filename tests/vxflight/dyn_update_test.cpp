@@ -331,6 +331,7 @@ TEST_F(ObjectUpdate, SpritesAgeByTheFrameTimeAndSpentOnesAreFreed)
 // designation countdown, tumble, the repair clock, the jetpack reserve, the
 // steering override, gas damage, towing and its purposes.
 #include "host/win/crand.h"
+#include "player_assets/papi_damage.h"
 #include "vxflight/dyn_nav.h"
 #include "vxflight/msgtree.h"
 #include "vxflight/people.h"
@@ -629,6 +630,37 @@ TEST_F(LaterSteps, AStolenCraftThatGetsAwayDiesAsSuicidalCrew)
             EXPECT_EQ(stolen->tractor_holder, tug);
         }
     }
+
+    // The command craft as the tower: the escaping crew damage its ship
+    // system 29 by crt_rand() % 50 on the way out.
+    craft_slot& ship = craft_slots[0];
+    dynamic* cc = &ship;
+    cc->flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+    cc->def = &defs[DEF_CRAFT];
+    cc->presence = PRESENCE_IN_WORLD;
+    cc->region_ptr = &space;
+    cc->slot_index = 0;
+    cc->order = ORDER_HOLD;
+    cc->reaction_timer = 100000;
+    papi_damage_reset();
+    stolen->condition = 90;
+    stolen->tractor_holder = nullptr;
+    stolen->presence = PRESENCE_IN_WORLD;
+    stolen->life_ms = 0;
+    stolen->dead = 0;
+    slot.launch_state = LAUNCH_STOLEN_FLYING;   // the kill above recorded it lost
+    cc->tractor_target = stolen;
+    crt_srand(7);
+    const int expected = 100 - crt_rand() % 50;   // above condition 74 the escape draws nothing
+    crt_srand(7);
+    dynamic_update(cc, 10);
+    EXPECT_EQ(papi_system_integrity(0, 0, 29), expected);
+    cc->flags = 0;
+    cc->def = nullptr;
+    cc->region_ptr = nullptr;
+    cc->tractor_target = nullptr;
+    papi_damage_reset();
+
     stolen->flags = 0;
     stolen->def = nullptr;
     stolen->region_ptr = nullptr;
