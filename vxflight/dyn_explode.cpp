@@ -4,15 +4,18 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "engine/effects/effectscene.h"
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
 #include "vxflight/class.h"
+#include "vxflight/angles.h"
 #include "vxflight/dyn_access.h"
 #include "vxflight/dyn_fp.h"
 #include "vxflight/dyn_gen.h"
 #include "vxflight/dyn_kill.h"
+#include "vxflight/dyn_nav.h"
 #include "vxflight/dynamic.h"
 #include "vxflight/hull.h"
 #include "vxflight/info.h"
@@ -205,9 +208,38 @@ void dynamic_hit_effect(dynamic* obj, const hit_record* hit)
         style = 1;
     }
     dynamic_hit_effect_style = style;
-    if (style == 1 && settings_impact_damage_fx() && obj->model) {
+    if (style == 1 && settings_impact_damage_fx()) {
         const int kind = obj->def ? obj->def->kind : -1;
-        obj->model->heavyDecals = (kind >= 21 && kind <= 26 && kind != 22) ? 1 : 0;
+        if (obj->model) obj->model->heavyDecals = (kind >= 21 && kind <= 26 && kind != 22) ? 1 : 0;
+        // The impact mark, in the object's axes.
+        const mat3f& R = obj->orientation.rotation;
+        vec3d rel, p, n;
+        vec3d_sub(&rel, &hit->point, &obj->position);
+        mat3f_transform_transposed(&p, &rel, &R);
+        mat3f_transform_transposed(&n, &hit->normal, &R);
+        animated_sprite* mark = static_cast<animated_sprite*>(std::calloc(1, sizeof(animated_sprite)));
+        if (!mark) {
+            alloc_failed("dyn_gen", __LINE__);
+            return;
+        }
+        const float size = obj->radius * 0.125f;
+        mark->kind = 2;
+        mark->frames = 8;
+        mark->size = size;
+        mark->position = {p.x + n.x * size * 0.01, p.y + n.y * size * 0.01, p.z + n.z * size * 0.01};
+        mark->time_left_ms = 1500;
+        mark->direction[0] = static_cast<float>(n.x);
+        mark->direction[1] = static_cast<float>(n.y);
+        mark->direction[2] = static_cast<float>(n.z);
+        xform3d o;
+        orientation_from_direction(&o.rotation, n);
+        vec3d a{0.0, 0.0, size}, b{0.0, size, 0.0};
+        mat3f_transform(&mark->axis_a, &a, &o.rotation);
+        mat3f_transform(&mark->axis_b, &b, &o.rotation);
+        animated_sprite** at = &obj->sprites;
+        while (*at)
+            at = &(*at)->next;
+        *at = mark;
     }
 }
 

@@ -15,6 +15,7 @@
 #include "tests/vxflight/hull_test_models.h"
 #include "tests/vxflight/world_fixture.h"
 #include "vxflight/dyn_fp.h"
+#include "vxflight/dyn_gen.h"
 #include "vxflight/dyn_kill.h"
 #include "vxflight/dyn_status.h"
 #include "vxflight/score.h"
@@ -335,7 +336,32 @@ TEST_F(Kill, HitEffectStyles)
         hit_record h{};
         dynamic_hit_effect(d, &h);
         EXPECT_EQ(dynamic_hit_effect_style, c.style) << c.name;
+        EXPECT_EQ(d->sprites != nullptr, c.style == 1) << c.name;
     }
+}
+
+TEST_F(Kill, HullHitLeavesAnImpactMarkInTheObjectsAxes)
+{
+    dynamic* d = add(space, DEF_CRAFT, {100, 0, 0});
+    d->radius = 8.0f;
+    hit_record h{{100, 3, 0}, {0, 1, 0}, 0};
+    dynamic_hit_effect(d, &h);
+    dynamic_hit_effect(d, &h);
+    ASSERT_NE(d->sprites, nullptr);
+    ASSERT_NE(d->sprites->next, nullptr);
+    EXPECT_EQ(d->sprites->next->next, nullptr);
+    const animated_sprite* m = d->sprites;
+    EXPECT_EQ(m->kind, 2);
+    EXPECT_FLOAT_EQ(m->size, 1.0f);
+    EXPECT_EQ(m->time_left_ms, 1500);
+    EXPECT_NEAR(m->position.y, 3.01, 1e-6);
+    EXPECT_NEAR(m->position.x, 0.0, 1e-6);
+    EXPECT_FLOAT_EQ(m->direction[1], 1.0f);
+    // A hit on an object leaving play shows nothing.
+    dynamic* gone = add(space, DEF_CRAFT, {0, 0, 0});
+    gone->presence = PRESENCE_EXPLODING;
+    dynamic_hit_effect(gone, &h);
+    EXPECT_EQ(gone->sprites, nullptr);
 }
 
 }  // namespace
