@@ -1,0 +1,96 @@
+// Arrivals: the holding point an attacker turns away to (distance, random
+// side, the ground on a planet), and what leaving, towing and jumping
+// objects do when they reach the object they were sent to.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/vxflight/dyn_ai_stand_ins.h"
+#include "tests/vxflight/launch_fixture.h"
+#include "vxflight/dyn_ai.h"
+#include "vxflight/dyn_ai_fields.h"
+#include "vxflight/dyn_gen.h"
+
+namespace {
+
+using namespace launch_world;
+
+class Arrival : public World {
+protected:
+    dyn_ai_test::StandIns stand_ins;
+};
+
+TEST_F(Arrival, HoldingPointFourToSevenReachesFromTheNavigationPoint)
+{
+    dynamic* f = make(space, FIGHTER, {0, 0, 0});
+    dynamic* t = make(space, STATION, {1000, 0, 0});
+    f->target = t;
+    working_vector_b = t->position;
+    const float reach = f->radius + 100.0f + t->radius;
+    for (int i = 0; i < 50; ++i) {
+        const int before = dyn_ai_test::draws;
+        dynamic_pick_holding_point(f);
+        EXPECT_EQ(dyn_ai_test::draws, before + 2);
+        vec3d d;
+        vec3d_sub(&d, &f->hold_point, &t->position);
+        // D ahead and D aside: |d| = D x sqrt(2), D = 4..7 reaches.
+        const double k = vec3d_length(&d) / (reach * std::sqrt(2.0));
+        EXPECT_GT(k, 3.99);
+        EXPECT_LT(k, 7.01);
+        EXPECT_NEAR(d.x, std::round(k) * reach, 1.0);   // ahead along the nose
+    }
+}
+
+TEST_F(Arrival, OnAPlanetTheHoldingPointKeepsToTheGround)
+{
+    dynamic* v = make(surface, FIGHTER, {0, 0, 500});
+    working_vector_b = {0, 0, 500};
+    dynamic_pick_holding_point(v);
+    EXPECT_EQ(v->hold_point.z, 0.0);   // a vehicle: at the ground
+    object_def_table[FIGHTER].flags |= 0x8;
+    working_vector_b = {0, 0, -5000};
+    dynamic_pick_holding_point(v);
+    EXPECT_GE(v->hold_point.z, 45.72);   // an aircraft: above it
+}
+
+TEST_F(Arrival, LeavingTowingAndJumpingArrivals)
+{
+    // A leaving object with no region to go to flees, or vanishes when it
+    // has a target.
+    dynamic* a = make(space, FIGHTER);
+    dynamic* site = make(space, STATION, {100, 0, 0});
+    a->order = ORDER_LEAVE;
+    a->order_region = -1;
+    a->target = site;
+    dynamic_on_reach(a, site);
+    EXPECT_NE(a->presence, PRESENCE_IN_WORLD);
+
+    // A tug reaching something other than its destination stops towing.
+    dynamic* tug = make(space, FIGHTER);
+    dynamic* home = make(space, STATION, {5000, 0, 0});
+    tug->order = ORDER_TOW;
+    tug->tow_destination = home;
+    tug->tactical = TACTICAL_COLLIDE;
+    dynamic_on_reach(tug, site);
+    EXPECT_EQ(tug->order, ORDER_NONE);
+    EXPECT_EQ(tug->tactical, TACTICAL_WAYFOLLOW);
+    EXPECT_EQ(tug->target, nullptr);
+
+    // The navigation object reached: no longer headed for.
+    dynamic* j = make(space, FIGHTER);
+    j->order = ORDER_SAD;
+    j->next_nav = site;
+    dynamic_on_reach(j, site);
+    EXPECT_NE(j->next_nav, site);
+
+    // Nothing happens for an object that is gone.
+    dynamic* gone = make(space, STATION, {9000, 0, 0});
+    gone->presence = PRESENCE_REMOVED;
+    tug->order = ORDER_TOW;
+    dynamic_on_reach(tug, gone);
+    EXPECT_EQ(tug->order, ORDER_TOW);
+    dynamic_on_reach(tug, nullptr);
+}
+
+}  // namespace
