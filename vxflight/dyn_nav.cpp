@@ -362,4 +362,5 @@ bool dynamic_tow_loop(dynamic* obj)
     }
     return false;
 }
+
 void dynamic_follow_route(dynamic*) {}

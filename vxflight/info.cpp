@@ -156,6 +156,7 @@ int32_t info_gun_charge_ready(dynamic* craft)
 }
 
 bool info_ship_item444_ready(dynamic*) { return false; }
+
 bool info_fighter_manned(int fighter)
 {
     return papi_pilot_aboard_fighter(papi, fighter) != PAPI_CREW_NONE;

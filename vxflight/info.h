@@ -109,6 +109,7 @@ int32_t info_gun_charge_ready(dynamic* craft);
 // The command craft's readiness for the special device's ordnance. For
 // now: false.
 bool info_ship_item444_ready(dynamic* craft);
+
 // Whether a fighter (0-15) has its crew aboard. For now: a pilot aboard.
 bool info_fighter_manned(int fighter);
 

@@ -75,7 +75,10 @@ void dock_command(dynamic* craft);
 // The two common checks of a dock command; a failure is spoken.
 bool transit_dock_range_check();
 bool transit_dock_cloak_check();
-// The flight-deck check of a craft that wants to land on the command craft.
+// The flight-deck check of a craft that wants to land on the command craft:
+// low launch power and a damaged bay hold a fighter in the pattern (its
+// hold timer); a shuttle or other craft is checked against the power and
+// the deck only and waved off without a timer.
 void transit_hold_pattern(int slot);
 // Docks a slot with its carrier unless the player craft is still holding.
 void transit_dock_slot(int slot, dynamic* carrier);

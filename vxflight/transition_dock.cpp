@@ -305,22 +305,29 @@ void dock_command(dynamic* craft)
 void transit_hold_pattern(int a)
 {
     if (a < 0 || a >= CRAFT_SLOT_COUNT) return;
+    craft_slot& s = craft_slots[a];
+    const bool fighter = s.kind_flags[KIND_FLAG_FIGHTER] != 0;
     int32_t timer = 0;
     if (papi_system_power(papi, 14) != 5) {
         say(1, msg_lookup("VXV96PCE"), "VXV96PCE.WAV", 500);
         timer += HOLD_LOW_POWER_MS;
     }
-    int integrity = papi_compartment_integrity(papi, 33 + a);
+    // A fighter lands in its own bay (compartment 33 + slot) unless that is
+    // whole, when the deck (55) counts; the other craft use the deck.
+    int integrity = fighter ? papi_compartment_integrity(papi, 33 + a) : 100;
     if (integrity >= 50) integrity = papi_compartment_integrity(papi, 55);
     if (integrity < 50) {
         say(5, msg_lookup("VXV89QCO"), "VXV89QCO.WAV", 1000);
         timer += HOLD_BAY_DAMAGE_BASE_MS - integrity * HOLD_BAY_DAMAGE_STEP_MS;
     }
-    craft_slot& s = craft_slots[a];
     if (timer != 0) {
-        s.deck_hold_timer = timer;
+        // Only the fighters' hold timers are counted down (fighter_slots_check):
+        // a shuttle or other craft is waved off and asks again.
         char text[256];
-        std::snprintf(text, sizeof text, "FC-%d %s", a, msg_lookup("TRANSIT_HOLD_PATTERN"));
+        const char* group = fighter ? "FC" : s.kind_flags[KIND_FLAG_SHUTTLE] ? "SC" : "OV";
+        const int number = fighter ? a : craft_slot_group_index(a) + 1;
+        std::snprintf(text, sizeof text, "%s-%d %s", group, number, msg_lookup("TRANSIT_HOLD_PATTERN"));
+        if (fighter) s.deck_hold_timer = timer;
         say(5, text, BEEP, 1000);
         return;
     }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/resource.h"
+#include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
 #include "tests/support/testenv.h"
 #include "vxflight/camera.h"
@@ -388,15 +389,10 @@ TEST_F(TransitWorld, HoldingTimes)
     struct Case {
         int power, bay, deck;
         int32_t hold;
-        const char* voice_text;
     };
     const Case cases[] = {
-        {5, 100, 100, 0, nullptr},
-        {5, 40, 100, 1800000, "VXV89QCO"},
-        {4, 40, 100, 1830000, "VXV89QCO"},
-        {4, 100, 100, 30000, "VXV96PCE"},
-        {5, 100, 40, 1800000, "VXV89QCO"},
-        {5, 0, 100, 3000000, "VXV89QCO"},
+        {5, 100, 100, 0},       {5, 40, 100, 1800000}, {4, 40, 100, 1830000},
+        {4, 100, 100, 30000},   {5, 100, 40, 1800000}, {5, 0, 100, 3000000},
     };
     player_switch_craft(SLOT_FIRST_FIGHTER);
     craft_slot& f = fighter1();
@@ -416,6 +412,39 @@ TEST_F(TransitWorld, HoldingTimes)
             EXPECT_STREQ(people_last_text(), "BAYS FULL") << "no hold: the landing was asked for";
         }
     }
+}
+
+// A shuttle flies when the commander is at its location; over a damaged
+// deck it is waved off without a hold timer (only fighters' timers run) and
+// docks when it asks again over a whole deck.
+TEST_F(TransitWorld, ShuttleIsWavedOffADamagedDeckAndDocksLater)
+{
+    static ShipLocation at_shuttle(75);
+    if (!papi->crew[0]) papi->crew[0] = new CrewMember;
+    papi->crew[0]->location = &at_shuttle;
+    player_switch_craft(SLOT_FIRST_SHUTTLE);
+    craft_slot& sc = craft_slots[SLOT_FIRST_SHUTTLE];
+    ASSERT_EQ(player_object, &sc);
+    EXPECT_EQ(view_state, 12);
+    EXPECT_STREQ(objdef_model_file(sc.def_index), "demo_shuttle.3d");
+    EXPECT_EQ(sc.fixed_id, FIXED_ID_SHUTTLE);
+
+    sc.position = cc().position;
+    sc.position.z += 100.0;
+    sc.selected_target = &cc();
+    papi->compartment_integrity[55] = 40;
+    dock_command(&sc);
+    EXPECT_STREQ(people_last_text(), "SC-1 TRANSIT_HOLD_PATTERN");
+    EXPECT_EQ(sc.deck_hold_timer, 0);
+    EXPECT_EQ(sc.launch_state, LAUNCH_IN_WORLD);
+
+    papi->compartment_integrity[55] = 100;
+    dock_command(&sc);
+    EXPECT_EQ(sc.launch_state, LAUNCH_ABOARD);
+    EXPECT_EQ(record(2, 0).landings, 1);
+    EXPECT_EQ(player_object, &cc());
+    EXPECT_EQ(papi->current_craft_kind, 0) << "the commander was aboard";
+    papi->crew[0]->location = nullptr;
 }
 
 // Landing: the asset manager's refusal leaves the fighter escorting its
