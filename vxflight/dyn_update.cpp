@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
@@ -172,7 +171,7 @@ bool steering_override(dynamic* obj, int ms)
     if (obj != player_object)
         return false;
     craft_slot* slot = craft_slot_of(obj);
-    if (!slot || (!craft_slot_steer_override(slot) && transit_state == 0))
+    if (!slot || (!craft_slot_steer_override(slot) && planet_entry_state == 0))
         return false;
     working_vector_a = craft_slot_goal_point(slot);
     working_goal_set = 1;
@@ -713,17 +712,10 @@ int32_t craft_work_bin(const craft_slot* slot, int bin)
 }
 
 // The steering override is the first of the slot's unnamed bytes after the
-// orbit state; the goal point is kept in the 30 bytes the constructor leaves.
+// orbit state; the goal point is the planet entry point that the planet
+// sequences steer for.
 uint8_t& craft_slot_steer_override(craft_slot* slot) { return slot->value_4646; }   // 4646
 
-vec3d craft_slot_goal_point(const craft_slot* slot)
-{
-    vec3d p;
-    std::memcpy(&p, slot->raw_4122, sizeof p);
-    return p;
-}
+vec3d craft_slot_goal_point(const craft_slot* slot) { return slot->planet_entry; }   // 4152
 
-void craft_slot_set_goal_point(craft_slot* slot, const vec3d& p)
-{
-    std::memcpy(slot->raw_4122, &p, sizeof p);
-}
+void craft_slot_set_goal_point(craft_slot* slot, const vec3d& p) { slot->planet_entry = p; }

@@ -86,8 +86,9 @@ int32_t* dynamic_person_saved(dynamic* person);
 uint8_t& dynamic_hand_weapon_attached(dynamic* person);
 int32_t& dynamic_person_weapon_countdown(dynamic* obj);
 
-// The controlled craft's steering override and the goal point it steers
-// for while the override or a transition is under way.
+// The controlled craft's steering override and the goal point (the planet
+// entry point) it steers for while the override or a planet sequence
+// (planet_entry_state) is under way.
 uint8_t& craft_slot_steer_override(craft_slot* slot);
 vec3d craft_slot_goal_point(const craft_slot* slot);
 void craft_slot_set_goal_point(craft_slot* slot, const vec3d& p);

@@ -103,7 +103,7 @@ void dynamic_emit_trail(dynamic* obj)
     const bool ground_vehicle = !npc && dynamic_is_other_craft(obj);
     if (npc && region_is_surface(r) && !DebugLog && !ground_vehicle)
         return;
-    if (!player_object || transit_state != 0 || obj->manoeuvre == MANOEUVRE_FIXED_ORBIT ||
+    if (!player_object || planet_entry_state != 0 || obj->manoeuvre == MANOEUVRE_FIXED_ORBIT ||
         obj->tractor_holder || obj->radar_index < 0 || obj->cloak_state == CLOAK_ON)
         return;
     bool seen = false;
