@@ -218,8 +218,8 @@ TEST_F(Crash, WeaponsOfOneKindAndOwnerPassThroughEachOther)
         m2->owner = c.same_owner ? owner_x : owner_y;
         damage_log.clear();
         region_collisions(&space);
-        EXPECT_EQ(m1->life_ms == -1, c.both_go) << c.name;
-        EXPECT_EQ(m2->life_ms == -1, c.both_go) << c.name;
+        EXPECT_EQ(m1->presence == PRESENCE_EXPLODING, c.both_go) << c.name;
+        EXPECT_EQ(m2->presence == PRESENCE_EXPLODING, c.both_go) << c.name;
         EXPECT_EQ(calls("weapon"), 0) << c.name;   // no struck object
         discard(m1);
         discard(m2);
@@ -361,7 +361,7 @@ TEST_F(Crash, AGunShotThatHitsAMineDetonatesIt)
     dynamic* mine = body(space, DEF_MISSILE, {0, 0, 0}, {0, 0, 0}, 8.0f, &hull_a);
     shot* s = gun_shot(space, {-100, 1, 1}, {100, 1, 1}, 10);
     region_collisions(&space);
-    EXPECT_EQ(mine->life_ms, -1);
+    EXPECT_EQ(mine->presence, PRESENCE_EXPLODING);
     EXPECT_STREQ(dynamic_last_kill_reason, "Collision");
     EXPECT_EQ(s->life_ms, -1);
     EXPECT_EQ(calls("fragment"), 1);

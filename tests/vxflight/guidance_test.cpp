@@ -168,8 +168,8 @@ TEST_F(Guidance, OrbitalStrikeImpactsBelow15MetresNotAtItsBlastRadius)
         EXPECT_NEAR(w->position.z, k.from - 9.0, 1e-6) << k.from;
         EXPECT_EQ(strike_state, k.state) << k.from;
         EXPECT_EQ(w->presence == PRESENCE_REMOVED, k.impact) << k.from;
-        EXPECT_EQ(near->life_ms < 0, k.impact) << k.from;
-        EXPECT_EQ(far->life_ms < 0, false) << k.from;
+        EXPECT_EQ(near->presence == PRESENCE_EXPLODING, k.impact) << k.from;
+        EXPECT_EQ(far->presence == PRESENCE_EXPLODING, false) << k.from;
         if (k.impact) {
             EXPECT_STREQ(dynamic_last_kill_reason, "OTS Weapon");
             EXPECT_TRUE(w->object_flags & 0x40);
