@@ -6,6 +6,7 @@
 
 #include "player_assets/papi.h"
 #include "vxflight/attach.h"
+#include "vxflight/dyn_ai.h"
 #include "vxflight/dyn_gen.h"
 #include "vxflight/dyn_nav.h"
 #include "vxflight/dynamic.h"
@@ -147,6 +148,7 @@ void change_region(dynamic* obj, const vec3d* position, const vec3d* aim, region
     if (s && s->kind_flags[KIND_FLAG_FIGHTER] && from && !is_space(from) && is_space(to))
         pilot_say(obj, "PILOT_SPACEBOUND");
     // 15.
+    react_to_hostiles(obj);
     radar_selected_contact = -1;
     radar_cycle_target(0);
     // 16.

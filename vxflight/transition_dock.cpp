@@ -27,6 +27,7 @@
 #include "vxflight/region.h"
 #include "vxflight/score.h"
 #include "vxflight/scripts.h"
+#include "vxflight/tacops.h"
 #include "vxflight/transition.h"
 #include "vxflight/vxmain.h"
 #include "vxflight/waypoint.h"
@@ -539,6 +540,7 @@ void visitor_cleanup_on_dock() {}
 
 void transit_enter_headquarters()
 {
+    tacops_exit();
     visitor_cleanup_on_dock();
     if (in_command_craft() && papi && papi->game_mode == GAME_MODE_CAMPAIGN && craft_slots[0].career_end_minute > 0) {
         char text[16];
@@ -553,6 +555,7 @@ void transit_enter_headquarters()
 
 void transit_enter_station()
 {
+    tacops_exit();
     const bool station = def_kind(selected_dock_object) == 26;
     if (station) visitor_cleanup_on_dock();
     set_screen(station ? 5 : 4, nullptr, SCREEN_FLIGHT);

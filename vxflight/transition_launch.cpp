@@ -361,19 +361,30 @@ dynamic* launch_craft(craft_slot* s, dynamic* c, region* r)
     return s;
 }
 
+namespace {
+
+// A stolen craft (launch state 4) leaves its carrier: it belongs to nobody,
+// takes the thieves' side and heads for their base; launched in hyperspace
+// it is lost at once.
+void stolen_launch(craft_slot* s, dynamic* cc)
+{
+    launch_craft(s, cc, nullptr);
+    if (s->launch_state != LAUNCH_STOLEN_FLYING) return;
+    s->owner = nullptr;
+    alliance_assign_side(s, 17, 21);
+    dynamic_rtb(s);
+    if (in_hyperspace(cc)) dynamic_kill(s, nullptr, 0, "Launch in Hyperspace");
+}
+
+}  // namespace
+
 void fighter_launch_tick(int fighter)
 {
     if (fighter < 0 || fighter >= PAPI_CRAFT_GROUP_SIZE) return;
     craft_slot* s = &craft_slots[SLOT_FIRST_FIGHTER + fighter];
     dynamic* cc = &craft_slots[SLOT_COMMAND_CRAFT];
     if (s->launch_state == LAUNCH_STOLEN_WAITING) {
-        launch_craft(s, cc, nullptr);
-        if (s->launch_state == LAUNCH_STOLEN_FLYING) {
-            s->owner = nullptr;
-            alliance_assign_side(s, 17, 21);
-            dynamic_rtb(s);
-            if (in_hyperspace(cc)) dynamic_kill(s, nullptr, 0, "Launch in Hyperspace");
-        }
+        stolen_launch(s, cc);
         return;
     }
     if (s->launch_state != LAUNCH_ABOARD || in_hyperspace(cc)) return;
@@ -387,6 +398,12 @@ void shuttle_launch_tick(int shuttle)
     if (shuttle < 0 || shuttle >= PAPI_CRAFT_GROUP_SIZE) return;
     craft_slot* s = &craft_slots[SLOT_FIRST_SHUTTLE + shuttle];
     dynamic* cc = &craft_slots[SLOT_COMMAND_CRAFT];
+    // A stolen shuttle leaves as a stolen fighter does; it would otherwise
+    // wait in launch state 4 for good.
+    if (s->launch_state == LAUNCH_STOLEN_WAITING) {
+        stolen_launch(s, cc);
+        return;
+    }
     if (s->launch_state != LAUNCH_ABOARD || papi_craft_state(2, shuttle) != PAPI_CRAFT_READY || in_hyperspace(cc))
         return;
     if (const char* status = papi_shuttle_status_text(shuttle)) {

@@ -382,6 +382,28 @@ TEST_F(TransitWorld, HyperspaceLaunches)
     cc().region_ptr = home;
 }
 
+// Stolen craft leave on their own with the thieves' side, fighters and
+// shuttles alike; the controlled craft stays the ship.
+TEST_F(TransitWorld, StolenCraftLeaveForTheThievesBase)
+{
+    for (int slot : {2, SLOT_FIRST_SHUTTLE}) {
+        SCOPED_TRACE(slot);
+        craft_slot& s = craft_slots[slot];
+        s.launch_state = LAUNCH_STOLEN_WAITING;
+        if (slot == SLOT_FIRST_SHUTTLE) shuttle_launch_tick(0);
+        else fighter_launch_tick(1);
+        EXPECT_EQ(s.launch_state, LAUNCH_STOLEN_FLYING);
+        EXPECT_EQ(s.owner, nullptr);
+        EXPECT_TRUE(region_holds(cc().region_ptr, &s));
+        EXPECT_EQ(player_object, &cc());
+        // At the thieves' base the craft is gone for good.
+        EXPECT_TRUE(transit_dock_complete(make("RAIDER_BASE", 50000.0), &s));
+        EXPECT_EQ(s.launch_state, LAUNCH_ABOARD);
+        EXPECT_FALSE(region_holds(cc().region_ptr, &s));
+        EXPECT_EQ(record(craft_slot_group(slot), craft_slot_group_index(slot)).destroyed, 1);
+    }
+}
+
 // Holding times over the flight deck: low launch power, a damaged bay of
 // the fighter or the deck compartment 55.
 TEST_F(TransitWorld, HoldingTimes)
