@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tests/vxflight/dyn_ai_stand_ins.h"
@@ -176,6 +177,35 @@ TEST_F(Contacts, AStationKeepsTwoUnitsUp)
         EXPECT_EQ(n, c.expected_up) << c.already_up;
         object_def_table[CARRIER].kind = 24;
     }
+}
+
+TEST_F(Contacts, ThePlayersFighterPilotReports)
+{
+    craft_slot& slot = craft_slots[SLOT_FIRST_FIGHTER];
+    slot.kind_flags[KIND_FLAG_FIGHTER] = 1;
+    dynamic* f = make(space, FIGHTER);
+    f->slot_index = SLOT_FIRST_FIGHTER;
+    f->order = ORDER_SAD;
+    // An empty sky: searching, and the next scans come three times slower.
+    f->reaction_timer = 5000;
+    f->reaction_timer_set = 5000;
+    react_to_hostiles(f);
+    EXPECT_EQ(f->reaction_timer, 15000);
+    EXPECT_EQ(f->reaction_timer_set, 15000);
+    // Only hostile persons: the troops report.
+    dynamic* marine = make(space, MARINE, {300, 0, 0});
+    enemies(f, marine);
+    react_to_hostiles(f);
+    // A hostile craft appears: one report, not repeated while it stays.
+    dynamic* raider = make(space, STATION, {900, 0, 0});
+    enemies(f, raider);
+    react_to_hostiles(f);
+    react_to_hostiles(f);
+    const std::vector<std::string> expected = {
+        "1 PILOT_SEARCHING", "1 PILOT_MULTIPLE_HOSTILES", "1 PILOT_ONE_HOSTILE"};
+    EXPECT_EQ(dyn_ai_test::said, expected);
+    f->slot_index = SLOT_NONE;
+    slot.kind_flags[KIND_FLAG_FIGHTER] = 0;
 }
 
 }  // namespace
