@@ -225,7 +225,9 @@ void threat_and_tactics(dynamic* obj, int ms)
     if (obj->turrets) {
         if (obj == player_object) {
             const craft_slot* slot = craft_slot_of(obj);
-            if (slot && slot->values_4764[0] && slot->gun_level && slot->kind_flags[KIND_FLAG_FURTHER] &&
+            // The turret-control byte and the any-kind flag are the first two
+            // of the slot's unnamed bytes at 4764; the gunner level is 4258.
+            if (slot && slot->values_4764[0] && slot->gun_level && slot->values_4764[1] &&
                 !turret_tracking_disabled)
                 turret_fire_control(obj);
         } else {
