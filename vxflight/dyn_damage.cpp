@@ -151,8 +151,8 @@ bool npc_take_damage(dynamic* obj, int amount, int bypass)
 void npc_react(dynamic* obj, dynamic* culprit, int old_health)
 {
     const int health = obj->lowest_condition;
-    const bool person = object_def_is_person(obj->def);
-    if (obj->order) {
+    const bool person = obj->def && object_def_is_person(obj->def);
+    if (obj->order != ORDER_NONE) {
         const int flee = (obj->owner && obj->owner->region_ptr == obj->region_ptr) ? 25 : 35;
         if (health < flee) dynamic_break_off(obj);
     }
@@ -288,13 +288,7 @@ bool asset_take_damage(dynamic* obj, int amount, int bypass, const asset_kind& k
         const int follow = old_integrity - static_cast<int>(static_cast<int64_t>(obj->hull) * 100 / obj->hull_max);
         if (follow > 0) papi_damage_craft_system(k.group, index, k.hull_system, follow);
     }
-    if (systems > 0) {
-        papi_damage_craft_system(k.group, index, drawn, systems);
-        if (craft_slot* slot = craft_slot_of(obj)) {
-            slot->value_5009 = drawn;   // the last damaged system, shown for 500 ms
-            slot->value_5013 = 500;
-        }
-    }
+    if (systems > 0) papi_damage_craft_system(k.group, index, drawn, systems);
     obj->condition = static_cast<int16_t>(info_craft_condition(obj));
     if (obj->condition < obj->lowest_condition) obj->lowest_condition = obj->condition;
     if (k.group == 1 && old_health > 34 && obj->lowest_condition < 35) pilot_say(obj, "PILOT_CRITICAL_SYSTEMS");

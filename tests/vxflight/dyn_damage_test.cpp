@@ -261,6 +261,39 @@ TEST_F(Damage, SosThresholdsByKind)
     }
 }
 
+TEST_F(Damage, FleeThresholdDependsOnTheOwnersPresence)
+{
+    struct Case {
+        const char* name;
+        bool owner_here;
+        int condition;
+        int order;
+        bool breaks_off;
+    } cases[] = {
+        {"owner here, 30", true, 30, ORDER_SAD, false},
+        {"owner here, 24", true, 24, ORDER_SAD, true},
+        {"owner away, 34", false, 34, ORDER_SAD, true},
+        {"owner away, 36", false, 36, ORDER_SAD, false},
+        {"no order", false, 20, ORDER_NONE, false},
+    };
+    region elsewhere{};
+    for (const Case& c : cases) {
+        dynamic* owner = npc(DEF_CARRIER, OBJKIND_CARRIER, 10000);
+        if (!c.owner_here) owner->region_ptr = &elsewhere;
+        dynamic* d = npc(DEF_STATION, OBJKIND_FIGHTER, 1000, 10);
+        defs[DEF_STATION].flags |= OBJDEF_MOVER;
+        d->owner = owner;
+        d->order = static_cast<uint8_t>(c.order);
+        d->order_param = 77;
+        d->integrity[0] = d->integrity[1] = d->integrity[3] = static_cast<uint8_t>(c.condition);
+        dynamic_apply_damage(d, 1, nullptr, "test", 0, 0);   // all to the shields
+        EXPECT_EQ(d->lowest_condition, c.condition) << c.name;
+        EXPECT_EQ(d->order_param == 0, c.breaks_off) << c.name;
+        owner->region_ptr = &space;
+        defs[DEF_STATION].flags &= ~OBJDEF_MOVER;
+    }
+}
+
 TEST_F(Damage, FirstHostileHitIsReportedOnce)
 {
     dynamic* d = npc(DEF_STATION, OBJKIND_FIGHTER, 1000, 100);
