@@ -739,3 +739,79 @@ TEST_F(MoreSteps, ATowOnAPlanetLetsGoOfWhatSankAfter10000Ms)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(MoreSteps, AWreckSinksFastAtFirstThenRisesSlowlyToItsRebuild)
+{
+    defs[DEF_STATION].kind = 25;   // leaves a wreck
+    defs[DEF_STATION].rebuild_minutes = 1;
+    dynamic* w = add(surface, DEF_STATION, {0.0, 0.0, 0.0});
+    static char record[8];
+    w->surface = reinterpret_cast<surface_object_record*>(record);
+    w->bounds_state = 2;
+    w->bounds_min = {0.0, 0.0, -5.0};
+    w->bounds_max = {0.0, 0.0, 5.0};
+    struct Case {
+        int32_t before;   // hold timer before a 100-ms update
+        double z;
+    } cases[] = {
+        {59100, -(1000.0 * 1000.0) * 10.0 * 0.75 / 9000000.0},   // in the last 3 s of the wait
+        {57100, -(3000.0 * 3000.0) * 10.0 * 0.75 / 9000000.0},   // at its edge
+        {30100, -30000.0 * 10.0 * 0.75 / 57000.0},               // rising
+    };
+    for (const Case& c : cases) {
+        w->hold_timer = c.before;
+        dynamic_update(w, 100);
+        EXPECT_EQ(w->hold_timer, c.before - 100);
+        EXPECT_NEAR(w->orientation.position.z, c.z, 1e-9) << c.before;
+    }
+    // The wait runs out: back in the world.
+    w->hold_timer = 50;
+    w->presence = PRESENCE_OUTSIDE;
+    dynamic_update(w, 100);
+    EXPECT_EQ(w->hold_timer, 0);
+    EXPECT_EQ(w->presence, PRESENCE_IN_WORLD);
+    EXPECT_TRUE(w->object_flags & 0x04) << "its entry signalled once";
+    w->surface = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(MoreSteps, APersonsPendingActionFiresWhenItsCountdownRunsOut)
+{
+    dynamic* p = add(space, DEF_PERSON);
+    struct Case {
+        int32_t code;
+        int32_t action_after;   // 18 and self care clear it; a gesture keeps it
+    } cases[] = {{18, 0}, {15, 0}, {3, 3}};
+    for (const Case& c : cases) {
+        dynamic_person_action(p) = c.code;
+        dynamic_person_action_timer(p) = 50;
+        dynamic_person_saved(p)[2] = 7;   // the saved hand weapon
+        p->person_counters[2] = -1;
+        p->route_step = 4;
+        p->dock_position = 2;
+        dynamic_update(p, 100);
+        EXPECT_EQ(dynamic_person_action_timer(p), 0) << c.code;
+        EXPECT_EQ(dynamic_person_action(p), c.action_after) << c.code;
+        if (c.code == 18) {
+            EXPECT_EQ(p->route_step, 0);
+            EXPECT_EQ(p->dock_position, -1);
+        }
+        if (c.code != 3) {
+            EXPECT_EQ(p->person_counters[2], 7) << "the saved weapon is back in hand";
+        }
+    }
+    // Not yet run out: nothing fires.
+    dynamic_person_action(p) = 18;
+    dynamic_person_action_timer(p) = 500;
+    p->route_step = 4;
+    dynamic_update(p, 100);
+    EXPECT_EQ(dynamic_person_action_timer(p), 400);
+    EXPECT_EQ(p->route_step, 4);
+}
+
+}  // namespace
