@@ -135,8 +135,9 @@ extern void (*dyn_ai_state_observer)(dynamic* obj, uint8_t from, uint8_t to);
 void tactical_order_step(dynamic* obj, int ms);
 // What an object does when it reaches the object it was sent to. For now
 // only the jump, leave and tow arrivals: the object stops heading for a
-// reached site, a leaving object without a region to go to vanishes (with a
-// target) or flees, and a tug that reaches an object other than its
+// reached site; a leaving object goes on into its navigation region (at a
+// route link of it when there is one), or without one vanishes (with a
+// target) or flees; a tug that reaches an object other than its
 // destination stops towing.
 void dynamic_on_reach(dynamic* obj, dynamic* reached);
 void body_keep_out(dynamic* obj);

@@ -1,6 +1,8 @@
 // What an object does when it gets where it was sent, and the point it
 // turns away to after an attack pass.
 
+#include <cstdio>
+
 #include "vxflight/dyn_access.h"
 #include "vxflight/dyn_ai.h"
 #include "vxflight/dyn_ai_fields.h"
@@ -11,7 +13,11 @@
 #include "vxflight/info.h"
 #include "vxflight/objdefs.h"
 #include "vxflight/planets.h"
+#include "vxflight/msgtree.h"
+#include "vxflight/probes.h"
 #include "vxflight/region.h"
+#include "vxflight/scripts.h"
+#include "vxflight/transition.h"
 
 namespace {
 
@@ -32,6 +38,45 @@ void wayfollow(dynamic* obj)
     obj->tactical = TACTICAL_WAYFOLLOW;
     if (!dynamic_is_immobile(obj))
         obj->manoeuvre = MANOEUVRE_FOLLOW;
+}
+
+region* nav_region_of(const dynamic* obj)
+{
+    const int i = obj->order_region;
+    if (i < 0 || i >= region_count || !region_table)
+        return nullptr;
+    return &region_table[i];
+}
+
+// A leaving object goes on to its navigation region (placed at one of its
+// route links when it has one), or, with none, vanishes or flees.
+void leave_region(dynamic* obj)
+{
+    region* from = obj->region_ptr;
+    const char* where = from && from->display ? from->display : "";
+    std::snprintf(probe_event_text, sizeof probe_event_text, "%s %s %s", info_object_label(obj),
+                  msg_lookup("DYN_TAC_LEFT"), where);
+    probe_report_event(4, from);
+    region* to = nav_region_of(obj);
+    if (!to) {
+        if (obj->target)
+            dynamic_vanish(obj);
+        else
+            dynamic_flee(obj, ORDER_LEAVE);
+        return;
+    }
+    const vec3d position = obj->position;
+    vec3d aim;
+    mat3f_column(&obj->orientation.rotation, &aim, 0);
+    vec3d_add_to(&aim, &position);
+    change_region(obj, &position, &aim, from, to);
+    if (dynamic* site = region_pick_site(obj, true, false))
+        dynamic_set_position(obj, site->position);
+    obj->order_region = -1;
+    if (obj->script)
+        script_step_navigation(obj);
+    else
+        obj->tactical = TACTICAL_TARGET_SEARCH;
 }
 
 }  // namespace
@@ -61,12 +106,7 @@ void dynamic_on_reach(dynamic* obj, dynamic* reached)
         break;
     }
     case ORDER_LEAVE:
-        if (obj->order_region < 0 || obj->order_region == (obj->region_ptr ? obj->region_ptr->index : -1)) {
-            if (obj->target)
-                dynamic_vanish(obj);
-            else
-                dynamic_flee(obj, ORDER_LEAVE);
-        }
+        leave_region(obj);
         break;
     case ORDER_TOW:
         if (reached != obj->tow_destination) {

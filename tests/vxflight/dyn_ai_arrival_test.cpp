@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 
 #include "tests/vxflight/dyn_ai_stand_ins.h"
 #include "tests/vxflight/launch_fixture.h"
 #include "vxflight/dyn_ai.h"
 #include "vxflight/dyn_ai_fields.h"
 #include "vxflight/dyn_gen.h"
+#include "vxflight/probes.h"
+#include "vxflight/region.h"
 
 namespace {
 
@@ -91,6 +94,42 @@ TEST_F(Arrival, LeavingTowingAndJumpingArrivals)
     dynamic_on_reach(tug, gone);
     EXPECT_EQ(tug->order, ORDER_TOW);
     dynamic_on_reach(tug, nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+using namespace launch_world;
+
+TEST_F(Arrival, LeavingIntoTheNavigationRegionWithoutARouteLinkKeepsItsPlace)
+{
+    region table[3] = {};
+    region* saved_table = region_table;
+    const int saved_count = region_count;
+    region_table = table;
+    region_count = 3;
+    region_clear(&table[2]);
+    table[2].index = 2;
+    table[2].key = "NEXT";
+    table[2].scene = &scenes[0];
+    table[2].loaded = 1;
+    dynamic* a = make(space, FIGHTER, {1234, 5678, 9});
+    dynamic* gate = make(space, STATION, {1300, 5678, 9});
+    space.display = "SPACE";
+    a->order = ORDER_LEAVE;
+    a->order_region = 2;
+    a->tactical = TACTICAL_COLLIDE;
+    dynamic_on_reach(a, gate);
+    EXPECT_EQ(a->region_ptr, &table[2]);
+    EXPECT_EQ(a->position.x, 1234.0);
+    EXPECT_EQ(a->position.y, 5678.0);
+    EXPECT_EQ(a->order_region, -1);
+    EXPECT_EQ(a->tactical, TACTICAL_TARGET_SEARCH);
+    region_unload(&table[2]);
+    table[2].scene = nullptr;
+    region_table = saved_table;
+    region_count = saved_count;
 }
 
 }  // namespace
