@@ -139,10 +139,24 @@ void dynamic_emit_trail(dynamic* obj)
     trail_entry* e = region_add_timed_entry(r);
     if (!e)
         return;
+    // The entry is laid out as a header: its three vectors (the nose, the
+    // left and the right side, each radius long) go in the columns of its
+    // orientation, the size in the radius. The colour of the radar contact
+    // is left to the drawing, which looks the contact up.
     object_header* h = reinterpret_cast<object_header*>(e);
     h->flags = 0x100008;
     h->position = p;
+    h->orientation.position = p;
     h->radius = obj->radius;
+    vec3d nose, left;
+    mat3f_column(&obj->orientation.rotation, &nose, 0);
+    mat3f_column(&obj->orientation.rotation, &left, 1);
+    const vec3d sides[3] = {nose, left, {-left.x, -left.y, -left.z}};
+    for (int c = 0; c < 3; ++c) {
+        h->orientation.rotation[c] = static_cast<float>(sides[c].x * obj->radius);
+        h->orientation.rotation[3 + c] = static_cast<float>(sides[c].y * obj->radius);
+        h->orientation.rotation[6 + c] = static_cast<float>(sides[c].z * obj->radius);
+    }
     trail_entry_countdown(e) = 5000;
     obj->last_trail = e;
 }

@@ -815,3 +815,74 @@ TEST_F(MoreSteps, APersonsPendingActionFiresWhenItsCountdownRunsOut)
 }
 
 }  // namespace
+
+// Flight-path trails, laid only for what the player sees.
+#include "platform/settings.h"
+#include "vxflight/camera.h"
+
+namespace {
+
+TEST_F(MoreSteps, TrailsAreLaidBehindSeenObjectsEveryTwoRadii)
+{
+    game_settings().SettingSetBool("FlightPathTrails", true);
+    craft_slot& slot = craft_slots[4];
+    dynamic* me = &slot;
+    me->region_ptr = &space;
+    me->slot_index = 4;
+    player_object = me;
+    const int32_t saved_view = view_state;
+    view_state = 31;   // the external view sees the whole region
+
+    dynamic* d = add(space, DEF_CRAFT);
+    d->radar_index = 0;
+    d->radius = 10.0f;
+    d->velocity = {50.0, 0.0, 0.0};   // faster than its radius
+    working_position = {100.0, 0.0, 0.0};
+    dynamic_emit_trail(d);
+    EXPECT_EQ(region_timed_entry_count(&space), 1);
+    ASSERT_NE(d->last_trail, nullptr);
+    const object_header* e = static_cast<const object_header*>(d->last_trail);
+    EXPECT_EQ(e->position.x, 80.0);   // two radii behind the nose
+    EXPECT_EQ(e->radius, 10.0f);
+    EXPECT_EQ(e->orientation.rotation[0], 10.0f);   // the nose, radius long
+    EXPECT_EQ(e->orientation.rotation[4], 10.0f);   // the left side
+    EXPECT_EQ(e->orientation.rotation[5], -10.0f);  // the right side
+    // Within two radii of the last entry: none; beyond: a new one.
+    working_position = {115.0, 0.0, 0.0};
+    dynamic_emit_trail(d);
+    EXPECT_EQ(region_timed_entry_count(&space), 1);
+    working_position = {121.0, 0.0, 0.0};
+    dynamic_emit_trail(d);
+    EXPECT_EQ(region_timed_entry_count(&space), 2);
+    // Not while cloaked, towed, without a radar contact, too slow, or in a
+    // cockpit view when it is not the tracked object.
+    const int before = region_timed_entry_count(&space);
+    working_position = {500.0, 0.0, 0.0};
+    d->cloak_state = CLOAK_ON;
+    dynamic_emit_trail(d);
+    d->cloak_state = CLOAK_OFF;
+    d->radar_index = -1;
+    dynamic_emit_trail(d);
+    d->radar_index = 0;
+    d->velocity = {5.0, 0.0, 0.0};
+    dynamic_emit_trail(d);
+    d->velocity = {50.0, 0.0, 0.0};
+    view_state = 0;
+    dynamic_emit_trail(d);
+    EXPECT_EQ(region_timed_entry_count(&space), before);
+    slot.selected_target = d;
+    const uint8_t saved_toggle = slot.display_toggles[0];
+    slot.display_toggles[0] = 1;
+    dynamic_emit_trail(d);
+    EXPECT_EQ(region_timed_entry_count(&space), before + 1);
+
+    slot.selected_target = nullptr;
+    slot.display_toggles[0] = saved_toggle;
+    me->region_ptr = nullptr;
+    me->slot_index = 0;
+    player_object = nullptr;
+    view_state = saved_view;
+    game_settings().SettingSetBool("FlightPathTrails", false);
+}
+
+}  // namespace
