@@ -525,6 +525,76 @@ TEST_F(TransitWorld, SwitchingCraft)
     EXPECT_EQ(view_state, 6);
 }
 
+// The player on foot leaves the ship in space below it and boards it again.
+TEST_F(TransitWorld, PersonLeavesAndBoardsTheShip)
+{
+    craft_slot& me = craft_slots[SLOT_ON_FOOT];
+    ASSERT_NE(launch_craft(&me, &cc(), nullptr), nullptr);
+    ASSERT_EQ(player_object, &me);
+    EXPECT_EQ(view_state, 24);
+    EXPECT_STREQ(objdef_model_file(me.def_index), "MARINE_SFORCE.3D");
+    EXPECT_EQ(me.crew_index, 0);
+    EXPECT_EQ(me.fixed_id, 4098);
+    const mat3f& m = cc().orientation.rotation;
+    EXPECT_DOUBLE_EQ(me.position.x, cc().position.x + m[1] * -cc().radius);
+    EXPECT_DOUBLE_EQ(me.position.y, cc().position.y + m[4] * -cc().radius);
+
+    // On foot the reach is 1 plus both radii.
+    me.selected_target = &cc();
+    me.position = cc().position;
+    me.position.x += 1.0 + me.radius + cc().radius + 0.5;
+    EXPECT_FALSE(transit_dock_range_check());
+    EXPECT_STREQ(people_last_text(), "TRANSIT_FP_DOCK_RANGE_EXCEEDED");
+    me.position.x -= 1.0;
+    EXPECT_TRUE(transit_dock_range_check());
+    // Boarding the ship needs no range or cloak check.
+    me.position.x += 5000.0;
+    dock_command(&me);
+    EXPECT_EQ(me.launch_state, LAUNCH_ABOARD);
+    EXPECT_EQ(player_object, &cc());
+    EXPECT_EQ(view_state, 0);
+    EXPECT_EQ(papi->current_craft_kind, 0);
+}
+
+// The ship recovers one of its craft that it tows; towing nothing fails.
+TEST_F(TransitWorld, RecoveryOfATowedCraft)
+{
+    transit_recover();
+    EXPECT_STREQ(people_last_text(), "TRANSIT_RECOVERY_FAILED");
+    papi_time_records(papi).fighter_pilot[1] = 9;   // not the commander
+    craft_slot& f2 = craft_slots[2];
+    ASSERT_NE(launch_craft(&f2, &cc(), nullptr), nullptr);
+    ASSERT_EQ(player_object, &cc());
+    cc().tractor_target = &f2;
+    transit_recover();
+    EXPECT_EQ(f2.launch_state, LAUNCH_ABOARD);
+    EXPECT_EQ(record(1, 1).landings, 1);
+    EXPECT_FALSE(region_holds(cc().region_ptr, &f2));
+    cc().tractor_target = nullptr;
+}
+
+// A station of another side that may be captured is asked about after the
+// docking; the answer yes takes it over and the screens open.
+TEST_F(TransitWorld, CaptureQuestionAfterDocking)
+{
+    dynamic* hq = make("HQ_STATION", 300.0, "FLEETCOMHQ");
+    hq->race = 10;
+    hq->caste = 7;
+    hq->damage_flags |= 1u;
+    cc().selected_target = hq;
+    requested_screen = -1;
+    dock_command(&cc());
+    EXPECT_STREQ(people_last_text(), "TRANSIT_CAPTURE?");
+    EXPECT_EQ(people_last_priority(), 14);
+    EXPECT_EQ(selected_dock_object, hq);
+    EXPECT_EQ(requested_screen, -1) << "the screens wait for the answer";
+    transit_capture(1);
+    EXPECT_EQ(hq->race, cc().race);
+    EXPECT_EQ(hq->damage_timer, 600000);
+    EXPECT_EQ(requested_screen, 1);
+    EXPECT_STREQ(dock_station_name, "FLEETCOMHQ");
+}
+
 // The launched fighter's stance from its pilots' ratings (50 each here).
 TEST(LaunchStance, ReadsAsWholeSumsDividedBy181)
 {
