@@ -179,6 +179,23 @@ TEST_F(Kill, AGunShotStaysUntilItsTimerRunsOut)
     EXPECT_EQ(s->life_ms, 500);
 }
 
+TEST_F(Kill, UnshieldedHitsTakeABareRecordsEnergy)
+{
+    shot* s = add_shot(space, DEF_GUN_SHOT, 500, {0, 0, 0});
+    s->energy = 50;
+    dynamic_apply_hit_unshielded(s, 30, nullptr, "key", 0, 0);
+    EXPECT_EQ(s->energy, 20);
+    EXPECT_EQ(dynamic_last_kill_reason, nullptr);
+    dynamic_apply_hit_unshielded(s, 30, nullptr, "key", 0, 0);
+    EXPECT_EQ(s->energy, 0);
+    EXPECT_STREQ(dynamic_last_kill_reason, "Excessive Damage");
+    // A full object takes the hit as damage.
+    dynamic* d = craft({0, 0, 0}, "FULL", 1000);
+    d->shields = d->shields_max = 100;
+    dynamic_apply_hit_unshielded(d, 40, nullptr, "key", 0, 0);
+    EXPECT_EQ(d->shields, 60);
+}
+
 TEST_F(Kill, VanishLeavesWithoutAnExplosion)
 {
     dynamic* d = craft({0, 0, 0}, "QUIET");
