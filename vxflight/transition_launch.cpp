@@ -263,6 +263,11 @@ dynamic* launch_craft(craft_slot* s, dynamic* c, region* r)
 {
     if (!s || !c) return nullptr;
     const bool stolen = s->launch_state == LAUNCH_STOLEN_WAITING;
+    // A craft already out (in the world, its pod out, or flying off stolen)
+    // is not set up and linked in a second time.
+    if (s->launch_state == LAUNCH_IN_WORLD || s->launch_state == LAUNCH_POD_OUT ||
+        s->launch_state == LAUNCH_STOLEN_FLYING)
+        return nullptr;
     // 1.
     if (!stolen && in_hyperspace(c)) return nullptr;
     // 2.

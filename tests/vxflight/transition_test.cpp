@@ -225,10 +225,14 @@ TEST_F(TransitWorld, FighterOneLaunchesFliesHoldsAndDocks)
     ASSERT_EQ(g_voices.size(), 1u);
     EXPECT_EQ(g_voices[0], "VXV14.WAV");
 
-    // Aboard again, it can be launched again.
+    // Aboard again, it can be launched again, but not twice.
     player_switch_craft(SLOT_FIRST_FIGHTER);
     EXPECT_EQ(f.launch_state, LAUNCH_IN_WORLD);
     EXPECT_EQ(player_object, &f);
+    EXPECT_EQ(launch_craft(&f, &cc(), nullptr), nullptr);
+    int linked = 0;
+    for (object_header* h = f.region_ptr->objects; h; h = h->next) linked += h == &f;
+    EXPECT_EQ(linked, 1);
 }
 
 // The dock command from the command ship by target.
