@@ -419,7 +419,9 @@ void dynamic_apply_damage(dynamic* obj, int amount, dynamic* source, const char*
 void dynamic_apply_hit_unshielded(shot* obj, int amount, dynamic* source, const char* text, int bypass, int flag)
 {
     if (obj->flags & OBJFLAG_DYNAMIC) {
-        dynamic_apply_damage(static_cast<dynamic*>(obj), amount, source, text, bypass, flag);
+        dynamic* d = static_cast<dynamic*>(obj);
+        dynamic_apply_damage(d, amount, source, text, bypass, flag);
+        if (d == player_object && !object_def_is_person(d->def)) play_at("HIT_NO_SHIELD1.WAV", d);
         return;
     }
     const char* label = source ? info_object_label(source) : (text ? text : "");

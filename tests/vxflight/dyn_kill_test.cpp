@@ -194,6 +194,12 @@ TEST_F(Kill, UnshieldedHitsTakeABareRecordsEnergy)
     d->shields = d->shields_max = 100;
     dynamic_apply_hit_unshielded(d, 40, nullptr, "key", 0, 0);
     EXPECT_EQ(d->shields, 60);
+    EXPECT_TRUE(sounds.empty());
+    player_object = d;   // the controlled craft hears it
+    dynamic_apply_hit_unshielded(d, 40, nullptr, "key", 0, 0);
+    ASSERT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(sounds[0], "HIT_NO_SHIELD1.WAV");
+    player_object = nullptr;
 }
 
 TEST_F(Kill, VanishLeavesWithoutAnExplosion)
