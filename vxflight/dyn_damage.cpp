@@ -122,6 +122,10 @@ bool npc_take_damage(dynamic* obj, int amount, int bypass)
                 uint8_t& health = obj->integrity[2];
                 health = systems > health ? 0 : static_cast<uint8_t>(health - systems);
                 if (health == 0) dead = true;
+                // A crew member's condition is read from its record: the record
+                // takes the loss too, or the person would never weaken.
+                if (obj->crew_index >= 0 && papi)
+                    if (CrewMember* member = papi_crew_slot(papi, obj->crew_index)) member->SetHealth(health);
             } else {
                 obj->hull -= hull_share;
                 if (obj->hull < 0) {
@@ -412,7 +416,7 @@ void dynamic_apply_damage(dynamic* obj, int amount, dynamic* source, const char*
         person_react_to_hit(obj, body);
         if (obj == player_object) EffectScene::Instance()->StartDamageFlash(250);
     }
-    if (player_unit && !dead && object_def_is_person(obj->def) && obj->crew_index >= 0 && papi)
+    if (!dead && object_def_is_person(obj->def) && obj->crew_index >= 0 && papi)
         if (CrewMember* member = papi_crew_slot(papi, obj->crew_index)) member->SetHealth(obj->condition);
 }
 

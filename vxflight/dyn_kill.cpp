@@ -362,7 +362,7 @@ int dynamic_explode(dynamic* obj, dynamic* killer, int pods, const char* reason)
     script_signal_killed_by(obj, killer);
     script_signal_destroyed(obj);
     if (obj->cloak_state) dynamic_cloak_reset(obj);
-    if (obj->crew_index >= 0 && obj->slot_index >= 0) {
+    if (obj->crew_index >= 0) {
         papi_kill_crew_slot(obj->crew_index);
         if (obj->crew_index < CREW_PERSON_MAP_SIZE) crew_person_map[obj->crew_index] = 255;
         if (obj == player_object) last_player_object = obj;
@@ -407,7 +407,7 @@ void dynamic_vanish(dynamic* obj)
             papi_unit_lost(i);
             craft_slots[SLOT_COMMAND_CRAFT].deployed[i] = nullptr;
         }
-    if (obj->crew_index >= 0 && obj->crew_index < CREW_PERSON_MAP_SIZE && obj->slot_index >= 0)
+    if (obj->crew_index >= 0 && obj->crew_index < CREW_PERSON_MAP_SIZE)
         crew_person_map[obj->crew_index] = 255;
 }
 

@@ -31,7 +31,7 @@ void dynamic_update_damage_level(dynamic* obj)
     int condition = 0;
     if (obj->def && object_def_is_person(obj->def)) {
         condition = obj->integrity[2];
-        if (obj->slot_index >= 0 && obj->crew_index >= 0 && papi)
+        if (obj->crew_index >= 0 && papi)
             if (CrewMember* member = papi_crew_slot(papi, obj->crew_index)) condition = member->GetHealth();
     } else {
         const int mask = obj->def ? object_def_death_mask(obj->def) : 0;

@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "host/win/crand.h"
+#include "player_assets/crewmember.h"
+#include "player_assets/papi.h"
 #include "player_assets/papi_damage.h"
 #include "tests/vxflight/world_fixture.h"
 #include "vxflight/alliance.h"
@@ -428,6 +430,38 @@ TEST_F(Damage, PlayerFightersLostInCombat)
     EXPECT_EQ(craft_slots[SLOT_FIRST_FIGHTER + 5].launch_state, LAUNCH_ABOARD);
     EXPECT_EQ(flying->velocity.x, 0.0);
     EXPECT_EQ(papi_losses.ejected, before.ejected);
+}
+
+TEST_F(Damage, CrewPersonsWeakenThroughTheirCrewRecord)
+{
+    PlayerAssets* saved = papi;
+    PlayerAssets assets;
+    CrewMember member;
+    assets.crew[7] = &member;
+    papi = &assets;
+    // A crew member on foot among the world's persons.
+    dynamic* p = add(space, DEF_PERSON);
+    p->crew_index = 7;
+    p->hull = p->hull_max = 0;
+    p->integrity[2] = 100;
+    p->condition = p->lowest_condition = 100;
+    crt_srand(3);
+    dynamic_apply_damage(p, 30, nullptr, "test", 1, 0);   // no hull: all of it to the health
+    EXPECT_EQ(member.GetHealth(), 70);
+    EXPECT_EQ(p->condition, 70);
+    EXPECT_EQ(p->lowest_condition, 70);
+    // The player's own person: 90 % to the hull, the rest off the health.
+    dynamic* me = player_slot(SLOT_ON_FOOT, 1000, 0);
+    me->def = &defs[DEF_PERSON];
+    me->crew_index = 7;
+    dynamic_apply_damage(me, 100, nullptr, "test", 0, 0);
+    EXPECT_EQ(me->hull, 910);
+    EXPECT_EQ(member.GetHealth(), 60);
+    EXPECT_EQ(me->condition, 60);
+    dynamic_apply_damage(me, 1000, nullptr, "test", 0, 0);   // rest 100 is above the health: dead
+    EXPECT_EQ(me->presence, PRESENCE_EXPLODING);
+    assets.crew[7] = nullptr;
+    papi = saved;
 }
 
 TEST_F(Damage, VoiceCuesOfTheControlledCraft)
