@@ -98,3 +98,5 @@ void dynamic_walk_bump(dynamic* person)
 void crew_ask_orders(dynamic*) {}
 
 void fp_ai(dynamic*) {}
+
+void transfer_cargo(dynamic*, dynamic*, int, int) {}

@@ -134,12 +134,15 @@ extern void (*dyn_ai_state_observer)(dynamic* obj, uint8_t from, uint8_t to);
 // Tactical step of persons. For now: nothing.
 void tactical_order_step(dynamic* obj, int ms);
 // What an object does when it reaches the object it was sent to. For now
-// only the jump, leave and tow arrivals: the object stops heading for a
+// only the jump, recovery, leave and tow arrivals: the object stops heading for a
 // reached site; a leaving object goes on into its navigation region (at a
 // route link of it when there is one), or without one vanishes (with a
-// target) or flees; a tug that reaches an object other than its
+// target) or flees; a recovered object is taken aboard; a tug that reaches an object other than its
 // destination stops towing.
 void dynamic_on_reach(dynamic* obj, dynamic* reached);
+// Moves the cargo of the items first..last (0, 0: all) from one object to
+// the other. For now: nothing (cargo transfer comes with the cargo lists).
+void transfer_cargo(dynamic* from, dynamic* to, int first, int last);
 void body_keep_out(dynamic* obj);
 
 // Contacts and targets.

@@ -9,6 +9,8 @@
 #include "vxflight/dyn_gen.h"
 #include "vxflight/dyn_kill.h"
 #include "vxflight/dyn_nav.h"
+#include "vxflight/dyn_remove.h"
+#include "vxflight/mainloop.h"
 #include "vxflight/dynamic.h"
 #include "vxflight/info.h"
 #include "vxflight/objdefs.h"
@@ -38,6 +40,48 @@ void wayfollow(dynamic* obj)
     obj->tactical = TACTICAL_WAYFOLLOW;
     if (!dynamic_is_immobile(obj))
         obj->manoeuvre = MANOEUVRE_FOLLOW;
+}
+
+// A recovering object takes its target aboard: a person back into the bay
+// slot it came from, anything else with its cargo.
+void recover(dynamic* obj)
+{
+    dynamic* t = obj->target;
+    if (!t)
+        return;
+    if (is_person(t)) {
+        dynamic* owner = t->owner;
+        if (t->crew_index < 0 && owner && owner->bays) {
+            for (int i = 0; i < owner->bay_count; ++i) {
+                bay_slot& b = owner->bays[i];
+                if (b.object != t)
+                    continue;
+                b.object = nullptr;
+                const int turnaround = obj->def ? obj->def->service_time : 0;
+                b.ready_timer = game_minute + mul_div(turnaround, 120 - obj->condition, 120000);
+                b.state = 3;
+                dynamic_vanish(t);
+                dynamic_rtb(obj);
+                return;
+            }
+        }
+        dynamic_rtb(obj);
+    } else {
+        if (t->cargo_entries > 0 || (t->def && t->def->kind == 4))
+            transfer_cargo(obj, t, 0, 0);
+        if (obj->slot_index >= 0 && obj->order == ORDER_DOCK)
+            return;
+    }
+    wayfollow(obj);
+    script_signal_contact(t, obj);
+    working_position = obj->position;
+    if (t->slot_index < 0) {
+        const int keep = ai_order_param(obj);
+        if (keep == 0)
+            dynamic_vanish(t);
+        else if (keep != 1)
+            dynamic_deactivate(t);
+    }
 }
 
 region* nav_region_of(const dynamic* obj)
@@ -105,6 +149,9 @@ void dynamic_on_reach(dynamic* obj, dynamic* reached)
         dynamic_next_nav_object(obj);
         break;
     }
+    case ORDER_RECOVER:
+        recover(obj);
+        break;
     case ORDER_LEAVE:
         leave_region(obj);
         break;

@@ -21,3 +21,8 @@ bool stolen_craft_escapes(dynamic* craft)
         return false;
     return c - 25 < crt_rand() % 50;
 }
+
+void dynamic_deactivate(dynamic* obj)
+{
+    obj->presence = PRESENCE_OUTSIDE;
+}

@@ -14,3 +14,6 @@ void dynamic_start_sos(dynamic* obj);
 // non-slot objects or dead craft; always above condition 74, never at 24 or
 // below, else when condition - 25 < crt_rand() % 50.
 bool stolen_craft_escapes(dynamic* craft);
+// Takes an object out of play without destroying it. For now: it leaves the
+// world (presence outside), to be kept by its region.
+void dynamic_deactivate(dynamic* obj);

@@ -67,3 +67,4 @@ int object_ref_id(const dynamic* obj)
 }
 
 void script_signal_command(dynamic*, int) {}
+void script_signal_contact(dynamic*, dynamic*) {}

@@ -83,3 +83,6 @@ int object_ref_id(const dynamic* obj);
 // The script block for entering region `region_index` runs. For now:
 // nothing.
 void script_signal_command(dynamic* obj, int region_index);
+// The contact signal of the object's script: other came into contact with
+// it. For now: nothing.
+void script_signal_contact(dynamic* obj, dynamic* other);

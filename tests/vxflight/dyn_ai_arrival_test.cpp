@@ -133,3 +133,30 @@ TEST_F(Arrival, LeavingIntoTheNavigationRegionWithoutARouteLinkKeepsItsPlace)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace launch_world;
+
+TEST_F(Arrival, ARecoveredPodVanishesStaysOrLeavesPlayByTheOrderParameter)
+{
+    struct Case {
+        int param;
+        uint8_t presence;
+    } cases[] = {{0, PRESENCE_REMOVED}, {1, PRESENCE_IN_WORLD}, {2, PRESENCE_OUTSIDE}};
+    for (const Case& c : cases) {
+        dynamic* tug = make(space, FIGHTER);
+        dynamic* pod = make(space, CARGO1, {50, 0, 0});
+        tug->order = ORDER_RECOVER;
+        tug->tactical = TACTICAL_COLLIDE;
+        tug->target = pod;
+        dynamic_set_order_param16(tug, c.param);
+        dynamic_on_reach(tug, pod);
+        EXPECT_EQ(pod->presence, c.presence) << c.param;
+        EXPECT_EQ(tug->order, ORDER_NONE) << c.param;
+        EXPECT_EQ(tug->tactical, TACTICAL_WAYFOLLOW) << c.param;
+        EXPECT_EQ(tug->target, nullptr) << c.param;
+    }
+}
+
+}  // namespace
