@@ -127,10 +127,9 @@ class Matrix4;
 // The renderer matrix of a view or camera transform: rows axis 0, axis 1,
 // axis 2 (the columns of its rotation) and its position.
 Matrix4* xform3d_to_matrix(Matrix4* out, const xform3d* x);
-// Draws the region's 3-D content for the frame. For now: the scene objects
-// and the objects of the region as the edges of their bounding boxes (radius
-// cubes when their bounds are unknown), the controlled object left out in
-// the internal views.
+// Draws the region's 3-D content for the frame: the lights, the depth
+// ranges, the planets and sites, the objects as lit models, the queued quads
+// and the trails (vxflight/scene.h).
 void region_draw_scene(region* r);
 
 // ---- declared for the later parts of the layer ----------------------------------------------

@@ -13,6 +13,7 @@
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
 #include "host/win/process.h"
+#include "player_assets/papi.h"
 #include "vxflight/dyn_access.h"
 #include "vxflight/dyn_gen.h"
 #include "vxflight/dynamic.h"
@@ -87,7 +88,8 @@ void release_group(model_group* g)
         g->subs = nullptr;
         g->sub_count = 0;
     }
-    delete g->model;
+    if (!(g->flags & GROUP_NODE))
+        delete g->model;
     g->model = nullptr;
     delete[] g->vectors;
     g->vectors = nullptr;
@@ -137,11 +139,120 @@ void model_group_cache_add(model_group* group)
     group->flags = static_cast<int16_t>(group->flags | GROUP_CACHED);
 }
 
+namespace {
+
+void matrix_release(void* m)
+{
+    delete static_cast<Matrix4*>(m);
+}
+
+float vector_length(const Vector4& v)
+{
+    return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+}
+
+// Set while group_load hands a name to the scene reader, so that a reader
+// that comes back to group_load for the same name ends there.
+int scene_fallback_depth = 0;
+
+}  // namespace
+
+char player_portrait_texture[64] = "";
+
+void group_tree_from_model(model_group* group, ModelInstance* node)
+{
+    if (!group || !node)
+        return;
+    Matrix4 pivot;
+    node->GetPivotMatrix(pivot);
+    Matrix4* inverse = new (std::nothrow) Matrix4;
+    if (!inverse) {
+        alloc_failed("Group", __LINE__);
+        return;
+    }
+    inverse->Invert(pivot);
+    if (group->owned && group->owned_release)
+        group->owned_release(group->owned);
+    group->owned = inverse;
+    group->owned_release = matrix_release;
+    const int n = node->ChildCount();
+    if (n <= 0)
+        return;
+    group->subs = static_cast<model_group**>(std::calloc(static_cast<size_t>(n), sizeof(model_group*)));
+    if (!group->subs) {
+        alloc_failed("Group", __LINE__);
+        return;
+    }
+    group->sub_count = static_cast<int16_t>(n);
+    for (int i = 0; i < n; ++i) {
+        ModelInstance* child = node->GetChild(i);
+        model_group* sub = new (std::nothrow) model_group;
+        if (!sub) {
+            alloc_failed("Group", __LINE__);
+            return;
+        }
+        // The child node belongs to the parent's model tree, not to the group.
+        sub->flags = GROUP_NODE;
+        sub->model = child;
+        if (child)
+            sub->radius = std::fmax(vector_length(child->boundsMin), vector_length(child->boundsMax));
+        group->subs[i] = sub;
+        group_tree_from_model(sub, child);
+    }
+}
+
 model_group* group_load(const char* name)
 {
-    model_group* g = model_group_new(name);
-    if (g)
-        model_group_cache_add(g);
+    if (!name)
+        return nullptr;
+    char key[256];
+    std::snprintf(key, sizeof key, "%s", name);
+    const size_t n = std::strlen(key);
+    if (n > 0 && key[n - 1] == 'C')
+        key[n - 1] = '\0';
+    const char* skin = nullptr;
+    if ((ieq(key, "officer_mcmdr.3d") || ieq(key, "officer_fcmdr.3d")) && papi && player_portrait_texture[0])
+        skin = player_portrait_texture;
+    ModelInstance* model = new (std::nothrow) ModelInstance;
+    if (!model) {
+        alloc_failed("Group", __LINE__);
+        return nullptr;
+    }
+    // A file that is missing or whose tree came out empty is not a model.
+    if (!model->LoadModel(key, skin, 0) || (!model->GetMesh() && model->ChildCount() == 0)) {
+        delete model;
+        if (scene_fallback_depth == 0) {
+            ++scene_fallback_depth;
+            model_group* scene = scene_file_load(name, nullptr);
+            --scene_fallback_depth;
+            if (scene)
+                return scene;
+        }
+        // Neither a model nor a scene that could be read: an empty group
+        // under the name as given (as a scene would be), so that the region
+        // or object goes on without a model.
+        model_group* empty = model_group_new(name);
+        if (empty)
+            model_group_cache_add(empty);
+        return empty;
+    }
+    if (DebugLog && debug_level > 3)
+        fprintf(DebugLog, "Loading group %s\n", key);
+    model_group* g = model_group_new(key);
+    if (!g) {
+        delete model;
+        return nullptr;
+    }
+    g->model = model;
+    Matrix4 pivot;
+    model->GetPivotMatrix(pivot);
+    Vector4 t;
+    pivot.GetTranslation(t);
+    const Vector4 a(t.x - model->boundsMin.x, t.y - model->boundsMin.y, t.z - model->boundsMin.z);
+    const Vector4 b(model->boundsMax.x - t.x, model->boundsMax.y - t.y, model->boundsMax.z - t.z);
+    g->radius = std::fmax(vector_length(a), vector_length(b));
+    group_tree_from_model(g, model);
+    model_group_cache_add(g);
     return g;
 }
 

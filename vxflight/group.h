@@ -23,6 +23,7 @@ struct group_bounds {
 
 enum : int16_t {
     GROUP_FROM_INSTANCES = 1,
+    GROUP_NODE = 2,          // model is a node of the parent group's tree
     GROUP_CACHED = 4,
     GROUP_KEPT = 8,
     GROUP_BOUNDS_DONE = 16,
@@ -61,9 +62,18 @@ void model_group_cache_add(model_group* group);
 model_group* group_find_or_load(const char* name);
 // A group made from the instance list of that name; null for an empty list.
 model_group* group_load_instances(const char* name);
-// A model group of that file name, added to the cache (its model is loaded
-// by the models layer; until then the group has its name and no model).
+// A model group of that file name (a final 'C' dropped) with its model
+// loaded through the models layer, its bounding radius about the root
+// pivot and one sub-group per child node, added to the cache. A name that
+// is no model is read as a scene file (scene_file_load, no region).
 model_group* group_load(const char* name);
+// The sub-groups of a group for the child nodes of a model node, depth
+// first; the group keeps the inverse of the node's pivot matrix in `owned`.
+void group_tree_from_model(model_group* group, ModelInstance* node);
+// The skin of the commander models ("officer_mcmdr.3d", "officer_fcmdr.3d")
+// while the player asset object exists: the portrait texture the mission
+// script chose (empty: the model's own textures).
+extern char player_portrait_texture[64];
 // True when the group has bounds; computed once.
 bool group_visit_parts(model_group* group, const Matrix4& transform);
 // Frees the oldest group that is not kept; true when one was freed.

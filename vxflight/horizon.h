@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "vxflight/vecmath.h"
+
 struct region;
 struct xform3d;
 
@@ -20,3 +22,7 @@ void skybox_draw(const xform3d* camera, region* r);
 void space_background_draw(region* r, const xform3d* camera, int flag);
 // The lens flares of the sun. For now: nothing (no sun yet).
 void lens_flare_draw(region* r);
+
+// The unit direction of the sun for the frame (the zero vector while no sun
+// is set).
+extern vec3d sun_direction;

@@ -123,8 +123,31 @@ int32_t info_object_class_flags(const dynamic* obj)
     return obj && obj->def ? static_cast<int32_t>(obj->def->flags) : 0;
 }
 
-bool info_object_is_planetary(const dynamic*) { return false; }
-bool info_object_is_nav_site(const dynamic*) { return false; }
+const region_site* info_object_site(const object_header* obj)
+{
+    const region* r = obj ? obj->region_ptr : nullptr;
+    if (!r || !r->sites)
+        return nullptr;
+    const unsigned idx = unsigned(uint16_t(obj->def_index)) - unsigned(uint16_t(r->first_site_id));
+    return idx < unsigned(r->site_count) ? &r->sites[idx] : nullptr;
+}
+
+bool info_site_is_planetary(int type)
+{
+    return type >= 1 && type <= 3;
+}
+
+bool info_object_is_planetary(const dynamic* obj)
+{
+    const region_site* s = info_object_site(obj);
+    return s && info_site_is_planetary(s->type);
+}
+
+bool info_object_is_nav_site(const dynamic* obj)
+{
+    const region_site* s = info_object_site(obj);
+    return s && s->type >= 4 && s->type <= 6;
+}
 bool info_power_available(dynamic*, int, int) { return true; }
 
 int info_scan_percent(const dynamic* obj)

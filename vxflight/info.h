@@ -76,8 +76,15 @@ bool info_emd_available(dynamic* obj);
 // flags (0 without a definition); site objects have no words of their own yet.
 int32_t info_object_class_flags(const dynamic* obj);
 
+// The site of its region an object stands for (its definition field less
+// the region's first site id, below the site count), or null.
+struct region_site;
+struct object_header;
+const region_site* info_object_site(const object_header* obj);
+// True for the planet and moon site types 1-3.
+bool info_site_is_planetary(int type);
 // Whether an object stands for a planet or moon site (types 1-3), or a
-// navigation site (types 4-6). For now: false (objects carry no site yet).
+// navigation site (types 4-6).
 bool info_object_is_planetary(const dynamic* obj);
 bool info_object_is_nav_site(const dynamic* obj);
 // Whether the craft has the power share of a system (system, level). For

@@ -1,20 +1,27 @@
 // One frame of the flight screen on the OpenGL device in a hidden window: a
-// craft ahead of the player's fighter shows as the edges of its box, on the
-// pixels the frame's projection gives for its corners.
+// craft ahead of the player's fighter shows as its lit demo model, on the
+// pixels the frame's projection gives for its bounding sphere.
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 #include "engine/graphics/adapterlist.h"
 #include "engine/graphics/batch2d.h"
 #include "engine/graphics/displaydevice.h"
+#include "engine/graphics/texture_load.h"
+#include "engine/models/model_instance.h"
+#include "platform/resource.h"
+#include "tests/support/testenv.h"
 #include "vxflight/camera.h"
 #include "vxflight/drawworld.h"
 #include "vxflight/dynamic.h"
 #include "vxflight/g2d.h"
+#include "vxflight/group.h"
 #include "vxflight/mainloop.h"
 #include "vxflight/objdefs.h"
 #include "vxflight/region.h"
@@ -44,16 +51,26 @@ Pixel project(vec3d p)
     return {(cx / cw + 1.0) / 2.0 * W, (1.0 - cy / cw) / 2.0 * H};
 }
 
-TEST(DrawWorldGl, ACraftAheadShowsItsBoxWhereTheProjectionPutsIt)
+TEST(DrawWorldGl, ACraftAheadShowsItsModelWhereTheProjectionPutsIt)
 {
+    const std::filesystem::path saved_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(testenv::data_dir());
+    ResCloseAll();
+    ResClearSetup();
+    ASSERT_TRUE(ResReadSetupFile("zksetup.ini"));
+    const int saved_archive = renderer_primary_archive;
+    renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
+    ASSERT_GT(renderer_primary_archive, 0);
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
     SDL_Window* window = SDL_CreateWindow("frame test", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
     ASSERT_NE(window, nullptr) << SDL_GetError();
     ASSERT_TRUE(AdapterList::Build(std::make_unique<D3DObject>(create_object())));
     auto renderer = std::make_unique<D3DDisplayDevice>(0);
-    ASSERT_EQ(renderer->InitDevice(nullptr, window), 1) << renderer->GetLastErrorText();
+    // The renderer is the current one while it starts: the shader programs
+    // are built for the current renderer's device.
     D3DDisplayDevice* saved_renderer = g_renderer;
     g_renderer = renderer.get();
+    ASSERT_EQ(renderer->InitDevice(nullptr, window), 1) << renderer->GetLastErrorText();
     batch_streams_reset();
     const int saved_w = screen_width, saved_h = screen_height;
     screen_width = W;
@@ -85,9 +102,13 @@ TEST(DrawWorldGl, ACraftAheadShowsItsBoxWhereTheProjectionPutsIt)
     other.flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
     other.presence = PRESENCE_IN_WORLD;
     other.region_ptr = &space;
-    other.radius = 20.0f;
     other.position = vec3d{200.0, 15.0, -40.0};
     other.orientation.position = other.position;
+    other.group = group_find_or_load("demo_fighter.3d");
+    ASSERT_NE(other.group, nullptr);
+    ASSERT_NE(other.group->model, nullptr);
+    other.radius = other.group->radius;
+    ASSERT_NE(dynamic_create_model(&other, 0), nullptr);
     fighter->next = &other;
     space.objects = fighter;
 
@@ -101,11 +122,15 @@ TEST(DrawWorldGl, ACraftAheadShowsItsBoxWhereTheProjectionPutsIt)
     back->release();
     ASSERT_EQ(pixels.size(), size_t(W) * H);
 
-    // The box's corners on the screen.
+    // The model lies inside the projection of its bounding box (the bounds
+    // of the whole node tree, in game axes), around the projected centre; the
+    // craft is to the right of and below the boresight.
+    vec3d lo, hi;
+    ASSERT_TRUE(dynamic_model_bounds(&other, &lo, &hi));
     double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
     for (int i = 0; i < 8; ++i) {
-        const vec3d c{other.position.x + ((i & 1) ? 20 : -20), other.position.y + ((i & 2) ? 20 : -20),
-                      other.position.z + ((i & 4) ? 20 : -20)};
+        const vec3d c{other.position.x + ((i & 1) ? hi.x : lo.x), other.position.y + ((i & 2) ? hi.y : lo.y),
+                      other.position.z + ((i & 4) ? hi.z : lo.z)};
         const Pixel p = project(c);
         x0 = std::min(x0, p.x);
         y0 = std::min(y0, p.y);
@@ -114,28 +139,18 @@ TEST(DrawWorldGl, ACraftAheadShowsItsBoxWhereTheProjectionPutsIt)
     }
     const Pixel centre = project(other.position);
     int lit = 0, outside = 0;
-    int lx0 = W, ly0 = H, lx1 = -1, ly1 = -1;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
             if ((pixels[size_t(y) * W + x] & 0xFFFFFFu) == 0) continue;
             ++lit;
-            lx0 = std::min(lx0, x);
-            ly0 = std::min(ly0, y);
-            lx1 = std::max(lx1, x);
-            ly1 = std::max(ly1, y);
-            if (x < x0 - 1.5 || x > x1 + 1.5 || y < y0 - 1.5 || y > y1 + 1.5) ++outside;
+            if (x < x0 - 3 || x > x1 + 3 || y < y0 - 3 || y > y1 + 3) ++outside;
         }
-    EXPECT_GT(lit, 40) << "the box's edges are drawn";
-    EXPECT_EQ(outside, 0) << "nothing lies outside the projected corners";
-    EXPECT_NEAR(lx0, x0, 1.5);
-    EXPECT_NEAR(lx1, x1, 1.5);
-    EXPECT_NEAR(ly0, y0, 1.5);
-    EXPECT_NEAR(ly1, y1, 1.5);
+    EXPECT_GT(lit, 4) << "the model is drawn";
+    EXPECT_EQ(outside, 0) << "nothing lies outside the projected box";
     EXPECT_GT(centre.x, W / 2) << "the craft lies to the right of the boresight";
     EXPECT_GT(centre.y, H / 2) << "and below it";
-    EXPECT_NEAR((lx0 + lx1) / 2.0, centre.x, 3.0);
-    EXPECT_NEAR((ly0 + ly1) / 2.0, centre.y, 3.0);
 
+    dynamic_free_model(&other);
     space.objects = nullptr;
     *fighter = saved_fighter;
     saved_fighter.model = nullptr;
@@ -148,6 +163,13 @@ TEST(DrawWorldGl, ACraftAheadShowsItsBoxWhereTheProjectionPutsIt)
     renderer.reset();
     AdapterList::Clear();
     SDL_DestroyWindow(window);
+    while (flush_model_groups()) {
+    }
+    renderer_primary_archive = saved_archive;
+    ResCloseAll();
+    ResClearSetup();
+    std::filesystem::current_path(saved_cwd);
 }
 
 }  // namespace
+

@@ -1,7 +1,7 @@
 // The frame of world drawing on the recording null device: the frame
 // viewport's field of view and near plane by region and zoom, the frame
-// centre values, the world left out behind the personnel scanner, the
-// stopgap boxes of the region's objects, and a frame without a region. Also
+// centre values, the world left out behind the personnel scanner, objects
+// without a model, and a frame without a region. Also
 // the viewport record's rules on the renderer.
 #include <unistd.h>
 
@@ -136,7 +136,7 @@ TEST_F(DrawWorldTest, TheFrameCentreIsHalfTheFullScreenClip)
     EXPECT_EQ(drawn_presence, -128);
 }
 
-TEST_F(DrawWorldTest, TheObjectsOfTheRegionAreDrawnAsBoxesAndTheScannerHidesTheWorld)
+TEST_F(DrawWorldTest, ObjectsWithoutAModelDrawNothingAndTheScannerHidesTheWorld)
 {
     dynamic other;
     other.flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
@@ -150,16 +150,9 @@ TEST_F(DrawWorldTest, TheObjectsOfTheRegionAreDrawnAsBoxesAndTheScannerHidesTheW
     space.objects = slot;
 
     draw_all();
-    ASSERT_EQ(line_draws(), 1) << "one batch of box edges";
+    EXPECT_EQ(line_draws(), 0) << "no stand-in boxes";
     for (const DrawRecord& d : draws())
-        if (d.state->fvf == 0x42u) {
-            EXPECT_EQ(d.primitive_count, 12u) << "the controlled craft is left out in its own cockpit";
-            std::vector<Vertex3D> v = vertices<Vertex3D>(d);
-            for (const Vertex3D& p : v) {
-                EXPECT_NEAR(std::fabs(p.x - 200.0f), 5.0f, 1e-4);
-                EXPECT_NEAR(std::fabs(p.y), 5.0f, 1e-4);
-            }
-        }
+        EXPECT_NE(d.call, "draw_indexed_primitive") << "nothing has a model to draw";
 
     int clears = 0;
     for (const CallRecord& c : renderer->device->calls) clears += c.name == "clear";
@@ -177,40 +170,6 @@ TEST_F(DrawWorldTest, TheObjectsOfTheRegionAreDrawnAsBoxesAndTheScannerHidesTheW
     for (const CallRecord& c : renderer->device->calls) clears += c.name == "clear";
     EXPECT_EQ(clears, 1) << "the screen is still cleared";
     perscan_shown = 0;
-
-    draws().clear();
-    external_view_on = 1;
-    camera_mode = 1;
-    external_distance = 2.0f;
-    slot->radius = 10.0f;
-    watched_object = slot;
-    view_state = 31;
-    draw_all();
-    int edges = 0;
-    for (const DrawRecord& d : draws())
-        if (d.state->fvf == 0x42u) edges += int(d.primitive_count);
-    EXPECT_EQ(edges, 24) << "the external camera shows the controlled craft too";
-    external_view_on = 0;
-    watched_object = nullptr;
-
-    // A scene object of the region's scene group (a station, say) too.
-    draws().clear();
-    model_group scene;
-    object_header station;
-    station.presence = PRESENCE_IN_WORLD;
-    station.radius = 50.0f;
-    station.position = vec3d{0.0, 0.0, 1000.0};
-    station.orientation.position = station.position;
-    scene.objects = &station;
-    space.scene = &scene;
-    view_state = 6;
-    draw_all();
-    edges = 0;
-    for (const DrawRecord& d : draws())
-        if (d.state->fvf == 0x42u) edges += int(d.primitive_count);
-    EXPECT_EQ(edges, 24) << "the station and the other craft";
-    space.scene = nullptr;
-    scene.objects = nullptr;
     space.objects = nullptr;
 }
 

@@ -1,0 +1,153 @@
+// Model groups made from the demo models: the model instance, the bounding
+// radius about the root pivot, one sub-group per child node (sharing the
+// node, not owning it), names with a trailing C, names that are no model,
+// the commander skin, and the collision test reaching the model's hull.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+
+#include "engine/graphics/texture_load.h"
+#include "engine/math/matrix4.h"
+#include "engine/math/vector4.h"
+#include "engine/models/model_instance.h"
+#include "platform/resource.h"
+#include "tests/support/testenv.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/group.h"
+#include "vxflight/hull.h"
+#include "vxflight/region.h"
+
+namespace {
+
+class DemoGroups : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_cwd_ = std::filesystem::current_path();
+        std::filesystem::current_path(testenv::data_dir());
+        ResCloseAll();
+        ResClearSetup();
+        ASSERT_TRUE(ResReadSetupFile("zksetup.ini"));
+        saved_archive_ = renderer_primary_archive;
+        renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
+        ASSERT_GT(renderer_primary_archive, 0);
+    }
+    void TearDown() override
+    {
+        for (model_group* g = group_cache_head; g; g = g->older)
+            g->flags = static_cast<int16_t>(g->flags & ~GROUP_KEPT);
+        while (flush_model_groups()) {
+        }
+        renderer_primary_archive = saved_archive_;
+        ResCloseAll();
+        ResClearSetup();
+        std::filesystem::current_path(saved_cwd_);
+    }
+    std::filesystem::path saved_cwd_;
+    int saved_archive_ = 0;
+};
+
+// The sub-group tree mirrors the node tree: same counts, the nodes
+// themselves, radii from the node boxes.
+void expect_tree(model_group* g, ModelInstance* node)
+{
+    ASSERT_EQ(g->model, node);
+    ASSERT_EQ(g->sub_count, node->ChildCount());
+    ASSERT_NE(g->owned, nullptr);  // inverse pivot
+    for (int i = 0; i < node->ChildCount(); ++i) {
+        model_group* sub = g->subs[i];
+        ASSERT_NE(sub, nullptr);
+        EXPECT_TRUE(sub->flags & GROUP_NODE);
+        EXPECT_EQ(sub->name, nullptr);
+        ModelInstance* child = node->GetChild(i);
+        const float r = std::fmax(std::sqrt(child->boundsMin.Dot(child->boundsMin)),
+                                  std::sqrt(child->boundsMax.Dot(child->boundsMax)));
+        EXPECT_FLOAT_EQ(sub->radius, r);
+        expect_tree(sub, child);
+    }
+}
+
+TEST_F(DemoGroups, AModelGroupCarriesTheModelAndATreeOfItsNodes)
+{
+    for (const char* file : {"icmk2.3d", "station_hq.3d", "demo_fighter.3d", "freighter.3d"}) {
+        SCOPED_TRACE(file);
+        model_group* g = group_load(file);
+        ASSERT_NE(g, nullptr);
+        ASSERT_NE(g->model, nullptr);
+        EXPECT_TRUE(g->flags & GROUP_CACHED);
+        EXPECT_FALSE(g->flags & GROUP_NODE);
+        EXPECT_EQ(group_cache_head, g);
+        expect_tree(g, g->model);
+        // The radius reaches the farthest box corner from the pivot.
+        Matrix4 pivot;
+        g->model->GetPivotMatrix(pivot);
+        Vector4 t;
+        pivot.GetTranslation(t);
+        const Vector4 lo = g->model->boundsMin, hi = g->model->boundsMax;
+        const float a = std::sqrt((t.x - lo.x) * (t.x - lo.x) + (t.y - lo.y) * (t.y - lo.y) +
+                                  (t.z - lo.z) * (t.z - lo.z));
+        const float b = std::sqrt((hi.x - t.x) * (hi.x - t.x) + (hi.y - t.y) * (hi.y - t.y) +
+                                  (hi.z - t.z) * (hi.z - t.z));
+        EXPECT_FLOAT_EQ(g->radius, std::fmax(a, b));
+        EXPECT_GT(g->radius, 1.0f);
+    }
+    // Flushing releases the trees without touching the nodes twice.
+    while (flush_model_groups()) {
+    }
+    EXPECT_EQ(group_cache_head, nullptr);
+}
+
+TEST_F(DemoGroups, TrailingCIsDroppedAndNonModelsGiveAnEmptyGroup)
+{
+    model_group* g = group_load("ICMK2.3DC");
+    ASSERT_NE(g, nullptr);
+    EXPECT_STREQ(g->name, "ICMK2.3D");
+    EXPECT_NE(g->model, nullptr);
+    EXPECT_EQ(group_find_or_load("icmk2.3dC"), g);
+
+    // No such model and no scene reader yet: a group without a model under
+    // the name as given.
+    model_group* none = group_load("no_such_thing.3d");
+    ASSERT_NE(none, nullptr);
+    EXPECT_STREQ(none->name, "no_such_thing.3d");
+    EXPECT_EQ(none->model, nullptr);
+    EXPECT_EQ(none->sub_count, 0);
+    EXPECT_EQ(group_cache_head, none);
+    EXPECT_EQ(group_load(nullptr), nullptr);
+}
+
+TEST_F(DemoGroups, ObjectsGetModelsAndTheirHullsAreHit)
+{
+    model_group* g = group_find_or_load("station_hq.3d");
+    ASSERT_NE(g, nullptr);
+    ASSERT_NE(g->model, nullptr);
+    object_header h;
+    h.flags = OBJFLAG_HEADER;
+    h.group = g;
+    ASSERT_NE(dynamic_create_model(&h, 0), nullptr);
+    ASSERT_NE(h.model, nullptr);
+    EXPECT_EQ(h.model->ChildCount(), g->model->ChildCount());
+
+    // A segment through the model's centre meets its hull; one far beside
+    // it does not.
+    Vector4 lo = g->model->boundsMin, hi = g->model->boundsMax;
+    const Vector4 c((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2);
+    const float span = 4.0f * g->radius;
+    float best = 1.0f;
+    EXPECT_TRUE(mesh_intersect(g, &best, Vector4(c.x, c.y, c.z - span), Vector4(c.x, c.y, c.z + span), false,
+                               0.0f));
+    EXPECT_LT(best, 1.0f);
+    best = 1.0f;
+    EXPECT_FALSE(mesh_intersect(g, &best, Vector4(c.x + span, c.y, c.z - span),
+                                Vector4(c.x + span, c.y, c.z + span), false, 0.0f));
+    // The game-axis bounds come from the model's vertices.
+    vec3d a, b;
+    EXPECT_TRUE(dynamic_model_bounds(&h, &a, &b));
+    EXPECT_LT(a.x, b.x);
+    dynamic_free_model(&h);
+}
+
+}  // namespace

@@ -1,0 +1,213 @@
+#include "vxflight/objdraw.h"
+
+#include <cmath>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+#include "engine/graphics/displaydevice.h"
+#include "engine/math/matrix4.h"
+#include "engine/math/vector4.h"
+#include "engine/models/mesh.h"
+#include "engine/models/model_instance.h"
+#include "vxflight/angles.h"
+#include "vxflight/camera.h"
+#include "vxflight/drawworld.h"
+#include "vxflight/dyn_access.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/g2d.h"
+#include "vxflight/g2d_batch3d.h"
+#include "vxflight/group.h"
+#include "vxflight/horizon.h"
+#include "vxflight/mainloop.h"
+#include "vxflight/region.h"
+#include "vxflight/scene.h"
+#include "vxflight/vxflight.h"
+#include "vxflight/vxmain.h"
+#include "vxflight/xpldefs.h"
+
+namespace {
+
+constexpr uint32_t DEBUG_BOX_COLOUR = 0xFFFFFF40u;
+
+// Hidden from this view: docked or cloaked ones in the target view, cloaked
+// ones (fully, with no reveal running) and the vanished tactical states in
+// the scene.
+bool hidden(const dynamic* d, uint8_t mode)
+{
+    if (mode == 0)
+        return d->cloak_state != 0 || d->tactical == 12 || d->tactical == 13;
+    return d->cloak_state == 2 && d->electrify_timer == 0;
+}
+
+// The twelve edges of the box of the group's bounds in game axes.
+void draw_debug_box(object_header* obj)
+{
+    model_group* g = obj->group;
+    if (!g || !g->model)
+        return;
+    Matrix4 pivot;
+    g->model->GetPivotMatrix(pivot);
+    if (!group_visit_parts(g, pivot) || !g->bounds)
+        return;
+    const vec3d& lo = g->bounds->first;
+    const vec3d& hi = g->bounds->second;
+    const vec3d a{lo.z, -lo.x, lo.y}, b{hi.z, -hi.x, hi.y};
+    LineBatch3D lines;
+    lines.SetColourArgb(DEBUG_BOX_COLOUR);
+    for (int i = 0; i < 8; ++i)
+        for (int bit = 1; bit < 8; bit <<= 1) {
+            if (i & bit)
+                continue;
+            const int j = i | bit;
+            lines.AddLine(float((i & 1) ? b.x : a.x), float((i & 2) ? b.y : a.y), float((i & 4) ? b.z : a.z),
+                          float((j & 1) ? b.x : a.x), float((j & 2) ? b.y : a.y), float((j & 4) ? b.z : a.z));
+        }
+}
+
+}  // namespace
+
+Matrix4* xform3d_to_model_matrix(Matrix4* out, const xform3d* x)
+{
+    const float* r = x->rotation.m;
+    float* m = out->m;
+    // Column k of the rotation is axis k.
+    m[0] = -r[1]; m[1] = -r[4]; m[2] = -r[7]; m[3] = 0.0f;
+    m[4] = r[2];  m[5] = r[5];  m[6] = r[8];  m[7] = 0.0f;
+    m[8] = r[0];  m[9] = r[3];  m[10] = r[6]; m[11] = 0.0f;
+    m[12] = float(x->position.x);
+    m[13] = float(x->position.y);
+    m[14] = float(x->position.z);
+    m[15] = 1.0f;
+    return out;
+}
+
+uint32_t object_planet_shine(const vec3d* position)
+{
+    vec3d n;
+    vec3d_normalize(&n, position);
+    const int64_t c = static_cast<int64_t>(vec3d_dot(&n, &sun_direction));
+    if (c <= -(int64_t(1) << 28))
+        return 0xFF000000u;
+    const int64_t t = std::min<int64_t>(c + (int64_t(1) << 28), int64_t(1) << 28);
+    const int32_t k = static_cast<int32_t>(3 * t);
+    uint32_t colour = 0xFF000000u;
+    for (int i = 0; i < 3; ++i) {
+        const uint32_t ch = static_cast<uint32_t>(mul_div(planet_light_colour[i], k, 0x3FFFFFFF)) & 0xFFu;
+        colour |= ch << (16 - 8 * i);
+    }
+    return colour;
+}
+
+void object_draw_model(region* r, object_header* obj, const xform3d* xform, uint8_t lit, uint8_t detail,
+                       uint8_t mode)
+{
+    if (lit == 0)
+        g2d_begin();
+    dynamic* d = obj && (obj->flags & OBJFLAG_DYNAMIC) ? static_cast<dynamic*>(obj) : nullptr;
+    bool small = false, forced = false;
+    if (d) {
+        small = object_def_is_grenade(d->def);
+        forced = object_def_is_person(d->def);
+        if (hidden(d, mode))
+            return;
+        if (d->def && object_def_leaves_wreck(d->def))
+            forced = true;
+    }
+    if (!g_renderer)
+        return;
+    g_renderer->PushWorldMatrix();
+    g_renderer->LoadWorldIdentity();
+    Matrix4 m;
+    xform3d_to_model_matrix(&m, xform);
+    g_renderer->LoadWorldMatrix(m);
+    const int presence = obj ? static_cast<int8_t>(obj->presence) : 0;
+    if (obj && obj->model && (presence <= 32 || forced)) {
+        if (presence > 0 && !forced)
+            detail = 0;
+        if (d) {
+            if (r && r->kind == 0 && planet_shine_light_id >= 0) {
+                const uint32_t colour = object_planet_shine(&obj->position);
+                if (colour != planet_shine_colour) {
+                    planet_shine_colour = colour;
+                    g_renderer->SetLightDiffuse(planet_shine_light_id, colour);
+                }
+            }
+        } else if (obj->flags & OBJFLAG_SHOT) {
+            lit = 0;
+        }
+        if (obj->flags & 0x10000u)
+            lit = 1;
+        g_renderer->PushState(RS_LIGHTING, lit);
+        g_renderer->PushState(RS_ALPHA_BLEND, 0);
+        ModelInstance* model = obj->model;
+        const float breakup = model->breakupForce;
+        if (obj->group && obj->group->model) {
+            Matrix4 world;
+            obj->group->model->GetWorldMatrix(world);
+            model->SetWorldMatrix(world);
+        }
+        g_renderer->PushState(RS_CULL_MODE, 2);
+        if (d && d->def && object_def_leaves_wreck(d->def))
+            model->breakupForce = 0.0f;
+        model->Draw(mode, detail, small ? 64.0f : 2.0f, 1);
+        model->breakupForce = breakup;
+        g2d_last_material = nullptr;
+        g_renderer->PopState(RS_CULL_MODE);
+        model->SetWorldMatrix(m);
+        g_renderer->PopState(RS_ALPHA_BLEND);
+        g_renderer->PopState(RS_LIGHTING);
+        if (DebugLog && debug_level > 2 && player_object &&
+            (obj == player_object || obj == player_object->target))
+            draw_debug_box(obj);
+    }
+    g_renderer->PopWorldMatrix();
+    if (lit == 0)
+        g2d_end();
+}
+
+void model_group_find_extremes(object_header* obj, ModelInstance* node, const Matrix4* matrix)
+{
+    if (!obj || !obj->group || !node)
+        return;
+    model_group* g = obj->group;
+    if (!matrix) {
+        if (g->flags & GROUP_BOUNDS_NEW)
+            return;
+        if (!g->bounds) {
+            g->bounds = static_cast<group_bounds*>(std::calloc(1, 240));
+            if (!g->bounds) {
+                alloc_failed("g2d", 2118);
+                return;
+            }
+        }
+        g->flags = static_cast<int16_t>(g->flags & ~(GROUP_BOUNDS_DONE | GROUP_HAS_BOUNDS));
+        for (int i = 0; i < 8; ++i)
+            g->bounds[1 + i / 2].first = g->bounds[1 + i / 2].second = vec3d{};
+    }
+    vec3d* slots = &g->bounds[1].first;
+    const Matrix4 identity;
+    for (int i = 0; i < node->ChildCount(); ++i)
+        model_group_find_extremes(obj, node->GetChild(i), &identity);
+    const Matrix4& mm = matrix ? *matrix : identity;
+    const Mesh* mesh = node->GetMesh();
+    // The built vertices once the mesh is prepared, else the file's points.
+    if (mesh && (mesh->vertices || mesh->positions))
+        for (int v = 0; v < mesh->vertexCount; ++v) {
+            const float* f = mesh->vertices ? mesh->vertices[v].position : mesh->positions + 3 * v;
+            Vector4 p(f[0], f[1], f[2]);
+            Vector4 q;
+            mm.TransformPoint(q, p);
+            const vec3d c{q.z, -q.x, q.y};
+            int s = 6;
+            if (c.x > slots[0].x) s = 0;
+            else if (c.x < slots[1].x) s = 1;
+            else if (c.y > slots[2].y) s = 2;
+            else if (c.y < slots[3].y) s = 3;
+            else if (c.z > slots[4].z) s = 4;
+            else if (c.z < slots[5].z) s = 5;
+            slots[s] = c;
+        }
+    if (!matrix)
+        g->flags = static_cast<int16_t>(g->flags | GROUP_BOUNDS_NEW);
+}

@@ -1,0 +1,410 @@
+#include "vxflight/scene.h"
+
+#include <cfloat>
+#include <cmath>
+
+#include "engine/effects/scenelight.h"
+#include "engine/graphics/displaydevice.h"
+#include "engine/graphics/shadermanager.h"
+#include "engine/math/matrix4.h"
+#include "engine/math/vector4.h"
+#include "engine/models/model_instance.h"
+#include "platform/settings.h"
+#include "vxflight/angles.h"
+#include "vxflight/camera.h"
+#include "vxflight/cockpit.h"
+#include "vxflight/drawworld.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/g2d.h"
+#include "vxflight/group.h"
+#include "vxflight/horizon.h"
+#include "vxflight/info.h"
+#include "vxflight/mainloop.h"
+#include "vxflight/objdraw.h"
+#include "vxflight/region.h"
+#include "vxflight/vxmain.h"
+
+int32_t sun_light_id = -1;
+int32_t planet_shine_light_id = -1;
+uint32_t planet_shine_colour = 0xFFFFFFFFu;
+int32_t planet_light_colour[3] = {255, 255, 255};
+int32_t planets_drawn = 0;
+float planet_depth_near = 0.0f, planet_depth_far = 0.0f;
+float object_depth_near = 0.0f, object_depth_far = 0.0f;
+
+namespace {
+
+constexpr float NOTHING_NEAR = 3.4028235e38f;
+constexpr uint32_t TRAIL_TRIANGLE = 0x100000u;
+constexpr uint32_t OWNER_RELATIVE = 0x20000u;
+
+// The planets' material and the moons': lit white, a little ambient.
+const gpu::Material planet_material = default_material;
+const gpu::Material moon_material = default_material;
+
+bool specular_lighting()
+{
+    return game_settings().SettingGetBool("SpecularLighting");
+}
+
+const region_site* site_of(const region* r, const object_header* h)
+{
+    if (!r || !r->sites)
+        return nullptr;
+    const unsigned idx = unsigned(uint16_t(h->def_index)) - unsigned(uint16_t(r->first_site_id));
+    return idx < unsigned(r->site_count) ? &r->sites[idx] : nullptr;
+}
+
+// The radius a site is drawn and measured with.
+float site_radius(const object_header* h, const region_site* s)
+{
+    if (s->inner_band != s->outer_band)
+        return h->radius * s->outer_band / 100.0f;
+    return h->radius;
+}
+
+void hand_viewport(Viewport& v, float near_plane, float far_plane)
+{
+    v.x = 0;
+    v.y = 0;
+    v.width = screen_width;
+    v.height = screen_height;
+    v.ortho = 0;
+    v.fov = field_of_view;
+    v.near_plane = near_plane;
+    v.far_plane = far_plane;
+    g_renderer->SetViewport(0, v);
+    g_renderer->SelectViewport(0);
+}
+
+Viewport planet_viewport, site_viewport, object_viewport_1, object_viewport_2;
+
+// The camera transform with the object's drawing placement: the position
+// is measured from the render origin (the camera is in the view matrix).
+xform3d object_placement(const object_header* h)
+{
+    xform3d t = h->orientation;
+    vec3d_sub(&t.position, &h->orientation.position, &render_origin);
+    return t;
+}
+
+void draw_object(region* r, object_header* h, const xform3d& t, uint8_t self)
+{
+    const int32_t saved = drawn_presence;
+    drawn_presence = h->presence;
+    object_draw_model(r, h, &t, 1, self, 1);
+    drawn_presence = saved;
+}
+
+void set_lights(region* r)
+{
+    if (sun_light_id < 0) {
+        sun_light_id = g_renderer->CreateLight();
+        if (planet_shine_light_id < 0)
+            planet_shine_light_id = g_renderer->CreateLight();
+    }
+    if (sun_light_id < 0)
+        return;
+    const float range = std::sqrt(3.4028234663852886e38f);
+    Vector4 dir(-float(sun_direction.x), -float(sun_direction.y), -float(sun_direction.z));
+    if (sun_direction.x == 0.0 && sun_direction.y == 0.0 && sun_direction.z == 0.0)
+        dir = Vector4(0.0f, 0.0f, 1.0f);
+    const bool surface = region_is_surface(r);
+    uint32_t ambient = 0xFF7F7F7Fu, diffuse = 0xFFFFFFFEu;
+    uint32_t specular = specular_lighting() ? 0x00FFFFFFu : 0u;
+    if (surface) {
+        int d = 0, a = 0, s = 0;
+        scene_surface_light_levels(720, specular_lighting(), &d, &a, &s);
+        SceneLight* light = SceneLight::Instance();
+        light->ambient[0] = a * 2.01f / 255.0f;
+        light->ambient[1] = a * 1.98f / 255.0f;
+        light->ambient[2] = a * 1.98f / 255.0f;
+        ambient = (0xFF000000u | uint32_t(a) * 0x010101u) & ~1u;
+        diffuse = (0xFF000000u | uint32_t(d) * 0x010101u) & ~1u;
+        specular = (uint32_t(s) * 0x010101u) & ~1u;
+    }
+    g_renderer->SetLightType(sun_light_id, 3);
+    g_renderer->SetLightDirection(sun_light_id, dir);
+    g_renderer->SetLightRange(sun_light_id, range);
+    g_renderer->SetLightAmbient(sun_light_id, ambient);
+    g_renderer->SetLightDiffuse(sun_light_id, diffuse);
+    g_renderer->SetLightSpecular(sun_light_id, specular);
+    g_renderer->SetLightAttenuation(sun_light_id, 1.0f, 0.0f, 0.0f);
+    g_renderer->SetLightPosition(sun_light_id, Vector4(0.0f, 0.0f, 0.0f));
+    g_renderer->SetLightFalloff(sun_light_id, 0.0f);
+    g_renderer->EnableLight(sun_light_id, true);
+    SceneLight::Instance()->SetDirection(Vector4(-dir.x, -dir.y, -dir.z));
+    if (planet_shine_light_id >= 0) {
+        g_renderer->SetLightType(planet_shine_light_id, 1);
+        g_renderer->SetLightRange(planet_shine_light_id, range);
+        g_renderer->SetLightAmbient(planet_shine_light_id, 0);
+        g_renderer->SetLightDiffuse(planet_shine_light_id, planet_shine_colour);
+        g_renderer->SetLightSpecular(planet_shine_light_id, 0);
+        g_renderer->SetLightAttenuation(planet_shine_light_id, 1.0f, 0.0f, 0.0f);
+        g_renderer->SetLightPosition(planet_shine_light_id, Vector4(0.0f, 0.0f, 0.0f));
+        g_renderer->SetLightFalloff(planet_shine_light_id, 0.0f);
+        g_renderer->EnableLight(planet_shine_light_id, !surface);
+    }
+}
+
+void site_pass(region* r, const xform3d* camera, uint8_t* first_viewport)
+{
+    for (object_header* h = region_first_object(r); h; h = region_next_object(r)) {
+        if (!(h->flags & OBJFLAG_HEADER))
+            continue;
+        const region_site* s = site_of(r, h);
+        if (!s)
+            continue;
+        if (info_site_is_planetary(s->type)) {
+            vec3d p;
+            scene_camera_point(&p, &h->position, camera);
+            const float radius = site_radius(h, s);
+            if (*first_viewport) {
+                hand_viewport(planet_viewport, planet_depth_near * 0.95f, planet_depth_far * 1.05f);
+                *first_viewport = 0;
+            }
+            const Matrix4 identity;
+            if (!g_renderer->IsSphereVisible(identity, Vector4(float(p.x), float(p.y), float(p.z)), radius, 0.0f))
+                continue;
+            g2d_set_material(s->type == 2 ? &moon_material : &planet_material);
+            const int level = planets_drawn < 4 ? scene_planet_detail(&p, h->radius) : -1;
+            if (level >= 0) {
+                planet_draw(h, level, 1);
+                ++planets_drawn;
+            } else {
+                planet_draw(h, 0, 0);
+            }
+            continue;
+        }
+        if (s->type == 10 || s->type == 12) {
+            if (!DebugLog && view_state != 32)
+                continue;
+        } else if (s->type >= 4 && s->type <= 7) {
+            continue;
+        }
+        if (*first_viewport) {
+            hand_viewport(site_viewport, planet_depth_near * 0.95f, planet_depth_far * 1.05f);
+            *first_viewport = 0;
+        }
+        if (h->presence == PRESENCE_OUTSIDE || !h->group)
+            continue;
+        draw_object(r, h, object_placement(h), 1);
+    }
+}
+
+}  // namespace
+
+void scene_surface_light_levels(int t, bool specular_on, int* diffuse, int* ambient, int* specular)
+{
+    int32_t a = 0, b = 0x10000, c = 0;
+    if (t >= 300 && t < 480) {
+        a = c = mul_div(0x10000, t - 300, 180);
+        b = 0x10000 - a;
+    } else if (t >= 480 && t <= 1080) {
+        a = c = 0x10000;
+        b = 0;
+    } else if (t > 1080 && t <= 1260) {
+        a = c = 0x10000 - mul_div(0x10000, t - 1080, 180);
+        b = mul_div(0x10000, t - 1080, 180);
+    }
+    *diffuse = a * 255 / 0x10000;
+    *ambient = 63 + b * -47 / 0x10000;
+    *specular = specular_on ? c * 255 / 0x10000 : 0;
+}
+
+int scene_planet_detail(const vec3d* p, float radius)
+{
+    if (!vec3d_within(p, 80.0f * radius))
+        return -1;
+    int level = 7;
+    while (level != 0 && vec3d_within(p, float(1 << level) * radius))
+        --level;
+    return level;
+}
+
+vec3d* scene_camera_point(vec3d* out, const vec3d* world, const xform3d* view)
+{
+    vec3d d;
+    vec3d_sub(&d, world, &render_origin);
+    mat3f_transform(out, &d, &view->rotation);
+    vec3d_add_to(out, &view->position);
+    return out;
+}
+
+bool depth_range_in_front(const vec3d* point, float radius)
+{
+    return point->z + radius >= 0.0;
+}
+
+void depth_range_extend(vec3d point, float radius)
+{
+    const float d = std::sqrt(float(point.x * point.x + point.y * point.y + point.z * point.z));
+    object_depth_near = std::fmin(object_depth_near, d - radius);
+    if (d + radius > object_depth_far && d + radius < 2000000.0f)
+        object_depth_far = d + radius;
+}
+
+void region_depth_ranges(region* r, const xform3d* camera)
+{
+    planet_depth_near = NOTHING_NEAR;
+    planet_depth_far = 0.0f;
+    object_depth_near = NOTHING_NEAR;
+    object_depth_far = 0.0f;
+    for (object_header* h = region_first_object(r); h; h = region_next_object(r)) {
+        if (!(h->flags & (OBJFLAG_HEADER | TRAIL_TRIANGLE)))
+            continue;
+        const region_site* s = site_of(r, h);
+        if (s && !(h->flags & TRAIL_TRIANGLE) && !((s->type >= 4 && s->type <= 7) || s->type == 10)) {
+            vec3d p;
+            scene_camera_point(&p, &h->position, camera);
+            const float radius = site_radius(h, s);
+            if (depth_range_in_front(&p, radius)) {
+                const float d = std::sqrt(float(p.x * p.x + p.y * p.y + p.z * p.z));
+                planet_depth_near = std::fmin(planet_depth_near, (d - radius) * 0.5f);
+                planet_depth_far = std::fmax(planet_depth_far, d + radius);
+                if (s->inner_band != s->outer_band) {
+                    const float v = planet_draw_mesh(h, 1, camera);
+                    if (v != -1.0f && v < planet_depth_near)
+                        planet_depth_near = v;
+                }
+            }
+            continue;
+        }
+        if (h == player_object && !external_view_on)
+            continue;
+        if (!h->group)
+            continue;
+        vec3d p;
+        scene_camera_point(&p, &h->position, camera);
+        if (depth_range_in_front(&p, h->radius)) {
+            const bool breaking = h->model && h->model->breakupClock != 0;
+            depth_range_extend(p, h->radius * (breaking ? 5.0f : 1.3f));
+        }
+        // A moving record also reaches back to where it was (beams).
+        if ((h->flags & OBJFLAG_MOVING) == OBJFLAG_SHOT) {
+            const shot* sh = static_cast<const shot*>(h);
+            vec3d q;
+            if (h->flags & OWNER_RELATIVE) {
+                if (!sh->owner)
+                    continue;
+                vec3d_add(&q, &sh->prev_position, &sh->owner->position);
+            } else {
+                q = sh->prev_position;
+            }
+            scene_camera_point(&p, &q, camera);
+            if (depth_range_in_front(&p, h->radius))
+                depth_range_extend(p, h->radius);
+        }
+    }
+    object_depth_near -= 500.0f;
+    object_depth_far += 500.0f;
+    if (object_depth_near <= 1.0f)
+        object_depth_near = 1.0f;
+    else if (object_depth_near >= 2000000.0f)
+        object_depth_near = 0.1f;
+    if (object_depth_far < 1.0f)
+        object_depth_far = 1.0f;
+    if (planet_depth_near <= 100.0f)
+        planet_depth_near = 100.0f;
+}
+
+void region_draw_second_pass(region* r, xform3d camera, uint8_t* first_viewport)
+{
+    g_renderer->PushViewMatrix();
+    Matrix4 view;
+    xform3d_to_matrix(&view, &camera);
+    g_renderer->LoadViewMatrix(view);
+    region_scene_heights(r, &camera, &render_origin);
+    for (object_header* h = region_first_object(r); h; h = region_next_object(r)) {
+        h->flags &= ~1u;
+        uint8_t self = 1;
+        if (h == player_object && !external_view_on && view_state != 32 && !(view_state == 24 && zoom_factor == 1.0f))
+            self = 0;
+        if (!(h->flags & OBJFLAG_HEADER))
+            continue;
+        if (!g2d_begun)
+            g2d_begin();
+        if (site_of(r, h) || h->presence == PRESENCE_OUTSIDE || !h->group)
+            continue;
+        if (*first_viewport) {
+            hand_viewport(object_viewport_1, object_depth_near * 0.95f, object_depth_far * 1.05f);
+            *first_viewport = 0;
+        }
+        draw_object(r, h, object_placement(h), self);
+    }
+    if (!g2d_begun)
+        g2d_begin();
+    for (object_header* h = region_first_object(r); h; h = region_next_object(r)) {
+        h->flags &= ~1u;
+        if (!(h->flags & OBJFLAG_HEADER) || (h->flags & OBJFLAG_MOVING) || !h->group)
+            continue;
+        const region_site* s = site_of(r, h);
+        if (!s || s->type < 4 || s->type > 7)
+            continue;
+        if (*first_viewport) {
+            hand_viewport(object_viewport_2, object_depth_near * 0.95f, object_depth_far * 1.05f);
+            *first_viewport = 0;
+        }
+        draw_object(r, h, object_placement(h), 1);
+    }
+    g_renderer->PopViewMatrix();
+    if (sun_light_id >= 0)
+        g_renderer->EnableLight(sun_light_id, false);
+    if (planet_shine_light_id >= 0)
+        g_renderer->EnableLight(planet_shine_light_id, false);
+}
+
+void region_draw_scene(region* r)
+{
+    ShaderManager::Instance()->ResetFrameLists();
+    if (!r || !g_renderer)
+        return;
+    g2d_last_material = nullptr;
+    g_renderer->PushState(RS_LIGHTING, 1);
+    set_lights(r);
+    planets_drawn = 0;
+    uint8_t first_viewport = 0;
+    if (region_is_surface(r)) {
+        region_draw_environment(r, &camera_transform, &first_viewport);
+        g_renderer->SetState(RS_FOG, 0);
+    } else {
+        g_renderer->ClearQuadQueue();
+        weather_node_show(false);
+        first_viewport = 1;
+        region_depth_ranges(r, &camera_transform);
+        g_renderer->PushViewMatrix();
+        Matrix4 view;
+        xform3d_to_matrix(&view, &camera_transform);
+        g_renderer->LoadViewMatrix(view);
+        site_pass(r, &camera_transform, &first_viewport);
+        first_viewport = 1;
+        g_renderer->PopViewMatrix();
+        region_draw_second_pass(r, camera_transform, &first_viewport);
+        g_renderer->PushViewMatrix();
+        g_renderer->LoadViewMatrix(view);
+        g_renderer->DrawQueuedQuads();
+        g_renderer->PopViewMatrix();
+        region_draw_trails(r, &camera_transform);
+    }
+    g_renderer->PopState(RS_LIGHTING);
+}
+
+// ---- passes built later ------------------------------------------------------------------
+
+void region_draw_environment(region* r, const xform3d* camera, uint8_t* first_viewport)
+{
+    region_draw_second_pass(r, *camera, first_viewport);
+}
+
+void weather_node_show(bool) {}
+
+void region_draw_trails(region*, const xform3d*) {}
+
+void asteroid_field_draw(region*, const xform3d*) {}
+
+void planet_draw(object_header*, int, int) {}
+
+float planet_draw_mesh(object_header*, int, const xform3d*)
+{
+    return -1.0f;
+}

@@ -1,0 +1,63 @@
+#pragma once
+// The region scene pass: the sun and planet-shine lights, the depth ranges
+// of the planets and of the other objects, the site pass, the object pass
+// and the queued quads. region_draw_scene itself is declared in g2d.h.
+
+#include <cstdint>
+
+#include "vxflight/vecmath.h"
+
+struct region;
+struct region_site;
+struct xform3d;
+struct object_header;
+
+// Renderer lights (-1 until made on first use).
+extern int32_t sun_light_id;
+extern int32_t planet_shine_light_id;
+// The planet-shine light's current diffuse colour.
+extern uint32_t planet_shine_colour;
+// The planet light colour (0..255 a channel) the planet textures keep.
+extern int32_t planet_light_colour[3];
+// Planets drawn with detail this frame (at most 4).
+extern int32_t planets_drawn;
+// This frame's depth ranges.
+extern float planet_depth_near, planet_depth_far;
+extern float object_depth_near, object_depth_far;
+
+// The light levels of a planet surface at local time t (minutes): diffuse,
+// ambient and specular, 0..255 (specular 0 with specular lighting off).
+void scene_surface_light_levels(int t, bool specular_on, int* diffuse, int* ambient, int* specular);
+// The planet detail level (0..7) for a camera-space centre of a planet of
+// that radius: 7, stepped down while the centre lies within 2^(level-1)
+// radii; -1 beyond 80 radii (drawn without detail).
+int scene_planet_detail(const vec3d* p, float radius);
+
+// The camera-space point of a world position under the view transform.
+vec3d* scene_camera_point(vec3d* out, const vec3d* world, const xform3d* view);
+// point.z + radius >= 0.
+bool depth_range_in_front(const vec3d* point, float radius);
+// Widens the object range by the point's distance +- radius (far only
+// below 2,000,000).
+void depth_range_extend(vec3d point, float radius);
+// Measures the four depth values of the frame.
+void region_depth_ranges(region* r, const xform3d* camera);
+// The object pass; a set flag hands the object viewport to the renderer
+// before the first object and is cleared.
+void region_draw_second_pass(region* r, xform3d camera, uint8_t* first_viewport);
+
+// Declared for the passes built later:
+// The planet-surface environment and weather. For now: the object pass.
+void region_draw_environment(region* r, const xform3d* camera, uint8_t* first_viewport);
+// Shows or hides the weather node. For now: nothing (no weather node).
+void weather_node_show(bool shown);
+// The region's trails, beams and sprites. For now: nothing.
+void region_draw_trails(region* r, const xform3d* camera);
+// The asteroid fields of the region. For now: nothing.
+void asteroid_field_draw(region* r, const xform3d* camera);
+// A planet or moon at a detail level (0..7; with_detail 0: the far form).
+// For now: nothing (no planet drawing yet).
+void planet_draw(object_header* planet, int level, int with_detail);
+// The nearest depth of a planet's surface mesh in view; -1.0 when none.
+// For now: -1.0.
+float planet_draw_mesh(object_header* planet, int flag, const xform3d* camera);
