@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <set>
@@ -214,6 +216,7 @@ void record_snapshot(const std::vector<dynamic*>& craft, std::vector<uint8_t>& s
 class TwoWings : public Tactics {
 protected:
     std::vector<dynamic*> craft;
+    int max_shots = 0;
 
     void build()
     {
@@ -250,6 +253,7 @@ protected:
         for (int frame = 0; frame < frames; ++frame) {
             region_update_objects(100, &space, 0);
             record_snapshot(craft, states, frame, seen);
+            max_shots = std::max(max_shots, shot_count(space));
         }
         return seen;
     }
@@ -272,6 +276,7 @@ TEST_F(TwoWings, EveryTransitionIsATacticalOneAndTheRunRepeats)
     const int frames = 3000;
     const std::vector<Transition> first = run(frames);
     ASSERT_FALSE(first.empty());
+    EXPECT_GT(max_shots, 0);   // the pursuers fire
     for (const Transition& t : first)
         EXPECT_TRUE(listed.count({std::get<2>(t), std::get<3>(t)}))
             << "frame " << std::get<0>(t) << " craft " << std::get<1>(t) << ": " << std::get<2>(t) << " -> "
