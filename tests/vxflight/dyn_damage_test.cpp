@@ -51,8 +51,18 @@ protected:
     {
         dynamic_sound_trace = nullptr;
         opt_invulnerable = 0;
-        for (int s : used_slots)
-            craft_slot_reset(&craft_slots[s]);
+        for (int s : used_slots) {
+            craft_slot* cs = &craft_slots[s];
+            craft_slot_reset(cs);
+            // Nothing of this fixture stays reachable from the global slots.
+            cs->def = nullptr;
+            cs->cls = nullptr;
+            cs->region_ptr = nullptr;
+            cs->presence = 0;
+            for (dynamic*& d : cs->deployed)
+                d = nullptr;
+        }
+        last_player_object = nullptr;
         WorldFixture::TearDown();
     }
 
