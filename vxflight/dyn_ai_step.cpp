@@ -21,6 +21,8 @@
 #include "vxflight/transition.h"
 #include "vxflight/vxsound.h"
 
+void (*dyn_ai_queue_voice)(const char* wav_name, int ttl) = sound_queue_voice;
+
 namespace {
 
 bool in_world(const dynamic* o)
@@ -174,7 +176,7 @@ void warn_player(dynamic* obj, dynamic* before)
         return;
     if (!alliance_is_hostile(obj, me, false) || me->slot_index == SLOT_ON_FOOT)
         return;
-    sound_queue_voice("VXV3.WAV", 4000);
+    dyn_ai_queue_voice("VXV3.WAV", 4000);
 }
 
 void idle_step(dynamic* obj)

@@ -6,12 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "tests/vxflight/dyn_ai_stand_ins.h"
 #include "tests/vxflight/launch_fixture.h"
 #include "vxflight/dyn_ai.h"
 #include "vxflight/dyn_ai_fields.h"
 #include "vxflight/transition.h"
+#include "vxflight/vxsound.h"
 
 namespace {
 
@@ -253,6 +256,40 @@ TEST_F(CraftAi, WalkingStatesCycle)
     craft_ai(d);
     EXPECT_EQ(dyn_ai_test::draws, before + 1);
     EXPECT_TRUE(d->tactical == TACTICAL_WALK_TURN_LEFT || d->tactical == TACTICAL_WALK_TURN_RIGHT);
+}
+
+std::vector<std::string> voices;
+void record_voice(const char* wav, int ttl)
+{
+    voices.push_back(std::string(wav) + " " + std::to_string(ttl));
+}
+
+TEST_F(CraftAi, AHostileTurningOnThePlayersCraftIsAnnouncedOnce)
+{
+    voices.clear();
+    dyn_ai_queue_voice = record_voice;
+    dynamic* me = make(space, STATION, {0, 0, 0});
+    dynamic* raider = make(space, FIGHTER, {3000, 0, 0});
+    enemies(me, raider);
+    player_object = me;
+    me->slot_index = SLOT_FIRST_FIGHTER;
+    raider->order = ORDER_SAD;
+    raider->tactical = TACTICAL_TARGET_SEARCH;
+    craft_ai(raider);
+    EXPECT_EQ(raider->target, me);
+    craft_ai(raider);   // already its target: no second warning
+    const std::vector<std::string> expected = {"VXV3.WAV 4000"};
+    EXPECT_EQ(voices, expected);
+    // The player on foot is not warned.
+    voices.clear();
+    raider->target = nullptr;
+    me->slot_index = SLOT_ON_FOOT;
+    craft_ai(raider);
+    EXPECT_EQ(raider->target, me);
+    EXPECT_TRUE(voices.empty());
+    me->slot_index = SLOT_NONE;
+    player_object = nullptr;
+    dyn_ai_queue_voice = sound_queue_voice;
 }
 
 }  // namespace
