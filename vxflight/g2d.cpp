@@ -3,6 +3,7 @@
 // primitive queues its vertices in a LineBatch2D made on the stack; the
 // batch draws them when it goes out of scope.
 #include "vxflight/g2d.h"
+#include "vxflight/horizon.h"
 
 #include <utility>
 
@@ -514,4 +515,7 @@ void g2d_queue_clear() {}
 
 void g2d_text(const char*, int, int, int, int, int, int) {}
 
-void g2d_shutdown() {}
+void g2d_shutdown()
+{
+    skybox_release();
+}

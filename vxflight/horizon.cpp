@@ -1,16 +1,277 @@
 #include "vxflight/horizon.h"
 
-void horizon_reset_stars() {}
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <strings.h>
+
+#include "engine/graphics/batch2d.h"
+#include "engine/graphics/colourtable.h"
+#include "engine/graphics/displaydevice.h"
+#include "engine/graphics/skybox.h"
+#include "engine/graphics/texture_load.h"
+#include "engine/math/matrix4.h"
+#include "host/win/crand.h"
+#include "platform/resource.h"
+#include "platform/settings.h"
+#include "vxflight/angles.h"
+#include "vxflight/camera.h"
+#include "vxflight/drawworld.h"
+#include "vxflight/g2d.h"
+#include "vxflight/objdraw.h"
+#include "vxflight/region.h"
+#include "vxflight/scene.h"
+#include "vxflight/vxmain.h"
 
 uint8_t star_field_placed = 0;
+vec3d sun_direction{0.0, -1.0, 0.0};
+vec3d sun_view_direction;
+int32_t sun_on_screen = 0;
+vec3d star_positions[STAR_COUNT];
+uint32_t star_colours[STAR_COUNT];
 
-vec3d sun_direction;
+namespace {
 
-void skybox_draw(const xform3d*, region*) {}
+SkyBox* skybox = nullptr;
+// The display name of the region whose sky box is loaded (a copy: the
+// region record may go before the sky box does).
+std::string skybox_region;
+uint32_t skybox_ambient = ColourTable::NOT_FOUND;
+ColourTable skybox_colours;
+Viewport skybox_viewport;
 
-void space_background_draw(region*, const xform3d*, int)
+double rand_unit()
 {
-    star_field_placed = 1;
+    return crt_rand() * 2.0 / 32767.0 - 1.0;
+}
+
+void read_colour_table()
+{
+    for (int handle : {renderer_primary_archive, renderer_secondary_archive}) {
+        if (handle <= 0)
+            continue;
+        ResMember* m = ResFindMember(handle, "skybox.ini");
+        if (!m)
+            continue;
+        const unsigned char* text = ResReadMember(handle, m);
+        if (!text)
+            continue;
+        skybox_colours.Parse(reinterpret_cast<const char*>(text), size_t(m->size));
+        return;
+    }
+}
+
+// The texture format the "SpaceBackground" setting asks for; 0 for none.
+int background_format()
+{
+    const char* s = game_settings().SettingGetString("SpaceBackground");
+    if (!s)
+        s = "32";
+    if (strcasecmp(s, "16") == 0)
+        return 23;
+    if (strcasecmp(s, "32") == 0)
+        return 20;
+    return 0;
+}
+
+void set_point_size(float size)
+{
+    uint32_t bits = 0;
+    std::memcpy(&bits, &size, sizeof bits);
+    g_renderer->device->set_render_state(gpu::rs::point_size, bits);
+}
+
+}  // namespace
+
+void horizon_star_place(const vec3d* centre, int i, bool scattered)
+{
+    vec3d v;
+    double len = 0.0;
+    do {
+        v = vec3d{rand_unit(), rand_unit(), rand_unit()};
+        len = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
+    } while (len == 0.0);
+    const double scale = scattered ? crt_rand() * 30000.0 / 32767.0 / len : 27000.0 / len;
+    star_positions[i] = vec3d{centre->x + v.x * scale, centre->y + v.y * scale, centre->z + v.z * scale};
+}
+
+void horizon_reset_stars()
+{
+    vec3d raw;
+    for (;;) {
+        double c[3];
+        for (double& x : c) {
+            const int v = crt_rand();
+            x = (crt_rand() & 1) ? v : -v;
+        }
+        if (c[0] != 0.0 && c[1] != 0.0 && c[2] != 0.0) {
+            raw = vec3d{c[0], c[1], c[2]};
+            break;
+        }
+    }
+    vec3d_normalize(&sun_direction, &raw);
+    for (int i = 0; i < STAR_COUNT; ++i) {
+        horizon_star_place(&camera_anchor, i, true);
+        uint32_t channel[3];
+        for (uint32_t& ch : channel)
+            ch = uint32_t((1.0 - crt_rand() * 0.5 / 32767.0) * 255.0);
+        star_colours[i] = 0xC0000000u + channel[0] * 65536u + channel[1] * 256u + channel[2];
+    }
+}
+
+int sky_day_angle(int minutes)
+{
+    return ((minutes + 1440) % 1440) * 65536 / 1440;
+}
+
+void sky_orientation_update(region* r, int kind, xform3d* out, const xform3d* camera)
+{
+    *out = *camera;
+    if (kind != 0) {
+        // The terrain engine's planet clock is not read here yet: local
+        // time 0, the sun at the day angle of midnight.
+        (void)r;
+        const int a = sky_day_angle(0);
+        xform3d_rotate_x(out, uint32_t(-a) * 65536u);
+        const float* m = out->rotation.m;
+        sun_view_direction = vec3d{-m[2], -m[5], -m[8]};
+        Matrix4 rot;
+        rot.RotateX(float(a) / 65536.0f * 360.0f);
+        sun_direction = vec3d{-rot.m[8], -rot.m[9], -rot.m[10]};
+        return;
+    }
+    xform3d sun;
+    xform3d_reset(&sun);
+    xform3d_rotate_z(&sun, 0xC4D00000u);
+    xform3d_rotate_y(&sun, 0x105B0000u);
+    const vec3d axis{sun.rotation.m[0], sun.rotation.m[3], sun.rotation.m[6]};
+    vec3d_normalize(&sun_direction, &axis);
+    mat3f_transform(&sun_view_direction, &sun_direction, &out->rotation);
+}
+
+bool sun_screen_point(const vec3d* v, int w, int h, int* x, int* y)
+{
+    if (!(v->z > 4.76837e-7))
+        return false;
+    *x = int(w / 2 + (w / 2) * v->x / v->z);
+    *y = int(h / 2 - (w / 2) * v->y / v->z);
+    return *x >= 0 && *x < w - 1 && *y >= 0 && *y < h - 1;
+}
+
+bool star_screen_point(const vec3d* v, int w, int h, int* x, int* y)
+{
+    if (!(v->z > 0.0))
+        return false;
+    *x = w / 2 + (int(2.0 * w * v->x / v->z) >> 2);
+    *y = h / 2 - (int(2.0 * w * v->y / v->z) >> 2);
+    return *x >= 0 && *x < w - 1 && *y >= 0 && *y < h - 1;
+}
+
+void skybox_draw(const xform3d* camera, region* r)
+{
+    if (!g_renderer || !r)
+        return;
+    const char* display = r->display ? r->display : "";
+    if (!skybox)
+        skybox_region.clear();
+    if (skybox && strcasecmp(display, skybox_region.c_str()) != 0) {
+        delete skybox;
+        skybox = nullptr;
+    }
+    skybox_region = display;
+    if (!skybox) {
+        const int format = background_format();
+        if (format == 0) {
+            g_renderer->Clear(1);
+            return;
+        }
+        skybox = new SkyBox(2000.0f, 0xFFFFFF);
+        const char* name = r->third ? r->third : "";
+        skybox->Load(name, ".png", format);
+        if (skybox_colours.Size() == 0)
+            read_colour_table();
+        const char* base = std::strrchr(name, '\\');
+        skybox_ambient = skybox_colours.Lookup(base ? base + 1 : name);
+    }
+    g_renderer->SetState(RS_AMBIENT, skybox_ambient);
+    Viewport& v = skybox_viewport;
+    v.x = 0;
+    v.y = 0;
+    v.width = screen_width;
+    v.height = screen_height;
+    v.ortho = 0;
+    v.fov = field_of_view;
+    v.near_plane = 1.0f;
+    v.far_plane = 10000.0f;
+    g_renderer->SetViewport(3, v);
+    g_renderer->SelectViewport(3);
+    g_renderer->LoadViewIdentity();
+    g_renderer->LoadWorldIdentity();
+    Matrix4 m;
+    xform3d_to_model_matrix(&m, camera);
+    m.ClearTranslation();
+    skybox->SetMatrix(m);
+    g_renderer->SetState(RS_DEPTH_TEST, 0);
+    g_renderer->SetState(RS_DEPTH_WRITE, 0);
+    skybox->Draw();
+    if (screen_flash_level > 0)
+        g2d_flash_overlay();
+}
+
+void skybox_release()
+{
+    delete skybox;
+    skybox = nullptr;
+    skybox_region.clear();
+}
+
+void space_background_draw(region* r, const xform3d* camera, int)
+{
+    if (!star_field_placed) {
+        horizon_reset_stars();
+        star_field_placed = 1;
+    }
+    const int kind = r ? r->kind : 0;
+    xform3d stars;
+    sky_orientation_update(r, kind, &stars, camera);
+    sun_on_screen = 0;
+    const int w = screen_width, h = screen_height;
+    int x = 0, y = 0;
+    if (sun_screen_point(&sun_view_direction, w, h, &x, &y)) {
+        // The glare picture waits for the bitmap texture cache; the flag is
+        // what the lens flares read.
+        sun_on_screen = 1;
+    }
+    if (kind != 0)
+        return;
+    asteroid_field_draw(r, camera);
+    if (!g_renderer || !game_settings().SettingGetBool("DynamicStarsFX") || view_state == 32)
+        return;
+    const bool ready = g_renderer->IsReady() && g_renderer->device;
+    if (ready)
+        set_point_size(1.2f);
+    {
+        LineBatch2D points;
+        points.SetBlend(gpu::blend::src_alpha, gpu::blend::one);
+        for (int i = 0; i < STAR_COUNT; ++i) {
+            vec3d d, v;
+            vec3d_sub(&d, &star_positions[i], &camera_anchor);
+            mat3f_transform(&v, &d, &stars.rotation);
+            if (v.x * v.x + v.y * v.y + v.z * v.z > 9e8) {
+                horizon_star_place(&camera_anchor, i, false);
+                vec3d_sub(&d, &star_positions[i], &camera_anchor);
+                mat3f_transform(&v, &d, &stars.rotation);
+                if (v.x * v.x + v.y * v.y + v.z * v.z > 9e8)
+                    continue;
+            }
+            if (star_screen_point(&v, w, h, &x, &y)) {
+                points.SetColourArgb(star_colours[i]);
+                points.Plot(x, y + 1);
+            }
+        }
+    }
+    if (ready)
+        set_point_size(1.0f);
 }
 
 void lens_flare_draw(region*) {}

@@ -8,21 +8,46 @@
 struct region;
 struct xform3d;
 
-// Re-seeds the star background (a random direction and 1,024 stars).
+constexpr int STAR_COUNT = 1024;
+
+// Re-seeds the star background: a random sun direction (until the next
+// frame sets it), 1,024 stars scattered up to 30,000 around the camera
+// anchor with colours of 127-255 a channel and alpha 0xC0.
 void horizon_reset_stars();
+// Puts star i around the centre: scattered up to 30,000 away, or at 27,000.
+void horizon_star_place(const vec3d* centre, int i, bool scattered);
 
 // Clear: the next space_background_draw places its stars again around the
 // camera (the view setters clear it).
 extern uint8_t star_field_placed;
-// Draws the region's sky box around the camera (space regions). For now:
-// nothing (no sky box yet).
-void skybox_draw(const xform3d* camera, region* r);
-// Sets the sun for the frame and draws the sun's glare and the stars. For
-// now: marks the stars placed; nothing is drawn.
-void space_background_draw(region* r, const xform3d* camera, int flag);
-// The lens flares of the sun. For now: nothing (no sun yet).
-void lens_flare_draw(region* r);
+extern vec3d star_positions[STAR_COUNT];
+extern uint32_t star_colours[STAR_COUNT];
 
-// The unit direction of the sun for the frame (the zero vector while no sun
-// is set).
+// The unit direction toward the sun in world axes, its direction in camera
+// axes this frame, and whether its screen point lies on the screen.
 extern vec3d sun_direction;
+extern vec3d sun_view_direction;
+extern int32_t sun_on_screen;
+
+// Draws the region's sky box around the camera (space regions): the sky of
+// the region's sky-box name, kept while the regions' display names agree,
+// with the ambient colour "skybox.ini" gives it; no sky box (the colour
+// buffer cleared) unless "SpaceBackground" is "16" or "32".
+void skybox_draw(const xform3d* camera, region* r);
+// Frees the sky box (shutdown, planet frames).
+void skybox_release();
+// The day angle (16-bit) of a local time in minutes.
+int sky_day_angle(int minutes);
+// Sets the sun for the frame and the orientation the stars are seen with.
+// On planets the local time is taken as 0 until the terrain clock is read.
+void sky_orientation_update(region* r, int kind, xform3d* out, const xform3d* camera);
+// Screen points of the sun (both axes scaled by w/2) and of a star; false
+// off the screen or behind the camera.
+bool sun_screen_point(const vec3d* v, int w, int h, int* x, int* y);
+bool star_screen_point(const vec3d* v, int w, int h, int* x, int* y);
+// Sets the sun for the frame, flags it on screen, brings the asteroid
+// fields up to date and draws the stars (space, "DynamicStarsFX" on, not
+// in the tactical map).
+void space_background_draw(region* r, const xform3d* camera, int flag);
+// The lens flares of the sun. For now: nothing.
+void lens_flare_draw(region* r);

@@ -1,6 +1,6 @@
 // One frame of the flight screen on the OpenGL device in a hidden window: a
-// craft ahead of the player's fighter shows as its lit demo model, on the
-// pixels the frame's projection gives for its bounding sphere.
+// craft ahead of the player's fighter shows as its lit demo model (over the
+// sky and stars), on the pixels the frame's projection gives for its box.
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
 
@@ -109,18 +109,23 @@ TEST(DrawWorldGl, ACraftAheadShowsItsModelWhereTheProjectionPutsIt)
     ASSERT_NE(other.group->model, nullptr);
     other.radius = other.group->radius;
     ASSERT_NE(dynamic_create_model(&other, 0), nullptr);
-    fighter->next = &other;
+    // The frame without the craft, then with it: what the craft changes.
+    auto frame = [&](std::vector<Color>& pixels) {
+        renderer->BeginScene();
+        draw_all();
+        renderer->EndScene();
+        Surface* back = nullptr;
+        ASSERT_EQ(renderer->device->get_back_buffer(0, 0, &back), ok);
+        ASSERT_EQ(renderer->device->read_back(back, pixels), ok);
+        back->release();
+        ASSERT_EQ(pixels.size(), size_t(W) * H);
+    };
+    fighter->next = nullptr;
     space.objects = fighter;
-
-    renderer->BeginScene();
-    draw_all();
-    renderer->EndScene();
-    std::vector<Color> pixels;
-    Surface* back = nullptr;
-    ASSERT_EQ(renderer->device->get_back_buffer(0, 0, &back), ok);
-    ASSERT_EQ(renderer->device->read_back(back, pixels), ok);
-    back->release();
-    ASSERT_EQ(pixels.size(), size_t(W) * H);
+    std::vector<Color> empty, pixels;
+    frame(empty);
+    fighter->next = &other;
+    frame(pixels);
 
     // The model lies inside the projection of its bounding box (the bounds
     // of the whole node tree, in game axes), around the projected centre; the
@@ -141,7 +146,8 @@ TEST(DrawWorldGl, ACraftAheadShowsItsModelWhereTheProjectionPutsIt)
     int lit = 0, outside = 0;
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < W; ++x) {
-            if ((pixels[size_t(y) * W + x] & 0xFFFFFFu) == 0) continue;
+            const size_t at = size_t(y) * W + x;
+            if ((pixels[at] & 0xFFFFFFu) == (empty[at] & 0xFFFFFFu)) continue;
             ++lit;
             if (x < x0 - 3 || x > x1 + 3 || y < y0 - 3 || y > y1 + 3) ++outside;
         }
@@ -159,6 +165,7 @@ TEST(DrawWorldGl, ACraftAheadShowsItsModelWhereTheProjectionPutsIt)
     screen_width = saved_w;
     screen_height = saved_h;
     batch_streams_reset();
+    g2d_shutdown();
     g_renderer = saved_renderer;
     renderer.reset();
     AdapterList::Clear();

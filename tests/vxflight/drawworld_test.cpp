@@ -116,8 +116,9 @@ TEST_F(DrawWorldTest, TheFrameViewportTakesItsNearPlaneAndFieldOfViewFromTheRegi
         EXPECT_EQ(v.width, 640) << c.what;
         EXPECT_EQ(v.height, 480) << c.what;
         EXPECT_EQ(v.ortho, 0) << c.what;
-        Matrix4 p;
-        renderer->GetProjMatrix(p);
+        // The frame's projection (the sky box and the scene passes select
+        // viewports of their own after it).
+        const Matrix4& p = v.projection;
         for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(g2d_projection.m[i], p.m[i]) << c.what;
         EXPECT_EQ(drawn_view_state, c.view) << c.what;
     }

@@ -1,0 +1,111 @@
+// The space background's rules: star placement and colours, the sun's and
+// the stars' screen points, the day angle, the fixed sun of space regions.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "host/win/crand.h"
+#include "vxflight/angles.h"
+#include "vxflight/camera.h"
+#include "vxflight/horizon.h"
+#include "vxflight/region.h"
+
+namespace {
+
+double distance(const vec3d& a, const vec3d& b)
+{
+    return std::sqrt((a.x - b.x) * (a.x - b.x) + (a.y - b.y) * (a.y - b.y) + (a.z - b.z) * (a.z - b.z));
+}
+
+TEST(Stars, ResetScattersAroundTheAnchorWithPaleColours)
+{
+    crt_srand(7);
+    const vec3d saved = camera_anchor;
+    camera_anchor = vec3d{1000.0, -2000.0, 50.0};
+    horizon_reset_stars();
+    EXPECT_NEAR(std::sqrt(sun_direction.x * sun_direction.x + sun_direction.y * sun_direction.y +
+                          sun_direction.z * sun_direction.z),
+                1.0, 1e-6);
+    double farthest = 0.0;
+    for (int i = 0; i < STAR_COUNT; ++i) {
+        farthest = std::fmax(farthest, distance(star_positions[i], camera_anchor));
+        EXPECT_EQ(star_colours[i] >> 24, 0xC0u);
+        for (int shift : {0, 8, 16}) {
+            const uint32_t ch = (star_colours[i] >> shift) & 0xFFu;
+            EXPECT_GE(ch, 127u);
+            EXPECT_LE(ch, 255u);
+        }
+    }
+    EXPECT_LE(farthest, 30000.0 + 1e-6);
+    EXPECT_GT(farthest, 20000.0);
+    // A star put again (it fell behind) lies at exactly 27,000.
+    horizon_star_place(&camera_anchor, 5, false);
+    EXPECT_NEAR(distance(star_positions[5], camera_anchor), 27000.0, 1e-6);
+    camera_anchor = saved;
+}
+
+TEST(Sun, ScreenPointsOfTheSunAndTheStars)
+{
+    struct Case {
+        vec3d v;
+        bool on;
+        int x, y;
+    } sun[] = {
+        {{0, 0, 1}, true, 320, 240},
+        {{0, 0, 0}, false, 0, 0},            // at 90 degrees to the view
+        {{0, 0, -1}, false, 0, 0},
+        {{0.5, 0.25, 1}, true, 480, 160},    // both axes scaled by w/2
+        {{1.0, 0, 1}, false, 0, 0},          // x = 640 is off the screen
+        {{-1.0, -0.75, 1}, false, 0, 0},     // y = 480
+    };
+    for (const Case& c : sun) {
+        int x = -1, y = -1;
+        EXPECT_EQ(sun_screen_point(&c.v, 640, 480, &x, &y), c.on) << c.v.x << " " << c.v.y;
+        if (c.on) {
+            EXPECT_EQ(x, c.x);
+            EXPECT_EQ(y, c.y);
+        }
+    }
+    Case star[] = {
+        {{0, 0, 100}, true, 320, 240},
+        {{10, 10, 100}, true, 320 + (int(2.0 * 640 * 0.1) >> 2), 240 - (int(2.0 * 640 * 0.1) >> 2)},
+        {{-10, -10, 100}, true, 320 + (int(-128.0) >> 2), 240 - (int(-128.0) >> 2)},
+        {{0, 0, 0}, false, 0, 0},
+    };
+    for (const Case& c : star) {
+        int x = -1, y = -1;
+        EXPECT_EQ(star_screen_point(&c.v, 640, 480, &x, &y), c.on) << c.v.x;
+        if (c.on) {
+            EXPECT_EQ(x, c.x);
+            EXPECT_EQ(y, c.y);
+        }
+    }
+}
+
+TEST(Sun, DayAngleAndTheFixedSunOfSpace)
+{
+    EXPECT_EQ(sky_day_angle(720), 32768);
+    EXPECT_EQ(sky_day_angle(0), 0);
+    EXPECT_EQ(sky_day_angle(1440), 0);
+    EXPECT_EQ(sky_day_angle(360), 16384);
+
+    sine_table_init();
+    region space{};
+    xform3d camera, out;
+    xform3d_reset(&camera);
+    sky_orientation_update(&space, 0, &out, &camera);
+    const vec3d fixed = sun_direction;
+    EXPECT_NEAR(std::sqrt(fixed.x * fixed.x + fixed.y * fixed.y + fixed.z * fixed.z), 1.0, 1e-6);
+    // With the identity camera the sun in camera axes is the sun itself.
+    EXPECT_NEAR(sun_view_direction.x, fixed.x, 1e-6);
+    EXPECT_NEAR(sun_view_direction.y, fixed.y, 1e-6);
+    EXPECT_NEAR(sun_view_direction.z, fixed.z, 1e-6);
+    // Turning the camera moves the sun on the view, not in the world.
+    xform3d_rotate_z(&camera, 0x40000000u);
+    sky_orientation_update(&space, 0, &out, &camera);
+    EXPECT_NEAR(sun_direction.x, fixed.x, 1e-9);
+    EXPECT_GT(std::fabs(sun_view_direction.x - fixed.x) + std::fabs(sun_view_direction.y - fixed.y), 0.1);
+}
+
+}  // namespace
