@@ -447,3 +447,7 @@ region* camera_step()
 dynamic* followed_missile = nullptr;
 
 uint8_t object_inspector_open = 0;
+
+bool camera_extra_layer = false;
+int32_t camera_weather = 0;
+bool camera_debug_offsets_on = false;

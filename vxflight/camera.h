@@ -124,3 +124,9 @@ extern dynamic* followed_missile;
 
 // 1 while the object inspector is up (its camera takes the arrow keys).
 extern uint8_t object_inspector_open;
+
+// The region drawing's extra environment layer, the weather type (0-6) and
+// the debug camera offsets switch, which the debug keys step.
+extern bool camera_extra_layer;
+extern int32_t camera_weather;
+extern bool camera_debug_offsets_on;

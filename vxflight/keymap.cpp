@@ -25,6 +25,7 @@
 #include "vxflight/mainloop.h"
 #include "vxflight/menu.h"
 #include "vxflight/msgtree.h"
+#include "vxflight/objdefs.h"
 #include "vxflight/orders.h"
 #include "vxflight/people.h"
 #include "vxflight/planets.h"
@@ -276,6 +277,38 @@ void lift_off_key(dynamic* craft, craft_slot* s)
     s->special_aim_mode = 0;
 }
 
+// F11: the next wing member of the player's craft in the external view.
+void wing_view_next(dynamic* craft, craft_slot* s)
+{
+    if (full_dynamic(watched_object) && watched_object->wing_leader != craft) watched_object = nullptr;
+    dynamic* t = s->selected_target;
+    if (!watched_object && full_dynamic(t) && t->wing_leader == craft) {
+        watched_object = t;
+        set_external_view(5, 2, 2.0f);
+        return;
+    }
+    if (!craft->region_ptr) return;
+    // The search starts after the camera object (the first led object when there is none).
+    dynamic* first = nullptr;
+    dynamic* next = nullptr;
+    bool after = watched_object == nullptr;
+    for (object_header* h = craft->region_ptr->objects; h && !next; h = h->next) {
+        if (!(h->flags & OBJFLAG_DYNAMIC)) continue;
+        dynamic* o = static_cast<dynamic*>(h);
+        if (o == watched_object) {
+            after = true;
+            continue;
+        }
+        if (o->wing_leader != craft) continue;
+        if (!first) first = o;
+        if (after) next = o;
+    }
+    if (!next) next = first;
+    if (!next) return;
+    if (view_state == 31) s->selected_target = next;
+    else set_external_view(0, 2, 2.0f);
+}
+
 // One key press; false when the pass ends.
 bool key_command(int32_t code, dynamic* craft, craft_slot* s)
 {
@@ -361,6 +394,14 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
         return true;
     case 67: set_external_view(0, 8, 2.0f); return true;
     case 68: set_external_view(5, 8, 2.0f); return true;
+    case 87: wing_view_next(craft, s); return true;
+    case 76:
+        // Reset the external camera.
+        camera_mode = 0;
+        external_distance = 2.0f;
+        external_yaw = external_pitch = external_roll = 0;
+        return true;
+    case 143: camera_extra_layer = !camera_extra_layer; return true;
     case 23: {
         s->display_toggles[2] = 1;
         if (s->display_stepped == 2) {
@@ -472,9 +513,15 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
             }
         }
         return true;
-    case 431:
+    case 431: {
         player_set_shields(s->shield_setting ? 4 : 2, 0);
+        hit_record hit{};
+        vec3d_set(&hit.point, 1.0, 1.0, 1.0);
+        hit.normal = hit.point;
+        hit.size = 1;
+        dynamic_hit_effect(craft, &hit);
         return true;
+    }
     case 126: player_set_shields(3, 0); return true;
     case 127: player_set_shields(1, 0); return true;
     case 418: engines_key(craft, s); return true;
@@ -549,6 +596,34 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
         perscan_shown = !perscan_shown;
         if (perscan_shown) perscan_open();
         return true;
+    case 231:
+        if (!dynamic_is_command_craft(craft) || info_power_available(craft, 4, 5)) {
+            tacops_open_local();
+            if (dynamic_is_command_craft(craft)) say_voiced(8, "VXV88CTO", 500);
+        } else {
+            say_voiced(8, "VXV88BTO", 500);
+        }
+        return true;
+    case 249:
+        if (view_state == 0) {
+            if (info_power_available(craft, 6, 5)) {
+                set_screen(8, craft->region_ptr ? craft->region_ptr->key : nullptr, 0);
+                say_voiced(4, "VXV82ONO", 500);
+            } else {
+                say_voiced(4, "VXV82MNO", 1000);
+            }
+        }
+        return false;
+    case 234:
+        if (!papi || papi->game_mode != 2) active_screen = 25;
+        return true;
+    case 224:
+        return_screen = 20;
+        apply_options(0);
+        last_clock = clock_ms();
+        return true;
+    case 251: music_previous_track(); return true;
+    case 252: music_next_track(); return true;
     case 216:
         if (camera_sequence_state != 4) ask(msg_lookup("MAINLOOP_QUIT?"), (debug_level >= 2 && DebugLog) || opt_cheats ? 1 : 18);
         return true;
@@ -563,6 +638,72 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
         sound_init();
         return true;
     // --- debug and cheats ---
+    case 437:
+        if (debug_or_cheats()) camera_weather = (camera_weather + 6) % 7;
+        return true;
+    case 438:
+        if (debug_or_cheats()) camera_weather = (camera_weather + 1) % 7;
+        return true;
+    case 447: camera_debug_offsets_on = !camera_debug_offsets_on; return true;
+    case 217:
+        if (debug_or_cheats()) {
+            dynamic* t = watched_object ? watched_object : s->selected_target;
+            if (t) {
+                dynamic_apply_hit_unshielded(t, 5, craft, "ALT-W", 1, 0);
+            } else {
+                const int kept = opt_invulnerable;
+                opt_invulnerable = 0;
+                dynamic_apply_damage(craft, 1, craft, "ALT-W", 1, 0);
+                opt_invulnerable = kept;
+            }
+        }
+        return true;
+    case 221:
+        if (opt_cheats && watched_object) {
+            if (full_dynamic(watched_object)) dynamic_blast(watched_object);
+            else if (full_dynamic(s->selected_target)) dynamic_blast(s->selected_target);
+        }
+        return true;
+    case 253:
+        if (debug_or_cheats() && full_dynamic(s->selected_target)) {
+            dynamic* t = s->selected_target;
+            t->race = 10;
+            t->wing_leader = nullptr;
+            t->escorted = nullptr;
+            t->order_object = craft;
+            dynamic_set_target(t, craft);
+            radar_selected_contact = -1;
+        }
+        return true;
+    case 332:
+        if (DebugLog && craft->region_ptr) {
+            for (object_header* h = craft->region_ptr->objects; h; h = h->next) {
+                if (!(h->flags & OBJFLAG_DYNAMIC)) continue;
+                dynamic* o = static_cast<dynamic*>(h);
+                if (o->presence != PRESENCE_IN_WORLD || !o->def) continue;
+                if (o->def->kind == 20 || ((o->def->flags & 0x4000) && o->owner != craft))
+                    dynamic_kill(o, craft, 0, "debug command");
+            }
+            radar_selected_contact = -1;
+        }
+        return true;
+    case 334:
+    case 335:
+        if (debug_or_cheats() && craft->region_ptr) {
+            dynamic* at = watched_object ? watched_object : craft;
+            vec3d shell, pos;
+            vec3d_random_shell(&shell, 50.0 * at->radius, 500.0 * at->radius, 100);
+            vec3d_add(&pos, &at->position, &shell);
+            const bool one = code == 335;
+            dynamic* made = region_create_wing(craft->region_ptr, one ? 17 : 1, 0, one ? 1 : crt_rand() % 3 + 1, &pos,
+                                               &craft->position, ejectpod_class_pick(), s->selected_target, nullptr, 1, 0);
+            if (one && made) s->selected_target = made;
+        }
+        return true;
+    case 633:
+        if (debug_or_cheats() && full_dynamic(s->selected_target) && s->selected_target->slot_index < 0)
+            dynamic_flee(s->selected_target, 26);
+        return true;
     case 416:
         if ((!papi || papi->game_mode != 2) && ((debug_level >= 2 && DebugLog) || opt_cheats)) {
             save_game();

@@ -25,3 +25,5 @@ region* tactical_drawn_region = nullptr;
 void tacops_draw(int32_t) {}
 
 void tacops_exit() {}
+
+void tacops_open_local() {}

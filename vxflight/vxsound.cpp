@@ -405,3 +405,6 @@ void music_delete_clip()
 }
 
 void sound_update_engine_loops(dynamic*) {}
+
+void music_previous_track() {}
+void music_next_track() {}

@@ -137,3 +137,7 @@ void music_delete_clip();
 
 // The engine sound loops of the player's craft. For now: nothing.
 void sound_update_engine_loops(dynamic* craft);
+
+// The previous and next music track. For now: nothing (one track).
+void music_previous_track();
+void music_next_track();

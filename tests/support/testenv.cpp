@@ -24,13 +24,16 @@ namespace fs = std::filesystem;
 namespace {
 // Every test runs headless and non-interactive, whatever the developer's
 // session has: SDL draws offscreen, plays into nothing, and message boxes
-// answer at once.
+// answer at once. The software GL driver draws on the calling thread: its
+// worker threads, still running when a game process exits, made the leak
+// checker's thread stop crash now and then.
 struct HeadlessEnvironment {
     HeadlessEnvironment()
     {
         setenv("SDL_VIDEODRIVER", "offscreen", 1);
         setenv("SDL_AUDIODRIVER", "dummy", 1);
         setenv("TALVORN_NONINTERACTIVE", "1", 1);
+        setenv("LP_NUM_THREADS", "0", 1);
     }
 } headless_environment;
 }  // namespace

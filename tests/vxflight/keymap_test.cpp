@@ -330,3 +330,66 @@ TEST_F(FlightKeys, TargetClearKeepsAHeldSelectionOnce)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FlightKeys, CameraKeysAndTheWingView)
+{
+    // KP5 resets the external camera.
+    camera_mode = 3;
+    external_distance = 7.0f;
+    external_yaw = 123;
+    press({76});
+    key_commands();
+    EXPECT_EQ(camera_mode, 0);
+    EXPECT_FLOAT_EQ(external_distance, 2.0f);
+    EXPECT_EQ(external_yaw, 0u);
+    // F11 steps through the objects the player's craft leads, in list order.
+    dynamic* members[3];
+    for (dynamic*& m : members) {
+        m = new dynamic;
+        m->flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+        m->wing_leader = craft;
+        m->region_ptr = &space;
+        region_add_object(&space, m, nullptr);
+    }
+    members[1]->wing_leader = nullptr;  // not led by the player
+    // A selected wing member becomes the camera object.
+    watched_object = nullptr;
+    craft->selected_target = members[2];
+    craft->target = members[2];  // the external view of the target follows the craft's target
+    press({87});
+    key_commands();
+    EXPECT_EQ(watched_object, members[2]);
+    EXPECT_EQ(view_state, 31);
+    // In the external view the next led object after the camera object
+    // becomes the selected target, wrapping to the first.
+    press({87});
+    key_commands();
+    EXPECT_EQ(craft->selected_target, members[0]);
+    watched_object = members[0];
+    press({87});
+    key_commands();
+    EXPECT_EQ(craft->selected_target, members[2]);
+    watched_object = nullptr;
+    craft->selected_target = nullptr;
+    craft->target = nullptr;
+    for (dynamic* m : members) {
+        region_remove_object(&space, m, 0);
+        delete m;
+    }
+    // Shift+\\ and Ctrl+V flip their switches; Ctrl+K/L step the weather only in debug.
+    press({143, 447, 438});
+    key_commands();
+    EXPECT_TRUE(camera_extra_layer);
+    EXPECT_TRUE(camera_debug_offsets_on);
+    EXPECT_EQ(camera_weather, 0);
+    opt_cheats = 1;
+    press({437, 437, 438});
+    key_commands();
+    EXPECT_EQ(camera_weather, 6);
+    camera_extra_layer = camera_debug_offsets_on = false;
+    camera_weather = 0;
+}
+
+}  // namespace
