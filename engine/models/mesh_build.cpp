@@ -15,7 +15,11 @@ float mesh_build_size = 0.0f;
 
 int mesh_repeat_factor(float size)
 {
-    const int n = int((size - 20.0f) * 10.0f / 39980.0f + 10.0f);
+    const float f = (size - 20.0f) * 10.0f / 39980.0f + 10.0f;
+    // A size past the int range (or not a number) gives 1, as the platform's
+    // conversion to the smallest int would.
+    if (!(f >= -2147483648.0f && f < 2147483648.0f)) return 1;
+    const int n = int(f);
     return n < 1 ? 1 : n;
 }
 

@@ -3,6 +3,8 @@
 // and the packed-position codec.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -259,7 +261,10 @@ TEST_F(MeshBuild, RepeatFactorFollowsTheModelSize)
     struct Case {
         float size;
         int factor;
-    } cases[] = {{20, 10}, {40000, 20}, {0, 9}, {-1e6f, 1}, {4018, 11}, {4017, 10}};
+    } cases[] = {{20, 10}, {40000, 20}, {0, 9}, {-1e6f, 1}, {4018, 11}, {4017, 10},
+                 // Sizes past the int range and not-a-number give 1.
+                 {1e30f, 1}, {std::numeric_limits<float>::infinity(), 1},
+                 {std::numeric_limits<float>::quiet_NaN(), 1}};
     for (const Case& c : cases)
         EXPECT_EQ(mesh_repeat_factor(c.size), c.factor) << c.size;
     MeshSpec s;
