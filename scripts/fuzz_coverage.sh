@@ -30,6 +30,8 @@ readers() {
     shader_asm) echo host/gpu/d3dx_asm.cpp ;;
     wav|mp3) echo host/sound/decode.cpp ;;
     texturedb) echo engine/graphics/textures.cpp:ParseTextureDb ;;
+    skybox) echo engine/graphics/colourtable.cpp ;;
+    animlist|anim|3dm) echo engine/models/model_animation.cpp engine/models/mesh_animation.cpp ;;
     *) echo "" ;;
   esac
 }

@@ -12,20 +12,26 @@
 #include <string>
 #include <vector>
 
+#include <SDL.h>
+
 #include "host/win/clock.h"
+#include "host/win/keys.h"
 #include "platform/resource.h"
 #include "player_assets/papi.h"
 #include "tests/support/testenv.h"
 #include "vxflight/camera.h"
 #include "vxflight/class.h"
 #include "vxflight/connect.h"
+#include "vxflight/control.h"
 #include "vxflight/dynamic.h"
 #include "vxflight/event.h"
 #include "vxflight/group.h"
+#include "vxflight/keymap.h"
 #include "vxflight/loadsave.h"
 #include "vxflight/mainloop.h"
 #include "vxflight/objdefs.h"
 #include "vxflight/region.h"
+#include "vxflight/regupdate.h"
 #include "vxflight/restart.h"
 #include "vxflight/vxflight.h"
 #include "vxflight/vxmain.h"
@@ -290,6 +296,52 @@ TEST_F(DemoWorldDeathTest, UnknownStartRegionEndsTheProgram)
     std::string text;
     testenv::read_file(dir_ / "zkFatalError.log", text);
     EXPECT_NE(text.find("NULL region in region_load"), std::string::npos) << text;
+}
+
+}  // namespace
+
+namespace {
+
+// The controls fly the demo command ship: W gives thrust and the ship gains
+// speed along its nose through the object update; Up pitches its nose down.
+TEST_F(DemoWorld, TheCommandShipFliesOnItsControls)
+{
+    restart();
+    craft_slot& cc = craft_slots[SLOT_COMMAND_CRAFT];
+    ASSERT_EQ(player_object, &cc);
+    papi->values[3] = 10;   // engine power for the command craft
+    papi->items[71] = 100;  // fuel
+    cc.reactor_running = 1;
+    cc.engines_running = 1;
+    cc.fuel = 1000000000;
+    cc.lift_mode = 0;
+    craft_throttle_set(&cc, 8);  // full speed asked
+    ASSERT_GT(cc.throttle, 0);
+    vec3d nose;
+    mat3f_column(&cc.orientation.rotation, &nose, 0);
+    const vec3d start = cc.position;
+    region* r = cc.region_ptr;
+    frame_ms = 50;
+    for (int frame = 0; frame < 40; ++frame) {
+        player_flight_step(&cc, frame_ms);
+        region_update_objects(frame_ms, r, 1);
+    }
+    vec3d moved;
+    vec3d_sub(&moved, &cc.position, &start);
+    const double along = vec3d_dot(&moved, &nose);
+    EXPECT_GT(along, 10.0) << "the ship moved " << along << " m along its nose";
+    EXPECT_GT(vec3d_dot(&cc.velocity, &nose), 1.0);
+    // The nose goes down while Up is held (a negative pitch input).
+    key_state_note(SDL_SCANCODE_UP, true);
+    mat3f_column(&cc.orientation.rotation, &nose, 0);
+    const double z_before = nose.z;
+    for (int frame = 0; frame < 10; ++frame) {
+        player_flight_step(&cc, frame_ms);
+        region_update_objects(frame_ms, r, 1);
+    }
+    key_state_note(SDL_SCANCODE_UP, false);
+    mat3f_column(&cc.orientation.rotation, &nose, 0);
+    EXPECT_LT(nose.z, z_before);
 }
 
 }  // namespace
