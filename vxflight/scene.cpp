@@ -13,6 +13,7 @@
 #include "vxflight/angles.h"
 #include "vxflight/camera.h"
 #include "vxflight/cockpit.h"
+#include "vxflight/drawsource.h"
 #include "vxflight/drawworld.h"
 #include "vxflight/dynamic.h"
 #include "vxflight/g2d.h"
@@ -238,7 +239,7 @@ bool depth_range_in_front(const vec3d* point, float radius)
 
 void depth_range_extend(vec3d point, float radius)
 {
-    const float d = std::sqrt(float(point.x * point.x + point.y * point.y + point.z * point.z));
+    const float d = table_sqrt(sqrt_table, float(point.x * point.x + point.y * point.y + point.z * point.z));
     object_depth_near = std::fmin(object_depth_near, d - radius);
     if (d + radius > object_depth_far && d + radius < 2000000.0f)
         object_depth_far = d + radius;
@@ -259,7 +260,7 @@ void region_depth_ranges(region* r, const xform3d* camera)
             scene_camera_point(&p, &h->position, camera);
             const float radius = site_radius(h, s);
             if (depth_range_in_front(&p, radius)) {
-                const float d = std::sqrt(float(p.x * p.x + p.y * p.y + p.z * p.z));
+                const float d = table_sqrt(sqrt_table, float(p.x * p.x + p.y * p.y + p.z * p.z));
                 planet_depth_near = std::fmin(planet_depth_near, (d - radius) * 0.5f);
                 planet_depth_far = std::fmax(planet_depth_far, d + radius);
                 if (s->inner_band != s->outer_band) {

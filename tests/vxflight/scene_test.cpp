@@ -12,6 +12,7 @@
 #include "engine/models/model_instance.h"
 #include "vxflight/angles.h"
 #include "vxflight/camera.h"
+#include "vxflight/drawsource.h"
 #include "vxflight/dynamic.h"
 #include "vxflight/group.h"
 #include "vxflight/horizon.h"
@@ -65,6 +66,7 @@ protected:
 
     void SetUp() override
     {
+        sqrt_table_init();
         region_clear(&r);
         vec3d_zero(&render_origin);
         xform3d_reset(&camera_transform);
@@ -163,15 +165,18 @@ TEST_F(SceneRegion, DepthRangesOfObjectsAndPlanetsAhead)
     station.position = vec3d{0.0, 0.0, 600.0};
     list({&planet, &station, &craft});
     region_depth_ranges(&r, &camera_transform);
-    EXPECT_FLOAT_EQ(object_depth_near, 600.0f - 130.0f - 500.0f < 1.0f ? 1.0f : 600.0f - 130.0f - 500.0f);
-    EXPECT_FLOAT_EQ(object_depth_far, 3000.0f + 13.0f + 500.0f);
-    EXPECT_FLOAT_EQ(planet_depth_near, (50000.0f - 1000.0f) * 0.5f);
-    EXPECT_FLOAT_EQ(planet_depth_far, 51000.0f);
+    // Distances come from the table square root (seven mantissa bits).
+    const float d_craft = table_sqrt(sqrt_table, 3000.0f * 3000.0f);
+    const float d_planet = table_sqrt(sqrt_table, 50000.0f * 50000.0f);
+    EXPECT_FLOAT_EQ(object_depth_near, 1.0f) << "600 - 130 - 500 is below 1";
+    EXPECT_FLOAT_EQ(object_depth_far, d_craft + 13.0f + 500.0f);
+    EXPECT_FLOAT_EQ(planet_depth_near, (d_planet - 1000.0f) * 0.5f);
+    EXPECT_FLOAT_EQ(planet_depth_far, d_planet + 1000.0f);
 
     // A far craft: the near plane moves out, never past the nearest point.
     list({&craft});
     region_depth_ranges(&r, &camera_transform);
-    EXPECT_FLOAT_EQ(object_depth_near, 3000.0f - 13.0f - 500.0f);
+    EXPECT_FLOAT_EQ(object_depth_near, d_craft - 13.0f - 500.0f);
     EXPECT_FLOAT_EQ(planet_depth_near, 3.4028235e38f) << "no planet ahead";
     // A planet whose near half-distance is below 100 is held at 100.
     planet.position = vec3d{0.0, 0.0, 1100.0};
@@ -186,15 +191,16 @@ TEST_F(SceneRegion, DepthRangesOfObjectsAndPlanetsAhead)
 
 TEST(SceneHelpers, InFrontAndExtend)
 {
+    sqrt_table_init();
     const vec3d touching{0, 0, -5}, behind{0, 0, -5.1};
     EXPECT_TRUE(depth_range_in_front(&touching, 5.0f));
     EXPECT_FALSE(depth_range_in_front(&behind, 5.0f));
     object_depth_near = 3.4028235e38f;
     object_depth_far = 0.0f;
     depth_range_extend(vec3d{3, 4, 0}, 1.0f);
-    EXPECT_FLOAT_EQ(object_depth_near, 4.0f);
+    EXPECT_FLOAT_EQ(object_depth_near, 4.0f);  // 5 is exact in seven bits
     EXPECT_FLOAT_EQ(object_depth_far, 6.0f);
-    depth_range_extend(vec3d{0, 0, 1999999}, 10.0f);
+    depth_range_extend(vec3d{0, 0, 2100000}, 10.0f);
     EXPECT_FLOAT_EQ(object_depth_far, 6.0f) << "not widened to 2,000,000 or more";
 }
 

@@ -1,0 +1,102 @@
+// The drawing layer's small operations: the table square root, the random
+// float, projection to the screen and back, and the matrix conversions.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "engine/math/matrix4.h"
+#include "host/win/crand.h"
+#include "vxflight/angles.h"
+#include "vxflight/drawsource.h"
+#include "vxflight/drawworld.h"
+#include "vxflight/objdraw.h"
+#include "vxflight/vxmain.h"
+
+namespace {
+
+TEST(DrawSource, TableSquareRoot)
+{
+    sqrt_table_init();
+    struct Case {
+        float x, root;
+    } cases[] = {{4.0f, 2.0f}, {2.0f, 1.4140625f}, {1e-8f, 0.0f}, {0.0f, 0.0f}, {1.0f, 1.0f},
+                 {16.0f, 4.0f}, {0.25f, 0.5f}, {9.0f, 3.0f}};
+    for (const Case& c : cases)
+        EXPECT_FLOAT_EQ(table_sqrt(sqrt_table, c.x), c.root) << c.x;
+    // Within the table's precision of the true root across many magnitudes.
+    for (float x = 1e-6f; x < 1e12f; x *= 3.7f)
+        EXPECT_NEAR(table_sqrt(sqrt_table, x), std::sqrt(x), std::sqrt(x) / 64.0f) << x;
+}
+
+TEST(DrawSource, RandomFloatSpansZeroToX)
+{
+    crt_srand(3);
+    for (int i = 0; i < 1000; ++i) {
+        const float f = rand_float(2.5f);
+        EXPECT_GE(f, 0.0f);
+        EXPECT_LE(f, 2.5f);
+    }
+}
+
+TEST(DrawSource, PointsToTheScreenAndBack)
+{
+    const int saved[2] = {screen_centre_x, screen_centre_y};
+    const Matrix4 saved_proj = g2d_projection;
+    screen_centre_x = 320;
+    screen_centre_y = 240;
+    g2d_projection.SetIdentity();  // P11 = P22 = 1, P43 = 0
+    g2d_projection.m[14] = 0.0f;
+    int32_t x = 0, y = 0;
+    for (double z : {1.0, 5.0, 1000.0}) {
+        view_to_screen(0, 0, z, &x, &y);
+        EXPECT_EQ(x, 320);
+        EXPECT_EQ(y, 240);
+    }
+    view_to_screen(1, 1, 2, &x, &y);
+    EXPECT_EQ(x, 480);
+    EXPECT_EQ(y, 120);
+    // Back at the same depth, up to the truncation; with a real projection
+    // too (P43 about -near).
+    g2d_projection.m[0] = 1.299f;
+    g2d_projection.m[5] = 1.732f;
+    g2d_projection.m[14] = -2.0f;
+    for (const vec3d& p : {vec3d{10, -4, 50}, vec3d{-30, 20, 400}, vec3d{0.5, 0.5, 10}}) {
+        view_to_screen(p.x, p.y, p.z, &x, &y);
+        vec3d back;
+        screen_to_view(&back, x, y, float(p.z));
+        EXPECT_DOUBLE_EQ(back.z, p.z);
+        EXPECT_NEAR(back.x, p.x, (p.z - 2.0) / (320 * 1.299) + 1e-9);
+        EXPECT_NEAR(back.y, p.y, (p.z - 2.0) / (240 * 1.732) + 1e-9);
+    }
+    g2d_projection = saved_proj;
+    screen_centre_x = saved[0];
+    screen_centre_y = saved[1];
+}
+
+TEST(DrawSource, ModelMatrixRoundTripAndTheEnvironmentRows)
+{
+    sine_table_init();
+    xform3d x;
+    xform3d_reset(&x);
+    xform3d_rotate_z(&x, 0x12345678u);
+    xform3d_rotate_y(&x, 0x20000000u);
+    x.position = vec3d{12.5, -3.0, 7.25};
+    Matrix4 m;
+    xform3d_to_model_matrix(&m, &x);
+    xform3d back;
+    model_matrix_to_xform3d(&back, &m);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_FLOAT_EQ(back.rotation.m[i], x.rotation.m[i]) << i;
+    EXPECT_DOUBLE_EQ(back.position.x, 12.5);
+    EXPECT_DOUBLE_EQ(back.position.z, 7.25);
+    Matrix4 env;
+    xform3d_to_env_matrix(&env, &x);
+    for (int c = 0; c < 3; ++c) {
+        EXPECT_FLOAT_EQ(env.m[c], -m.m[c]) << "row 0 is axis 1, not its negation";
+        EXPECT_FLOAT_EQ(env.m[4 + c], m.m[4 + c]);
+        EXPECT_FLOAT_EQ(env.m[8 + c], m.m[8 + c]);
+    }
+}
+
+}  // namespace

@@ -1,0 +1,30 @@
+#pragma once
+// Small operations of the drawing layer that many modules use: a random
+// float, the table square root, the projection from camera space to screen
+// pixels and back, world-space lines, and the conversions between the
+// game's transforms and the renderer's matrices.
+
+#include <cstdint>
+
+#include "vxflight/vecmath.h"
+
+struct xform3d;
+class Matrix4;
+
+// crt_rand() x x / 32,767: 0 .. x.
+float rand_float(float x);
+// The square root from the table (seven mantissa bits); 0 below 2^-23.
+float table_sqrt(const uint16_t* table, float x);
+
+// The screen pixel of a camera-space point through g2d_projection.
+void view_to_screen(double x, double y, double z, int32_t* sx, int32_t* sy);
+// The camera-space point at that depth seen at pixel (sx, sy).
+vec3d* screen_to_view(vec3d* out, int sx, int sy, float depth);
+// A world line through the view transform; with pull-in, both ends move
+// toward the eye so that the farther lies no deeper than 50,000.
+void g2d_world_line(const xform3d* view, const vec3d* p0, const vec3d* p1, uint32_t argb, int pull_in);
+
+// Rows (axis 1), (axis 2), (axis 0), (position): the environment pass.
+Matrix4* xform3d_to_env_matrix(Matrix4* out, const xform3d* x);
+// The inverse of xform3d_to_model_matrix.
+xform3d* model_matrix_to_xform3d(xform3d* out, const Matrix4* m);
