@@ -19,6 +19,7 @@
 #include "platform/resource.h"
 #include "player_assets/papi.h"
 #include "tests/support/testenv.h"
+#include "tests/vxflight/demo_archive.h"
 #include "vxflight/camera.h"
 #include "vxflight/class.h"
 #include "vxflight/connect.h"
@@ -42,30 +43,8 @@ class DemoWorld : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(testenv::file_exists(testenv::data_dir() + "/res/reslib1a/objdefs.dat"))
-            << "the demo data is built with the game";
-        ASSERT_TRUE(getcwd(cwd_, sizeof cwd_));
-        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-        ResCloseAll();
-        ResClearSetup();
-        // The first archive of the demo data, through a link in the working
-        // folder (a relative folder, so that no part of the build path reads
-        // as a folder flag).
-        ASSERT_EQ(symlink((testenv::data_dir() + "/res/reslib1a").c_str(), (dir_ / "reslib1a").c_str()), 0);
-        ASSERT_TRUE(testenv::write_file(dir_ / "zksetup.ini",
-                                        "[RESOURCE]\narchive = RESLIB1A.RES\ndirectory = reslib1a\\\ninclude = *.*\n"));
-        ASSERT_TRUE(ResReadSetupFile((dir_ / "zksetup.ini").c_str()));
-        ASSERT_GT(ResOpenArchive("RESLIB1A.RES"), 0);
-        std::string error;
-        ASSERT_EQ(objclass_load("objclass.dat", &error), 0) << error;
-        ASSERT_GE(objdefs_load("objdefs.dat", &error), 0) << error;
-        ASSERT_EQ(connect_load("connect.dat", &error), 0) << error;
-        craft_slots_setup();
-        saved_papi_ = papi;
-        papi = papi_reset();
-        papi_new_game(papi, 33);
-        papi->game_mode = GAME_MODE_INSTANT_ACTION;
-        player_object = nullptr;
+        demo_archive::open(dir_, cwd_, saved_papi_);
+        if (HasFatalFailure()) return;
         saved_log_ = DebugLog;
         saved_level_ = debug_level;
         log_ = std::tmpfile();
@@ -80,20 +59,11 @@ protected:
         DebugLog = saved_log_;
         debug_level = saved_level_;
         if (log_) std::fclose(log_);
-        papi_delete(papi, 1);
-        papi = saved_papi_;
-        player_object = nullptr;
         view_state = -1;
         external_view_on = 0;
         settings_set_exit_option(0);
         restart_hooks = {load_game};
-        craft_slots_release();
-        connect_free();
-        objdefs_free();
-        object_classes_free();
-        ResCloseAll();
-        ResClearSetup();
-        EXPECT_EQ(chdir(cwd_), 0);
+        demo_archive::close(cwd_, saved_papi_);
     }
     // The lines written to the debug log so far.
     std::vector<std::string> log_lines()

@@ -16,6 +16,7 @@
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
 #include "tests/support/testenv.h"
+#include "tests/vxflight/demo_archive.h"
 #include "vxflight/camera.h"
 #include "vxflight/class.h"
 #include "vxflight/connect.h"
@@ -43,27 +44,8 @@ class TransitWorld : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(testenv::file_exists(testenv::data_dir() + "/res/reslib1a/objdefs.dat"))
-            << "the demo data is built with the game";
-        ASSERT_TRUE(getcwd(cwd_, sizeof cwd_));
-        ASSERT_EQ(chdir(dir_.path().c_str()), 0);
-        ResCloseAll();
-        ResClearSetup();
-        ASSERT_EQ(symlink((testenv::data_dir() + "/res/reslib1a").c_str(), (dir_ / "reslib1a").c_str()), 0);
-        ASSERT_TRUE(testenv::write_file(dir_ / "zksetup.ini",
-                                        "[RESOURCE]\narchive = RESLIB1A.RES\ndirectory = reslib1a\\\ninclude = *.*\n"));
-        ASSERT_TRUE(ResReadSetupFile((dir_ / "zksetup.ini").c_str()));
-        ASSERT_GT(ResOpenArchive("RESLIB1A.RES"), 0);
-        std::string error;
-        ASSERT_EQ(objclass_load("objclass.dat", &error), 0) << error;
-        ASSERT_GE(objdefs_load("objdefs.dat", &error), 0) << error;
-        ASSERT_EQ(connect_load("connect.dat", &error), 0) << error;
-        craft_slots_setup();
-        saved_papi_ = papi;
-        papi = papi_reset();
-        papi_new_game(papi, 33);
-        papi->game_mode = GAME_MODE_INSTANT_ACTION;
-        player_object = nullptr;
+        demo_archive::open(dir_, cwd_, saved_papi_);
+        if (HasFatalFailure()) return;
         saved_log_ = DebugLog;
         DebugLog = nullptr;   // the range check passes at once with the log open
         saved_hooks_ = main_loop_hooks;
@@ -85,20 +67,11 @@ protected:
         restart_flush();
         main_loop_hooks = saved_hooks_;
         DebugLog = saved_log_;
-        papi_delete(papi, 1);
-        papi = saved_papi_;
-        player_object = nullptr;
         selected_dock_object = nullptr;
         view_state = -1;
         external_view_on = 0;
         restart_hooks = {load_game};
-        craft_slots_release();
-        connect_free();
-        objdefs_free();
-        object_classes_free();
-        ResCloseAll();
-        ResClearSetup();
-        EXPECT_EQ(chdir(cwd_), 0);
+        demo_archive::close(cwd_, saved_papi_);
     }
 
     static craft_slot& cc() { return craft_slots[SLOT_COMMAND_CRAFT]; }

@@ -1,0 +1,70 @@
+#pragma once
+// The demo universe read in the test process: a working folder holding a
+// link to the first archive of the built demo data (a relative folder, so
+// that no part of the build path reads as a folder flag of the set-up
+// file), the archive opened, the classes, definitions and region graph
+// loaded, the craft slots set up and a fresh player asset object in
+// instant-action mode. Used by the fixtures that build the demo world.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "platform/resource.h"
+#include "player_assets/papi.h"
+#include "tests/support/testenv.h"
+#include "vxflight/class.h"
+#include "vxflight/connect.h"
+#include "vxflight/dynamic.h"
+#include "vxflight/loadsave.h"
+#include "vxflight/mainloop.h"
+#include "vxflight/objdefs.h"
+#include "vxflight/vxflight.h"
+
+namespace demo_archive {
+
+// Opens the demo universe in `dir`, which becomes the working folder; the
+// old one goes to cwd. The previous player asset object goes to saved_papi.
+inline void open(const testenv::TempDir& dir, char (&cwd)[4096], PlayerAssets*& saved_papi)
+{
+    ASSERT_TRUE(testenv::file_exists(testenv::data_dir() + "/res/reslib1a/objdefs.dat"))
+        << "the demo data is built with the game";
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    ResCloseAll();
+    ResClearSetup();
+    ASSERT_EQ(symlink((testenv::data_dir() + "/res/reslib1a").c_str(), (dir / "reslib1a").c_str()), 0);
+    ASSERT_TRUE(testenv::write_file(dir / "zksetup.ini",
+                                    "[RESOURCE]\narchive = RESLIB1A.RES\ndirectory = reslib1a\\\ninclude = *.*\n"));
+    ASSERT_TRUE(ResReadSetupFile((dir / "zksetup.ini").c_str()));
+    ASSERT_GT(ResOpenArchive("RESLIB1A.RES"), 0);
+    std::string error;
+    ASSERT_EQ(objclass_load("objclass.dat", &error), 0) << error;
+    ASSERT_GE(objdefs_load("objdefs.dat", &error), 0) << error;
+    ASSERT_EQ(connect_load("connect.dat", &error), 0) << error;
+    craft_slots_setup();
+    saved_papi = papi;
+    papi = papi_reset();
+    papi_new_game(papi, 33);
+    papi->game_mode = GAME_MODE_INSTANT_ACTION;
+    player_object = nullptr;
+}
+
+// Frees what open loaded, gives the player asset object back and returns
+// to the old working folder.
+inline void close(const char (&cwd)[4096], PlayerAssets* saved_papi)
+{
+    papi_delete(papi, 1);
+    papi = saved_papi;
+    player_object = nullptr;
+    craft_slots_release();
+    connect_free();
+    objdefs_free();
+    object_classes_free();
+    ResCloseAll();
+    ResClearSetup();
+    EXPECT_EQ(chdir(cwd), 0);
+}
+
+}  // namespace demo_archive
