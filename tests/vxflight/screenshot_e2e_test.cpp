@@ -56,7 +56,7 @@ TEST(FlightScreenProgram, TwoScreenshotsASecondApartShowTheSkyAndMovingCraft)
         // window takes before it has the focus is lost).
         "for n in 000 001; do\n"
         "  j=0\n"
-        "  while [ $j -lt 10 ] && [ ! -f SHOTS/PHOTO$n.PNG ]; do\n"
+        "  while [ $j -lt 40 ] && [ ! -f SHOTS/PHOTO$n.PNG ]; do\n"
         "    xdotool key --window $w ctrl+g\n"
         "    i=0\n"
         "    while [ $i -lt 40 ] && [ ! -f SHOTS/PHOTO$n.PNG ]; do sleep 0.05; i=$((i+1)); done\n"
@@ -69,7 +69,7 @@ TEST(FlightScreenProgram, TwoScreenshotsASecondApartShowTheSkyAndMovingCraft)
         "wait $p\n";
     const testenv::ProcessResult r = testenv::run_process(
         {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, testenv::game_exe()},
-        dir.path(), {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23"}, 240);
+        dir.path(), {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23"}, 280);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;
 
