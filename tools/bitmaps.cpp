@@ -7,6 +7,7 @@
 
 #include "engine/graphics/tga_bmp_writer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -134,6 +135,22 @@ bool make(const std::string& name, std::vector<uint8_t>& out)
             for (int x = 0; x < 64; ++x) {
                 const double d = std::hypot(x - 31.5, y - 31.5) / 32;
                 idx[static_cast<size_t>(y) * 64 + x] = static_cast<uint8_t>(d >= 1 ? 0 : 255 * (1 - d) * (1 - d));
+            }
+        out = bmp_encode_8(64, 64, idx, palette);
+    } else if (name == "flare6.bmp") {
+        // The sun's glare: a warm white core fading out, with four faint rays.
+        std::vector<uint32_t> palette(256);
+        for (unsigned i = 0; i < 256; ++i)
+            palette[i] = i << 16 | (i * 15 / 16) << 8 | (i * 3 / 4);
+        std::vector<uint8_t> idx(64 * 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const double dx = std::fabs(x - 31.5), dy = std::fabs(y - 31.5);
+                const double d = std::hypot(dx, dy) / 32;
+                double v = d >= 1 ? 0 : (1 - d) * (1 - d);
+                const double ray = std::min(dx, dy) < 1.5 && d < 1 ? 0.35 * (1 - d) : 0;
+                v = std::min(1.0, v + ray);
+                idx[static_cast<size_t>(y) * 64 + x] = static_cast<uint8_t>(255 * v);
             }
         out = bmp_encode_8(64, 64, idx, palette);
     } else if (name == "fphudmap.bmp") {

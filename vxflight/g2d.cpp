@@ -471,18 +471,6 @@ void g2d_set_material(const Material* material)
     if (g_renderer) g_renderer->SetMaterial(*material);
 }
 
-int g2d_bind_bitmap(BitmapNode* bitmap, const Material* material)
-{
-    if (!bitmap || !g_renderer) return 0;
-    if (bitmap->texture_id >= 1) {
-        g2d_set_material(material);
-        g_renderer->SetTexture(bitmap->texture_id, 0);
-        return 1;
-    }
-    g_renderer->SetTexture(-1, 0);
-    return 0;
-}
-
 void g2d_screen_shot(const char* file_name)
 {
     if (!g_renderer || !g_renderer->SaveScreenshot(file_name)) fatal_error("Attempt to capture screen shot failed!");
@@ -509,13 +497,4 @@ Matrix4* xform3d_to_matrix(Matrix4* out, const xform3d* x)
 
 // ---- the later parts of the layer --------------------------------------------------------------
 
-void g2d_flush_texture_cache() {}
-
 void g2d_queue_clear() {}
-
-void g2d_text(const char*, int, int, int, int, int, int) {}
-
-void g2d_shutdown()
-{
-    skybox_release();
-}

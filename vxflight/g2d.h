@@ -9,6 +9,7 @@
 // given; raw colours are 0xAARRGGBB words.
 
 #include <cstdint>
+#include <string>
 
 #include "host/gpu/defs.h"
 
@@ -108,11 +109,6 @@ extern const gpu::Material* g2d_last_material;
 // Makes a material current (default_material in the tactical map); nothing
 // when it is already the last one given.
 void g2d_set_material(const gpu::Material* material);
-// Makes a bitmap the texture of stage 0: 1 bound, 0 failed. For now only a
-// bitmap that stands for a renderer texture (texture id 1 or more) binds;
-// the pixel bitmaps' texture cache is not built yet (their quads draw in
-// their vertex colour, untextured).
-int g2d_bind_bitmap(BitmapNode* bitmap, const gpu::Material* material);
 
 // Saves the back buffer; a failure is reported through fatal_error (the
 // game goes on).
@@ -134,16 +130,91 @@ void region_draw_scene(region* r);
 
 // ---- declared for the later parts of the layer ----------------------------------------------
 
-// Frees the whole 2-D bitmap texture cache (window change, front end, start-up).
-void g2d_flush_texture_cache();
 // Drops the queued 2-D items (start of a frame).
 void g2d_queue_clear();
-// Text at (x, y) in a style (alignment) and font 0-3 with a palette colour,
-// clipped to the clip rectangle when `clip` is set. Not drawn yet.
-void g2d_text(const char* text, int x, int y, int style, int font, int colour, int clip);
-// Releases the bitmap loader, the texture cache, the 2-D light and the fonts.
-void g2d_shutdown();
-
 // The full-screen flash level (0-1000), lowered by the main loop by the frame
 // time; its colour is flash_colour (vxflight/camera.h).
 extern int32_t screen_flash_level;
+
+// ---- text (vxflight/g2d_text.cpp) ----------------------------------------------------------------
+
+// Colour words: bits 0-7 the text's stored-palette index, bits 16-23 the
+// second colour's (0: near black 0x010101). Style: bits 0-1 vertical (1
+// middle, 2 bottom, else top), bits 2-3 horizontal (1 right, 2 centre, else
+// left), 0x100 a box in the second colour behind the text.
+constexpr int G2D_FONT_COUNT = 4;
+struct G2dFontSlot {
+    int32_t id;       // renderer font id
+    int32_t created;  // set before the first creation, kept when it fails
+};
+extern G2dFontSlot g2d_fonts[G2D_FONT_COUNT];
+struct FontDescription;
+// The description record of font 0-3 (null for other numbers).
+const FontDescription* g2d_font_description(int font);
+// Stored-palette entry as 0x00BBGGRR (6-bit channels times 4).
+uint32_t g2d_text_palette_colour(int index);
+// Text at (x, y) in font 0-3, cut to g2d_clip with the flag; a black shadow
+// one pixel right and down unless the text colour is index 0 or the second
+// colour is pure black.
+void g2d_text(const char* text, int x, int y, int style, int font, int colour, int clip);
+// The same with 0x00BBGGRR colours and an explicit shadow flag; the font is
+// made on first use.
+void g2d_font_text(const char* text, int x, int y, int style, int font, uint32_t colour, uint32_t second,
+                   int clip, int shadow);
+// Width in pixels; 8 a character while the font has not been made yet.
+int g2d_text_width(int font, const char* text);
+// The face names of fonts 0-1 and 2-3 ("DAVFontName1", "DAVFontName2").
+const char* SettingFontName1();
+const char* SettingFontName2();
+
+// ---- bitmaps (vxflight/g2d_bitmap.cpp) ---------------------------------------------------------
+
+// One texture of the 2-D texture cache, a binary tree by name (strcmp).
+struct TextureCacheEntry {
+    TextureCacheEntry* greater = nullptr;  // names that compare greater
+    TextureCacheEntry* other = nullptr;    // the others
+    TextureCacheEntry* parent = nullptr;
+    int32_t size = 0;                      // bytes: width x height x 4 (32-bit) or x 2
+    char* name = nullptr;                  // copy of the name, null until the texture exists
+    int32_t texture_id = -1;
+    const gpu::Material* material = nullptr;  // given when the entry was made
+    std::string key;                       // the name the entry was made for
+};
+extern TextureCacheEntry* texture_cache;
+// The entry of a name; with `add` a new one (with that material) when absent.
+TextureCacheEntry* texture_cache_find(const char* name, int add, const gpu::Material* material);
+// Makes a bitmap the texture of stage 0: 1 bound, 0 failed. A bitmap that
+// stands for a renderer texture binds that; any other gets the cached
+// texture of its name, made from its pixels on first use (8-bit pixels
+// through the working palette). A texture that cannot be made empties the
+// cache.
+int g2d_bind_bitmap(BitmapNode* bitmap, const gpu::Material* material);
+// Blend modes of the immediate forms (g2d_draw_bitmap, g2d_draw_bitmap_quad):
+// 0 opaque, 2 alpha blended, any other additive. Of the batched forms (part,
+// frame, warped): 0 and 1 additive, 2 source x alpha over nothing, 3 alpha
+// blended, 4 and up the batch keeps its pair. Colours 0xAARRGGBB multiply the
+// texture. Rectangles are inclusive pixels; sources are texels.
+// A plain bitmap stretched over the rectangle; a tiled one at its own size
+// from (left, top).
+void g2d_draw_bitmap(int top, int bottom, int left, int right, BitmapNode* bitmap, int mode, uint32_t colour);
+void g2d_draw_bitmap_part(int top, int bottom, int left, int right, BitmapNode* bitmap, float source_top,
+                          float source_bottom, float source_left, float source_right, int mode, uint32_t colour);
+// Cell `cell` of a strip of equal cells (row by row), alpha blended.
+void g2d_draw_bitmap_frame(int left, int top, int right, int bottom, uint32_t colour, int cell, int cell_width,
+                           int cell_height, int source_top, int source_bottom, BitmapNode* bitmap);
+void g2d_draw_bitmap_warped(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3,
+                            float source_left, float source_top, float source_right, float source_bottom,
+                            BitmapNode* bitmap, int mode, uint32_t colour);
+void g2d_draw_bitmap_quad(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3, float u0,
+                          float v0, float u1, float v1, BitmapNode* bitmap, int mode, uint32_t colour);
+// Cuts the bitmap into n x n tiles ("name:i", row by row) that point into its
+// rows; the bottom tiles repeat its last row, and what lies past the right
+// edge of the right-hand tiles is left 0 in their textures.
+BitmapNode* g2d_bitmap_make_tiles(BitmapNode* bitmap, int n);
+// Frees the texture of one name (the entry stays).
+void g2d_free_bitmap_texture(const char* name);
+// Frees the whole 2-D bitmap texture cache (window change, front end, start-up).
+void g2d_flush_texture_cache();
+void g2d_drop_texture_cache();
+// At program end: the sky box, the texture cache, the sun light and the fonts.
+void g2d_shutdown();

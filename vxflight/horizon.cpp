@@ -6,6 +6,7 @@
 #include <strings.h>
 
 #include "engine/graphics/batch2d.h"
+#include "engine/graphics/bitmap.h"
 #include "engine/graphics/colourtable.h"
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/skybox.h"
@@ -238,9 +239,12 @@ void space_background_draw(region* r, const xform3d* camera, int)
     const int w = screen_width, h = screen_height;
     int x = 0, y = 0;
     if (sun_screen_point(&sun_view_direction, w, h, &x, &y)) {
-        // The glare picture waits for the bitmap texture cache; the flag is
-        // what the lens flares read.
+        // The sun's glare, half size 10 pixels a 480-pixel screen; the flag
+        // is what the lens flares read.
         sun_on_screen = 1;
+        const int half = 10 * h / 480;
+        g2d_draw_bitmap(y - half, y + half, x - half, x + half, bitmap_load("flare6.bmp", 2, 1555, 1), 255,
+                        0xFFFFFFFFu);
     }
     if (kind != 0)
         return;

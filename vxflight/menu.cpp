@@ -25,3 +25,5 @@ void menu_draw_tooltip() {}
 
 uint8_t object_tracking_off = 0;
 uint8_t gun_tracking_off = 0;
+uint8_t diag_disable_font_display = 0;
+uint8_t diag_disable_icon_display = 0;

@@ -49,3 +49,7 @@ extern uint8_t object_tracking_off;
 // Diagnostic switch "Disable Gun Tracking": the tactical step raises no
 // fire requests while it is set.
 extern uint8_t gun_tracking_off;
+// Diagnostic switches "Disable Font Display" and "Disable Icon Display":
+// while set, 2-D text and the bitmap draws of the 2-D layer draw nothing.
+extern uint8_t diag_disable_font_display;
+extern uint8_t diag_disable_icon_display;
