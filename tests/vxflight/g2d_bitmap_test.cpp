@@ -2,6 +2,8 @@
 // per name from the pixels (palette conversion, 32-bit copies), tiling that
 // never reads outside the pixel block, the whole-bitmap and tiled quads, the
 // batched part and frame forms, failures and the cache flush.
+#include <SDL2/SDL.h>
+
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -241,6 +243,63 @@ TEST_F(G2dBitmapTest, PartsAndFramesGoThroughTheQuadBatch)
     draws().clear();
     g2d_draw_bitmap_frame(0, 0, 1, 1, 0xFFFFFFFF, 0, 512, 32, 0, 1, sheet);  // no cell fits
     EXPECT_TRUE(draws().empty());
+}
+
+// On the OpenGL device: an opaque red bitmap stretched over a square and a
+// white text in font 1 reach the back buffer once the text is flushed.
+TEST(G2dBitmapGl, ABitmapAndATextReachTheBackBuffer)
+{
+    constexpr int W = 160, H = 120;
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    SDL_Window* window = SDL_CreateWindow("g2d test", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+    ASSERT_NE(window, nullptr) << SDL_GetError();
+    ASSERT_TRUE(AdapterList::Build(std::make_unique<D3DObject>(create_object())));
+    auto renderer = std::make_unique<D3DDisplayDevice>(0);
+    D3DDisplayDevice* saved_renderer = g_renderer;
+    g_renderer = renderer.get();
+    ASSERT_EQ(renderer->InitDevice(nullptr, window), 1) << renderer->GetLastErrorText();
+    batch_streams_reset();
+    const int saved_w = screen_width, saved_h = screen_height;
+    screen_width = W;
+    screen_height = H;
+    uint8_t saved_palette[768];
+    std::memcpy(saved_palette, palette_default, sizeof saved_palette);
+    palette_default[15 * 3] = palette_default[15 * 3 + 1] = palette_default[15 * 3 + 2] = 63;
+    for (G2dFontSlot& slot : g2d_fonts) slot = {0, 0};
+
+    BitmapNode* red = bitmap_new(4, 4, "red-square.tga", BITMAP_8888, 0);
+    for (int i = 0; i < 16; ++i) reinterpret_cast<uint32_t*>(red->rows[0])[i] = 0xFFFF0000u;
+    renderer->BeginScene();
+    g2d_clear_screen();
+    g2d_draw_bitmap(10, 29, 10, 29, red, 0, 0xFFFFFFFFu);
+    g2d_text("WWWW", 110, 60, 9, 1, 15, 0);
+    renderer->FlushText();
+    renderer->EndScene();
+    Surface* back = nullptr;
+    std::vector<Color> pixels;
+    ASSERT_EQ(renderer->device->get_back_buffer(0, 0, &back), ok);
+    ASSERT_EQ(renderer->device->read_back(back, pixels), ok);
+    back->release();
+    ASSERT_EQ(pixels.size(), size_t(W) * H);
+    auto at = [&](int x, int y) { return uint32_t(pixels[size_t(y) * W + size_t(x)]) & 0xFFFFFFu; };
+    EXPECT_EQ(at(20, 20), 0xFF0000u) << std::hex << at(20, 20);
+    EXPECT_EQ(at(5, 5), 0u);
+    int bright = 0;
+    for (int y = 40; y < 80; ++y)
+        for (int x = 70; x < 150; ++x)
+            if ((at(x, y) & 0xFF) > 200 && ((at(x, y) >> 16) & 0xFF) > 200) ++bright;
+    EXPECT_GT(bright, 20) << "the text is drawn around its centre";
+
+    g2d_shutdown();
+    bitmap_free(red);
+    std::memcpy(palette_default, saved_palette, sizeof saved_palette);
+    screen_width = saved_w;
+    screen_height = saved_h;
+    batch_streams_reset();
+    g_renderer = saved_renderer;
+    renderer.reset();
+    AdapterList::Clear();
+    SDL_DestroyWindow(window);
 }
 
 }  // namespace
