@@ -69,7 +69,13 @@ TEST(FlightScreenProgram, TwoScreenshotsASecondApartShowTheSkyAndMovingCraft)
         "wait $p\n";
     const testenv::ProcessResult r = testenv::run_process(
         {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, testenv::game_exe()},
-        dir.path(), {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23"}, 280);
+        dir.path(),
+        // The software GL driver draws with its worker threads here (full 800x600 frames are slow
+        // on one thread under the sanitizers); the leak check at exit, which those threads can
+        // crash, is left to the other program tests.
+        {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23", "LP_NUM_THREADS=4",
+         "ASAN_OPTIONS=detect_leaks=0"},
+        280);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;
 
