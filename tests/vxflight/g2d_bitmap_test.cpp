@@ -266,6 +266,9 @@ TEST(G2dBitmapGl, ABitmapAndATextReachTheBackBuffer)
     std::memcpy(saved_palette, palette_default, sizeof saved_palette);
     palette_default[15 * 3] = palette_default[15 * 3 + 1] = palette_default[15 * 3 + 2] = 63;
     for (G2dFontSlot& slot : g2d_fonts) slot = {0, 0};
+    // No screen flash left by earlier tests: the clear is black.
+    const int32_t saved_flash = screen_flash_level;
+    screen_flash_level = 0;
 
     BitmapNode* red = bitmap_new(4, 4, "red-square.tga", BITMAP_8888, 0);
     for (int i = 0; i < 16; ++i) reinterpret_cast<uint32_t*>(red->rows[0])[i] = 0xFFFF0000u;
@@ -293,6 +296,7 @@ TEST(G2dBitmapGl, ABitmapAndATextReachTheBackBuffer)
     g2d_shutdown();
     bitmap_free(red);
     std::memcpy(palette_default, saved_palette, sizeof saved_palette);
+    screen_flash_level = saved_flash;
     screen_width = saved_w;
     screen_height = saved_h;
     batch_streams_reset();
