@@ -4,35 +4,14 @@
 #include <map>
 
 #include "engine/graphics/texture_load.h"
+#include "demo_archive_fixture.h"
 #include "model_fixture.h"
 #include "platform/resource.h"
 #include "tests/support/testenv.h"
 
 namespace {
 
-class DemoModels : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        saved_cwd_ = std::filesystem::current_path();
-        std::filesystem::current_path(testenv::data_dir());
-        ResCloseAll();
-        ResClearSetup();
-        ASSERT_TRUE(ResReadSetupFile("zksetup.ini"));
-        saved_archive_ = renderer_primary_archive;
-        renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
-        ASSERT_GT(renderer_primary_archive, 0);
-    }
-    void TearDown() override
-    {
-        renderer_primary_archive = saved_archive_;
-        ResCloseAll();
-        ResClearSetup();
-        std::filesystem::current_path(saved_cwd_);
-    }
-    std::filesystem::path saved_cwd_;
-    int saved_archive_ = 0;
-};
+class DemoModels : public DemoModelArchive {};
 
 void count_tags(const ModelInstance& n, std::map<int, int>& counts)
 {
