@@ -64,3 +64,8 @@ int person_selected_slot(const dynamic*)
     return -1;
 }
 uint8_t jetpack_boost = 0;
+
+int FpCharacter::SelectedSlot() const
+{
+    return -1;
+}

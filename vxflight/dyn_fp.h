@@ -55,3 +55,12 @@ void person_set_motion(dynamic* person, int motion);
 int person_selected_slot(const dynamic* person);
 // The boost key of the player's jetpack is held this frame.
 extern uint8_t jetpack_boost;
+
+// The first-person character a person carries (its slots, posture and
+// animation). For now only the slot query; no characters are made yet.
+class FpCharacter {
+public:
+    // The selected weapon or item slot 0..36, -1 when none or weapons are
+    // not enabled. For now: -1.
+    int SelectedSlot() const;
+};

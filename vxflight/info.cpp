@@ -191,3 +191,8 @@ int info_craft_condition(const dynamic* craft)
     const int64_t pct = static_cast<int64_t>(craft->hull) * 100 / craft->hull_max;
     return pct < 0 ? 0 : pct > 100 ? 100 : static_cast<int>(pct);
 }
+
+bool info_turret_seat_active(const dynamic*)
+{
+    return false;
+}

@@ -123,3 +123,7 @@ bool info_fighter_manned(int fighter);
 // The craft's mean compartment condition in percent. For now: its hull as a
 // percentage of the hull maximum (100 without a maximum).
 int info_craft_condition(const dynamic* craft);
+// Whether the player sits at a turret of an other craft and steers it: a
+// turret-control mode is on and the craft's selected turret is active. For
+// now: false (the turret-control modes of the menus do not exist yet).
+bool info_turret_seat_active(const dynamic* obj);

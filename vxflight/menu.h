@@ -53,3 +53,12 @@ extern uint8_t gun_tracking_off;
 // while set, 2-D text and the bitmap draws of the 2-D layer draw nothing.
 extern uint8_t diag_disable_font_display;
 extern uint8_t diag_disable_icon_display;
+// Diagnostic switches "Disable Planet Rendering", "Disable Dynamic
+// Rendering" and "Disable Laser Rendering": the scene passes skip planets,
+// full game objects, and objects made from a definition while set.
+extern uint8_t diag_disable_planet_rendering;
+extern uint8_t diag_disable_dynamic_rendering;
+extern uint8_t diag_disable_laser_rendering;
+struct dynamic;
+// The object the menus' target choices last chose, null when none.
+extern dynamic* menu_chosen_object;

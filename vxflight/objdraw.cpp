@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/graphics/bitmap.h"
 #include "engine/graphics/displaydevice.h"
 #include "engine/math/matrix4.h"
 #include "engine/math/vector4.h"
@@ -12,6 +13,7 @@
 #include "engine/models/model_instance.h"
 #include "vxflight/angles.h"
 #include "vxflight/camera.h"
+#include "vxflight/drawsource.h"
 #include "vxflight/drawworld.h"
 #include "vxflight/dyn_access.h"
 #include "vxflight/dynamic.h"
@@ -20,28 +22,88 @@
 #include "vxflight/group.h"
 #include "vxflight/horizon.h"
 #include "vxflight/mainloop.h"
+#include "vxflight/menu.h"
 #include "vxflight/region.h"
 #include "vxflight/scene.h"
 #include "vxflight/vxflight.h"
 #include "vxflight/vxmain.h"
+#include "vxflight/vxpte2.h"
+#include "vxflight/worldframe.h"
+#include "vxflight/objdefs.h"
 #include "vxflight/xpldefs.h"
+#include "host/gpu/defs.h"
 
 namespace {
 
-constexpr uint32_t DEBUG_BOX_COLOUR = 0xFFFFFF40u;
+constexpr uint8_t OBJECT_FADE_IN_WAITING = 0x20;   // object flags: shown once it has faded in
+constexpr int32_t ASSET_OTHER_CRAFT = 3;
+constexpr float DECAL_SIZE_SMALL = 64.0f, DECAL_SIZE = 2.0f;
 
-// Hidden from this view: docked or cloaked ones in the target view, cloaked
-// ones (fully, with no reveal running) and the vanished tactical states in
-// the scene.
+// The record a craft waiting outside the world is docked in: the object it
+// came into contact with to dock.
+const dynamic* docked_in(const dynamic* d)
+{
+    return d->presence == PRESENCE_OUTSIDE ? d->contact_object : nullptr;
+}
+
+// Hidden from this view. The HUD's target view (mode 0) shows nothing
+// docked, cloaked or beaming; the scene hides, while no fade has just
+// ended, objects waiting to fade in, craft docked in an other-craft record
+// and fully cloaked ones with no flicker running.
 bool hidden(const dynamic* d, uint8_t mode)
 {
     if (mode == 0)
-        return d->cloak_state != 0 || d->tactical == 12 || d->tactical == 13;
-    return d->cloak_state == 2 && d->electrify_timer == 0;
+        return docked_in(d) || d->cloak_state != 0 || d->tactical == 12 || d->tactical == 13;
+    if (d->fade_timer != 0)
+        return false;
+    const dynamic* host = docked_in(d);
+    return (d->object_flags & OBJECT_FADE_IN_WAITING) || (host && host->asset_kind == ASSET_OTHER_CRAFT) ||
+           (d->cloak_state == 2 && d->electrify_timer == 0);
 }
 
-// The twelve edges of the box of the group's bounds in game axes.
-void draw_debug_box(object_header* obj)
+// The decal bitmap of an object whose remains timer runs, null when none.
+BitmapNode* damage_decal(const dynamic* d)
+{
+    if (!d || d->hold_timer == 0 || d->decal_level < 0 || d->decal_level > 3)
+        return nullptr;
+    return bitmap_decal_slots[d->decal_level];
+}
+
+// Sets the second texture stage to lay the decal over the model, faded by
+// what is left of the remains time.
+void begin_decal(const dynamic* d, const BitmapNode* decal)
+{
+    using namespace gpu;
+    g_renderer->SetTexture(decal->texture_id, 1);
+    const int32_t total = d->def ? d->def->rebuild_minutes * 60000 : 0;
+    const int32_t f = std::clamp<int32_t>(mul_div(255, d->hold_timer, total), 0, 255);
+    g_renderer->SetTextureFactor(uint32_t(f) * 0x01010101u);
+    g_renderer->SetState(RS_CULL_MODE, cull::ccw);
+    g_renderer->SetTextureStageState(1, tss::alpha_op, top::select_arg1);
+    g_renderer->SetTextureStageState(1, tss::alpha_arg1, ta::texture);
+    g_renderer->SetTextureStageState(1, tss::color_arg1, ta::texture);
+    g_renderer->SetTextureStageState(1, tss::color_arg2, ta::current);
+    g_renderer->SetTextureStageState(1, tss::color_op, top::blend_factor_alpha);
+    g_renderer->SetTextureStageState(1, tss::tex_coord_index, 0);
+    g_renderer->SetTextureStageState(2, tss::color_op, top::disable);
+    g_renderer->SetTextureStageState(2, tss::alpha_op, top::disable);
+    g_renderer->SetTextureStageState(0, tss::color_arg1, ta::texture);
+    g_renderer->SetTextureStageState(0, tss::color_arg2, ta::current);
+    g_renderer->SetPixelShader(-1);
+    g_renderer->SetState(RS_ALPHA_BLEND, 1);
+    g_renderer->SetState(RS_SRC_BLEND, blend::src_alpha);
+    g_renderer->SetState(RS_DEST_BLEND, blend::inv_src_alpha);
+    g_renderer->SetState(RS_DEPTH_TEST, 1);
+    g_renderer->SetState(RS_DEPTH_WRITE, 1);
+    if (auto* d3d = dynamic_cast<D3DDisplayDevice*>(g_renderer); d3d && d3d->device) {
+        d3d->device->set_render_state(rs::zenable, zb::on);
+        d3d->device->set_render_state(rs::zwrite_enable, 1);
+    }
+}
+
+// The twelve edges of the box of the group's bounds in game axes, drawn
+// through the object's transform.
+void draw_debug_box(object_header* obj, const xform3d* xform)
 {
     model_group* g = obj->group;
     if (!g || !g->model)
@@ -53,15 +115,19 @@ void draw_debug_box(object_header* obj)
     const vec3d& lo = g->bounds->first;
     const vec3d& hi = g->bounds->second;
     const vec3d a{lo.z, -lo.x, lo.y}, b{hi.z, -hi.x, hi.y};
-    LineBatch3D lines;
-    lines.SetColourArgb(DEBUG_BOX_COLOUR);
+    const uint8_t* rgb = &palette_default[4 * 3];
+    const uint32_t colour = 0xFF000000u | uint32_t(rgb[0] * 4) << 16 | uint32_t(rgb[1] * 4) << 8 | uint32_t(rgb[2] * 4);
+    auto corner = [&](int i) {
+        vec3d c{(i & 1) ? b.x : a.x, (i & 2) ? b.y : a.y, (i & 4) ? b.z : a.z};
+        vec3d_add_to(&c, &render_origin);
+        return c;
+    };
     for (int i = 0; i < 8; ++i)
         for (int bit = 1; bit < 8; bit <<= 1) {
             if (i & bit)
                 continue;
-            const int j = i | bit;
-            lines.AddLine(float((i & 1) ? b.x : a.x), float((i & 2) ? b.y : a.y), float((i & 4) ? b.z : a.z),
-                          float((j & 1) ? b.x : a.x), float((j & 2) ? b.y : a.y), float((j & 4) ? b.z : a.z));
+            const vec3d p0 = corner(i), p1 = corner(i | bit);
+            g2d_world_line(xform, &p0, &p1, colour, 1);
         }
 }
 
@@ -111,7 +177,10 @@ void object_draw_model(region* r, object_header* obj, const xform3d* xform, uint
         forced = object_def_is_person(d->def);
         if (hidden(d, mode))
             return;
-        if (d->def && object_def_leaves_wreck(d->def))
+        if (d->surface)
+            surface_record_touch(d->surface);
+        if (d->def && ((d->def->rebuild_minutes != 0 && drawn_presence == PRESENCE_REMOVED) ||
+                       object_def_leaves_wreck(d->def)))
             forced = true;
     }
     if (!g_renderer)
@@ -121,8 +190,9 @@ void object_draw_model(region* r, object_header* obj, const xform3d* xform, uint
     Matrix4 m;
     xform3d_to_model_matrix(&m, xform);
     g_renderer->LoadWorldMatrix(m);
+    ModelInstance* model = !obj ? nullptr : d ? dynamic_get_model(d) : obj->model;
     const int presence = obj ? static_cast<int8_t>(obj->presence) : 0;
-    if (obj && obj->model && (presence <= 32 || forced)) {
+    if (model && (presence <= 32 || forced)) {
         if (presence > 0 && !forced)
             detail = 0;
         if (d) {
@@ -140,26 +210,42 @@ void object_draw_model(region* r, object_header* obj, const xform3d* xform, uint
             lit = 1;
         g_renderer->PushState(RS_LIGHTING, lit);
         g_renderer->PushState(RS_ALPHA_BLEND, 0);
-        ModelInstance* model = obj->model;
         const float breakup = model->breakupForce;
+        const bool child_fx = effect_settings.exploding_child_particles;
         if (obj->group && obj->group->model) {
             Matrix4 world;
             obj->group->model->GetWorldMatrix(world);
             model->SetWorldMatrix(world);
         }
         g_renderer->PushState(RS_CULL_MODE, 2);
-        if (d && d->def && object_def_leaves_wreck(d->def))
-            model->breakupForce = 0.0f;
-        model->Draw(mode, detail, small ? 64.0f : 2.0f, 1);
+        const bool wreck = d && d->def && object_def_leaves_wreck(d->def);
+        BitmapNode* decal = damage_decal(d);
+        if (decal) {
+            begin_decal(d, decal);
+            if (wreck) {
+                model->breakupForce = 0.0f;
+                effect_settings.exploding_child_particles = false;
+            }
+            model->Draw(mode, detail, small ? DECAL_SIZE_SMALL : DECAL_SIZE, 0);
+            effect_settings.exploding_child_particles = child_fx;
+        } else {
+            if (wreck)
+                model->breakupForce = 0.0f;
+            model->Draw(mode, detail, small ? DECAL_SIZE_SMALL : DECAL_SIZE, 1);
+        }
         model->breakupForce = breakup;
         g2d_last_material = nullptr;
+        if (decal) {
+            g_renderer->SetTexture(-1, 1);
+            g_renderer->SetTextureStageState(1, gpu::tss::color_op, gpu::top::disable);
+        }
         g_renderer->PopState(RS_CULL_MODE);
         model->SetWorldMatrix(m);
         g_renderer->PopState(RS_ALPHA_BLEND);
         g_renderer->PopState(RS_LIGHTING);
         if (DebugLog && debug_level > 2 && player_object &&
-            (obj == player_object || obj == player_object->target))
-            draw_debug_box(obj);
+            (obj == player_object || obj == player_object->target || obj == menu_chosen_object))
+            draw_debug_box(obj, xform);
     }
     g_renderer->PopWorldMatrix();
     if (lit == 0)

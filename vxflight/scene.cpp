@@ -21,6 +21,9 @@
 #include "vxflight/horizon.h"
 #include "vxflight/info.h"
 #include "vxflight/mainloop.h"
+#include "vxflight/menu.h"
+#include "vxflight/objdefs.h"
+#include "vxflight/dyn_fp.h"
 #include "vxflight/objdraw.h"
 #include "vxflight/region.h"
 #include "vxflight/vxmain.h"
@@ -38,6 +41,9 @@ namespace {
 constexpr float NOTHING_NEAR = 3.4028235e38f;
 constexpr uint32_t TRAIL_TRIANGLE = 0x100000u;
 constexpr uint32_t OWNER_RELATIVE = 0x20000u;
+// Definition flags of a textured shot, and with 0x400 also of a beam.
+constexpr uint32_t DEF_TEXTURED_SHOT = 0x40000u, DEF_STREAK = 0x400u;
+constexpr int32_t VIEW_ON_FOOT = 24, VIEW_TACTICAL_MAP = 32;
 
 // The planets' material and the moons': lit white, a little ambient.
 const gpu::Material planet_material = default_material;
@@ -95,6 +101,13 @@ void draw_object(region* r, object_header* h, const xform3d& t, uint8_t self)
     drawn_presence = h->presence;
     object_draw_model(r, h, &t, 1, self, 1);
     drawn_presence = saved;
+}
+
+// A shot made from a beam definition (textured streak).
+bool is_beam(const shot* s)
+{
+    const object_def* def = s->weapon_def;
+    return def && (def->flags & DEF_TEXTURED_SHOT) && (def->flags & DEF_STREAK);
 }
 
 void set_lights(region* r)
@@ -165,6 +178,8 @@ void site_pass(region* r, const xform3d* camera, uint8_t* first_viewport)
                 *first_viewport = 0;
             }
             const Matrix4 identity;
+            if (diag_disable_planet_rendering)
+                continue;
             if (!g_renderer->IsSphereVisible(identity, Vector4(float(p.x), float(p.y), float(p.z)), radius, 0.0f))
                 continue;
             g2d_set_material(s->type == 2 ? &moon_material : &planet_material);
@@ -194,6 +209,27 @@ void site_pass(region* r, const xform3d* camera, uint8_t* first_viewport)
 }
 
 }  // namespace
+
+bool scene_draw_self(const object_header* h)
+{
+    if (h != player_object || external_view_on || viewed_region || view_state == VIEW_TACTICAL_MAP)
+        return true;
+    if (view_state == VIEW_ON_FOOT && zoom_factor == 1.0f && player_object->person_state[0] == 0)
+        return true;
+    return info_turret_seat_active(player_object);
+}
+
+bool scene_pass_skips(const object_header* h)
+{
+    if ((h->flags & OBJFLAG_DYNAMIC) && diag_disable_dynamic_rendering)
+        return true;
+    if (h->flags & OBJFLAG_SHOT) {
+        const object_def* def = static_cast<const shot*>(h)->weapon_def;
+        if (diag_disable_laser_rendering || (def && (def->flags & DEF_TEXTURED_SHOT)))
+            return true;
+    }
+    return false;
+}
 
 void scene_surface_light_levels(int t, bool specular_on, int* diffuse, int* ambient, int* specular)
 {
@@ -271,28 +307,35 @@ void region_depth_ranges(region* r, const xform3d* camera)
             }
             continue;
         }
-        if (h == player_object && !external_view_on)
+        const bool map_overview = viewed_region && !watched_object;
+        if (!map_overview && h == player_object && !external_view_on)
             continue;
         if (!h->group)
             continue;
+        // A beam also reaches back to where it was; one placed relative to
+        // its owner moves with the owner and counts only while it has one.
+        vec3d p0 = h->position, p1;
+        bool has_p1 = false;
+        if ((h->flags & OBJFLAG_SHOT) && is_beam(static_cast<const shot*>(h))) {
+            const shot* sh = static_cast<const shot*>(h);
+            has_p1 = true;
+            if (h->flags & OWNER_RELATIVE) {
+                if (!sh->owner)
+                    continue;
+                vec3d_add(&p0, &h->position, &sh->owner->position);
+                vec3d_add(&p1, &sh->prev_position, &sh->owner->position);
+            } else {
+                p1 = sh->prev_position;
+            }
+        }
         vec3d p;
-        scene_camera_point(&p, &h->position, camera);
+        scene_camera_point(&p, &p0, camera);
         if (depth_range_in_front(&p, h->radius)) {
             const bool breaking = h->model && h->model->breakupClock != 0;
             depth_range_extend(p, h->radius * (breaking ? 5.0f : 1.3f));
         }
-        // A moving record also reaches back to where it was (beams).
-        if ((h->flags & OBJFLAG_MOVING) == OBJFLAG_SHOT) {
-            const shot* sh = static_cast<const shot*>(h);
-            vec3d q;
-            if (h->flags & OWNER_RELATIVE) {
-                if (!sh->owner)
-                    continue;
-                vec3d_add(&q, &sh->prev_position, &sh->owner->position);
-            } else {
-                q = sh->prev_position;
-            }
-            scene_camera_point(&p, &q, camera);
+        if (has_p1) {
+            scene_camera_point(&p, &p1, camera);
             if (depth_range_in_front(&p, h->radius))
                 depth_range_extend(p, h->radius);
         }
@@ -303,6 +346,12 @@ void region_depth_ranges(region* r, const xform3d* camera)
         object_depth_near = 1.0f;
     else if (object_depth_near >= 2000000.0f)
         object_depth_near = 0.1f;
+    const craft_slot* slot = player_object ? craft_slot_of(player_object) : nullptr;
+    if (view_state == VIEW_ON_FOOT && slot && slot->kind_flags[KIND_FLAG_ON_FOOT] && player_object->fp_character) {
+        const int slot = player_object->fp_character->SelectedSlot();
+        if (slot >= 0 && slot <= 29)
+            object_depth_near = std::fmin(object_depth_near, 0.1f);
+    }
     if (object_depth_far < 1.0f)
         object_depth_far = 1.0f;
     if (planet_depth_near <= 100.0f)
@@ -318,10 +367,8 @@ void region_draw_second_pass(region* r, xform3d camera, uint8_t* first_viewport)
     region_scene_heights(r, &camera, &render_origin);
     for (object_header* h = region_first_object(r); h; h = region_next_object(r)) {
         h->flags &= ~1u;
-        uint8_t self = 1;
-        if (h == player_object && !external_view_on && view_state != 32 && !(view_state == 24 && zoom_factor == 1.0f))
-            self = 0;
-        if (!(h->flags & OBJFLAG_HEADER))
+        const uint8_t self = scene_draw_self(h) ? 1 : 0;
+        if (!(h->flags & OBJFLAG_HEADER) || scene_pass_skips(h))
             continue;
         if (!g2d_begun)
             g2d_begin();

@@ -40,6 +40,15 @@ bool depth_range_in_front(const vec3d* point, float radius);
 // Widens the object range by the point's distance +- radius (far only
 // below 2,000,000).
 void depth_range_extend(vec3d point, float radius);
+// Whether the object pass draws the object with its own detail: false only
+// for the controlled object seen from inside it (no external camera, no
+// map view), unless the player stands on foot unzoomed with the DIE device
+// off or rides a turret.
+bool scene_draw_self(const object_header* h);
+// Whether the object pass leaves the object out: full game objects while
+// dynamic rendering is disabled; objects made from a definition while
+// laser rendering is disabled or when the definition draws a textured shot.
+bool scene_pass_skips(const object_header* h);
 // Measures the four depth values of the frame.
 void region_depth_ranges(region* r, const xform3d* camera);
 // The object pass; a set flag hands the object viewport to the renderer

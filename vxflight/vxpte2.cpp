@@ -15,3 +15,4 @@ double surface_object_ground_height(const surface_object_record*)
 }
 
 void dynamic_touch_surface_records(dynamic*) {}
+void surface_record_touch(surface_object_record*) {}

@@ -22,3 +22,6 @@ struct dynamic;
 // Refreshes the surface records of an object and its sub-objects so that
 // they are not purged. For now: nothing.
 void dynamic_touch_surface_records(dynamic* obj);
+// Renews a record's keep-alive count (15,000) while its object is drawn.
+// For now: nothing (no record exists).
+void surface_record_touch(surface_object_record* rec);

@@ -18,6 +18,7 @@
 #include "vxflight/horizon.h"
 #include "vxflight/info.h"
 #include "vxflight/mainloop.h"
+#include "vxflight/objdefs.h"
 #include "vxflight/objdraw.h"
 #include "vxflight/region.h"
 #include "vxflight/scene.h"
@@ -185,6 +186,78 @@ TEST_F(SceneRegion, DepthRangesOfObjectsAndPlanetsAhead)
     EXPECT_FLOAT_EQ(planet_depth_near, 100.0f);
     // Beyond 2,000,000 the far plane is not widened.
     craft.position = vec3d{0.0, 0.0, 2500000.0};
+    region_depth_ranges(&r, &camera_transform);
+    EXPECT_FLOAT_EQ(object_depth_far, 500.0f);
+}
+
+TEST_F(SceneRegion, TheControlledObjectAndBeamsInTheDepthRanges)
+{
+    // The controlled craft counts only when seen from outside, or when a
+    // map view of its region has no view target.
+    dynamic ship;
+    ship.flags = OBJFLAG_HEADER | OBJFLAG_DYNAMIC;
+    ship.group = &group;
+    ship.radius = 10.0f;
+    ship.position = vec3d{0.0, 0.0, 3000.0};
+    list({&ship});
+    const float far_with_ship = table_sqrt(sqrt_table, 3000.0f * 3000.0f) + 13.0f + 500.0f;
+    player_object = &ship;
+    region map_view{};
+    dynamic target;
+    struct Case {
+        const char* what;
+        int external;
+        region* viewed;
+        dynamic* watched;
+        bool counts;
+    };
+    const Case cases[] = {
+        {"cockpit", 0, nullptr, nullptr, false},
+        {"external camera", 1, nullptr, nullptr, true},
+        {"map view without a target", 0, &map_view, nullptr, true},
+        {"map view with a target", 0, &map_view, &target, false},
+    };
+    for (const Case& c : cases) {
+        external_view_on = c.external;
+        viewed_region = c.viewed;
+        watched_object = c.watched;
+        region_depth_ranges(&r, &camera_transform);
+        EXPECT_FLOAT_EQ(object_depth_far, c.counts ? far_with_ship : 500.0f) << c.what;
+    }
+    external_view_on = 0;
+    viewed_region = nullptr;
+    watched_object = nullptr;
+    player_object = nullptr;
+
+    // A beam reaches back to its previous position; a plain shot does not.
+    object_def beam_def = object_def_blank(), bolt_def = object_def_blank();
+    beam_def.flags = 0x40000 | 0x400;
+    bolt_def.flags = 0x40000;
+    shot beam;
+    beam.flags = OBJFLAG_HEADER | OBJFLAG_SHOT;
+    beam.group = &group;
+    beam.radius = 1.0f;
+    beam.position = vec3d{0.0, 0.0, 100.0};
+    beam.prev_position = vec3d{0.0, 0.0, 4000.0};
+    list({&beam});
+    const float back = table_sqrt(sqrt_table, 4000.0f * 4000.0f) + 1.0f + 500.0f;
+    const float front = table_sqrt(sqrt_table, 100.0f * 100.0f) + 1.3f + 500.0f;
+    beam.weapon_def = &beam_def;
+    region_depth_ranges(&r, &camera_transform);
+    EXPECT_FLOAT_EQ(object_depth_far, back);
+    beam.weapon_def = &bolt_def;
+    region_depth_ranges(&r, &camera_transform);
+    EXPECT_FLOAT_EQ(object_depth_far, front);
+    // Relative to its owner: both ends move with the owner; without an owner
+    // the beam counts for nothing.
+    dynamic owner;
+    owner.position = vec3d{0.0, 0.0, 1000.0};
+    beam.weapon_def = &beam_def;
+    beam.flags |= 0x20000;
+    beam.owner = &owner;
+    region_depth_ranges(&r, &camera_transform);
+    EXPECT_FLOAT_EQ(object_depth_far, table_sqrt(sqrt_table, 5000.0f * 5000.0f) + 1.0f + 500.0f);
+    beam.owner = nullptr;
     region_depth_ranges(&r, &camera_transform);
     EXPECT_FLOAT_EQ(object_depth_far, 500.0f);
 }
