@@ -18,7 +18,11 @@
 #include "vxflight/horizon.h"
 #include "vxflight/info.h"
 #include "vxflight/mainloop.h"
+#include "vxflight/menu.h"
 #include "vxflight/objdefs.h"
+#include "vxflight/vxmain.h"
+#include "vxflight/g2d.h"
+#include "engine/graphics/displaydevice.h"
 #include "vxflight/objdraw.h"
 #include "vxflight/region.h"
 #include "vxflight/scene.h"
@@ -260,6 +264,39 @@ TEST_F(SceneRegion, TheControlledObjectAndBeamsInTheDepthRanges)
     beam.owner = nullptr;
     region_depth_ranges(&r, &camera_transform);
     EXPECT_FLOAT_EQ(object_depth_far, 500.0f);
+}
+
+TEST_F(SceneRegion, AtMostFourPlanetsAFrameGetTheirDetail)
+{
+    D3DDisplayDevice renderer;
+    D3DDisplayDevice* saved = g_renderer;
+    g_renderer = &renderer;
+    const int saved_w = screen_width, saved_h = screen_height;
+    screen_width = 640;
+    screen_height = 480;
+    object_header planets[5];
+    for (object_header& p : planets) {
+        p = planet;
+        p.radius = 1000.0f;
+        p.position = vec3d{0.0, 0.0, 10000.0};
+    }
+    list({&planets[0], &planets[1], &planets[2], &planets[3], &planets[4]});
+    region_draw_scene(&r);
+    EXPECT_EQ(planets_drawn, 4) << "the fifth is drawn without detail";
+    // Beyond 80 radii none gets its detail.
+    for (object_header& p : planets)
+        p.position = vec3d{0.0, 0.0, 90000.0};
+    region_draw_scene(&r);
+    EXPECT_EQ(planets_drawn, 0);
+    for (object_header& p : planets)
+        p.position = vec3d{0.0, 0.0, 10000.0};
+    diag_disable_planet_rendering = 1;
+    region_draw_scene(&r);
+    EXPECT_EQ(planets_drawn, 0);
+    diag_disable_planet_rendering = 0;
+    g_renderer = saved;
+    screen_width = saved_w;
+    screen_height = saved_h;
 }
 
 TEST(SceneHelpers, InFrontAndExtend)
