@@ -27,6 +27,7 @@
 #include "vxflight/objdraw.h"
 #include "vxflight/region.h"
 #include "vxflight/vxmain.h"
+#include "vxflight/vxsound.h"
 
 int32_t sun_light_id = -1;
 int32_t planet_shine_light_id = -1;
@@ -413,11 +414,15 @@ void region_draw_scene(region* r)
     planets_drawn = 0;
     uint8_t first_viewport = 0;
     if (region_is_surface(r)) {
+        weather_node_show(true);
         region_draw_environment(r, &camera_transform, &first_viewport);
         g_renderer->SetState(RS_FOG, 0);
     } else {
         g_renderer->ClearQuadQueue();
         weather_node_show(false);
+        sound_set_rain(0.0f);
+        sound_set_wind(0.0f);
+        weather_pass_started = 0;
         first_viewport = 1;
         region_depth_ranges(r, &camera_transform);
         g_renderer->PushViewMatrix();
@@ -445,6 +450,8 @@ void region_draw_environment(region* r, const xform3d* camera, uint8_t* first_vi
 }
 
 void weather_node_show(bool) {}
+
+uint8_t weather_pass_started = 0;
 
 void region_draw_trails(region*, const xform3d*) {}
 

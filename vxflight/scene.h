@@ -60,6 +60,9 @@ void region_draw_second_pass(region* r, xform3d camera, uint8_t* first_viewport)
 void region_draw_environment(region* r, const xform3d* camera, uint8_t* first_viewport);
 // Shows or hides the weather node. For now: nothing (no weather node).
 void weather_node_show(bool shown);
+// Whether the weather pass has started in this region (set by that pass;
+// the space scene clears it).
+extern uint8_t weather_pass_started;
 // The region's trails, beams and sprites. For now: nothing.
 void region_draw_trails(region* r, const xform3d* camera);
 // The asteroid fields of the region. For now: nothing.

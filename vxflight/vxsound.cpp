@@ -405,6 +405,8 @@ void music_delete_clip()
 }
 
 void sound_update_engine_loops(dynamic*) {}
+void sound_set_wind(float) {}
+void sound_set_rain(float) {}
 
 void music_previous_track() {}
 void music_next_track() {}

@@ -137,6 +137,10 @@ void music_delete_clip();
 
 // The engine sound loops of the player's craft. For now: nothing.
 void sound_update_engine_loops(dynamic* craft);
+// The weather's wind (entry 5) and rain (entry 6) loops at a level 0..1;
+// 0 silences them. For now: nothing (the weather is not built).
+void sound_set_wind(float level);
+void sound_set_rain(float level);
 
 // The previous and next music track. For now: nothing (one track).
 void music_previous_track();
