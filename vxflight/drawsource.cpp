@@ -1,15 +1,24 @@
 #include "vxflight/drawsource.h"
 
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
 #include "engine/graphics/displaydevice.h"
 #include "engine/math/matrix4.h"
+#include "engine/models/model_instance.h"
+#include "engine/models/model_tag.h"
 #include "host/win/crand.h"
+#include "platform/settings.h"
 #include "vxflight/angles.h"
 #include "vxflight/camera.h"
+#include "vxflight/class.h"
 #include "vxflight/drawworld.h"
+#include "vxflight/group.h"
+#include "vxflight/objdefs.h"
+#include "vxflight/vxflight.h"
 #include "vxflight/vxmain.h"
 
 float rand_float(float x)
@@ -97,4 +106,124 @@ xform3d* model_matrix_to_xform3d(xform3d* out, const Matrix4* mm)
     }
     out->position = vec3d{m[12], m[13], m[14]};
     return out;
+}
+
+namespace {
+
+// Class variables the definitions cache.
+constexpr int VAR_DEF_30 = 30;
+constexpr int VAR_DEF_31 = 31;
+constexpr int VAR_DEF_32 = 32;
+
+// The place of a definition in the definition table, -1 for a record that
+// does not lie in it. Compared as addresses: a pointer from elsewhere must
+// not be subtracted from the table's.
+int def_index_of(const object_def* def)
+{
+    if (!def || !object_def_table || object_def_count <= 0)
+        return -1;
+    const uintptr_t at = reinterpret_cast<uintptr_t>(def);
+    const uintptr_t base = reinterpret_cast<uintptr_t>(object_def_table);
+    if (at < base || (at - base) % sizeof(object_def) != 0)
+        return -1;
+    const uintptr_t i = (at - base) / sizeof(object_def);
+    return i < uintptr_t(object_def_count) ? int(i) : -1;
+}
+
+// The integer value of class variable `id` of the definition's class;
+// false when the class has no such variable or it holds no integer.
+bool def_class_int(const object_def* def, int id, int32_t* out)
+{
+    const int index = def_index_of(def);
+    if (index < 0)
+        return false;
+    const class_var* v = object_class_find_var(object_class_for_def(index), id);
+    if (!v || !v->value)
+        return false;
+    if (v->value->tag == CLASS_VALUE_INT) {
+        *out = v->value->i16;
+        return true;
+    }
+    if (v->value->tag == CLASS_VALUE_LONG) {
+        *out = v->value->i32;
+        return true;
+    }
+    return false;
+}
+
+float def_class_factor(object_def* def, float* cache, int id)
+{
+    if (*cache >= 0.0f)
+        return *cache;
+    *cache = 1.0f;
+    int32_t value = 0;
+    if (def_class_int(def, id, &value))
+        *cache = float(value * 0.01);
+    return *cache;
+}
+
+}  // namespace
+
+int32_t object_def_var30(object_def* def)
+{
+    if (!def)
+        return 0;
+    if (def->class_var30 >= 0)
+        return def->class_var30;
+    def->class_var30 = 0;
+    int32_t value = 0;
+    if (def_class_int(def, VAR_DEF_30, &value))
+        def->class_var30 = value;
+    return def->class_var30;
+}
+
+float object_def_var31(object_def* def)
+{
+    return def ? def_class_factor(def, &def->class_var31, VAR_DEF_31) : 1.0f;
+}
+
+float object_def_var32(object_def* def)
+{
+    return def ? def_class_factor(def, &def->class_var32, VAR_DEF_32) : 1.0f;
+}
+
+const char* object_def_beam_texture(object_def* def, int index)
+{
+    if (!def)
+        return nullptr;
+    if (def->beam_texture)
+        return def->beam_texture;
+    if (index < 0 || index >= object_def_count || !object_def_info)
+        return nullptr;
+    const char* file = object_def_info[index].model_file;
+    if (!file || !*file)
+        return nullptr;
+    model_group* group = group_find_or_load(file);
+    const ModelInstance* model = group ? group->model : nullptr;
+    if (!model)
+        return nullptr;
+    def->beam_width = model->boundsSize;
+    for (int i = 0; i < model->TagCount(); ++i) {
+        const ModelNodeTag* tag = model->GetHardpoint(i);
+        if (!tag || tag->kind != TAG_SINGLEFRAME)
+            continue;
+        const size_t n = strnlen(tag->animName, sizeof tag->animName);
+        char* name = static_cast<char*>(std::malloc(n + sizeof ".tga"));
+        if (!name) {
+            alloc_failed("g2d", 4277);
+            return def->beam_texture;
+        }
+        for (size_t k = 0; k < n; ++k)
+            name[k] = char(std::tolower(static_cast<unsigned char>(tag->animName[k])));
+        std::memcpy(name + n, ".tga", sizeof ".tga");
+        // The last such hardpoint wins.
+        std::free(def->beam_texture);
+        def->beam_texture = name;
+    }
+    return def->beam_texture;
+}
+
+const char* SettingWeatherQuality()
+{
+    return game_settings().SettingGetString("WeatherQuality");
 }

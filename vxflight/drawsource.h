@@ -1,14 +1,16 @@
 #pragma once
 // Small operations of the drawing layer that many modules use: a random
 // float, the table square root, the projection from camera space to screen
-// pixels and back, world-space lines, and the conversions between the
-// game's transforms and the renderer's matrices.
+// pixels and back, world-space lines, the conversions between the game's
+// transforms and the renderer's matrices, the class variables and beam
+// texture that object definitions cache, and the weather quality setting.
 
 #include <cstdint>
 
 #include "vxflight/vecmath.h"
 
 struct xform3d;
+struct object_def;
 class Matrix4;
 
 // crt_rand() x x / 32,767: 0 .. x.
@@ -28,3 +30,21 @@ void g2d_world_line(const xform3d* view, const vec3d* p0, const vec3d* p1, uint3
 Matrix4* xform3d_to_env_matrix(Matrix4* out, const xform3d* x);
 // The inverse of xform3d_to_model_matrix.
 xform3d* model_matrix_to_xform3d(xform3d* out, const Matrix4* m);
+
+// Class variable 30 of the definition's class, 0 when the class has none.
+// Looked up once and kept in the definition (a negative cache is empty).
+int32_t object_def_var30(object_def* def);
+// Class variables 31 and 32 x 0.01, 1.0 when the class has none; cached
+// in the definition like variable 30.
+float object_def_var31(object_def* def);
+float object_def_var32(object_def* def);
+// The picture of a weapon definition's beams and shots: the name of the
+// last SINGLEFRAME hardpoint of its model, lower-cased, with ".tga". Kept in
+// the definition (freed with the definition table); the model's size goes
+// into the definition's beam width as well. Null when the model has no
+// such hardpoint (looked up again on the next call), when the index lies
+// outside the definition table or the definition names no model.
+const char* object_def_beam_texture(object_def* def, int index);
+
+// The "WeatherQuality" setting: "ULTRA", "HIGH", "MEDIUM" or "LOW".
+const char* SettingWeatherQuality();

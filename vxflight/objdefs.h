@@ -103,7 +103,7 @@ struct object_def {
     object_def_tags launch_tags;  // 183 count, 185 pointer: type 2 (launch points)
     char* beam_texture;           // 189 cache: heap (malloc) text, null until first use
     uint8_t unused_193[4];        // 193 not read by the game
-    float beam_width;             // 197 cache
+    float beam_width;             // 197 cache: the model's size (bounding-box diagonal), set with beam_texture
     int32_t class_var30;          // 201 cache: negative = not looked up
     float class_var31;            // 205 cache: negative = not looked up
     float class_var32;            // 209 cache: negative = not looked up

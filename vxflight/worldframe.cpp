@@ -165,9 +165,27 @@ void designated_target_fire()
     }
 }
 
-void group_item_set_xform(object_header* obj, const ModelInstance* instance)
+void group_item_set_xform(object_header* obj, const ModelInstance* node)
 {
-    vec3d_set(&obj->position, instance->position.z, -instance->position.x, instance->position.y);
+    Matrix4 local, pivot;
+    node->GetLocalMatrix(local);
+    node->GetPivotMatrix(pivot);
+    const float* l = local.m;
+    const float* p = pivot.m;
+    // The node's offset through the pivot's rows as the scene files were
+    // laid out (equal to v x P for a pivot without rotation).
+    const float vx = l[12], vy = l[13], vz = l[14];
+    const float wx = vx * (p[0] + p[4] + p[8]);
+    const float wy = vx * p[1] + vy * (p[5] + p[9]);
+    const float wz = vx * p[2] + vz * (p[6] + p[10]);
+    // Renderer rows to game columns (axes 1 and 2 exchanged), then the
+    // whole group turned half way round about the vertical.
+    float* r = obj->orientation.rotation.m;
+    r[0] = l[0]; r[1] = l[8]; r[2] = l[4];
+    r[3] = l[2]; r[4] = l[10]; r[5] = l[6];
+    r[6] = l[1]; r[7] = l[9]; r[8] = l[5];
+    xform3d_rotate_z(&obj->orientation, 0x80000000u);
+    vec3d_set(&obj->position, -wz, wx, wy * 0.99);
     obj->orientation.position = obj->position;
 }
 

@@ -41,10 +41,12 @@ void designated_target_fire();
 
 struct object_header;
 class ModelInstance;
-// Takes a scene object's transform and position from a model instance.
-// For now: the position from the instance's position (renderer axes turned
-// into game axes).
-void group_item_set_xform(object_header* obj, const ModelInstance* instance);
+// Places an item of a model group (a building, a scene object) from its
+// model node: the orientation from the node's local matrix in game axes,
+// turned 180 degrees about Z; the position from the local translation
+// through the pivot, (-w.z, w.x, w.y) with the height x 0.99. The node is
+// not changed.
+void group_item_set_xform(object_header* obj, const ModelInstance* node);
 
 struct dynamic;
 struct shot;

@@ -1,17 +1,21 @@
 // The drawing layer's small operations: the table square root, the random
-// float, projection to the screen and back, and the matrix conversions.
+// float, projection to the screen and back, the matrix conversions and the
+// placement of a model group's items.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
 #include "engine/math/matrix4.h"
+#include "engine/models/model_instance.h"
 #include "host/win/crand.h"
 #include "vxflight/angles.h"
 #include "vxflight/drawsource.h"
 #include "vxflight/drawworld.h"
+#include "vxflight/dynamic.h"
 #include "vxflight/objdraw.h"
 #include "vxflight/vxmain.h"
+#include "vxflight/worldframe.h"
 
 namespace {
 
@@ -37,6 +41,15 @@ TEST(DrawSource, RandomFloatSpansZeroToX)
         EXPECT_GE(f, 0.0f);
         EXPECT_LE(f, 2.5f);
     }
+    // The top of the generator's range gives x itself.
+    unsigned seed = 1;
+    for (;; ++seed) {
+        crt_srand(seed);
+        if (crt_rand() == CRT_RAND_MAX)
+            break;
+    }
+    crt_srand(seed);
+    EXPECT_EQ(rand_float(1.0f), 1.0f);
 }
 
 TEST(DrawSource, PointsToTheScreenAndBack)
@@ -97,6 +110,69 @@ TEST(DrawSource, ModelMatrixRoundTripAndTheEnvironmentRows)
         EXPECT_FLOAT_EQ(env.m[4 + c], m.m[4 + c]);
         EXPECT_FLOAT_EQ(env.m[8 + c], m.m[8 + c]);
     }
+}
+
+TEST(DrawSource, GroupItemsTakeTheirPlaceFromTheNode)
+{
+    sine_table_init();
+    struct Case {
+        const char* what;
+        float pivot[9];  // upper-left 3 x 3, row by row
+        vec3d at;
+    } cases[] = {
+        {"identity", {1, 0, 0, 0, 1, 0, 0, 0, 1}, {-3.0, 1.0, 1.98}},
+        {"pure scale", {2, 0, 0, 0, 3, 0, 0, 0, 4}, {-12.0, 2.0, 6.0 * 0.99}},
+        // Not the product v x P, which would be (3, 5, 3) and (-2, 1, 3).
+        {"sheared", {1, 0, 0, 1, 1, 0, 0, 1, 1}, {-3.0, 2.0, 4.0 * 0.99}},
+        {"rotated", {0, 1, 0, -1, 0, 0, 0, 0, 1}, {-3.0, -1.0, 1.0 * 0.99}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ModelInstance node;
+        node.SetPosition(Vector4(1.0f, 2.0f, 3.0f));  // local translation (1, 2, 3), no rotation
+        Matrix4 pivot;
+        pivot.SetIdentity();
+        for (int r = 0; r < 3; ++r)
+            for (int k = 0; k < 3; ++k)
+                pivot.m[4 * r + k] = c.pivot[3 * r + k];
+        node.SetPivotMatrix(pivot);
+        object_header item;
+        group_item_set_xform(&item, &node);
+        EXPECT_DOUBLE_EQ(item.position.x, c.at.x);
+        EXPECT_DOUBLE_EQ(item.position.y, c.at.y);
+        EXPECT_DOUBLE_EQ(item.position.z, c.at.z);
+        EXPECT_DOUBLE_EQ(item.orientation.position.x, c.at.x);
+        EXPECT_DOUBLE_EQ(item.orientation.position.y, c.at.y);
+        EXPECT_DOUBLE_EQ(item.orientation.position.z, c.at.z);
+        // An unturned node: the identity turned half way round about Z.
+        const float turned[9] = {-1, 0, 0, 0, -1, 0, 0, 0, 1};
+        for (int i = 0; i < 9; ++i)
+            EXPECT_NEAR(item.orientation.rotation.m[i], turned[i], 1e-6) << i;
+        // The node keeps its own transform.
+        Matrix4 local;
+        node.GetLocalMatrix(local);
+        EXPECT_EQ(local.m[12], 1.0f);
+        EXPECT_EQ(local.m[13], 2.0f);
+        EXPECT_EQ(local.m[14], 3.0f);
+    }
+
+    // A turned node: rows of L with axes 1 and 2 exchanged and transposed,
+    // then the first two columns negated by the half turn.
+    ModelInstance node;
+    Matrix4 local;
+    local.SetIdentity();
+    const float l[9] = {0.1f, 0.2f, 0.3f, 0.4f, 0.5f, 0.6f, 0.7f, 0.8f, 0.9f};
+    for (int r = 0; r < 3; ++r)
+        for (int k = 0; k < 3; ++k)
+            local.m[4 * r + k] = l[3 * r + k];
+    node.SetLocalMatrix(local);
+    object_header item;
+    group_item_set_xform(&item, &node);
+    // item[0] = (L00, L20, L10), item[1] = (L02, L22, L12), item[2] = (L01, L21, L11)
+    const float expect[9] = {-0.1f, -0.7f, 0.4f, -0.3f, -0.9f, 0.6f, -0.2f, -0.8f, 0.5f};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_NEAR(item.orientation.rotation.m[i], expect[i], 1e-6) << i;
+    EXPECT_TRUE(item.orientation.rotated);
 }
 
 }  // namespace
