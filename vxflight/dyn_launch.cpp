@@ -1,5 +1,7 @@
 #include "vxflight/dyn_launch.h"
 
+#include "vxflight/drawsource.h"
+
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -62,48 +64,20 @@ bool launch_point(const object_def_tags& t, int i, vec3d* point, vec3d* aim)
     return true;
 }
 
-// The first class made from a definition, null when none is.
-const object_class* class_of_def(int def_index)
-{
-    for (int i = 0; i < object_class_count; ++i)
-        if (object_class_table[i].def_index == def_index)
-            return &object_class_table[i];
-    return nullptr;
-}
-
-double class_number(const object_class* cls, int id)
-{
-    class_var* v = cls ? object_class_find_var(cls, id) : nullptr;
-    if (!v || !v->value)
-        return 0.0;
-    if (v->value->tag == CLASS_VALUE_INT)
-        return v->value->i16;
-    if (v->value->tag == CLASS_VALUE_LONG)
-        return v->value->i32;
-    return 0.0;
-}
-
-// The muzzle-flash style of a weapon (cached in its definition).
+// The muzzle-flash style of a weapon and the flash factor of a launcher's
+// guns (31) or turrets (32), both cached in the definitions.
 int flash_style(int weapon)
 {
     object_def* d = objdef_at(weapon);
-    if (!d)
-        return 0;
-    if (d->class_var30 < 0)
-        d->class_var30 = static_cast<int32_t>(class_number(class_of_def(weapon), VAR_FLASH_STYLE));
-    return d->class_var30;
+    return d ? object_def_var30(d) : 0;
 }
 
-// The muzzle-flash size of a launcher's guns (31) or turrets (32).
 float flash_size(const dynamic* launcher, int id)
 {
     object_def* d = launcher->def;
     if (!d)
         return 0.0f;
-    float& cache = id == VAR_GUN_FLASH ? d->class_var31 : d->class_var32;
-    if (cache < 0.0f)
-        cache = static_cast<float>(class_number(launcher->cls ? launcher->cls : class_of_def(launcher->def_index), id));
-    return cache;
+    return id == VAR_GUN_FLASH ? object_def_var31(d) : object_def_var32(d);
 }
 
 // The definition whose model file is `name`, from definition 1 on; -1 when none.

@@ -150,12 +150,32 @@ void sky_orientation_update(region* r, int kind, xform3d* out, const xform3d* ca
     mat3f_transform(&sun_view_direction, &sun_direction, &out->rotation);
 }
 
+namespace {
+
+// Focal lengths in pixels of the frame's projection, so that the sun's glare
+// and the stars sit where the 3-D scene puts them (they zoom with it too).
+// Without a projection yet: w/2 on both axes.
+void screen_focal(int w, int h, double* fx, double* fy)
+{
+    const double p11 = g2d_projection.m[0], p22 = g2d_projection.m[5];
+    if (p11 > 0.0 && p22 > 0.0) {
+        *fx = p11 * (w / 2);
+        *fy = p22 * (h / 2);
+    } else {
+        *fx = *fy = w / 2;
+    }
+}
+
+}  // namespace
+
 bool sun_screen_point(const vec3d* v, int w, int h, int* x, int* y)
 {
     if (!(v->z > 4.76837e-7))
         return false;
-    *x = int(w / 2 + (w / 2) * v->x / v->z);
-    *y = int(h / 2 - (w / 2) * v->y / v->z);
+    double fx, fy;
+    screen_focal(w, h, &fx, &fy);
+    *x = int(w / 2 + fx * v->x / v->z);
+    *y = int(h / 2 - fy * v->y / v->z);
     return *x >= 0 && *x < w - 1 && *y >= 0 && *y < h - 1;
 }
 
@@ -163,8 +183,10 @@ bool star_screen_point(const vec3d* v, int w, int h, int* x, int* y)
 {
     if (!(v->z > 0.0))
         return false;
-    *x = w / 2 + (int(2.0 * w * v->x / v->z) >> 2);
-    *y = h / 2 - (int(2.0 * w * v->y / v->z) >> 2);
+    double fx, fy;
+    screen_focal(w, h, &fx, &fy);
+    *x = w / 2 + int(fx * v->x / v->z);
+    *y = h / 2 - int(fy * v->y / v->z);
     return *x >= 0 && *x < w - 1 && *y >= 0 && *y < h - 1;
 }
 

@@ -41,8 +41,9 @@ int sky_day_angle(int minutes);
 // Sets the sun for the frame and the orientation the stars are seen with.
 // On planets the local time is taken as 0 until the terrain clock is read.
 void sky_orientation_update(region* r, int kind, xform3d* out, const xform3d* camera);
-// Screen points of the sun (both axes scaled by w/2) and of a star; false
-// off the screen or behind the camera.
+// Screen points of the sun and of a star through the focal lengths of the
+// frame's projection (w/2 on both axes before there is one); false off the
+// screen or behind the camera.
 bool sun_screen_point(const vec3d* v, int w, int h, int* x, int* y);
 bool star_screen_point(const vec3d* v, int w, int h, int* x, int* y);
 // Sets the sun for the frame, flags it on screen, brings the asteroid

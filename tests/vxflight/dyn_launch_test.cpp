@@ -58,10 +58,11 @@ TEST_F(Launch, GunShotLeavesTheHardpointWithSpeedTimerAndGuard)
     EXPECT_EQ(s->last_collided, c);
     // TGCHARGE, plus twice the frame time for an NPC.
     EXPECT_EQ(c->gun_recharge, charge + 300 + 2 * 100);
-    // Muzzle flash: the laser's style 1 + 3 at 60 % x 0.1 of the radius.
+    // Muzzle flash: the laser's style 1 + 3, the carrier's flash factor 60 %
+    // x 0.1 of its radius.
     ASSERT_NE(c->sprites, nullptr);
     EXPECT_EQ(c->sprites->kind, 4);
-    EXPECT_FLOAT_EQ(c->sprites->size, 6.0f * c->radius);
+    EXPECT_FLOAT_EQ(c->sprites->size, 0.6f * 0.1f * c->radius);
     ASSERT_NE(c->sprites->next, nullptr);
     EXPECT_EQ(c->sprites->next->kind, 10);
     EXPECT_NE(log_text().find(" gunfire\n"), std::string::npos);

@@ -2,6 +2,9 @@
 // the stars' screen points, the day angle, the fixed sun of space regions.
 
 #include <gtest/gtest.h>
+#include "engine/math/matrix4.h"
+#include "vxflight/drawworld.h"
+#include <cstring>
 
 #include <cmath>
 
@@ -47,6 +50,9 @@ TEST(Stars, ResetScattersAroundTheAnchorWithPaleColours)
 
 TEST(Sun, ScreenPointsOfTheSunAndTheStars)
 {
+    // Without a projection both axes are scaled by w/2.
+    const Matrix4 saved = g2d_projection;
+    std::memset(g2d_projection.m, 0, sizeof g2d_projection.m);
     struct Case {
         vec3d v;
         bool on;
@@ -55,7 +61,7 @@ TEST(Sun, ScreenPointsOfTheSunAndTheStars)
         {{0, 0, 1}, true, 320, 240},
         {{0, 0, 0}, false, 0, 0},            // at 90 degrees to the view
         {{0, 0, -1}, false, 0, 0},
-        {{0.5, 0.25, 1}, true, 480, 160},    // both axes scaled by w/2
+        {{0.5, 0.25, 1}, true, 480, 160},
         {{1.0, 0, 1}, false, 0, 0},          // x = 640 is off the screen
         {{-1.0, -0.75, 1}, false, 0, 0},     // y = 480
     };
@@ -69,8 +75,8 @@ TEST(Sun, ScreenPointsOfTheSunAndTheStars)
     }
     Case star[] = {
         {{0, 0, 100}, true, 320, 240},
-        {{10, 10, 100}, true, 320 + (int(2.0 * 640 * 0.1) >> 2), 240 - (int(2.0 * 640 * 0.1) >> 2)},
-        {{-10, -10, 100}, true, 320 + (int(-128.0) >> 2), 240 - (int(-128.0) >> 2)},
+        {{10, 10, 100}, true, 352, 208},
+        {{-10, -10, 100}, true, 288, 272},
         {{0, 0, 0}, false, 0, 0},
     };
     for (const Case& c : star) {
@@ -81,6 +87,36 @@ TEST(Sun, ScreenPointsOfTheSunAndTheStars)
             EXPECT_EQ(y, c.y);
         }
     }
+
+    // With the frame's projection the sun and the stars land where the
+    // projection puts a far point in that direction.
+    const float fov = 60.0f * 3.14159265f / 180.0f;
+    const float cot = 1.0f / std::tan(fov / 2);
+    g2d_projection = Matrix4();
+    g2d_projection.m[0] = cot * 480.0f / 640.0f;
+    g2d_projection.m[5] = cot;
+    const vec3d dirs[] = {{0.2, 0.1, 1.0}, {-0.3, 0.2, 1.0}, {0.05, -0.25, 1.0}};
+    for (const vec3d& d : dirs) {
+        int sx = -1, sy = -1, tx = -1, ty = -1;
+        ASSERT_TRUE(sun_screen_point(&d, 640, 480, &sx, &sy));
+        const vec3d far{d.x * 20000.0, d.y * 20000.0, d.z * 20000.0};
+        ASSERT_TRUE(star_screen_point(&far, 640, 480, &tx, &ty));
+        const double px = 320.0 + g2d_projection.m[0] * 320.0 * d.x / d.z;
+        const double py = 240.0 - g2d_projection.m[5] * 240.0 * d.y / d.z;
+        EXPECT_NEAR(sx, px, 1.0);
+        EXPECT_NEAR(sy, py, 1.0);
+        EXPECT_NEAR(tx, px, 1.0);
+        EXPECT_NEAR(ty, py, 1.0);
+    }
+    // A zoomed view (a narrower angle) moves them out from the centre.
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    ASSERT_TRUE(sun_screen_point(&dirs[0], 640, 480, &x1, &y1));
+    g2d_projection.m[0] *= 2.0f;
+    g2d_projection.m[5] *= 2.0f;
+    ASSERT_TRUE(sun_screen_point(&dirs[0], 640, 480, &x2, &y2));
+    EXPECT_GT(x2 - 320, x1 - 320);
+    EXPECT_GT(240 - y2, 240 - y1);
+    g2d_projection = saved;
 }
 
 TEST(Sun, DayAngleAndTheFixedSunOfSpace)
