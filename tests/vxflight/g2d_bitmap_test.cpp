@@ -64,6 +64,7 @@ private:
 
 TEST_F(G2dBitmapTest, PalettePixelsBecome565AndIndexSixteenIsNotBlack)
 {
+    std::memset(palette_working, 0, 8 * 3);
     palette_working[5 * 3] = 63;      // red
     palette_working[6 * 3 + 1] = 63;  // green
     palette_working[7 * 3 + 2] = 62;  // blue

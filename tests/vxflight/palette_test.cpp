@@ -38,6 +38,8 @@ TEST(Palette, StoredColoursByRange)
 
 TEST(Palette, LoadCopiesTheStoredPaletteAndKeepsEntry255White)
 {
+    uint8_t saved[768];
+    std::memcpy(saved, palette_working, sizeof saved);
     std::memset(palette_working, 0, sizeof palette_working);
     palette_working[255 * 3] = 1;
     palette_load(5, 0);   // keep: only entry 255 changes
@@ -45,6 +47,7 @@ TEST(Palette, LoadCopiesTheStoredPaletteAndKeepsEntry255White)
     EXPECT_EQ(entry(palette_working, 255), (std::array<int, 3>{63, 63, 63}));
     palette_load(0, 0);
     EXPECT_EQ(std::memcmp(palette_working, palette_default, sizeof palette_working), 0);
+    std::memcpy(palette_working, saved, sizeof saved);
 }
 
 }  // namespace
