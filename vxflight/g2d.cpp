@@ -5,6 +5,7 @@
 #include "vxflight/g2d.h"
 #include "vxflight/horizon.h"
 
+#include <cstdio>
 #include <utility>
 
 #include "engine/graphics/batch2d.h"
@@ -471,9 +472,15 @@ void g2d_set_material(const Material* material)
     if (g_renderer) g_renderer->SetMaterial(*material);
 }
 
+// A failed screenshot is reported in the debug log and on stderr; the game
+// goes on, so it is not reported as a fatal error.
 void g2d_screen_shot(const char* file_name)
 {
-    if (!g_renderer || !g_renderer->SaveScreenshot(file_name)) fatal_error("Attempt to capture screen shot failed!");
+    if (g_renderer && g_renderer->SaveScreenshot(file_name))
+        return;
+    if (DebugLog)
+        std::fprintf(DebugLog, "Attempt to capture screen shot failed!\n");
+    std::fprintf(stderr, "Attempt to capture screen shot failed: %s\n", file_name ? file_name : "");
 }
 
 // ---- projection --------------------------------------------------------------------------------

@@ -110,8 +110,8 @@ extern const gpu::Material* g2d_last_material;
 // when it is already the last one given.
 void g2d_set_material(const gpu::Material* material);
 
-// Saves the back buffer; a failure is reported through fatal_error (the
-// game goes on).
+// Saves the back buffer; a failure is written to the debug log and stderr
+// (the game goes on).
 void g2d_screen_shot(const char* file_name);
 
 // ---- projection and the scene passes -------------------------------------------------------

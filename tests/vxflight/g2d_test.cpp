@@ -2,6 +2,8 @@
 // of boxes and rectangles, brackets, circles, markers, static, the frame
 // clear and the overlays, begin/end and materials.
 #include <algorithm>
+#include <filesystem>
+#include <cstdio>
 #include <array>
 #include <cmath>
 #include <set>
@@ -9,6 +11,10 @@
 
 #include "host/win/crand.h"
 #include "tests/engine/graphics/batch2d_fixture.h"
+#include "tests/support/testenv.h"
+#include "vxflight/vxmain.h"
+#include "vxflight/g2d.h"
+#include "engine/graphics/displaydevice.h"
 #include "vxflight/camera.h"
 #include "vxflight/vxflight.h"
 #include "vxflight/worldframe.h"
@@ -453,4 +459,29 @@ TEST_F(G2dTest, BeginAndEndSetTheUntexturedStateOnceAndMaterialsAreGivenOnce)
     g2d_set_material(&red);
     EXPECT_EQ(g2d_last_material, &default_material) << "the tactical map draws with the default material";
     g2d_last_material = nullptr;
+}
+
+// A screenshot the renderer cannot save is logged; the game goes on, and the
+// fatal-error log (kept for real fatal errors) is not written.
+TEST(G2dScreenShot, AFailedSaveIsLoggedNotFatal)
+{
+    testenv::TempDir dir("TalvornShot");
+    const std::filesystem::path saved_cwd = std::filesystem::current_path();
+    std::filesystem::current_path(dir.path());
+    D3DDisplayDevice no_device;
+    D3DDisplayDevice* saved_renderer = g_renderer;
+    g_renderer = &no_device;
+    FILE* saved_log = DebugLog;
+    DebugLog = std::tmpfile();
+    ASSERT_NE(DebugLog, nullptr);
+    g2d_screen_shot(".\\SHOTS\\PHOTO000.PNG");
+    std::rewind(DebugLog);
+    char line[128] = {};
+    ASSERT_NE(std::fgets(line, sizeof line, DebugLog), nullptr);
+    EXPECT_STREQ(line, "Attempt to capture screen shot failed!\n");
+    EXPECT_FALSE(std::filesystem::exists("zkFatalError.log"));
+    std::fclose(DebugLog);
+    DebugLog = saved_log;
+    g_renderer = saved_renderer;
+    std::filesystem::current_path(saved_cwd);
 }
