@@ -1,11 +1,13 @@
 #include "vxflight/drawsource.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/graphics/bitmap.h"
 #include "engine/graphics/displaydevice.h"
 #include "engine/math/matrix4.h"
 #include "engine/models/model_instance.h"
@@ -16,6 +18,8 @@
 #include "vxflight/camera.h"
 #include "vxflight/class.h"
 #include "vxflight/drawworld.h"
+#include "vxflight/g2d.h"
+#include "vxflight/g2d_batch3d.h"
 #include "vxflight/group.h"
 #include "vxflight/objdefs.h"
 #include "vxflight/vxflight.h"
@@ -46,15 +50,15 @@ float table_sqrt(const uint16_t* table, float x)
 void view_to_screen(double x, double y, double z, int32_t* sx, int32_t* sy)
 {
     const long double p11 = g2d_projection.m[0], p22 = g2d_projection.m[5], p43 = g2d_projection.m[14];
-    *sx = screen_centre_x + int32_t(std::trunc(p11 * x * screen_centre_x / (p43 + z)));
-    *sy = screen_centre_y - int32_t(std::trunc(p22 * y * screen_centre_y / (p43 + z)));
+    *sx = screen_centre_x + int32_t(std::trunc(p11 * x * screen_half_width / (p43 + z)));
+    *sy = screen_centre_y - int32_t(std::trunc(p22 * y * screen_half_height / (p43 + z)));
 }
 
 vec3d* screen_to_view(vec3d* out, int sx, int sy, float depth)
 {
     const double p11 = g2d_projection.m[0], p22 = g2d_projection.m[5], p43 = g2d_projection.m[14];
-    out->x = (sx - screen_centre_x) * (depth + p43) / (screen_centre_x * p11);
-    out->y = (screen_centre_y - sy) * (depth + p43) / (screen_centre_y * p22);
+    out->x = (sx - screen_centre_x) * (depth + p43) / (screen_half_width * p11);
+    out->y = (screen_centre_y - sy) * (depth + p43) / (screen_half_height * p22);
     out->z = depth;
     return out;
 }
@@ -79,6 +83,86 @@ void g2d_world_line(const xform3d* view, const vec3d* p0, const vec3d* p1, uint3
     g_renderer->DrawLine3D(float(a.x * s), float(a.y * s), float(a.z * s), float(b.x * s), float(b.y * s),
                            float(b.z * s), argb);
     g_renderer->PopWorldMatrix();
+}
+
+namespace {
+
+// XYZ | DIFFUSE | TEX1: the world vertices of the bitmap quads.
+constexpr uint32_t WORLD_TEX_FVF = 0x142;
+
+// p' = R x (p - render_origin) + t of a view transform.
+vec3d view_point(const xform3d* view, const vec3d* p)
+{
+    vec3d d, out;
+    vec3d_sub(&d, p, &render_origin);
+    mat3f_transform(&out, &d, &view->rotation);
+    vec3d_add_to(&out, &view->position);
+    return out;
+}
+
+TexVertex3D world_vertex(const vec3d& p, float u, float v)
+{
+    return {float(p.x), float(p.y), float(p.z), 0xFFFFFFFFu, u, v};
+}
+
+}  // namespace
+
+void g2d_world_bitmap(const xform3d* view, BitmapNode* bitmap, const vec3d* c0, const vec3d* c1, const vec3d*,
+                      const vec3d* c3)
+{
+    if (!g_renderer || !bitmap)
+        return;
+    using namespace gpu;
+    g_renderer->PushState(RS_CULL_MODE, cull::ccw);
+    g_renderer->PushState(RS_LIGHTING, 0);
+    g_renderer->PushState(RS_ALPHA_BLEND, 0);
+    g_renderer->PushState(RS_DEPTH_TEST, 0);
+    g_renderer->PushState(RS_DEPTH_WRITE, 0);
+    g_renderer->PushWorldMatrix();
+    g_renderer->LoadWorldIdentity();
+    if (!g2d_begun)
+        g2d_begin();
+    g_renderer->FlushStates();
+    const bool tiled = bitmap->tile_count > 0 && bitmap->tiles;
+    const int across = tiled ? std::max(1, bitmap->tiles_across) : 1;
+    const int down = tiled ? std::max(1, bitmap->tiles_down) : 1;
+    const vec3d a = view_point(view, c0), b = view_point(view, c1), t = view_point(view, c3);
+    vec3d step_u, step_v;
+    vec3d_sub(&step_u, &b, &a);
+    vec3d_scale(&step_u, &step_u, 1.0 / across);
+    vec3d_sub(&step_v, &t, &a);
+    vec3d_scale(&step_v, &step_v, 1.0 / down);
+    int index = 0;
+    for (int r = down - 1; r >= 0; --r)
+        for (int k = 0; k < across; ++k, ++index) {
+            BitmapNode* piece = !tiled ? bitmap : index < bitmap->tile_count ? bitmap->tiles[index] : nullptr;
+            if (!piece || piece->width <= 0 || piece->height <= 0)
+                continue;
+            const float umax = 0.998f, vmax = 0.998f;
+            if (!g2d_bind_bitmap(piece, &default_material))
+                g2d_bind_bitmap(piece, &default_material);
+            vec3d p = a, q;
+            vec3d_scale(&q, &step_v, double(r));
+            vec3d_add_to(&p, &q);
+            vec3d_scale(&q, &step_u, double(k));
+            vec3d_add_to(&p, &q);
+            vec3d pv, puv, pu;
+            vec3d_add(&pv, &p, &step_v);
+            vec3d_add(&puv, &pv, &step_u);
+            vec3d_add(&pu, &p, &step_u);
+            const TexVertex3D first[3] = {world_vertex(p, 0.0f, vmax), world_vertex(pv, 0.0f, 0.0f),
+                                          world_vertex(puv, umax, 0.0f)};
+            const TexVertex3D second[3] = {world_vertex(p, 0.0f, vmax), world_vertex(puv, umax, 0.0f),
+                                           world_vertex(pu, umax, vmax)};
+            g_renderer->DrawUserPrimitives(first, 1, sizeof(TexVertex3D), WORLD_TEX_FVF, pt::triangle_list);
+            g_renderer->DrawUserPrimitives(second, 1, sizeof(TexVertex3D), WORLD_TEX_FVF, pt::triangle_list);
+        }
+    g_renderer->PopWorldMatrix();
+    g_renderer->PopState(RS_DEPTH_WRITE);
+    g_renderer->PopState(RS_DEPTH_TEST);
+    g_renderer->PopState(RS_ALPHA_BLEND);
+    g_renderer->PopState(RS_LIGHTING);
+    g_renderer->PopState(RS_CULL_MODE);
 }
 
 Matrix4* xform3d_to_env_matrix(Matrix4* out, const xform3d* x)

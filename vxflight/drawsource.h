@@ -25,6 +25,13 @@ vec3d* screen_to_view(vec3d* out, int sx, int sy, float depth);
 // A world line through the view transform; with pull-in, both ends move
 // toward the eye so that the farther lies no deeper than 50,000.
 void g2d_world_line(const xform3d* view, const vec3d* p0, const vec3d* p1, uint32_t argb, int pull_in);
+struct BitmapNode;
+// A bitmap on the world parallelogram c0, c1, c3 through the view transform
+// (c0 its bottom-left, c1 bottom-right, c3 top-left; c2 is not used), tile
+// by tile with the top-left tile at the c3 end. Unlit, no depth test; the
+// 2-D state is left begun.
+void g2d_world_bitmap(const xform3d* view, BitmapNode* bitmap, const vec3d* c0, const vec3d* c1, const vec3d* c2,
+                      const vec3d* c3);
 
 // Rows (axis 1), (axis 2), (axis 0), (position): the environment pass.
 Matrix4* xform3d_to_env_matrix(Matrix4* out, const xform3d* x);

@@ -44,6 +44,7 @@ int suppress_system_keys = 0;
 WindowHandle game_window = nullptr;
 int screen_width = 0, screen_height = 0;
 int screen_centre_x = 0, screen_centre_y = 0;
+int screen_half_width = 0, screen_half_height = 0;
 int screen_mid_x = 0, screen_mid_y = 0;
 int client_width = 0, client_height = 0;
 int display_width = 0, display_height = 0, display_depth = 32;
@@ -90,6 +91,8 @@ void centres_update()
 {
     screen_centre_x = screen_width / 2;
     screen_centre_y = screen_height / 2;
+    screen_half_width = screen_width / 2;
+    screen_half_height = screen_height / 2;
     screen_mid_x = screen_width / 2;
     screen_mid_y = screen_height / 2;
 }

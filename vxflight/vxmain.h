@@ -40,6 +40,7 @@ void command_line_reset();
 extern WindowHandle game_window;
 extern int screen_width, screen_height;     // client size in pixels
 extern int screen_centre_x, screen_centre_y; // screen_width / 2, screen_height / 2
+extern int screen_half_width, screen_half_height;  // the same halves, the projection's scale
 extern int screen_mid_x, screen_mid_y;       // the second copy of the centre
 extern int client_width, client_height;     // as the last size message gave it
 extern int display_width, display_height, display_depth;  // full-screen display mode

@@ -3,6 +3,8 @@
 // placement of a model group's items.
 
 #include <gtest/gtest.h>
+#include <vector>
+#include <array>
 
 #include <cmath>
 
@@ -11,6 +13,11 @@
 #include "host/win/crand.h"
 #include "vxflight/angles.h"
 #include "vxflight/drawsource.h"
+#include "vxflight/camera.h"
+#include "vxflight/g2d_batch3d.h"
+#include "vxflight/g2d.h"
+#include "engine/graphics/displaydevice.h"
+#include "engine/graphics/bitmap.h"
 #include "vxflight/drawworld.h"
 #include "vxflight/dynamic.h"
 #include "vxflight/objdraw.h"
@@ -56,8 +63,9 @@ TEST(DrawSource, PointsToTheScreenAndBack)
 {
     const int saved[2] = {screen_centre_x, screen_centre_y};
     const Matrix4 saved_proj = g2d_projection;
-    screen_centre_x = 320;
-    screen_centre_y = 240;
+    const int saved_half[2] = {screen_half_width, screen_half_height};
+    screen_centre_x = screen_half_width = 320;
+    screen_centre_y = screen_half_height = 240;
     g2d_projection.SetIdentity();  // P11 = P22 = 1, P43 = 0
     g2d_projection.m[14] = 0.0f;
     int32_t x = 0, y = 0;
@@ -85,6 +93,78 @@ TEST(DrawSource, PointsToTheScreenAndBack)
     g2d_projection = saved_proj;
     screen_centre_x = saved[0];
     screen_centre_y = saved[1];
+    screen_half_width = saved_half[0];
+    screen_half_height = saved_half[1];
+}
+
+// Records the world triangles a bitmap is drawn with.
+class TriangleRecorder : public D3DDisplayDevice {
+public:
+    std::vector<std::array<TexVertex3D, 3>> triangles;
+    void DrawUserPrimitives(const void* vertices, int count, int stride, uint32_t, uint32_t) override
+    {
+        ASSERT_EQ(stride, int(sizeof(TexVertex3D)));
+        const TexVertex3D* v = static_cast<const TexVertex3D*>(vertices);
+        for (int i = 0; i < count; ++i)
+            triangles.push_back({v[3 * i], v[3 * i + 1], v[3 * i + 2]});
+    }
+};
+
+TEST(DrawSource, WorldBitmapTilesRunFromTheTopLeftAtTheC3End)
+{
+    TriangleRecorder renderer;
+    D3DDisplayDevice* saved = g_renderer;
+    g_renderer = &renderer;
+    const vec3d saved_origin = render_origin;
+    vec3d_zero(&render_origin);
+    xform3d view;
+    xform3d_reset(&view);
+    BitmapNode tiles[6]{};
+    BitmapNode* tile_ptrs[6];
+    for (int i = 0; i < 6; ++i) {
+        tiles[i].width = tiles[i].height = 4;
+        tiles[i].texture_id = -1;
+        tile_ptrs[i] = &tiles[i];
+    }
+    BitmapNode picture{};
+    picture.width = 12;
+    picture.height = 8;
+    picture.tile_count = 6;
+    picture.tiles_across = 3;
+    picture.tiles_down = 2;
+    picture.tiles = tile_ptrs;
+    picture.texture_id = -1;
+    // c0 bottom-left, c1 bottom-right, c3 top-left: 3 wide, 2 high.
+    const vec3d c0{0, 0, 10}, c1{3, 0, 10}, c2{3, 2, 10}, c3{0, 2, 10};
+    g2d_world_bitmap(&view, &picture, &c0, &c1, &c2, &c3);
+    ASSERT_EQ(renderer.triangles.size(), 12u) << "two triangles a tile";
+    // Each tile's first triangle starts at its bottom-left corner P; tile 0
+    // is the top-left one, tile 3 the bottom-left one.
+    const double expected_p[6][2] = {{0, 1}, {1, 1}, {2, 1}, {0, 0}, {1, 0}, {2, 0}};
+    for (int t = 0; t < 6; ++t) {
+        const auto& first = renderer.triangles[2 * t];
+        EXPECT_FLOAT_EQ(first[0].x, expected_p[t][0]) << "tile " << t;
+        EXPECT_FLOAT_EQ(first[0].y, expected_p[t][1]) << "tile " << t;
+        EXPECT_FLOAT_EQ(first[2].x, expected_p[t][0] + 1) << "tile " << t;
+        EXPECT_FLOAT_EQ(first[2].y, expected_p[t][1] + 1) << "tile " << t;
+        EXPECT_FLOAT_EQ(first[0].v, 0.998f) << "the bottom edge takes v at its end";
+        EXPECT_FLOAT_EQ(first[1].v, 0.0f);
+        EXPECT_FLOAT_EQ(first[2].u, 0.998f);
+        EXPECT_EQ(first[0].colour, 0xFFFFFFFFu);
+    }
+    EXPECT_TRUE(g2d_begun) << "the 2-D state is left begun";
+    g2d_end();
+    // A bitmap without tiles is one piece over the whole parallelogram.
+    renderer.triangles.clear();
+    picture.tile_count = 0;
+    picture.tiles = nullptr;
+    g2d_world_bitmap(&view, &picture, &c0, &c1, &c2, &c3);
+    ASSERT_EQ(renderer.triangles.size(), 2u);
+    EXPECT_FLOAT_EQ(renderer.triangles[0][1].y, 2.0f);
+    EXPECT_FLOAT_EQ(renderer.triangles[1][2].x, 3.0f);
+    g2d_end();
+    render_origin = saved_origin;
+    g_renderer = saved;
 }
 
 TEST(DrawSource, ModelMatrixRoundTripAndTheEnvironmentRows)
