@@ -38,11 +38,14 @@ struct Shadow {
     uint32_t stencil_key[12] = {};
     bool stencil_valid = false;
     GLuint program = ~0u;
-    GLuint tex[max_stages] = {};
+    GLuint tex[max_stages] = {};  // no_texture: nothing bound on any target of the unit
     GLenum tex_target[max_stages] = {};
     GLuint sampler[max_stages] = {};
     uint32_t attrib_mask = 0;
 };
+
+// The shadow of a texture unit whose targets were all unbound.
+constexpr GLuint no_texture = ~0u;
 
 // A deleted texture name may come back for a new texture: forget where it was bound.
 inline void forget_texture(Shadow* sh, GLuint name)

@@ -540,7 +540,19 @@ void GlBackend::draw(Device& d, const DrawCall& c)
     for (uint32_t i = 0; i < units; ++i) {
         BaseTexture* t = s.textures[i];
         auto* g = t ? static_cast<GlTexture*>(t->backend.get()) : nullptr;
-        if (!g) continue;
+        if (!g) {
+            // A program sampling a stage without a texture reads opaque
+            // black (GL's incomplete default texture), never what an earlier
+            // draw left bound there.
+            if (s.pixel_shader && sh_.tex[i] != no_texture) {
+                f_.ActiveTexture(GL_TEXTURE0 + i);
+                for (GLenum target : {GLenum(GL_TEXTURE_2D), GLenum(GL_TEXTURE_CUBE_MAP), GLenum(GL_TEXTURE_3D)})
+                    f_.BindTexture(target, 0);
+                sh_.tex[i] = no_texture;
+                sh_.tex_target[i] = 0;
+            }
+            continue;
+        }
         if (sh_.tex[i] != g->name || sh_.tex_target[i] != g->target) {
             f_.ActiveTexture(GL_TEXTURE0 + i);
             f_.BindTexture(g->target, g->name);

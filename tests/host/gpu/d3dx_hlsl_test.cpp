@@ -385,3 +385,58 @@ TEST_F(NullDevice, ExplicitRegistersAndCheckedText)
     good.glsl = "vec4 pixel_main() { return vec4(1.0); }";
     EXPECT_TRUE(check_program_text(good, true, &err)) << err;
 }
+
+// A pixel program that samples a stage with no texture reads opaque black
+// (0, 0, 0, 1), as the original platform's device gives, whatever texture the
+// stage held for an earlier draw. Lit model programs read their base colour
+// this way, so a stale texture would colour an untextured hull.
+TEST_F(HlslQuads, StagesWithoutATextureSampleOpaqueBlack)
+{
+    const char* flat_source =
+        "sampler2D base : register(s0);\n"
+        "float4 ps_main(float2 uv : TEXCOORD0) : COLOR\n"
+        "{ float4 t = tex2D(base, uv); return float4(t.r, t.g, t.a, 1.0); }\n";
+    const char* cube_source =
+        "samplerCUBE sky : register(s1);\n"
+        "float4 ps_main(float2 uv : TEXCOORD0) : COLOR\n"
+        "{ float4 t = texCUBE(sky, float3(0.0, -1.0, 0.0)); return float4(t.r, t.g, t.a, 1.0); }\n";
+    // Red 1, green 0.5, alpha 0.25: drawn as red, green and (alpha in) blue.
+    const Color texel = 0x40FF8000u, drawn = gputest::pack(1, 1, 128 / 255.0, 64 / 255.0);
+    Texture* flat = solid_texture(2, 2, {texel, texel, texel, texel});
+    CubeTexture* cube = nullptr;
+    ASSERT_EQ(dev->create_cube_texture(2, 1, 0, fmt::a8r8g8b8, pool::managed, &cube), ok);
+    for (uint32_t f = 0; f < 6; ++f) {
+        LockedRect lr;
+        ASSERT_EQ(cube->lock_rect(f, 0, &lr, nullptr, 0), ok);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 2; ++x)
+                reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(lr.bits) + y * lr.pitch)[x] = texel;
+        cube->unlock_rect(f, 0);
+    }
+    struct Case {
+        const char* name;
+        const char* source;
+        uint32_t stage;
+        BaseTexture* texture;
+    } cases[] = {{"2-D sampler", flat_source, 0, flat}, {"cube sampler", cube_source, 1, cube}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CompiledShader ps;
+        std::string err;
+        ASSERT_EQ(compile_hlsl(c.source, "ps_main", "ps_2_0", &ps, &err), ok) << err;
+        ShaderProgram* p = make(ps);
+        dev->set_pixel_shader(p);
+        clear(0xFF202020);
+        dev->set_texture(c.stage, c.texture);
+        quad(0xFFFFFFFF);
+        EXPECT_TRUE(gputest::near(pixel(32, 32), drawn)) << "with the texture";
+        dev->set_texture(c.stage, nullptr);
+        clear(0xFF202020);
+        quad(0xFFFFFFFF);
+        EXPECT_TRUE(gputest::near(pixel(32, 32), 0xFF0000FFu)) << "without it: black, alpha 1";
+        dev->set_pixel_shader(nullptr);
+        p->release();
+    }
+    flat->release();
+    cube->release();
+}
