@@ -65,9 +65,7 @@ void read_colour_table()
 // The texture format the "SpaceBackground" setting asks for; 0 for none.
 int background_format()
 {
-    const char* s = game_settings().SettingGetString("SpaceBackground");
-    if (!s)
-        s = "32";
+    const char* s = SettingSpaceBackground();
     if (strcasecmp(s, "16") == 0)
         return 23;
     if (strcasecmp(s, "32") == 0)
@@ -83,6 +81,12 @@ void set_point_size(float size)
 }
 
 }  // namespace
+
+const char* SettingSpaceBackground()
+{
+    const char* s = game_settings().SettingGetString("SpaceBackground");
+    return s ? s : "32";
+}
 
 void horizon_star_place(const vec3d* centre, int i, bool scattered)
 {

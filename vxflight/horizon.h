@@ -41,6 +41,9 @@ int sky_day_angle(int minutes);
 // Sets the sun for the frame and the orientation the stars are seen with.
 // On planets the local time is taken as 0 until the terrain clock is read.
 void sky_orientation_update(region* r, int kind, xform3d* out, const xform3d* camera);
+// The "SpaceBackground" setting ("16" or "32" bits a texel for the sky box,
+// anything else none); "32" when it is not set.
+const char* SettingSpaceBackground();
 // Screen points of the sun and of a star through the focal lengths of the
 // frame's projection (w/2 on both axes before there is one); false off the
 // screen or behind the camera.
