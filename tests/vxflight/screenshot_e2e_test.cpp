@@ -1,11 +1,12 @@
 // The flight screen as a player sees it: instant action under an X server,
 // the screenshot key (Ctrl+G) pressed twice a second apart. Both pictures are
-// written at the window's size and the sky is not one flat colour (sky box
-// and stars).
+// written at the window's size, the sky is not one flat colour (sky box and
+// stars), and the two differ where the ship flies off under the launch camera.
 #include <gtest/gtest.h>
 #include <png.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <set>
 #include <string>
 #include <vector>
@@ -41,7 +42,9 @@ TEST(FlightScreenProgram, TwoScreenshotsASecondApartShowTheSkyAndMovingCraft)
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornShots");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
-    // Instant action (the I key), the launch, then two screenshots.
+    // Instant action (the I key), the launch, then two screenshots while the
+    // launch camera still turns after the ship (some 15 seconds after the
+    // launch the ship is far off and the frames are still).
     const std::string script =
         "\"$0\" -n -w1 -d2 & p=$!\n"
         "i=0\n"
@@ -52,13 +55,18 @@ TEST(FlightScreenProgram, TwoScreenshotsASecondApartShowTheSkyAndMovingCraft)
         "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n"
         "sleep 1\n"
         "xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w\n"
-        // Each press is repeated until its picture is there (a press the
-        // window takes before it has the focus is lost).
+        // The game reads Ctrl when it takes the G press from its queue, so
+        // both keys stay down until the picture is there or half a second
+        // has passed (a quick press can reach a slow frame as a plain G);
+        // a press the window takes before it has the focus is lost, so each
+        // is repeated until its picture is there.
         "for n in 000 001; do\n"
         "  j=0\n"
         "  while [ $j -lt 40 ] && [ ! -f SHOTS/PHOTO$n.PNG ]; do\n"
-        "    xdotool key --window $w ctrl+g\n"
+        "    xdotool keydown --window $w ctrl+g\n"
         "    i=0\n"
+        "    while [ $i -lt 10 ] && [ ! -f SHOTS/PHOTO$n.PNG ]; do sleep 0.05; i=$((i+1)); done\n"
+        "    xdotool keyup --window $w ctrl+g\n"
         "    while [ $i -lt 40 ] && [ ! -f SHOTS/PHOTO$n.PNG ]; do sleep 0.05; i=$((i+1)); done\n"
         "    j=$((j+1))\n"
         "  done\n"
@@ -70,11 +78,9 @@ TEST(FlightScreenProgram, TwoScreenshotsASecondApartShowTheSkyAndMovingCraft)
     const testenv::ProcessResult r = testenv::run_process(
         {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, testenv::game_exe()},
         dir.path(),
-        // The software GL driver draws with its worker threads here (full 800x600 frames are slow
-        // on one thread under the sanitizers); the leak check at exit, which those threads can
-        // crash, is left to the other program tests.
-        {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23", "LP_NUM_THREADS=4",
-         "ASAN_OPTIONS=detect_leaks=0"},
+        // As in the other program tests: the software GL driver draws on the
+        // calling thread and the leak check runs at exit.
+        {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23"},
         280);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -86,9 +92,34 @@ TEST(FlightScreenProgram, TwoScreenshotsASecondApartShowTheSkyAndMovingCraft)
     ASSERT_EQ(a.height, b.height);
     ASSERT_GT(a.width, 0u);
 
-    // Whether the two pictures differ is not checked yet: the start region holds no craft but the
-    // player's ship until its mission objects are loaded, and the ship's launch turn may be over
-    // before the first picture, so two frames a second apart can be equal.
+    // The launch camera stays where the ship left and turns to hold it in the
+    // middle of the picture as it flies off: in a grid of cells, some differ
+    // between the two pictures, among them cells in the middle, where the ship
+    // is.
+    const uint32_t cells_x = 16, cells_y = 12;
+    int changed = 0, changed_middle = 0;
+    for (uint32_t cy = 0; cy < cells_y; ++cy)
+        for (uint32_t cx = 0; cx < cells_x; ++cx) {
+            const uint32_t x0 = cx * a.width / cells_x, x1 = (cx + 1) * a.width / cells_x;
+            const uint32_t y0 = cy * a.height / cells_y, y1 = (cy + 1) * a.height / cells_y;
+            uint64_t sum = 0;
+            for (uint32_t y = y0; y < y1; ++y)
+                for (uint32_t x = x0; x < x1; ++x)
+                    for (int c = 0; c < 3; ++c) {
+                        const size_t at = (size_t(y) * a.width + x) * 3 + c;
+                        sum += uint64_t(std::abs(int(a.rgb[at]) - int(b.rgb[at])));
+                    }
+            const double mean = double(sum) / (double(x1 - x0) * (y1 - y0) * 3);
+            // A still frame gives the same pixels twice; a star moved by a
+            // pixel in a cell is already well above this.
+            if (mean <= 0.1)
+                continue;
+            ++changed;
+            if (cx >= cells_x / 4 && cx < cells_x * 3 / 4 && cy >= cells_y / 4 && cy < cells_y * 3 / 4)
+                ++changed_middle;
+        }
+    EXPECT_GE(changed, 4) << "the two pictures a second apart are the same";
+    EXPECT_GE(changed_middle, 1) << "nothing changed in the middle, where the ship is";
 
     // The top rows (sky above the ship) hold many colours, not a flat fill.
     std::set<uint32_t> colours;
