@@ -1,11 +1,29 @@
-# The renderer's demo textures (texgen): "TextureDB.ini", model textures, the
-# main-menu background and the explosion volume textures in "RESLIB4.RES",
-# the mouse cursor in the data archive "RESLIB1A.RES".
+# The renderer's demo textures (texgen): "TextureDB.ini", model textures and
+# paint platings, the main-menu background and the explosion volume textures
+# in "RESLIB4.RES", the mouse cursor in the data archive "RESLIB1A.RES".
 set(TEXTUREDB_SRC "${CMAKE_CURRENT_SOURCE_DIR}/src/texturedb.txt")
 talvorn_compiled_file(ARCHIVE reslib4 NAME TextureDB.ini
   COMMAND $<TARGET_FILE:texgen> TextureDB.ini <OUT> "${TEXTUREDB_SRC}"
   DEPENDS "${TEXTUREDB_SRC}" texgen)
 foreach(picture mmenu.tga hull01.tga panel01.tga glow01.tga explosion.dds explosion2.dds explosion3.dds)
+  talvorn_compiled_file(ARCHIVE reslib4 NAME ${picture}
+    COMMAND $<TARGET_FILE:texgen> ${picture} <OUT>
+    DEPENDS texgen)
+endforeach()
+# The paint platings "paint_RRGGBB.tga" that the model sources name as base
+# textures, each drawn once whatever number of materials use it.
+file(GLOB paint_model_sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/models/*.txt")
+set(paint_pictures "")
+foreach(model_src ${paint_model_sources})
+  file(STRINGS "${model_src}" paint_lines REGEX "paint_[0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f]\\.tga")
+  foreach(line ${paint_lines})
+    string(REGEX MATCHALL "paint_[0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f][0-9a-f]\\.tga" names "${line}")
+    list(APPEND paint_pictures ${names})
+  endforeach()
+endforeach()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${paint_model_sources})
+list(REMOVE_DUPLICATES paint_pictures)
+foreach(picture ${paint_pictures})
   talvorn_compiled_file(ARCHIVE reslib4 NAME ${picture}
     COMMAND $<TARGET_FILE:texgen> ${picture} <OUT>
     DEPENDS texgen)

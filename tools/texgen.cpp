@@ -1,8 +1,9 @@
 // texgen: draws one of the demo textures of the renderer (the main-menu
 // background, the mouse cursor, model textures, the explosion volume
-// textures) or writes "TextureDB.ini" with CR LF line ends.
+// textures, the paint plating "paint_RRGGBB.tga" of any colour) or writes
+// "TextureDB.ini" with CR LF line ends.
 //
-//   texgen NAME OUT           NAME is the file name, e.g. mmenu.tga, explosion.dds
+//   texgen NAME OUT           NAME is the file name, e.g. mmenu.tga, explosion.dds, paint_4080ff.tga
 //   texgen TextureDB.ini OUT SRC   SRC: the database lines (any line ends)
 
 #include "engine/graphics/tga_bmp_writer.h"
@@ -72,6 +73,41 @@ ImagePixels hull()
             if (x % 16 == 0 || y % 32 == 0) v = 60;
             if (x % 16 == 8 && y % 8 == 4) v = 150;
             img.at(x, y) = argb(255, v, v + 4, v + 10);
+        }
+    return img;
+}
+
+// "paint_RRGGBB.tga": a hull plating in one paint colour (hexadecimal red,
+// green, blue), the base texture of an untinted demo model material. Plates
+// of 16 x 16 texels vary the paint a little; seams are darker, rivets
+// lighter; the average stays close to the colour itself.
+bool paint_colour(const std::string& name, unsigned rgb[3])
+{
+    if (name.size() != 16 || name.compare(0, 6, "paint_") != 0 || name.compare(12, 4, ".tga") != 0) return false;
+    for (int c = 0; c < 3; ++c) {
+        unsigned v = 0;
+        for (int k = 0; k < 2; ++k) {
+            const char ch = name[6 + 2 * c + k];
+            const int d = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : -1;
+            if (d < 0) return false;
+            v = v * 16 + unsigned(d);
+        }
+        rgb[c] = v;
+    }
+    return true;
+}
+
+ImagePixels paint(const unsigned rgb[3])
+{
+    ImagePixels img(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            double f = 0.94 + 0.06 * (((x / 16) * 5 + (y / 16) * 3) % 4) / 3.0;
+            if (x % 16 == 0 || y % 16 == 0) f = 0.7;
+            else if (x % 16 == 8 && y % 16 == 8) f = 1.15;
+            unsigned c[3];
+            for (int i = 0; i < 3; ++i) c[i] = unsigned(std::min(255L, std::lround(rgb[i] * f)));
+            img.at(x, y) = argb(255, c[0], c[1], c[2]);
         }
     return img;
 }
@@ -181,6 +217,7 @@ int main(int argc, char** argv)
     else if (name == "hull01.tga") ok = image_write_file(out, tga_encode(hull(), options));
     else if (name == "panel01.tga") ok = image_write_file(out, tga_encode(panel(), options));
     else if (name == "glow01.tga") ok = image_write_file(out, tga_encode(glow(), options));
+    else if (unsigned rgb[3]; paint_colour(name, rgb)) ok = image_write_file(out, tga_encode(paint(rgb), options));
     else if (name == "explosion.dds") ok = write(out, volume_dds(0));
     else if (name == "explosion2.dds") ok = write(out, volume_dds(1));
     else if (name == "explosion3.dds") ok = write(out, volume_dds(2));

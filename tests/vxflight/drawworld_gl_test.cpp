@@ -1,6 +1,8 @@
-// One frame of the flight screen on the OpenGL device in a hidden window: a
+// Frames of the flight screen on the OpenGL device in a hidden window: a
 // craft ahead of the player's fighter shows as its lit demo model (over the
-// sky and stars), on the pixels the frame's projection gives for its box.
+// sky and stars), on the pixels the frame's projection gives for its box, in
+// its paint colour, brighter on the side towards the sun and at the ambient
+// level on the side away from it.
 #include <gtest/gtest.h>
 #include <SDL2/SDL.h>
 
@@ -9,6 +11,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include "engine/graphics/adapterlist.h"
 #include "engine/graphics/batch2d.h"
@@ -22,6 +25,7 @@
 #include "vxflight/dynamic.h"
 #include "vxflight/g2d.h"
 #include "vxflight/group.h"
+#include "vxflight/horizon.h"
 #include "vxflight/mainloop.h"
 #include "vxflight/objdefs.h"
 #include "vxflight/region.h"
@@ -37,6 +41,8 @@ struct Pixel {
     double x, y;
 };
 
+int brightness(Color c) { return int((c >> 16) & 0xFF) + int((c >> 8) & 0xFF) + int(c & 0xFF); }
+
 // The screen point of a world point through the frame's camera and projection.
 Pixel project(vec3d p)
 {
@@ -51,7 +57,7 @@ Pixel project(vec3d p)
     return {(cx / cw + 1.0) / 2.0 * W, (1.0 - cy / cw) / 2.0 * H};
 }
 
-TEST(DrawWorldGl, ACraftAheadShowsItsModelWhereTheProjectionPutsIt)
+TEST(DrawWorldGl, ACraftAheadShowsItsLitModelWhereTheProjectionPutsIt)
 {
     const std::filesystem::path saved_cwd = std::filesystem::current_path();
     std::filesystem::current_path(testenv::data_dir());
@@ -155,6 +161,57 @@ TEST(DrawWorldGl, ACraftAheadShowsItsModelWhereTheProjectionPutsIt)
     EXPECT_EQ(outside, 0) << "nothing lies outside the projected box";
     EXPECT_GT(centre.x, W / 2) << "the craft lies to the right of the boresight";
     EXPECT_GT(centre.y, H / 2) << "and below it";
+
+    // Nearer, in the same direction: the model lit by the scene light. Every
+    // covered pixel shows the fighter's blue paint, none is black; the side
+    // towards the sun (its direction as the screen shows it) is brighter
+    // than the side away from it, which keeps the ambient level.
+    other.position = vec3d{80.0, 6.0, -16.0};
+    other.orientation.position = other.position;
+    frame(pixels);
+    const Pixel near_centre = project(other.position);
+    vec3d towards_sun;
+    vec3d_scale(&towards_sun, &sun_direction, 10.0);
+    vec3d_add_to(&towards_sun, &other.position);
+    const Pixel sun_point = project(towards_sun);
+    double sx = sun_point.x - near_centre.x, sy = sun_point.y - near_centre.y;
+    const double sun_len = std::hypot(sx, sy);
+    ASSERT_GT(sun_len, 1.0) << "the sun lies off the line of sight, so the lit side shows";
+    sx /= sun_len;
+    sy /= sun_len;
+    struct Covered {
+        double along;  // pixels towards the sun from the centre
+        Color colour;
+    };
+    std::vector<Covered> covered;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const size_t at = size_t(y) * W + x;
+            if ((pixels[at] & 0xFFFFFFu) == (empty[at] & 0xFFFFFFu)) continue;
+            covered.push_back({(x + 0.5 - near_centre.x) * sx + (y + 0.5 - near_centre.y) * sy, pixels[at]});
+        }
+    ASSERT_GT(covered.size(), 40u) << "the nearer model covers a patch";
+    double reach = 0.0;
+    for (const Covered& c : covered) reach = std::max(reach, std::abs(c.along));
+    int lit_sum = 0, lit_count = 0, dark_sum = 0, dark_count = 0, darkest_blue = 255, brightest_blue = 0;
+    for (const Covered& c : covered) {
+        const int r = int((c.colour >> 16) & 0xFF), g = int((c.colour >> 8) & 0xFF), b = int(c.colour & 0xFF);
+        EXPECT_TRUE(b > g && g > r && b >= r + 24) << std::hex << "bluish: 0x" << c.colour;
+        darkest_blue = std::min(darkest_blue, b);
+        brightest_blue = std::max(brightest_blue, b);
+        if (c.along > reach / 3) {
+            lit_sum += brightness(c.colour);
+            ++lit_count;
+        } else if (c.along < -reach / 3) {
+            dark_sum += brightness(c.colour);
+            ++dark_count;
+        }
+    }
+    ASSERT_GT(lit_count, 0);
+    ASSERT_GT(dark_count, 0);
+    EXPECT_GT(lit_sum / lit_count, dark_sum / dark_count + 60) << "the sun side is brighter";
+    EXPECT_GE(darkest_blue, 0x20) << "the ambient light reaches the side away from the sun";
+    EXPECT_LT(darkest_blue * 2, brightest_blue) << "and only the ambient light";
 
     dynamic_free_model(&other);
     space.objects = nullptr;
