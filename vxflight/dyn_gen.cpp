@@ -556,12 +556,14 @@ int make_contrail(dynamic* obj)
     const char* name = contrail_name(obj->def);
     if (!name)
         return -1;
-    // The emitter tags are on the object's own model instance; until it has
-    // one there is nothing to attach to, and a later call tries again.
-    if (!obj->model)
+    // The emitter tags are on the object's own model instance, made here
+    // when the object has none yet; without a model nothing is attached and
+    // a later call tries again.
+    ModelInstance* model = dynamic_get_model(obj);
+    if (!model)
         return 0;
     bool made = false;
-    dynamic_attach_tag_effects(obj->model, name, &made, object_def_trail_weapon(obj->def) ? 1 : 0);
+    dynamic_attach_tag_effects(model, name, &made, object_def_trail_weapon(obj->def) ? 1 : 0);
     if (!made)
         obj->effect_flags |= FX_NO_CONTRAIL_TAGS;
     obj->effect_flags |= FX_CONTRAIL_MADE;

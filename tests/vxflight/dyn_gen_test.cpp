@@ -292,6 +292,14 @@ TEST_F(Creation, ContrailFollowsTheSetting)
     dynamic* viewer = make(PLAIN);
     player_object = viewer;
     dynamic* d = make(LAUNCHER);
+    // Made in the viewed region, the object got its model (made for the
+    // contrail) and its contrail at once.
+    EXPECT_NE(d->model, nullptr);
+    EXPECT_EQ(d->effect_flags & 1, 1);
+    // Again with a model of known tags.
+    dynamic_remove_contrail(d);
+    dynamic_free_model(d);
+    d->effect_flags = static_cast<uint8_t>(d->effect_flags & ~3u);
     d->model = new ModelInstance();
     add_tag(d->model, TAGTYPE_EMITTER, Vector4(0, 0, 0), Vector4(0, 0, 1));
     SettingsFile& s = game_settings();
