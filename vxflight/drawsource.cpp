@@ -22,6 +22,7 @@
 #include "vxflight/g2d_batch3d.h"
 #include "vxflight/group.h"
 #include "vxflight/objdefs.h"
+#include "vxflight/scene.h"
 #include "vxflight/vxflight.h"
 #include "vxflight/vxmain.h"
 
@@ -69,13 +70,9 @@ void g2d_world_line(const xform3d* view, const vec3d* p0, const vec3d* p1, uint3
         return;
     g_renderer->PushWorldMatrix();
     g_renderer->LoadWorldIdentity();
-    vec3d a, b, d;
-    vec3d_sub(&d, p0, &render_origin);
-    mat3f_transform(&a, &d, &view->rotation);
-    vec3d_add_to(&a, &view->position);
-    vec3d_sub(&d, p1, &render_origin);
-    mat3f_transform(&b, &d, &view->rotation);
-    vec3d_add_to(&b, &view->position);
+    vec3d a, b;
+    scene_camera_point(&a, p0, view);
+    scene_camera_point(&b, p1, view);
     const double depth = std::fmax(std::fabs(std::trunc(a.z)), std::fabs(std::trunc(b.z)));
     double s = 1.0;
     if (depth > 50000.0 && pull_in)
@@ -89,16 +86,6 @@ namespace {
 
 // XYZ | DIFFUSE | TEX1: the world vertices of the bitmap quads.
 constexpr uint32_t WORLD_TEX_FVF = 0x142;
-
-// p' = R x (p - render_origin) + t of a view transform.
-vec3d view_point(const xform3d* view, const vec3d* p)
-{
-    vec3d d, out;
-    vec3d_sub(&d, p, &render_origin);
-    mat3f_transform(&out, &d, &view->rotation);
-    vec3d_add_to(&out, &view->position);
-    return out;
-}
 
 TexVertex3D world_vertex(const vec3d& p, float u, float v)
 {
@@ -126,7 +113,10 @@ void g2d_world_bitmap(const xform3d* view, BitmapNode* bitmap, const vec3d* c0, 
     const bool tiled = bitmap->tile_count > 0 && bitmap->tiles;
     const int across = tiled ? std::max(1, bitmap->tiles_across) : 1;
     const int down = tiled ? std::max(1, bitmap->tiles_down) : 1;
-    const vec3d a = view_point(view, c0), b = view_point(view, c1), t = view_point(view, c3);
+    vec3d a, b, t;
+    scene_camera_point(&a, c0, view);
+    scene_camera_point(&b, c1, view);
+    scene_camera_point(&t, c3, view);
     vec3d step_u, step_v;
     vec3d_sub(&step_u, &b, &a);
     vec3d_scale(&step_u, &step_u, 1.0 / across);
