@@ -388,9 +388,8 @@ int D3DDisplayDevice::ReleaseDevice()
     FreeAllBuffers();
     DeleteAllFonts();
     next_font_id = 0;
-    // The shader table's programs and textures hold the device they were made on.
-    ShaderManager* shaders = ShaderManager::Instance();
-    if (device && shaders->TableDevice() == device) shaders->ReleaseShaderTable();
+    // The shader manager's programs and textures hold the device they were made on.
+    ShaderManager::Instance()->ReleaseDevice(device);
     ReleaseDeviceObject();
     return 0;
 }

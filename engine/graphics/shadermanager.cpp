@@ -247,6 +247,20 @@ void ShaderManager::ReleaseShaderTable()
     device_ = nullptr;
 }
 
+void ShaderManager::ReleaseDevice(gpu::Device* device)
+{
+    if (!device) return;
+    SkinningShaders* skinning = SkinningShaders::Instance();
+    if (skinning->device == device) skinning->Release();
+    if (device_ != device) return;
+    release(glowTargetA);
+    release(glowTargetB);
+    release(glowDepth);
+    ReleaseShaderTable();
+    // A reset of the next device before its Init builds nothing on it.
+    initialised = false;
+}
+
 void ShaderManager::Reload(int level)
 {
     lightingLevel = level;

@@ -105,6 +105,11 @@ public:
     void ReleaseShaderTable();
     // The device the table was built on, null while none.
     gpu::Device* TableDevice() const { return device_; }
+    // A renderer lets its device go: everything made on that device is given
+    // back (the skinning set, the glow targets, the table), and the next
+    // device starts as the first did, with Init. Objects kept past their
+    // device would hold it, and its GL objects, alive.
+    void ReleaseDevice(gpu::Device* device);
     // Stores the lighting level (0 low, 1 medium, 2 high), then releases and
     // builds the table again.
     void Reload(int level);
