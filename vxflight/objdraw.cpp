@@ -18,7 +18,6 @@
 #include "vxflight/dyn_access.h"
 #include "vxflight/dynamic.h"
 #include "vxflight/g2d.h"
-#include "vxflight/g2d_batch3d.h"
 #include "vxflight/group.h"
 #include "vxflight/horizon.h"
 #include "vxflight/mainloop.h"
@@ -95,9 +94,9 @@ void begin_decal(const dynamic* d, const BitmapNode* decal)
     g_renderer->SetState(RS_DEST_BLEND, blend::inv_src_alpha);
     g_renderer->SetState(RS_DEPTH_TEST, 1);
     g_renderer->SetState(RS_DEPTH_WRITE, 1);
-    if (auto* d3d = dynamic_cast<D3DDisplayDevice*>(g_renderer); d3d && d3d->device) {
-        d3d->device->set_render_state(rs::zenable, zb::on);
-        d3d->device->set_render_state(rs::zwrite_enable, 1);
+    if (g_renderer->device) {
+        g_renderer->device->set_render_state(rs::zenable, zb::on);
+        g_renderer->device->set_render_state(rs::zwrite_enable, 1);
     }
 }
 

@@ -349,8 +349,8 @@ void region_depth_ranges(region* r, const xform3d* camera)
         object_depth_near = 0.1f;
     const craft_slot* slot = player_object ? craft_slot_of(player_object) : nullptr;
     if (view_state == VIEW_ON_FOOT && slot && slot->kind_flags[KIND_FLAG_ON_FOOT] && player_object->fp_character) {
-        const int slot = player_object->fp_character->SelectedSlot();
-        if (slot >= 0 && slot <= 29)
+        const int weapon = player_object->fp_character->SelectedSlot();
+        if (weapon >= 0 && weapon <= 29)
             object_depth_near = std::fmin(object_depth_near, 0.1f);
     }
     if (object_depth_far < 1.0f)
