@@ -9,21 +9,24 @@ namespace gpu {
 const ShaderConstant* ConstantTable::find(const char* name, uint32_t* element) const
 {
     if (!name) return nullptr;
-    std::string base = name;
+    // "name" or "name[i]", read in place: constants are set by name on every
+    // draw, so the look-up makes no copies.
+    size_t base = 0;
+    while (name[base] && name[base] != '[') ++base;
     uint32_t index = 0;
-    size_t open = base.find('[');
-    if (open != std::string::npos) {
-        size_t close = base.find(']', open);
-        if (close == std::string::npos || close != base.size() - 1 || close == open + 1) return nullptr;
-        for (size_t i = open + 1; i < close; ++i)
-            if (base[i] < '0' || base[i] > '9') return nullptr;
-        unsigned long v = std::strtoul(base.c_str() + open + 1, nullptr, 10);
-        base.resize(open);
-        if (v > 0xFFFF) return nullptr;
+    if (name[base] == '[') {
+        const char* p = name + base + 1;
+        if (*p == ']') return nullptr;
+        uint64_t v = 0;
+        for (; *p >= '0' && *p <= '9'; ++p) {
+            v = v * 10 + uint64_t(*p - '0');
+            if (v > 0xFFFF) return nullptr;
+        }
+        if (p[0] != ']' || p[1] != '\0') return nullptr;
         index = uint32_t(v);
     }
     for (const ShaderConstant& c : constants) {
-        if (c.name != base) continue;
+        if (c.name.size() != base || std::memcmp(c.name.data(), name, base) != 0) continue;
         if (index >= c.elements) return nullptr;
         if (element) *element = index;
         return &c;
@@ -65,16 +68,31 @@ Result ConstantTable::set_matrix_array(Device& d, const char* name, const Matrix
     const ShaderConstant* c = find(name, &e);
     if (!c || c->kind == ShaderConstant::sampler) return ok;
     count = std::min(count, c->elements - e);
-    std::vector<float> regs;
+    // Elements go out in runs that fit a fixed buffer; a matrix element has
+    // at most four registers the matrix fills, the others read zero.
+    constexpr uint32_t run_regs = 64;
+    const uint32_t per = c->reg_count;
+    if (per == 0 || count == 0) return ok;
+    if (per > run_regs) return err_invalid_call;
+    float regs[run_regs * 4];
+    uint32_t first = e, filled = 0;
     for (uint32_t i = 0; i < count; ++i) {
-        std::vector<float> one(size_t(c->reg_count) * 4);
-        if (c->kind == ShaderConstant::matrix) matrix_registers(*c, m[i], one.data());
-        else
-            for (uint32_t r = 0; r < c->reg_count && r < 4; ++r) std::memcpy(&one[r * 4], m[i].m[r], 16);
-        regs.insert(regs.end(), one.begin(), one.end());
+        float* one = regs + size_t(filled) * per * 4;
+        if (c->kind == ShaderConstant::matrix) {
+            matrix_registers(*c, m[i], one);
+        } else {
+            std::memset(one, 0, size_t(per) * 16);
+            for (uint32_t r = 0; r < per && r < 4; ++r) std::memcpy(&one[r * 4], m[i].m[r], 16);
+        }
+        ++filled;
+        if ((filled + 1) * per > run_regs || i + 1 == count) {
+            Result res = write(d, c->reg + first * per, regs, filled * per);
+            if (failed(res)) return res;
+            first += filled;
+            filled = 0;
+        }
     }
-    if (regs.empty()) return ok;
-    return write(d, c->reg + e * c->reg_count, regs.data(), uint32_t(regs.size() / 4));
+    return ok;
 }
 
 Result ConstantTable::set_matrix(Device& d, const char* name, const Matrix& m) const
@@ -118,11 +136,12 @@ Result ConstantTable::set_float_array(Device& d, const char* name, const float* 
         return ok;
     }
     // A vector or matrix filled component by component.
-    uint32_t regs = c->reg_count;
-    std::vector<float> r(size_t(regs) * 4, 0.0f);
+    constexpr uint32_t max_regs = 16;
+    uint32_t regs = std::min(c->reg_count, max_regs);
+    float r[max_regs * 4] = {};
     uint32_t n = std::min(count, regs * c->components);
     for (uint32_t i = 0; i < n; ++i) r[(i / c->components) * 4 + i % c->components] = f[i];
-    return write(d, c->reg, r.data(), (n + c->components - 1) / c->components);
+    return write(d, c->reg, r, (n + c->components - 1) / c->components);
 }
 
 Result ConstantTable::set_float(Device& d, const char* name, float f) const { return set_float_array(d, name, &f, 1); }

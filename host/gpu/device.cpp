@@ -690,6 +690,7 @@ Result Device::draw_primitive(uint32_t type, uint32_t start_vertex, uint32_t pri
     c.start = start_vertex;
     if (!script_.lost) backend_->draw(*this, c);
     if (render_targets_[0]) render_targets_[0]->gpu_newer = !null_;
+    if (!recording) return ok;
     DrawRecord d;
     d.call = "draw_primitive";
     d.primitive_type = type;
@@ -729,6 +730,7 @@ Result Device::draw_indexed_primitive(uint32_t type, int32_t base_vertex, uint32
     c.num_vertices = num_vertices;
     if (!script_.lost) backend_->draw(*this, c);
     if (render_targets_[0]) render_targets_[0]->gpu_newer = !null_;
+    if (!recording) return ok;
     DrawRecord d;
     d.call = "draw_indexed_primitive";
     d.primitive_type = type;
@@ -762,6 +764,7 @@ Result Device::draw_primitive_up(uint32_t type, uint32_t primitive_count, const 
     if (render_targets_[0]) render_targets_[0]->gpu_newer = !null_;
     // As on the original platform, a user-pointer draw leaves stream 0 unbound.
     state_.streams[0] = StreamSource{};
+    if (!recording) return ok;
     DrawRecord d;
     d.call = "draw_primitive_up";
     d.primitive_type = type;
@@ -797,6 +800,7 @@ Result Device::draw_indexed_primitive_up(uint32_t type, uint32_t min_index, uint
     if (render_targets_[0]) render_targets_[0]->gpu_newer = !null_;
     state_.streams[0] = StreamSource{};
     state_.indices = nullptr;
+    if (!recording) return ok;
     DrawRecord d;
     d.call = "draw_indexed_primitive_up";
     d.primitive_type = type;

@@ -278,6 +278,7 @@ void GlBackend::create_buffer(Buffer& b)
 {
     auto g = std::make_unique<GlBuffer>();
     g->f = &f_;
+    g->sh = &sh_;
     f_.GenBuffers(1, &g->name);
     f_.BindBuffer(GL_ARRAY_BUFFER, g->name);
     f_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.size()), b.data(),

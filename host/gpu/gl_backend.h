@@ -5,6 +5,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <array>
 #include <map>
 #include <string>
 #include <unordered_map>
@@ -42,6 +43,20 @@ struct Shadow {
     GLenum tex_target[max_stages] = {};
     GLuint sampler[max_stages] = {};
     uint32_t attrib_mask = 0;
+    // Disabled attributes whose current value is the platform's default.
+    uint32_t attrib_defaults = 0;
+    // Each attribute's source as last pointed at, in the draw's vertex array.
+    struct Attrib {
+        GLuint buffer = 0;
+        GLint size = 0;
+        GLenum type = 0;
+        GLboolean normalized = 0;
+        GLsizei stride = 0;
+        uintptr_t offset = 0;
+        bool operator==(const Attrib&) const = default;
+    };
+    Attrib attrib[16];
+    GLuint element_buffer = 0;  // the draw vertex array's index buffer
 };
 
 // The shadow of a texture unit whose targets were all unbound.
@@ -84,23 +99,47 @@ struct GlSurface : BackendData {
     }
 };
 
+// A deleted buffer name may come back for a new buffer: forget where it was bound.
+inline void forget_buffer(Shadow* sh, GLuint name)
+{
+    for (Shadow::Attrib& a : sh->attrib)
+        if (a.buffer == name) a = Shadow::Attrib{};
+    if (sh->element_buffer == name) sh->element_buffer = 0;
+}
+
 struct GlBuffer : BackendData {
     gl::Functions* f = nullptr;
+    Shadow* sh = nullptr;
     GLuint name = 0;
-    ~GlBuffer() override { if (name) f->DeleteBuffers(1, &name); }
+    ~GlBuffer() override
+    {
+        if (sh) forget_buffer(sh, name);
+        if (name) f->DeleteBuffers(1, &name);
+    }
 };
 
-struct Uniforms {
-    GLint wvp = -1, wv = -1, nmat = -1, texm = -1, vp = -1, halfpixel = -1, point = -1, pscale = -1, fogp_v = -1;
-    GLint lpos = -1, ldir = -1, ldiff = -1, lspec = -1, lamb = -1, latt = -1, lspot = -1;
-    GLint mdiff = -1, mamb = -1, mspec = -1, memis = -1, mpower = -1, gamb = -1;
-    GLint tfactor = -1, bump = -1, stage_const = -1, fogcolor = -1, alpharef = -1, vc = -1, pc = -1;
+// The uniforms the layer feeds its programs.
+enum UniformId : uint8_t {
+    u_wvp, u_wv, u_nmat, u_texm, u_vp, u_halfpixel, u_point, u_pscale, u_fogp,
+    u_lpos, u_ldir, u_ldiff, u_lspec, u_lamb, u_latt, u_lspot,
+    u_mdiff, u_mamb, u_mspec, u_memis, u_mpower, u_gamb,
+    u_tfactor, u_bump, u_stage_const, u_fogcolor, u_alpharef, u_vc, u_pc,
+    uniform_count
+};
+
+// A uniform of one program: its location, and where its last uploaded
+// value is kept.
+struct UniformSlot {
+    GLint loc = -1;
+    uint32_t offset = 0, floats = 0;  // floats: what the program holds (the used part of vc and pc)
+    bool valid = false;
 };
 
 struct GlProgram {
     GLuint name = 0;
-    Uniforms u;
-    std::unordered_map<GLint, std::vector<float>> last;  // uploaded values by location
+    UniformSlot u[uniform_count];
+    std::vector<float> last;  // the values of every slot, as uploaded
+    bool has(UniformId id) const { return u[id].loc >= 0; }
 };
 
 struct Attachment {
@@ -148,7 +187,7 @@ private:
     GLuint resolve(Surface& s);  // single-sample texture holding s's colour
     GLuint compile(GLenum type, const std::string& src, std::string& log);
     GlProgram* program_for(const std::string& key, const std::string& vs, const std::string& fs);
-    void set_uniform(GlProgram& p, GLint loc, const float* v, size_t n, int kind);
+    void set_uniform(GlProgram& p, UniformId id, const float* v, size_t n, int kind);
     GLuint sampler_for(const uint32_t* s);
     void apply_render_state(const DeviceState& s, Surface* rt, bool have_depth);
     void set_viewport(const Viewport& v);
@@ -170,9 +209,18 @@ private:
     bool targets_dirty_ = true;
     Shadow sh_;
     std::unordered_map<std::string, GlProgram> programs_;
-    std::map<std::vector<uint32_t>, GLuint> samplers_;
+    std::map<std::array<uint32_t, samp::count>, GLuint> samplers_;
     std::map<uint32_t, std::vector<VertexElement>> fvf_layouts_;
     std::string key_;
+    // The last draw's program and its key: successive draws mostly share one.
+    std::string last_key_;
+    GlProgram* last_program_ = nullptr;
+    // The fixed vertex format of the last FVF draw.
+    uint32_t last_fvf_ = 0;
+    const std::vector<VertexElement>* last_fvf_elements_ = nullptr;
+    // Each unit's sampler states as last looked up, and their sampler.
+    std::array<uint32_t, samp::count> unit_sampler_key_[max_stages] = {};
+    GLuint unit_sampler_[max_stages] = {};
     uint32_t rt_w_ = 0, rt_h_ = 0;
 };
 

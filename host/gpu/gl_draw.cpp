@@ -183,25 +183,51 @@ GlProgram* GlBackend::program_for(const std::string& key, const std::string& vs_
         GLint loc = f_.GetUniformLocation(prog, ("u_t" + std::to_string(i)).c_str());
         if (loc >= 0) f_.Uniform1i(loc, i);
     }
-    auto L = [&](const char* n) { return f_.GetUniformLocation(prog, n); };
-    Uniforms& u = p.u;
-    u.wvp = L("u_wvp"); u.wv = L("u_wv"); u.nmat = L("u_nmat"); u.texm = L("u_texm"); u.vp = L("u_vp");
-    u.halfpixel = L("u_halfpixel"); u.point = L("u_point"); u.pscale = L("u_pscale"); u.fogp_v = L("u_fogp");
-    u.lpos = L("u_lpos"); u.ldir = L("u_ldir"); u.ldiff = L("u_ldiff"); u.lspec = L("u_lspec"); u.lamb = L("u_lamb");
-    u.latt = L("u_latt"); u.lspot = L("u_lspot"); u.mdiff = L("u_mdiff"); u.mamb = L("u_mamb"); u.mspec = L("u_mspec");
-    u.memis = L("u_memis"); u.mpower = L("u_mpower"); u.gamb = L("u_gamb"); u.tfactor = L("u_tfactor");
-    u.bump = L("u_bump"); u.stage_const = L("u_stage_const"); u.fogcolor = L("u_fogcolor"); u.alpharef = L("u_alpharef");
-    u.vc = L("vc"); u.pc = L("pc");
+    // Names and sizes (in floats) of the uniforms, in UniformId order.
+    static const struct { const char* name; uint32_t floats; } uniforms[uniform_count] = {
+        {"u_wvp", 16}, {"u_wv", 16}, {"u_nmat", 9}, {"u_texm", 16 * max_stages}, {"u_vp", 4}, {"u_halfpixel", 2},
+        {"u_point", 4}, {"u_pscale", 4}, {"u_fogp", 4}, {"u_lpos", 4 * max_lights}, {"u_ldir", 4 * max_lights},
+        {"u_ldiff", 4 * max_lights}, {"u_lspec", 4 * max_lights}, {"u_lamb", 4 * max_lights},
+        {"u_latt", 4 * max_lights}, {"u_lspot", 4 * max_lights}, {"u_mdiff", 4}, {"u_mamb", 4}, {"u_mspec", 4},
+        {"u_memis", 4}, {"u_mpower", 1}, {"u_gamb", 4}, {"u_tfactor", 4}, {"u_bump", 32}, {"u_stage_const", 32},
+        {"u_fogcolor", 4}, {"u_alpharef", 1}, {"vc", 4 * vs_const_count}, {"pc", 4 * ps_const_count}};
+    uint32_t offset = 0;
+    for (int i = 0; i < int(uniform_count); ++i) {
+        UniformSlot& slot = p.u[i];
+        slot.loc = f_.GetUniformLocation(prog, uniforms[i].name);
+        if (slot.loc < 0) continue;
+        slot.floats = uniforms[i].floats;
+        if (i == u_vc || i == u_pc) {
+            // The registers the program reads: the linker keeps the array up
+            // to the last element the program uses (all of it when indexed).
+            uint32_t lo = 0, hi = slot.floats / 4;  // element lo exists, hi does not
+            while (hi - lo > 1) {
+                uint32_t mid = (lo + hi) / 2;
+                std::string element = std::string(uniforms[i].name) + "[" + std::to_string(mid) + "]";
+                (f_.GetUniformLocation(prog, element.c_str()) >= 0 ? lo : hi) = mid;
+            }
+            slot.floats = (lo + 1) * 4;
+        }
+        slot.offset = offset;
+        offset += slot.floats;
+    }
+    p.last.assign(offset, 0.0f);
     return &p;
 }
 
-// kind: 1 float, 2 vec2, 4 vec4 array, 9 mat3, 16 mat4 array
-void GlBackend::set_uniform(GlProgram& p, GLint loc, const float* v, size_t n, int kind)
+// kind: 1 float, 2 vec2, 4 vec4 array, 9 mat3, 16 mat4 array. A value the
+// program already holds is not sent again; arrays send the part the program
+// holds.
+void GlBackend::set_uniform(GlProgram& p, UniformId id, const float* v, size_t n, int kind)
 {
+    UniformSlot& slot = p.u[id];
+    GLint loc = slot.loc;
     if (loc < 0) return;
-    std::vector<float>& last = p.last[loc];
-    if (last.size() == n && std::memcmp(last.data(), v, n * sizeof(float)) == 0) return;
-    last.assign(v, v + n);
+    n = std::min<size_t>(n, slot.floats);
+    float* last = p.last.data() + slot.offset;
+    if (slot.valid && std::memcmp(last, v, n * sizeof(float)) == 0) return;
+    std::memcpy(last, v, n * sizeof(float));
+    slot.valid = true;
     switch (kind) {
     case 1: f_.Uniform1f(loc, v[0]); break;
     case 2: f_.Uniform2f(loc, v[0], v[1]); break;
@@ -214,7 +240,8 @@ void GlBackend::set_uniform(GlProgram& p, GLint loc, const float* v, size_t n, i
 
 GLuint GlBackend::sampler_for(const uint32_t* s)
 {
-    std::vector<uint32_t> key(s, s + samp::count);
+    std::array<uint32_t, samp::count> key;
+    std::memcpy(key.data(), s, sizeof key);
     auto it = samplers_.find(key);
     if (it != samplers_.end()) return it->second;
     GLuint name = 0;
@@ -369,10 +396,14 @@ void GlBackend::draw(Device& d, const DrawCall& c)
     const std::vector<VertexElement>* elements;
     if (s.decl) {
         elements = &s.decl->elements();
+    } else if (last_fvf_elements_ && s.fvf == last_fvf_) {
+        elements = last_fvf_elements_;
     } else {
         auto it = fvf_layouts_.find(s.fvf);
         if (it == fvf_layouts_.end()) it = fvf_layouts_.emplace(s.fvf, fvf_elements(s.fvf)).first;
         elements = &it->second;
+        last_fvf_ = s.fvf;
+        last_fvf_elements_ = elements;
     }
     VertexInputs in;
     for (const VertexElement& e : *elements) {
@@ -416,8 +447,9 @@ void GlBackend::draw(Device& d, const DrawCall& c)
     }
     key_.append(reinterpret_cast<const char*>(&pk), sizeof pk);
     GlProgram* prog = nullptr;
-    auto found = programs_.find(key_);
-    if (found != programs_.end()) {
+    if (last_program_ && key_ == last_key_) {
+        prog = last_program_;
+    } else if (auto found = programs_.find(key_); found != programs_.end()) {
         prog = found->second.name ? &found->second : nullptr;
     } else {
         std::string vs = s.vertex_shader ? vertex_program_wrap(s.vertex_shader->text().glsl, vk.flat, pk.fog_mode,
@@ -427,50 +459,53 @@ void GlBackend::draw(Device& d, const DrawCall& c)
         prog = program_for(key_, vs, fs);
     }
     if (!prog) return;
+    if (prog != last_program_) {
+        last_program_ = prog;
+        last_key_ = key_;
+    }
     use_program(prog->name);
 
     // Uniforms.
-    const Uniforms& u = prog->u;
     const Viewport& vp = s.viewport;
     float half[2] = {1.0f / float(vp.width), 1.0f / float(vp.height)};
-    set_uniform(*prog, u.halfpixel, half, 2, 2);
+    set_uniform(*prog, u_halfpixel, half, 2, 2);
     float vpv[4] = {float(vp.x), float(vp.y), float(vp.width), float(vp.height)};
-    set_uniform(*prog, u.vp, vpv, 4, 4);
+    set_uniform(*prog, u_vp, vpv, 4, 4);
     const uint32_t* r = s.render;
     float fogp[4] = {bits_float(r[rs::fog_start]), bits_float(r[rs::fog_end]), bits_float(r[rs::fog_density]), 0};
-    set_uniform(*prog, u.fogp_v, fogp, 4, 4);
-    if (u.wvp >= 0 || u.wv >= 0 || u.nmat >= 0) {
+    set_uniform(*prog, u_fogp, fogp, 4, 4);
+    if (prog->has(u_wvp) || prog->has(u_wv) || prog->has(u_nmat)) {
         Matrix wv = multiply(s.world, s.view);
         Matrix wvp = multiply(wv, s.projection);
-        set_uniform(*prog, u.wvp, &wvp.m[0][0], 16, 16);
-        set_uniform(*prog, u.wv, &wv.m[0][0], 16, 16);
-        if (u.nmat >= 0) {
+        set_uniform(*prog, u_wvp, &wvp.m[0][0], 16, 16);
+        set_uniform(*prog, u_wv, &wv.m[0][0], 16, 16);
+        if (prog->has(u_nmat)) {
             Matrix n = inverse_transpose3(wv);
             float m3[9] = {n.m[0][0], n.m[0][1], n.m[0][2], n.m[1][0], n.m[1][1], n.m[1][2], n.m[2][0], n.m[2][1], n.m[2][2]};
-            set_uniform(*prog, u.nmat, m3, 9, 9);
+            set_uniform(*prog, u_nmat, m3, 9, 9);
         }
     }
-    if (u.texm >= 0) set_uniform(*prog, u.texm, &s.texture[0].m[0][0], 16 * max_stages, 16);
-    if (u.point >= 0) {
+    if (prog->has(u_texm)) set_uniform(*prog, u_texm, &s.texture[0].m[0][0], 16 * max_stages, 16);
+    if (prog->has(u_point)) {
         float pmax = std::min(bits_float(r[rs::point_size_max]), d.caps().max_point_size);
         float pt_[4] = {bits_float(r[rs::point_size]), bits_float(r[rs::point_size_min]), pmax, 0};
-        set_uniform(*prog, u.point, pt_, 4, 4);
+        set_uniform(*prog, u_point, pt_, 4, 4);
         float ps_[4] = {bits_float(r[rs::point_scale_a]), bits_float(r[rs::point_scale_b]), bits_float(r[rs::point_scale_c]),
                         float(vp.height)};
-        set_uniform(*prog, u.pscale, ps_, 4, 4);
+        set_uniform(*prog, u_pscale, ps_, 4, 4);
     }
-    if (u.mdiff >= 0 || u.gamb >= 0) {
+    if (prog->has(u_mdiff) || prog->has(u_gamb)) {
         const Material& m = s.material;
-        set_uniform(*prog, u.mdiff, &m.diffuse.r, 4, 4);
-        set_uniform(*prog, u.mamb, &m.ambient.r, 4, 4);
-        set_uniform(*prog, u.mspec, &m.specular.r, 4, 4);
-        set_uniform(*prog, u.memis, &m.emissive.r, 4, 4);
-        set_uniform(*prog, u.mpower, &m.power, 1, 1);
+        set_uniform(*prog, u_mdiff, &m.diffuse.r, 4, 4);
+        set_uniform(*prog, u_mamb, &m.ambient.r, 4, 4);
+        set_uniform(*prog, u_mspec, &m.specular.r, 4, 4);
+        set_uniform(*prog, u_memis, &m.emissive.r, 4, 4);
+        set_uniform(*prog, u_mpower, &m.power, 1, 1);
         float ga[4];
         color_floats(r[rs::ambient], ga);
-        set_uniform(*prog, u.gamb, ga, 4, 4);
+        set_uniform(*prog, u_gamb, ga, 4, 4);
     }
-    if (u.lpos >= 0 || u.ldiff >= 0) {
+    if (prog->has(u_lpos) || prog->has(u_ldiff)) {
         float lpos[32] = {}, ldir[32] = {}, ldiff[32] = {}, lspec[32] = {}, lamb[32] = {}, latt[32] = {}, lspot[32] = {};
         int n = 0;
         for (const auto& [index, slot] : s.lights) {
@@ -498,41 +533,41 @@ void GlBackend::draw(Device& d, const DrawCall& c)
             lspot[n * 4 + 1] = std::cos(l.phi * 0.5f);
             ++n;
         }
-        set_uniform(*prog, u.lpos, lpos, 32, 4);
-        set_uniform(*prog, u.ldir, ldir, 32, 4);
-        set_uniform(*prog, u.ldiff, ldiff, 32, 4);
-        set_uniform(*prog, u.lspec, lspec, 32, 4);
-        set_uniform(*prog, u.lamb, lamb, 32, 4);
-        set_uniform(*prog, u.latt, latt, 32, 4);
-        set_uniform(*prog, u.lspot, lspot, 32, 4);
+        set_uniform(*prog, u_lpos, lpos, 32, 4);
+        set_uniform(*prog, u_ldir, ldir, 32, 4);
+        set_uniform(*prog, u_ldiff, ldiff, 32, 4);
+        set_uniform(*prog, u_lspec, lspec, 32, 4);
+        set_uniform(*prog, u_lamb, lamb, 32, 4);
+        set_uniform(*prog, u_latt, latt, 32, 4);
+        set_uniform(*prog, u_lspot, lspot, 32, 4);
     }
-    if (u.tfactor >= 0) {
+    if (prog->has(u_tfactor)) {
         float tf[4];
         color_floats(r[rs::texture_factor], tf);
-        set_uniform(*prog, u.tfactor, tf, 4, 4);
+        set_uniform(*prog, u_tfactor, tf, 4, 4);
     }
-    if (u.bump >= 0) {
+    if (prog->has(u_bump)) {
         float b[32];
         for (uint32_t i = 0; i < 8; ++i)
             for (uint32_t j = 0; j < 4; ++j) b[i * 4 + j] = bits_float(s.stage[i][tss::bump_env_mat00 + j]);
-        set_uniform(*prog, u.bump, b, 32, 4);
+        set_uniform(*prog, u_bump, b, 32, 4);
     }
-    if (u.stage_const >= 0) {
+    if (prog->has(u_stage_const)) {
         float sc[32];
         for (uint32_t i = 0; i < 8; ++i) color_floats(s.stage[i][tss::constant], &sc[i * 4]);
-        set_uniform(*prog, u.stage_const, sc, 32, 4);
+        set_uniform(*prog, u_stage_const, sc, 32, 4);
     }
-    if (u.fogcolor >= 0) {
+    if (prog->has(u_fogcolor)) {
         float fc[4];
         color_floats(r[rs::fog_color], fc);
-        set_uniform(*prog, u.fogcolor, fc, 4, 4);
+        set_uniform(*prog, u_fogcolor, fc, 4, 4);
     }
-    if (u.alpharef >= 0) {
+    if (prog->has(u_alpharef)) {
         float ref = float(r[rs::alpha_ref] & 0xFF);
-        set_uniform(*prog, u.alpharef, &ref, 1, 1);
+        set_uniform(*prog, u_alpharef, &ref, 1, 1);
     }
-    if (u.vc >= 0) set_uniform(*prog, u.vc, &s.vs_const[0][0], 4 * vs_const_count, 4);
-    if (u.pc >= 0) set_uniform(*prog, u.pc, &s.ps_const[0][0], 4 * ps_const_count, 4);
+    if (prog->has(u_vc)) set_uniform(*prog, u_vc, &s.vs_const[0][0], 4 * vs_const_count, 4);
+    if (prog->has(u_pc)) set_uniform(*prog, u_pc, &s.ps_const[0][0], 4 * ps_const_count, 4);
 
     // Fixed GL state, textures and samplers.
     apply_render_state(s, rt, d.current_depth_stencil() != nullptr);
@@ -559,67 +594,85 @@ void GlBackend::draw(Device& d, const DrawCall& c)
             sh_.tex[i] = g->name;
             sh_.tex_target[i] = g->target;
         }
-        GLuint smp = sampler_for(s.sampler[i]);
+        // Successive draws mostly keep a unit's sampler states.
+        if (!unit_sampler_[i] || std::memcmp(unit_sampler_key_[i].data(), s.sampler[i], sizeof unit_sampler_key_[i]) != 0) {
+            std::memcpy(unit_sampler_key_[i].data(), s.sampler[i], sizeof unit_sampler_key_[i]);
+            unit_sampler_[i] = sampler_for(s.sampler[i]);
+        }
+        GLuint smp = unit_sampler_[i];
         if (sh_.sampler[i] != smp) {
             f_.BindSampler(i, smp);
             sh_.sampler[i] = smp;
         }
     }
 
-    // Vertex attributes.
+    // Vertex attributes: each location is pointed at its source again only
+    // when the source changed (the vertex array keeps it from draw to draw).
     uint32_t mask = 0;
     GLuint bound = ~0u;
+    if (c.user_vertices) {
+        f_.BindBuffer(GL_ARRAY_BUFFER, user_vbo_);
+        f_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(c.user_vertex_bytes), c.user_vertices, GL_STREAM_DRAW);
+        bound = user_vbo_;
+    }
     for (const VertexElement& e : *elements) {
         int loc = attribute_location(e.usage, e.usage_index);
         if (loc < 0 || (mask & (1u << loc))) continue;
-        GLuint buf;
+        Shadow::Attrib a;
         size_t base;
-        GLsizei stride;
         if (c.user_vertices) {
             if (e.stream != 0) continue;
-            buf = user_vbo_;
+            a.buffer = user_vbo_;
             base = 0;
-            stride = GLsizei(c.user_stride);
+            a.stride = GLsizei(c.user_stride);
         } else {
             const StreamSource& st = s.streams[e.stream];
             auto* gb = st.buffer ? static_cast<GlBuffer*>(st.buffer->backend.get()) : nullptr;
             if (!gb) continue;
-            buf = gb->name;
+            a.buffer = gb->name;
             base = st.offset;
-            stride = GLsizei(st.stride);
+            a.stride = GLsizei(st.stride);
         }
-        if (buf != bound) {
-            f_.BindBuffer(GL_ARRAY_BUFFER, buf);
-            if (buf == user_vbo_ && bound == ~0u)
-                f_.BufferData(GL_ARRAY_BUFFER, GLsizeiptr(c.user_vertex_bytes), c.user_vertices, GL_STREAM_DRAW);
-            bound = buf;
-        }
-        const void* ptr = reinterpret_cast<const void*>(base + e.offset);
+        a.offset = base + e.offset;
         switch (e.type) {
         case decltype_::float1: case decltype_::float2: case decltype_::float3: case decltype_::float4:
-            f_.VertexAttribPointer(GLuint(loc), element_components(e.type), GL_FLOAT, GL_FALSE, stride, ptr); break;
-        case decltype_::color: f_.VertexAttribPointer(GLuint(loc), GL_BGRA, GL_UNSIGNED_BYTE, GL_TRUE, stride, ptr); break;
-        case decltype_::ubyte4: f_.VertexAttribPointer(GLuint(loc), 4, GL_UNSIGNED_BYTE, GL_FALSE, stride, ptr); break;
-        case decltype_::ubyte4n: f_.VertexAttribPointer(GLuint(loc), 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, ptr); break;
-        case decltype_::short2: f_.VertexAttribPointer(GLuint(loc), 2, GL_SHORT, GL_FALSE, stride, ptr); break;
-        case decltype_::short4: f_.VertexAttribPointer(GLuint(loc), 4, GL_SHORT, GL_FALSE, stride, ptr); break;
-        case decltype_::short2n: f_.VertexAttribPointer(GLuint(loc), 2, GL_SHORT, GL_TRUE, stride, ptr); break;
-        case decltype_::short4n: f_.VertexAttribPointer(GLuint(loc), 4, GL_SHORT, GL_TRUE, stride, ptr); break;
-        case decltype_::ushort2n: f_.VertexAttribPointer(GLuint(loc), 2, GL_UNSIGNED_SHORT, GL_TRUE, stride, ptr); break;
-        case decltype_::ushort4n: f_.VertexAttribPointer(GLuint(loc), 4, GL_UNSIGNED_SHORT, GL_TRUE, stride, ptr); break;
+            a.size = element_components(e.type); a.type = GL_FLOAT; a.normalized = GL_FALSE; break;
+        case decltype_::color: a.size = GL_BGRA; a.type = GL_UNSIGNED_BYTE; a.normalized = GL_TRUE; break;
+        case decltype_::ubyte4: a.size = 4; a.type = GL_UNSIGNED_BYTE; a.normalized = GL_FALSE; break;
+        case decltype_::ubyte4n: a.size = 4; a.type = GL_UNSIGNED_BYTE; a.normalized = GL_TRUE; break;
+        case decltype_::short2: a.size = 2; a.type = GL_SHORT; a.normalized = GL_FALSE; break;
+        case decltype_::short4: a.size = 4; a.type = GL_SHORT; a.normalized = GL_FALSE; break;
+        case decltype_::short2n: a.size = 2; a.type = GL_SHORT; a.normalized = GL_TRUE; break;
+        case decltype_::short4n: a.size = 4; a.type = GL_SHORT; a.normalized = GL_TRUE; break;
+        case decltype_::ushort2n: a.size = 2; a.type = GL_UNSIGNED_SHORT; a.normalized = GL_TRUE; break;
+        case decltype_::ushort4n: a.size = 4; a.type = GL_UNSIGNED_SHORT; a.normalized = GL_TRUE; break;
         default: continue;
+        }
+        if (!(sh_.attrib[loc] == a)) {
+            if (a.buffer != bound) {
+                f_.BindBuffer(GL_ARRAY_BUFFER, a.buffer);
+                bound = a.buffer;
+            }
+            f_.VertexAttribPointer(GLuint(loc), a.size, a.type, a.normalized, a.stride,
+                                   reinterpret_cast<const void*>(a.offset));
+            sh_.attrib[loc] = a;
         }
         mask |= 1u << loc;
     }
     for (uint32_t loc = 0; loc < 16; ++loc) {
-        bool want = mask & (1u << loc), have = sh_.attrib_mask & (1u << loc);
+        uint32_t bit = 1u << loc;
+        bool want = mask & bit, have = sh_.attrib_mask & bit;
         if (want && !have) f_.EnableVertexAttribArray(loc);
         if (!want && have) f_.DisableVertexAttribArray(loc);
-        if (!want) {
-            // Absent inputs read as the original platform's defaults.
+        if (want) {
+            sh_.attrib_defaults &= ~bit;
+        } else if (!(sh_.attrib_defaults & bit)) {
+            // Absent inputs read as the original platform's defaults; the
+            // value stays while the input stays absent.
             if (loc == 5) f_.VertexAttrib4f(loc, 1, 1, 1, 1);
             else if (loc == 6) f_.VertexAttrib4f(loc, 0, 0, 0, 0);
             else f_.VertexAttrib4f(loc, 0, 0, 0, 1);
+            sh_.attrib_defaults |= bit;
         }
     }
     sh_.attrib_mask = mask;
@@ -628,13 +681,19 @@ void GlBackend::draw(Device& d, const DrawCall& c)
     if (!c.indexed) {
         f_.DrawArrays(mode, c.user_vertices ? 0 : GLint(c.start), GLsizei(c.element_count));
     } else if (c.user_indices) {
-        f_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, user_ibo_);
+        if (sh_.element_buffer != user_ibo_) {
+            f_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, user_ibo_);
+            sh_.element_buffer = user_ibo_;
+        }
         f_.BufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(c.element_count * 2), c.user_indices, GL_STREAM_DRAW);
         f_.DrawElementsBaseVertex(mode, GLsizei(c.element_count), GL_UNSIGNED_SHORT, nullptr, 0);
     } else {
         auto* gi = static_cast<GlBuffer*>(s.indices->backend.get());
         if (!gi) return;
-        f_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gi->name);
+        if (sh_.element_buffer != gi->name) {
+            f_.BindBuffer(GL_ELEMENT_ARRAY_BUFFER, gi->name);
+            sh_.element_buffer = gi->name;
+        }
         f_.DrawElementsBaseVertex(mode, GLsizei(c.element_count), GL_UNSIGNED_SHORT,
                                   reinterpret_cast<const void*>(uintptr_t(c.start) * 2), c.base_vertex);
     }
