@@ -27,22 +27,7 @@ CompiledShader compile(const char* file, const char* entry, const char* profile)
     return s;
 }
 
-struct NullDevice : ::testing::Test {
-    Object* object = nullptr;
-    Device* dev = nullptr;
-    void SetUp() override
-    {
-        object = create_null_object();
-        PresentParams p;
-        ASSERT_EQ(object->create_device(0, devtype::hal, nullptr, create::hardware_vp, &p, &dev), ok);
-    }
-    void TearDown() override
-    {
-        if (dev) {
-            EXPECT_EQ(dev->release(), 0u);
-        }
-        if (object) object->release();
-    }
+struct NullDevice : gputest::NullDeviceTest {
     std::vector<float> vc(uint32_t reg, uint32_t count = 1)
     {
         std::vector<float> v(count * 4);

@@ -18,22 +18,10 @@ using fixtures::Bytes;
 
 namespace {
 
-struct NullTextures : ::testing::Test {
-    Object* object = nullptr;
-    Device* dev = nullptr;
-    void SetUp() override
+struct NullTextures : gputest::NullDeviceTest {
+    void BeforeRelease() override
     {
-        object = create_null_object();
-        PresentParams p;
-        ASSERT_EQ(object->create_device(0, devtype::hal, nullptr, create::hardware_vp, &p, &dev), ok);
-    }
-    void TearDown() override
-    {
-        if (dev) {
-            EXPECT_EQ(dev->live_resources(), 2u);  // the back buffer and the depth buffer
-            EXPECT_EQ(dev->release(), 0u);
-        }
-        if (object) object->release();
+        EXPECT_EQ(dev->live_resources(), 2u);  // the back buffer and the depth buffer
     }
     std::vector<Color> level(Surface* s)
     {

@@ -294,22 +294,7 @@ TEST_F(Caches, SamplersHoldAfterThePresentationRebindsTheUnits)
 
 namespace {
 
-struct NullTable : ::testing::Test {
-    Object* object = nullptr;
-    Device* dev = nullptr;
-    void SetUp() override
-    {
-        object = create_null_object();
-        PresentParams p;
-        ASSERT_EQ(object->create_device(0, devtype::hal, nullptr, create::hardware_vp, &p, &dev), ok);
-    }
-    void TearDown() override
-    {
-        if (dev) {
-            EXPECT_EQ(dev->release(), 0u);
-        }
-        if (object) object->release();
-    }
+struct NullTable : gputest::NullDeviceTest {
     std::vector<float> vc(int32_t reg, uint32_t count = 1)
     {
         std::vector<float> v(count * 4, -1.0f);

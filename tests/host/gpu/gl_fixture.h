@@ -54,6 +54,30 @@ inline Matrix perspective_lh(float fov, float aspect, float zn, float zf)
     return m;
 }
 
+// A device on the null back end (no window, no GL), on which the constant
+// table and the image loaders run.
+class NullDeviceTest : public ::testing::Test {
+protected:
+    Object* object = nullptr;
+    Device* dev = nullptr;
+    void SetUp() override
+    {
+        object = create_null_object();
+        PresentParams p;
+        ASSERT_EQ(object->create_device(0, devtype::hal, nullptr, create::hardware_vp, &p, &dev), ok);
+    }
+    void TearDown() override
+    {
+        if (dev) {
+            BeforeRelease();
+            EXPECT_EQ(dev->release(), 0u);
+        }
+        if (object) object->release();
+    }
+    // Checks of the device's state just before it is released.
+    virtual void BeforeRelease() {}
+};
+
 class GlDevice : public ::testing::Test {
 protected:
     inline static SDL_Window* window = nullptr;
