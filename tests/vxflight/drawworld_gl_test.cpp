@@ -4,38 +4,15 @@
 // its paint colour, brighter on the side towards the sun and at the ambient
 // level on the side away from it.
 #include <gtest/gtest.h>
-#include <SDL2/SDL.h>
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <filesystem>
-#include <memory>
-#include <vector>
 
-#include "engine/graphics/adapterlist.h"
-#include "engine/graphics/batch2d.h"
-#include "engine/graphics/displaydevice.h"
-#include "engine/graphics/texture_load.h"
-#include "engine/models/model_instance.h"
-#include "platform/resource.h"
-#include "tests/support/testenv.h"
-#include "vxflight/camera.h"
-#include "vxflight/drawworld.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/g2d.h"
-#include "vxflight/group.h"
-#include "vxflight/horizon.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/region.h"
-#include "vxflight/vxmain.h"
+#include "tests/vxflight/flight_frame_gl_fixture.h"
 
-using namespace gpu;
+using namespace flightframe;
 
 namespace {
-
-constexpr int W = 160, H = 120;
 
 struct Pixel {
     double x, y;
@@ -57,81 +34,21 @@ Pixel project(vec3d p)
     return {(cx / cw + 1.0) / 2.0 * W, (1.0 - cy / cw) / 2.0 * H};
 }
 
-TEST(DrawWorldGl, ACraftAheadShowsItsLitModelWhereTheProjectionPutsIt)
+class DrawWorldGl : public FlightFrameGl {};
+
+TEST_F(DrawWorldGl, ACraftAheadShowsItsLitModelWhereTheProjectionPutsIt)
 {
-    const std::filesystem::path saved_cwd = std::filesystem::current_path();
-    std::filesystem::current_path(testenv::data_dir());
-    ResCloseAll();
-    ResClearSetup();
-    ASSERT_TRUE(ResReadSetupFile("zksetup.ini"));
-    const int saved_archive = renderer_primary_archive;
-    renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
-    ASSERT_GT(renderer_primary_archive, 0);
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
-    SDL_Window* window = SDL_CreateWindow("frame test", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-    ASSERT_NE(window, nullptr) << SDL_GetError();
-    ASSERT_TRUE(AdapterList::Build(std::make_unique<D3DObject>(create_object())));
-    auto renderer = std::make_unique<D3DDisplayDevice>(0);
-    // The renderer is the current one while it starts: the shader programs
-    // are built for the current renderer's device.
-    D3DDisplayDevice* saved_renderer = g_renderer;
-    g_renderer = renderer.get();
-    ASSERT_EQ(renderer->InitDevice(nullptr, window), 1) << renderer->GetLastErrorText();
-    batch_streams_reset();
-    const int saved_w = screen_width, saved_h = screen_height;
-    screen_width = W;
-    screen_height = H;
-    sine_table_init();
-
-    region space{};
-    region_clear(&space);
-    object_def def{};
-    craft_slot* fighter = &craft_slots[SLOT_FIRST_FIGHTER];
-    craft_slot saved_fighter = *fighter;
-    for (uint8_t& k : fighter->kind_flags) k = 0;
-    fighter->kind_flags[KIND_FLAG_FIGHTER] = 1;
-    fighter->region_ptr = &space;
-    fighter->def = &def;
-    fighter->model = nullptr;
-    fighter->presence = PRESENCE_IN_WORLD;
-    xform3d_reset(&fighter->orientation);
-    vec3d_zero(&fighter->position);
-    dynamic* saved_player = player_object;
-    player_object = fighter;
-    view_state = 6;
-    external_view_on = 0;
-    watched_object = nullptr;
-    viewed_region = nullptr;
-    vec3d_zero(&render_origin);
-
-    dynamic other;
-    other.flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
-    other.presence = PRESENCE_IN_WORLD;
-    other.region_ptr = &space;
+    OpenWindow();
+    OpenDevice();
+    LoadCraft();
     other.position = vec3d{200.0, 15.0, -40.0};
     other.orientation.position = other.position;
-    other.group = group_find_or_load("demo_fighter.3d");
-    ASSERT_NE(other.group, nullptr);
-    ASSERT_NE(other.group->model, nullptr);
-    other.radius = other.group->radius;
-    ASSERT_NE(dynamic_create_model(&other, 0), nullptr);
     // The frame without the craft, then with it: what the craft changes.
-    auto frame = [&](std::vector<Color>& pixels) {
-        renderer->BeginScene();
-        draw_all();
-        renderer->EndScene();
-        Surface* back = nullptr;
-        ASSERT_EQ(renderer->device->get_back_buffer(0, 0, &back), ok);
-        ASSERT_EQ(renderer->device->read_back(back, pixels), ok);
-        back->release();
-        ASSERT_EQ(pixels.size(), size_t(W) * H);
-    };
-    fighter->next = nullptr;
-    space.objects = fighter;
     std::vector<Color> empty, pixels;
-    frame(empty);
+    fighter->next = nullptr;
+    Frame(empty);
     fighter->next = &other;
-    frame(pixels);
+    Frame(pixels);
 
     // The model lies inside the projection of its bounding box (the bounds
     // of the whole node tree, in game axes), around the projected centre; the
@@ -168,7 +85,7 @@ TEST(DrawWorldGl, ACraftAheadShowsItsLitModelWhereTheProjectionPutsIt)
     // than the side away from it, which keeps the ambient level.
     other.position = vec3d{80.0, 6.0, -16.0};
     other.orientation.position = other.position;
-    frame(pixels);
+    Frame(pixels);
     const Pixel near_centre = project(other.position);
     vec3d towards_sun;
     vec3d_scale(&towards_sun, &sun_direction, 10.0);
@@ -213,27 +130,6 @@ TEST(DrawWorldGl, ACraftAheadShowsItsLitModelWhereTheProjectionPutsIt)
     EXPECT_GE(darkest_blue, 0x20) << "the ambient light reaches the side away from the sun";
     EXPECT_LT(darkest_blue * 2, brightest_blue) << "and only the ambient light";
 
-    dynamic_free_model(&other);
-    space.objects = nullptr;
-    *fighter = saved_fighter;
-    saved_fighter.model = nullptr;
-    player_object = saved_player;
-    view_state = -1;
-    screen_width = saved_w;
-    screen_height = saved_h;
-    batch_streams_reset();
-    g2d_shutdown();
-    g_renderer = saved_renderer;
-    renderer.reset();
-    AdapterList::Clear();
-    SDL_DestroyWindow(window);
-    while (flush_model_groups()) {
-    }
-    renderer_primary_archive = saved_archive;
-    ResCloseAll();
-    ResClearSetup();
-    std::filesystem::current_path(saved_cwd);
 }
 
 }  // namespace
-
