@@ -11,15 +11,15 @@
 
 #include <vector>
 
-#include "vxflight/angles.h"
-#include "vxflight/crash.h"
-#include "vxflight/dyn_access.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/group.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/region.h"
-#include "vxflight/regupdate.h"
+#include "vxflight/world/angles.h"
+#include "vxflight/dynamics/crash.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/group.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/world/region.h"
+#include "vxflight/dynamics/regupdate.h"
 
 namespace {
 

@@ -1,15 +1,32 @@
 # Helpers shared by the folders' CMakeLists.
 
-# talvorn_library(<name> [DIR <dir>] [DEPS <targets>...])
-# One static library from the .cpp files of a folder (not its sub-folders).
+# talvorn_sources(<out> <dir> <recurse> <patterns>...)
+# The files of a folder that match the patterns; with <recurse> true, of its
+# sub-folders too.
+function(talvorn_sources out dir recurse)
+  set(globs "")
+  foreach(pattern ${ARGN})
+    list(APPEND globs "${dir}/${pattern}")
+  endforeach()
+  if(recurse)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS ${globs})
+  else()
+    file(GLOB found CONFIGURE_DEPENDS ${globs})
+  endif()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
+
+# talvorn_library(<name> [DIR <dir>] [RECURSE] [DEPS <targets>...])
+# One static library from the .cpp files of a folder (with RECURSE, of its
+# sub-folders too; otherwise not).
 # A folder without sources yet gets an empty library, so that the link lines
 # stay the same while the subsystems are built up.
 function(talvorn_library name)
-  cmake_parse_arguments(ARG "" "DIR" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "RECURSE" "DIR" "DEPS" ${ARGN})
   if(NOT ARG_DIR)
     set(ARG_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
-  file(GLOB sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp" "${ARG_DIR}/*.c")
+  talvorn_sources(sources "${ARG_DIR}" "${ARG_RECURSE}" "*.cpp" "*.c")
   list(FILTER sources EXCLUDE REGEX "/main\\.cpp$")
   if(NOT sources)
     set(empty "${CMAKE_CURRENT_BINARY_DIR}/${name}_empty.cpp")
@@ -23,12 +40,13 @@ function(talvorn_library name)
   endif()
 endfunction()
 
-# talvorn_tests(<name> DIR <dir> LIBS <targets>...)
-# One GoogleTest executable from the .cpp files of a test folder, registered
-# with CTest. Every test runs headless and non-interactive.
+# talvorn_tests(<name> DIR <dir> [RECURSE] LIBS <targets>...)
+# One GoogleTest executable from the .cpp files of a test folder (with
+# RECURSE, of its sub-folders too), registered with CTest. Every test runs
+# headless and non-interactive.
 function(talvorn_tests name)
-  cmake_parse_arguments(ARG "" "DIR" "LIBS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS "${ARG_DIR}/*.cpp")
+  cmake_parse_arguments(ARG "RECURSE" "DIR" "LIBS" ${ARGN})
+  talvorn_sources(sources "${ARG_DIR}" "${ARG_RECURSE}" "*.cpp")
   if(NOT sources)
     return()
   endif()

@@ -9,14 +9,14 @@
 #include "host/input/input.h"
 #include "host/win/keys.h"
 #include "platform/settings.h"
-#include "vxflight/camera.h"
-#include "vxflight/keymap.h"
-#include "vxflight/menu.h"
-#include "vxflight/msgtree.h"
-#include "vxflight/orders.h"
-#include "vxflight/people.h"
-#include "vxflight/vecmath.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/shell/keymap.h"
+#include "vxflight/menus/menu.h"
+#include "vxflight/shell/msgtree.h"
+#include "vxflight/shell/orders.h"
+#include "vxflight/people/people.h"
+#include "vxflight/world/vecmath.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "host/win/files.h"
 #include "host/zip/zip_reader.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include "host/win/files.h"
 #include "platform/resource.h"
 #include "platform/settings.h"
-#include "vxflight/vxflight.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/shell/vxflight.h"
+#include "vxflight/shell/vxmain.h"
 
 using namespace hostsound;
 

@@ -18,10 +18,10 @@ readers() {
     digest|sealed) echo platform/digest.cpp ;;
     profile) echo host/win/profile.cpp ;;
     settings|keybinding) echo platform/settings.cpp ;;
-    lang) echo vxflight/msgtree.cpp ;;
-    objclass) echo vxflight/class.cpp ;;
-    objdefs) echo vxflight/objdefs.cpp ;;
-    connect) echo vxflight/connect.cpp ;;
+    lang) echo vxflight/shell/msgtree.cpp ;;
+    objclass) echo vxflight/world/class.cpp ;;
+    objdefs) echo vxflight/world/objdefs.cpp ;;
+    connect) echo vxflight/world/connect.cpp ;;
     model) echo engine/models/model_file.cpp ;;
     tga) echo engine/graphics/tga_bmp.cpp:Tga ;;
     bmp) echo engine/graphics/tga_bmp.cpp:Bmp ;;

@@ -43,9 +43,9 @@
 #include <string>
 #include <vector>
 
-#include "vxflight/bytes.h"
-#include "vxflight/class.h"
-#include "vxflight/objdefs.h"
+#include "vxflight/world/bytes.h"
+#include "vxflight/world/class.h"
+#include "vxflight/world/objdefs.h"
 
 namespace {
 

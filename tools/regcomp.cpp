@@ -39,7 +39,7 @@
 #include <string>
 #include <vector>
 
-#include "vxflight/bytes.h"
+#include "vxflight/world/bytes.h"
 
 namespace {
 

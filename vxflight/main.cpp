@@ -6,8 +6,8 @@
 #include "platform/resource.h"
 #include "platform/settings.h"
 #include "platform/soundsystem.h"
-#include "vxflight/vecmath.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/world/vecmath.h"
+#include "vxflight/shell/vxmain.h"
 
 int main(int argc, char** argv)
 {

@@ -4,10 +4,10 @@
 
 #include "engine/graphics/bitmap.h"
 #include "engine/graphics/displaydevice.h"
-#include "vxflight/g2d.h"
-#include "vxflight/menu.h"
-#include "vxflight/vecmath.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/view/g2d.h"
+#include "vxflight/menus/menu.h"
+#include "vxflight/world/vecmath.h"
+#include "vxflight/shell/vxmain.h"
 
 using namespace gpu;
 

@@ -16,7 +16,7 @@
 // nothing.
 //
 // The 3-D batch classes of the world drawing (lines, textured triangles) use
-// the same base; they are in vxflight/g2d_batch3d.h.
+// the same base; they are in vxflight/view/g2d_batch3d.h.
 
 #include <cstdint>
 

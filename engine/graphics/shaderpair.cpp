@@ -11,7 +11,7 @@
 #include "host/gpu/d3dx_math.h"
 #include "host/win/process.h"
 #include "platform/resource.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

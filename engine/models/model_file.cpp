@@ -23,7 +23,7 @@
 #include "host/win/files.h"
 #include "platform/resource.h"
 #include "platform/settings.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "engine/graphics/tga_bmp.h"
 #include "engine/models/model_instance.h"
 #include "engine/models/model_stream.h"
-#include "vxflight/class.h"
-#include "vxflight/connect.h"
-#include "vxflight/msgtree.h"
-#include "vxflight/objdefs.h"
+#include "vxflight/world/class.h"
+#include "vxflight/world/connect.h"
+#include "vxflight/shell/msgtree.h"
+#include "vxflight/world/objdefs.h"
 
 int fuzz_lang(const uint8_t* data, size_t size)
 {

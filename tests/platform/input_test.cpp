@@ -12,12 +12,12 @@
 #include "host/win/keys.h"
 #include "platform/settings.h"
 #include "tests/support/testenv.h"
-#include "vxflight/camera.h"
-#include "vxflight/keymap.h"
-#include "vxflight/menu.h"
-#include "vxflight/orders.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/shell/keymap.h"
+#include "vxflight/menus/menu.h"
+#include "vxflight/shell/orders.h"
 #include "host/win/messages.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

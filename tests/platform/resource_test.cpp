@@ -11,7 +11,7 @@
 #include "platform/digest.h"
 #include "platform/resource.h"
 #include "tests/support/testenv.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

@@ -14,7 +14,7 @@
 #include "platform/settings.h"
 #include "tests/host/sound/wav_fixture.h"
 #include "tests/support/testenv.h"
-#include "vxflight/vxflight.h"
+#include "vxflight/shell/vxflight.h"
 
 class SoundArchiveTest : public ::testing::Test {
 protected:

@@ -1,9 +1,9 @@
-#include "vxflight/dyn_ai.h"
+#include "vxflight/ai/dyn_ai.h"
 
-#include "vxflight/dyn_gen.h"
-#include "vxflight/dyn_access.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/objdefs.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/objdefs.h"
 
 uint8_t tactical_fire_request = 0;
 vec3d tactical_target_point;

@@ -92,7 +92,7 @@ extern void (*dyn_ai_queue_voice)(const char* wav_name, int ttl);
 
 #include <cstdint>
 
-#include "vxflight/vecmath.h"
+#include "vxflight/world/vecmath.h"
 
 // Raised by the tactical steps when the object should fire this frame; the
 // region update clears it before each object's update and reads it after.

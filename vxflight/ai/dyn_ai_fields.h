@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <cstring>
 
-#include "vxflight/dynamic.h"
-#include "vxflight/vecmath.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/vecmath.h"
 
 // Bits of the object-flags byte (967) that the movement and steering read.
 enum : uint8_t {

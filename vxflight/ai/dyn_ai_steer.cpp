@@ -5,17 +5,17 @@
 #include <cmath>
 #include <cstring>
 
-#include "vxflight/dyn_access.h"
-#include "vxflight/dyn_ai.h"
-#include "vxflight/dyn_ai_fields.h"
-#include "vxflight/dyn_gen.h"
-#include "vxflight/dyn_nav.h"
-#include "vxflight/dyn_turn.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/region.h"
-#include "vxflight/transition.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/ai/dyn_ai.h"
+#include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/dynamics/dyn_turn.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/world/region.h"
+#include "vxflight/dynamics/transition.h"
 
 vec3d steer_direction;
 

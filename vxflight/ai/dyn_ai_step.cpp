@@ -4,22 +4,22 @@
 // It sets orders, targets and tactical states; the tactical step acts on
 // them.
 
-#include "vxflight/alliance.h"
-#include "vxflight/capture.h"
-#include "vxflight/cloak.h"
-#include "vxflight/dyn_access.h"
-#include "vxflight/dyn_ai.h"
-#include "vxflight/dyn_ai_fields.h"
-#include "vxflight/dyn_nav.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/keymap.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/menu.h"
-#include "vxflight/mines.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/region.h"
-#include "vxflight/transition.h"
-#include "vxflight/vxsound.h"
+#include "vxflight/world/alliance.h"
+#include "vxflight/dynamics/capture.h"
+#include "vxflight/dynamics/cloak.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/ai/dyn_ai.h"
+#include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/shell/keymap.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/menus/menu.h"
+#include "vxflight/dynamics/mines.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/world/region.h"
+#include "vxflight/dynamics/transition.h"
+#include "vxflight/sound/vxsound.h"
 
 void (*dyn_ai_queue_voice)(const char* wav_name, int ttl) = sound_queue_voice;
 

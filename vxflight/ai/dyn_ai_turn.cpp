@@ -5,13 +5,13 @@
 
 #include <cmath>
 
-#include "vxflight/dyn_ai.h"
-#include "vxflight/dyn_ai_fields.h"
-#include "vxflight/dyn_gen.h"
-#include "vxflight/dyn_nav.h"
-#include "vxflight/dyn_turn.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/objdefs.h"
+#include "vxflight/ai/dyn_ai.h"
+#include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/dynamics/dyn_turn.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/objdefs.h"
 
 namespace {
 

@@ -5,21 +5,21 @@
 #include <cstdio>
 #include <cstring>
 
-#include "vxflight/alliance.h"
-#include "vxflight/dyn_access.h"
-#include "vxflight/dyn_ai.h"
-#include "vxflight/dyn_ai_fields.h"
-#include "vxflight/dyn_gen.h"
-#include "vxflight/dyn_launch.h"
-#include "vxflight/dyn_nav.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/info.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/msgtree.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/probes.h"
-#include "vxflight/region.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/world/alliance.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/ai/dyn_ai.h"
+#include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_launch.h"
+#include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/hud/info.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/shell/msgtree.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/dynamics/probes.h"
+#include "vxflight/world/region.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

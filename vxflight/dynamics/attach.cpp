@@ -1,10 +1,10 @@
-#include "vxflight/attach.h"
+#include "vxflight/dynamics/attach.h"
 
 #include <cstdlib>
 
-#include "vxflight/dynamic.h"
-#include "vxflight/region.h"
-#include "vxflight/vxflight.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/region.h"
+#include "vxflight/shell/vxflight.h"
 
 uint32_t attach_reorder_count = 0;
 

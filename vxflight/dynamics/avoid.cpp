@@ -1,4 +1,4 @@
-#include "vxflight/avoid.h"
+#include "vxflight/dynamics/avoid.h"
 
 void dynamic_check_avoidance(dynamic*) {}
 

@@ -1,6 +1,6 @@
-#include "vxflight/capture.h"
+#include "vxflight/dynamics/capture.h"
 
-#include "vxflight/dynamic.h"
+#include "vxflight/world/dynamic.h"
 
 void dynamic_capture(dynamic* obj, dynamic* capturer)
 {
@@ -15,11 +15,11 @@ void dynamic_capture(dynamic* obj, dynamic* capturer)
 #include <cstring>
 
 #include "host/win/crand.h"
-#include "vxflight/angles.h"
-#include "vxflight/dyn_ai_fields.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/region.h"
-#include "vxflight/vxflight.h"
+#include "vxflight/world/angles.h"
+#include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/world/region.h"
+#include "vxflight/shell/vxflight.h"
 
 namespace {
 

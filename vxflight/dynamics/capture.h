@@ -8,7 +8,7 @@ struct dynamic;
 // 600,000 ms.
 void dynamic_capture(dynamic* obj, dynamic* capturer);
 
-#include "vxflight/vecmath.h"
+#include "vxflight/world/vecmath.h"
 
 // The current point of the object's patrol path, made first when it has
 // none: 5-10 points from the object's position, the first leg along its

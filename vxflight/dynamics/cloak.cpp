@@ -1,6 +1,6 @@
-#include "vxflight/cloak.h"
+#include "vxflight/dynamics/cloak.h"
 
-#include "vxflight/dynamic.h"
+#include "vxflight/world/dynamic.h"
 
 void dynamic_cloak_step(dynamic*) {}
 

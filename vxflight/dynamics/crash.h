@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "vxflight/vecmath.h"
+#include "vxflight/world/vecmath.h"
 
 struct region;
 struct shot;

@@ -1,4 +1,4 @@
-#include "vxflight/dock.h"
+#include "vxflight/dynamics/dock.h"
 
 bool dynamic_can_transfer(const dynamic*, const dynamic*)
 {

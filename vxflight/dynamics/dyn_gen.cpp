@@ -1,4 +1,4 @@
-#include "vxflight/dyn_gen.h"
+#include "vxflight/dynamics/dyn_gen.h"
 
 #include <climits>
 #include <cstdio>
@@ -11,21 +11,21 @@
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
 #include "platform/settings.h"
-#include "vxflight/alliance.h"
-#include "vxflight/class.h"
-#include "vxflight/dyn_access.h"
-#include "vxflight/dyn_fp.h"
-#include "vxflight/dyn_nav.h"
-#include "vxflight/dyn_tags.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/group.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/radar.h"
-#include "vxflight/region.h"
-#include "vxflight/vxflight.h"
-#include "vxflight/vxmain.h"
-#include "vxflight/xpldefs.h"
+#include "vxflight/world/alliance.h"
+#include "vxflight/world/class.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/people/dyn_fp.h"
+#include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/dynamics/dyn_tags.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/group.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/hud/radar.h"
+#include "vxflight/world/region.h"
+#include "vxflight/shell/vxflight.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/dynamics/xpldefs.h"
 
 vec3d working_position;
 vec3d working_vector_a;

@@ -15,8 +15,8 @@
 
 #include <cstdint>
 
-#include "vxflight/angles.h"
-#include "vxflight/vecmath.h"
+#include "vxflight/world/angles.h"
+#include "vxflight/world/vecmath.h"
 
 struct dynamic;
 struct region;

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "vxflight/vecmath.h"
+#include "vxflight/world/vecmath.h"
 
 struct shot;
 struct dynamic;

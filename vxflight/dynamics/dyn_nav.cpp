@@ -1,15 +1,15 @@
-#include "vxflight/dyn_nav.h"
+#include "vxflight/dynamics/dyn_nav.h"
 
 #include <cmath>
 #include <cstdlib>
 
-#include "vxflight/dyn_access.h"
-#include "vxflight/dyn_gen.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/group.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/region.h"
-#include "vxflight/route.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/group.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/world/region.h"
+#include "vxflight/world/route.h"
 
 void dynamic_free_path(dynamic* obj)
 {

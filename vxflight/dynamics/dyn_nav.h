@@ -4,8 +4,8 @@
 // geometric operations the object code shares (orientations, the working
 // position, placement in a carrier's frame, the tow point, drive percents).
 
-#include "vxflight/angles.h"
-#include "vxflight/vecmath.h"
+#include "vxflight/world/angles.h"
+#include "vxflight/world/vecmath.h"
 
 struct dynamic;
 

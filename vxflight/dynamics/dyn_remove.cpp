@@ -1,8 +1,8 @@
-#include "vxflight/dyn_remove.h"
+#include "vxflight/dynamics/dyn_remove.h"
 
 #include "host/win/crand.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/shell/vxmain.h"
 
 void dynamic_hold_sos(dynamic*) {}
 void dynamic_start_sos(dynamic*) {}

@@ -1,22 +1,22 @@
-#include "vxflight/dyn_speed.h"
+#include "vxflight/dynamics/dyn_speed.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "vxflight/anomaly.h"
-#include "vxflight/dyn_access.h"
-#include "vxflight/dyn_ai.h"
-#include "vxflight/dyn_gen.h"
-#include "vxflight/dyn_nav.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/info.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/planets.h"
-#include "vxflight/region.h"
-#include "vxflight/regupdate.h"
-#include "vxflight/vecmath.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/world/anomaly.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/ai/dyn_ai.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/hud/info.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/planet/planets.h"
+#include "vxflight/world/region.h"
+#include "vxflight/dynamics/regupdate.h"
+#include "vxflight/world/vecmath.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

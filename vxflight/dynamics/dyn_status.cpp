@@ -1,20 +1,20 @@
-#include "vxflight/dyn_status.h"
+#include "vxflight/dynamics/dyn_status.h"
 
 #include <cstdio>
 
-#include "vxflight/dynamic.h"
-#include "vxflight/objdefs.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/objdefs.h"
 
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
-#include "vxflight/dyn_access.h"
-#include "vxflight/dyn_fp.h"
-#include "vxflight/dyn_gen.h"
-#include "vxflight/dyn_kill.h"
-#include "vxflight/vxsound.h"
-#include "vxflight/xpldefs.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/people/dyn_fp.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_kill.h"
+#include "vxflight/sound/vxsound.h"
+#include "vxflight/dynamics/xpldefs.h"
 
 float dynamic_model_base_height(const dynamic* obj)
 {

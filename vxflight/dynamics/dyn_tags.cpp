@@ -1,4 +1,4 @@
-#include "vxflight/dyn_tags.h"
+#include "vxflight/dynamics/dyn_tags.h"
 
 #include <cmath>
 #include <cstdio>
@@ -7,10 +7,10 @@
 #include "engine/models/mesh.h"
 #include "engine/models/model_instance.h"
 #include "engine/models/model_tag.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/firectl.h"
-#include "vxflight/info.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/dynamics/firectl.h"
+#include "vxflight/hud/info.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "engine/math/matrix4.h"
 #include "engine/math/vector4.h"
-#include "vxflight/vecmath.h"
+#include "vxflight/world/vecmath.h"
 
 class ModelInstance;
 struct dynamic;

@@ -1,8 +1,8 @@
-#include "vxflight/dyn_turn.h"
+#include "vxflight/dynamics/dyn_turn.h"
 
 #include <cmath>
 
-#include "vxflight/dynamic.h"
+#include "vxflight/world/dynamic.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 // The person steps of the object update: the first-person jetpack reserve
 // and the per-frame countdowns, item action and pending action of persons.
 
-#include "vxflight/dyn_ai.h"
-#include "vxflight/dyn_fp.h"
-#include "vxflight/dyn_status.h"
-#include "vxflight/dyn_update.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/region.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/ai/dyn_ai.h"
+#include "vxflight/people/dyn_fp.h"
+#include "vxflight/dynamics/dyn_status.h"
+#include "vxflight/dynamics/dyn_update.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/world/region.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

@@ -1,27 +1,27 @@
-#include "vxflight/guidance.h"
+#include "vxflight/dynamics/guidance.h"
 
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 
 #include "host/win/crand.h"
-#include "vxflight/camera.h"
-#include "vxflight/dyn_access.h"
-#include "vxflight/dyn_gen.h"
-#include "vxflight/dyn_kill.h"
-#include "vxflight/dyn_nav.h"
-#include "vxflight/dyn_turn.h"
-#include "vxflight/dyn_update.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/g2d.h"
-#include "vxflight/info.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/planets.h"
-#include "vxflight/region.h"
-#include "vxflight/regupdate.h"
-#include "vxflight/vxmain.h"
-#include "vxflight/vxsound.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_kill.h"
+#include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/dynamics/dyn_turn.h"
+#include "vxflight/dynamics/dyn_update.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/view/g2d.h"
+#include "vxflight/hud/info.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/planet/planets.h"
+#include "vxflight/world/region.h"
+#include "vxflight/dynamics/regupdate.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/sound/vxsound.h"
 
 int32_t strike_state = 0;
 vec3d strike_point;

@@ -1,4 +1,4 @@
-#include "vxflight/hull.h"
+#include "vxflight/dynamics/hull.h"
 
 #include <cmath>
 #include <new>
@@ -6,15 +6,15 @@
 #include "engine/math/matrix4.h"
 #include "engine/models/mesh.h"
 #include "engine/models/model_instance.h"
-#include "vxflight/attach.h"
-#include "vxflight/dyn_access.h"
-#include "vxflight/dyn_fp.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/group.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/planets.h"
-#include "vxflight/region.h"
-#include "vxflight/vxflight.h"
+#include "vxflight/dynamics/attach.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/people/dyn_fp.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/group.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/planet/planets.h"
+#include "vxflight/world/region.h"
+#include "vxflight/shell/vxflight.h"
 
 vec3d collision_hit_point;
 Vector4 collision_hit_normal;

@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "engine/math/vector4.h"
-#include "vxflight/vecmath.h"
+#include "vxflight/world/vecmath.h"
 
 class Mesh;
 struct model_group;

@@ -1,3 +1,3 @@
-#include "vxflight/mines.h"
+#include "vxflight/dynamics/mines.h"
 
 void dynamic_mine_step(dynamic*) {}

@@ -1,4 +1,4 @@
-#include "vxflight/probes.h"
+#include "vxflight/dynamics/probes.h"
 
 void probe_slot_clear(probe_slot* slot)
 {

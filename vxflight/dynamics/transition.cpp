@@ -1,4 +1,4 @@
-#include "vxflight/transition.h"
+#include "vxflight/dynamics/transition.h"
 
 #include <cstdio>
 #include <cstring>
@@ -6,13 +6,13 @@
 
 #include "host/win/crand.h"
 #include "player_assets/papi.h"
-#include "vxflight/camera.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/people.h"
-#include "vxflight/radar.h"
-#include "vxflight/region.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/people/people.h"
+#include "vxflight/hud/radar.h"
+#include "vxflight/world/region.h"
+#include "vxflight/shell/vxmain.h"
 
 int32_t transit_warning_timer = 0;
 

@@ -1,3 +1,3 @@
-#include "vxflight/workpoints.h"
+#include "vxflight/dynamics/workpoints.h"
 
 void work_allocation_update(dynamic*) {}

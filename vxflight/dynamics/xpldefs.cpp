@@ -1,10 +1,10 @@
-#include "vxflight/xpldefs.h"
+#include "vxflight/dynamics/xpldefs.h"
 
 #include "engine/models/explosion_defs.h"
 #include "engine/models/model_instance.h"
-#include "vxflight/dyn_access.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/objdefs.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/objdefs.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "vxflight/cockpit.h"
+#include "vxflight/hud/cockpit.h"
 
 // The cockpit layers are not built yet: the frame draws the world alone.
 

@@ -1,7 +1,7 @@
-#include "vxflight/hud.h"
+#include "vxflight/hud/hud.h"
 
-#include "vxflight/g2d.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/view/g2d.h"
+#include "vxflight/shell/vxmain.h"
 
 int32_t hud_message_timer = 0;
 int32_t alert_timers[4] = {};

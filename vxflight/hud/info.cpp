@@ -1,10 +1,10 @@
-#include "vxflight/info.h"
+#include "vxflight/hud/info.h"
 
 #include "player_assets/papi.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/region.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/world/region.h"
 
 #include <cstdio>
 

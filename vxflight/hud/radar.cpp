@@ -1,4 +1,4 @@
-#include "vxflight/radar.h"
+#include "vxflight/hud/radar.h"
 
 int radar_selected_contact = -1;
 uint8_t* radar_contact_block = nullptr;

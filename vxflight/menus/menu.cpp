@@ -1,4 +1,4 @@
-#include "vxflight/menu.h"
+#include "vxflight/menus/menu.h"
 
 #include <cstring>
 

@@ -1,6 +1,6 @@
-#include "vxflight/tacops.h"
+#include "vxflight/menus/tacops.h"
 
-#include "vxflight/vxmenus.h"
+#include "vxflight/menus/vxmenus.h"
 
 dynamic* tacops_selected_object = nullptr;
 

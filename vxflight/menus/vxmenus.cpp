@@ -1,4 +1,4 @@
-#include "vxflight/vxmenus.h"
+#include "vxflight/menus/vxmenus.h"
 
 dynamic* menu_object_table[MENU_OBJECT_TABLE_SIZE] = {};
 dynamic* menu_priority_list[20] = {};

@@ -1,10 +1,10 @@
-#include "vxflight/dyn_fp.h"
+#include "vxflight/people/dyn_fp.h"
 
 void person_setup_character(dynamic*) {}
 void person_select_best_weapon(dynamic*, dynamic*) {}
 
-#include "vxflight/dynamic.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/shell/vxmain.h"
 
 void person_character_release(dynamic* obj)
 {

@@ -1,7 +1,7 @@
-#include "vxflight/people.h"
+#include "vxflight/people/people.h"
 
-#include "vxflight/dynamic.h"
-#include "vxflight/objdefs.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/objdefs.h"
 
 // Crew speech is not built yet: messages are counted, never shown.
 #include <string>

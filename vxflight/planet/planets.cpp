@@ -1,4 +1,4 @@
-#include "vxflight/planets.h"
+#include "vxflight/planet/planets.h"
 
 double planet_ground_height(const vec3d*)
 {

@@ -10,7 +10,7 @@ double planet_ground_height(const vec3d* p);
 
 #include <cstdint>
 
-#include "vxflight/vecmath.h"
+#include "vxflight/world/vecmath.h"
 
 // The surface normal of the last ground query (game axes) and whether it is
 // valid; the terrain writes them, and so does a ground query that meets a

@@ -1,4 +1,4 @@
-#include "vxflight/vxplanet.h"
+#include "vxflight/planet/vxplanet.h"
 
 void planet_init() {}
 

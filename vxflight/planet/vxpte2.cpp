@@ -1,4 +1,4 @@
-#include "vxflight/vxpte2.h"
+#include "vxflight/planet/vxpte2.h"
 
 uint32_t surface_object_flags(const surface_object_record*)
 {

@@ -1,8 +1,8 @@
-#include "vxflight/loadsave.h"
+#include "vxflight/scripts/loadsave.h"
 
 #include "player_assets/papi.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/shell/vxmain.h"
 
 void save_game() {}
 

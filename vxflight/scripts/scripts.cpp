@@ -1,4 +1,4 @@
-#include "vxflight/scripts.h"
+#include "vxflight/scripts/scripts.h"
 
 int32_t script_end_request = 0;
 
@@ -6,8 +6,8 @@ void acm_tick() {}
 
 void script_strings_free() {}
 
-#include "vxflight/dynamic.h"
-#include "vxflight/group.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/group.h"
 
 dynamic* script_detect_object = nullptr;
 

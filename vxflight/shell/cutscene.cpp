@@ -1,4 +1,4 @@
-#include "vxflight/cutscene.h"
+#include "vxflight/shell/cutscene.h"
 
 int32_t play_cutscene(const char* path)
 {

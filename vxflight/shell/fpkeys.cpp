@@ -1,3 +1,3 @@
-#include "vxflight/fpkeys.h"
+#include "vxflight/shell/fpkeys.h"
 
 void fp_key_commands(int) {}

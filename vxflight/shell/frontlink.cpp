@@ -1,8 +1,8 @@
-#include "vxflight/frontlink.h"
+#include "vxflight/shell/frontlink.h"
 
 #include "player_assets/papi.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/vxflight.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/shell/vxflight.h"
 
 namespace {
 

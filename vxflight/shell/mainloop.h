@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "vxflight/vecmath.h"
+#include "vxflight/world/vecmath.h"
 
 struct dynamic;
 struct region;

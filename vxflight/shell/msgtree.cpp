@@ -1,8 +1,8 @@
-#include "vxflight/msgtree.h"
+#include "vxflight/shell/msgtree.h"
 
 #include "host/win/files.h"
-#include "vxflight/vxflight.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/shell/vxflight.h"
+#include "vxflight/shell/vxmain.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "vxflight/orders.h"
+#include "vxflight/shell/orders.h"
 
 void wingman_menu_reset() {}
 

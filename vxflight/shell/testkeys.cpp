@@ -1,4 +1,4 @@
-#include "vxflight/testkeys.h"
+#include "vxflight/shell/testkeys.h"
 
 #ifndef NDEBUG
 #include <cstdlib>
@@ -7,7 +7,7 @@
 #include "host/win/keys.h"
 #include "host/win/messages.h"
 #include "platform/input.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 bool g_posted = false;

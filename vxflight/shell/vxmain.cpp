@@ -1,5 +1,5 @@
 // Program entry and the game window.
-#include "vxflight/vxmain.h"
+#include "vxflight/shell/vxmain.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -18,10 +18,10 @@
 #include "platform/settings.h"
 #include "platform/soundsystem.h"
 #include "terrain/pte.h"
-#include "vxflight/cutscene.h"
-#include "vxflight/g2d.h"
-#include "vxflight/people.h"
-#include "vxflight/vxflight.h"
+#include "vxflight/shell/cutscene.h"
+#include "vxflight/view/g2d.h"
+#include "vxflight/people/people.h"
+#include "vxflight/shell/vxflight.h"
 
 // --- options --------------------------------------------------------------------
 int window_mode = 0;

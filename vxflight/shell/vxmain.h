@@ -9,7 +9,7 @@
 #include <string>
 
 #include "host/win/window.h"
-#include "vxflight/vxflight.h"
+#include "vxflight/shell/vxflight.h"
 
 // --- command-line options (set once, before the window exists) -------------
 extern int window_mode;                 // 0 full screen, 1 popup ("-w2"), 2 framed ("-w1")

@@ -1,4 +1,4 @@
-#include "vxflight/vxsound.h"
+#include "vxflight/sound/vxsound.h"
 
 #include <cmath>
 #include <cstdio>
@@ -9,10 +9,10 @@
 #include "host/win/crand.h"
 #include "platform/settings.h"
 #include "platform/soundsystem.h"
-#include "vxflight/camera.h"
-#include "vxflight/dyn_access.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/mainloop.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/shell/mainloop.h"
 
 SoundManager* sound_manager = nullptr;
 bool sound_fx_on = false;

@@ -1,4 +1,4 @@
-#include "vxflight/asteroid.h"
+#include "vxflight/view/asteroid.h"
 
 // No cells exist yet; only the clock is kept.
 namespace {

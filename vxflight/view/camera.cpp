@@ -1,23 +1,23 @@
 // The view state, the setters of the views and the camera step of the frame.
-#include "vxflight/camera.h"
+#include "vxflight/view/camera.h"
 
 #include <cmath>
 
 #include "engine/models/model_instance.h"
-#include "vxflight/cockpit.h"
-#include "vxflight/dyn_fp.h"
-#include "vxflight/dyn_nav.h"
-#include "vxflight/dyn_tags.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/group.h"
-#include "vxflight/horizon.h"
-#include "vxflight/info.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/g2d.h"
-#include "vxflight/people.h"
-#include "vxflight/tacops.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/hud/cockpit.h"
+#include "vxflight/people/dyn_fp.h"
+#include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/dynamics/dyn_tags.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/group.h"
+#include "vxflight/view/horizon.h"
+#include "vxflight/hud/info.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/view/g2d.h"
+#include "vxflight/people/people.h"
+#include "vxflight/menus/tacops.h"
+#include "vxflight/shell/vxmain.h"
 
 int32_t view_state = -1;
 int32_t hud_centre_y = 0;

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "vxflight/angles.h"
+#include "vxflight/world/angles.h"
 
 // Where the player looks from: the controlled craft kind's base (command
 // craft 0, fighter 6, shuttle 12, other craft 18, on foot 24) plus the
@@ -33,7 +33,7 @@ extern xform3d camera_transform;
 // the renderer and the sound placement receive).
 extern vec3d render_origin;
 // The screen flash colour: red in bits 24-31, green 16-23, blue 8-15; its
-// level is screen_flash_level (vxflight/g2d.h).
+// level is screen_flash_level (vxflight/view/g2d.h).
 extern uint32_t flash_colour;
 // 1 while the external camera is active.
 extern int32_t external_view_on;

@@ -1,4 +1,4 @@
-#include "vxflight/drawsource.h"
+#include "vxflight/view/drawsource.h"
 
 #include <algorithm>
 #include <cctype>
@@ -14,17 +14,17 @@
 #include "engine/models/model_tag.h"
 #include "host/win/crand.h"
 #include "platform/settings.h"
-#include "vxflight/angles.h"
-#include "vxflight/camera.h"
-#include "vxflight/class.h"
-#include "vxflight/drawworld.h"
-#include "vxflight/g2d.h"
-#include "vxflight/g2d_batch3d.h"
-#include "vxflight/group.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/scene.h"
-#include "vxflight/vxflight.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/world/angles.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/world/class.h"
+#include "vxflight/view/drawworld.h"
+#include "vxflight/view/g2d.h"
+#include "vxflight/view/g2d_batch3d.h"
+#include "vxflight/world/group.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/view/scene.h"
+#include "vxflight/shell/vxflight.h"
+#include "vxflight/shell/vxmain.h"
 
 float rand_float(float x)
 {

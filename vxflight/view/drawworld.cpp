@@ -1,25 +1,25 @@
 // The frame of the flight screen, in its fixed order: the camera is settled
 // before anything is drawn, the sky before the scene, the world before the
 // 2-D layers and the cockpit before the menus.
-#include "vxflight/drawworld.h"
+#include "vxflight/view/drawworld.h"
 
 #include <cstdlib>
 
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/shadermanager.h"
-#include "vxflight/camera.h"
-#include "vxflight/cockpit.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/g2d.h"
-#include "vxflight/horizon.h"
-#include "vxflight/hud.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/menu.h"
-#include "vxflight/people.h"
-#include "vxflight/region.h"
-#include "vxflight/tacops.h"
-#include "vxflight/vxflight.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/hud/cockpit.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/view/g2d.h"
+#include "vxflight/view/horizon.h"
+#include "vxflight/hud/hud.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/menus/menu.h"
+#include "vxflight/people/people.h"
+#include "vxflight/world/region.h"
+#include "vxflight/menus/tacops.h"
+#include "vxflight/shell/vxflight.h"
+#include "vxflight/shell/vxmain.h"
 
 float field_of_view = 60.0f;
 Matrix4 g2d_projection;

@@ -2,8 +2,8 @@
 // markers, static, the frame clear and the full-screen overlays. Each
 // primitive queues its vertices in a LineBatch2D made on the stack; the
 // batch draws them when it goes out of scope.
-#include "vxflight/g2d.h"
-#include "vxflight/horizon.h"
+#include "vxflight/view/g2d.h"
+#include "vxflight/view/horizon.h"
 
 #include <cstdio>
 #include <utility>
@@ -12,13 +12,13 @@
 #include "engine/graphics/bitmap.h"
 #include "engine/graphics/displaydevice.h"
 #include "engine/math/matrix4.h"
-#include "vxflight/angles.h"
+#include "vxflight/world/angles.h"
 #include "host/win/crand.h"
-#include "vxflight/camera.h"
-#include "vxflight/vecmath.h"
-#include "vxflight/vxflight.h"
-#include "vxflight/vxmain.h"
-#include "vxflight/worldframe.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/world/vecmath.h"
+#include "vxflight/shell/vxflight.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/shell/worldframe.h"
 
 using namespace gpu;
 

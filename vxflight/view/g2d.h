@@ -125,7 +125,7 @@ class Matrix4;
 Matrix4* xform3d_to_matrix(Matrix4* out, const xform3d* x);
 // Draws the region's 3-D content for the frame: the lights, the depth
 // ranges, the planets and sites, the objects as lit models, the queued quads
-// and the trails (vxflight/scene.h).
+// and the trails (vxflight/view/scene.h).
 void region_draw_scene(region* r);
 
 // ---- declared for the later parts of the layer ----------------------------------------------
@@ -133,10 +133,10 @@ void region_draw_scene(region* r);
 // Drops the queued 2-D items (start of a frame).
 void g2d_queue_clear();
 // The full-screen flash level (0-1000), lowered by the main loop by the frame
-// time; its colour is flash_colour (vxflight/camera.h).
+// time; its colour is flash_colour (vxflight/view/camera.h).
 extern int32_t screen_flash_level;
 
-// ---- text (vxflight/g2d_text.cpp) ----------------------------------------------------------------
+// ---- text (vxflight/view/g2d_text.cpp) ----------------------------------------------------------------
 
 // Colour words: bits 0-7 the text's stored-palette index, bits 16-23 the
 // second colour's (0: near black 0x010101). Style: bits 0-1 vertical (1
@@ -167,7 +167,7 @@ int g2d_text_width(int font, const char* text);
 const char* SettingFontName1();
 const char* SettingFontName2();
 
-// ---- bitmaps (vxflight/g2d_bitmap.cpp) ---------------------------------------------------------
+// ---- bitmaps (vxflight/view/g2d_bitmap.cpp) ---------------------------------------------------------
 
 // One texture of the 2-D texture cache, a binary tree by name (strcmp).
 struct TextureCacheEntry {

@@ -1,5 +1,5 @@
 // The world-space line and textured-triangle batches.
-#include "vxflight/g2d_batch3d.h"
+#include "vxflight/view/g2d_batch3d.h"
 
 #include "engine/math/vector4.h"
 

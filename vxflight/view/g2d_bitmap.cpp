@@ -3,7 +3,7 @@
 // binary tree by name; bitmaps drawn whole, in tiles, in part, as a frame
 // of a strip or on four free corners; the shutdown of the layer's device
 // objects.
-#include "vxflight/g2d.h"
+#include "vxflight/view/g2d.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,10 +13,10 @@
 #include "engine/graphics/batch2d.h"
 #include "engine/graphics/bitmap.h"
 #include "engine/graphics/displaydevice.h"
-#include "vxflight/horizon.h"
-#include "vxflight/menu.h"
-#include "vxflight/scene.h"
-#include "vxflight/vxflight.h"
+#include "vxflight/view/horizon.h"
+#include "vxflight/menus/menu.h"
+#include "vxflight/view/scene.h"
+#include "vxflight/shell/vxflight.h"
 
 using namespace gpu;
 

@@ -2,14 +2,14 @@
 // use. Colours are indices of the stored palette (palette_default), turned
 // into 0x00BBGGRR values; the renderer queues the strings and draws them at
 // its next text flush.
-#include "vxflight/g2d.h"
+#include "vxflight/view/g2d.h"
 
 #include <cstring>
 
 #include "engine/graphics/displaydevice.h"
 #include "host/font/font.h"
 #include "platform/settings.h"
-#include "vxflight/menu.h"
+#include "vxflight/menus/menu.h"
 
 using namespace gpu;
 

@@ -1,4 +1,4 @@
-#include "vxflight/horizon.h"
+#include "vxflight/view/horizon.h"
 
 #include <cmath>
 #include <cstring>
@@ -15,14 +15,14 @@
 #include "host/win/crand.h"
 #include "platform/resource.h"
 #include "platform/settings.h"
-#include "vxflight/angles.h"
-#include "vxflight/camera.h"
-#include "vxflight/drawworld.h"
-#include "vxflight/g2d.h"
-#include "vxflight/objdraw.h"
-#include "vxflight/region.h"
-#include "vxflight/scene.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/world/angles.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/view/drawworld.h"
+#include "vxflight/view/g2d.h"
+#include "vxflight/view/objdraw.h"
+#include "vxflight/world/region.h"
+#include "vxflight/view/scene.h"
+#include "vxflight/shell/vxmain.h"
 
 uint8_t star_field_placed = 0;
 vec3d sun_direction{0.0, -1.0, 0.0};

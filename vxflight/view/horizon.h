@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "vxflight/vecmath.h"
+#include "vxflight/world/vecmath.h"
 
 struct region;
 struct xform3d;

@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "vxflight/vecmath.h"
+#include "vxflight/world/vecmath.h"
 
 struct region;
 struct object_header;

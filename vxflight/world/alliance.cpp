@@ -1,15 +1,15 @@
-#include "vxflight/alliance.h"
+#include "vxflight/world/alliance.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
 #include "host/win/crand.h"
-#include "vxflight/dyn_access.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/info.h"
-#include "vxflight/vxflight.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/hud/info.h"
+#include "vxflight/shell/vxflight.h"
+#include "vxflight/shell/vxmain.h"
 
 uint8_t race_relation_table[RACE_COUNT][RACE_COUNT];
 uint8_t caste_relation_table[CASTE_COUNT][CASTE_COUNT];

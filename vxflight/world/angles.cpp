@@ -1,5 +1,5 @@
 // Sine table, inverse sine and cosine, turn measure and the xform3d operations.
-#include "vxflight/angles.h"
+#include "vxflight/world/angles.h"
 
 #include <cmath>
 

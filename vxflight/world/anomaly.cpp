@@ -1,4 +1,4 @@
-#include "vxflight/anomaly.h"
+#include "vxflight/world/anomaly.h"
 
 void anomaly_update(region*, int) {}
 

@@ -1,9 +1,9 @@
 // Object classes: "objclass.dat", the class hierarchy with its class
 // variables, the descendant lists of abstract classes and the look-ups.
 
-#include "vxflight/class.h"
+#include "vxflight/world/class.h"
 
-#include "vxflight/strf.h"
+#include "vxflight/world/strf.h"
 
 #include <strings.h>
 
@@ -16,10 +16,10 @@
 
 #include "host/win/crand.h"
 #include "platform/resource.h"
-#include "vxflight/bytes.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/vxflight.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/world/bytes.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/shell/vxflight.h"
+#include "vxflight/shell/vxmain.h"
 
 object_class* object_class_table = nullptr;
 int object_class_count = 0;

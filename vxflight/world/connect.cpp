@@ -1,4 +1,4 @@
-#include "vxflight/connect.h"
+#include "vxflight/world/connect.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -8,10 +8,10 @@
 #include <vector>
 
 #include "platform/resource.h"
-#include "vxflight/bytes.h"
-#include "vxflight/region.h"
-#include "vxflight/vxflight.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/world/bytes.h"
+#include "vxflight/world/region.h"
+#include "vxflight/shell/vxflight.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

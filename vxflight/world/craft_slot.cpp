@@ -1,7 +1,7 @@
 #include <cstring>
 
-#include "vxflight/dynamic.h"
-#include "vxflight/radar.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/hud/radar.h"
 
 craft_slot craft_slots[CRAFT_SLOT_COUNT];
 

@@ -1,15 +1,15 @@
-#include "vxflight/dyn_access.h"
+#include "vxflight/world/dyn_access.h"
 
 #include <initializer_list>
 
 #include "engine/math/vector4.h"
 #include "platform/settings.h"
-#include "vxflight/alliance.h"
-#include "vxflight/dyn_nav.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/radar.h"
-#include "vxflight/region.h"
+#include "vxflight/world/alliance.h"
+#include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/hud/radar.h"
+#include "vxflight/world/region.h"
 
 namespace {
 

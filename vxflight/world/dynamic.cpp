@@ -1,7 +1,7 @@
-#include "vxflight/dynamic.h"
+#include "vxflight/world/dynamic.h"
 
 #include "platform/settings.h"
-#include "vxflight/region.h"
+#include "vxflight/world/region.h"
 
 object_header* object_header_init(object_header* h)
 {

@@ -15,9 +15,9 @@
 #include <cstdint>
 
 #include "engine/math/vector4.h"
-#include "vxflight/angles.h"
-#include "vxflight/probes.h"
-#include "vxflight/vecmath.h"
+#include "vxflight/world/angles.h"
+#include "vxflight/dynamics/probes.h"
+#include "vxflight/world/vecmath.h"
 
 class ModelInstance;
 class FpCharacter;

@@ -1,4 +1,4 @@
-#include "vxflight/event.h"
+#include "vxflight/world/event.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -6,17 +6,17 @@
 
 #include "engine/math/bytes.h"
 #include "player_assets/papi.h"
-#include "vxflight/dyn_access.h"
-#include "vxflight/dyn_ai.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/info.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/region.h"
-#include "vxflight/scripts.h"
-#include "vxflight/vxflight.h"
-#include "vxflight/vxmain.h"
-#include "vxflight/vxsound.h"
-#include "vxflight/wing.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/ai/dyn_ai.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/hud/info.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/world/region.h"
+#include "vxflight/scripts/scripts.h"
+#include "vxflight/shell/vxflight.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/sound/vxsound.h"
+#include "vxflight/world/wing.h"
 
 EventHooks event_default_hooks()
 {

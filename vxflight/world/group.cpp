@@ -1,4 +1,4 @@
-#include "vxflight/group.h"
+#include "vxflight/world/group.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -14,15 +14,15 @@
 #include "host/win/crand.h"
 #include "host/win/process.h"
 #include "player_assets/papi.h"
-#include "vxflight/dyn_access.h"
-#include "vxflight/dyn_gen.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/region.h"
-#include "vxflight/scripts.h"
-#include "vxflight/vxflight.h"
-#include "vxflight/vxmain.h"
-#include "vxflight/worldframe.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/world/region.h"
+#include "vxflight/scripts/scripts.h"
+#include "vxflight/shell/vxflight.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/shell/worldframe.h"
 
 model_group* group_cache_head = nullptr;
 model_group* group_cache_tail = nullptr;

@@ -7,7 +7,7 @@
 
 #include <cstdint>
 
-#include "vxflight/vecmath.h"
+#include "vxflight/world/vecmath.h"
 
 class ModelInstance;
 class Matrix4;

@@ -1,9 +1,9 @@
 // Object definitions: "objdefs.dat" into the definition table and its side
 // table of model file names, display names and environment flags.
 
-#include "vxflight/objdefs.h"
+#include "vxflight/world/objdefs.h"
 
-#include "vxflight/strf.h"
+#include "vxflight/world/strf.h"
 
 #include <strings.h>
 
@@ -13,10 +13,10 @@
 #include <cstring>
 
 #include "platform/resource.h"
-#include "vxflight/bytes.h"
-#include "vxflight/msgtree.h"
-#include "vxflight/vxflight.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/world/bytes.h"
+#include "vxflight/shell/msgtree.h"
+#include "vxflight/shell/vxflight.h"
+#include "vxflight/shell/vxmain.h"
 
 object_def* object_def_table = nullptr;
 object_def_info_rec* object_def_info = nullptr;

@@ -1,8 +1,8 @@
-#include "vxflight/record_image.h"
+#include "vxflight/world/record_image.h"
 
 #include <cstring>
 
-#include "vxflight/bytes.h"
+#include "vxflight/world/bytes.h"
 
 #define ADDR(member) [](void* p) -> void* { return &static_cast<REC*>(p)->member; }
 #define F(off, kind, n, member) {off, image_kind::kind, n, ADDR(member), nullptr, 0}

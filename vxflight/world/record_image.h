@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "vxflight/dynamic.h"
+#include "vxflight/world/dynamic.h"
 
 constexpr size_t OBJECT_HEADER_IMAGE_SIZE = 195;
 constexpr size_t SHOT_IMAGE_SIZE = 343;

@@ -1,4 +1,4 @@
-#include "vxflight/region.h"
+#include "vxflight/world/region.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -6,21 +6,21 @@
 
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
-#include "vxflight/alliance.h"
-#include "vxflight/dyn_access.h"
-#include "vxflight/dyn_gen.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/group.h"
-#include "vxflight/menu.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/dyn_fp.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/vxpte2.h"
+#include "vxflight/world/alliance.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/group.h"
+#include "vxflight/menus/menu.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/people/dyn_fp.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/planet/vxpte2.h"
 #include "host/win/process.h"
-#include "vxflight/radar.h"
-#include "vxflight/vxflight.h"
-#include "vxflight/vxmain.h"
-#include "vxflight/wing.h"
+#include "vxflight/hud/radar.h"
+#include "vxflight/shell/vxflight.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/world/wing.h"
 
 struct trail_entry : object_header {
     int32_t countdown_ms = 0;   // 122

@@ -14,8 +14,8 @@
 
 #include <cstdint>
 
-#include "vxflight/angles.h"
-#include "vxflight/vecmath.h"
+#include "vxflight/world/angles.h"
+#include "vxflight/world/vecmath.h"
 
 struct model_group;
 struct object_header;

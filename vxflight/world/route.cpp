@@ -1,4 +1,4 @@
-#include "vxflight/route.h"
+#include "vxflight/world/route.h"
 
 dynamic* route_next_hop_object(dynamic*, region*, region*)
 {

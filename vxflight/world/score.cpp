@@ -1,4 +1,4 @@
-#include "vxflight/score.h"
+#include "vxflight/world/score.h"
 
 int score_kill_awards = 0;
 

@@ -1,5 +1,5 @@
 // The fast square-root table.
-#include "vxflight/vecmath.h"
+#include "vxflight/world/vecmath.h"
 
 #include <cmath>
 #include <cstring>

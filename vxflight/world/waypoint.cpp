@@ -1,4 +1,4 @@
-#include "vxflight/waypoint.h"
+#include "vxflight/world/waypoint.h"
 
 uint8_t crew_person_map[CREW_PERSON_MAP_SIZE];
 

@@ -14,9 +14,9 @@
 #include "engine/graphics/batch2d.h"
 #include "engine/graphics/bitmap.h"
 #include "engine/graphics/displaydevice.h"
-#include "vxflight/g2d.h"
-#include "vxflight/menu.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/view/g2d.h"
+#include "vxflight/menus/menu.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace btest {
 

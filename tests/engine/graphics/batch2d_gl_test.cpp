@@ -14,8 +14,8 @@
 #include "engine/graphics/batch2d.h"
 #include "engine/graphics/bitmap.h"
 #include "engine/graphics/displaydevice.h"
-#include "vxflight/g2d.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/view/g2d.h"
+#include "vxflight/shell/vxmain.h"
 
 using namespace gpu;
 

@@ -18,8 +18,8 @@
 #include "engine/graphics/tga_bmp_writer.h"
 #include "platform/resource.h"
 #include "tests/support/testenv.h"
-#include "vxflight/vxflight.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/shell/vxflight.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include "platform/resource.h"
 #include "tests/engine/graphics/renderer_fixture.h"
 #include "tests/support/testenv.h"
-#include "vxflight/vxflight.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/shell/vxflight.h"
+#include "vxflight/shell/vxmain.h"
 
 using namespace gpu;
 

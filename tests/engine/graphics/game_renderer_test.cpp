@@ -3,8 +3,8 @@
 // and a lost device are survived, and the release leaves the device free.
 #include "tests/engine/graphics/renderer_fixture.h"
 
-#include "vxflight/vxflight.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/shell/vxflight.h"
+#include "vxflight/shell/vxmain.h"
 
 using namespace gpu;
 

@@ -10,8 +10,8 @@
 #include "host/gpu/d3dx_image.h"
 #include "host/gpu/d3dx_math.h"
 #include "tests/engine/graphics/shader_fixture.h"
-#include "vxflight/connect.h"
-#include "vxflight/region.h"
+#include "vxflight/world/connect.h"
+#include "vxflight/world/region.h"
 
 using namespace gpu;
 

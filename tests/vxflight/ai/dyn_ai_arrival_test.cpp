@@ -7,13 +7,13 @@
 #include <cmath>
 #include <string>
 
-#include "tests/vxflight/dyn_ai_stand_ins.h"
-#include "tests/vxflight/launch_fixture.h"
-#include "vxflight/dyn_ai.h"
-#include "vxflight/dyn_ai_fields.h"
-#include "vxflight/dyn_gen.h"
-#include "vxflight/probes.h"
-#include "vxflight/region.h"
+#include "tests/vxflight/ai/dyn_ai_stand_ins.h"
+#include "tests/vxflight/dynamics/launch_fixture.h"
+#include "vxflight/ai/dyn_ai.h"
+#include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/probes.h"
+#include "vxflight/world/region.h"
 
 namespace {
 

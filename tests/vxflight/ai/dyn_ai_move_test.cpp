@@ -6,12 +6,12 @@
 
 #include <cmath>
 
-#include "tests/vxflight/hull_test_models.h"
-#include "tests/vxflight/world_fixture.h"
-#include "vxflight/dyn_ai_fields.h"
-#include "vxflight/dyn_gen.h"
-#include "vxflight/dyn_update.h"
-#include "vxflight/hull.h"
+#include "tests/vxflight/dynamics/hull_test_models.h"
+#include "tests/vxflight/world/world_fixture.h"
+#include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_update.h"
+#include "vxflight/dynamics/hull.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "host/win/crand.h"
-#include "tests/vxflight/dyn_ai_stand_ins.h"
-#include "tests/vxflight/world_fixture.h"
-#include "vxflight/dyn_ai_fields.h"
-#include "vxflight/dyn_gen.h"
-#include "vxflight/dynamic.h"
+#include "tests/vxflight/ai/dyn_ai_stand_ins.h"
+#include "tests/vxflight/world/world_fixture.h"
+#include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/world/dynamic.h"
 
 namespace {
 

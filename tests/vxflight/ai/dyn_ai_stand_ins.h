@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "host/win/crand.h"
-#include "vxflight/dyn_ai.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/people.h"
+#include "vxflight/ai/dyn_ai.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/people/people.h"
 
 namespace dyn_ai_test {
 

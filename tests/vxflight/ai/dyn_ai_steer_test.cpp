@@ -7,10 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "tests/vxflight/world_fixture.h"
-#include "vxflight/dyn_ai_fields.h"
-#include "vxflight/dyn_gen.h"
-#include "vxflight/dyn_nav.h"
+#include "tests/vxflight/world/world_fixture.h"
+#include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_nav.h"
 
 namespace {
 

@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/vxflight/dyn_ai_stand_ins.h"
-#include "tests/vxflight/launch_fixture.h"
-#include "vxflight/dyn_ai.h"
-#include "vxflight/dyn_ai_fields.h"
-#include "vxflight/transition.h"
-#include "vxflight/vxsound.h"
+#include "tests/vxflight/ai/dyn_ai_stand_ins.h"
+#include "tests/vxflight/dynamics/launch_fixture.h"
+#include "vxflight/ai/dyn_ai.h"
+#include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/dynamics/transition.h"
+#include "vxflight/sound/vxsound.h"
 
 namespace {
 

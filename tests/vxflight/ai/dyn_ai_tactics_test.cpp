@@ -16,15 +16,15 @@
 #include <tuple>
 #include <vector>
 
-#include "tests/vxflight/dyn_ai_stand_ins.h"
-#include "tests/vxflight/launch_fixture.h"
-#include "vxflight/capture.h"
-#include "vxflight/dyn_ai.h"
-#include "vxflight/dyn_ai_fields.h"
-#include "vxflight/dyn_nav.h"
-#include "vxflight/dyn_update.h"
-#include "vxflight/people.h"
-#include "vxflight/regupdate.h"
+#include "tests/vxflight/ai/dyn_ai_stand_ins.h"
+#include "tests/vxflight/dynamics/launch_fixture.h"
+#include "vxflight/dynamics/capture.h"
+#include "vxflight/ai/dyn_ai.h"
+#include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/dynamics/dyn_update.h"
+#include "vxflight/people/people.h"
+#include "vxflight/dynamics/regupdate.h"
 
 namespace {
 

@@ -6,9 +6,9 @@
 
 #include <cmath>
 
-#include "tests/vxflight/world_fixture.h"
-#include "vxflight/dyn_ai_fields.h"
-#include "vxflight/dyn_gen.h"
+#include "tests/vxflight/world/world_fixture.h"
+#include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/dynamics/dyn_gen.h"
 
 namespace {
 

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "tests/vxflight/dyn_ai_stand_ins.h"
-#include "tests/vxflight/launch_fixture.h"
-#include "vxflight/dyn_ai.h"
-#include "vxflight/dyn_ai_fields.h"
-#include "vxflight/dyn_nav.h"
-#include "vxflight/people.h"
-#include "vxflight/probes.h"
+#include "tests/vxflight/ai/dyn_ai_stand_ins.h"
+#include "tests/vxflight/dynamics/launch_fixture.h"
+#include "vxflight/ai/dyn_ai.h"
+#include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/people/people.h"
+#include "vxflight/dynamics/probes.h"
 
 namespace {
 

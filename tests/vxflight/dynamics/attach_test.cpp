@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "tests/vxflight/world_fixture.h"
-#include "vxflight/attach.h"
+#include "tests/vxflight/world/world_fixture.h"
+#include "vxflight/dynamics/attach.h"
 
 namespace {
 

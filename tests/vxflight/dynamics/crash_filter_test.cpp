@@ -12,13 +12,13 @@
 #include <vector>
 
 #include "host/win/crand.h"
-#include "tests/vxflight/hull_test_models.h"
-#include "tests/vxflight/world_fixture.h"
-#include "vxflight/attach.h"
-#include "vxflight/crash.h"
-#include "vxflight/dyn_gen.h"
-#include "vxflight/dyn_kill.h"
-#include "vxflight/vxmain.h"
+#include "tests/vxflight/dynamics/hull_test_models.h"
+#include "tests/vxflight/world/world_fixture.h"
+#include "vxflight/dynamics/attach.h"
+#include "vxflight/dynamics/crash.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_kill.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

@@ -8,12 +8,12 @@
 #include <string>
 #include <vector>
 
-#include "tests/vxflight/hull_test_models.h"
-#include "tests/vxflight/world_fixture.h"
-#include "vxflight/crash.h"
-#include "vxflight/dyn_gen.h"
-#include "vxflight/dyn_kill.h"
-#include "vxflight/hull.h"
+#include "tests/vxflight/dynamics/hull_test_models.h"
+#include "tests/vxflight/world/world_fixture.h"
+#include "vxflight/dynamics/crash.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_kill.h"
+#include "vxflight/dynamics/hull.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_damage.h"
-#include "tests/vxflight/world_fixture.h"
-#include "vxflight/alliance.h"
-#include "vxflight/dyn_kill.h"
-#include "vxflight/dyn_status.h"
-#include "vxflight/score.h"
-#include "vxflight/vxmain.h"
+#include "tests/vxflight/world/world_fixture.h"
+#include "vxflight/world/alliance.h"
+#include "vxflight/dynamics/dyn_kill.h"
+#include "vxflight/dynamics/dyn_status.h"
+#include "vxflight/world/score.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

@@ -12,13 +12,13 @@
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
 #include "player_assets/papi_damage.h"
-#include "tests/vxflight/hull_test_models.h"
-#include "tests/vxflight/world_fixture.h"
-#include "vxflight/dyn_fp.h"
-#include "vxflight/dyn_gen.h"
-#include "vxflight/dyn_kill.h"
-#include "vxflight/dyn_status.h"
-#include "vxflight/score.h"
+#include "tests/vxflight/dynamics/hull_test_models.h"
+#include "tests/vxflight/world/world_fixture.h"
+#include "vxflight/people/dyn_fp.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_kill.h"
+#include "vxflight/dynamics/dyn_status.h"
+#include "vxflight/world/score.h"
 
 namespace {
 

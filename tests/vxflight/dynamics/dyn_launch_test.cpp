@@ -7,7 +7,7 @@
 
 #include <cmath>
 
-#include "tests/vxflight/launch_fixture.h"
+#include "tests/vxflight/dynamics/launch_fixture.h"
 
 namespace {
 

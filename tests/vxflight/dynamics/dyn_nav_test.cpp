@@ -6,12 +6,12 @@
 
 #include <cmath>
 
-#include "vxflight/dyn_access.h"
-#include "vxflight/dyn_gen.h"
-#include "vxflight/dyn_nav.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/region.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/world/region.h"
 
 namespace {
 

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/vxflight/dyn_ai_stand_ins.h"
-#include "tests/vxflight/launch_fixture.h"
-#include "vxflight/dyn_gen.h"
-#include "vxflight/dyn_speed.h"
+#include "tests/vxflight/ai/dyn_ai_stand_ins.h"
+#include "tests/vxflight/dynamics/launch_fixture.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_speed.h"
 
 namespace {
 

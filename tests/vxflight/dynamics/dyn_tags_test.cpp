@@ -10,9 +10,9 @@
 #include "engine/models/model_instance.h"
 #include "engine/models/model_tag.h"
 #include "tests/support/testenv.h"
-#include "vxflight/dyn_tags.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/dynamics/dyn_tags.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include <cmath>
 
-#include "vxflight/angles.h"
-#include "vxflight/dyn_turn.h"
-#include "vxflight/dynamic.h"
+#include "vxflight/world/angles.h"
+#include "vxflight/dynamics/dyn_turn.h"
+#include "vxflight/world/dynamic.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <climits>
 #include <cstring>
 
-#include "tests/vxflight/world_fixture.h"
-#include "vxflight/alliance.h"
-#include "vxflight/dyn_gen.h"
-#include "vxflight/dyn_update.h"
+#include "tests/vxflight/world/world_fixture.h"
+#include "vxflight/world/alliance.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_update.h"
 
 namespace {
 
@@ -332,12 +332,12 @@ TEST_F(ObjectUpdate, SpritesAgeByTheFrameTimeAndSpentOnesAreFreed)
 // steering override, gas damage, towing and its purposes.
 #include "host/win/crand.h"
 #include "player_assets/papi_damage.h"
-#include "vxflight/dyn_nav.h"
-#include "vxflight/msgtree.h"
-#include "vxflight/people.h"
-#include "vxflight/planets.h"
-#include "vxflight/vxmain.h"
-#include "vxflight/radar.h"
+#include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/shell/msgtree.h"
+#include "vxflight/people/people.h"
+#include "vxflight/planet/planets.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/hud/radar.h"
 
 namespace {
 
@@ -818,7 +818,7 @@ TEST_F(MoreSteps, APersonsPendingActionFiresWhenItsCountdownRunsOut)
 
 // Flight-path trails, laid only for what the player sees.
 #include "platform/settings.h"
-#include "vxflight/camera.h"
+#include "vxflight/view/camera.h"
 
 namespace {
 

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "tests/support/testenv.h"
-#include "tests/vxflight/objcomp_helper.h"
-#include "vxflight/class.h"
-#include "vxflight/firectl.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/region.h"
+#include "tests/vxflight/world/objcomp_helper.h"
+#include "vxflight/world/class.h"
+#include "vxflight/dynamics/firectl.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/world/region.h"
 
 namespace {
 

@@ -10,10 +10,10 @@
 #include <cmath>
 #include <string>
 
-#include "tests/vxflight/launch_fixture.h"
-#include "vxflight/dyn_ai.h"
-#include "vxflight/firectl.h"
-#include "vxflight/regupdate.h"
+#include "tests/vxflight/dynamics/launch_fixture.h"
+#include "vxflight/ai/dyn_ai.h"
+#include "vxflight/dynamics/firectl.h"
+#include "vxflight/dynamics/regupdate.h"
 
 namespace {
 

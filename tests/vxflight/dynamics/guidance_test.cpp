@@ -9,12 +9,12 @@
 #include <cmath>
 #include <cstring>
 
-#include "tests/vxflight/launch_fixture.h"
-#include "vxflight/camera.h"
-#include "vxflight/dyn_nav.h"
-#include "vxflight/guidance.h"
-#include "vxflight/planets.h"
-#include "vxflight/regupdate.h"
+#include "tests/vxflight/dynamics/launch_fixture.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/dynamics/guidance.h"
+#include "vxflight/planet/planets.h"
+#include "vxflight/dynamics/regupdate.h"
 
 namespace {
 

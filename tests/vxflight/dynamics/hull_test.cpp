@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/vxflight/hull_test_models.h"
-#include "tests/vxflight/world_fixture.h"
-#include "vxflight/attach.h"
-#include "vxflight/hull.h"
-#include "vxflight/planets.h"
+#include "tests/vxflight/dynamics/hull_test_models.h"
+#include "tests/vxflight/world/world_fixture.h"
+#include "vxflight/dynamics/attach.h"
+#include "vxflight/dynamics/hull.h"
+#include "vxflight/planet/planets.h"
 
 namespace {
 

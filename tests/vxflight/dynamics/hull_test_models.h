@@ -7,7 +7,7 @@
 
 #include "engine/models/mesh.h"
 #include "engine/models/model_instance.h"
-#include "vxflight/group.h"
+#include "vxflight/world/group.h"
 
 // A mesh of the box lo..hi drawn as twelve triangles.
 inline Mesh* test_box_mesh(const float lo[3], const float hi[3])

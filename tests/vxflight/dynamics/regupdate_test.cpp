@@ -9,10 +9,10 @@
 #include <cmath>
 #include <cstring>
 
-#include "tests/vxflight/world_fixture.h"
-#include "vxflight/dyn_gen.h"
-#include "vxflight/dyn_update.h"
-#include "vxflight/worldframe.h"
+#include "tests/vxflight/world/world_fixture.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_update.h"
+#include "vxflight/shell/worldframe.h"
 
 namespace {
 
@@ -332,11 +332,11 @@ TEST_F(RegionUpdate, EventCameraReturnsToRestAt152)
 
 #include "host/win/crand.h"
 #include "tests/support/testenv.h"
-#include "tests/vxflight/objcomp_helper.h"
+#include "tests/vxflight/world/objcomp_helper.h"
 #include "engine/models/model_instance.h"
-#include "vxflight/class.h"
-#include "vxflight/dyn_kill.h"
-#include "vxflight/dyn_nav.h"
+#include "vxflight/world/class.h"
+#include "vxflight/dynamics/dyn_kill.h"
+#include "vxflight/dynamics/dyn_nav.h"
 
 namespace {
 

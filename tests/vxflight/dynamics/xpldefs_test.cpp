@@ -12,9 +12,9 @@
 #include "engine/models/explosion_defs.h"
 #include "engine/models/model_instance.h"
 #include "tests/support/testenv.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/xpldefs.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/dynamics/xpldefs.h"
 
 namespace {
 

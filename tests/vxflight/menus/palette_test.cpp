@@ -5,7 +5,7 @@
 #include <array>
 #include <cstring>
 
-#include "vxflight/menu.h"
+#include "vxflight/menus/menu.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // The player's flight controls: hover hysteresis, input decay, throttle and
 // thrust, the flight and ground models against their formulas, the boost
 // cap, the clearance snap, the special weapon's limits and the hats.
-#include "vxflight/control.h"
+#include "vxflight/shell/control.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -13,15 +13,15 @@
 #include "platform/input.h"
 #include "platform/settings.h"
 #include "tests/support/testenv.h"
-#include "vxflight/angles.h"
-#include "vxflight/camera.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/keymap.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/orders.h"
-#include "vxflight/region.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/world/angles.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/shell/keymap.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/shell/orders.h"
+#include "vxflight/world/region.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The flight key commands: the Alt tap, mouse fire, the key loop's end and
 // hand-over rules, and the ship actions the keys run.
-#include "vxflight/keymap.h"
+#include "vxflight/shell/keymap.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -14,18 +14,18 @@
 #include "platform/input.h"
 #include "platform/settings.h"
 #include "player_assets/papi.h"
-#include "vxflight/camera.h"
-#include "vxflight/control.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/orders.h"
-#include "vxflight/people.h"
-#include "vxflight/radar.h"
-#include "vxflight/region.h"
-#include "vxflight/regupdate.h"
-#include "vxflight/vxmain.h"
-#include "vxflight/worldframe.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/shell/control.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/shell/orders.h"
+#include "vxflight/people/people.h"
+#include "vxflight/hud/radar.h"
+#include "vxflight/world/region.h"
+#include "vxflight/dynamics/regupdate.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/shell/worldframe.h"
 
 namespace {
 

@@ -15,13 +15,13 @@
 #include "host/win/clock.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/event.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/event.h"
 #include "tests/support/testenv.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/people.h"
-#include "vxflight/vxflight.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/people/people.h"
+#include "vxflight/shell/vxflight.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

@@ -2,10 +2,10 @@
 // rectangles and by coded key press, modifiers ignored.
 #include "frontend/screens.h"
 #include "platform/input.h"
-#include "tests/vxflight/vxmain_fixture.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/menu.h"
-#include "vxflight/vxflight.h"
+#include "tests/vxflight/shell/vxmain_fixture.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/menus/menu.h"
+#include "vxflight/shell/vxflight.h"
 
 namespace {
 

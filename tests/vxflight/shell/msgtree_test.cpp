@@ -1,4 +1,4 @@
-#include "vxflight/msgtree.h"
+#include "vxflight/shell/msgtree.h"
 
 #include "tests/support/testenv.h"
 

@@ -6,8 +6,8 @@
 
 #include <vector>
 
-#include "tests/vxflight/launch_fixture.h"
-#include "vxflight/worldframe.h"
+#include "tests/vxflight/dynamics/launch_fixture.h"
+#include "vxflight/shell/worldframe.h"
 
 namespace {
 

@@ -16,11 +16,11 @@
 #include "player_assets/papi.h"
 #include "terrain/pte.h"
 #include "tests/support/testenv.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/region.h"
-#include "vxflight/vxflight.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/world/region.h"
+#include "vxflight/shell/vxflight.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "host/win/keys.h"
 #include "host/win/messages.h"
 #include "tests/support/testenv.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/shell/vxmain.h"
 
 class RecordingRenderer : public D3DDisplayDevice {
 public:

@@ -3,7 +3,7 @@
 #include <SDL.h>
 
 #include "platform/settings.h"
-#include "tests/vxflight/vxmain_fixture.h"
+#include "tests/vxflight/shell/vxmain_fixture.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "tests/support/testenv.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // character suppression, Shift and Alt, the mouse state, focus and sizes.
 #include <SDL.h>
 
-#include "tests/vxflight/vxmain_fixture.h"
+#include "tests/vxflight/shell/vxmain_fixture.h"
 
 std::vector<int> WindowGlobals::quits;
 

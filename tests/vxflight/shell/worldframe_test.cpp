@@ -2,7 +2,7 @@
 // into asset ticks, units held through the ticks, hull and shield maxima by
 // upgrade level, the pilots' health reports, screenshot numbering, and
 // nothing running without a player object.
-#include "vxflight/worldframe.h"
+#include "vxflight/shell/worldframe.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -20,11 +20,11 @@
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
 #include "tests/support/testenv.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/people.h"
-#include "vxflight/region.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/people/people.h"
+#include "vxflight/world/region.h"
 
 namespace {
 

@@ -8,10 +8,10 @@
 #include "engine/models/model_instance.h"
 #include "platform/soundsystem.h"
 #include "tests/platform/sound_archive_fixture.h"
-#include "vxflight/camera.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/vxsound.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/sound/vxsound.h"
 
 using namespace hostsound;
 

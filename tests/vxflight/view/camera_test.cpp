@@ -6,15 +6,15 @@
 #include <cmath>
 #include <cstdio>
 
-#include "vxflight/camera.h"
-#include "vxflight/cockpit.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/g2d.h"
-#include "vxflight/horizon.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/region.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/hud/cockpit.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/view/g2d.h"
+#include "vxflight/view/horizon.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/world/region.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

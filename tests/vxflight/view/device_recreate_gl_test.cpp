@@ -5,7 +5,7 @@
 // second frame shows the same sky and the same model as the first.
 #include <gtest/gtest.h>
 
-#include "tests/vxflight/flight_frame_gl_fixture.h"
+#include "tests/vxflight/view/flight_frame_gl_fixture.h"
 
 using namespace flightframe;
 

@@ -15,11 +15,11 @@
 #include "platform/resource.h"
 #include "platform/settings.h"
 #include "tests/support/testenv.h"
-#include "tests/vxflight/objcomp_helper.h"
-#include "vxflight/class.h"
-#include "vxflight/drawsource.h"
-#include "vxflight/group.h"
-#include "vxflight/objdefs.h"
+#include "tests/vxflight/world/objcomp_helper.h"
+#include "vxflight/world/class.h"
+#include "vxflight/view/drawsource.h"
+#include "vxflight/world/group.h"
+#include "vxflight/world/objdefs.h"
 
 namespace {
 

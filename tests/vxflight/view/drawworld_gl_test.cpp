@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "tests/vxflight/flight_frame_gl_fixture.h"
+#include "tests/vxflight/view/flight_frame_gl_fixture.h"
 
 using namespace flightframe;
 

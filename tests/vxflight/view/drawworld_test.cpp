@@ -9,17 +9,17 @@
 
 #include "tests/engine/graphics/batch2d_fixture.h"
 #include "tests/support/testenv.h"
-#include "vxflight/camera.h"
-#include "vxflight/cockpit.h"
-#include "vxflight/drawworld.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/g2d_batch3d.h"
-#include "vxflight/group.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/people.h"
-#include "vxflight/region.h"
-#include "vxflight/tacops.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/hud/cockpit.h"
+#include "vxflight/view/drawworld.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/view/g2d_batch3d.h"
+#include "vxflight/world/group.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/people/people.h"
+#include "vxflight/world/region.h"
+#include "vxflight/menus/tacops.h"
 
 using namespace gpu;
 

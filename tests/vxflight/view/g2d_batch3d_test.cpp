@@ -2,7 +2,7 @@
 // triangles with the depth test on, and flushes only on a real bitmap change.
 #include "engine/math/vector4.h"
 #include "tests/engine/graphics/batch2d_fixture.h"
-#include "vxflight/g2d_batch3d.h"
+#include "vxflight/view/g2d_batch3d.h"
 
 using namespace gpu;
 using btest::BatchTest;

@@ -12,12 +12,12 @@
 #include "host/win/crand.h"
 #include "tests/engine/graphics/batch2d_fixture.h"
 #include "tests/support/testenv.h"
-#include "vxflight/vxmain.h"
-#include "vxflight/g2d.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/view/g2d.h"
 #include "engine/graphics/displaydevice.h"
-#include "vxflight/camera.h"
-#include "vxflight/vxflight.h"
-#include "vxflight/worldframe.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/shell/vxflight.h"
+#include "vxflight/shell/worldframe.h"
 
 using namespace gpu;
 

@@ -10,8 +10,8 @@
 
 #include "engine/graphics/displaydevice.h"
 #include "host/font/font.h"
-#include "vxflight/g2d.h"
-#include "vxflight/menu.h"
+#include "vxflight/view/g2d.h"
+#include "vxflight/menus/menu.h"
 
 namespace {
 

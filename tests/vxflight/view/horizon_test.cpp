@@ -3,16 +3,16 @@
 
 #include <gtest/gtest.h>
 #include "engine/math/matrix4.h"
-#include "vxflight/drawworld.h"
+#include "vxflight/view/drawworld.h"
 #include <cstring>
 
 #include <cmath>
 
 #include "host/win/crand.h"
-#include "vxflight/angles.h"
-#include "vxflight/camera.h"
-#include "vxflight/horizon.h"
-#include "vxflight/region.h"
+#include "vxflight/world/angles.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/view/horizon.h"
+#include "vxflight/world/region.h"
 
 namespace {
 

@@ -14,9 +14,9 @@
 
 #include "host/win/crand.h"
 #include "tests/support/testenv.h"
-#include "vxflight/alliance.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/world/alliance.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // Sine table, binary-angle sine and cosine, their inverses, the turn measure,
 // mat3f and xform3d.
-#include "vxflight/angles.h"
+#include "vxflight/world/angles.h"
 
 #include <cmath>
 

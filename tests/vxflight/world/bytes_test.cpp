@@ -1,6 +1,6 @@
 // The little-endian reader and writer shared by the binary file loaders.
 
-#include "vxflight/bytes.h"
+#include "vxflight/world/bytes.h"
 
 #include <gtest/gtest.h>
 

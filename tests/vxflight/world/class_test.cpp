@@ -1,7 +1,7 @@
 // Object classes: values read back from the compiler's images, the
 // hierarchy searches, the fatal look-ups and damaged files.
 
-#include "vxflight/class.h"
+#include "vxflight/world/class.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,10 +14,10 @@
 #include "host/win/crand.h"
 #include "platform/resource.h"
 #include "tests/support/testenv.h"
-#include "tests/vxflight/objcomp_helper.h"
-#include "vxflight/bytes.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/vxmain.h"
+#include "tests/vxflight/world/objcomp_helper.h"
+#include "vxflight/world/bytes.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "tests/support/testenv.h"
-#include "vxflight/bytes.h"
-#include "vxflight/connect.h"
-#include "vxflight/region.h"
+#include "vxflight/world/bytes.h"
+#include "vxflight/world/connect.h"
+#include "vxflight/world/region.h"
 
 namespace {
 

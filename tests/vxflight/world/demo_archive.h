@@ -14,13 +14,13 @@
 #include "platform/resource.h"
 #include "player_assets/papi.h"
 #include "tests/support/testenv.h"
-#include "vxflight/class.h"
-#include "vxflight/connect.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/loadsave.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/vxflight.h"
+#include "vxflight/world/class.h"
+#include "vxflight/world/connect.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/scripts/loadsave.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/shell/vxflight.h"
 
 namespace demo_archive {
 

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string>
 
-#include "vxflight/alliance.h"
-#include "vxflight/dyn_access.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/radar.h"
-#include "vxflight/region.h"
+#include "vxflight/world/alliance.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/hud/radar.h"
+#include "vxflight/world/region.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 #include <cstring>
 #include <vector>
 
-#include "vxflight/probes.h"
-#include "vxflight/radar.h"
-#include "vxflight/record_image.h"
+#include "vxflight/dynamics/probes.h"
+#include "vxflight/hud/radar.h"
+#include "vxflight/world/record_image.h"
 
 namespace {
 

@@ -17,11 +17,11 @@
 
 #include "engine/math/bytes.h"
 #include "player_assets/papi.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/event.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/region.h"
-#include "vxflight/vxmain.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/event.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/world/region.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

@@ -15,10 +15,10 @@
 #include "engine/models/model_instance.h"
 #include "platform/resource.h"
 #include "tests/support/testenv.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/group.h"
-#include "vxflight/hull.h"
-#include "vxflight/region.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/group.h"
+#include "vxflight/dynamics/hull.h"
+#include "vxflight/world/region.h"
 
 namespace {
 

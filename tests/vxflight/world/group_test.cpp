@@ -18,11 +18,11 @@
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
 #include "tests/support/testenv.h"
-#include "vxflight/bytes.h"
-#include "vxflight/connect.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/group.h"
-#include "vxflight/region.h"
+#include "vxflight/world/bytes.h"
+#include "vxflight/world/connect.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/group.h"
+#include "vxflight/world/region.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Object definitions: the compiler's images read back field by field, the
 // record offsets, the remembered definitions and damaged files.
 
-#include "vxflight/objdefs.h"
+#include "vxflight/world/objdefs.h"
 
 #include <gtest/gtest.h>
 
@@ -11,9 +11,9 @@
 
 #include "platform/resource.h"
 #include "tests/support/testenv.h"
-#include "tests/vxflight/objcomp_helper.h"
-#include "vxflight/bytes.h"
-#include "vxflight/vxmain.h"
+#include "tests/vxflight/world/objcomp_helper.h"
+#include "vxflight/world/bytes.h"
+#include "vxflight/shell/vxmain.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "vxflight/bytes.h"
-#include "vxflight/record_image.h"
+#include "vxflight/world/bytes.h"
+#include "vxflight/world/record_image.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 
 #include "host/win/crand.h"
 #include "tests/support/testenv.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/group.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/radar.h"
-#include "vxflight/region.h"
-#include "vxflight/vxmain.h"
-#include "vxflight/wing.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/group.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/hud/radar.h"
+#include "vxflight/world/region.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/world/wing.h"
 
 namespace {
 

@@ -7,14 +7,14 @@
 
 #include "host/win/crand.h"
 #include "player_assets/papi.h"
-#include "vxflight/dyn_access.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/event.h"
-#include "vxflight/group.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/region.h"
-#include "vxflight/vxmenus.h"
-#include "vxflight/wing.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/event.h"
+#include "vxflight/world/group.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/world/region.h"
+#include "vxflight/menus/vxmenus.h"
+#include "vxflight/world/wing.h"
 
 namespace {
 

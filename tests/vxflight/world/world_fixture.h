@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "host/win/crand.h"
-#include "vxflight/angles.h"
-#include "vxflight/dyn_access.h"
-#include "vxflight/dyn_ai.h"
-#include "vxflight/dyn_kill.h"
-#include "vxflight/dynamic.h"
-#include "vxflight/group.h"
-#include "vxflight/mainloop.h"
-#include "vxflight/objdefs.h"
-#include "vxflight/region.h"
-#include "vxflight/regupdate.h"
+#include "vxflight/world/angles.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/ai/dyn_ai.h"
+#include "vxflight/dynamics/dyn_kill.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/group.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/world/region.h"
+#include "vxflight/dynamics/regupdate.h"
 
 enum TestDef {
     DEF_CRAFT,      // kind 22, fixed guns
