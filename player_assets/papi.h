@@ -60,7 +60,7 @@ struct PlayerAssets {
     int16_t player_location = 0;     // 2065
     int16_t game_mode = 0;           // 2073 GAME_MODE_*
     int16_t status = 0;              // 2075 0 normal, 2 and above: the career has ended
-    std::string ship_model;          // 2185 ship model file name
+    std::string ship_model;          // 2185 ship model file name (the "AssetModel" text)
     std::string player_name;         // the player's name
     int16_t profile_slot = 0;        // 28 argument of papi_new_game (33 instant action)
     int16_t race = 1;                // 2061 race code (1 TERRAN)
