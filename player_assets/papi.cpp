@@ -2,14 +2,9 @@
 
 #include <cstdio>
 
-#include "host/win/files.h"
 #include "player_assets/crewmember.h"
 
 PlayerAssets* papi = nullptr;
-
-namespace {
-std::string g_game_folder;
-}
 
 PlayerAssets* papi_reset()
 {
@@ -153,68 +148,18 @@ void papi_message_drop(PlayerAssets* p)
     if (p && !p->messages.empty()) p->messages.erase(p->messages.begin());
 }
 
-int load_assets_ini()
-{
-    return 0;
-}
-
 void free_game_data() {}
 
-void store_working_dir()
-{
-    g_game_folder = files_current_folder();
-}
-
-const std::string& game_folder()
-{
-    return g_game_folder;
-}
-
-void game_folder_clear()
-{
-    g_game_folder.clear();
-    g_game_folder.shrink_to_fit();
-}
-
-const char* format_game_time(uint32_t minutes)
-{
-    // The minute count read as minutes after 1 January 1970 in the Gregorian
-    // calendar, with 1030 added to the year: minute 0 is 01/01/3000 00:00.
-    static char text[32];
-    const int64_t days = minutes / 1440;
-    const int64_t of_day = minutes % 1440;
-    const int64_t z = days + 719468;
-    const int64_t era = z / 146097;
-    const int64_t doe = z - era * 146097;
-    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
-    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
-    const int64_t mp = (5 * doy + 2) / 153;
-    const int64_t day = doy - (153 * mp + 2) / 5 + 1;
-    const int64_t month = mp < 10 ? mp + 3 : mp - 9;
-    const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
-    std::snprintf(text, sizeof text, "%02d/%02d/%04d %02d:%02d", int(month), int(day),
-                  int(year + 1030), int(of_day / 60), int(of_day % 60));
-    return text;
-}
-
 int papi_intruders_added = 0;
+int papi_intruder_location = 0;
 
-void papi_add_intruder(int)
+void papi_add_intruder(int location)
 {
     ++papi_intruders_added;
+    papi_intruder_location = location;
 }
 
 void papi_reload_probe_slot(probe_slot*) {}
-
-bool papi_allows_intruders()
-{
-    return true;
-}
-
-bool papi_location_excluded(int)
-{
-    return false;
-}
 
 void papi_crew_move(CrewMember*, int, int, int) {}
 

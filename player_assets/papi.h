@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+class AssetClass;
 class CrewMember;
 
 constexpr int PAPI_CREW_SLOTS = 237;
@@ -59,7 +60,7 @@ struct PlayerAssets {
     int16_t player_location = 0;     // 2065
     int16_t game_mode = 0;           // 2073 GAME_MODE_*
     int16_t status = 0;              // 2075 0 normal, 2 and above: the career has ended
-    std::string ship_model;          // 2185 ship model file name
+    std::string ship_model;          // 2185 ship model file name (the "AssetModel" text)
     std::string player_name;         // the player's name
     int16_t profile_slot = 0;        // 28 argument of papi_new_game (33 instant action)
     int16_t race = 1;                // 2061 race code (1 TERRAN)
@@ -88,6 +89,7 @@ struct PlayerAssets {
     CrewMember* crew[PAPI_CREW_SLOTS] = {};
     std::vector<PapiMessage> messages;
     PapiTimeRecords time_records;
+    AssetClass* asset_class_cache = nullptr;   // papi_asset_class, found on first use
 };
 
 // The one player asset manager object; null while no profile is loaded.
@@ -146,36 +148,17 @@ int papi_messages_rewind(PlayerAssets* p);
 const PapiMessage* papi_message_current(PlayerAssets* p);
 void papi_message_drop(PlayerAssets* p);
 
-// The asset class table of "assets.ini": 0 on success, 1 when the digest
-// test fails, -1 when the file is missing. Not parsed yet: always 0.
-int load_assets_ini();
 // Frees the tables loaded with the game data (shutdown).
 void free_game_data();
 
-// Stores the current working folder, the base of every save path.
-void store_working_dir();
-// The stored game folder ("" before store_working_dir).
-const std::string& game_folder();
-// Forgets the stored game folder.
-void game_folder_clear();
-// The game time of a minute count as "%02d/%02d/%04d %02d:%02d" (month, day,
-// year, hour, minute; minute 0 is 01/01/3000 00:00) in a static buffer that
-// the next call overwrites.
-const char* format_game_time(uint32_t minutes);
-
 struct probe_slot;
 // Places one intruder of the given race at a ship location (1-58). For now:
-// only counted (papi_intruders_added).
+// only counted (papi_intruders_added), with the last location given.
 void papi_add_intruder(int location);
 extern int papi_intruders_added;
+extern int papi_intruder_location;
 // A probe slot's probe goes back into the stores. For now: nothing.
 void papi_reload_probe_slot(probe_slot* slot);
-// Whether the player's asset class takes crew of kind 5 (intruders) and
-// whether a ship location is excluded from it. For now: every location of
-// 1-58 is allowed.
-bool papi_allows_intruders();
-bool papi_location_excluded(int location);
-
 // The records of the player asset object that the game-time step reads.
 PapiTimeRecords& papi_time_records(PlayerAssets* p);
 // One asset tick (the asset manager's 12-second work); 5 means the ship is
@@ -241,8 +224,6 @@ void papi_craft_records_reset();
 int16_t& papi_craft_state(int group, int index);
 int32_t& papi_craft_record_fuel(int group, int index);
 
-// The fighter's asset class name (empty when it has none).
-const char* asset_class_fighter_name(int fighter);
 // The refusal text of a fighter's or shuttle's status check, null when it
 // may fly.
 const char* papi_fighter_status_text(int fighter);

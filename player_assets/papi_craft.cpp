@@ -62,12 +62,6 @@ void papi_craft_records_reset()
     }
 }
 
-const char* asset_class_fighter_name(int n)
-{
-    const PapiCraftRecord* r = fighter(n);
-    return r ? r->class_name.c_str() : "";
-}
-
 const char* papi_fighter_status_text(int n)
 {
     const PapiCraftRecord* r = fighter(n);

@@ -88,11 +88,6 @@ int papi_system_integrity(int group, int index, int system)
     return v ? *v : 0;
 }
 
-bool papi_class_has_system(int group, int index, int system)
-{
-    return system_ref(group, index, system) != nullptr;
-}
-
 int papi_second_vital_system(int)
 {
     return 0;

@@ -3,9 +3,9 @@
 // craft and of the carried craft, the command craft's deployed drones, and
 // the records of craft, pods and crew lost in combat.
 //
-// Until the asset manager keeps the system lists of its asset classes, the
+// Until the asset manager keeps its compartment and craft records, the
 // integrities live in a table here: every system of every craft at 100
-// after papi_damage_reset, every asset class having every system.
+// after papi_damage_reset.
 
 // Groups of the player's craft as the damage code names them.
 constexpr int PAPI_GROUP_SHIP = 0, PAPI_GROUP_FIGHTER = 1, PAPI_GROUP_SHUTTLE = 2, PAPI_GROUP_OTHER_CRAFT = 3;
@@ -25,9 +25,6 @@ void papi_damage_other_craft_system(int craft, int system, int percent);
 // The integrity percentage of a system (index 0 for the command craft);
 // 0 outside the tables.
 int papi_system_integrity(int group, int index, int system);
-// Whether the craft's asset class has the system. For now: every system
-// inside the group's range.
-bool papi_class_has_system(int group, int index, int system);
 // The craft's second vital system (its loss destroys the craft). For now:
 // system 0.
 int papi_second_vital_system(int group);

@@ -68,3 +68,7 @@ text animlist files.ini '; a file list\n7\na Walk\r\nb Run\r\n'
 text animlist container.ini '[pack]\na Walk\nb Run\n;c Swim\n[other]\n'
 seed anim $(find "$data/res" -iname '*.3d' -size -64k -exec sh -c 'head -c 4 "$1" | grep -q ANIM' _ {} \; -print)
 seed 3dm $(find "$data/res" -iname '*.3dm' -size -256k)
+# ASSETS.INI payloads: the demo source (unsealed) and a few broken texts.
+seed assets "$fixtures"/../../content/reslib1a/assets.ini.sealed
+text assets unbalanced.ini 'CLASS { ASSET { a, b, C, m, 0}\nCLASS { CREW { Cook, 1, 1}\n} }}'
+text assets crafts.ini 'CLASS { ASSET { fighter, r, F, f.3d}\nCRAFTS { fighter, r, f.3d, 0, 99}\nCRAFTS { gv, x, y, 0, 1} }\nCLASS { LOADOUT { }\nPOWERPLANT { engine'

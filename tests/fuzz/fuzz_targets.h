@@ -50,3 +50,4 @@ int fuzz_animlist(const uint8_t* data, size_t size);
 int fuzz_anim(const uint8_t* data, size_t size);
 int fuzz_3dm(const uint8_t* data, size_t size);
 int fuzz_skybox(const uint8_t* data, size_t size);
+int fuzz_assets(const uint8_t* data, size_t size);

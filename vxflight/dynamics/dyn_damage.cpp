@@ -9,6 +9,7 @@
 #include "engine/effects/effectscene.h"
 #include "host/win/crand.h"
 #include "player_assets/crewmember.h"
+#include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_damage.h"
 #include "vxflight/world/alliance.h"
@@ -282,9 +283,10 @@ bool asset_take_damage(dynamic* obj, int amount, int bypass, const asset_kind& k
     if (k.shakes) craft_jitter_fill(r);
 
     int drawn = 0;
+    const AssetClass* cls = craft_asset_class(obj);
     for (int tries = 0; tries < 1000; ++tries) {
         drawn = crt_rand() % k.systems;
-        if (papi_class_has_system(k.group, index, drawn)) break;
+        if (asset_class_has_system(cls, drawn)) break;
     }
     const int old_integrity = papi_system_integrity(k.group, index, k.hull_system);
     if (systems > 100) systems = 100;

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "player_assets/crewmember.h"
+#include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/class.h"

@@ -1,5 +1,6 @@
 #include "vxflight/hud/info.h"
 
+#include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/dynamic.h"
@@ -195,4 +196,15 @@ int info_craft_condition(const dynamic* craft)
 bool info_turret_seat_active(const dynamic*)
 {
     return false;
+}
+
+AssetClass* craft_asset_class(const dynamic* craft)
+{
+    AssetClass* ship = player_asset_class();
+    const int n = craft ? craft->slot_index : -1;
+    if (n >= SLOT_FIRST_FIGHTER && n <= SLOT_LAST_FIGHTER) return asset_class_fighter_class(ship, n - SLOT_FIRST_FIGHTER);
+    if (n >= SLOT_FIRST_SHUTTLE && n <= SLOT_LAST_SHUTTLE) return asset_class_shuttle_class(ship, n - SLOT_FIRST_SHUTTLE);
+    if (n >= SLOT_FIRST_OTHER_CRAFT && n <= SLOT_LAST_OTHER_CRAFT)
+        return asset_class_other_craft_class(ship, n - SLOT_FIRST_OTHER_CRAFT);
+    return ship;
 }

@@ -19,7 +19,14 @@ const char* race_name(int race);
 // --- the player's ship and crew, as the main loop asks for them -----------------
 
 struct dynamic;
+class AssetClass;
 class CrewMember;
+
+// The asset class of one of the player's craft: fighters (slots 1-16),
+// shuttles (17-32) and other craft (33-48) take the class of that number
+// in the player's asset class; the command craft and anything else the
+// player's class. Null without a class.
+AssetClass* craft_asset_class(const dynamic* craft);
 
 // The crew member of a crew slot (0-236), null for an empty slot or without
 // the player asset object.

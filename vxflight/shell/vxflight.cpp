@@ -26,7 +26,9 @@
 #include "platform/resource.h"
 #include "platform/settings.h"
 #include "platform/soundsystem.h"
+#include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_util.h"
 #include "terrain/pte.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/angles.h"
@@ -280,7 +282,7 @@ void init()
     log_line("Resource files loaded ok\n");
 
     // 4.
-    load_assets_ini();
+    asset_class_table.load_assets_ini("assets.ini");
     log_line("assets.ini parsed ok\n");
     archives_open = 1;
 

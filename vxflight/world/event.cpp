@@ -6,6 +6,7 @@
 
 #include "engine/math/bytes.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_util.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/world/dynamic.h"

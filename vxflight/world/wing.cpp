@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "host/win/crand.h"
+#include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/view/asteroid.h"
@@ -69,14 +70,18 @@ int wing_board_intruders(int n, int race)
 {
     craft_slot& cc = craft_slots[SLOT_COMMAND_CRAFT];
     if (cc.anomaly != nullptr || (cc.object_flags & 0x80) || (cc.effect_flags & 0x20) ||
-        cc.cloak_state != 0 || !papi_allows_intruders())
+        cc.cloak_state != 0)
+        return 0;
+    // Without a class, or with no room for crew of category 5, nobody boards.
+    const AssetClass* cls = papi_asset_class(papi);
+    if (!cls || cls->CrewQuota(CREW_MARINE).capacity <= 0)
         return 0;
     crt_rand();
     int location;
     int guard = 0;
     do {
         location = crt_rand() % 58 + 1;
-    } while (papi_location_excluded(location) && ++guard < 100000);
+    } while (!cls->NotListed(location) && ++guard < 100000);
     int placed = 0;
     for (int i = 0; i < n; ++i) {
         papi_add_intruder(location);

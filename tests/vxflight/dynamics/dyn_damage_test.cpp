@@ -10,10 +10,12 @@
 #include <vector>
 
 #include "host/win/crand.h"
+#include "player_assets/assetclass.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_damage.h"
 #include "tests/vxflight/world/world_fixture.h"
+#include "vxflight/hud/info.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/dyn_status.h"
@@ -390,6 +392,43 @@ TEST_F(Damage, PlayerAssetHullShares)
         EXPECT_EQ(lost, (100 - d->hull * 100 / 1000) + (r - r * c.pct / 100)) << c.name;
         EXPECT_EQ(d->presence, PRESENCE_IN_WORLD) << c.name;
     }
+}
+
+// The systems share falls only on a system the craft's class has: here the
+// player's fighter class lacks every system but 2 and the hull (15).
+TEST_F(Damage, DrawnSystemIsOneTheCraftsClassHas)
+{
+    PlayerAssets* saved_papi = papi;
+    papi = papi_reset();
+    papi->ship_model = "ship.3d";
+    std::string excluded;
+    for (const char* name : {"IC_HEADS_UP_DISPLAY", "IC_INBOUND_LAUNCH_DISPLAY", "IC_COMPUTER_VIDEO_DISPLAY",
+                             "IC_COMMUNICATIONS", "IC_WEAPON_SYSTEMS", "IC_REACTOR", "IC_ENGINE", "IC_SHIELDS",
+                             "IC_LIFE_SUPPORT", "IC_COMPUTER", "IC_GUN", "IC_NAVIGATION_INTERFACE_MAP",
+                             "IC_HULL_INTEGRITY_DISPLAY", "IC_TACTICAL_SCANNER"})
+        excluded += std::string(excluded.empty() ? "" : ", ") + name;
+    asset_class_table.Clear();
+    asset_class_table.Parse(("CLASS { ASSET { carrier, r, SHIP, ship.3d, 0}\nCRAFTS { fighter, f, f.3d, 0, 1} }\n"
+                             "CLASS { ASSET { fighter, f, F, f.3d, 0}\nSEXCLUDE { " + excluded + "} }\n")
+                                .c_str());
+    asset_class_table.ResolveAll();
+    ASSERT_EQ(craft_asset_class(nullptr), asset_class_table.ClassAt(0));
+    int system_2_hits = 0;
+    for (int hit = 0; hit < 20; ++hit) {
+        papi_damage_reset();
+        dynamic* d = player_slot(SLOT_FIRST_FIGHTER, 100000, 0);
+        ASSERT_EQ(craft_asset_class(d), asset_class_table.ClassAt(1));
+        dynamic_apply_damage(d, 40, nullptr, "test", 0, 0);
+        for (int s = 0; s < 15; ++s)
+            if (s != 2) {
+                EXPECT_EQ(papi_system_integrity(PAPI_GROUP_FIGHTER, 0, s), 100) << s;
+            }
+        system_2_hits += papi_system_integrity(PAPI_GROUP_FIGHTER, 0, 2) == 70;
+    }
+    EXPECT_GT(system_2_hits, 0);
+    asset_class_table.Clear();
+    delete papi;
+    papi = saved_papi;
 }
 
 TEST_F(Damage, InvulnerableCraftKeepHullAndSystemsButNotShields)

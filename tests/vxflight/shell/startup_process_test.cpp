@@ -127,6 +127,29 @@ TEST_F(GameProgram, StartUpLogsItsStepsInOrderThenQuitsOnEscape)
     EXPECT_FALSE(testenv::file_exists(dir_ / "zkFatalError.log"));
 }
 
+// A changed byte in "assets.ini" fails its digest test: the asset manager's
+// debug log says so and start-up goes on with an empty class table.
+TEST_F(GameProgram, DamagedAssetsIniIsLoggedAndStartUpGoesOn)
+{
+    const std::string assets = dir_ / "res/reslib1a/assets.ini";
+    std::string bytes = read(assets);
+    ASSERT_GT(bytes.size(), 100u);
+    const testenv::ProcessResult clean = run({"-n", "-w1", "-d1"}, "1");
+    EXPECT_EQ(clean.exit_code, 0) << clean.err;
+    EXPECT_EQ(read(dir_ / "vxpapidebug.log").find("ASSETS.INI"), std::string::npos);
+
+    bytes[bytes.size() - 20] ^= 0x01;
+    ASSERT_TRUE(testenv::write_file(assets, bytes));
+    const testenv::ProcessResult r = run({"-n", "-w1", "-d1"}, "1");
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(read(dir_ / "vxpapidebug.log").find("File ASSETS.INI authenticity verification failed\n"),
+              std::string::npos);
+    const std::vector<std::string> lines = step_lines_of(log());
+    ASSERT_GE(lines.size(), kInitLines.size());
+    EXPECT_EQ(std::vector<std::string>(lines.begin(), lines.begin() + kInitLines.size()), kInitLines);
+}
+
 // Q, Shift+Q (a coded 116) and Esc with Alt (201) quit as Esc does.
 TEST_F(GameProgram, QuitKeysOfTheMainMenu)
 {

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "platform/resource.h"
+#include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
 #include "tests/support/testenv.h"
 #include "vxflight/world/class.h"
@@ -43,6 +44,7 @@ inline void open(const testenv::TempDir& dir, char (&cwd)[4096], PlayerAssets*& 
     ASSERT_EQ(objclass_load("objclass.dat", &error), 0) << error;
     ASSERT_GE(objdefs_load("objdefs.dat", &error), 0) << error;
     ASSERT_EQ(connect_load("connect.dat", &error), 0) << error;
+    ASSERT_EQ(asset_class_table.load_assets_ini("assets.ini"), 0);
     craft_slots_setup();
     saved_papi = papi;
     papi = papi_reset();
@@ -59,6 +61,7 @@ inline void close(const char (&cwd)[4096], PlayerAssets* saved_papi)
     papi = saved_papi;
     player_object = nullptr;
     craft_slots_release();
+    asset_class_table.Clear();
     connect_free();
     objdefs_free();
     object_classes_free();

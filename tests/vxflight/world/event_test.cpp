@@ -17,6 +17,7 @@
 
 #include "engine/math/bytes.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_util.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/event.h"
 #include "vxflight/shell/mainloop.h"

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "host/win/crand.h"
+#include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/world/dynamic.h"
@@ -183,6 +184,18 @@ TEST_F(Wings, MembersTakeTheirPlacesInTheLeadersAxes)
 TEST_F(Wings, BoardingNeedsTheShipOutOfJumpAndCloak)
 {
     craft_slot& cc = craft_slots[SLOT_COMMAND_CRAFT];
+    PlayerAssets* saved_papi = papi;
+    papi = papi_reset();
+    papi->ship_model = "ship.3d";
+    // The class lacks every location but 7, and holds four marines.
+    asset_class_table.Clear();
+    asset_class_table.Parse("CLASS { ASSET { carrier, r, SHIP, ship.3d, 0}\n"
+                            "CREW { Marine, 0, 4, 0, 0, 0, 0, 0, 0, 0} }\n");
+    AssetClass* cls = asset_class_table.ClassAt(0);
+    ASSERT_NE(cls, nullptr);
+    for (int n = 1; n <= 58; ++n)
+        if (n != 7) cls->location_exclusions.push_back(n);
+
     papi_intruders_added = 0;
     cc.cloak_state = CLOAK_ON;
     EXPECT_EQ(wing_board_intruders(3, 10), 0);
@@ -193,8 +206,18 @@ TEST_F(Wings, BoardingNeedsTheShipOutOfJumpAndCloak)
     EXPECT_EQ(papi_intruders_added, 0);
     EXPECT_EQ(wing_board_intruders(3, 10), 3);
     EXPECT_EQ(papi_intruders_added, 3);
+    EXPECT_EQ(papi_intruder_location, 7);
     EXPECT_EQ(cc.intruder_race, 10);
     cc.intruder_race = 0;
+
+    // No room for crew of category 5, or no class at all: nobody boards.
+    cls->crew[CREW_MARINE].capacity = 0;
+    EXPECT_EQ(wing_board_intruders(3, 10), 0);
+    asset_class_table.Clear();
+    EXPECT_EQ(wing_board_intruders(3, 10), 0);
+    EXPECT_EQ(papi_intruders_added, 3);
+    delete papi;
+    papi = saved_papi;
 }
 
 TEST_F(Wings, ForgettingWithoutFullKeepsWingAndOwnerLinks)
