@@ -293,7 +293,10 @@ namespace {
 
 // Under an X server the keys come from the display through the real window:
 // Esc, Q and Shift+Q (a coded 116, Shift held) quit with status 0. A key that
-// did not arrive leaves the game running, and it is killed.
+// did not arrive leaves the game running, and it is killed. The exit leak
+// check is off here: on a loaded machine the leak checker's thread stop
+// crashed now and then on the X client's threads as the game ended; the
+// offscreen program tests check the same exit for leaks.
 TEST_F(GameProgram, XvfbQuitKeysThroughTheWindow)
 {
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
@@ -316,7 +319,7 @@ TEST_F(GameProgram, XvfbQuitKeysThroughTheWindow)
             "wait $p\n";
         const testenv::ProcessResult r = testenv::run_process(
             {"/usr/bin/xvfb-run", "-a", "/bin/sh", "-c", script, "sh", testenv::game_exe(), key}, dir_.path(),
-            {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1"}, 120);
+            {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "ASAN_OPTIONS=detect_leaks=0"}, 120);
         ASSERT_FALSE(r.timed_out);
         EXPECT_EQ(r.exit_code, 0) << r.err;
         EXPECT_NE(log().find("-- Game shutting down --\n"), std::string::npos);
