@@ -138,6 +138,25 @@ TEST_F(FrontendGl, TheOverlayIsDrawnPixelExactAndItsKeyedBlackShowsTheBackdrop)
     EXPECT_EQ(at(p, 572, 20), 0xFFD88A01u);
 }
 
+TEST_F(FrontendGl, AnOverlayOfNoPowerOfTwoSizeKeepsItsPixels)
+{
+    assets.current_craft_kind = 1;
+    open_screen_frame("thebox.bmp");   // 320 x 200: two frames on a dark panel
+    std::vector<Color> p;
+    read_back(p);
+    for (int y : {0, 100, 199}) {
+        EXPECT_EQ(at(p, 319, y), 0xFFD88A01u) << y;
+        EXPECT_EQ(at(p, 0, y), 0xFFD88A01u) << y;
+    }
+    EXPECT_EQ(at(p, 318, 100), 0xFF101828u);
+    EXPECT_EQ(at(p, 317, 100), 0xFF6A4A10u);
+    EXPECT_EQ(at(p, 160, 2), 0xFF6A4A10u);
+    EXPECT_EQ(at(p, 160, 1), 0xFF101828u);
+    // Beside and below it the backdrop.
+    EXPECT_EQ(at(p, 321, 100), 0xFF081428u);
+    EXPECT_EQ(at(p, 100, 200), 0xFF081428u);
+}
+
 TEST_F(FrontendGl, AListBoxIsFramedOverTheScreenAndTheScreenComesBack)
 {
     assets.current_craft_kind = 1;

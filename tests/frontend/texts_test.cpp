@@ -172,6 +172,27 @@ TEST_F(Texts, TheAlertIsUpperCasedRedAndCentred)
     EXPECT_EQ(renderer.texts[0].x, 320 - 6 * 30 / 2);
 }
 
+TEST_F(Texts, TheLineInputHoldsATemplateSizedBufferAndShowsItsCursor)
+{
+    text_colour = TEXT_GREEN;
+    start_line_input("99999", 40, 60);
+    ASSERT_NE(line_input.buffer, nullptr);
+    EXPECT_STREQ(line_input.buffer, "");
+    EXPECT_STREQ(line_input.template_text, "99999");
+    EXPECT_EQ(line_input.active, 1);
+    EXPECT_EQ(line_input.length, 0);
+    EXPECT_EQ(line_input.colour, TEXT_GREEN);
+    ASSERT_EQ(renderer.texts.size(), 1u);
+    EXPECT_EQ(renderer.texts[0].text, "_");
+    EXPECT_EQ(renderer.texts[0].x, 40);
+    EXPECT_EQ(renderer.texts[0].y, 60);
+    // A second start replaces the first.
+    start_line_input("AA", 0, 0);
+    EXPECT_STREQ(line_input.template_text, "AA");
+    line_input_free();
+    EXPECT_EQ(line_input.buffer, nullptr);
+}
+
 // --- the choosers ----------------------------------------------------------------------
 
 class Choosers : public Frontend {
