@@ -125,4 +125,28 @@ TEST_F(Brighten, EachColourByteOfAFourByteTextureGrowsByHalfUpTo255)
     renderer->FreeTexture(h.texture);
 }
 
+TEST_F(Brighten, SixteenBitPixelsGrowByHalfUpTo31WithGreenOnItsTopFiveBits)
+{
+    BitmapHandle h;
+    h.width = 2;
+    h.height = 1;
+    h.texture = renderer->CreateTexture(2, 1, "bright16", TEXTURE_FORMAT_R5G6B5, 0);
+    ASSERT_GE(h.texture, 0);
+    int format = 0, pitch = 0;
+    auto* bits = static_cast<uint16_t*>(renderer->LockTexture(h.texture, &format, &pitch));
+    ASSERT_NE(bits, nullptr);
+    if (format != TEXTURE_FORMAT_R5G6B5) GTEST_SKIP() << "the null device made format " << format;
+    // red 10, green 6-bit 41 (top five bits 20, low bit 1), blue 30; then 0s.
+    bits[0] = uint16_t(10 << 11 | 41 << 5 | 30);
+    bits[1] = 0;
+    renderer->UnlockTexture(h.texture, bits);
+    brighten_bitmap(&h);
+    bits = static_cast<uint16_t*>(renderer->LockTexture(h.texture, &format, &pitch));
+    ASSERT_NE(bits, nullptr);
+    EXPECT_EQ(bits[0], uint16_t(15 << 11 | 30 << 6 | 31));
+    EXPECT_EQ(bits[1], 0);
+    renderer->UnlockTexture(h.texture, bits);
+    renderer->FreeTexture(h.texture);
+}
+
 }  // namespace

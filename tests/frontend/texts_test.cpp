@@ -86,17 +86,21 @@ TEST_F(Texts, KeyCodesCarryTheModifiersAndSkipTheModifierKeys)
 
 TEST_F(Texts, TheMouseIsReadRelativeToTheFrontEndArea)
 {
+    // A 800 x 600 client: the area sits at (80, 60).
+    const int saved_x = virtual_backbuffer_x, saved_y = virtual_backbuffer_y;
+    virtual_backbuffer_x = 80;
+    virtual_backbuffer_y = 60;
     int x = -1, y = -1;
     input.mouse = {300, 200, 0};
     read_mouse(&x, &y);
-    int ox = 0, oy = 0;
-    frontend_area_offset(&ox, &oy);
-    EXPECT_EQ(x, 300 - ox);
-    EXPECT_EQ(y, 200 - oy);
+    EXPECT_EQ(x, 220);
+    EXPECT_EQ(y, 140);
     fe_host.window_active = [] { return false; };
     read_mouse(&x, &y);
     EXPECT_EQ(x, 0);
     EXPECT_EQ(y, 0);
+    virtual_backbuffer_x = saved_x;
+    virtual_backbuffer_y = saved_y;
 }
 
 TEST_F(Texts, ScreenPicturesDrawTheBackdropThenTheOverlay)
