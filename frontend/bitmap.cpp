@@ -182,7 +182,9 @@ void slide_transition(const BitmapHandle* old_picture, const BitmapHandle* new_p
 void draw_texture_quad(int texture, int dst_x, int dst_y, int src_x, int src_y, int width, int height,
                        int texture_width, int texture_height, uint32_t colour)
 {
-    if (texture == 0 || !g_renderer) return;
+    // No texture (0, or -1 of an empty handle): nothing. Binding an unknown
+    // id would leave the last texture bound and draw it in the rectangle.
+    if (texture <= 0 || !g_renderer) return;
     g_renderer->SetTexture(texture, 0);
     Device* d = g_renderer->device;
     if (!d || texture_width <= 0 || texture_height <= 0) return;

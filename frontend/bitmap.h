@@ -54,7 +54,7 @@ int copy_bitmap_region(const BitmapHandle* src, BitmapHandle* dst, int top, int 
 void slide_transition(const BitmapHandle* old_picture, const BitmapHandle* new_picture, int top, int left,
                       int direction);
 // One quad of a texture, pixel for pixel, alpha-tested (alpha > 0 drawn) and
-// point-sampled, straight on the device. Nothing for texture 0.
+// point-sampled, straight on the device. Nothing without a texture (0 or -1).
 void draw_texture_quad(int texture, int dst_x, int dst_y, int src_x, int src_y, int width, int height,
                        int texture_width, int texture_height, uint32_t colour);
 

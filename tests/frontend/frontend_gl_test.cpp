@@ -157,6 +157,22 @@ TEST_F(FrontendGl, AnOverlayOfNoPowerOfTwoSizeKeepsItsPixels)
     EXPECT_EQ(at(p, 100, 200), 0xFF081428u);
 }
 
+TEST_F(FrontendGl, RepaintingWithoutAnOverlayShowsTheBackdropAlone)
+{
+    assets.current_craft_kind = 1;
+    open_screen_frame("thebox.bmp");
+    set_screen_pictures("locbak.bmp", nullptr);
+    std::vector<Color> before;
+    read_back(before);
+    EXPECT_EQ(at(before, 10, 100), 0xFF081428u);
+    renderer->FillRect2D(100, 100, 150, 150, 0xFFFFFFFFu);
+    restore_background(100, 100, 50, 50);
+    std::vector<Color> after;
+    read_back(after);
+    for (int y = 98; y < 152; ++y)
+        for (int x = 98; x < 152; ++x) ASSERT_EQ(at(after, x, y), at(before, x, y)) << x << "," << y;
+}
+
 TEST_F(FrontendGl, AListBoxIsFramedOverTheScreenAndTheScreenComesBack)
 {
     assets.current_craft_kind = 1;

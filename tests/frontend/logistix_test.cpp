@@ -86,19 +86,29 @@ protected:
         renderer.reset();
         AdapterList::Clear();
     }
+    // A picture of a new texture in a format; its pixels locked.
+    BitmapHandle picture(int width, int height, int format)
+    {
+        BitmapHandle h;
+        h.width = width;
+        h.height = height;
+        h.texture = renderer->CreateTexture(width, height, "bright", format, 0);
+        return h;
+    }
+    uint8_t* lock(const BitmapHandle& h, int* format, int* pitch)
+    {
+        return static_cast<uint8_t*>(renderer->LockTexture(h.texture, format, pitch));
+    }
     std::unique_ptr<D3DDisplayDevice> renderer;
     D3DDisplayDevice* saved_ = nullptr;
 };
 
 TEST_F(Brighten, EachColourByteOfAFourByteTextureGrowsByHalfUpTo255)
 {
-    BitmapHandle h;
-    h.width = 4;
-    h.height = 2;
-    h.texture = renderer->CreateTexture(4, 2, "bright", TEXTURE_FORMAT_A8R8G8B8, 0);
+    BitmapHandle h = picture(4, 2, TEXTURE_FORMAT_A8R8G8B8);
     ASSERT_GE(h.texture, 0);
     int format = 0, pitch = 0;
-    auto* bits = static_cast<uint8_t*>(renderer->LockTexture(h.texture, &format, &pitch));
+    uint8_t* bits = lock(h, &format, &pitch);
     ASSERT_NE(bits, nullptr);
     ASSERT_EQ(format, TEXTURE_FORMAT_A8R8G8B8);
     // Bytes blue, green, red, alpha.
@@ -108,7 +118,7 @@ TEST_F(Brighten, EachColourByteOfAFourByteTextureGrowsByHalfUpTo255)
             for (int c = 0; c < 4; ++c) bits[y * pitch + x * 4 + c] = start[x][c];
     renderer->UnlockTexture(h.texture, bits);
     brighten_bitmap(&h);
-    bits = static_cast<uint8_t*>(renderer->LockTexture(h.texture, &format, &pitch));
+    bits = lock(h, &format, &pitch);
     ASSERT_NE(bits, nullptr);
     const uint8_t want[4][4] = {{0, 1, 3, 3}, {150, 253, 255, 200}, {255, 255, 15, 255}, {30, 60, 90, 0}};
     for (int y = 0; y < 2; ++y)
@@ -118,7 +128,7 @@ TEST_F(Brighten, EachColourByteOfAFourByteTextureGrowsByHalfUpTo255)
     // A grabbed picture is left alone.
     h.grabbed = 1;
     brighten_bitmap(&h);
-    bits = static_cast<uint8_t*>(renderer->LockTexture(h.texture, &format, &pitch));
+    bits = lock(h, &format, &pitch);
     EXPECT_EQ(bits[4 + 2], 255);
     EXPECT_EQ(bits[0 + 2], 3);
     renderer->UnlockTexture(h.texture, bits);
@@ -127,13 +137,10 @@ TEST_F(Brighten, EachColourByteOfAFourByteTextureGrowsByHalfUpTo255)
 
 TEST_F(Brighten, SixteenBitPixelsGrowByHalfUpTo31WithGreenOnItsTopFiveBits)
 {
-    BitmapHandle h;
-    h.width = 2;
-    h.height = 1;
-    h.texture = renderer->CreateTexture(2, 1, "bright16", TEXTURE_FORMAT_R5G6B5, 0);
+    BitmapHandle h = picture(2, 1, TEXTURE_FORMAT_R5G6B5);
     ASSERT_GE(h.texture, 0);
     int format = 0, pitch = 0;
-    auto* bits = static_cast<uint16_t*>(renderer->LockTexture(h.texture, &format, &pitch));
+    auto* bits = reinterpret_cast<uint16_t*>(lock(h, &format, &pitch));
     ASSERT_NE(bits, nullptr);
     if (format != TEXTURE_FORMAT_R5G6B5) GTEST_SKIP() << "the null device made format " << format;
     // red 10, green 6-bit 41 (top five bits 20, low bit 1), blue 30; then 0s.
@@ -141,7 +148,7 @@ TEST_F(Brighten, SixteenBitPixelsGrowByHalfUpTo31WithGreenOnItsTopFiveBits)
     bits[1] = 0;
     renderer->UnlockTexture(h.texture, bits);
     brighten_bitmap(&h);
-    bits = static_cast<uint16_t*>(renderer->LockTexture(h.texture, &format, &pitch));
+    bits = reinterpret_cast<uint16_t*>(lock(h, &format, &pitch));
     ASSERT_NE(bits, nullptr);
     EXPECT_EQ(bits[0], uint16_t(15 << 11 | 30 << 6 | 31));
     EXPECT_EQ(bits[1], 0);
