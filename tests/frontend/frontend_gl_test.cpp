@@ -12,6 +12,7 @@
 #include "engine/graphics/adapterlist.h"
 #include "frontend/choosers.h"
 #include "platform/resource.h"
+#include "platform/settings.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/support/testenv.h"
 #include "vxflight/shell/vxflight.h"
@@ -41,6 +42,8 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(getcwd(cwd_, sizeof cwd_), nullptr);
+        // The settings file belongs to the test's own folder, not the data.
+        game_settings();
         ASSERT_EQ(chdir(testenv::data_dir().c_str()), 0);
         ResCloseAll();
         ResClearSetup();
