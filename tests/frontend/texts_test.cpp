@@ -314,4 +314,49 @@ TEST_F(Choosers, ATreeListOpensASubListAndKeepsItsChoice)
     EXPECT_EQ(tree_list_box(empty, 5, top, left, 0, -1), -1);
 }
 
+TEST_F(Choosers, TheTreeListScrollsOnEverySecondPassOverAnArrowRow)
+{
+    std::vector<ListItem> items;
+    for (const char* n : {"A", "B", "C", "D", "E"}) items.emplace_back(n);
+    // Two visible rows: the up arrow (row 0), items (rows 1, 2), the down arrow (row 3).
+    const int top = 100, left = 100, rows_top = top + 16;
+    const fetest::MouseState down = {left + 20, rows_top + 3 * 14 + 3, 0};
+    const fetest::MouseState first_row = {left + 20, rows_top + 14 + 3, 0};
+    input.mouse = down;
+    input.script = {down, down, down, down, first_row, {first_row.x, first_row.y, 1}, first_row};
+    // Four passes over the down arrow scroll by two: C is in the first row.
+    EXPECT_EQ(tree_list_box(items, 2, top, left, 0, -1), 2);
+    // At the end of the list the down arrow stops: D and E stay in view.
+    input.mouse = down;
+    input.script = {down, down, down, down, down, down, down, down, first_row, {first_row.x, first_row.y, 1},
+                    first_row};
+    EXPECT_EQ(tree_list_box(items, 2, top, left, 0, -1), 3);
+}
+
+TEST_F(Choosers, TheColumnRevealCopiesColumnsStepsApartIntoTheSavedScreen)
+{
+    renderer.files["c.bmp"] = {4, 6};
+    BitmapHandle c;
+    load_bitmap("c.bmp", &c);
+    renderer.forget();
+    venetian_reveal(&c, 50, 60, false, 2, false);
+    std::vector<int> columns;
+    int shown = 0;
+    for (const auto& b : renderer.blits) {
+        if (b.to == -1) {
+            ++shown;
+            EXPECT_EQ(b.dst_x, 60);
+            EXPECT_EQ(b.dst_y, 50);
+            continue;
+        }
+        EXPECT_EQ(b.id, c.texture);
+        EXPECT_EQ(b.w, 1);
+        EXPECT_EQ(b.dst_x, b.src_x);
+        columns.push_back(b.src_x);
+    }
+    EXPECT_EQ(columns, (std::vector<int>{0, 2, 1, 3}));
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(input.presents, 3);
+}
+
 }  // namespace
