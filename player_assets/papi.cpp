@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "player_assets/crewmember.h"
+#include "vxflight/shell/vxmain.h"
 
 PlayerAssets* papi = nullptr;
 
@@ -194,4 +195,27 @@ void papi_rebalance_power(PlayerAssets*) {}
 void papi_add_violations(PlayerAssets* p, int count)
 {
     if (p) p->time_records.violations += count;
+}
+
+// --- what the computer screens read ------------------------------------------------
+
+int papi_repair_team_assignment(const PlayerAssets* p, int team)
+{
+    if (!p || team < 0 || team >= PAPI_REPAIR_TEAMS) return PAPI_NO_ASSIGNMENT;
+    return p->repair_team_assignment[team];
+}
+
+uint32_t papi_system_repair_time(const PlayerAssets* p, int system)
+{
+    if (!p || system < 0 || system >= PAPI_SYSTEM_NUMBERS) return 0;
+    return p->system_repair_end[system];
+}
+
+void papi_debug_log(const char* text)
+{
+    if (!DebugLog || !text) return;
+    if (FILE* f = files_open("vxpapidebug.log", "at")) {
+        std::fprintf(f, "%s\n", text);
+        std::fclose(f);
+    }
 }

@@ -84,6 +84,14 @@ struct PlayerAssets {
     int16_t tow_state = 0;           // 75498 0 none, 1 in transit, 2 refused
     int32_t instant_action_entered = 0;   // 75618
     int32_t game_minutes = 0;        // the game clock in minutes
+    std::string dock_location;       // DockLocation: the base the ship is docked at, empty in space
+    int16_t ship_condition = 1;      // 1 GREEN, 2 YELLOW, 3 RED, 4 EVACUATE
+    // The assignment codes of the ten repair teams (a system number 0-736
+    // while repairing, 0x7FFF none) and the repair end time of every system
+    // (game minutes), until the repair teams and systems are built.
+    int16_t repair_team_assignment[10] = {0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF,
+                                          0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF};
+    uint32_t system_repair_end[737] = {};
     int32_t items[PAPI_ITEM_KINDS] = {};
     int8_t compartment_integrity[PAPI_COMPARTMENTS] = {};
     CrewMember* crew[PAPI_CREW_SLOTS] = {};
@@ -254,3 +262,18 @@ void papi_shuttle_deploy_other_craft(int other_craft, int entrance_id);
 // The command ship's location is noted for the navigation chart. For now:
 // nothing.
 void papi_note_location();
+
+// --- what the computer screens read ------------------------------------------------
+constexpr int PAPI_REPAIR_TEAMS = 10;
+constexpr int PAPI_SYSTEM_NUMBERS = 737;     // ship and craft systems 0-736
+constexpr int16_t PAPI_NO_ASSIGNMENT = 0x7FFF;
+// Condition words of the ship.
+constexpr int16_t SHIP_CONDITION_GREEN = 1, SHIP_CONDITION_YELLOW = 2, SHIP_CONDITION_RED = 3,
+                  SHIP_CONDITION_EVACUATE = 4;
+// The assignment code of repair team 0-9 (PAPI_NO_ASSIGNMENT outside).
+int papi_repair_team_assignment(const PlayerAssets* p, int team);
+// The game minute at which the repair of a system (0-736) ends; 0 outside.
+uint32_t papi_system_repair_time(const PlayerAssets* p, int system);
+// Appends a line to the asset manager's debug log "vxpapidebug.log" while
+// the game's debug log is open (a level on the command line).
+void papi_debug_log(const char* text);

@@ -592,6 +592,12 @@ void virtual_backbuffer_place(WindowHandle window)
     accessibility_shortcuts_set(window_mode != 0);
 }
 
+void frontend_area_offset(int* x, int* y)
+{
+    *x = virtual_backbuffer_x;
+    *y = virtual_backbuffer_y;
+}
+
 // --- clock, input and cursor ------------------------------------------------------------------
 
 int clock_ms()

@@ -52,6 +52,10 @@ extern int graphics_started;
 extern int virtual_backbuffer_texture;   // -1 when none
 extern int virtual_backbuffer_in_use;    // frames are drawn into it
 extern int virtual_backbuffer_x, virtual_backbuffer_y;
+// Where the 640 x 480 front-end area lies in the client window: the virtual
+// back buffer's place, centred and clamped at 0. The front end's mouse is
+// the client position minus it.
+void frontend_area_offset(int* x, int* y);
 
 // --- mouse state -------------------------------------------------------------
 extern int mouse_x, mouse_y;              // client pixels; -1, -1 after leaving the client area
