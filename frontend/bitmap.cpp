@@ -10,6 +10,7 @@
 #include "frontend/fehost.h"
 #include "frontend/texts.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_util.h"
 
 using namespace gpu;
 

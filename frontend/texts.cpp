@@ -17,6 +17,7 @@
 #include "frontend/screenloop.h"
 #include "host/win/keys.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_util.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/msgtree.h"
 #include "vxflight/shell/vxmain.h"

@@ -211,11 +211,3 @@ uint32_t papi_system_repair_time(const PlayerAssets* p, int system)
     return p->system_repair_end[system];
 }
 
-void papi_debug_log(const char* text)
-{
-    if (!DebugLog || !text) return;
-    if (FILE* f = files_open("vxpapidebug.log", "at")) {
-        std::fprintf(f, "%s\n", text);
-        std::fclose(f);
-    }
-}

@@ -274,6 +274,3 @@ constexpr int16_t SHIP_CONDITION_GREEN = 1, SHIP_CONDITION_YELLOW = 2, SHIP_COND
 int papi_repair_team_assignment(const PlayerAssets* p, int team);
 // The game minute at which the repair of a system (0-736) ends; 0 outside.
 uint32_t papi_system_repair_time(const PlayerAssets* p, int system);
-// Appends a line to the asset manager's debug log "vxpapidebug.log" while
-// the game's debug log is open (a level on the command line).
-void papi_debug_log(const char* text);

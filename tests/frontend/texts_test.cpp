@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "frontend/choosers.h"
+#include "player_assets/papi_util.h"
 #include "vxflight/shell/vxmain.h"
 #include "tests/frontend/frontend_fixture.h"
 
