@@ -3,7 +3,9 @@
 #include <cstdio>
 
 #include "host/win/files.h"
+#include "player_assets/assetclass.h"
 #include "player_assets/crewmember.h"
+#include "player_assets/papi_crew.h"
 
 PlayerAssets* papi = nullptr;
 
@@ -53,6 +55,7 @@ void papi_new_game(PlayerAssets* p, int n)
     p->current_craft_kind = 0;
     p->current_craft_number = 0;
     p->hull_integrity = 100;
+    papi_crew_demo_fill(p);
 }
 
 int32_t papi_game_minutes(const PlayerAssets* p)
@@ -155,10 +158,14 @@ void papi_message_drop(PlayerAssets* p)
 
 int load_assets_ini()
 {
+    asset_classes_demo_fill();
     return 0;
 }
 
-void free_game_data() {}
+void free_game_data()
+{
+    asset_classes_clear();
+}
 
 void store_working_dir()
 {

@@ -61,6 +61,7 @@ struct PlayerAssets {
     int16_t status = 0;              // 2075 0 normal, 2 and above: the career has ended
     std::string ship_model;          // 2185 ship model file name
     std::string player_name;         // the player's name
+    std::string player_model;        // the player's own model file, "" none
     int16_t profile_slot = 0;        // 28 argument of papi_new_game (33 instant action)
     int16_t race = 1;                // 2061 race code (1 TERRAN)
     int16_t caste = 2;               // 2063 caste (2 MILITARY)
@@ -241,8 +242,11 @@ void papi_craft_records_reset();
 int16_t& papi_craft_state(int group, int index);
 int32_t& papi_craft_record_fuel(int group, int index);
 
-// The fighter's asset class name (empty when it has none).
+// The asset class name of a fighter, shuttle or other craft 0-15 (empty when
+// it has none).
 const char* asset_class_fighter_name(int fighter);
+const char* asset_class_shuttle_name(int shuttle);
+const char* asset_class_other_craft_name(int craft);
 // The refusal text of a fighter's or shuttle's status check, null when it
 // may fly.
 const char* papi_fighter_status_text(int fighter);

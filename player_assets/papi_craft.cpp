@@ -68,6 +68,18 @@ const char* asset_class_fighter_name(int n)
     return r ? r->class_name.c_str() : "";
 }
 
+const char* asset_class_shuttle_name(int n)
+{
+    const PapiCraftRecord* r = shuttle(n);
+    return r ? r->class_name.c_str() : "";
+}
+
+const char* asset_class_other_craft_name(int n)
+{
+    const PapiCraftRecord* r = papi_craft_record(3, n);
+    return r ? r->class_name.c_str() : "";
+}
+
 const char* papi_fighter_status_text(int n)
 {
     const PapiCraftRecord* r = fighter(n);

@@ -315,7 +315,7 @@ TEST_F(Damage, FirstHostileHitIsReportedOnce)
     alliance_link(d, enemy, true);
     dynamic_apply_damage(d, 10, enemy, nullptr, 0, 0);
     EXPECT_EQ(d->damage_value, 1);
-    EXPECT_STREQ(kill_message_line, "TARGET DYNAMIC_UNDER_ATTACK BY RAIDER");
+    EXPECT_STREQ(kill_message_line, "MUL/MIL TARGET DYNAMIC_UNDER_ATTACK BY MUL/MIL RAIDER");
     kill_message_line[0] = 0;
     dynamic_apply_damage(d, 10, enemy, nullptr, 0, 0);
     EXPECT_STREQ(kill_message_line, "");
@@ -354,7 +354,7 @@ TEST_F(Damage, TwoHitsInOneFrameKillOnceAndCreditOnce)
     dynamic_apply_damage(d, 5000, killer, nullptr, 1, 0);
     EXPECT_EQ(score_kill_awards, awards + 1);
     EXPECT_EQ(d->presence, PRESENCE_EXPLODING);
-    EXPECT_STREQ(kill_message_line, "VICTIM DESTROYED BY ACE");
+    EXPECT_STREQ(kill_message_line, "MUL/MIL VICTIM DESTROYED BY MUL/MIL ACE");
     int explosions = 0;
     for (const std::string& s : sounds)
         explosions += s.rfind("explode_space", 0) == 0;
