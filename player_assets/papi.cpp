@@ -13,6 +13,11 @@ namespace {
 std::string g_game_folder;
 }
 
+PlayerAssets::~PlayerAssets()
+{
+    for (CrewMember* c : crew) delete c;
+}
+
 PlayerAssets* papi_reset()
 {
     return new PlayerAssets;

@@ -89,6 +89,12 @@ struct PlayerAssets {
     CrewMember* crew[PAPI_CREW_SLOTS] = {};
     std::vector<PapiMessage> messages;
     PapiTimeRecords time_records;
+
+    // The object owns its crew members.
+    PlayerAssets() = default;
+    ~PlayerAssets();
+    PlayerAssets(const PlayerAssets&) = delete;
+    PlayerAssets& operator=(const PlayerAssets&) = delete;
 };
 
 // The one player asset manager object; null while no profile is loaded.

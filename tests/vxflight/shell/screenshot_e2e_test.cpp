@@ -3,7 +3,6 @@
 // written at the window's size, the sky is not one flat colour (sky box and
 // stars), and the two differ where the ship flies off under the launch camera.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,27 +10,13 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/png_picture.h"
 #include "tests/support/testenv.h"
 
 namespace {
 
-struct Picture {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-bool read_png(const std::string& file, Picture& out)
-{
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, file.c_str()))
-        return false;
-    img.format = PNG_FORMAT_RGB;
-    out.width = img.width;
-    out.height = img.height;
-    out.rgb.assign(PNG_IMAGE_SIZE(img), 0);
-    return png_image_finish_read(&img, nullptr, out.rgb.data(), 0, nullptr) != 0;
-}
+using testenv::Picture;
+using testenv::read_png;
 
 TEST(FlightScreenProgram, TwoScreenshotsASecondApartShowTheSkyAndMovingCraft)
 {
