@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "tests/support/flight_script.h"
 #include "tests/support/png_picture.h"
 #include "tests/support/testenv.h"
 
@@ -36,38 +37,13 @@ TEST(CaptionProgram, RearAndExternalViewsNameThemselves)
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornCaptions");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
-    // shot N: Ctrl+G held until SHOTS/PHOTO00N.PNG is there (a press the
-    // window takes before it has the focus is lost, so it is repeated).
-    const std::string script =
-        "\"$0\" -n -w1 -d2 & p=$!\n"
-        "i=0\n"
-        "while [ $i -lt 2400 ]; do\n"
-        "  grep -q 'Launch from station' zkdebug.log 2>/dev/null && break\n"
-        "  sleep 0.05; i=$((i+1))\n"
-        "done\n"
-        "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n"
-        "sleep 1\n"
-        "xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w\n"
-        "shot() {\n"
-        "  j=0\n"
-        "  while [ $j -lt 40 ] && [ ! -f SHOTS/PHOTO$1.PNG ]; do\n"
-        "    xdotool keydown --window $w ctrl+g\n"
-        "    i=0\n"
-        "    while [ $i -lt 10 ] && [ ! -f SHOTS/PHOTO$1.PNG ]; do sleep 0.05; i=$((i+1)); done\n"
-        "    xdotool keyup --window $w ctrl+g\n"
-        "    while [ $i -lt 40 ] && [ ! -f SHOTS/PHOTO$1.PNG ]; do sleep 0.05; i=$((i+1)); done\n"
-        "    j=$((j+1))\n"
-        "  done\n"
-        "}\n"
+    const std::string script = testenv::flight_screen_script(
         "xdotool key --window $w F1; sleep 0.5\n"
         "shot 000\n"
         "xdotool key --window $w F4; sleep 0.5\n"
         "shot 001\n"
         "xdotool key --window $w F9; sleep 0.5\n"
-        "shot 002\n"
-        "sleep 0.5\n"
-        "kill -TERM $p\n"
-        "wait $p\n";
+        "shot 002\n");
     const testenv::ProcessResult r = testenv::run_process(
         {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, testenv::game_exe()},
         dir.path(), {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23"}, 280);
