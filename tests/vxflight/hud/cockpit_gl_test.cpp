@@ -131,4 +131,29 @@ TEST_F(CockpitGl, ViewMonitorsInTvmMode)
     EXPECT_EQ(fighter->display_toggles[1], 1);
 }
 
+TEST_F(CockpitGl, BottomDisplayFramesWithTheirTabs)
+{
+    std::vector<Color> p;
+    renderer->BeginScene();
+    g2d_clear_screen();
+    g2d_begin();
+    hud_frame_centre(255, 169, 42, 0);
+    hud_frame_left(160, 106, 26, 0);
+    hud_frame_right(160, 106, 26, 0);
+    g2d_end();
+    renderer->EndScene();
+    ReadBack(p);
+    const Color active = 0xFFA92Au, other = 0xA06A1Au;
+    EXPECT_TRUE(lit_near(p, 300, 344, active)) << "the centre frame's top";
+    EXPECT_TRUE(lit_near(p, 419, 400, active)) << "its right side";
+    EXPECT_TRUE(lit_near(p, 200, 380, active)) << "its tab, from 351 for a fighter";
+    EXPECT_FALSE(lit_near(p, 300, 400, active)) << "inside the frame";
+    EXPECT_TRUE(lit_near(p, 100, 477, other)) << "the left frame's bottom";
+    EXPECT_TRUE(lit_near(p, 218, 440, other)) << "its tab down to 459 off the command craft";
+    EXPECT_FALSE(lit_near(p, 218, 468, other));
+    EXPECT_TRUE(lit_near(p, 422, 400, other)) << "the right frame's tab, 366-436";
+    EXPECT_FALSE(lit_near(p, 422, 356, other)) << "a command craft's tab would start at 352";
+    EXPECT_TRUE(lit_near(p, 637, 400, other));
+}
+
 }  // namespace

@@ -209,6 +209,11 @@ protected:
         renderer->BeginScene();
         draw_all();
         renderer->EndScene();
+        ReadBack(pixels);
+    }
+    // The back buffer's pixels.
+    void ReadBack(std::vector<Color>& pixels)
+    {
         Surface* back = nullptr;
         ASSERT_EQ(renderer->device->get_back_buffer(0, 0, &back), ok);
         ASSERT_EQ(renderer->device->read_back(back, pixels), ok);
