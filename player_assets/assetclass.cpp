@@ -90,7 +90,8 @@ void asset_classes_clear()
 void asset_classes_demo_fill()
 {
     asset_classes_clear();
-    AssetClass* ship = add_class("stormhull", "Stormhull", "icmk2.3d");
+    AssetClass* ship = add_class("carrier", "INTERCEPTOR MK2", "icmk2.3d");
+    ship->role = "command ship";
     AssetClass* fighter = add_class("fighter", "DEMO FIGHTER", "DEMO FIGHTER");
     AssetClass* shuttle = add_class("shuttle", "DEMO SHUTTLE", "DEMO SHUTTLE");
     AssetClass* rover = add_class("gv", "DEMO ROVER", "DEMO ROVER");
@@ -103,8 +104,10 @@ void asset_classes_demo_fill()
                                "tactical systems", "communication", "navigation systems", "weapon systems",
                                "shield control"};
     for (const char* name : consumers) ship->power_consumers.push_back({name, 1, 10});
-    const int32_t quotas[8] = {8, 8, 20, 20, 20, 40, 40, 40};
-    for (int i = 0; i < 8; ++i) ship->crew[i] = {quotas[i], quotas[i]};
+    // Officers, pilots, system and flight engineers, medics, marines, guests
+    // and prisoners.
+    const int32_t counts[8] = {8, 2, 4, 4, 2, 4, 0, 0}, rooms[8] = {8, 2, 4, 4, 2, 4, 4, 4};
+    for (int i = 0; i < 8; ++i) ship->crew[i] = {counts[i], rooms[i]};
     shuttle->cargo_capacity = 200;
     rover->cargo_capacity = 50;
 }

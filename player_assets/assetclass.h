@@ -4,7 +4,8 @@
 // numbers, the craft it carries and the systems it lacks.
 //
 // Until "ASSETS.INI" is read, the table holds the classes of the demo ship
-// (asset_classes_demo_fill): the ship, its fighter, shuttle and rover.
+// (asset_classes_demo_fill): the ship "INTERCEPTOR MK2" with two fighters,
+// a shuttle and a rover, and the classes of those.
 
 #include <cstdint>
 #include <string>

@@ -100,7 +100,9 @@ TEST_F(InfoCrew, DemoCrewMansTheFirstFighter)
     EXPECT_TRUE(info_fighter_manned(0));
     EXPECT_FALSE(info_fighter_manned(1));
     EXPECT_STREQ(crew_member(9)->Name(), "Kade Morrow");
+    EXPECT_STREQ(crew_member(10)->Name(), "Lia Fenn");
     EXPECT_EQ(crew_member(4)->GetAssignment(), CREW_ON_STATION);
+    EXPECT_FALSE(crew_member(12)->IsFilled()) << "two pilots; the other posts stand vacant";
     EXPECT_EQ(crew_member(17), nullptr);
     EXPECT_EQ(papi_compartment_integrity(papi, 64), 100);
 }

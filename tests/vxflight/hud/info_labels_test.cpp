@@ -205,7 +205,7 @@ TEST_F(InfoLabels, WeaponItemNamesAndCraftClasses)
     craft_slots[SLOT_COMMAND_CRAFT].launch_state = LAUNCH_ABOARD;
     EXPECT_EQ(craft_asset_class(&craft_slots[1]), ship) << "without the command craft in use";
     EXPECT_EQ(asset_class_cargo_capacity(ship), 5000);
-    EXPECT_EQ(ship->CrewQuota(5), 40);
+    EXPECT_EQ(ship->CrewQuota(5), 4) << "room for four marines";
     EXPECT_EQ(ship->CrewQuota(8), 0);
     EXPECT_TRUE(ship->NotListed(12));
 }

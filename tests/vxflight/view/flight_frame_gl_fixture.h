@@ -114,6 +114,7 @@ protected:
         fighter->region_ptr = &space;
         fighter->def = &def;
         fighter->model = nullptr;
+        fighter->group = nullptr;   // a group left by an earlier test may be gone
         fighter->presence = PRESENCE_IN_WORLD;
         xform3d_reset(&fighter->orientation);
         vec3d_zero(&fighter->position);
