@@ -118,8 +118,9 @@ void draw_caption()
                       std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z));
     }
     if (region_is_surface(target->region_ptr)) {
-        append(line, sizeof line, " %s: %s", msg_lookup("ALTITUDE"), "");
-        const size_t used = std::strlen(line);
+        size_t used = std::strlen(line);
+        std::snprintf(line + used, sizeof line - used, " %s: ", msg_lookup("ALTITUDE"));
+        used = std::strlen(line);
         if (full)
             dynamic_altitude_text(target, line + used, sizeof line - used, 1, 0, 0);
         else
