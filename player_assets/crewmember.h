@@ -2,6 +2,7 @@
 // Crew members and the ship locations they are in.
 
 #include <cstdint>
+#include <string>
 
 class ShipLocation {
 public:
@@ -10,6 +11,20 @@ public:
     uint16_t id;
 };
 
+// Assignment codes the game reads by number.
+constexpr int16_t CREW_ON_STATION = 744;
+constexpr int16_t CREW_PILOT_FC1 = 745;          // 745-760 pilot of fighter 1-16
+constexpr int16_t CREW_SHUTTLE_POST_1 = 842;     // 842-857 aboard shuttle 1-16
+constexpr int16_t CREW_OTHER_CRAFT_POST_1 = 883; // 883-898 aboard other craft 1-16
+constexpr int16_t CREW_NO_ASSIGNMENT = 0x7FFF;
+// Location ids of the carried craft.
+constexpr int16_t CREW_AT_FIGHTER_1 = 59, CREW_AT_SHUTTLE_1 = 75, CREW_AT_OTHER_CRAFT_1 = 91;
+// Flag bits of GetFlags.
+constexpr uint16_t CREW_DEAD = 4, CREW_CLONING = 8, CREW_SUSPENDED = 0x10;
+
+// One member of the crew. Until the crew classes exist, one record holds what
+// the game reads of every kind: name, place, assignment, health, flags and a
+// marine's unit kind.
 class CrewMember {
 public:
     CrewMember() = default;
@@ -21,7 +36,23 @@ public:
     ShipLocation* GetLocation() const { return location; }
     int GetHealth() const { return health; }   // 0..100
     void SetHealth(int value) { health = value; }
+    // The place id: the location's when the member is in one, else the one
+    // it was given (59-74 fighters, 75-90 shuttles, 91-106 other craft).
+    int16_t GetLocationId() const { return location ? static_cast<int16_t>(location->GetId()) : location_id; }
+    int16_t GetAssignment() const { return assignment; }
+    uint16_t GetFlags() const { return flags; }
+    bool IsFilled() const { return filled; }
+    // The member's own name.
+    virtual const char* Name() const { return name.c_str(); }
+    // A marine's unit kind 1-7; 0 for the others and vacant marines.
+    virtual int Kind() const { return unit_kind; }
 
     ShipLocation* location = nullptr;
     int health = 100;
+    int16_t location_id = 0;
+    int16_t assignment = CREW_NO_ASSIGNMENT;
+    uint16_t flags = 0;
+    bool filled = true;
+    int unit_kind = 0;
+    std::string name;
 };

@@ -3,9 +3,15 @@
 #include <cstdio>
 
 #include "player_assets/crewmember.h"
+#include "player_assets/papi_crew.h"
 #include "vxflight/shell/vxmain.h"
 
 PlayerAssets* papi = nullptr;
+
+PlayerAssets::~PlayerAssets()
+{
+    for (CrewMember* c : crew) delete c;
+}
 
 PlayerAssets* papi_reset()
 {
@@ -49,6 +55,7 @@ void papi_new_game(PlayerAssets* p, int n)
     p->current_craft_kind = 0;
     p->current_craft_number = 0;
     p->hull_integrity = 100;
+    papi_crew_demo_fill(p);
 }
 
 int32_t papi_game_minutes(const PlayerAssets* p)

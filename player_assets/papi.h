@@ -62,6 +62,7 @@ struct PlayerAssets {
     int16_t status = 0;              // 2075 0 normal, 2 and above: the career has ended
     std::string ship_model;          // 2185 ship model file name (the "AssetModel" text)
     std::string player_name;         // the player's name
+    std::string player_model;        // the player's own model file, "" none
     int16_t profile_slot = 0;        // 28 argument of papi_new_game (33 instant action)
     int16_t race = 1;                // 2061 race code (1 TERRAN)
     int16_t caste = 2;               // 2063 caste (2 MILITARY)
@@ -98,6 +99,12 @@ struct PlayerAssets {
     std::vector<PapiMessage> messages;
     PapiTimeRecords time_records;
     AssetClass* asset_class_cache = nullptr;   // papi_asset_class, found on first use
+
+    // The object owns its crew members.
+    PlayerAssets() = default;
+    ~PlayerAssets();
+    PlayerAssets(const PlayerAssets&) = delete;
+    PlayerAssets& operator=(const PlayerAssets&) = delete;
 };
 
 // The one player asset manager object; null while no profile is loaded.

@@ -104,11 +104,34 @@ bool make(const std::string& name, std::vector<uint8_t>& out)
         out = tga_encode(icon_sheet(6, 64), o);
     } else if (name == "mask01.tga") {
         // A quarter circle: opaque black outside the radius, clear inside.
+        // The first pixel lies at the screen's outer corner, the circle's
+        // centre at the last.
         ImagePixels p(128, 128);
         for (int y = 0; y < 128; ++y)
             for (int x = 0; x < 128; ++x) {
-                const double d = std::hypot(x + 0.5, y + 0.5) - 120;
+                const double d = std::hypot(127.5 - x, 127.5 - y) - 120;
                 const double a = d < -2 ? 0 : d > 2 ? 255 : (d + 2) * 63.75;
+                p.at(x, y) = argb(static_cast<unsigned>(a), 0, 0, 0);
+            }
+        o.footer = true;
+        out = tga_encode(p, o);
+    } else if (name == "mask03.tga" || name == "mask04.tga") {
+        // The view monitors' quarter masks, their first pixel at the screen's
+        // outer corner: mask03 opaque black outside a rounded square with
+        // faint scan lines inside; mask04 a soft vignette.
+        const bool monitor = name == "mask03.tga";
+        ImagePixels p(128, 128);
+        for (int y = 0; y < 128; ++y)
+            for (int x = 0; x < 128; ++x) {
+                const double cx = 127.5 - x, cy = 127.5 - y;   // from the screen's centre
+                double a;
+                if (monitor) {
+                    const double d = std::hypot(std::max(0.0, cx - 96), std::max(0.0, cy - 96)) - 24;
+                    a = d > 0 || cx > 124 || cy > 124 ? 255 : y % 4 == 0 ? 48 : 0;
+                } else {
+                    const double d = std::hypot(cx, cy) / 128.0;
+                    a = d >= 1 ? 255 : 255 * d * d;
+                }
                 p.at(x, y) = argb(static_cast<unsigned>(a), 0, 0, 0);
             }
         o.footer = true;

@@ -280,7 +280,7 @@ bool asset_take_damage(dynamic* obj, int amount, int bypass, const asset_kind& k
     lose_shields(obj, shield_share);
     obj->hull -= hull_share;
     if (obj->hull < 0) obj->hull = 0;
-    if (k.shakes) craft_jitter_fill(r);
+    if (k.shakes) craft_jitter_fill(craft_slot_of(obj), r);
 
     int drawn = 0;
     const AssetClass* cls = craft_asset_class(obj);

@@ -15,6 +15,7 @@
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/sound/vxsound.h"
 #include "vxflight/dynamics/xpldefs.h"
+#include "vxflight/planet/planets.h"
 
 float dynamic_model_base_height(const dynamic* obj)
 {
@@ -108,4 +109,36 @@ void person_die(dynamic* obj, int elapsed)
     if (presence > PRESENCE_REMOVED) presence = PRESENCE_REMOVED;
     if (presence < 0) presence = 0;
     obj->presence = static_cast<uint8_t>(presence);
+}
+
+namespace {
+
+void write_feet(char* buffer, size_t size, long feet, const char* suffix, int decimal)
+{
+    if (!buffer || size == 0) return;
+    if (decimal && feet > 1000)
+        std::snprintf(buffer, size, "%ld.%ld%s", feet / 1000, feet % 1000 / 100, suffix);
+    else
+        std::snprintf(buffer, size, "%ld%s", feet, suffix);
+}
+
+}  // namespace
+
+long dynamic_altitude_text(const dynamic* obj, char* buffer, size_t size, int suffix, int above_sea, int decimal)
+{
+    const double h = obj->position.z - dynamic_model_base_height(obj);
+    const long feet = static_cast<long>(h / 0.3048);
+    if (!above_sea) {
+        double ground = planet_ground_height(&obj->position);
+        if (ground < 0.0) ground = 0.0;
+        const long agl = static_cast<long>((h - ground) / 0.3048);
+        if (agl > 0 || !buffer) {
+            write_feet(buffer, size, agl, suffix ? " AGL" : "", decimal);
+            return agl;
+        }
+        write_feet(buffer, size, feet, suffix ? " MSL" : "", 0);
+        return feet;
+    }
+    write_feet(buffer, size, feet, suffix ? " MSL" : "", decimal);
+    return feet;
 }

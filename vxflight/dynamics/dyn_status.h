@@ -1,6 +1,7 @@
 #pragma once
 // Object status and person operations.
 
+#include <cstddef>
 #include <cstdint>
 
 struct dynamic;
@@ -8,6 +9,11 @@ struct dynamic;
 // The height from the object's origin down to the bottom of its model. For
 // now: the definition's cached base height when it is known, else 0.
 float dynamic_model_base_height(const dynamic* obj);
+// The object's altitude in whole feet: above sea level, or above the ground
+// (" AGL") while it is above it, else above sea level (" MSL"); the suffix
+// only when asked, "12.3" thousands with the decimal form above 1,000 feet.
+// Writes the text when a buffer is given (cut to `size`); returns the feet.
+long dynamic_altitude_text(const dynamic* obj, char* buffer, size_t size, int suffix, int above_sea, int decimal);
 
 // A person (not the player) reacts to a hit: a gesture when it needs help,
 // and its hit-reaction timer. For now: nothing.

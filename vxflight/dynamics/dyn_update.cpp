@@ -225,9 +225,9 @@ void threat_and_tactics(dynamic* obj, int ms)
     if (obj->turrets) {
         if (obj == player_object) {
             const craft_slot* slot = craft_slot_of(obj);
-            // The turret-control byte and the any-kind flag are the first two
-            // of the slot's unnamed bytes at 4764; the gunner level is 4258.
-            if (slot && slot->values_4764[0] && slot->gun_level && slot->values_4764[1] &&
+            // The turret-control byte (4661) and the any-kind flag (4751) are
+            // unnamed single bytes of the slot; the gunner level is 4258.
+            if (slot && slot->value_4661 && slot->gun_level && slot->value_4751 &&
                 !turret_tracking_disabled)
                 turret_fire_control(obj);
         } else {

@@ -10,6 +10,7 @@
 #include "vxflight/world/dynamic.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/people/people.h"
+#include "vxflight/hud/info.h"
 #include "vxflight/hud/radar.h"
 #include "vxflight/world/region.h"
 #include "vxflight/shell/vxmain.h"
@@ -138,7 +139,7 @@ void person_pick_model(dynamic* person)
                                          "MARINE_EFORCE.3D",  "MARINE_AFORCE.3D", "MARINE_RFORCE.3D",
                                          "MARINE_ECORPS.3D",  "MARINE_MCORPS.3D", "MARINE_SFORCE.3D",
                                          "PILOT_MALE.3D",     "PILOT_FEMALE.3D"};
-    const char* model = crew_model_name();
+    const char* model = crew_model_name(0);
     for (const char* m : models)
         if (model && strcasecmp(model, m) == 0) {
             vec3d_set(&s->eye_offset, -0.1, 0.0, 0.0);

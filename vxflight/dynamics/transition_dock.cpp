@@ -173,7 +173,7 @@ int transit_target_label(const dynamic* obj)
         if (n >= SLOT_FIRST_FIGHTER && n <= SLOT_LAST_FIGHTER) return DOCK_LABEL_FIGHTER;
     }
     if (info_object_is_planetary(obj)) return DOCK_LABEL_PLANET;
-    const char* label = info_object_label(obj);
+    const char* label = info_object_label_bare(obj);
     if (label && std::strcmp(label, HEADQUARTERS_LABEL) == 0) return DOCK_LABEL_HEADQUARTERS;
     if (label && std::strcmp(label, "COMMAND CRAFT") == 0) return DOCK_LABEL_COMMAND_CRAFT;
     const int kind = def_kind(obj);

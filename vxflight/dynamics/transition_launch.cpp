@@ -161,7 +161,7 @@ bool prepare_kind(craft_slot* s, dynamic* carrier, region* r, bool stolen)
         const bool surface = region_is_surface(r);
         const object_class* cls = nullptr;
         if (surface) {
-            const char* model = crew_model_name();
+            const char* model = crew_model_name(0);
             cls = model && *model ? object_class_match(model, 1) : nullptr;
         } else {
             cls = object_class_table ? object_class_match("MARINE_SFORCE", 0) : nullptr;

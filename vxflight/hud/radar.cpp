@@ -9,3 +9,5 @@ bool radar_select_nearest(int) { return false; }
 void radar_cycle_target(int) {}
 void radar_get_ahead_target() {}
 int radar_label_mode = 0;
+
+void radar_scope(QuadBatch2D*, int, int, int, int, const xform3d*) {}

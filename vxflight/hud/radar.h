@@ -27,3 +27,9 @@ void radar_cycle_target(int direction);
 void radar_get_ahead_target();
 // The contact label mode, 0-7.
 extern int radar_label_mode;
+
+class QuadBatch2D;
+struct xform3d;
+// The radar scope of the centre bottom display in a rectangle of pixels,
+// drawing its bitmaps through the batch. For now: nothing.
+void radar_scope(QuadBatch2D* batch, int left, int right, int top, int bottom, const xform3d* view);

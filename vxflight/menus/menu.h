@@ -62,3 +62,12 @@ extern uint8_t diag_disable_laser_rendering;
 struct dynamic;
 // The object the menus' target choices last chose, null when none.
 extern dynamic* menu_chosen_object;
+
+// The control modes of the player's other craft: the drive mode (1 and 2
+// driven) and the two turret-control flags (either puts it under turret
+// control). For now: 0 (the craft control menus do not exist yet).
+extern int32_t other_craft_drive_mode;
+extern int32_t turret_control_mode;
+extern int32_t turret_control_mode_2;
+// Runs the open pop-up menus for one frame. For now: nothing (no menus open).
+void menu_run_frame();

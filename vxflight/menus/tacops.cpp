@@ -1,5 +1,6 @@
 #include "vxflight/menus/tacops.h"
 
+#include "vxflight/hud/cockpit.h"
 #include "vxflight/menus/vxmenus.h"
 
 dynamic* tacops_selected_object = nullptr;
@@ -26,4 +27,7 @@ void tacops_draw(int32_t) {}
 
 void tacops_exit() {}
 
-void tacops_open_local() {}
+void tacops_open_local()
+{
+    menu_view_memory = -1;
+}

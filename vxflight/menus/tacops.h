@@ -28,6 +28,6 @@ void tacops_draw(int32_t frame_ms);
 // Leaves the tactical map when it is open. For now: nothing.
 void tacops_exit();
 
-// Opens the tactical map on the local region. For now: nothing (the map is
-// not built).
+// Opens the tactical map on the local region (the menus start afresh). For
+// now: nothing else (the map is not built).
 void tacops_open_local();

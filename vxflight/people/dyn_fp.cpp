@@ -67,5 +67,20 @@ uint8_t jetpack_boost = 0;
 
 int FpCharacter::SelectedSlot() const
 {
-    return -1;
+    return selected_slot;
+}
+
+int FpCharacter::SelectedMode() const
+{
+    return 0;
+}
+
+int FpCharacter::SlotCount(int, int) const
+{
+    return 0;
+}
+
+int FpCharacter::SlotReloads(int, int) const
+{
+    return 0;
 }

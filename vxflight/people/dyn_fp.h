@@ -61,6 +61,13 @@ extern uint8_t jetpack_boost;
 class FpCharacter {
 public:
     // The selected weapon or item slot 0..36, -1 when none or weapons are
-    // not enabled. For now: -1.
+    // not enabled. For now: the slot last selected (none at first).
     int SelectedSlot() const;
+    // The selected mode of that slot, and the rounds loaded and the reloads
+    // carried of a slot's mode. For now: 0.
+    int SelectedMode() const;
+    int SlotCount(int slot, int mode) const;
+    int SlotReloads(int slot, int mode) const;
+
+    int selected_slot = -1;
 };

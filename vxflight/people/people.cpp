@@ -83,7 +83,6 @@ void perscan_open() {}
 void player_exit_craft(region*, int) {}
 void player_on_foot_update(dynamic*, int) {}
 
-const char* crew_model_name()
-{
-    return "";
-}
+
+void perscan_draw() {}
+const char* fp_action_prompt = nullptr;

@@ -61,6 +61,8 @@ void perscan_open();
 void player_exit_craft(struct region* r, int mode);
 // The player's on-foot control for one frame. For now: nothing.
 void player_on_foot_update(dynamic* person, int ms);
-// The model file name of the commander (crew slot 0). For now: empty (the
-// crew has no models of its own yet).
-const char* crew_model_name();
+
+// Draws the personnel scanner screen. For now: nothing.
+void perscan_draw();
+// The on-foot action prompt the person's item actions set; null when none.
+extern const char* fp_action_prompt;

@@ -16,3 +16,18 @@ double surface_object_ground_height(const surface_object_record*)
 
 void dynamic_touch_surface_records(dynamic*) {}
 void surface_record_touch(surface_object_record*) {}
+
+const char* pte_region_label_at(const vec3d*, char, const Pte2Planet*)
+{
+    return "NONE";
+}
+
+const char* pte_zone_name_at(const vec3d*, const Pte2Planet*)
+{
+    return "NONE";
+}
+
+const char* pte_site_name_at(const vec3d*, const Pte2Planet*)
+{
+    return "NONE";
+}

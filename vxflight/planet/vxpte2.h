@@ -25,3 +25,11 @@ void dynamic_touch_surface_records(dynamic* obj);
 // Renews a record's keep-alive count (15,000) while its object is drawn.
 // For now: nothing (no record exists).
 void surface_record_touch(surface_object_record* rec);
+
+struct vec3d;
+struct Pte2Planet;
+// The terrain region label (parts joined by the separator), zone and site
+// under a position of the planet. For now: "NONE" (no terrain names yet).
+const char* pte_region_label_at(const vec3d* position, char separator, const Pte2Planet* planet);
+const char* pte_zone_name_at(const vec3d* position, const Pte2Planet* planet);
+const char* pte_site_name_at(const vec3d* position, const Pte2Planet* planet);

@@ -1,6 +1,7 @@
 #include "vxflight/shell/frontlink.h"
 
 #include "player_assets/papi.h"
+#include "vxflight/hud/cockpit.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/vxflight.h"
 
@@ -32,7 +33,9 @@ int run_frontend()
     // Until the ship's computer screens exist, the scenario screen opened
     // from the main menu starts instant action at once and returns to
     // flight; the flight screen only restores the route and drops cargo;
-    // every other screen ends the game without saving.
+    // every other screen ends the game without saving. The menus start
+    // afresh after the front end.
+    menu_view_memory = -1;
     if (active_screen == SCREEN_FRONTEND_ENTRY && papi && papi->instant_action_entered) {
         start_instant_action();
         active_screen = SCREEN_FLIGHT;
@@ -48,7 +51,10 @@ int run_frontend()
 
 void save_profile(int) {}
 
-void apply_options(int) {}
+void apply_options(int)
+{
+    menu_view_memory = -1;
+}
 
 void route_restore() {}
 

@@ -8,6 +8,7 @@
 #include "vxflight/dynamics/dyn_tags.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/objdefs.h"
+#include "vxflight/hud/hud.h"
 #include "vxflight/hud/radar.h"
 #include "vxflight/world/region.h"
 #include "vxflight/shell/control.h"
@@ -110,6 +111,7 @@ void craft_engines_start(dynamic* craft)
     }
     if (s->engines_running || !s->reactor_running) return;
     s->engines_running = 1;
+    craft_jitter_fill(s, 10);
     sound_play(dynamic_is_command_craft(craft) ? "CC_ENGINE_START.WAV" : "FIGHTER_ENGINE_START.WAV", nullptr, craft,
                0.0f, 1.0f, 0.0f);
     make_contrail(craft);
@@ -139,6 +141,7 @@ void craft_reactor_start(dynamic* craft)
     if (!s || !s->kind_flags[KIND_FLAG_COMMAND_CRAFT] || s->launch_state != LAUNCH_IN_WORLD || s->reactor_running)
         return;
     s->reactor_running = 1;
+    craft_jitter_fill(s, 64);
 }
 
 void dynamic_set_shields(dynamic* craft, int mode, int percent)

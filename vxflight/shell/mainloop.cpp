@@ -23,6 +23,7 @@
 #include "vxflight/shell/fpkeys.h"
 #include "vxflight/shell/frontlink.h"
 #include "vxflight/view/g2d.h"
+#include "vxflight/hud/cockpit.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/shell/keymap.h"
@@ -510,6 +511,7 @@ bool main_loop_pass()
         screen_flash_level -= frame_ms;
         if (screen_flash_level < 0) screen_flash_level = 0;
     }
+    zoom_sound_timer = zoom_sound_timer > frame_ms ? zoom_sound_timer - frame_ms : 0;
     const int32_t sweep_before = radar_sweep_ms;
     radar_sweep_ms -= frame_ms;
     if (sweep_before > 1850 && radar_sweep_ms <= 1850 && view_state != 32 && player_object &&

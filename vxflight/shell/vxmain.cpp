@@ -58,6 +58,7 @@ int virtual_backbuffer_in_use = 0;
 int virtual_backbuffer_x = 0, virtual_backbuffer_y = 0;
 
 int mouse_x = 0, mouse_y = 0;
+int32_t mouse_wheel_delta = 0;
 int mouse_buttons = 0;
 int mouse_buttons_prev = 0;
 

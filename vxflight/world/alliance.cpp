@@ -116,8 +116,8 @@ int relation(int a, int b)
     return race_relation_table[a][b];
 }
 
-// Caste code [a][b]; out-of-range castes are neutral.
-int caste_code(int a, int b)
+// Relation code of caste a towards caste b; out-of-range castes are neutral.
+int caste_relation_code(int a, int b)
 {
     if (!valid_caste(a) || !valid_caste(b))
         return 0;
@@ -274,12 +274,12 @@ bool alliance_caste_race_hostile(const dynamic* obj, int race, int caste)
     const int own_caste = obj->caste;
     if (caste7_pair(own_race, own_caste, race, caste))
         return true;
-    int code = caste_code(own_caste, caste);
+    int code = caste_relation_code(own_caste, caste);
     if (hostile_code(code))
         return true;
     if (code == 1)
         return races_hostile(own_race, race);
-    code = caste_code(caste, own_caste);
+    code = caste_relation_code(caste, own_caste);
     if (hostile_code(code))
         return true;
     if (code == 1)
@@ -307,7 +307,7 @@ bool alliance_caste_race_friendly(const dynamic* obj, int race, int caste)
     const int own_caste = obj->caste;
     if (caste7_pair(own_race, own_caste, race, caste))
         return false;
-    const int code = caste_code(own_caste, caste);
+    const int code = caste_relation_code(own_caste, caste);
     if (code == 1)
         return relation(own_race, race) >= RELATION_FRIENDLY;
     return code >= 2 && code <= 4;
@@ -327,7 +327,7 @@ bool alliance_is_friendly(const dynamic* obj, const dynamic* other)
 
 bool alliance_relation_code(int race_a, int caste_b, int race_c, int caste_d)
 {
-    const int code = caste_code(caste_b, caste_d);
+    const int code = caste_relation_code(caste_b, caste_d);
     if (hostile_code(code))
         return true;
     return code == 1 && races_hostile(race_a, race_c);

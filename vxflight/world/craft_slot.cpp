@@ -112,7 +112,7 @@ void craft_slot_reset(craft_slot* s)
     s->value_4751 = 0;
     s->cloak_supply = 0;
     s->deck_hold_timer = 0;
-    std::memset(s->values_4764, 0, sizeof s->values_4764);
+    std::memset(s->cockpit_jitter, 0, sizeof s->cockpit_jitter);
     for (int i = 0; i < WORK_BINS; ++i)
         s->work_bins[i] = work_bin{0, 0, 0, 256, 0};
     s->work_bins[0].period = 1000;

@@ -467,7 +467,7 @@ struct craft_slot : dynamic {
     int32_t cloak_supply = 0;               // 4752
     int32_t deck_hold_timer = 0;            // 4756
     target_entry* target_entries = nullptr; // 4760
-    uint8_t values_4764[15] = {};           // 4764
+    uint8_t cockpit_jitter[15] = {};        // 4764 three 5-byte cockpit jitter arrays
     work_bin work_bins[WORK_BINS];          // 4779
     xform3d special_orientation;            // 4879 (rotated flag at 4939)
     uint8_t crew[CREW_SET_SIZE] = {};       // 4940

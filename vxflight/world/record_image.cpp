@@ -377,7 +377,7 @@ static const image_field craft_slot_fields[] = {
     F(4752, i32, 1, cloak_supply),
     F(4756, i32, 1, deck_hold_timer),
     F(4760, ptr, 1, target_entries),
-    F(4764, u8, 15, values_4764),
+    F(4764, u8, 15, cockpit_jitter),
     R(4779, WORK_BINS, work_bins, work_bin_image_table),
     F(4879, f32, 9, special_orientation.rotation.m),
     F(4915, vec3d, 1, special_orientation.position),

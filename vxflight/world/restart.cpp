@@ -23,6 +23,7 @@
 #include "vxflight/world/event.h"
 #include "vxflight/view/g2d.h"
 #include "vxflight/world/group.h"
+#include "vxflight/hud/cockpit.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/shell/keymap.h"
@@ -286,6 +287,7 @@ void restart()
     external_view_on = 0;
     watched_object = nullptr;
     second_view_object = nullptr;
+    menu_view_memory = -1;
 
     // 4.
     if (g_renderer) g_renderer->SetBusy(true);

@@ -317,7 +317,7 @@ TEST_F(Damage, FirstHostileHitIsReportedOnce)
     alliance_link(d, enemy, true);
     dynamic_apply_damage(d, 10, enemy, nullptr, 0, 0);
     EXPECT_EQ(d->damage_value, 1);
-    EXPECT_STREQ(kill_message_line, "TARGET DYNAMIC_UNDER_ATTACK BY RAIDER");
+    EXPECT_STREQ(kill_message_line, "MUL/MIL TARGET DYNAMIC_UNDER_ATTACK BY MUL/MIL RAIDER");
     kill_message_line[0] = 0;
     dynamic_apply_damage(d, 10, enemy, nullptr, 0, 0);
     EXPECT_STREQ(kill_message_line, "");
@@ -356,7 +356,7 @@ TEST_F(Damage, TwoHitsInOneFrameKillOnceAndCreditOnce)
     dynamic_apply_damage(d, 5000, killer, nullptr, 1, 0);
     EXPECT_EQ(score_kill_awards, awards + 1);
     EXPECT_EQ(d->presence, PRESENCE_EXPLODING);
-    EXPECT_STREQ(kill_message_line, "VICTIM DESTROYED BY ACE");
+    EXPECT_STREQ(kill_message_line, "MUL/MIL VICTIM DESTROYED BY MUL/MIL ACE");
     int explosions = 0;
     for (const std::string& s : sounds)
         explosions += s.rfind("explode_space", 0) == 0;
@@ -413,6 +413,9 @@ TEST_F(Damage, DrawnSystemIsOneTheCraftsClassHas)
                                 .c_str());
     asset_class_table.ResolveAll();
     ASSERT_EQ(craft_asset_class(nullptr), asset_class_table.ClassAt(0));
+    // The fighters take their carried class while the command craft is out.
+    const uint8_t saved_launch = craft_slots[SLOT_COMMAND_CRAFT].launch_state;
+    craft_slots[SLOT_COMMAND_CRAFT].launch_state = LAUNCH_IN_WORLD;
     int system_2_hits = 0;
     for (int hit = 0; hit < 20; ++hit) {
         papi_damage_reset();
@@ -426,6 +429,7 @@ TEST_F(Damage, DrawnSystemIsOneTheCraftsClassHas)
         system_2_hits += papi_system_integrity(PAPI_GROUP_FIGHTER, 0, 2) == 70;
     }
     EXPECT_GT(system_2_hits, 0);
+    craft_slots[SLOT_COMMAND_CRAFT].launch_state = saved_launch;
     asset_class_table.Clear();
     delete papi;
     papi = saved_papi;

@@ -110,7 +110,7 @@ TEST_F(Kill, ShotDownCraftExplodesBreaksUpAndLeavesPlay)
 
     dynamic_apply_damage(victim, 1000, ace, nullptr, 1, 0);
     EXPECT_EQ(victim->presence, PRESENCE_EXPLODING);
-    EXPECT_STREQ(kill_message_line, "VICTIM DESTROYED BY ACE");
+    EXPECT_STREQ(kill_message_line, "MUL/MIL VICTIM DESTROYED BY MUL/MIL ACE");
     EXPECT_EQ(score_kill_awards, awards + 1);
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(sounds[0].rfind("explode_space", 0), 0u) << sounds[0];

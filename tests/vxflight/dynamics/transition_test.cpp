@@ -17,6 +17,7 @@
 #include "player_assets/papi.h"
 #include "tests/support/testenv.h"
 #include "tests/vxflight/world/demo_archive.h"
+#include "vxflight/hud/info.h"
 #include "vxflight/view/camera.h"
 #include "vxflight/world/class.h"
 #include "vxflight/world/connect.h"
@@ -53,6 +54,7 @@ protected:
         main_loop_hooks.sound_queue_voice = [](const char* wav, int) { g_voices.push_back(wav); };
         restart();
         papi_craft_records_reset();
+        info_tally_crew_aboard();   // the main loop tallies the crew aboard every frame
         frame_ms = 100;
         ASSERT_EQ(player_object, &cc());
         view_state = 0;
@@ -75,6 +77,26 @@ protected:
     }
 
     static craft_slot& cc() { return craft_slots[SLOT_COMMAND_CRAFT]; }
+
+    // Seats the crew member of a pilot code (PAPI_CREW_COMMANDER the player,
+    // PAPI_CREW_NONE nobody) as the pilot of fighter `index`, clears the
+    // fighter of any other, and tallies the crew aboard.
+    static void seat_fighter_pilot(int index, int code)
+    {
+        papi_time_records(papi).fighter_pilot[index] = static_cast<uint8_t>(code);
+        for (CrewMember* m : papi->crew)
+            if (m && m->GetLocationId() == CREW_AT_FIGHTER_1 + index) {
+                m->location_id = 3;
+                m->assignment = CREW_ON_STATION;
+            }
+        const int slot = papi_crew_slot_of_code(code);
+        if (slot >= 0) {
+            if (!papi->crew[slot]) papi->crew[slot] = new CrewMember;
+            papi->crew[slot]->location_id = static_cast<int16_t>(CREW_AT_FIGHTER_1 + index);
+            papi->crew[slot]->assignment = static_cast<int16_t>(CREW_PILOT_FC1 + index);
+        }
+        info_tally_crew_aboard();
+    }
     static craft_slot& fighter1() { return craft_slots[SLOT_FIRST_FIGHTER]; }
     static PapiCraftRecord& record(int group, int index) { return *papi_craft_record(group, index); }
 
@@ -315,7 +337,7 @@ TEST_F(TransitWorld, LaunchRefusalsByRecord)
         const int group = craft_slot_group(c.slot), index = craft_slot_group_index(c.slot);
         PapiCraftRecord& r = record(group, index);
         papi_craft_state(group, index) = c.state;
-        if (group == 1) papi_time_records(papi).fighter_pilot[index] = c.pilot;
+        if (group == 1) seat_fighter_pilot(index, c.pilot);
         r.status_text = c.status;
         const int said = people_said_count();
         dynamic* out = launch_craft(&s, &cc(), nullptr);
@@ -538,7 +560,7 @@ TEST_F(TransitWorld, RecoveryOfATowedCraft)
 {
     transit_recover();
     EXPECT_STREQ(people_last_text(), "TRANSIT_RECOVERY_FAILED");
-    papi_time_records(papi).fighter_pilot[1] = 9;   // not the commander
+    seat_fighter_pilot(1, 9);   // not the commander
     craft_slot& f2 = craft_slots[2];
     ASSERT_NE(launch_craft(&f2, &cc(), nullptr), nullptr);
     ASSERT_EQ(player_object, &cc());

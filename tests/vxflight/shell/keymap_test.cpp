@@ -349,6 +349,7 @@ TEST_F(FlightKeys, CameraKeysAndTheWingView)
     for (dynamic*& m : members) {
         m = new dynamic;
         m->flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+        m->ident_progress = INT32_MAX;
         m->wing_leader = craft;
         m->region_ptr = &space;
         region_add_object(&space, m, nullptr);

@@ -3,7 +3,6 @@
 // written at the window's size, the sky is not one flat colour (sky box and
 // stars), and the two differ where the ship flies off under the launch camera.
 #include <gtest/gtest.h>
-#include <png.h>
 
 #include <cstdint>
 #include <cstdlib>
@@ -11,27 +10,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/flight_script.h"
+#include "tests/support/png_picture.h"
 #include "tests/support/testenv.h"
 
 namespace {
 
-struct Picture {
-    uint32_t width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
-
-bool read_png(const std::string& file, Picture& out)
-{
-    png_image img{};
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, file.c_str()))
-        return false;
-    img.format = PNG_FORMAT_RGB;
-    out.width = img.width;
-    out.height = img.height;
-    out.rgb.assign(PNG_IMAGE_SIZE(img), 0);
-    return png_image_finish_read(&img, nullptr, out.rgb.data(), 0, nullptr) != 0;
-}
+using testenv::Picture;
+using testenv::read_png;
 
 TEST(FlightScreenProgram, TwoScreenshotsASecondApartShowTheSkyAndMovingCraft)
 {
@@ -45,36 +31,10 @@ TEST(FlightScreenProgram, TwoScreenshotsASecondApartShowTheSkyAndMovingCraft)
     // Instant action (the I key), the launch, then two screenshots while the
     // launch camera still turns after the ship (some 15 seconds after the
     // launch the ship is far off and the frames are still).
-    const std::string script =
-        "\"$0\" -n -w1 -d2 & p=$!\n"
-        "i=0\n"
-        "while [ $i -lt 2400 ]; do\n"
-        "  grep -q 'Launch from station' zkdebug.log 2>/dev/null && break\n"
-        "  sleep 0.05; i=$((i+1))\n"
-        "done\n"
-        "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n"
+    const std::string script = testenv::flight_screen_script(
+        "shot 000\n"
         "sleep 1\n"
-        "xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w\n"
-        // The game reads Ctrl when it takes the G press from its queue, so
-        // both keys stay down until the picture is there or half a second
-        // has passed (a quick press can reach a slow frame as a plain G);
-        // a press the window takes before it has the focus is lost, so each
-        // is repeated until its picture is there.
-        "for n in 000 001; do\n"
-        "  j=0\n"
-        "  while [ $j -lt 40 ] && [ ! -f SHOTS/PHOTO$n.PNG ]; do\n"
-        "    xdotool keydown --window $w ctrl+g\n"
-        "    i=0\n"
-        "    while [ $i -lt 10 ] && [ ! -f SHOTS/PHOTO$n.PNG ]; do sleep 0.05; i=$((i+1)); done\n"
-        "    xdotool keyup --window $w ctrl+g\n"
-        "    while [ $i -lt 40 ] && [ ! -f SHOTS/PHOTO$n.PNG ]; do sleep 0.05; i=$((i+1)); done\n"
-        "    j=$((j+1))\n"
-        "  done\n"
-        "  [ $n = 000 ] && sleep 1\n"
-        "done\n"
-        "sleep 0.5\n"
-        "kill -TERM $p\n"
-        "wait $p\n";
+        "shot 001\n");
     const testenv::ProcessResult r = testenv::run_process(
         {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, testenv::game_exe()},
         dir.path(),

@@ -102,8 +102,8 @@ protected:
         saved_renderer = g_renderer;
         saved_w = screen_width;
         saved_h = screen_height;
-        screen_width = W;
-        screen_height = H;
+        screen_width = width;
+        screen_height = height;
         sine_table_init();
 
         region_clear(&space);
@@ -114,6 +114,7 @@ protected:
         fighter->region_ptr = &space;
         fighter->def = &def;
         fighter->model = nullptr;
+        fighter->group = nullptr;   // a group left by an earlier test may be gone
         fighter->presence = PRESENCE_IN_WORLD;
         xform3d_reset(&fighter->orientation);
         vec3d_zero(&fighter->position);
@@ -155,13 +156,13 @@ protected:
     // A hidden window and a renderer with its device on it, the current one.
     void OpenWindow()
     {
-        window = SDL_CreateWindow("flight frame test", 0, 0, W, H, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        window = SDL_CreateWindow("flight frame test", 0, 0, width, height, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
         ASSERT_NE(window, nullptr) << SDL_GetError();
     }
     void OpenDevice()
     {
         ASSERT_TRUE(AdapterList::Build(std::make_unique<D3DObject>(create_object())));
-        renderer = std::make_unique<D3DDisplayDevice>(0);
+        renderer = MakeDevice();
         g_renderer = renderer.get();
         ASSERT_EQ(renderer->InitDevice(nullptr, window), 1) << renderer->GetLastErrorText();
         batch_streams_reset();
@@ -209,11 +210,16 @@ protected:
         renderer->BeginScene();
         draw_all();
         renderer->EndScene();
+        ReadBack(pixels);
+    }
+    // The back buffer's pixels.
+    void ReadBack(std::vector<Color>& pixels)
+    {
         Surface* back = nullptr;
         ASSERT_EQ(renderer->device->get_back_buffer(0, 0, &back), ok);
         ASSERT_EQ(renderer->device->read_back(back, pixels), ok);
         back->release();
-        ASSERT_EQ(pixels.size(), size_t(W) * H);
+        ASSERT_EQ(pixels.size(), size_t(width) * height);
     }
     // The frame without the craft, then with it.
     Frames Draw()
@@ -227,6 +233,11 @@ protected:
         return f;
     }
 
+    // The renderer a test draws with (a subclass may record what it is asked).
+    virtual std::unique_ptr<D3DDisplayDevice> MakeDevice() { return std::make_unique<D3DDisplayDevice>(0); }
+
+    // The window and back-buffer size; a test may set others before SetUp.
+    int width = W, height = H;
     std::filesystem::path saved_cwd;
     int saved_archive = 0, saved_w = 0, saved_h = 0;
     D3DDisplayDevice* saved_renderer = nullptr;

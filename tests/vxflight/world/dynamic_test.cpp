@@ -265,7 +265,7 @@ void expect_reset_values(const craft_slot& s)
     EXPECT_EQ(s.reported_health[1], 100);
     EXPECT_EQ(s.cloak_supply, 0);
     EXPECT_EQ(s.deck_hold_timer, 0);
-    for (uint8_t b : s.values_4764)
+    for (uint8_t b : s.cockpit_jitter)
         EXPECT_EQ(b, 0);
     const int32_t bins[5][5] = {{0, 0, 0, 256, 1000},
                                 {0, 0, 0, 256, 0},

@@ -731,10 +731,10 @@ TEST_F(Events, TheDebugLogTellsWhatIsAddedAndFired)
     debug_level = saved_level;
     obj(0)->call_sign = nullptr;
     EXPECT_EQ(log,
-              "Adding one-off event for 01/01/3000 01:00 at 01/01/3000 00:00,(ALPHA)\n"
-              "Adding Resupply event for 01/01/3000 01:00 at 01/01/3000 00:00,(ALPHA)\n"
+              "Adding one-off event for 01/01/3000 01:00 at 01/01/3000 00:00,(MUL/MIL ALPHA)\n"
+              "Adding Resupply event for 01/01/3000 01:00 at 01/01/3000 00:00,(MUL/MIL ALPHA)\n"
               "Firing Resupply event at 01/01/3000 00:00\n"
-              "resupply of ALPHA complete\n"
+              "resupply of MUL/MIL ALPHA complete\n"
               "Firing one-off event at 01/01/3000 00:00\n"
               "Signalling user event 3\n"
               "Events fired this frame 3\n"

@@ -120,6 +120,7 @@ protected:
         d->orientation.position = pos;
         d->snapshot = pos;
         d->integrity[1] = 100;
+        d->ident_progress = INT32_MAX;   // identified, as set-up leaves it
         region_add_object(&r, d, nullptr);
         return d;
     }

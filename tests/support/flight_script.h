@@ -1,0 +1,42 @@
+#pragma once
+// The shell script of the program tests that play the flight screen under an
+// X server: the game starts (instant action through the key script), the
+// script waits for the launch, finds and focuses the window, runs the given
+// steps and ends the game. In the steps, `shot NNN` takes the screenshot
+// SHOTS/PHOTONNN.PNG with Ctrl+G: both keys stay down until the picture is
+// there or half a second has passed (a quick press can reach a slow frame as
+// a plain G), and a press the window takes before it has the focus is lost,
+// so each is repeated until its picture is there.
+#include <string>
+
+namespace testenv {
+
+inline std::string flight_screen_script(const std::string& steps)
+{
+    return "\"$0\" -n -w1 -d2 & p=$!\n"
+           "i=0\n"
+           "while [ $i -lt 2400 ]; do\n"
+           "  grep -q 'Launch from station' zkdebug.log 2>/dev/null && break\n"
+           "  sleep 0.05; i=$((i+1))\n"
+           "done\n"
+           "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n"
+           "sleep 1\n"
+           "xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w\n"
+           "shot() {\n"
+           "  j=0\n"
+           "  while [ $j -lt 40 ] && [ ! -f SHOTS/PHOTO$1.PNG ]; do\n"
+           "    xdotool keydown --window $w ctrl+g\n"
+           "    i=0\n"
+           "    while [ $i -lt 10 ] && [ ! -f SHOTS/PHOTO$1.PNG ]; do sleep 0.05; i=$((i+1)); done\n"
+           "    xdotool keyup --window $w ctrl+g\n"
+           "    while [ $i -lt 40 ] && [ ! -f SHOTS/PHOTO$1.PNG ]; do sleep 0.05; i=$((i+1)); done\n"
+           "    j=$((j+1))\n"
+           "  done\n"
+           "}\n" +
+           steps +
+           "sleep 0.5\n"
+           "kill -TERM $p\n"
+           "wait $p\n";
+}
+
+}  // namespace testenv

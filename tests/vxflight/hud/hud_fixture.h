@@ -1,0 +1,172 @@
+#pragma once
+// The HUD tests' world: the small world of the region tests, definition
+// names, a player asset object with its demo crew, the player's craft slots,
+// and a renderer that records the text it is asked to draw. Language texts
+// are not loaded, so every looked-up text is its key.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/displaydevice.h"
+#include "player_assets/assetclass.h"
+#include "player_assets/crewmember.h"
+#include "player_assets/papi.h"
+#include "tests/support/testenv.h"
+#include "tests/vxflight/world/world_fixture.h"
+#include "vxflight/hud/cockpit.h"
+#include "vxflight/hud/hud.h"
+#include "vxflight/hud/info.h"
+#include "vxflight/menus/menu.h"
+#include "vxflight/people/people.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/view/drawworld.h"
+
+namespace hudtest {
+
+// A device without a back end that keeps the text it is given.
+class TextRecorder : public D3DDisplayDevice {
+public:
+    struct Text {
+        std::string text;
+        int x, y;
+        uint32_t colour, background;
+    };
+    void DrawTextString(const char* text, int x, int y, uint32_t colour, int, int, const gpu::Rect*,
+                        uint32_t background) override
+    {
+        drawn.push_back({text, x, y, colour, background});
+    }
+    int CreateFontByName(const char*, const FontDescription*) override { return 1; }
+    int GetTextWidth(const char*, int length) override { return 8 * length; }
+    // The last drawn text that begins with a prefix (a shadow comes before
+    // its text), null when none.
+    const Text* find(const std::string& prefix) const
+    {
+        for (auto t = drawn.rbegin(); t != drawn.rend(); ++t)
+            if (t->text.compare(0, prefix.size(), prefix) == 0) return &*t;
+        return nullptr;
+    }
+    std::vector<Text> drawn;
+};
+
+class HudFixture : public WorldFixture {
+protected:
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        for (int i = 0; i < DEF_COUNT; ++i) {
+            names[i] = "DEF" + std::to_string(i);
+            infos[i] = {nullptr, names[i].data(), 0};
+        }
+        saved_infos = object_def_info;
+        object_def_info = infos;
+        saved_papi = papi;
+        papi = papi_reset();
+        papi->player_name = "Ada Rook";
+        papi_new_game(papi, 33);
+        papi_craft_records_reset();
+        // The demo universe's classes, as start-up reads them.
+        std::string assets;
+        testenv::read_file(testenv::source_dir() + "/content/reslib1a/assets.ini.sealed", assets);
+        asset_class_table.Parse(assets.c_str());
+        asset_class_table.ResolveAll();
+        saved_renderer = g_renderer;
+        g_renderer = &recorder;
+        saved_w = screen_width;
+        saved_h = screen_height;
+        screen_width = 640;
+        screen_height = 480;
+        saved_log = DebugLog;
+        DebugLog = nullptr;
+        for (int i : {SLOT_COMMAND_CRAFT, 1, 3, 16, 17, 33, SLOT_ON_FOOT}) {
+            saved_slots.push_back({i, craft_slots[i]});
+            craft_slot& s = craft_slots[i];
+            s.model = nullptr;
+            s.flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+            s.slot_index = static_cast<int16_t>(i);
+            s.region_ptr = &space;
+            s.def = &defs[DEF_CRAFT];
+            s.def_index = DEF_CRAFT;
+            s.call_sign = nullptr;
+            s.crew_index = -1;
+            s.ident_progress = INT32_MAX;
+            for (uint8_t& k : s.kind_flags) k = 0;
+        }
+        craft_slots[SLOT_COMMAND_CRAFT].kind_flags[KIND_FLAG_COMMAND_CRAFT] = 1;
+        craft_slots[SLOT_COMMAND_CRAFT].launch_state = LAUNCH_IN_WORLD;
+        craft_slots[SLOT_ON_FOOT].kind_flags[KIND_FLAG_ON_FOOT] = 1;
+        player_object = &craft_slots[SLOT_COMMAND_CRAFT];
+        view_state = 0;
+        camera_mode = 1;
+        watched_object = nullptr;
+        viewed_region = nullptr;
+        hud_hidden = false;
+        zoom_factor = 1.0f;
+        zoom_sound_timer = 0;
+    }
+
+    void TearDown() override
+    {
+        for (auto& [i, s] : saved_slots) {
+            craft_slots[i] = s;
+            s.model = nullptr;   // the slot keeps it
+        }
+        saved_slots.clear();
+        watched_object = nullptr;
+        viewed_region = nullptr;
+        view_state = -1;
+        zoom_factor = 1.0f;
+        DebugLog = saved_log;
+        screen_width = saved_w;
+        screen_height = saved_h;
+        g_renderer = saved_renderer;
+        papi_destroy(papi);
+        delete papi;
+        papi = saved_papi;
+        papi_craft_records_reset();
+        asset_class_table.Clear();
+        object_def_info = saved_infos;
+        WorldFixture::TearDown();
+    }
+
+    // A crew member at a place with an assignment, in a crew slot.
+    CrewMember* crew(int slot, int16_t location, int16_t assignment, int kind = 0, int health = 100)
+    {
+        delete papi->crew[slot];
+        CrewMember* m = new CrewMember;
+        m->location_id = location;
+        m->assignment = assignment;
+        m->unit_kind = kind;
+        m->health = health;
+        m->name = "Crew " + std::to_string(slot);
+        papi->crew[slot] = m;
+        return m;
+    }
+
+    // Empties every crew slot.
+    void no_crew()
+    {
+        for (CrewMember*& m : papi->crew) {
+            delete m;
+            m = nullptr;
+        }
+    }
+
+    TextRecorder recorder;
+    std::string names[DEF_COUNT];
+    object_def_info_rec infos[DEF_COUNT] = {};
+
+private:
+    object_def_info_rec* saved_infos = nullptr;
+    PlayerAssets* saved_papi = nullptr;
+    D3DDisplayDevice* saved_renderer = nullptr;
+    int saved_w = 0, saved_h = 0;
+    FILE* saved_log = nullptr;
+    std::vector<std::pair<int, craft_slot>> saved_slots;
+};
+
+}  // namespace hudtest
