@@ -27,6 +27,7 @@
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/event.h"
 #include "vxflight/world/group.h"
+#include "vxflight/dynamics/transition.h"
 #include "vxflight/shell/keymap.h"
 #include "vxflight/scripts/loadsave.h"
 #include "vxflight/shell/mainloop.h"
@@ -118,18 +119,18 @@ TEST_F(DemoWorld, NewScenarioPutsTheCommandShipIntoEarthzAtASite)
     EXPECT_EQ(cc.race, 1);
     EXPECT_EQ(cc.caste, 2);
 
-    // At one of the region's sites: the offset from a site is along x by the
-    // site's distance band (no site has a scene object yet).
-    bool at_site = false;
-    for (int i = 0; i < cc.region_ptr->site_count; ++i) {
-        const region_site& s = cc.region_ptr->sites[i];
-        const double d = cc.position.x - s.position.x;
-        const double low = s.type >= 1 && s.type <= 3 ? 400000.0 : 15000.0;
-        const double high = s.type >= 1 && s.type <= 3 ? 600000.0 : 30000.0;
-        if (d >= low && d < high + cc.radius && cc.position.y >= s.position.y && cc.position.y <= s.position.y + d / 2)
-            at_site = true;
-    }
-    EXPECT_TRUE(at_site) << cc.position.x << " " << cc.position.y << " " << cc.position.z;
+    // Beside the start station, the mission's "FLEETCOMHQ": twice four station
+    // radii out and to the side. Its start instruction has not placed the
+    // station yet, so it stands at the origin and "out" is the x axis.
+    const dynamic* hq = nullptr;
+    for (object_header* h = cc.region_ptr->objects; h; h = h->next)
+        if (h != &cc && (h->flags & OBJFLAG_DYNAMIC) && static_cast<dynamic*>(h)->script_id == 2048)
+            hq = static_cast<dynamic*>(h);
+    ASSERT_NE(hq, nullptr);
+    EXPECT_STREQ(hq->call_sign, "FLEETCOMHQ");
+    EXPECT_DOUBLE_EQ(cc.position.x - hq->position.x, 8.0 * hq->radius);
+    EXPECT_DOUBLE_EQ(cc.position.y - hq->position.y, 8.0 * hq->radius);
+    EXPECT_DOUBLE_EQ(cc.position.z - hq->position.z, 0.0);
 
     const std::vector<std::string> lines = log_lines();
     const std::vector<std::string> order = {"Entering restart() @ 'EARTHZ'", "Freeing heap", "Flushing regions",
@@ -279,6 +280,14 @@ TEST_F(DemoWorld, TheCommandShipFliesOnItsControls)
     restart();
     craft_slot& cc = craft_slots[SLOT_COMMAND_CRAFT];
     ASSERT_EQ(player_object, &cc);
+    // The mission's objects wait at the origin for their start instructions,
+    // and the ship beside them; fly from a site, clear of them and of the
+    // planet, as the start placement does without a station.
+    {
+        vec3d point, aim;
+        dynamic_place_at_site(&cc, cc.region_ptr, -1, &point, &aim);
+        dynamic_place_facing(&cc, &point, &aim);
+    }
     papi->values[3] = 10;   // engine power for the command craft
     papi->items[71] = 100;  // fuel
     cc.reactor_running = 1;
