@@ -30,6 +30,7 @@
 #include "vxflight/dynamics/transition.h"
 #include "vxflight/shell/keymap.h"
 #include "vxflight/scripts/loadsave.h"
+#include "vxflight/scripts/scripts.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/world/region.h"
@@ -321,6 +322,103 @@ TEST_F(DemoWorld, TheCommandShipFliesOnItsControls)
     key_state_note(SDL_SCANCODE_UP, false);
     mat3f_column(&cc.orientation.rotation, &nose, 0);
     EXPECT_LT(nose.z, z_before);
+}
+
+}  // namespace
+
+namespace {
+
+struct DemoObject {
+    const char* region;
+    int id;
+    const char* name;   // null: none
+    const char* model;
+    int race, caste;
+    int shield_percent;
+};
+
+// The objects of the demo missions, region by region in list order.
+const DemoObject demo_objects[] = {
+    {"EARTHZ", 2048, "FLEETCOMHQ", "station_hq.3d", 1, 2, 100},
+    {"EARTHZ", 2049, "BLUE 1", "demo_fighter.3d", 1, 2, 100},
+    {"EARTHZ", 2050, "BLUE 2", "demo_fighter.3d", 1, 2, 100},
+    {"EARTHZ", 2051, "HAULER", "freighter.3d", 1, 13, 80},
+    {"EARTHZ", 2052, "RAIDER 1", "raider_fighter.3d", 10, 7, 100},
+    {"EARTHZ", 2053, "RAIDER 2", "raider_fighter.3d", 10, 7, 100},
+    {"EARTHZ", 2054, nullptr, "MINE_CRAB.3D", 10, 7, 100},
+    {"EARTHZ", 2055, nullptr, "MINE_CRAB.3D", 10, 7, 100},
+    {"EARTHZ", 2056, nullptr, "MINE_CRAB.3D", 10, 7, 100},
+    {"EARTHZ", 2057, nullptr, "MINE_CRAB.3D", 10, 7, 100},
+    {"EARTHZ", 2058, nullptr, "MINE_CRAB.3D", 10, 7, 100},
+    {"VEGAZ", 2060, "RAIDER NEST", "raider_base.3d", 10, 7, 100},
+    {"VEGAZ", 2061, "RAIDER 3", "raider_fighter.3d", 10, 7, 100},
+    {"VEGAZ", 2062, "RAIDER 4", "raider_fighter.3d", 10, 7, 100},
+    {"VEGAZ", 2063, "RAIDER 5", "raider_fighter.3d", 10, 7, 100},
+    {"VEGAZ", 2064, nullptr, "MINE_CRAB.3D", 10, 7, 100},
+    {"SIRIUSZ", 2070, "SIRIUS OUTPOST", "station_trade.3d", 1, 2, 100},
+};
+
+// The mission objects of a region (those with a script id), in list order.
+std::vector<dynamic*> mission_objects_of(const char* key)
+{
+    std::vector<dynamic*> out;
+    region* r = region_find(key);
+    for (object_header* h = r ? r->objects : nullptr; h; h = h->next)
+        if ((h->flags & OBJFLAG_DYNAMIC) && static_cast<dynamic*>(h)->script_id) out.push_back(static_cast<dynamic*>(h));
+    return out;
+}
+
+void expect_demo_objects()
+{
+    for (const char* key : {"EARTHZ", "VEGAZ", "SIRIUSZ"}) {
+        const std::vector<dynamic*> made = mission_objects_of(key);
+        size_t k = 0;
+        for (const DemoObject& o : demo_objects) {
+            if (std::strcmp(o.region, key) != 0) continue;
+            ASSERT_LT(k, made.size()) << key << " lacks " << o.id;
+            const dynamic* d = made[k++];
+            EXPECT_EQ(d->script_id, o.id);
+            EXPECT_EQ(d->fixed_id, 0);
+            if (o.name) EXPECT_STREQ(d->call_sign, o.name) << o.id;
+            else EXPECT_EQ(d->call_sign, nullptr) << o.id;
+            EXPECT_STREQ(objdef_model_file(d->def_index), o.model) << o.id;
+            EXPECT_EQ(d->race, o.race) << o.id;
+            EXPECT_EQ(d->caste, o.caste) << o.id;
+            EXPECT_EQ(d->shields, d->shields_max * o.shield_percent / 100) << o.id;
+            EXPECT_EQ(d->hull, d->hull_max) << o.id;
+            EXPECT_GT(d->hull, 0) << o.id;
+            ASSERT_NE(d->script, nullptr);
+            EXPECT_EQ(static_cast<const uint8_t*>(d->script)[d->script_value_707], 0xDD);
+        }
+        EXPECT_EQ(k, made.size()) << key << " holds more mission objects";
+    }
+    EXPECT_TRUE(mission_objects_of("nulspace").empty());
+    EXPECT_TRUE(mission_objects_of("EARTH").empty());
+}
+
+// Instant action's mission fills the three star systems with the demo
+// universe's objects; a second restart makes each of them once again.
+TEST_F(DemoWorld, InstantActionFillsTheRegionsFromItsMission)
+{
+    papi->scenario_file = "IA0001";
+    restart();
+    expect_demo_objects();
+    const region* earthz = region_find("EARTHZ");
+    EXPECT_EQ(earthz->object_count, int16_t(mission_objects_of("EARTHZ").size() + 1)) << "and the command ship";
+    EXPECT_STREQ(script_string(1), "Fleet Command is under attack!");
+    EXPECT_STREQ(script_string(9), "Instant action");
+    // The mission's timed user event waits on the minute queue.
+    bool cyclic = false;
+    for (game_event* e = event_queue_head(EVENT_QUEUE_MINUTE); e; e = e->next)
+        cyclic |= e->type == EVENT_CYCLIC && e->number == 1 && e->parameter == 10;
+    EXPECT_TRUE(cyclic);
+    restart();
+    expect_demo_objects();
+    EXPECT_STREQ(script_string(9), "Instant action");
+    papi->scenario_file = "cmdr_R0000";
+    restart();
+    expect_demo_objects();
+    EXPECT_STREQ(script_string(9), "Roam");
 }
 
 }  // namespace
