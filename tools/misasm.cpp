@@ -22,8 +22,8 @@
 //   string ID "TEXT"               entry ID (1 and up; entry 0 is never read)
 //   region KEY {                   the object list of a region
 //       object SCRIPT_ID {         one record; fields in any order:
-//           def MODEL              definition by model file name, or #INDEX
-//           class NAME             class by name, #NUMBER, or none (default)
+//           def MODEL              definition by model file name, or @INDEX
+//           class NAME             class by name, @NUMBER, or none (default)
 //           texts A PORTRAIT NAME B C
 //           shields P   hull P   systems S0 S1 S2 S3   cloaked N
 //           race R   caste C   reserved N
@@ -89,7 +89,7 @@ std::map<int, OpInfo> action_table()
         {16, {"navigate_on_planet", "hhhffihb"}}, {17, {"dock", "hi"}}, {18, {"hyperjump", "h"}},
         {47, {"add_store", "hn[hh]"}}, {48, {"del_store", "hn[hh]"}}, {49, {"move_store", "hhn[hh]"}},
         {50, {"move_all_store", "hh"}}, {51, {"jettison_store", "h"}}, {52, {"resupply", "ihhb"}},
-        {54, {"alliance", "hhb"}}, {55, {"activate", "h"}}, {56, {"autogen", "bh"}}, {57, {"deactivate", "h"}},
+        {54, {"alliance", "hhbx"}}, {55, {"activate", "h"}}, {56, {"autogen", "bh"}}, {57, {"deactivate", "h"}},
         {58, {"say", "bhh"}}, {59, {"broadcast", "bhh"}}, {60, {"create", "xxxxxxxxxxnxxxxxxxx[h]"}},
         {61, {"destroy", "hib"}}, {62, {"flee", ""}}, {63, {"launch", "hhhBhhhh"}},
         {64, {"patrolz", "hxxxxn[h]"}}, {65, {"invincible", "bh"}}, {66, {"ignore", "bh"}},
@@ -459,7 +459,7 @@ private:
             const std::string& k = f.text;
             if (k == "def") {
                 const Token& d = next();
-                const int index = d.text.size() > 1 && d.text[0] == '#' ? std::atoi(d.text.c_str() + 1)
+                const int index = d.text.size() > 1 && d.text[0] == '@' ? std::atoi(d.text.c_str() + 1)
                                                                          : objdef_find_model(d.text.c_str());
                 if (index < 0 || index >= object_def_count) return fail_at(d, "no definition '" + d.text + "'");
                 rec->def_index = uint16_t(index);
@@ -468,7 +468,7 @@ private:
                 const Token& c = next();
                 if (c.text == "none") {
                     rec->class_number = 0;
-                } else if (c.text.size() > 1 && c.text[0] == '#') {
+                } else if (c.text.size() > 1 && c.text[0] == '@') {
                     rec->class_number = std::atoi(c.text.c_str() + 1);
                 } else {
                     const object_class* cls = object_class_match(c.text.c_str());
@@ -960,7 +960,7 @@ void disassemble_script(std::ostream& os, const uint8_t* code, size_t length, co
 std::string def_name(int index)
 {
     const char* model = objdef_model_file(index);
-    return model && *model && objdef_find_model(model) == index ? std::string(model) : "#" + std::to_string(index);
+    return model && *model && objdef_find_model(model) == index ? std::string(model) : "@" + std::to_string(index);
 }
 
 bool disassemble(const std::string& mis_path, const std::string& dat_path, std::ostream& os)
@@ -997,7 +997,7 @@ bool disassemble(const std::string& mis_path, const std::string& dat_path, std::
             if (rec.class_number > 0)
                 os << "        class "
                    << (object_class_table[rec.class_number - 1].name ? object_class_table[rec.class_number - 1].name
-                                                                     : "#" + std::to_string(rec.class_number))
+                                                                     : "@" + std::to_string(rec.class_number))
                    << "\n";
             os << "        texts " << quote_text(rec.text_a) << " " << quote_text(rec.portrait) << " "
                << quote_text(rec.display_name) << " " << quote_text(rec.text_b) << " " << quote_text(rec.text_c) << "\n";
