@@ -68,3 +68,7 @@ text animlist files.ini '; a file list\n7\na Walk\r\nb Run\r\n'
 text animlist container.ini '[pack]\na Walk\nb Run\n;c Swim\n[other]\n'
 seed anim $(find "$data/res" -iname '*.3d' -size -64k -exec sh -c 'head -c 4 "$1" | grep -q ANIM' _ {} \; -print)
 seed 3dm $(find "$data/res" -iname '*.3dm' -size -256k)
+# The demo missions: their mission files (also as script carriers) and string tables.
+seed mission "$data"/res/reslib1a/*.MIS
+seed script "$data"/res/reslib1a/*.MIS
+seed strings "$data"/res/reslib1a/*.DAT

@@ -18,6 +18,7 @@ const FuzzTargetInfo fuzz_targets[] = {
     {"texturedb", fuzz_texturedb},
     {"animlist", fuzz_animlist},   {"anim", fuzz_anim},         {"3dm", fuzz_3dm},
     {"skybox", fuzz_skybox},
+    {"mission", fuzz_mission},     {"strings", fuzz_strings},   {"script", fuzz_script},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 
