@@ -590,4 +590,24 @@ TEST_F(MissionLoad, TheAcmTableAndTheStringTable)
     EXPECT_STREQ(script_string(3), "third") << "the first request after a free loads it again";
 }
 
+// A damaged or missing file ends the game with the key's text, the file and
+// the reason, before any object is made.
+TEST_F(MissionLoad, ADamagedOrMissingFileEndsTheGameWithItsKey)
+{
+    MissionImageSpec spec;
+    MissionRecordSpec good = record(2048);
+    MissionRecordSpec bad = record(2049);
+    bad.def = DEF_COUNT;
+    spec.regions = {{1, {good, bad}}};
+    open(spec.build());
+    EXPECT_EXIT(mission_objects_load(&table[1]), ::testing::ExitedWithCode(1),
+                "SCRIPT_BAD_MISSION TESTMIS.MIS: object 2049 at 61: definition 10 is not in the table");
+    EXPECT_EQ(table[1].objects, nullptr);
+    papi->scenario_file = "NOSUCH";
+    EXPECT_EXIT(mission_objects_load(&table[1]), ::testing::ExitedWithCode(1), "SCRIPT_BAD_MISSION NOSUCH.MIS");
+    EXPECT_EXIT(acm_load(), ::testing::ExitedWithCode(1), "SCRIPT_BAD_ACM NOSUCH.MIS");
+    EXPECT_EXIT(mission_nodes_load(), ::testing::ExitedWithCode(1), "SCRIPT_BAD_ACM NOSUCH.MIS");
+    EXPECT_EXIT(script_string(1), ::testing::ExitedWithCode(1), "SCRIPT_BAD_ACM NOSUCH.DAT");
+}
+
 }  // namespace
