@@ -98,7 +98,9 @@ bool read_record(ByteReader& in, MissionObjectRecord* rec, std::string* error)
     if (rec->class_number > object_class_count)
         return fail(error, strf("object %d at %zu: class %d is not in the table (%d)", int(rec->script_id),
                                 rec->offset, int(rec->class_number), object_class_count));
-    if (rec->class_number <= 0 && !def_has_class(rec->def_index))
+    // The object's set-up looks the definition's class up even when the
+    // record names another class.
+    if (!def_has_class(rec->def_index))
         return fail(error, strf("object %d at %zu: definition %d has no class", int(rec->script_id), rec->offset,
                                 int(rec->def_index)));
     std::string why;

@@ -181,6 +181,12 @@ TEST_F(MissionParse, DamagedFilesAreRefusedWithTheirReason)
         r.def = DEF_CRAFT;
         r.class_number = DEF_COUNT + 1;
         cases.push_back({"a class outside the table", objects({r}), "class 11 is not in the table"});
+        // No class stands for DEF_FLYER here: the object's set-up would end
+        // the program, whatever class the record names.
+        classes[DEF_FLYER].def_index = 0;
+        r.def = DEF_FLYER;
+        r.class_number = 1;
+        cases.push_back({"a definition without a class", objects({r}), "definition 9 has no class"});
     }
     {
         MissionRecordSpec r = record(2049);
