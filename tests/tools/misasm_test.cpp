@@ -227,4 +227,18 @@ TEST_F(Misasm, BadSourcesAreRefusedWithFileAndLine)
     EXPECT_EQ(testenv::run_process({tool(), "--tables", dir / "none", "--mis", "x", "y"}, dir.path()).exit_code, 1);
 }
 
+// The demo missions as built go back to source and to the same files.
+TEST_F(Misasm, TheDemoMissionsDisassembleToTheSameFiles)
+{
+    for (const std::string name : {"IA0001", "cmdr_R0000"}) {
+        const std::string mis = tables() + "/" + name + ".MIS", dat = tables() + "/" + name + ".DAT";
+        testenv::ProcessResult d = testenv::run_process({tool(), "--tables", tables(), "-d", mis, dat}, dir.path());
+        ASSERT_EQ(d.exit_code, 0) << d.err;
+        EXPECT_NE(d.out.find("\"FLEETCOMHQ\""), std::string::npos);
+        ASSERT_EQ(assemble(name, d.out).exit_code, 0);
+        EXPECT_EQ(slurp(dir / (name + ".MIS")), slurp(mis)) << name;
+        EXPECT_EQ(slurp(dir / (name + ".DAT")), slurp(dat)) << name;
+    }
+}
+
 }  // namespace
