@@ -18,6 +18,7 @@
 
 #include "engine/math/bytes.h"
 #include "player_assets/papi.h"
+#include "tests/support/testenv.h"
 #include "tests/vxflight/world/world_fixture.h"
 #include "vxflight/scripts/mission_file.h"
 #include "vxflight/scripts/script_code.h"
@@ -271,20 +272,7 @@ protected:
     }
 
     // The debug-log lines written so far (the log is left at its end).
-    std::vector<std::string> log_lines()
-    {
-        std::fflush(log);
-        std::rewind(log);
-        std::vector<std::string> lines;
-        char line[512];
-        while (std::fgets(line, sizeof line, log)) {
-            std::string text = line;
-            if (!text.empty() && text.back() == '\n') text.pop_back();
-            lines.push_back(text);
-        }
-        std::fseek(log, 0, SEEK_END);
-        return lines;
-    }
+    std::vector<std::string> log_lines() { return testenv::log_file_lines(log); }
     // The lines that name actions, in order ("Script action for ...:name").
     std::vector<std::string> actions_run()
     {

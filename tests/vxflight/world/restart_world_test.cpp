@@ -68,20 +68,7 @@ protected:
         demo_archive::close(cwd_, saved_papi_);
     }
     // The lines written to the debug log so far.
-    std::vector<std::string> log_lines()
-    {
-        std::fflush(log_);
-        std::rewind(log_);
-        std::vector<std::string> lines;
-        char line[512];
-        while (std::fgets(line, sizeof line, log_)) {
-            std::string text = line;
-            if (!text.empty() && text.back() == '\n') text.pop_back();
-            lines.push_back(text);
-        }
-        std::fseek(log_, 0, SEEK_END);
-        return lines;
-    }
+    std::vector<std::string> log_lines() { return testenv::log_file_lines(log_); }
     static bool has(const std::vector<std::string>& lines, const std::string& line)
     {
         for (const std::string& l : lines)
