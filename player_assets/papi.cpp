@@ -56,6 +56,9 @@ void papi_new_game(PlayerAssets* p, int n)
     p->current_craft_number = 0;
     p->hull_integrity = 100;
     papi_crew_demo_fill(p);
+    // The scenario a new career of the commander plays.
+    p->career = 0;
+    p->scenario_file = "cmdr_R0000";
 }
 
 int32_t papi_game_minutes(const PlayerAssets* p)

@@ -99,6 +99,12 @@ struct PlayerAssets {
     std::vector<PapiMessage> messages;
     PapiTimeRecords time_records;
     AssetClass* asset_class_cache = nullptr;   // papi_asset_class, found on first use
+    // The mission scripts' view of the player record: the mission name (the
+    // "%s" of "%s.MIS" and "%s.DAT", the "ScenarioFile" text), the career
+    // (0 commander) and the experience points.
+    std::string scenario_file;
+    int16_t career = 0;
+    int32_t experience = 0;
 
     // The object owns its crew members.
     PlayerAssets() = default;
@@ -122,7 +128,8 @@ int papi_load_profile(PlayerAssets* p);
 // profile slot, and the start of the demo universe: the craft of the ship
 // model ("icmk2.3d" when none is set), class "NONE", region "EARTHZ",
 // station "FLEETCOMHQ", race 1, caste 2, rank 0, the player's name as the
-// pilot name ("John Doe" when none is set).
+// pilot name ("John Doe" when none is set), career 0 with its scenario
+// "cmdr_R0000".
 void papi_new_game(PlayerAssets* p, int n);
 // Copies the player record into the player's settings.
 void papi_store_player_settings(PlayerAssets* p);

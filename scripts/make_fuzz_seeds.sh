@@ -72,3 +72,7 @@ seed 3dm $(find "$data/res" -iname '*.3dm' -size -256k)
 seed assets "$fixtures"/../../content/reslib1a/assets.ini.sealed
 text assets unbalanced.ini 'CLASS { ASSET { a, b, C, m, 0}\nCLASS { CREW { Cook, 1, 1}\n} }}'
 text assets crafts.ini 'CLASS { ASSET { fighter, r, F, f.3d}\nCRAFTS { fighter, r, f.3d, 0, 99}\nCRAFTS { gv, x, y, 0, 1} }\nCLASS { LOADOUT { }\nPOWERPLANT { engine'
+# The demo missions: their mission files (also as script carriers) and string tables.
+seed mission "$data"/res/reslib1a/*.MIS
+seed script "$data"/res/reslib1a/*.MIS
+seed strings "$data"/res/reslib1a/*.DAT

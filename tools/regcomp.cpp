@@ -39,6 +39,7 @@
 #include <string>
 #include <vector>
 
+#include "tools/tool_io.h"
 #include "vxflight/world/bytes.h"
 
 namespace {
@@ -423,28 +424,7 @@ bool build(const std::vector<Region>& regions, ByteWriter& w)
 
 bool write_file(const std::string& path, const std::vector<uint8_t>& bytes)
 {
-    const std::string tmp = path + ".new";
-    {
-        std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-        if (!out) {
-            error_text = tmp + ": cannot create";
-            return false;
-        }
-        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-        out.flush();
-        if (!out) {
-            error_text = tmp + ": write failed";
-            return false;
-        }
-    }
-    std::error_code ec;
-    std::filesystem::rename(tmp, path, ec);
-    if (ec) {
-        error_text = path + ": " + ec.message();
-        std::filesystem::remove(tmp, ec);
-        return false;
-    }
-    return true;
+    return tool_write_file(path, bytes, &error_text);
 }
 
 }  // namespace

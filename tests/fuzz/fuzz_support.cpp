@@ -19,6 +19,7 @@ const FuzzTargetInfo fuzz_targets[] = {
     {"animlist", fuzz_animlist},   {"anim", fuzz_anim},         {"3dm", fuzz_3dm},
     {"skybox", fuzz_skybox},
     {"assets", fuzz_assets},
+    {"mission", fuzz_mission},     {"strings", fuzz_strings},   {"script", fuzz_script},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

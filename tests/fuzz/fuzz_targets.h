@@ -51,3 +51,9 @@ int fuzz_anim(const uint8_t* data, size_t size);
 int fuzz_3dm(const uint8_t* data, size_t size);
 int fuzz_skybox(const uint8_t* data, size_t size);
 int fuzz_assets(const uint8_t* data, size_t size);
+
+// The mission files: the mission file's sections, the string table, and the
+// scripts checked and run block by block (fuzz_mission.cpp).
+int fuzz_mission(const uint8_t* data, size_t size);
+int fuzz_strings(const uint8_t* data, size_t size);
+int fuzz_script(const uint8_t* data, size_t size);

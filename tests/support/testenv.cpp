@@ -194,4 +194,20 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
     return result;
 }
 
+std::vector<std::string> log_file_lines(std::FILE* log)
+{
+    std::vector<std::string> lines;
+    if (!log) return lines;
+    std::fflush(log);
+    std::rewind(log);
+    char line[512];
+    while (std::fgets(line, sizeof line, log)) {
+        std::string text = line;
+        if (!text.empty() && text.back() == '\n') text.pop_back();
+        lines.push_back(text);
+    }
+    std::fseek(log, 0, SEEK_END);
+    return lines;
+}
+
 }  // namespace testenv

@@ -2,6 +2,7 @@
 // Helpers shared by the test programs: paths of the build, temporary
 // folders, files and child processes.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -49,5 +50,9 @@ struct ProcessResult {
 // kills a hung child after `guard_seconds`; it only catches hangs.
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& cwd,
                           const std::vector<std::string>& extra_env = {}, int guard_seconds = 120);
+
+// The lines written to an open log file so far, without their line ends; the
+// file is left at its end for further writing.
+std::vector<std::string> log_file_lines(std::FILE* log);
 
 }  // namespace testenv

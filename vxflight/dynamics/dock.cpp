@@ -4,3 +4,8 @@ bool dynamic_can_transfer(const dynamic*, const dynamic*)
 {
     return false;
 }
+
+int dynamic_item_count(const dynamic*, int)
+{
+    return 0;
+}

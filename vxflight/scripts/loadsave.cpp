@@ -1,6 +1,7 @@
 #include "vxflight/scripts/loadsave.h"
 
 #include "player_assets/papi.h"
+#include "vxflight/scripts/scripts.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/vxmain.h"
 
@@ -8,6 +9,8 @@ void save_game() {}
 
 int load_game()
 {
+    // Every attempt at the saved world starts from a clear flag table.
+    script_id_flags_clear();
     if (!papi) return 0;
     world_profile = settings_player_profile();
     return 0;

@@ -4,8 +4,6 @@ int32_t script_end_request = 0;
 
 void acm_tick() {}
 
-void script_strings_free() {}
-
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/group.h"
 
@@ -16,19 +14,11 @@ model_group* scene_file_load(const char* file_name, region*)
     return group_load(file_name);
 }
 
-void mission_objects_load(region*) {}
-
 void script_object_start(region*, dynamic*) {}
 
 void script_signal_user_event(int) {}
 
 void script_arm_detection(dynamic*, int) {}
-
-void acm_load() {}
-
-void acm_free() {}
-
-void mission_nodes_load() {}
 
 void script_stream_close() {}
 
@@ -41,8 +31,6 @@ void script_signal_arrival(dynamic*) {}
 void script_step_navigation(dynamic*) {}
 
 int32_t script_time_offset = 0;
-
-void script_id_flag_clear(uint32_t, int) {}
 
 void script_signal_detection(dynamic*) {}
 

@@ -1,16 +1,106 @@
 #pragma once
-// Mission scripts: the active combat mission schedule, the end request and
-// the mission string table.
+// Mission scripts: loading the current mission's objects, nodes, timed
+// events, ACM table and string table (scripts_load.cpp, parsers in
+// mission_file.h), the interpreter with its conditions, object selectors and
+// the per-script-id flag table (scripts_run.cpp), the byte code itself
+// (script_code.h), the signals and the active combat mission schedule.
 
 #include <cstdint>
+#include <string>
+
+struct AcmRecord;
+struct object_header;
+struct region;
+struct dynamic;
 
 // Advances the active combat mission schedule once per loop pass.
 void acm_tick();
 // The end request of the mission script system (4 = the script ends the
 // career, reason "R"); 0 none.
 extern int32_t script_end_request;
-// Frees the mission string table and resets its count.
+// --- the mission files -------------------------------------------------------
+// The file name of the current mission with that extension ("MIS", "DAT"):
+// the mission name of the player asset object.
+std::string mission_file_name(const char* extension);
+// The string table "%s.DAT": loaded on the first request after it was
+// freed; a missing or damaged file is fatal.
+void script_strings_load();
 void script_strings_free();
+// The number of entries of the loaded table (0 while not loaded).
+int script_string_count();
+// The text of a mission string; "" for an id outside the table, entry 0 and
+// entries without text. Never null.
+const char* script_string(int id);
+// True when an object of the region's object list has that id (script id,
+// else fixed id).
+bool region_has_object_id(const region* r, int id);
+// Frees every region's node table and every site's debris field.
+void mission_nodes_free();
+
+// --- the ACM schedule's state (records of the mission file) ---------------------
+extern AcmRecord* acm_table;
+extern int acm_count;
+extern AcmRecord* acm_current;     // null before the first tick
+extern int32_t acm_due_minute;
+extern int32_t acm_state;          // 0 not started, 1-3 phases, 4 finished
+// The current gear profile of the career actions, -1 none.
+extern int32_t script_gear_profile;
+
+// --- the interpreter (scripts_run.cpp) ------------------------------------------
+// The bytes of an object's script: [begin, end), end one past the end byte;
+// null for an object without a script.
+const uint8_t* script_begin(const dynamic* obj);
+const uint8_t* script_end(const dynamic* obj);
+// Runs one event block of self's script.
+void script_run(dynamic* self, const uint8_t* block);
+// The instruction after pos; a skip instruction continues L bytes after it.
+// Null at the end of the walk.
+const uint8_t* script_next_instruction(const dynamic* self, const uint8_t* pos);
+// The next event block after pos (a block or a group header) among the
+// active groups; null at the end of the event area.
+const uint8_t* script_next_block(const dynamic* self, const uint8_t* pos);
+// The first group header found by walking from the script start (null when
+// the script has none), and the first block of the active groups.
+const uint8_t* script_first_group(const dynamic* self);
+const uint8_t* script_first_block(const dynamic* self);
+// Evaluates condition `cond` of a conditional prefix (its bytes at prefix,
+// a and b its operands); conditions above 35 are false.
+bool script_condition(dynamic* self, int cond, int a, int b, const uint8_t* prefix);
+// Object selectors: the object a 16-bit selector names, seen from self.
+object_header* script_find_object(dynamic* self, int selector);
+dynamic* script_find_full_object(dynamic* self, int selector);
+bool selector_matches(const dynamic* self, const object_header* obj, int selector);
+// Runs of more instructions than this end with a "SCRIPT ERROR" line.
+constexpr int SCRIPT_RUN_BUDGET = 4096;
+
+// The per-script-id flag table, ids 2048..4095; other ids read 0 and are
+// not written.
+constexpr int SCRIPT_FIRST_ID = 2048;
+constexpr int SCRIPT_ID_COUNT = 2048;
+extern uint32_t script_id_flags[SCRIPT_ID_COUNT];
+enum : uint32_t {
+    SCRIPT_FLAG_ARRIVED = 0x1,
+    SCRIPT_FLAG_KILLED = 0x2,
+    SCRIPT_FLAG_SOS = 0x4,
+    SCRIPT_FLAG_DISABLED = 0x8,
+    SCRIPT_FLAG_UNUSED = 0x10,
+    SCRIPT_FLAG_DOCKED = 0x20,
+    SCRIPT_FLAG_USER1 = 0x40,   // flag1 … flag9: 0x40 << (n - 1)
+    SCRIPT_FLAG_CONTACT = 0x8000,
+    SCRIPT_FLAG_MAP_LEFT = 0x10000,
+};
+void script_id_flag_set(uint32_t bits, int id);
+void script_id_flag_clear(uint32_t bits, int id);
+uint32_t script_id_flag_test(uint32_t bits, int id);
+void script_flag_set_by_selector(uint32_t bits, dynamic* self, int selector);
+void script_flag_clear_by_selector(uint32_t bits, dynamic* self, int selector);
+uint32_t script_flag_test_by_selector(uint32_t bits, dynamic* self, int selector);
+// Clears the whole table (before a saved world is tried).
+void script_id_flags_clear();
+// Carries out one action instruction of a run (whole, before end); false
+// when the run ends with it. For now: the return action ends the run and
+// every other action does nothing.
+bool script_action(dynamic* self, const uint8_t* pos, const uint8_t* end);
 
 struct region;
 struct dynamic;
@@ -20,8 +110,9 @@ struct model_group;
 // For now: an empty scene group of that name (no objects), added to the
 // group cache; the sites stay without objects.
 model_group* scene_file_load(const char* file_name, region* r);
-// Adds the mission's objects of a region to its object list. For now:
-// nothing.
+// Adds the mission's objects of a region to its object list (none when its
+// header word is 0; an id the region already holds is skipped). A missing or
+// damaged mission file is fatal.
 void mission_objects_load(region* r);
 // Starts the script of an object of a region. For now: nothing.
 void script_object_start(region* r, dynamic* obj);
@@ -34,8 +125,9 @@ void script_signal_user_event(int key);
 // nothing.
 void script_arm_detection(dynamic* obj, int offset);
 
-// The mission's ACM schedule and its waypoint nodes and debris fields. For
-// now: nothing is loaded (no mission file yet), and freeing has nothing to do.
+// The mission's ACM table (acm_load resets the schedule first; a missing or
+// damaged file is fatal), and the node tables, debris fields and timed user
+// events of the mission file.
 void acm_load();
 void acm_free();
 void mission_nodes_load();
@@ -52,10 +144,6 @@ void script_step_navigation(dynamic* obj);
 // scripts set one).
 extern int32_t script_time_offset;
 
-// Clears bits of the per-script-id flag table (the take-off clears
-// 0x10000, the landed flag a mission script sees). For now: nothing (the
-// table is not built).
-void script_id_flag_clear(uint32_t bits, int id);
 // Runs the detection blocks of the object's mission script. For now:
 // nothing.
 void script_signal_detection(dynamic* obj);

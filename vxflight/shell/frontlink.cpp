@@ -22,6 +22,7 @@ void start_instant_action()
     papi->asset_name = "interceptor mk2";
     papi->launch_base = "FLEETCOMHQ";
     papi->start_region = "EARTHZ";
+    papi->scenario_file = "IA0001";
     papi->instant_action_entered = selection;
     papi_store_player_settings(papi);
 }

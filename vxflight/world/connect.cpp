@@ -104,6 +104,7 @@ void free_table(region* table, int count)
         return;
     for (int i = 0; i < count; ++i) {
         region& r = table[i];
+        region_free_mission_data(&r);
         for (int s = 0; s < r.site_count && r.sites; ++s)
             delete[] r.sites[s].links;
         delete[] r.sites;

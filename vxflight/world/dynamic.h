@@ -375,6 +375,8 @@ struct dynamic : shot {
     vec3d gun_point;                        // 1685
     uint8_t turret_table_built = 0;         // 1709
     turret_mount turret_mounts[TURRET_MOUNTS];  // 1710
+    // The SOS byte the scripts' emit-sos action sets (bit 0: emitting).
+    uint8_t sos_signal = 0;
 
     // A copy shares the heap blocks and the model instance of the original;
     // the destructor deletes the model instance, so of two copies only one

@@ -515,6 +515,18 @@ void region_unload(region* r)
     r->next_loaded = nullptr;
 }
 
+void region_free_mission_data(region* r)
+{
+    delete[] r->nodes;
+    r->nodes = nullptr;
+    r->node_count = 0;
+    for (int i = 0; r->sites && i < r->site_count; ++i) {
+        delete[] r->sites[i].debris;
+        r->sites[i].debris = nullptr;
+        r->sites[i].debris_count = 0;
+    }
+}
+
 void region_post_update(region* r)
 {
     for (object_header* h = region_first_object(r); h; h = region_next_object(r)) {

@@ -27,6 +27,33 @@ class Mesh;
 
 struct region;
 
+// One entry of a site's debris field, kept for the world model; the mission
+// file gives each as 12 bytes (d, a, b, c, value).
+struct debris_entry {
+    int32_t value = 0;
+    int16_t a = 0;
+    int16_t b = 0;
+    int16_t c = 0;
+    uint16_t d = 0;
+};
+
+// One node of a region's node table (the "Reach" timed events name nodes by
+// region and index); the mission file gives each as 22 bytes, without the
+// region number, which the reader fills in.
+struct region_node {
+    int32_t value_0 = 0;
+    int32_t value_4 = 0;
+    int16_t value_8 = 0;
+    int16_t region_number = 0;
+    int16_t value_10 = 0;
+    int16_t value_12 = 0;
+    int16_t value_14 = 0;
+    int8_t bytes_16[4] = {};
+    int16_t value_20 = 0;
+};
+constexpr int REGION_NODE_FILE_BYTES = 22;
+constexpr int DEBRIS_ENTRY_FILE_BYTES = 12;
+
 // A site of a region: a planet or moon (types 1-3: entrance to a surface
 // region), a link that routes follow (4 gate, 6 wormhole), a field with
 // bands (10, 12) or a plain anchorage.
@@ -50,6 +77,9 @@ struct region_site {
     int16_t value_68 = 0;           // 68
     int32_t value_70 = 0;           // 70
     uint8_t value_74 = 0;           // 74 types 1-3
+    // The debris field of the mission file (heap, freed with the world).
+    int16_t debris_count = 0;
+    debris_entry* debris = nullptr;
 };
 
 // A trail entry: begins like a header (next, flags, position) and counts
@@ -122,6 +152,9 @@ struct region {
     plain_node* list_158 = nullptr;     // 158
     wing_record* wings = nullptr;       // wing table (mission loader)
     int16_t wing_count = 0;
+    // The node table of the mission file (heap, freed with the world).
+    int16_t node_count = 0;
+    region_node* nodes = nullptr;
 };
 
 constexpr int REGION_MAX_TRAILS = 512;
@@ -183,6 +216,9 @@ void region_wing_random_cloak(dynamic* obj);
 // --- purge and teardown ---------------------------------------------------------
 void region_purge(region* r, int respawn);
 void region_unload(region* r);
+// Frees the mission file's node table of the region and the debris fields
+// of its sites.
+void region_free_mission_data(region* r);
 void region_post_update(region* r);
 
 // --- trail entries -----------------------------------------------------------------

@@ -364,6 +364,7 @@ void restart_flush()
 
     // 6.
     acm_free();
+    mission_nodes_free();
     pte_restart();
     perscan_init_categories();
     hud_route_reset();

@@ -247,7 +247,8 @@ TEST_F(RegionLoading, FindLoadAndUnload)
     EXPECT_EQ(region_find("NOWHEREZ"), nullptr);   // reported, the program goes on
     EXPECT_STREQ(region_name(sol), "SOLZ");
 
-    EXPECT_EQ(region_load(sol, 1, 1), sol);
+    // The contents come from the mission file (scripts tests); here only the scene.
+    EXPECT_EQ(region_load(sol, 0, 0), sol);
     EXPECT_EQ(sol->loaded, 1);
     ASSERT_NE(sol->scene, nullptr);
     EXPECT_STREQ(sol->scene->name, "SOLZ.3DC");

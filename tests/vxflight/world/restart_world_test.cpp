@@ -27,8 +27,10 @@
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/event.h"
 #include "vxflight/world/group.h"
+#include "vxflight/dynamics/transition.h"
 #include "vxflight/shell/keymap.h"
 #include "vxflight/scripts/loadsave.h"
+#include "vxflight/scripts/scripts.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/world/region.h"
@@ -66,20 +68,7 @@ protected:
         demo_archive::close(cwd_, saved_papi_);
     }
     // The lines written to the debug log so far.
-    std::vector<std::string> log_lines()
-    {
-        std::fflush(log_);
-        std::rewind(log_);
-        std::vector<std::string> lines;
-        char line[512];
-        while (std::fgets(line, sizeof line, log_)) {
-            std::string text = line;
-            if (!text.empty() && text.back() == '\n') text.pop_back();
-            lines.push_back(text);
-        }
-        std::fseek(log_, 0, SEEK_END);
-        return lines;
-    }
+    std::vector<std::string> log_lines() { return testenv::log_file_lines(log_); }
     static bool has(const std::vector<std::string>& lines, const std::string& line)
     {
         for (const std::string& l : lines)
@@ -118,18 +107,18 @@ TEST_F(DemoWorld, NewScenarioPutsTheCommandShipIntoEarthzAtASite)
     EXPECT_EQ(cc.race, 1);
     EXPECT_EQ(cc.caste, 2);
 
-    // At one of the region's sites: the offset from a site is along x by the
-    // site's distance band (no site has a scene object yet).
-    bool at_site = false;
-    for (int i = 0; i < cc.region_ptr->site_count; ++i) {
-        const region_site& s = cc.region_ptr->sites[i];
-        const double d = cc.position.x - s.position.x;
-        const double low = s.type >= 1 && s.type <= 3 ? 400000.0 : 15000.0;
-        const double high = s.type >= 1 && s.type <= 3 ? 600000.0 : 30000.0;
-        if (d >= low && d < high + cc.radius && cc.position.y >= s.position.y && cc.position.y <= s.position.y + d / 2)
-            at_site = true;
-    }
-    EXPECT_TRUE(at_site) << cc.position.x << " " << cc.position.y << " " << cc.position.z;
+    // Beside the start station, the mission's "FLEETCOMHQ": twice four station
+    // radii out and to the side. Its start instruction has not placed the
+    // station yet, so it stands at the origin and "out" is the x axis.
+    const dynamic* hq = nullptr;
+    for (object_header* h = cc.region_ptr->objects; h; h = h->next)
+        if (h != &cc && (h->flags & OBJFLAG_DYNAMIC) && static_cast<dynamic*>(h)->script_id == 2048)
+            hq = static_cast<dynamic*>(h);
+    ASSERT_NE(hq, nullptr);
+    EXPECT_STREQ(hq->call_sign, "FLEETCOMHQ");
+    EXPECT_DOUBLE_EQ(cc.position.x - hq->position.x, 8.0 * hq->radius);
+    EXPECT_DOUBLE_EQ(cc.position.y - hq->position.y, 8.0 * hq->radius);
+    EXPECT_DOUBLE_EQ(cc.position.z - hq->position.z, 0.0);
 
     const std::vector<std::string> lines = log_lines();
     const std::vector<std::string> order = {"Entering restart() @ 'EARTHZ'", "Freeing heap", "Flushing regions",
@@ -279,6 +268,14 @@ TEST_F(DemoWorld, TheCommandShipFliesOnItsControls)
     restart();
     craft_slot& cc = craft_slots[SLOT_COMMAND_CRAFT];
     ASSERT_EQ(player_object, &cc);
+    // The mission's objects wait at the origin for their start instructions,
+    // and the ship beside them; fly from a site, clear of them and of the
+    // planet, as the start placement does without a station.
+    {
+        vec3d point, aim;
+        dynamic_place_at_site(&cc, cc.region_ptr, -1, &point, &aim);
+        dynamic_place_facing(&cc, &point, &aim);
+    }
     papi->values[3] = 10;   // engine power for the command craft
     papi->items[71] = 100;  // fuel
     cc.reactor_running = 1;
@@ -312,6 +309,103 @@ TEST_F(DemoWorld, TheCommandShipFliesOnItsControls)
     key_state_note(SDL_SCANCODE_UP, false);
     mat3f_column(&cc.orientation.rotation, &nose, 0);
     EXPECT_LT(nose.z, z_before);
+}
+
+}  // namespace
+
+namespace {
+
+struct DemoObject {
+    const char* region;
+    int id;
+    const char* name;   // null: none
+    const char* model;
+    int race, caste;
+    int shield_percent;
+};
+
+// The objects of the demo missions, region by region in list order.
+const DemoObject demo_objects[] = {
+    {"EARTHZ", 2048, "FLEETCOMHQ", "station_hq.3d", 1, 2, 100},
+    {"EARTHZ", 2049, "BLUE 1", "demo_fighter.3d", 1, 2, 100},
+    {"EARTHZ", 2050, "BLUE 2", "demo_fighter.3d", 1, 2, 100},
+    {"EARTHZ", 2051, "HAULER", "freighter.3d", 1, 13, 80},
+    {"EARTHZ", 2052, "RAIDER 1", "raider_fighter.3d", 10, 7, 100},
+    {"EARTHZ", 2053, "RAIDER 2", "raider_fighter.3d", 10, 7, 100},
+    {"EARTHZ", 2054, nullptr, "MINE_CRAB.3D", 10, 7, 100},
+    {"EARTHZ", 2055, nullptr, "MINE_CRAB.3D", 10, 7, 100},
+    {"EARTHZ", 2056, nullptr, "MINE_CRAB.3D", 10, 7, 100},
+    {"EARTHZ", 2057, nullptr, "MINE_CRAB.3D", 10, 7, 100},
+    {"EARTHZ", 2058, nullptr, "MINE_CRAB.3D", 10, 7, 100},
+    {"VEGAZ", 2060, "RAIDER NEST", "raider_base.3d", 10, 7, 100},
+    {"VEGAZ", 2061, "RAIDER 3", "raider_fighter.3d", 10, 7, 100},
+    {"VEGAZ", 2062, "RAIDER 4", "raider_fighter.3d", 10, 7, 100},
+    {"VEGAZ", 2063, "RAIDER 5", "raider_fighter.3d", 10, 7, 100},
+    {"VEGAZ", 2064, nullptr, "MINE_CRAB.3D", 10, 7, 100},
+    {"SIRIUSZ", 2070, "SIRIUS OUTPOST", "station_trade.3d", 1, 2, 100},
+};
+
+// The mission objects of a region (those with a script id), in list order.
+std::vector<dynamic*> mission_objects_of(const char* key)
+{
+    std::vector<dynamic*> out;
+    region* r = region_find(key);
+    for (object_header* h = r ? r->objects : nullptr; h; h = h->next)
+        if ((h->flags & OBJFLAG_DYNAMIC) && static_cast<dynamic*>(h)->script_id) out.push_back(static_cast<dynamic*>(h));
+    return out;
+}
+
+void expect_demo_objects()
+{
+    for (const char* key : {"EARTHZ", "VEGAZ", "SIRIUSZ"}) {
+        const std::vector<dynamic*> made = mission_objects_of(key);
+        size_t k = 0;
+        for (const DemoObject& o : demo_objects) {
+            if (std::strcmp(o.region, key) != 0) continue;
+            ASSERT_LT(k, made.size()) << key << " lacks " << o.id;
+            const dynamic* d = made[k++];
+            EXPECT_EQ(d->script_id, o.id);
+            EXPECT_EQ(d->fixed_id, 0);
+            if (o.name) EXPECT_STREQ(d->call_sign, o.name) << o.id;
+            else EXPECT_EQ(d->call_sign, nullptr) << o.id;
+            EXPECT_STREQ(objdef_model_file(d->def_index), o.model) << o.id;
+            EXPECT_EQ(d->race, o.race) << o.id;
+            EXPECT_EQ(d->caste, o.caste) << o.id;
+            EXPECT_EQ(d->shields, d->shields_max * o.shield_percent / 100) << o.id;
+            EXPECT_EQ(d->hull, d->hull_max) << o.id;
+            EXPECT_GT(d->hull, 0) << o.id;
+            ASSERT_NE(d->script, nullptr);
+            EXPECT_EQ(static_cast<const uint8_t*>(d->script)[d->script_value_707], 0xDD);
+        }
+        EXPECT_EQ(k, made.size()) << key << " holds more mission objects";
+    }
+    EXPECT_TRUE(mission_objects_of("nulspace").empty());
+    EXPECT_TRUE(mission_objects_of("EARTH").empty());
+}
+
+// Instant action's mission fills the three star systems with the demo
+// universe's objects; a second restart makes each of them once again.
+TEST_F(DemoWorld, InstantActionFillsTheRegionsFromItsMission)
+{
+    papi->scenario_file = "IA0001";
+    restart();
+    expect_demo_objects();
+    const region* earthz = region_find("EARTHZ");
+    EXPECT_EQ(earthz->object_count, int16_t(mission_objects_of("EARTHZ").size() + 1)) << "and the command ship";
+    EXPECT_STREQ(script_string(1), "Fleet Command is under attack!");
+    EXPECT_STREQ(script_string(9), "Instant action");
+    // The mission's timed user event waits on the minute queue.
+    bool cyclic = false;
+    for (game_event* e = event_queue_head(EVENT_QUEUE_MINUTE); e; e = e->next)
+        cyclic |= e->type == EVENT_CYCLIC && e->number == 1 && e->parameter == 10;
+    EXPECT_TRUE(cyclic);
+    restart();
+    expect_demo_objects();
+    EXPECT_STREQ(script_string(9), "Instant action");
+    papi->scenario_file = "cmdr_R0000";
+    restart();
+    expect_demo_objects();
+    EXPECT_STREQ(script_string(9), "Roam");
 }
 
 }  // namespace

@@ -1,0 +1,179 @@
+// Fuzz targets of the mission files: the mission file's sections, the string
+// table, and the scripts (checked, then every event block run). They read
+// against a small fixture world shaped like the demo universe (its regions
+// and site ids, 256 definitions each with a class), which is put in place
+// for each call and the world the process had is given back afterwards.
+#include "tests/fuzz/fuzz_targets.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "vxflight/scripts/mission_file.h"
+#include "vxflight/scripts/script_code.h"
+#include "vxflight/scripts/scripts.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/world/class.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/world/region.h"
+
+namespace {
+
+constexpr int FIXTURE_DEFS = 256;
+constexpr int FIXTURE_REGIONS = 5;
+
+struct FixtureWorld {
+    region regions[FIXTURE_REGIONS] = {};
+    region_site sites[3][4] = {};
+    object_class classes[FIXTURE_DEFS] = {};
+    object_header site_objects[3][4] = {};
+    dynamic* objects[3] = {};
+
+    FixtureWorld()
+    {
+        const char* keys[FIXTURE_REGIONS] = {"nulspace", "EARTHZ", "VEGAZ", "SIRIUSZ", "EARTH"};
+        const int first[FIXTURE_REGIONS] = {1, 100, 200, 300, 400};
+        const int count[FIXTURE_REGIONS] = {0, 4, 3, 3, 0};
+        for (int i = 0; i < FIXTURE_REGIONS; ++i) {
+            regions[i].index = int16_t(i);
+            regions[i].key = keys[i];
+            regions[i].first_site_id = int16_t(first[i]);
+            regions[i].site_count = int16_t(count[i]);
+            regions[i].loaded = 1;
+            if (count[i]) regions[i].sites = sites[i - 1];
+            for (int s = 0; s < count[i]; ++s) {
+                sites[i - 1][s].id = int16_t(first[i] + s);
+                sites[i - 1][s].object = &site_objects[i - 1][s];
+                site_objects[i - 1][s].flags = OBJFLAG_HEADER;
+                site_objects[i - 1][s].region_ptr = &regions[i];
+            }
+            if (i + 1 < FIXTURE_REGIONS) regions[i].next_loaded = &regions[i + 1];
+        }
+        for (int i = 0; i < FIXTURE_DEFS; ++i) {
+            classes[i].id = int16_t(i + 1);
+            classes[i].def_index = int16_t(i);
+        }
+        // Three scripted objects in EARTHZ: ids 2048, 2049 and a fixed 4100.
+        for (int i = 0; i < 3; ++i) {
+            objects[i] = new dynamic();
+            objects[i]->flags = OBJFLAG_HEADER | OBJFLAG_DYNAMIC;
+            objects[i]->region_ptr = &regions[1];
+            objects[i]->radius = 10.0f;
+            objects[i]->position = {double(i) * 100.0, 0.0, 0.0};
+            objects[i]->script_id = i < 2 ? uint16_t(2048 + i) : 0;
+            objects[i]->fixed_id = i < 2 ? 0 : 4100;
+            objects[i]->condition = 100;
+        }
+        regions[1].objects = objects[0];
+        objects[0]->next = objects[1];
+        objects[1]->next = objects[2];
+    }
+};
+
+FixtureWorld& fixture()
+{
+    static FixtureWorld* world = new FixtureWorld();
+    return *world;
+}
+
+// Puts the fixture world in place for the scope of one call.
+class WorldScope {
+public:
+    WorldScope()
+        : table_(region_table), count_(region_count), loaded_(loaded_regions), classes_(object_class_table),
+          class_count_(object_class_count), defs_(object_def_count), log_(DebugLog)
+    {
+        FixtureWorld& w = fixture();
+        region_table = w.regions;
+        region_count = FIXTURE_REGIONS;
+        loaded_regions = w.regions;
+        object_class_table = w.classes;
+        object_class_count = FIXTURE_DEFS;
+        object_def_count = FIXTURE_DEFS;
+        DebugLog = nullptr;
+    }
+    ~WorldScope()
+    {
+        region_table = table_;
+        region_count = count_;
+        loaded_regions = loaded_;
+        object_class_table = classes_;
+        object_class_count = class_count_;
+        object_def_count = defs_;
+        DebugLog = log_;
+        script_id_flags_clear();
+        script_detect_object = nullptr;
+    }
+
+private:
+    region* table_;
+    int count_;
+    region* loaded_;
+    object_class* classes_;
+    int class_count_;
+    int defs_;
+    std::FILE* log_;
+};
+
+// Runs every event block of the script as the script of object `self`.
+void run_every_block(dynamic* self, const std::vector<uint8_t>& script)
+{
+    void* saved = self->script;
+    const int16_t saved_length = self->script_value_707;
+    self->script = const_cast<uint8_t*>(script.data());
+    self->script_value_707 = int16_t(script.size() - 1);
+    int blocks = 0;
+    for (const uint8_t* b = script_first_block(self); b && blocks < 1000; b = script_next_block(self, b), ++blocks)
+        script_run(self, b);
+    script_id_flags_clear();
+    self->script = saved;
+    self->script_value_707 = saved_length;
+}
+
+}  // namespace
+
+int fuzz_mission(const uint8_t* data, size_t size)
+{
+    WorldScope scope;
+    std::string error;
+    std::vector<MissionObjectRecord> records;
+    for (int r = 0; r < FIXTURE_REGIONS; ++r) mission_parse_objects(data, size, r, &records, &error);
+    MissionNodes nodes;
+    mission_parse_nodes(data, size, &nodes, &error);
+    AcmRecord* table = nullptr;
+    int count = 0;
+    if (mission_parse_acm(data, size, &table, &count, &error)) acm_table_free(table, count);
+    return 0;
+}
+
+int fuzz_strings(const uint8_t* data, size_t size)
+{
+    std::vector<MissionText> texts;
+    std::string error;
+    if (mission_parse_strings(data, size, &texts, &error)) {
+        size_t total = 0;
+        for (const MissionText& t : texts) total += t.text.size();
+        (void)total;
+    }
+    return 0;
+}
+
+int fuzz_script(const uint8_t* data, size_t size)
+{
+    WorldScope scope;
+    FixtureWorld& w = fixture();
+    // The input as one script: run only when the check passes.
+    if (size < 32768) {
+        std::vector<uint8_t> script(data, data + size);
+        script.push_back(SOP_END);
+        if (script_check(script.data(), size, nullptr)) run_every_block(w.objects[0], script);
+    }
+    // The input as a mission file: the scripts of its records, as loaded.
+    std::string error;
+    std::vector<MissionObjectRecord> records;
+    for (int r = 0; r < FIXTURE_REGIONS; ++r)
+        if (mission_parse_objects(data, size, r, &records, &error))
+            for (const MissionObjectRecord& rec : records) run_every_block(w.objects[1], rec.script);
+    return 0;
+}
