@@ -24,4 +24,7 @@ public:
 
     ShipLocation* location = nullptr;
     int health = 100;
+    // The member's personal stock of every item kind (the commander's is
+    // filled from a gear profile).
+    int16_t inventory[462] = {};
 };

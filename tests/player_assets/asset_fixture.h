@@ -60,6 +60,13 @@ protected:
         ResCloseAll();
         ASSERT_EQ(ResOpenArchive("RESLIB1A.RES"), 1);
     }
+    // Copies a built, sealed member of the demo data's game-data archive.
+    void put_demo(const std::string& name)
+    {
+        std::string bytes;
+        ASSERT_TRUE(testenv::read_file(testenv::data_dir() + "/res/reslib1a/" + name, bytes)) << name;
+        put(name, bytes, false);
+    }
     std::string member(const std::string& name)
     {
         std::string bytes;
