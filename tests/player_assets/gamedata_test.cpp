@@ -14,9 +14,6 @@
 
 namespace {
 
-const char* const kDemoFiles[] = {"systems.ini",  "items.ini",   "navchart.ini", "navdata.ini", "soundfx.ini",
-                                  "lbases.ini",   "loadouts.ini", "ItemMgr.ini", "FPGear.ini"};
-
 // The game-data tables are global: every test starts and ends without them.
 class GameData : public asset_fixture::DataFolder {
 protected:
@@ -36,10 +33,7 @@ protected:
         GearTable::Instance().entries.clear();
         market_table.markets.clear();
     }
-    void put_all_demo()
-    {
-        for (const char* name : kDemoFiles) put_demo(name);
-    }
+    void put_all_demo() { put_demo_game_data(); }
 };
 
 // An items.ini record line with the name at column 3 and the default stock
