@@ -19,6 +19,10 @@ const FuzzTargetInfo fuzz_targets[] = {
     {"animlist", fuzz_animlist},   {"anim", fuzz_anim},         {"3dm", fuzz_3dm},
     {"skybox", fuzz_skybox},
     {"assets", fuzz_assets},
+    {"systems", fuzz_systems},     {"items", fuzz_items},       {"navchart", fuzz_navchart},
+    {"navdata", fuzz_navdata},     {"soundfx", fuzz_soundfx},   {"lbases", fuzz_lbases},
+    {"loadouts", fuzz_loadouts},   {"itemmgr", fuzz_itemmgr},   {"fpgear", fuzz_fpgear},
+    {"markets", fuzz_markets},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 
