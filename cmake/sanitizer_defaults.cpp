@@ -3,7 +3,14 @@
 // leak inside libdbus, the Mesa drivers and the X libraries.
 extern "C" {
 
-const char* __asan_default_options() { return "detect_leaks=1:abort_on_error=0:strict_string_checks=0"; }
+// The dynamic thread-local blocks of loaded libraries are not tracked: this
+// compiler's leak checker misreads the C library's table of them (a block
+// "at" 0x3cf0 of 96 GiB) and its thread stop crashed at exit, depending on
+// where the program's memory happened to lie.
+const char* __asan_default_options()
+{
+    return "detect_leaks=1:abort_on_error=0:strict_string_checks=0:intercept_tls_get_addr=0";
+}
 
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 

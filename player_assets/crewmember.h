@@ -55,4 +55,7 @@ public:
     bool filled = true;
     int unit_kind = 0;
     std::string name;
+    // The member's personal stock of every item kind (the commander's is
+    // filled from a gear profile).
+    int16_t inventory[462] = {};
 };

@@ -44,6 +44,15 @@ struct ItemRecord {
     void Parse(const char* line);
     void Print(FILE* out = stdout) const;
 
+    // Look-ups of the item table by kind (gamedata; empty values outside).
+    static int CargoBay(int kind);
+    static const char* TypeCode(int kind);
+    static uint32_t Price(int kind);
+    static int DefaultInventory(int kind);
+    static int MaximumInventory(int kind);
+    static int IndexNumber(int kind);
+    static const char* Component(int kind);
+
     char name[21] = {};
     char category[10] = {};
     uint32_t price = 0;

@@ -4,6 +4,7 @@
 
 #include "player_assets/crewmember.h"
 #include "player_assets/papi_crew.h"
+#include "player_assets/gamedata.h"
 #include "vxflight/shell/vxmain.h"
 
 PlayerAssets* papi = nullptr;
@@ -15,7 +16,9 @@ PlayerAssets::~PlayerAssets()
 
 PlayerAssets* papi_reset()
 {
-    return new PlayerAssets;
+    PlayerAssets* p = new PlayerAssets;
+    load_game_data();
+    return p;
 }
 
 void papi_destroy(PlayerAssets* p)
@@ -158,8 +161,6 @@ void papi_message_drop(PlayerAssets* p)
 {
     if (p && !p->messages.empty()) p->messages.erase(p->messages.begin());
 }
-
-void free_game_data() {}
 
 int papi_intruders_added = 0;
 int papi_intruder_location = 0;

@@ -106,6 +106,9 @@ struct PlayerAssets {
     int16_t career = 0;
     int32_t experience = 0;
 
+    int32_t market = -1;             // the selected market (market_table index), -1 none
+    int32_t market_price_index = 0;  // its price index when selected, truncated
+
     // The object owns its crew members.
     PlayerAssets() = default;
     ~PlayerAssets();
@@ -116,7 +119,8 @@ struct PlayerAssets {
 // The one player asset manager object; null while no profile is loaded.
 extern PlayerAssets* papi;
 
-// Constructs the object with its defaults and loads the game data files.
+// Constructs the object with its defaults and loads the game data files
+// (load_game_data).
 PlayerAssets* papi_reset();
 // Frees its lists and crew objects.
 void papi_destroy(PlayerAssets* p);
@@ -169,9 +173,6 @@ CrewMember* papi_crew_slot(PlayerAssets* p, int slot);
 int papi_messages_rewind(PlayerAssets* p);
 const PapiMessage* papi_message_current(PlayerAssets* p);
 void papi_message_drop(PlayerAssets* p);
-
-// Frees the tables loaded with the game data (shutdown).
-void free_game_data();
 
 struct probe_slot;
 // Places one intruder of the given race at a ship location (1-58). For now:

@@ -151,7 +151,3 @@ int papi_crew_kills(int slot)
     return slot >= 0 && slot < CREW_SLOTS ? crew_kills[slot] : 0;
 }
 
-int papi_item_unit_size(int)
-{
-    return 10;
-}

@@ -54,7 +54,3 @@ extern PapiLossCounts papi_losses;
 extern int papi_personal_kills;
 extern int papi_evacuation_word;
 extern int papi_player_location_word;
-
-// The storage size of one unit of an item kind (0..434). For now: 10 for
-// every kind.
-int papi_item_unit_size(int kind);

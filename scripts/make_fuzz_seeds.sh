@@ -76,3 +76,14 @@ text assets crafts.ini 'CLASS { ASSET { fighter, r, F, f.3d}\nCRAFTS { fighter, 
 seed mission "$data"/res/reslib1a/*.MIS
 seed script "$data"/res/reslib1a/*.MIS
 seed strings "$data"/res/reslib1a/*.DAT
+# The game-data files: the built demo members (their digest line reads as one
+# more line of the payload) and a few broken texts; the markets block.
+for f in systems items navchart navdata soundfx lbases loadouts; do seed $f "$data/res/reslib1a/$f.ini"; done
+seed itemmgr "$data/res/reslib1a/ItemMgr.ini"
+seed fpgear "$data/res/reslib1a/FPGear.ini"
+text navchart orphans.ini ',BASE\r\n.ENTRY\r\n:S,A,B\r\n:S,A,B,C,1,1,1,D,1,1\r\n.E\r\n,B  S\r\n$\r\n'
+text lbases continued.ini ' ZONE\nBASE            NAME\n ZONE2\n ZONE3\n'
+text itemmgr modes.ini 'WEAPON { DESC { a, ITM_MEDPAK, 0, 0, 9}\nMODE { -1}\nMODE {}\nMODE {}\nMODE {}\nMODE {}\nSOUND { a, b'
+text fpgear gear.ini 'GEAR { CAREER { X}\nPROFILE { NAME { P}\nARMOR { ITEM { a, 1, 70000, 0, -1}\nITEM { b, 1, 1, 0, ITM_FPI_DIE}}}'
+text markets empty.bin '0'
+text markets unknown.bin '3ONE\n'

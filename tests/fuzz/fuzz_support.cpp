@@ -20,6 +20,10 @@ const FuzzTargetInfo fuzz_targets[] = {
     {"skybox", fuzz_skybox},
     {"assets", fuzz_assets},
     {"mission", fuzz_mission},     {"strings", fuzz_strings},   {"script", fuzz_script},
+    {"systems", fuzz_systems},     {"items", fuzz_items},       {"navchart", fuzz_navchart},
+    {"navdata", fuzz_navdata},     {"soundfx", fuzz_soundfx},   {"lbases", fuzz_lbases},
+    {"loadouts", fuzz_loadouts},   {"itemmgr", fuzz_itemmgr},   {"fpgear", fuzz_fpgear},
+    {"markets", fuzz_markets},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

@@ -57,3 +57,14 @@ int fuzz_assets(const uint8_t* data, size_t size);
 int fuzz_mission(const uint8_t* data, size_t size);
 int fuzz_strings(const uint8_t* data, size_t size);
 int fuzz_script(const uint8_t* data, size_t size);
+// The asset manager's game-data files and the saved markets block.
+int fuzz_systems(const uint8_t* data, size_t size);
+int fuzz_items(const uint8_t* data, size_t size);
+int fuzz_navchart(const uint8_t* data, size_t size);
+int fuzz_navdata(const uint8_t* data, size_t size);
+int fuzz_soundfx(const uint8_t* data, size_t size);
+int fuzz_lbases(const uint8_t* data, size_t size);
+int fuzz_loadouts(const uint8_t* data, size_t size);
+int fuzz_itemmgr(const uint8_t* data, size_t size);
+int fuzz_fpgear(const uint8_t* data, size_t size);
+int fuzz_markets(const uint8_t* data, size_t size);

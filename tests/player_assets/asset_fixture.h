@@ -60,6 +60,20 @@ protected:
         ResCloseAll();
         ASSERT_EQ(ResOpenArchive("RESLIB1A.RES"), 1);
     }
+    // Copies a built, sealed member of the demo data's game-data archive.
+    void put_demo(const std::string& name)
+    {
+        std::string bytes;
+        ASSERT_TRUE(testenv::read_file(testenv::data_dir() + "/res/reslib1a/" + name, bytes)) << name;
+        put(name, bytes, false);
+    }
+    // The demo universe's game-data files that load_game_data reads.
+    void put_demo_game_data()
+    {
+        for (const char* name : {"systems.ini", "items.ini", "navchart.ini", "navdata.ini", "soundfx.ini", "lbases.ini",
+                                 "loadouts.ini", "ItemMgr.ini", "FPGear.ini"})
+            put_demo(name);
+    }
     std::string member(const std::string& name)
     {
         std::string bytes;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "player_assets/gamedata.h"
 #include "player_assets/papi.h"
 #include "tests/player_assets/asset_fixture.h"
 
@@ -43,6 +44,7 @@ protected:
     void TearDown() override
     {
         asset_class_table.Clear();
+        free_game_data();
         delete papi;
         papi = saved_papi;
         DataFolder::TearDown();
@@ -119,6 +121,7 @@ TEST_F(AssetClasses, DemoFileLoadsTheCarrierAndItsCraft)
     EXPECT_FALSE(asset_class_has_system(ship, 36));
 
     // The player's class is the one of the ship model, and names its craft.
+    put_demo_game_data();
     papi = papi_reset();
     papi->ship_model = "ICMK2.3D";
     EXPECT_EQ(papi_asset_class(papi), ship);

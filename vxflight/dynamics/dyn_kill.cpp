@@ -12,6 +12,7 @@
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
 #include "player_assets/crewmember.h"
+#include "player_assets/gamedata.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_damage.h"
 #include "platform/settings.h"
@@ -437,7 +438,7 @@ void dynamic_salvage_list(dynamic* pod, int count, int amount)
     for (int i = 0; i < pod->cargo_entries; ++i) {
         for (int tries = 0; tries < 10; ++tries) {
             const int kind = crt_rand() % 435;
-            const int size = papi_item_unit_size(kind);
+            const int size = item_kind_unit_size(kind);
             if (size < budget) {
                 entries[2 * i] = static_cast<uint16_t>(kind);
                 entries[2 * i + 1] = static_cast<uint16_t>(amount);

@@ -27,6 +27,7 @@
 #include "platform/settings.h"
 #include "platform/soundsystem.h"
 #include "player_assets/assetclass.h"
+#include "player_assets/gamedata.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_util.h"
 #include "terrain/pte.h"

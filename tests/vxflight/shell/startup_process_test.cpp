@@ -125,6 +125,8 @@ TEST_F(GameProgram, StartUpLogsItsStepsInOrderThenQuitsOnEscape)
               (std::vector<std::string>{"Loaded player 0, status is 0", "-- Game shutting down --",
                                         "Flushing regions", "Freeing visitor list", "Flushing groups"}));
     EXPECT_FALSE(testenv::file_exists(dir_ / "zkFatalError.log"));
+    // The player object loaded the whole demo game data without a complaint.
+    EXPECT_EQ(read(dir_ / "vxpapidebug.log"), "");
 }
 
 // A changed byte in "assets.ini" fails its digest test: the asset manager's
