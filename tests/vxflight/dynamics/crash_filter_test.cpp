@@ -1,8 +1,9 @@
-// The pair filter of the collision pass: seeded scenes (space and surface,
-// craft with hulls, stations in fixed orbit, persons walking and standing,
-// plain mines, homing missiles, grenades, gun shots, the -A switch on and
-// off) run once testing every pair and once with the filter, and must end
-// in the same state with the same damage in the same order.
+// The swept collision pass: seeded scenes (space and surface, craft with
+// hulls, stations in fixed orbit, persons walking and standing, plain mines,
+// homing missiles, grenades, gun shots, the -A switch on and off; a few
+// dozen objects, two thousand spread out, and hundreds bunched in one spot)
+// run once testing every pair and once swept, and must end in the same
+// state with the same damage in the same order and the same counters.
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,19 @@ void log_damage(dynamic* obj, int amount, dynamic* source, const char* text, int
       << body;
     response_log->push_back(o.str());
 }
+
+// How a scene is laid out: objects, the half size of the cube every n-th
+// lies in, that of the others, and gun shots.
+struct Layout {
+    int count;
+    double near_half;
+    int near_every;
+    double far_half;
+    int shots;
+};
+constexpr Layout FEW{48, 60.0, 2, 3000.0, 16};
+constexpr Layout SPREAD{2000, 60.0, 16, 30000.0, 400};
+constexpr Layout BUNCHED{300, 40.0, 1, 40.0, 100};
 
 class CrashFilter : public WorldFixture {
 protected:
@@ -99,16 +113,16 @@ protected:
         return {uniform(-half, half), uniform(-half, half), uniform(-half, half)};
     }
 
-    void build(region& r, unsigned seed)
+    void build(region& r, unsigned seed, const Layout& layout)
     {
         crt_srand(seed);
         std::vector<dynamic*> made;
-        const int count = 48;
+        const int count = layout.count;
         for (int i = 0; i < count; ++i) {
             static const int kinds[] = {DEF_CRAFT, DEF_CRAFT, DEF_STATION, DEF_PERSON, DEF_PERSON,
                                         DEF_GHOST, DEF_MISSILE, DEF_GRENADE, DEF_CARRIER};
             const int def = kinds[crt_rand() % 9];
-            const vec3d at = point(i % 2 ? 60.0 : 3000.0);
+            const vec3d at = point(i % layout.near_every ? layout.far_half : layout.near_half);
             dynamic* d = add(r, def, at);
             id_map[d] = i;
             d->radius = static_cast<float>(uniform(0.5, 12.0));
@@ -148,8 +162,8 @@ protected:
             if (crt_rand() % 5 == 0)
                 d->owner = made[crt_rand() % count];
         }
-        for (int i = 0; i < 16; ++i) {
-            const vec3d from = point(80.0);
+        for (int i = 0; i < layout.shots; ++i) {
+            const vec3d from = point(i % 2 ? layout.far_half : 80.0);
             const vec3d v = point(3000.0);
             shot* s = add_shot(r, DEF_GUN_SHOT, 1000, v);
             id_map[s] = 1000 + i;
@@ -201,9 +215,9 @@ protected:
         return out;
     }
 
-    std::vector<std::string> run(region& r, unsigned seed, uint8_t filter)
+    std::vector<std::string> run(region& r, unsigned seed, uint8_t filter, const Layout& layout)
     {
-        build(r, seed);
+        build(r, seed, layout);
         collision_pair_filter = filter;
         crt_srand(seed * 7 + 1);
         collision_counters_clear();
@@ -214,28 +228,49 @@ protected:
         clear_scene();
         return s;
     }
+
+    // Every scene of the layout in both regions with -A off and on; returns
+    // the damage the passes dealt.
+    int expect_same(const Layout& layout, unsigned seeds)
+    {
+        int responses = 0;
+        for (region* r : {&space, &surface})
+            for (int avoidance = 0; avoidance < 2; ++avoidance)
+                for (unsigned seed = 1; seed <= seeds; ++seed) {
+                    opt_collision_avoidance = avoidance;
+                    const std::vector<std::string> full = run(*r, seed, 0, layout);
+                    const std::vector<std::string> swept = run(*r, seed, 1, layout);
+                    EXPECT_EQ(full, swept) << (r == &space ? "space" : "surface") << " seed " << seed << " -A "
+                                           << avoidance;
+                    for (const std::string& line : full)
+                        responses += line.rfind("damage", 0) == 0;
+                }
+        return responses;
+    }
 };
 
-TEST_F(CrashFilter, TheFilteredPassEndsAsTheFullOne)
+TEST_F(CrashFilter, TheSweptPassEndsAsTheFullOne)
 {
-    int responses = 0;
     const uint32_t reorders = attach_reorder_count;
-    for (region* r : {&space, &surface})
-        for (int avoidance = 0; avoidance < 2; ++avoidance)
-            for (unsigned seed = 1; seed <= 12; ++seed) {
-                opt_collision_avoidance = avoidance;
-                const std::vector<std::string> full = run(*r, seed, 0);
-                const std::vector<std::string> filtered = run(*r, seed, 1);
-                ASSERT_EQ(full, filtered) << (r == &space ? "space" : "surface") << " seed " << seed
-                                          << " -A " << avoidance;
-                for (const std::string& line : full)
-                    responses += line.rfind("damage", 0) == 0;
-            }
     // The scenes do collide: the comparison is not between two empty passes.
-    EXPECT_GT(responses, 50);
+    EXPECT_GT(expect_same(FEW, 12), 50);
     // Bodies came to rest on structures listed after them, so the walk met
     // lists whose order changed under it.
     EXPECT_GT(attach_reorder_count, reorders);
+}
+
+TEST_F(CrashFilter, TheSweptPassEndsAsTheFullOneAmongTwoThousand)
+{
+    const uint32_t reorders = attach_reorder_count;
+    EXPECT_GT(expect_same(SPREAD, 1), 100);
+    EXPECT_GT(attach_reorder_count, reorders);
+}
+
+// Everything within reach of everything: the index has nothing to pass over
+// and the pass walks every entry, in the plain pass's order.
+TEST_F(CrashFilter, TheSweptPassEndsAsTheFullOneBunchedInOneSpot)
+{
+    EXPECT_GT(expect_same(BUNCHED, 2), 1000);
 }
 
 }  // namespace
