@@ -177,6 +177,7 @@ void BM_CollisionPass(benchmark::State& state)
             region_add_shot(&r, s);
         }
     }
+    collision_pair_filter = static_cast<uint8_t>(state.range(1));
     for (auto _ : state) {
         collision_counters_clear();
         region_collisions(&r);
@@ -185,6 +186,9 @@ void BM_CollisionPass(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["seconds_per_object"] = benchmark::Counter(
         double(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    collision_pair_filter = 1;
+    state.counters["candidates"] = collision_candidate_count;
+    state.counters["box_passes"] = collision_box_count;
     region_unload(&r);
     r.scene = nullptr;
     object_def_table = nullptr;

@@ -563,14 +563,14 @@ void trace_beams(dynamic* a)
 }
 
 // The box an object swept this frame and its share of the widest reach of a
-// pair test: its radius with the plain-mine margin, times the largest
-// multiple of a pair test (doubled, tripled for mode 0, four times for one
-// target) and, in a surface region, four times that for the look-ahead.
+// pair test: its radius with the plain-mine margin (times the multiple of
+// pair_multiple); and the points and radius it was taken from.
 struct pass_span {
     dynamic* obj;
     double lo[3], hi[3];
     double reach;
     float radius;
+    vec3d prev, snapshot;
 };
 
 pass_span span_of(dynamic* d)
@@ -585,15 +585,23 @@ pass_span span_of(dynamic* d)
     }
     s.reach = d->radius + (dynamic_is_plain_mine(d) ? 250.0 : 0.0);
     s.radius = d->radius;
+    s.prev = d->prev_position;
+    s.snapshot = d->snapshot;
     return s;
 }
 
-bool same_span(const pass_span& a, const pass_span& b)
+bool same_point(const vec3d& a, const vec3d& b)
 {
-    for (int k = 0; k < 3; ++k)
-        if (a.lo[k] != b.lo[k] || a.hi[k] != b.hi[k])
-            return false;
-    return a.reach == b.reach && a.radius == b.radius;
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// Whether the object's swept segment or radius is no longer the span's. A
+// reach that shrank without either (a mine that went off) is left larger:
+// that only tests pairs the plain walk tests too.
+bool moved(const pass_span& s)
+{
+    const dynamic* d = s.obj;
+    return !same_point(d->prev_position, s.prev) || !same_point(d->snapshot, s.snapshot) || d->radius != s.radius;
 }
 
 // The copy of the region list's spans that the swept walks use, and the
@@ -735,11 +743,13 @@ void trace_shot(region* r, shot* s, bool swept)
 
 namespace {
 
-// The largest multiple of a pair test in a region (the look-ahead of a
-// surface region reaches four times as far).
+// The largest multiple of the radii in a pair test: doubled, and then either
+// tripled for mode 0 (only a weapon's pairs) or four times for one target
+// (only pairs without an armed weapon), never both; the look-ahead of a
+// surface region reaches four times as far again.
 double pair_multiple(const region* r)
 {
-    return region_is_surface(r) ? 96.0 : 24.0;
+    return region_is_surface(r) ? 32.0 : 8.0;
 }
 
 // True when no test of the pair can reach across the gap between the two
@@ -876,15 +886,14 @@ void swept_pairs(region* r)
                     walk.start(i, span_index(next_b), multiple, index_multiple);
                     continue;
                 }
-                const pass_span moved_a = span_of(a), moved_b = span_of(b);
-                const bool a_moved = !same_span(moved_a, spans[i]);
+                const bool a_moved = moved(spans[i]);
                 if (a_moved) {
-                    spans[i] = moved_a;
-                    index.update(static_cast<uint32_t>(i), pair_box(moved_a, index_multiple));
+                    spans[i] = span_of(a);
+                    index.update(static_cast<uint32_t>(i), pair_box(spans[i], index_multiple));
                 }
-                if (!same_span(moved_b, spans[j])) {
-                    spans[j] = moved_b;
-                    index.update(static_cast<uint32_t>(j), pair_box(moved_b, index_multiple));
+                if (moved(spans[j])) {
+                    spans[j] = span_of(b);
+                    index.update(static_cast<uint32_t>(j), pair_box(spans[j], index_multiple));
                 }
                 if (a_moved && !walk.every)
                     walk.start(i, j + 1, multiple, index_multiple);

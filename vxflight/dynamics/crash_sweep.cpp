@@ -31,9 +31,15 @@ bool apart(const sweep_box& a, const sweep_box& b)
     return false;
 }
 
+// Mixes every bit of the key into the low bits that pick the slot (the
+// cells of a flat scene differ in only some of the key's bits).
 uint64_t hash_of(uint64_t key)
 {
-    return key * 0x9E3779B97F4A7C15ull;
+    key ^= key >> 30;
+    key *= 0xBF58476D1CE4E5B9ull;
+    key ^= key >> 27;
+    key *= 0x94D049BB133111EBull;
+    return key ^ (key >> 31);
 }
 
 }  // namespace

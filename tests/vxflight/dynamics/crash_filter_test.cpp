@@ -218,6 +218,12 @@ protected:
     std::vector<std::string> run(region& r, unsigned seed, uint8_t filter, const Layout& layout)
     {
         build(r, seed, layout);
+        return pass(r, seed, filter);
+    }
+
+    // One pass over the scene built in r; its state, and the scene cleared.
+    std::vector<std::string> pass(region& r, unsigned seed, uint8_t filter)
+    {
         collision_pair_filter = filter;
         crt_srand(seed * 7 + 1);
         collision_counters_clear();
@@ -257,6 +263,78 @@ TEST_F(CrashFilter, TheSweptPassEndsAsTheFullOne)
     // Bodies came to rest on structures listed after them, so the walk met
     // lists whose order changed under it.
     EXPECT_GT(attach_reorder_count, reorders);
+}
+
+// Pairs at the edge of the widest reach of their test, on each axis, just
+// inside and just outside: two craft with one target (the spreading of
+// their offsets), a homing weapon tested on the sphere of mode 0, a plain
+// mine with its margin. Inside, the plain pass acts on the pair; the swept
+// one must too.
+TEST_F(CrashFilter, PairsAtTheEdgeOfTheirReachAreTestedAlike)
+{
+    struct Edge {
+        const char* name;
+        int def_a;
+        float reach;   // the test's multiple of the summed radii (and margins)
+        float margin;  // added to each radius
+        bool shared_target;
+    };
+    const Edge edges[] = {
+        {"one target", DEF_CRAFT, 8.0f, 0.0f, true},
+        {"homing weapon", DEF_MISSILE, 6.0f, 0.0f, false},
+        {"plain mine", DEF_GHOST, 2.0f, 125.0f, false},
+    };
+    for (const Edge& e : edges)
+        for (int axis = 0; axis < 3; ++axis)
+            for (double share : {0.995, 1.005}) {
+                const auto scene = [&](region& r) {
+                    dynamic* target = add(r, DEF_CRAFT, {0, 0, 90000});
+                    target->prev_position = target->snapshot = target->position;
+                    dynamic* a = add(r, e.def_a, {});
+                    dynamic* b = add(r, DEF_CRAFT, {});
+                    a->radius = 3.0f;
+                    b->radius = 2.0f;
+                    double at[3] = {0, 0, 0};
+                    at[axis] = share * e.reach * (a->radius + b->radius + 2.0f * e.margin);
+                    at[(axis + 1) % 3] = 0.01;   // spreading leaves the target's x axis alone
+                    b->position = {at[0], at[1], at[2]};
+                    for (dynamic* d : {a, b}) {
+                        d->prev_position = d->snapshot = d->orientation.position = d->position;
+                        d->shields = 100;
+                    }
+                    if (e.def_a == DEF_GHOST)
+                        a->weapon_def = &defs[DEF_GHOST];
+                    if (e.def_a == DEF_MISSILE) {
+                        a->target = b;
+                        a->velocity = {0, 0, 400};
+                    }
+                    if (e.shared_target)
+                        a->target = b->target = target;
+                    id_map[target] = 0;
+                    id_map[a] = 1;
+                    id_map[b] = 2;
+                };
+                const auto one_pass = [&](uint8_t filter, bool* acted) {
+                    scene(space);
+                    collision_pair_filter = filter;
+                    crt_srand(1);
+                    collision_counters_clear();
+                    region_collisions(&space);
+                    const dynamic* a = static_cast<const dynamic*>(space.objects->next);
+                    const dynamic* b = static_cast<const dynamic*>(a->next);
+                    *acted = !log.empty() || a->steering.x != 0.0 || a->steering.y != 0.0 ||
+                             a->steering.z != 0.0 || b->steering.x != 0.0 || b->steering.y != 0.0 ||
+                             b->steering.z != 0.0;
+                    std::vector<std::string> out = state(space);
+                    clear_scene();
+                    return out;
+                };
+                bool acted = false, acted_swept = false;
+                const std::vector<std::string> full = one_pass(0, &acted);
+                const std::vector<std::string> swept = one_pass(1, &acted_swept);
+                EXPECT_EQ(full, swept) << e.name << " axis " << axis << " at " << share;
+                EXPECT_EQ(acted, share < 1.0) << e.name << " axis " << axis << " at " << share;
+            }
 }
 
 TEST_F(CrashFilter, TheSweptPassEndsAsTheFullOneAmongTwoThousand)
