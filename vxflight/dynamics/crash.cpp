@@ -874,9 +874,9 @@ void swept_pairs(region* r)
             walk.start(i, 0, multiple, index_multiple);
             for (size_t j = walk.next(); j < spans.size(); j = walk.next()) {
                 dynamic* b = spans[j].obj;
-                dynamic* next_b = static_cast<dynamic*>(b->next);
                 if (b == a || out_of_reach(spans[i], spans[j], multiple) || !collidable(b))
                     continue;
+                dynamic* next_b = static_cast<dynamic*>(b->next);
                 pair(a, b);
                 if (list_changed()) {
                     copied = true;

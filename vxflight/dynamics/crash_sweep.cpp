@@ -5,8 +5,14 @@
 
 namespace {
 
-constexpr int CELL_BITS = 21;
+constexpr int CELL_BITS = 20;
 constexpr int64_t CELL_LIMIT = int64_t{1} << CELL_BITS;   // cells per axis
+constexpr int LEVEL_SHIFT = 3 * CELL_BITS;
+
+uint64_t cell_key(int level, uint64_t x, uint64_t y, uint64_t z)
+{
+    return (uint64_t(level) << LEVEL_SHIFT) | (x << (2 * CELL_BITS)) | (y << CELL_BITS) | z;
+}
 
 bool finite_box(const sweep_box& b)
 {
@@ -72,28 +78,35 @@ void sweep_index::rebuild()
             high[k] = std::max(high[k], b.lo[k]);
         }
     }
-    size_ = 1.0;
+    double size = 1.0;
     if (!scratch_.empty()) {
         const auto mid = scratch_.begin() + static_cast<std::ptrdiff_t>(scratch_.size() / 2);
         std::nth_element(scratch_.begin(), mid, scratch_.end());
         const double median = *mid;
         const double largest = *std::max_element(scratch_.begin(), scratch_.end());
-        size_ = std::min(largest, 4.0 * median);
+        size = std::min(largest, 4.0 * median);
         for (int k = 0; k < 3; ++k) {
             origin_[k] = low[k];
-            size_ = std::max(size_, (high[k] - low[k]) / double(CELL_LIMIT / 2));
+            size = std::max(size, (high[k] - low[k]) / double(CELL_LIMIT / 2));
         }
-        if (!(size_ > 0.0) || !std::isfinite(size_))
-            size_ = 1.0;
+        if (!(size > 0.0) || !std::isfinite(size))
+            size = 1.0;
     }
-    inverse_ = 1.0 / size_;
+    for (int level = 0; level < LEVELS; ++level) {
+        size_[level] = size;
+        inverse_[level] = 1.0 / size;
+        level_count_[level] = 0;
+        size *= 8.0;
+    }
 
     for (uint32_t e = 0; e < n; ++e) {
         home_[e] = cell_of(boxes_[e]);
-        if (home_[e] == NO_CELL)
+        if (home_[e] == NO_CELL) {
             loose_.push_back(e);
-        else
+        } else {
             keyed_.emplace_back(home_[e], e);
+            ++level_count_[home_[e] >> LEVEL_SHIFT];
+        }
     }
     std::sort(keyed_.begin(), keyed_.end());
 
@@ -121,16 +134,22 @@ void sweep_index::rebuild()
 
 uint64_t sweep_index::cell_of(const sweep_box& b) const
 {
-    if (!finite_box(b) || extent(b) > size_)
+    if (!finite_box(b))
         return NO_CELL;
-    uint64_t key = 0;
+    const double e = extent(b);
+    int level = 0;
+    while (level < LEVELS && e > size_[level])
+        ++level;
+    if (level == LEVELS)
+        return NO_CELL;
+    uint64_t c[3];
     for (int k = 0; k < 3; ++k) {
-        const double c = std::floor((b.lo[k] - origin_[k]) * inverse_);
-        if (!(c >= 0.0 && c < double(CELL_LIMIT)))
+        const double v = std::floor((b.lo[k] - origin_[k]) * inverse_[level]);
+        if (!(v >= 0.0 && v < double(CELL_LIMIT)))
             return NO_CELL;
-        key = (key << CELL_BITS) | static_cast<uint64_t>(c);
+        c[k] = static_cast<uint64_t>(v);
     }
-    return key;
+    return cell_key(level, c[0], c[1], c[2]);
 }
 
 const sweep_index::cell* sweep_index::find(uint64_t key) const
@@ -151,7 +170,7 @@ void sweep_index::update(uint32_t e, const sweep_box& box)
         return;
     home_[e] = NO_CELL;
     loose_.push_back(e);
-    if (loose_.size() > 64 + boxes_.size() / 8)
+    if (loose_.size() > 16 + boxes_.size() / 32)
         rebuild();
 }
 
@@ -163,36 +182,40 @@ bool sweep_index::query(const sweep_box& q, uint32_t first, std::vector<uint32_t
         return true;
     if (!finite_box(q))
         return false;
-    // An entry's low corner lies at most one cell below the query's low
-    // corner when the two can overlap.
-    int64_t from[3], to[3];
-    double cells = 1.0;
-    for (int k = 0; k < 3; ++k) {
-        const double a = std::floor((q.lo[k] - size_ - origin_[k]) * inverse_);
-        const double b = std::floor((q.hi[k] - origin_[k]) * inverse_);
-        from[k] = static_cast<int64_t>(std::clamp(a, 0.0, double(CELL_LIMIT)));
-        to[k] = static_cast<int64_t>(std::clamp(b, -1.0, double(CELL_LIMIT - 1)));
-        cells *= double(std::max<int64_t>(0, to[k] - from[k] + 1));
-    }
-    if (cells > double(n))
-        return false;
+    // An entry's low corner lies at most one cell of its level below the
+    // query's low corner when the two can overlap.
     const size_t bunched = 16 + n / 4;
-    for (int64_t x = from[0]; x <= to[0]; ++x)
-        for (int64_t y = from[1]; y <= to[1]; ++y)
-            for (int64_t z = from[2]; z <= to[2]; ++z) {
-                const uint64_t key = (uint64_t(x) << (2 * CELL_BITS)) | (uint64_t(y) << CELL_BITS) | uint64_t(z);
-                const cell* c = find(key);
-                if (!c)
-                    continue;
-                for (uint32_t k = c->begin; k < c->end; ++k) {
-                    const uint32_t e = by_cell_[k];
-                    // An entry that left this cell is read from the loose list.
-                    if (e >= first && home_[e] == key && !apart(boxes_[e], q))
-                        out->push_back(e);
+    for (int level = 0; level < LEVELS; ++level) {
+        if (level_count_[level] == 0)
+            continue;
+        int64_t from[3], to[3];
+        double cells = 1.0;
+        for (int k = 0; k < 3; ++k) {
+            const double a = std::floor((q.lo[k] - size_[level] - origin_[k]) * inverse_[level]);
+            const double b = std::floor((q.hi[k] - origin_[k]) * inverse_[level]);
+            from[k] = static_cast<int64_t>(std::clamp(a, 0.0, double(CELL_LIMIT)));
+            to[k] = static_cast<int64_t>(std::clamp(b, -1.0, double(CELL_LIMIT - 1)));
+            cells *= double(std::max<int64_t>(0, to[k] - from[k] + 1));
+        }
+        if (cells > double(n))
+            return false;
+        for (int64_t x = from[0]; x <= to[0]; ++x)
+            for (int64_t y = from[1]; y <= to[1]; ++y)
+                for (int64_t z = from[2]; z <= to[2]; ++z) {
+                    const uint64_t key = cell_key(level, uint64_t(x), uint64_t(y), uint64_t(z));
+                    const cell* c = find(key);
+                    if (!c)
+                        continue;
+                    for (uint32_t k = c->begin; k < c->end; ++k) {
+                        const uint32_t e = by_cell_[k];
+                        // An entry that left this cell is read from the loose list.
+                        if (e >= first && home_[e] == key && !apart(boxes_[e], q))
+                            out->push_back(e);
+                    }
+                    if (out->size() > bunched)
+                        return false;
                 }
-                if (out->size() > bunched)
-                    return false;
-            }
+    }
     for (uint32_t e : loose_)
         if (e >= first && !apart(boxes_[e], q))
             out->push_back(e);

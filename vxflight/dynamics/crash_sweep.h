@@ -6,10 +6,12 @@
 // join; it still applies its own exact test to every entry the index gives.
 //
 // Entries are binned by the cell of their low corner in a uniform grid whose
-// cell is as large as the boxes (at most four times their median size). Boxes
-// larger than a cell, boxes that moved out of their cell since the grid was
-// built and boxes with coordinates the grid cannot hold are kept on a short
-// list that every query reads; when it grows long the grid is built again.
+// cell is as large as the boxes (at most four times their median size);
+// larger boxes (stations and carriers among fighters) go to a second and a
+// third grid of cells eight and sixty-four times as large. Boxes larger
+// still, boxes that moved out of their cell since the grids were built and
+// boxes with coordinates a grid cannot hold are kept on a short list that
+// every query reads; when it grows long the grids are built again.
 // A query that would cover more cells than there are entries, or that finds
 // a quarter of all entries (everything bunched in one spot), tells the
 // caller to walk every entry instead: nothing is passed over then, and the
@@ -58,7 +60,11 @@ private:
     std::vector<cell> table_;          // open addressing, a power of two in size
     std::vector<double> scratch_;
     std::vector<std::pair<uint64_t, uint32_t>> keyed_;
+    // Boxes up to the edge of a level's cells are binned at the first level
+    // that holds them; each level's cells are eight times those below.
+    static constexpr int LEVELS = 3;
     double origin_[3] = {};            // the low corner of cell (0, 0, 0)
-    double size_ = 1.0;                // the cell's edge
-    double inverse_ = 1.0;
+    double size_[LEVELS] = {};         // the cells' edge
+    double inverse_[LEVELS] = {};
+    size_t level_count_[LEVELS] = {};
 };

@@ -28,28 +28,23 @@ namespace {
 
 using namespace launch_world;
 
-// Ids in the order things are first met, so that two runs that go the
-// same way name the same things alike.
-std::map<const void*, int>* fleet_ids = nullptr;
+// Things are named by their definition and position, never by address: a
+// freed record's memory is used again, differently in two runs.
 std::vector<std::string>* fleet_log = nullptr;
 
-int fleet_id(const void* p)
+std::string named(const dynamic* d)
 {
-    if (!p)
-        return -1;
-    auto it = fleet_ids->find(p);
-    if (it != fleet_ids->end())
-        return it->second;
-    const int id = static_cast<int>(fleet_ids->size());
-    (*fleet_ids)[p] = id;
-    return id;
+    if (!d)
+        return "-";
+    std::ostringstream o;
+    o.precision(17);
+    o << "d" << d->def_index << "(" << d->position.x << "," << d->position.y << "," << d->position.z << ")";
+    return o.str();
 }
 
 void logged_damage(dynamic* obj, int amount, dynamic* source, const char* text, int bypass, int body)
 {
-    std::ostringstream o;
-    o << "damage " << fleet_id(obj) << " " << amount << " " << fleet_id(source) << " " << text;
-    fleet_log->push_back(o.str());
+    fleet_log->push_back("damage " + named(obj) + " " + std::to_string(amount) + " " + named(source) + " " + text);
     dynamic_damage_hook = nullptr;
     dynamic_apply_damage(obj, amount, source, text, bypass, body);
     dynamic_damage_hook = logged_damage;
@@ -71,7 +66,6 @@ protected:
     uint8_t saved_castes[CASTE_COUNT][CASTE_COUNT];
     BoxHull* fighter_hull = nullptr;
     BoxHull* carrier_hull = nullptr;
-    std::map<const void*, int> ids;
     std::vector<std::string> log;
 
     void SetUp() override
@@ -87,7 +81,6 @@ protected:
         carrier_hull = new BoxHull(40.0f);
         hulls.push_back(fighter_hull);
         hulls.push_back(carrier_hull);
-        fleet_ids = &ids;
         fleet_log = &log;
         dynamic_damage_hook = logged_damage;
     }
@@ -95,7 +88,6 @@ protected:
     void TearDown() override
     {
         dynamic_damage_hook = nullptr;
-        fleet_ids = nullptr;
         fleet_log = nullptr;
         collision_pair_filter = 1;
         std::memcpy(kind_engage_table, saved_engage, sizeof saved_engage);
@@ -108,7 +100,6 @@ protected:
         for (object_header* h = space.objects; h; h = h->next)
             h->group = nullptr;
         reset_space();
-        ids.clear();
         log.clear();
     }
 
@@ -158,15 +149,24 @@ protected:
             out.most_missiles = std::max(out.most_missiles, missiles);
         }
         out.lines = log;
+        // Links by list place (-2: not on the list).
+        std::map<const void*, int> place;
+        for (const object_header* h = space.objects; h; h = h->next)
+            place.emplace(h, static_cast<int>(place.size()));
+        const auto at = [&](const void* p) {
+            if (!p)
+                return -1;
+            const auto it = place.find(p);
+            return it == place.end() ? -2 : it->second;
+        };
         for (const object_header* h = space.objects; h; h = h->next) {
             const dynamic* d = static_cast<const dynamic*>(h);
             std::ostringstream o;
             o.precision(17);
-            o << "obj " << fleet_id(d) << " d" << d->def_index << " (" << d->position.x << "," << d->position.y
-              << "," << d->position.z << ") (" << d->velocity.x << "," << d->velocity.y << "," << d->velocity.z
+            o << "obj " << named(d) << " (" << d->velocity.x << "," << d->velocity.y << "," << d->velocity.z
               << ") p" << int(d->presence) << " t" << int(d->tactical) << " m" << int(d->manoeuvre) << " h"
-              << d->hull << " s" << d->shields << " c" << d->condition << " g" << fleet_id(d->target) << " l"
-              << fleet_id(d->last_collided) << " f" << int(d->object_flags);
+              << d->hull << " s" << d->shields << " c" << d->condition << " g" << at(d->target) << " l"
+              << at(d->last_collided) << " f" << int(d->object_flags);
             out.lines.push_back(o.str());
             out.kills += d->presence != PRESENCE_IN_WORLD;
         }
@@ -174,8 +174,8 @@ protected:
             const shot* s = static_cast<const shot*>(h);
             std::ostringstream o;
             o.precision(17);
-            o << "shot " << fleet_id(s) << " (" << s->position.x << "," << s->position.y << "," << s->position.z
-              << ") e" << s->energy << " l" << s->life_ms;
+            o << "shot d" << s->def_index << " (" << s->position.x << "," << s->position.y << "," << s->position.z
+              << ") e" << s->energy << " l" << s->life_ms << " o" << at(s->owner);
             out.lines.push_back(o.str());
         }
         out.lines.push_back("counts " + std::to_string(candidates) + " " + std::to_string(boxes));

@@ -87,6 +87,7 @@ TEST_P(SweepIndex, GivesEveryOverlappingEntryInListOrder)
     for (int i = 0; i < s.count; ++i)
         boxes.push_back(random_box(s, i));
     index.build(boxes);
+    EXPECT_EQ(index.loose_count(), 0u) << s.name << ": every box has a cell";
     const int answered = check_all(s);
     if (s.spread >= 1000.0 && s.count >= 100) {
         EXPECT_GT(answered, s.count / 2) << s.name << ": a spread scene is answered from the grid";
