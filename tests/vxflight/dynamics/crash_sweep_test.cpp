@@ -6,11 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cmath>
 #include <limits>
 #include <random>
-#include <string>
 #include <vector>
 
 #include "vxflight/dynamics/crash_sweep.h"
@@ -38,8 +36,8 @@ struct Scene {
     int huge_every;    // every n-th box is a hundred times larger (0: none)
 };
 
-class SweepIndex : public ::testing::TestWithParam<Scene> {
-protected:
+class SweepIndex {
+public:
     std::mt19937 rng{7};
     std::vector<sweep_box> boxes;
     sweep_index index;
@@ -79,50 +77,49 @@ protected:
         }
         return answered;
     }
+
+    void run(const Scene& s)
+    {
+        for (int i = 0; i < s.count; ++i)
+            boxes.push_back(random_box(s, i));
+        index.build(boxes);
+        EXPECT_EQ(index.loose_count(), 0u) << s.name << ": every box has a cell";
+        const int answered = check_all(s);
+        if (s.spread >= 1000.0 && s.count >= 100) {
+            EXPECT_GT(answered, s.count / 2) << s.name << ": a spread scene is answered from the grid";
+        }
+        // Boxes moved after the build, some far, some within their cell,
+        // enough to build the grids again on the way.
+        for (int round = 0; round < 3; ++round) {
+            for (int i = 0; i < s.count; i += 3) {
+                sweep_box b = i % 2 ? random_box(s, i) : boxes[i];
+                if (i % 2 == 0)
+                    for (int k = 0; k < 3; ++k) {
+                        b.lo[k] += 0.5;
+                        b.hi[k] += 0.5;
+                    }
+                boxes[i] = b;
+                index.update(static_cast<uint32_t>(i), b);
+            }
+            check_all(s);
+        }
+    }
 };
 
-TEST_P(SweepIndex, GivesEveryOverlappingEntryInListOrder)
+TEST(SweepIndexScenes, GiveEveryOverlappingEntryInListOrder)
 {
-    const Scene s = GetParam();
-    for (int i = 0; i < s.count; ++i)
-        boxes.push_back(random_box(s, i));
-    index.build(boxes);
-    EXPECT_EQ(index.loose_count(), 0u) << s.name << ": every box has a cell";
-    const int answered = check_all(s);
-    if (s.spread >= 1000.0 && s.count >= 100) {
-        EXPECT_GT(answered, s.count / 2) << s.name << ": a spread scene is answered from the grid";
-    }
-
-    // Boxes moved after the build, some far, some within their cell, enough
-    // to build the grid again on the way.
-    for (int round = 0; round < 3; ++round) {
-        for (int i = 0; i < s.count; i += 3) {
-            sweep_box b = i % 2 ? random_box(s, i) : boxes[i];
-            if (i % 2 == 0)
-                for (int k = 0; k < 3; ++k) {
-                    b.lo[k] += 0.5;
-                    b.hi[k] += 0.5;
-                }
-            boxes[i] = b;
-            index.update(static_cast<uint32_t>(i), b);
-        }
-        check_all(s);
+    const Scene scenes[] = {
+        {"spread", 2000, 20000.0, 0.0, 0},
+        {"spread far from the origin", 1000, 20000.0, 1e12, 0},
+        {"stations among craft", 1000, 20000.0, -5e4, 50},
+        {"a few", 5, 1000.0, 0.0, 0},
+        {"bunched", 1000, 10.0, 0.0, 0},
+    };
+    for (const Scene& s : scenes) {
+        SweepIndex t;
+        t.run(s);
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Scenes, SweepIndex,
-                         ::testing::Values(Scene{"spread", 2000, 20000.0, 0.0, 0},
-                                           Scene{"spread far from the origin", 1000, 20000.0, 1e12, 0},
-                                           Scene{"stations among craft", 1000, 20000.0, -5e4, 50},
-                                           Scene{"a few", 5, 1000.0, 0.0, 0},
-                                           Scene{"bunched", 1000, 10.0, 0.0, 0}),
-                         [](const ::testing::TestParamInfo<Scene>& info) {
-                             std::string n = info.param.name;
-                             for (char& c : n)
-                                 if (!std::isalnum(static_cast<unsigned char>(c)))
-                                     c = '_';
-                             return n;
-                         });
 
 TEST(SweepIndexEdges, BunchedQueriesAskForTheWholeWalk)
 {
