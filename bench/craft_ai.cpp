@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/win/crand.h"
+#include "tests/vxflight/dynamics/launch_world.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/angles.h"
 #include "vxflight/world/dyn_access.h"
@@ -35,16 +36,8 @@ struct Fight {
     {
         object_def& d = defs[0];
         d.kind = 22;
-        d.flags = OBJDEF_PROPULSION | 0x20;
         d.base_height = -1.0f;
-        d.acc = 1.0f;
-        d.vmax = 600;
-        d.vcrs = 400;
-        d.vmin = 100;
-        d.pitch_rate = 90.0f;
-        d.roll_rate = 120.0f;
-        d.yaw_rate = 90.0f;
-        d.close_distance = 50.0f;
+        launch_world::fighter_flight_values(d);
         object_def_table = defs;
         object_def_count = 1;
         sine_table_init();

@@ -3,15 +3,44 @@
 // running out. Reports the cost per object of one region update. The debug
 // log stays closed (with it open the list check stops at 1,024 objects).
 //
-// Also one collision pass over the same numbers of craft and gun shots: the
-// craft move a little each frame (every pair goes through the swept test)
-// and the shots carry energy (each is traced against every craft).
+// One collision pass over 200 to 10,000 craft and gun shots, swept and with
+// every pair tested: the craft move a little each frame and the shots carry
+// energy. At the end the speed-up of the sweep at each size and how the cost
+// grows from 1,000 to 10,000 are printed.
+//
+// A fleet fight: 2,000 craft of two hostile wings (fighters with two guns,
+// one in fifty a carrier with guns, a beam gun, turrets, missile tubes and
+// bays), definitions from the object compiler, flying at each other until
+// they fight; then whole region updates, and the same frames split into the
+// update without the pass and the pass (the purge then runs before the pass)
+// to give the pass's share of the frame.
 
 #include <benchmark/benchmark.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <memory>
+#include <sstream>
+#include <string>
 #include <vector>
 
+#include "host/win/crand.h"
+#include "tests/vxflight/dynamics/launch_world.h"
+#include "vxflight/ai/dyn_ai.h"
+#include "vxflight/world/alliance.h"
 #include "vxflight/world/angles.h"
+#include "vxflight/world/class.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/dynamics/crash.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/world/dynamic.h"
@@ -148,6 +177,7 @@ void BM_CollisionPass(benchmark::State& state)
             region_add_shot(&r, s);
         }
     }
+    collision_pair_filter = static_cast<uint8_t>(state.range(1));
     for (auto _ : state) {
         collision_counters_clear();
         region_collisions(&r);
@@ -156,6 +186,9 @@ void BM_CollisionPass(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * count);
     state.counters["seconds_per_object"] = benchmark::Counter(
         double(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    collision_pair_filter = 1;
+    state.counters["candidates"] = collision_candidate_count;
+    state.counters["box_passes"] = collision_box_count;
     region_unload(&r);
     r.scene = nullptr;
     object_def_table = nullptr;
@@ -164,4 +197,214 @@ void BM_CollisionPass(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(BM_CollisionPass)->Arg(200)->Arg(1000)->Arg(5000);
+BENCHMARK(BM_CollisionPass)
+    ->ArgsProduct({{200, 1000, 2000, 5000, 10000}, {0, 1}})
+    ->ArgNames({"objects", "sweep"})
+    ->Unit(benchmark::kMillisecond);
+
+namespace {
+
+extern "C" char** environ;
+
+std::string read_all(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The armed world's definitions and classes through the object compiler,
+// and the model groups with their launch points; once per program.
+bool load_fleet_definitions()
+{
+    static int loaded = -1;
+    if (loaded >= 0)
+        return loaded == 1;
+    loaded = 0;
+    char dir[] = "/tmp/talvorn-fleet-XXXXXX";
+    if (!mkdtemp(dir))
+        return false;
+    const std::string source = std::string(dir) + "/objects.txt";
+    std::ofstream(source) << launch_world::kSource;
+    std::string tool = TALVORN_OBJCOMP;
+    std::string out_flag = "-o";
+    std::string out_dir = dir;
+    std::string src = source;
+    char* argv[] = {tool.data(), out_flag.data(), out_dir.data(), src.data(), nullptr};
+    pid_t pid = 0;
+    int status = 0;
+    if (posix_spawn(&pid, tool.c_str(), nullptr, nullptr, argv, environ) != 0 || waitpid(pid, &status, 0) != pid ||
+        !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "fleet: %s failed\n", tool.c_str());
+        return false;
+    }
+    const std::string defs = read_all(out_dir + "/objdefs.dat");
+    const std::string classes = read_all(out_dir + "/objclass.dat");
+    for (const char* name : {"objects.txt", "objdefs.dat", "objclass.dat"})
+        std::remove((out_dir + "/" + name).c_str());
+    rmdir(dir);
+    std::string err;
+    if (objdefs_parse(reinterpret_cast<const uint8_t*>(defs.data()), defs.size(), &err) < 0 ||
+        objclass_parse(reinterpret_cast<const uint8_t*>(classes.data()), classes.size(), &err) != 0) {
+        std::fprintf(stderr, "fleet: %s\n", err.c_str());
+        return false;
+    }
+    launch_world::add_launch_models();
+    launch_world::fighter_flight_values(object_def_table[launch_world::FIGHTER]);
+    launch_world::hostile_wings();
+    sine_table_init();
+    loaded = 1;
+    return true;
+}
+
+// Two wings 4 km apart on lattices 120 m apart, facing each other.
+struct Fleet {
+    model_group scene;
+    region r;
+    launch_world::BoxHull fighter_hull{4.0f};
+    launch_world::BoxHull carrier_hull{40.0f};
+
+    explicit Fleet(int count)
+    {
+        region_clear(&r);
+        r.index = 1;
+        r.key = "FLEET";
+        r.scene = &scene;
+        r.loaded = 1;
+        crt_srand(11);
+        for (int i = 0; i < count; ++i) {
+            const int wing = i % 2;
+            const int k = i / 2;
+            const vec3d p{wing ? 4000.0 : 0.0, double(k % 32) * 120.0, double(k / 32) * 120.0};
+            const bool carrier = k % 50 == 49;
+            dynamic* c = new dynamic;
+            dynamic_init(c, &r, carrier ? launch_world::CARRIER : launch_world::FIGHTER, nullptr, 0);
+            launch_world::fleet_craft(c, p, wing, k, carrier ? &carrier_hull.group : &fighter_hull.group,
+                                      carrier ? 40.0f : 4.0f, 40000);
+            region_add_object(&r, c, nullptr);
+        }
+        // Until the wings have met and fire at each other.
+        collision_pair_filter = 1;
+        for (int f = 0; f < 300; ++f)
+            region_update_objects(20, &r, 0);
+    }
+    ~Fleet()
+    {
+        for (object_header* h = r.objects; h; h = h->next)
+            h->group = nullptr;
+        region_unload(&r);
+        r.scene = nullptr;
+    }
+    int shots() const
+    {
+        int n = 0;
+        for (const object_header* h = r.shots; h; h = h->next)
+            ++n;
+        return n;
+    }
+};
+
+constexpr int FLEET_CRAFT = 2000;
+
+// The fleet of a fleet benchmark, its pass swept or plain by the argument.
+std::unique_ptr<Fleet> fleet_for(benchmark::State& state)
+{
+    if (!load_fleet_definitions()) {
+        state.SkipWithError("no definitions");
+        return nullptr;
+    }
+    frame_ms = 20;
+    auto fleet = std::make_unique<Fleet>(FLEET_CRAFT);
+    collision_pair_filter = static_cast<uint8_t>(state.range(0));
+    return fleet;
+}
+
+void BM_FleetFrame(benchmark::State& state)
+{
+    const std::unique_ptr<Fleet> fleet = fleet_for(state);
+    if (!fleet)
+        return;
+    for (auto _ : state) {
+        collision_counters_clear();
+        region_update_objects(20, &fleet->r, 0);
+        benchmark::ClobberMemory();
+    }
+    state.counters["objects"] = fleet->r.object_count;
+    state.counters["shots"] = fleet->shots();
+    collision_pair_filter = 1;
+}
+
+void BM_FleetFrameShare(benchmark::State& state)
+{
+    const std::unique_ptr<Fleet> fleet = fleet_for(state);
+    if (!fleet)
+        return;
+    using clock = std::chrono::steady_clock;
+    clock::duration update{}, pass{};
+    for (auto _ : state) {
+        collision_counters_clear();
+        const clock::time_point t0 = clock::now();
+        collisions_disabled = 1;
+        region_update_objects(20, &fleet->r, 0);
+        collisions_disabled = 0;
+        const clock::time_point t1 = clock::now();
+        region_collisions(&fleet->r);
+        const clock::time_point t2 = clock::now();
+        update += t1 - t0;
+        pass += t2 - t1;
+        benchmark::ClobberMemory();
+    }
+    const double n = double(state.iterations());
+    const double update_ms = std::chrono::duration<double, std::milli>(update).count() / n;
+    const double pass_ms = std::chrono::duration<double, std::milli>(pass).count() / n;
+    state.counters["update_ms"] = update_ms;
+    state.counters["pass_ms"] = pass_ms;
+    state.counters["pass_share"] = pass_ms / (update_ms + pass_ms);
+    state.counters["shots"] = fleet->shots();
+    collision_pair_filter = 1;
+}
+
+}  // namespace
+
+BENCHMARK(BM_FleetFrame)->ArgName("sweep")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FleetFrameShare)->ArgName("sweep")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+
+namespace {
+
+// Keeps the mean real time of every run, in ms, to print the ratios.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    std::map<std::string, double> ms;
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& r : runs)
+            if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !r.error_occurred)
+                ms[r.benchmark_name()] = r.real_accumulated_time * 1000.0 / double(r.iterations);
+        ConsoleReporter::ReportRuns(runs);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    const auto pass = [&](int count, int sweep) {
+        const auto it = reporter.ms.find("BM_CollisionPass/objects:" + std::to_string(count) +
+                                         "/sweep:" + std::to_string(sweep));
+        return it == reporter.ms.end() ? 0.0 : it->second;
+    };
+    std::printf("\ncollision pass, ms: objects   plain    swept   plain/swept\n");
+    for (int count : {200, 1000, 2000, 5000, 10000})
+        if (pass(count, 0) > 0.0 && pass(count, 1) > 0.0)
+            std::printf("                  %7d %8.3f %8.3f %8.1f\n", count, pass(count, 0), pass(count, 1),
+                        pass(count, 0) / pass(count, 1));
+    if (pass(1000, 1) > 0.0 && pass(10000, 1) > 0.0)
+        std::printf("growth from 1,000 to 10,000: swept %.1f, plain %.1f (near-linear: near 10)\n",
+                    pass(10000, 1) / pass(1000, 1), pass(1000, 0) > 0.0 ? pass(10000, 0) / pass(1000, 0) : 0.0);
+    benchmark::Shutdown();
+    return 0;
+}

@@ -6,6 +6,7 @@
 
 #include "vxflight/view/asteroid.h"
 #include "vxflight/dynamics/attach.h"
+#include "vxflight/dynamics/crash_sweep.h"
 #include "vxflight/dynamics/avoid.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/people/dyn_fp.h"
@@ -561,30 +562,54 @@ void trace_beams(dynamic* a)
         }
 }
 
-// The x span an object swept this frame and its share of the widest reach
-// of a pair test: its radius with the plain-mine margin, times the largest
-// multiple of a pair test (doubled, tripled for mode 0, four times for one
-// target) and, in a surface region, four times that for the look-ahead.
+// The box an object swept this frame and its share of the widest reach of a
+// pair test: its radius with the plain-mine margin (times the multiple of
+// pair_multiple); and the points and radius it was taken from.
 struct pass_span {
     dynamic* obj;
-    double lo, hi;
+    double lo[3], hi[3];
     double reach;
     float radius;
+    vec3d prev, snapshot;
 };
 
 pass_span span_of(dynamic* d)
 {
     pass_span s{};
     s.obj = d;
-    s.lo = std::fmin(d->prev_position.x, d->snapshot.x);
-    s.hi = std::fmax(d->prev_position.x, d->snapshot.x);
+    const double a[3] = {d->prev_position.x, d->prev_position.y, d->prev_position.z};
+    const double b[3] = {d->snapshot.x, d->snapshot.y, d->snapshot.z};
+    for (int k = 0; k < 3; ++k) {
+        s.lo[k] = std::fmin(a[k], b[k]);
+        s.hi[k] = std::fmax(a[k], b[k]);
+    }
     s.reach = d->radius + (dynamic_is_plain_mine(d) ? 250.0 : 0.0);
     s.radius = d->radius;
+    s.prev = d->prev_position;
+    s.snapshot = d->snapshot;
     return s;
 }
 
-// The copy of the region list's spans that the filtered walks use.
+bool same_point(const vec3d& a, const vec3d& b)
+{
+    return a.x == b.x && a.y == b.y && a.z == b.z;
+}
+
+// Whether the object's swept segment or radius is no longer the span's. A
+// reach that shrank without either (a mine that went off) is left larger:
+// that only tests pairs the plain walk tests too.
+bool moved(const pass_span& s)
+{
+    const dynamic* d = s.obj;
+    return !same_point(d->prev_position, s.prev) || !same_point(d->snapshot, s.snapshot) || d->radius != s.radius;
+}
+
+// The copy of the region list's spans that the swept walks use, and the
+// index over their boxes.
 std::vector<pass_span> spans;
+std::vector<sweep_box> boxes;
+sweep_index index;
+std::vector<uint32_t> candidates;
 
 void copy_spans(region* r)
 {
@@ -593,11 +618,40 @@ void copy_spans(region* r)
         spans.push_back(span_of(static_cast<dynamic*>(h)));
 }
 
+// The largest coordinate of a span or segment on one axis, for the rounding
+// of the single-precision boxes.
+double magnitude(double lo, double hi)
+{
+    return std::fmax(std::fabs(lo), std::fabs(hi));
+}
+
+// The box of a span widened by a margin on every axis, with room for the
+// rounding of the index's own sums (its answers are checked exactly).
+sweep_box widened(const double lo[3], const double hi[3], const double margin[3])
+{
+    sweep_box b{};
+    for (int k = 0; k < 3; ++k) {
+        b.lo[k] = lo[k] - margin[k] - 1.0;
+        b.hi[k] = hi[k] + margin[k] + 1.0;
+    }
+    return b;
+}
+
+// The stage 4 box of an object or shot of radius r: its share of the box
+// margins and of the rounding allowed for by trace_shot.
+sweep_box shot_box(const double lo[3], const double hi[3], double radius)
+{
+    double margin[3];
+    for (int k = 0; k < 3; ++k)
+        margin[k] = radius * 1.1 * 1.01 + 0.5 + 1e-6 * magnitude(lo[k], hi[k]);
+    return widened(lo, hi, margin);
+}
+
 // Stage 4: one gun shot or rock against the objects of its region; with
-// `filtered` the objects come from the span copy and those whose span lies
-// clear of the shot's (beyond both box margins and the rounding of the
-// single-precision boxes) are only counted.
-void trace_shot(region* r, shot* s, bool filtered)
+// `swept` the objects come from the span copy: those the index gives whose
+// box reaches the shot's on every axis (beyond both box margins and the
+// rounding of the single-precision boxes) are tried, the others only counted.
+void trace_shot(region* r, shot* s, bool swept)
 {
     const object_def* def = moving_record_def(s);
     beam_hit hit;
@@ -622,18 +676,38 @@ void trace_shot(region* r, shot* s, bool filtered)
         hit.point = collision_hit_point;
         vec3d_set(&hit.normal, collision_hit_normal.z, -collision_hit_normal.x, collision_hit_normal.y);
     };
-    if (filtered) {
-        const double lo = std::fmin(s->prev_position.x, s->snapshot.x);
-        const double hi = std::fmax(s->prev_position.x, s->snapshot.x);
-        const double rounding = 1e-6 * std::fmax(std::fabs(lo), std::fabs(hi)) + 1.0;
-        for (const pass_span& o : spans) {
-            const double gap = std::fmax(o.lo - hi, lo - o.hi);
-            const double rounding_o = rounding + 1e-6 * std::fmax(std::fabs(o.lo), std::fabs(o.hi));
-            if (gap > (s->radius + o.radius) * 1.1 * 1.01 + rounding_o)
-                ++collision_candidate_count;
-            else
-                try_object(o.obj);
+    if (swept) {
+        const double a[3] = {s->prev_position.x, s->prev_position.y, s->prev_position.z};
+        const double b[3] = {s->snapshot.x, s->snapshot.y, s->snapshot.z};
+        double lo[3], hi[3], rounding[3];
+        for (int k = 0; k < 3; ++k) {
+            lo[k] = std::fmin(a[k], b[k]);
+            hi[k] = std::fmax(a[k], b[k]);
+            rounding[k] = 1e-6 * magnitude(lo[k], hi[k]) + 1.0;
         }
+        const auto clear_of = [&](const pass_span& o) {
+            for (int k = 0; k < 3; ++k) {
+                const double gap = std::fmax(o.lo[k] - hi[k], lo[k] - o.hi[k]);
+                if (gap > (s->radius + o.radius) * 1.1 * 1.01 + rounding[k] + 1e-6 * magnitude(o.lo[k], o.hi[k]))
+                    return true;
+            }
+            return false;
+        };
+        size_t tried = 0;
+        const auto visit = [&](size_t k) {
+            if (!clear_of(spans[k])) {
+                try_object(spans[k].obj);
+                ++tried;
+            }
+        };
+        if (index.query(shot_box(lo, hi, s->radius), 0, &candidates)) {
+            for (uint32_t k : candidates)
+                visit(k);
+        } else {
+            for (size_t k = 0; k < spans.size(); ++k)
+                visit(k);
+        }
+        collision_candidate_count += static_cast<int32_t>(spans.size() - tried);
     } else {
         for (object_header* h = r->objects; h; h = h->next)
             try_object(static_cast<dynamic*>(h));
@@ -669,12 +743,32 @@ void trace_shot(region* r, shot* s, bool filtered)
 
 namespace {
 
+// The largest multiple of the radii in a pair test: doubled, and then either
+// tripled for mode 0 (only a weapon's pairs) or four times for one target
+// (only pairs without an armed weapon), never both; the look-ahead of a
+// surface region reaches four times as far again.
+double pair_multiple(const region* r)
+{
+    return region_is_surface(r) ? 32.0 : 8.0;
+}
+
 // True when no test of the pair can reach across the gap between the two
-// spans (with room for the single-precision box test).
+// spans on some axis (with room for the single-precision box test).
 bool out_of_reach(const pass_span& a, const pass_span& b, double multiple)
 {
-    const double gap = std::fmax(b.lo - a.hi, a.lo - b.hi);
-    return gap > (a.reach + b.reach) * multiple * 1.01 + 1.0;
+    const double reach = (a.reach + b.reach) * multiple * 1.01 + 1.0;
+    for (int k = 0; k < 3; ++k)
+        if (std::fmax(b.lo[k] - a.hi[k], a.lo[k] - b.hi[k]) > reach)
+            return true;
+    return false;
+}
+
+// The stage 2 box of a span: two boxes overlap unless the pair is out of reach.
+sweep_box pair_box(const pass_span& s, double multiple)
+{
+    const double m = s.reach * multiple * 1.01 + 0.5;
+    const double margin[3] = {m, m, m};
+    return widened(s.lo, s.hi, margin);
 }
 
 bool takes_part(const dynamic* a)
@@ -703,12 +797,6 @@ void all_pairs(region* r)
     }
 }
 
-// Stages 2 and 3 over a copy of the list's spans: the same walk in the same
-// order, passing over the pairs that are out of reach. The spans of the two
-// objects of a tested pair are taken again after it (a response may have
-// moved them); when the list changed (a rider moved behind its host, an
-// object made) the copy is taken again and the walk goes on from the object
-// the list walk would have gone on from.
 size_t span_index(const dynamic* d)
 {
     if (!d)
@@ -719,50 +807,112 @@ size_t span_index(const dynamic* d)
     return spans.size();
 }
 
-void filtered_pairs(region* r)
+// The span copy of the region's list with the stage 2 index over it.
+void copy_pair_spans(region* r, double multiple)
 {
     copy_spans(r);
+    boxes.clear();
+    for (const pass_span& s : spans)
+        boxes.push_back(pair_box(s, multiple));
+    index.build(boxes);
+}
+
+// The B side of one object's pairs: the entries the index gives for A's
+// box, from a list position on, in list order; or, when the index has
+// nothing to pass over, every entry from there.
+struct pair_walk {
+    bool every = false;
+    size_t at = 0;     // the next entry (every) or the next candidate
+    size_t from = 0;
+
+    void start(size_t a, size_t first, double multiple, double index_multiple)
+    {
+        from = first;
+        every = multiple != index_multiple ||
+                !index.query(pair_box(spans[a], index_multiple), static_cast<uint32_t>(first), &candidates);
+        at = every ? first : 0;
+    }
+
+    // The next entry to look at, or spans.size().
+    size_t next()
+    {
+        if (every)
+            return at < spans.size() ? at++ : spans.size();
+        return at < candidates.size() ? candidates[at++] : spans.size();
+    }
+};
+
+// Stages 2 and 3 over a copy of the list's spans: the same walk in the same
+// order, passing over the pairs that are out of reach, which the index keeps
+// from being looked at. The spans of the two objects of a tested pair are
+// taken again after it (a response may have moved them; when A moved, its
+// remaining candidates are asked for again); when the list changed (a rider
+// moved behind its host, an object made) the copy is taken again and the
+// walk goes on from the object the list walk would have gone on from.
+void swept_pairs(region* r)
+{
+    const double index_multiple = pair_multiple(r);
+    copy_pair_spans(r, index_multiple);
     uint32_t order = attach_reorder_count;
     int16_t count = r->object_count;
     const auto list_changed = [&]() {
         if (order == attach_reorder_count && count == r->object_count)
             return false;
-        copy_spans(r);
+        copy_pair_spans(r, index_multiple);
         order = attach_reorder_count;
         count = r->object_count;
         return true;
     };
+    pair_walk walk;
     size_t i = 0;
     while (i < spans.size()) {
         dynamic* a = spans[i].obj;
         dynamic* next_a = static_cast<dynamic*>(a->next);
         bool copied = false;
         if (takes_part(a)) {
-            const double multiple = region_is_surface(a->region_ptr) ? 96.0 : 24.0;
-            size_t j = 0;
-            while (j < spans.size()) {
+            const double multiple = pair_multiple(a->region_ptr);
+            walk.start(i, 0, multiple, index_multiple);
+            for (size_t j = walk.next(); j < spans.size(); j = walk.next()) {
                 dynamic* b = spans[j].obj;
-                dynamic* next_b = static_cast<dynamic*>(b->next);
-                if (b == a || out_of_reach(spans[i], spans[j], multiple) || !collidable(b)) {
-                    ++j;
+                if (b == a || out_of_reach(spans[i], spans[j], multiple) || !collidable(b))
                     continue;
-                }
+                dynamic* next_b = static_cast<dynamic*>(b->next);
                 pair(a, b);
                 if (list_changed()) {
                     copied = true;
                     i = span_index(a);
-                    j = span_index(next_b);
+                    if (i == spans.size())
+                        break;   // A left the list: none of its pairs remain
+                    walk.start(i, span_index(next_b), multiple, index_multiple);
                     continue;
                 }
-                spans[i] = span_of(a);
-                spans[j] = span_of(b);
-                ++j;
+                const bool a_moved = moved(spans[i]);
+                if (a_moved) {
+                    spans[i] = span_of(a);
+                    index.update(static_cast<uint32_t>(i), pair_box(spans[i], index_multiple));
+                }
+                if (moved(spans[j])) {
+                    spans[j] = span_of(b);
+                    index.update(static_cast<uint32_t>(j), pair_box(spans[j], index_multiple));
+                }
+                if (a_moved && !walk.every)
+                    walk.start(i, j + 1, multiple, index_multiple);
             }
             trace_beams(a);
             copied = list_changed() || copied;
         }
         i = copied ? span_index(next_a) : i + 1;
     }
+}
+
+// The span copy for stage 4, with its index.
+void copy_shot_spans(region* r)
+{
+    copy_spans(r);
+    boxes.clear();
+    for (const pass_span& s : spans)
+        boxes.push_back(shot_box(s.lo, s.hi, s.radius));
+    index.build(boxes);
 }
 
 }  // namespace
@@ -773,11 +923,11 @@ void region_collisions(region* r)
         return;
     mark_objects(r);
     if (collision_pair_filter)
-        filtered_pairs(r);
+        swept_pairs(r);
     else
         all_pairs(r);
     if (collision_pair_filter)
-        copy_spans(r);
+        copy_shot_spans(r);
     int16_t count = r->object_count;
     for (object_header* h = r->shots; h; h = h->next) {
         shot* s = static_cast<shot*>(h);
@@ -785,7 +935,7 @@ void region_collisions(region* r)
         if (s->energy == 0 || (def && (def->flags & OBJDEF_NOT_COLLIDABLE)))
             continue;
         if (collision_pair_filter && count != r->object_count) {
-            copy_spans(r);   // an object was made
+            copy_shot_spans(r);   // an object was made
             count = r->object_count;
         }
         trace_shot(r, s, collision_pair_filter != 0);

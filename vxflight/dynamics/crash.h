@@ -45,10 +45,12 @@ extern uint8_t collision_near_flag;
 
 // The collision pass of a region.
 void region_collisions(region* r);
-// Set (the default): pairs whose swept spans along x lie farther apart than
-// any test of the pass can reach are passed over without being tested. The
-// pass makes the same calls in the same order either way (such a test has no
-// effect and fails); clear it to test every pair.
+// Set (the default): the pass sweeps. An index over the boxes the objects
+// swept this frame gives each object only the objects whose boxes lie within
+// reach of any test of the pass, and each gun shot the objects its segment
+// can reach; the others are passed over without being tested. The pass makes
+// the same tests in the same order either way (a test of a pair out of reach
+// has no effect and fails); clear it to test every pair.
 extern uint8_t collision_pair_filter;
 
 // The swept test of one ordered pair: mode 0 and 1 end on the sphere test

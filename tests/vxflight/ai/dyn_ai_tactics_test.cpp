@@ -40,16 +40,7 @@ protected:
         World::SetUp();
         std::memcpy(saved_engage, kind_engage_table, sizeof saved_engage);
         kind_engage_table[22][22] = 1;
-        object_def& d = object_def_table[FIGHTER];
-        d.flags |= OBJDEF_PROPULSION | 0x20;
-        d.acc = 1.0f;
-        d.vmax = 600;
-        d.vcrs = 400;
-        d.vmin = 100;
-        d.pitch_rate = 90.0f;
-        d.roll_rate = 120.0f;
-        d.yaw_rate = 90.0f;
-        d.close_distance = 50.0f;
+        fighter_flight_values(object_def_table[FIGHTER]);
     }
     void TearDown() override
     {
@@ -300,12 +291,7 @@ TEST_F(TwoWings, EveryTransitionIsATacticalOneAndTheRunRepeats)
         EXPECT_TRUE(broke_and_back) << "craft " << i;
     }
     // The same seed gives the same fight.
-    region_unload(&space);
-    region_clear(&space);
-    space.index = 1;
-    space.key = "SPACE";
-    space.scene = &scenes[0];
-    space.loaded = 1;
+    reset_space();
     const std::vector<Transition> second = run(frames);
     EXPECT_EQ(first, second);
 }

@@ -1,8 +1,9 @@
-// The pair filter of the collision pass: seeded scenes (space and surface,
-// craft with hulls, stations in fixed orbit, persons walking and standing,
-// plain mines, homing missiles, grenades, gun shots, the -A switch on and
-// off) run once testing every pair and once with the filter, and must end
-// in the same state with the same damage in the same order.
+// The swept collision pass: seeded scenes (space and surface, craft with
+// hulls, stations in fixed orbit, persons walking and standing, plain mines,
+// homing missiles, grenades, gun shots, the -A switch on and off; a few
+// dozen objects, two thousand spread out, and hundreds bunched in one spot)
+// run once testing every pair and once swept, and must end in the same
+// state with the same damage in the same order and the same counters.
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,19 @@ void log_damage(dynamic* obj, int amount, dynamic* source, const char* text, int
       << body;
     response_log->push_back(o.str());
 }
+
+// How a scene is laid out: objects, the half size of the cube every n-th
+// lies in, that of the others, and gun shots.
+struct Layout {
+    int count;
+    double near_half;
+    int near_every;
+    double far_half;
+    int shots;
+};
+constexpr Layout FEW{48, 60.0, 2, 3000.0, 16};
+constexpr Layout SPREAD{2000, 60.0, 16, 30000.0, 400};
+constexpr Layout BUNCHED{300, 40.0, 1, 40.0, 100};
 
 class CrashFilter : public WorldFixture {
 protected:
@@ -99,16 +113,16 @@ protected:
         return {uniform(-half, half), uniform(-half, half), uniform(-half, half)};
     }
 
-    void build(region& r, unsigned seed)
+    void build(region& r, unsigned seed, const Layout& layout)
     {
         crt_srand(seed);
         std::vector<dynamic*> made;
-        const int count = 48;
+        const int count = layout.count;
         for (int i = 0; i < count; ++i) {
             static const int kinds[] = {DEF_CRAFT, DEF_CRAFT, DEF_STATION, DEF_PERSON, DEF_PERSON,
                                         DEF_GHOST, DEF_MISSILE, DEF_GRENADE, DEF_CARRIER};
             const int def = kinds[crt_rand() % 9];
-            const vec3d at = point(i % 2 ? 60.0 : 3000.0);
+            const vec3d at = point(i % layout.near_every ? layout.far_half : layout.near_half);
             dynamic* d = add(r, def, at);
             id_map[d] = i;
             d->radius = static_cast<float>(uniform(0.5, 12.0));
@@ -148,8 +162,8 @@ protected:
             if (crt_rand() % 5 == 0)
                 d->owner = made[crt_rand() % count];
         }
-        for (int i = 0; i < 16; ++i) {
-            const vec3d from = point(80.0);
+        for (int i = 0; i < layout.shots; ++i) {
+            const vec3d from = point(i % 2 ? layout.far_half : 80.0);
             const vec3d v = point(3000.0);
             shot* s = add_shot(r, DEF_GUN_SHOT, 1000, v);
             id_map[s] = 1000 + i;
@@ -201,9 +215,15 @@ protected:
         return out;
     }
 
-    std::vector<std::string> run(region& r, unsigned seed, uint8_t filter)
+    std::vector<std::string> run(region& r, unsigned seed, uint8_t filter, const Layout& layout)
     {
-        build(r, seed);
+        build(r, seed, layout);
+        return pass(r, seed, filter);
+    }
+
+    // One pass over the scene built in r; its state, and the scene cleared.
+    std::vector<std::string> pass(region& r, unsigned seed, uint8_t filter)
+    {
         collision_pair_filter = filter;
         crt_srand(seed * 7 + 1);
         collision_counters_clear();
@@ -214,28 +234,121 @@ protected:
         clear_scene();
         return s;
     }
+
+    // Every scene of the layout in both regions with -A off and on; returns
+    // the damage the passes dealt.
+    int expect_same(const Layout& layout, unsigned seeds)
+    {
+        int responses = 0;
+        for (region* r : {&space, &surface})
+            for (int avoidance = 0; avoidance < 2; ++avoidance)
+                for (unsigned seed = 1; seed <= seeds; ++seed) {
+                    opt_collision_avoidance = avoidance;
+                    const std::vector<std::string> full = run(*r, seed, 0, layout);
+                    const std::vector<std::string> swept = run(*r, seed, 1, layout);
+                    EXPECT_EQ(full, swept) << (r == &space ? "space" : "surface") << " seed " << seed << " -A "
+                                           << avoidance;
+                    for (const std::string& line : full)
+                        responses += line.rfind("damage", 0) == 0;
+                }
+        return responses;
+    }
 };
 
-TEST_F(CrashFilter, TheFilteredPassEndsAsTheFullOne)
+TEST_F(CrashFilter, TheSweptPassEndsAsTheFullOne)
 {
-    int responses = 0;
     const uint32_t reorders = attach_reorder_count;
-    for (region* r : {&space, &surface})
-        for (int avoidance = 0; avoidance < 2; ++avoidance)
-            for (unsigned seed = 1; seed <= 12; ++seed) {
-                opt_collision_avoidance = avoidance;
-                const std::vector<std::string> full = run(*r, seed, 0);
-                const std::vector<std::string> filtered = run(*r, seed, 1);
-                ASSERT_EQ(full, filtered) << (r == &space ? "space" : "surface") << " seed " << seed
-                                          << " -A " << avoidance;
-                for (const std::string& line : full)
-                    responses += line.rfind("damage", 0) == 0;
-            }
     // The scenes do collide: the comparison is not between two empty passes.
-    EXPECT_GT(responses, 50);
+    EXPECT_GT(expect_same(FEW, 12), 50);
     // Bodies came to rest on structures listed after them, so the walk met
     // lists whose order changed under it.
     EXPECT_GT(attach_reorder_count, reorders);
+}
+
+// Pairs at the edge of the widest reach of their test, on each axis, just
+// inside and just outside: two craft with one target (the spreading of
+// their offsets), a homing weapon tested on the sphere of mode 0, a plain
+// mine with its margin. Inside, the plain pass acts on the pair; the swept
+// one must too.
+TEST_F(CrashFilter, PairsAtTheEdgeOfTheirReachAreTestedAlike)
+{
+    struct Edge {
+        const char* name;
+        int def_a;
+        float reach;   // the test's multiple of the summed radii (and margins)
+        float margin;  // added to each radius
+        bool shared_target;
+    };
+    const Edge edges[] = {
+        {"one target", DEF_CRAFT, 8.0f, 0.0f, true},
+        {"homing weapon", DEF_MISSILE, 6.0f, 0.0f, false},
+        {"plain mine", DEF_GHOST, 2.0f, 125.0f, false},
+    };
+    for (const Edge& e : edges)
+        for (int axis = 0; axis < 3; ++axis)
+            for (double share : {0.995, 1.005}) {
+                const auto scene = [&](region& r) {
+                    dynamic* target = add(r, DEF_CRAFT, {0, 0, 90000});
+                    target->prev_position = target->snapshot = target->position;
+                    dynamic* a = add(r, e.def_a, {});
+                    dynamic* b = add(r, DEF_CRAFT, {});
+                    a->radius = 3.0f;
+                    b->radius = 2.0f;
+                    double at[3] = {0, 0, 0};
+                    at[axis] = share * e.reach * (a->radius + b->radius + 2.0f * e.margin);
+                    at[(axis + 1) % 3] = 0.01;   // spreading leaves the target's x axis alone
+                    b->position = {at[0], at[1], at[2]};
+                    for (dynamic* d : {a, b}) {
+                        d->prev_position = d->snapshot = d->orientation.position = d->position;
+                        d->shields = 100;
+                    }
+                    if (e.def_a == DEF_GHOST)
+                        a->weapon_def = &defs[DEF_GHOST];
+                    if (e.def_a == DEF_MISSILE) {
+                        a->target = b;
+                        a->velocity = {0, 0, 400};
+                    }
+                    if (e.shared_target)
+                        a->target = b->target = target;
+                    id_map[target] = 0;
+                    id_map[a] = 1;
+                    id_map[b] = 2;
+                };
+                const auto one_pass = [&](uint8_t filter, bool* acted) {
+                    scene(space);
+                    collision_pair_filter = filter;
+                    crt_srand(1);
+                    collision_counters_clear();
+                    region_collisions(&space);
+                    const dynamic* a = static_cast<const dynamic*>(space.objects->next);
+                    const dynamic* b = static_cast<const dynamic*>(a->next);
+                    *acted = !log.empty() || a->steering.x != 0.0 || a->steering.y != 0.0 ||
+                             a->steering.z != 0.0 || b->steering.x != 0.0 || b->steering.y != 0.0 ||
+                             b->steering.z != 0.0;
+                    std::vector<std::string> out = state(space);
+                    clear_scene();
+                    return out;
+                };
+                bool acted = false, acted_swept = false;
+                const std::vector<std::string> full = one_pass(0, &acted);
+                const std::vector<std::string> swept = one_pass(1, &acted_swept);
+                EXPECT_EQ(full, swept) << e.name << " axis " << axis << " at " << share;
+                EXPECT_EQ(acted, share < 1.0) << e.name << " axis " << axis << " at " << share;
+            }
+}
+
+TEST_F(CrashFilter, TheSweptPassEndsAsTheFullOneAmongTwoThousand)
+{
+    const uint32_t reorders = attach_reorder_count;
+    EXPECT_GT(expect_same(SPREAD, 1), 100);
+    EXPECT_GT(attach_reorder_count, reorders);
+}
+
+// Everything within reach of everything: the index has nothing to pass over
+// and the pass walks every entry, in the plain pass's order.
+TEST_F(CrashFilter, TheSweptPassEndsAsTheFullOneBunchedInOneSpot)
+{
+    EXPECT_GT(expect_same(BUNCHED, 2), 1000);
 }
 
 }  // namespace

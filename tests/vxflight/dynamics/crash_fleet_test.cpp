@@ -1,0 +1,235 @@
+// The collision pass at fleet scale: two hostile wings of fighters with
+// carriers among them fight through the region update (guns, beams, turrets,
+// missiles, rams, kills), once with every pair of the pass tested and once
+// with the swept pass, and must go through the same frames: the same damage
+// in the same order, the same objects in the same states at the end, the
+// same counters.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "tests/vxflight/ai/dyn_ai_stand_ins.h"
+#include "tests/vxflight/dynamics/launch_fixture.h"
+#include "vxflight/ai/dyn_ai.h"
+#include "vxflight/dynamics/crash.h"
+#include "vxflight/dynamics/dyn_kill.h"
+#include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/dynamics/regupdate.h"
+#include "vxflight/world/alliance.h"
+
+namespace {
+
+using namespace launch_world;
+
+// Things are named by their definition and position, never by address: a
+// freed record's memory is used again, differently in two runs.
+std::vector<std::string>* fleet_log = nullptr;
+
+std::string named(const dynamic* d)
+{
+    if (!d)
+        return "-";
+    std::ostringstream o;
+    o.precision(17);
+    o << "d" << d->def_index << "(" << d->position.x << "," << d->position.y << "," << d->position.z << ")";
+    return o.str();
+}
+
+void logged_damage(dynamic* obj, int amount, dynamic* source, const char* text, int bypass, int body)
+{
+    fleet_log->push_back("damage " + named(obj) + " " + std::to_string(amount) + " " + named(source) + " " + text);
+    dynamic_damage_hook = nullptr;
+    dynamic_apply_damage(obj, amount, source, text, bypass, body);
+    dynamic_damage_hook = logged_damage;
+}
+
+struct FleetRun {
+    std::vector<std::string> lines;
+    std::map<std::string, int> damage;   // by its text
+    int most_shots = 0;
+    int most_missiles = 0;
+    int beams = 0;
+    int kills = 0;
+};
+
+class CrashFleet : public World {
+protected:
+    dyn_ai_test::StandIns stand_ins;
+    int8_t saved_engage[KIND_COUNT][KIND_COUNT];
+    uint8_t saved_castes[CASTE_COUNT][CASTE_COUNT];
+    BoxHull* fighter_hull = nullptr;
+    BoxHull* carrier_hull = nullptr;
+    std::vector<std::string> log;
+
+    void SetUp() override
+    {
+        World::SetUp();
+        debug_level = 0;
+        DebugLog = nullptr;   // with the log open the list checks stop at 1,024 objects
+        std::memcpy(saved_engage, kind_engage_table, sizeof saved_engage);
+        std::memcpy(saved_castes, caste_relation_table, sizeof saved_castes);
+        hostile_wings();
+        fighter_flight_values(object_def_table[FIGHTER]);
+        fighter_hull = new BoxHull(4.0f);
+        carrier_hull = new BoxHull(40.0f);
+        hulls.push_back(fighter_hull);
+        hulls.push_back(carrier_hull);
+        fleet_log = &log;
+        dynamic_damage_hook = logged_damage;
+    }
+
+    void TearDown() override
+    {
+        dynamic_damage_hook = nullptr;
+        fleet_log = nullptr;
+        collision_pair_filter = 1;
+        std::memcpy(kind_engage_table, saved_engage, sizeof saved_engage);
+        std::memcpy(caste_relation_table, saved_castes, sizeof saved_castes);
+        World::TearDown();
+    }
+
+    void clear_scene()
+    {
+        for (object_header* h = space.objects; h; h = h->next)
+            h->group = nullptr;
+        reset_space();
+        log.clear();
+    }
+
+    // count craft, one in fifty a carrier, in two wings facing each other
+    // 2.5 km apart in tight formations; bunched: every craft of a wing
+    // within a few radii.
+    void build(int count, bool bunched)
+    {
+        crt_srand(11);
+        std::srand(11);
+        for (int i = 0; i < count; ++i) {
+            const int wing = i % 2;
+            const int k = i / 2;
+            const double step = bunched ? 3.0 : 40.0;
+            const vec3d p{wing ? 2500.0 : 0.0, double(k % 32) * step, double(k / 32) * step};
+            const bool carrier = k % 50 == 49;
+            dynamic* c = make(space, carrier ? CARRIER : FIGHTER, p);
+            fleet_craft(c, p, wing, k, carrier ? &carrier_hull->group : &fighter_hull->group,
+                        carrier ? 40.0f : 4.0f, 4000);
+        }
+    }
+
+    FleetRun run(int count, bool bunched, int frames, uint8_t filter)
+    {
+        build(count, bunched);
+        collision_pair_filter = filter;
+        crt_srand(5);
+        std::srand(5);
+        FleetRun out;
+        int64_t candidates = 0, boxes = 0;
+        for (int f = 0; f < frames; ++f) {
+            collision_counters_clear();
+            region_update_objects(50, &space, 0);
+            candidates += collision_candidate_count;
+            boxes += collision_box_count;
+            int shots = 0, missiles = 0;
+            for (const object_header* h = space.shots; h; h = h->next)
+                ++shots;
+            for (const object_header* h = space.objects; h; h = h->next) {
+                const dynamic* d = static_cast<const dynamic*>(h);
+                missiles += d->def_index == MISSILE;
+                if (d->guns)
+                    for (int g = 0; g < d->def->gun_tags.count; ++g)
+                        out.beams += d->guns[g].beam_ms != 0;
+            }
+            out.most_shots = std::max(out.most_shots, shots);
+            out.most_missiles = std::max(out.most_missiles, missiles);
+        }
+        out.lines = log;
+        // Links by list place (-2: not on the list).
+        std::map<const void*, int> place;
+        for (const object_header* h = space.objects; h; h = h->next)
+            place.emplace(h, static_cast<int>(place.size()));
+        const auto at = [&](const void* p) {
+            if (!p)
+                return -1;
+            const auto it = place.find(p);
+            return it == place.end() ? -2 : it->second;
+        };
+        for (const object_header* h = space.objects; h; h = h->next) {
+            const dynamic* d = static_cast<const dynamic*>(h);
+            std::ostringstream o;
+            o.precision(17);
+            o << "obj " << named(d) << " (" << d->velocity.x << "," << d->velocity.y << "," << d->velocity.z
+              << ") p" << int(d->presence) << " t" << int(d->tactical) << " m" << int(d->manoeuvre) << " h"
+              << d->hull << " s" << d->shields << " c" << d->condition << " g" << at(d->target) << " l"
+              << at(d->last_collided) << " f" << int(d->object_flags);
+            out.lines.push_back(o.str());
+            out.kills += d->presence != PRESENCE_IN_WORLD;
+        }
+        for (const object_header* h = space.shots; h; h = h->next) {
+            const shot* s = static_cast<const shot*>(h);
+            std::ostringstream o;
+            o.precision(17);
+            o << "shot d" << s->def_index << " (" << s->position.x << "," << s->position.y << "," << s->position.z
+              << ") e" << s->energy << " l" << s->life_ms << " o" << at(s->owner);
+            out.lines.push_back(o.str());
+        }
+        out.lines.push_back("counts " + std::to_string(candidates) + " " + std::to_string(boxes));
+        for (const std::string& line : log)
+            ++out.damage[line.substr(line.rfind(' ') + 1)];
+        clear_scene();
+        return out;
+    }
+
+    void expect_same(int count, bool bunched, int frames)
+    {
+        const FleetRun every = run(count, bunched, frames, 0);
+        const FleetRun swept = run(count, bunched, frames, 1);
+        ASSERT_EQ(every.lines.size(), swept.lines.size());
+        for (size_t k = 0; k < every.lines.size(); ++k)
+            ASSERT_EQ(every.lines[k], swept.lines[k]) << "line " << k;
+        // The fight is one: shots, beams and missiles, craft running into
+        // each other, damage of every kind.
+        EXPECT_GT(every.most_shots, count / 10);
+        EXPECT_GT(every.most_missiles, 0);
+        EXPECT_GT(every.beams, 0);
+        std::printf("[ fleet    ] %d craft%s, %d frames: %d shots and %d missiles at most, %d beam frames, "
+                    "%d out of the world; damage:",
+                    count, bunched ? " bunched" : "", frames, every.most_shots, every.most_missiles, every.beams,
+                    every.kills);
+        for (const auto& [text, n] : every.damage)
+            std::printf(" %s %d", text.c_str(), n);
+        std::printf("\n");
+        for (const char* text : {"laser", "ship/ship"})
+            EXPECT_GT(every.damage.count(text) ? every.damage.at(text) : 0, 0) << text;
+    }
+};
+
+TEST_F(CrashFleet, SweptPassFightsAsThePlainOne)
+{
+    expect_same(200, false, 150);
+}
+
+// The plain pass at this size costs seconds a frame in the sanitised debug
+// build, so the fight runs in the optimised build's test program only (the
+// debug build compares single passes of two thousand objects instead).
+TEST_F(CrashFleet, SweptPassFightsAsThePlainOneAtTwoThousand)
+{
+#ifdef NDEBUG
+    expect_same(2000, false, 600);
+#else
+    GTEST_SKIP() << "600 frames of the plain pass at 2,000 craft: run by the optimised build";
+#endif
+}
+
+// Each wing on top of itself: the index has nothing to pass over.
+TEST_F(CrashFleet, SweptPassFightsAsThePlainOneBunched)
+{
+    expect_same(300, true, 30);
+}
+
+}  // namespace

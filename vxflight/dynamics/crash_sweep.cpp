@@ -1,0 +1,226 @@
+#include "vxflight/dynamics/crash_sweep.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int CELL_BITS = 20;
+constexpr int64_t CELL_LIMIT = int64_t{1} << CELL_BITS;   // cells per axis
+constexpr int LEVEL_SHIFT = 3 * CELL_BITS;
+
+uint64_t cell_key(int level, uint64_t x, uint64_t y, uint64_t z)
+{
+    return (uint64_t(level) << LEVEL_SHIFT) | (x << (2 * CELL_BITS)) | (y << CELL_BITS) | z;
+}
+
+bool finite_box(const sweep_box& b)
+{
+    for (int k = 0; k < 3; ++k)
+        if (!std::isfinite(b.lo[k]) || !std::isfinite(b.hi[k]))
+            return false;
+    return true;
+}
+
+double extent(const sweep_box& b)
+{
+    return std::max({b.hi[0] - b.lo[0], b.hi[1] - b.lo[1], b.hi[2] - b.lo[2]});
+}
+
+// Written so that a NaN coordinate never makes two boxes apart: the pass
+// tests such an entry, so the index must give it.
+bool apart(const sweep_box& a, const sweep_box& b)
+{
+    for (int k = 0; k < 3; ++k)
+        if (a.hi[k] < b.lo[k] || b.hi[k] < a.lo[k])
+            return true;
+    return false;
+}
+
+// Mixes every bit of the key into the low bits that pick the slot (the
+// cells of a flat scene differ in only some of the key's bits).
+uint64_t hash_of(uint64_t key)
+{
+    key ^= key >> 30;
+    key *= 0xBF58476D1CE4E5B9ull;
+    key ^= key >> 27;
+    key *= 0x94D049BB133111EBull;
+    return key ^ (key >> 31);
+}
+
+}  // namespace
+
+void sweep_index::build(const std::vector<sweep_box>& boxes)
+{
+    boxes_.assign(boxes.begin(), boxes.end());
+    rebuild();
+}
+
+void sweep_index::rebuild()
+{
+    const size_t n = boxes_.size();
+    home_.assign(n, NO_CELL);
+    loose_.clear();
+    by_cell_.clear();
+    keyed_.clear();
+    scratch_.clear();
+
+    // The cell: as large as the boxes, unless a few are far larger than the
+    // rest (those go on the loose list), and large enough for the grid to
+    // hold every finite box.
+    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    for (const sweep_box& b : boxes_) {
+        if (!finite_box(b))
+            continue;
+        scratch_.push_back(extent(b));
+        for (int k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], b.lo[k]);
+            high[k] = std::max(high[k], b.lo[k]);
+        }
+    }
+    double size = 1.0;
+    if (!scratch_.empty()) {
+        const auto mid = scratch_.begin() + static_cast<std::ptrdiff_t>(scratch_.size() / 2);
+        std::nth_element(scratch_.begin(), mid, scratch_.end());
+        const double median = *mid;
+        const double largest = *std::max_element(scratch_.begin(), scratch_.end());
+        size = std::min(largest, 4.0 * median);
+        for (int k = 0; k < 3; ++k) {
+            origin_[k] = low[k];
+            size = std::max(size, (high[k] - low[k]) / double(CELL_LIMIT / 2));
+        }
+        if (!(size > 0.0) || !std::isfinite(size))
+            size = 1.0;
+    }
+    for (int level = 0; level < LEVELS; ++level) {
+        size_[level] = size;
+        inverse_[level] = 1.0 / size;
+        level_count_[level] = 0;
+        size *= 8.0;
+    }
+
+    for (uint32_t e = 0; e < n; ++e) {
+        home_[e] = cell_of(boxes_[e]);
+        if (home_[e] == NO_CELL) {
+            loose_.push_back(e);
+        } else {
+            keyed_.emplace_back(home_[e], e);
+            ++level_count_[home_[e] >> LEVEL_SHIFT];
+        }
+    }
+    std::sort(keyed_.begin(), keyed_.end());
+
+    size_t cells = 0;
+    for (size_t k = 0; k < keyed_.size(); ++k)
+        cells += k == 0 || keyed_[k].first != keyed_[k - 1].first;
+    size_t slots = 16;
+    while (slots < 2 * cells)
+        slots *= 2;
+    table_.assign(slots, cell{NO_CELL, 0, 0});
+    const uint64_t mask = slots - 1;
+    for (size_t k = 0; k < keyed_.size();) {
+        size_t end = k;
+        while (end < keyed_.size() && keyed_[end].first == keyed_[k].first)
+            ++end;
+        uint64_t slot = hash_of(keyed_[k].first) & mask;
+        while (table_[slot].key != NO_CELL)
+            slot = (slot + 1) & mask;
+        table_[slot] = cell{keyed_[k].first, static_cast<uint32_t>(k), static_cast<uint32_t>(end)};
+        k = end;
+    }
+    for (const auto& [key, e] : keyed_)
+        by_cell_.push_back(e);
+}
+
+uint64_t sweep_index::cell_of(const sweep_box& b) const
+{
+    if (!finite_box(b))
+        return NO_CELL;
+    const double e = extent(b);
+    int level = 0;
+    while (level < LEVELS && e > size_[level])
+        ++level;
+    if (level == LEVELS)
+        return NO_CELL;
+    uint64_t c[3];
+    for (int k = 0; k < 3; ++k) {
+        const double v = std::floor((b.lo[k] - origin_[k]) * inverse_[level]);
+        if (!(v >= 0.0 && v < double(CELL_LIMIT)))
+            return NO_CELL;
+        c[k] = static_cast<uint64_t>(v);
+    }
+    return cell_key(level, c[0], c[1], c[2]);
+}
+
+const sweep_index::cell* sweep_index::find(uint64_t key) const
+{
+    const uint64_t mask = table_.size() - 1;
+    for (uint64_t slot = hash_of(key) & mask;; slot = (slot + 1) & mask) {
+        if (table_[slot].key == key)
+            return &table_[slot];
+        if (table_[slot].key == NO_CELL)
+            return nullptr;
+    }
+}
+
+void sweep_index::update(uint32_t e, const sweep_box& box)
+{
+    boxes_[e] = box;
+    if (home_[e] == NO_CELL || cell_of(box) == home_[e])
+        return;
+    home_[e] = NO_CELL;
+    loose_.push_back(e);
+    if (loose_.size() > 16 + boxes_.size() / 32)
+        rebuild();
+}
+
+bool sweep_index::query(const sweep_box& q, uint32_t first, std::vector<uint32_t>* out) const
+{
+    out->clear();
+    const size_t n = boxes_.size();
+    if (n == 0)
+        return true;
+    if (!finite_box(q))
+        return false;
+    // An entry's low corner lies at most one cell of its level below the
+    // query's low corner when the two can overlap.
+    const size_t bunched = 16 + n / 4;
+    for (int level = 0; level < LEVELS; ++level) {
+        if (level_count_[level] == 0)
+            continue;
+        int64_t from[3], to[3];
+        double cells = 1.0;
+        for (int k = 0; k < 3; ++k) {
+            const double a = std::floor((q.lo[k] - size_[level] - origin_[k]) * inverse_[level]);
+            const double b = std::floor((q.hi[k] - origin_[k]) * inverse_[level]);
+            from[k] = static_cast<int64_t>(std::clamp(a, 0.0, double(CELL_LIMIT)));
+            to[k] = static_cast<int64_t>(std::clamp(b, -1.0, double(CELL_LIMIT - 1)));
+            cells *= double(std::max<int64_t>(0, to[k] - from[k] + 1));
+        }
+        if (cells > double(n))
+            return false;
+        for (int64_t x = from[0]; x <= to[0]; ++x)
+            for (int64_t y = from[1]; y <= to[1]; ++y)
+                for (int64_t z = from[2]; z <= to[2]; ++z) {
+                    const uint64_t key = cell_key(level, uint64_t(x), uint64_t(y), uint64_t(z));
+                    const cell* c = find(key);
+                    if (!c)
+                        continue;
+                    for (uint32_t k = c->begin; k < c->end; ++k) {
+                        const uint32_t e = by_cell_[k];
+                        // An entry that left this cell is read from the loose list.
+                        if (e >= first && home_[e] == key && !apart(boxes_[e], q))
+                            out->push_back(e);
+                    }
+                    if (out->size() > bunched)
+                        return false;
+                }
+    }
+    for (uint32_t e : loose_)
+        if (e >= first && !apart(boxes_[e], q))
+            out->push_back(e);
+    if (out->size() > bunched)
+        return false;
+    std::sort(out->begin(), out->end());
+    return true;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// The broad phase of the collision pass: an index over one box per entry of
+// the pass's span copy that answers which entries' boxes may overlap a query
+// box, in list order. The pass widens each span by its share of the reach of
+// its tests, so two boxes that do not overlap belong to a pair no test can
+// join; it still applies its own exact test to every entry the index gives.
+//
+// Entries are binned by the cell of their low corner in a uniform grid whose
+// cell is as large as the boxes (at most four times their median size);
+// larger boxes (stations and carriers among fighters) go to a second and a
+// third grid of cells eight and sixty-four times as large. Boxes larger
+// still, boxes that moved out of their cell since the grids were built and
+// boxes with coordinates a grid cannot hold are kept on a short list that
+// every query reads; when it grows long the grids are built again.
+// A query that would cover more cells than there are entries, or that finds
+// a quarter of all entries (everything bunched in one spot), tells the
+// caller to walk every entry instead: nothing is passed over then, and the
+// walk costs what the plain pass does.
+
+#include <cstddef>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+struct sweep_box {
+    double lo[3];
+    double hi[3];
+};
+
+class sweep_index {
+public:
+    // Takes the boxes of entries 0 .. n-1 (the span copy's order).
+    void build(const std::vector<sweep_box>& boxes);
+    // Entry e's box changed.
+    void update(uint32_t e, const sweep_box& box);
+    // The entries from `first` on whose boxes may overlap q, ascending, into
+    // out. False: walk every entry from `first` on instead.
+    bool query(const sweep_box& q, uint32_t first, std::vector<uint32_t>* out) const;
+
+    size_t size() const { return boxes_.size(); }
+    // Entries on the list that every query reads (for the tests).
+    size_t loose_count() const { return loose_.size(); }
+
+private:
+    struct cell {
+        uint64_t key;
+        uint32_t begin;
+        uint32_t end;
+    };
+    static constexpr uint64_t NO_CELL = ~uint64_t{0};
+
+    void rebuild();
+    uint64_t cell_of(const sweep_box& b) const;
+    const cell* find(uint64_t key) const;
+
+    std::vector<sweep_box> boxes_;
+    std::vector<uint64_t> home_;       // each entry's cell, or NO_CELL: on the loose list
+    std::vector<uint32_t> loose_;
+    std::vector<uint32_t> by_cell_;    // entries sorted by cell, then by list order
+    std::vector<cell> table_;          // open addressing, a power of two in size
+    std::vector<double> scratch_;
+    std::vector<std::pair<uint64_t, uint32_t>> keyed_;
+    // Boxes up to the edge of a level's cells are binned at the first level
+    // that holds them; each level's cells are eight times those below.
+    static constexpr int LEVELS = 3;
+    double origin_[3] = {};            // the low corner of cell (0, 0, 0)
+    double size_[LEVELS] = {};         // the cells' edge
+    double inverse_[LEVELS] = {};
+    size_t level_count_[LEVELS] = {};
+};
