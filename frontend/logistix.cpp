@@ -1,5 +1,5 @@
 // The Logistix module's shared services used by the screen framework and
-// the other computer screens. The Logistix screen itself comes later.
+// the other computer screens, and the Logistix screen.
 
 #include "frontend/logistix.h"
 
@@ -82,3 +82,9 @@ void brighten_bitmap(const BitmapHandle* h)
 }
 
 void flash_text_tick() { flash_text_erase(false, true); }
+
+int logistix_screen()
+{
+    open_screen_frame("lx-on.bmp");
+    return run_screen();
+}

@@ -14,3 +14,7 @@ int hover_frame(const Hotspot* hotspot);
 void brighten_bitmap(const BitmapHandle* h);
 // The screen loop's default pass callback: erases a flash text whose time is up.
 void flash_text_tick();
+
+// The Logistix screen. So far it shows its picture and runs the screen
+// loop; it answers the loop's result.
+int logistix_screen();

@@ -199,7 +199,8 @@ int screen_loop(int options)
         // 5: the computer hot keys, within the allowed screens.
         if (papi && any_key_down()) {
             int id = hot_key_screen(fe_host.next_action());
-            if (id != active_screen && !screen_in_row(hot_key_row(), id)) id = active_screen;
+            // The exit box stands in no row but is open to every screen.
+            if (id != active_screen && id != SCREEN_EXIT_BOX && !screen_in_row(hot_key_row(), id)) id = active_screen;
             if (id != active_screen) return id;
         }
         // 6: enter or escape in the focused entry moves to the next one; after

@@ -51,11 +51,37 @@ public:
     int health = 100;
     int16_t location_id = 0;
     int16_t assignment = CREW_NO_ASSIGNMENT;
-    uint16_t flags = 0;
+    uint16_t flags = CREW_ACTIVE;
     bool filled = true;
     int unit_kind = 0;
     std::string name;
     // The member's personal stock of every item kind (the commander's is
     // filled from a gear profile).
     int16_t inventory[462] = {};
+
+    // --- life, assignment and place ----------------------------------------------------
+    // The least form the launch preparation needs until the crew classes
+    // are built: Kill marks the member DEAD (no longer ACTIVE), Create makes
+    // it ACTIVE afresh in its slot with no assignment, Vacate empties the
+    // slot, Assign stores the code, PlaceAt moves it to a location, and the
+    // first rest place is PERSONNEL QTRS 2 (11).
+    static constexpr uint16_t CREW_VACANT = 1, CREW_ACTIVE = 2, CREW_DEAD = ::CREW_DEAD;
+    virtual void Kill() { flags = uint16_t((flags & ~CREW_ACTIVE) | CREW_DEAD); }
+    virtual void Create(int slot_number)
+    {
+        slot = slot_number;
+        flags = CREW_ACTIVE;
+        filled = true;
+        assignment = CREW_NO_ASSIGNMENT;
+    }
+    virtual void Vacate()
+    {
+        flags = CREW_VACANT;
+        filled = false;
+    }
+    virtual void Assign(int code) { assignment = int16_t(code); }
+    virtual int RestLocation(int) const { return 11; }
+    void PlaceAt(ShipLocation* where) { location = where; }
+    bool IsActive() const { return (flags & CREW_ACTIVE) != 0; }
+    int slot = 0;
 };

@@ -222,3 +222,39 @@ uint32_t papi_system_repair_time(const PlayerAssets* p, int system)
     return p->system_repair_end[system];
 }
 
+
+void papi_set_destination(PlayerAssets* p, const char* text)
+{
+    if (!p) return;
+    p->current_destination.assign(text ? text : "");
+    if (p->current_destination.size() > 11) p->current_destination.resize(11);
+}
+
+void papi_select_market(PlayerAssets* p, int base)
+{
+    if (p && base >= 0) p->market = base;
+}
+
+int papi_count_repair_teams(const PlayerAssets* p, int system)
+{
+    if (!p) return 0;
+    int n = 0;
+    for (int16_t a : p->repair_team_assignment) n += a == system;
+    return n;
+}
+
+void papi_change_repair_teams(PlayerAssets* p, int system, int change)
+{
+    if (!p) return;
+    for (int16_t& a : p->repair_team_assignment) {
+        if (change < 0 && a == system) {
+            a = PAPI_NO_ASSIGNMENT;
+            ++change;
+        } else if (change > 0 && a == PAPI_NO_ASSIGNMENT) {
+            a = int16_t(system);
+            --change;
+        }
+    }
+}
+
+int papi_system_repair_mode(const PlayerAssets*, int) { return 0; }

@@ -109,6 +109,10 @@ struct PlayerAssets {
     int32_t market = -1;             // the selected market (market_table index), -1 none
     int32_t market_price_index = 0;  // its price index when selected, truncated
 
+
+    // --- what the computer-screen dispatcher reads and sets ---------------------------
+    std::string current_destination;   // Currentloc: the current destination (11 characters)
+
     // The object owns its crew members.
     PlayerAssets() = default;
     ~PlayerAssets();
@@ -285,6 +289,19 @@ constexpr int16_t PAPI_NO_ASSIGNMENT = 0x7FFF;
 // Condition words of the ship.
 constexpr int16_t SHIP_CONDITION_GREEN = 1, SHIP_CONDITION_YELLOW = 2, SHIP_CONDITION_RED = 3,
                   SHIP_CONDITION_EVACUATE = 4;
+// Copies the text, cut to 11 characters, into the current destination.
+void papi_set_destination(PlayerAssets* p, const char* text);
+// The market of chart base b becomes the current one; a base without a
+// market leaves the selection. For now the base number is only noted.
+void papi_select_market(PlayerAssets* p, int base);
+// The repair teams working on a system (0-736), and a change of their
+// number: a negative change takes that many off it.
+int papi_count_repair_teams(const PlayerAssets* p, int system);
+void papi_change_repair_teams(PlayerAssets* p, int system, int change);
+// The repair mode word of a system record (2: a unit replacement). For
+// now: 0, as no system record holds a repair plan yet.
+int papi_system_repair_mode(const PlayerAssets* p, int system);
+
 // The assignment code of repair team 0-9 (PAPI_NO_ASSIGNMENT outside).
 int papi_repair_team_assignment(const PlayerAssets* p, int team);
 // The game minute at which the repair of a system (0-736) ends; 0 outside.

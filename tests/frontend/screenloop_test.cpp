@@ -187,8 +187,10 @@ TEST_F(ScreenLoop, HotKeysLeaveOnlyForScreensOfTheRow)
     EXPECT_EQ(screen_loop(SCREEN_LOOP_ONE_PASS), -1);
     EXPECT_EQ(input.actions.size(), 1u);
     papi = &assets;
-    // The exit box is in every row through its own id.
+    // The exit box is open to every screen, even where only flight is.
     EXPECT_EQ(hot_key_screen(11), SCREEN_EXIT_BOX);
+    input.actions = {11};
+    EXPECT_EQ(screen_loop(SCREEN_LOOP_ONE_PASS), SCREEN_EXIT_BOX);
 }
 
 TEST_F(ScreenLoop, TheScreenMenuOffersTheRowAndItsChoiceEndsTheLoop)

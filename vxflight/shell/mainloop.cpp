@@ -48,7 +48,7 @@ int32_t last_clock = 0;
 int32_t loop_state = 0;
 int16_t active_screen = SCREEN_FLIGHT;
 int16_t return_screen = SCREEN_FLIGHT;
-char end_reason[8] = {};
+std::string end_reason;
 int32_t world_profile = -1;
 dynamic* player_object = nullptr;
 int32_t game_paused = 0;
@@ -136,7 +136,7 @@ void say(int speaker, const char* key, const char* voice, int ms, int priority)
 
 void career_screen(const char* reason)
 {
-    std::snprintf(end_reason, sizeof end_reason, "%s", reason);
+    end_reason = reason;
     active_screen = SCREEN_CAREER;
     return_screen = SCREEN_FLIGHT;
 }
@@ -375,7 +375,7 @@ bool main_loop_pass()
 
     // 4. The ship's computer screens.
     if (active_screen != SCREEN_FLIGHT) {
-        if (active_screen == SCREEN_CAREER && end_reason[0] == 'T') tour_end_flag = 1;
+        if (active_screen == SCREEN_CAREER && !end_reason.empty() && end_reason[0] == 'T') tour_end_flag = 1;
         scope_end();
         loop_state = run_frontend();
         scope_begin();

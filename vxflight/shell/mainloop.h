@@ -4,6 +4,7 @@
 // event clocks and the command craft's consumables and alarms.
 
 #include <cstdint>
+#include <string>
 
 #include "vxflight/world/vecmath.h"
 
@@ -16,7 +17,9 @@ extern int32_t last_clock;        // clock_ms at the last measurement
 extern int32_t loop_state;        // 0 go on; 1, 2, 3 end the loop
 extern int16_t active_screen;     // 20 the flight screen
 extern int16_t return_screen;
-extern char end_reason[8];        // "K", "D", "R" or "T"
+// The text of the last screen request, the screen argument: "K", "D", "R"
+// or "T" for the career screen, the Commlink page code, a system name.
+extern std::string end_reason;
 extern int32_t world_profile;     // profile 0-9 of the world in memory, -1 none
 extern dynamic* player_object;    // the controlled craft slot, null while none
 extern int32_t game_paused;

@@ -29,7 +29,6 @@ int32_t fast_blink = 0;
 int violation_flag = 0;
 EffectSettings effect_settings{};
 int screenshot_counter = 0;
-int32_t requested_screen = 20;
 int screenshot_request = 0;
 
 namespace {
@@ -297,10 +296,7 @@ shot* dynamic_launch_ordnance(dynamic* craft, int kind)
 
 void set_screen(int screen, const char* text, int return_to)
 {
-    std::snprintf(end_reason, sizeof end_reason, "%s", text ? text : "");
+    end_reason = text ? text : "";
     return_screen = int16_t(return_to);
-    requested_screen = screen;
-    // The computer screens are not built: only the two ends of the game loop
-    // leave the flight screen.
-    if (screen == 98 || screen == 99) active_screen = int16_t(screen);
+    active_screen = int16_t(screen);
 }

@@ -60,12 +60,8 @@ shot* dynamic_launch_ordnance(dynamic* craft, int kind);
 extern int ordnance_launches[8];
 
 // Asks for a change of the active screen (screen id, its argument text, the
-// return screen): the text and the return screen are stored. Until the
-// ship's computer screens exist the flight screen stays active for every
-// screen but the two ends of the game loop (98, 99); the last request is
-// kept in requested_screen.
+// return screen); the main loop opens the computers on its next pass.
 void set_screen(int screen, const char* text, int return_screen);
-extern int32_t requested_screen;
 // A screenshot of the next frame is asked for.
 extern int screenshot_request;
 // The commander's ship location at the last game-time step (3 at start).

@@ -256,7 +256,7 @@ TEST_F(TransitWorld, DockCommandAnswersByTarget)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         dock_station_name[0] = 0;
-        requested_screen = -1;
+        active_screen = -1;
         cc().selected_target = c.target;
         const int said = people_said_count();
         dock_command(&cc());
@@ -266,7 +266,7 @@ TEST_F(TransitWorld, DockCommandAnswersByTarget)
             EXPECT_EQ(people_said_count(), said);
         }
         EXPECT_STREQ(dock_station_name, c.station);
-        EXPECT_EQ(requested_screen, c.screen);
+        EXPECT_EQ(active_screen, c.screen);
     }
     EXPECT_EQ(transit_target_label(hq_near), DOCK_LABEL_HEADQUARTERS);
     EXPECT_EQ(transit_target_label(outpost), DOCK_LABEL_STATION);
@@ -581,16 +581,16 @@ TEST_F(TransitWorld, CaptureQuestionAfterDocking)
     hq->caste = 7;
     hq->damage_flags |= 1u;
     cc().selected_target = hq;
-    requested_screen = -1;
+    active_screen = -1;
     dock_command(&cc());
     EXPECT_STREQ(people_last_text(), "TRANSIT_CAPTURE?");
     EXPECT_EQ(people_last_priority(), 14);
     EXPECT_EQ(selected_dock_object, hq);
-    EXPECT_EQ(requested_screen, -1) << "the screens wait for the answer";
+    EXPECT_EQ(active_screen, -1) << "the screens wait for the answer";
     transit_capture(1);
     EXPECT_EQ(hq->race, cc().race);
     EXPECT_EQ(hq->damage_timer, 600000);
-    EXPECT_EQ(requested_screen, 1);
+    EXPECT_EQ(active_screen, 1);
     EXPECT_STREQ(dock_station_name, "FLEETCOMHQ");
 }
 

@@ -54,7 +54,7 @@ protected:
         opt_cheats = 0;
         player_gun_request = player_missile_request = player_missile_latch = 0;
         screenshot_request = 0;
-        requested_screen = 20;
+        active_screen = 20;
         def.vmax = 1000;
         region_clear(&space);
         region_clear(&surface);
@@ -76,6 +76,7 @@ protected:
     void TearDown() override
     {
         keyboard_open();
+        active_screen = return_screen = SCREEN_FLIGHT;
         key_state_clear();
         for (int b = 1; b <= 8; ++b) mouse(b, false);
         player_object = nullptr;
@@ -225,14 +226,14 @@ TEST_F(FlightKeys, ScreensPowerAndViews)
     view_state = 6;
     press({238, 28});
     key_commands();
-    EXPECT_EQ(requested_screen, 20);
+    EXPECT_EQ(active_screen, 20);
     EXPECT_EQ(player_gun_request, 0);
     key_commands();  // the Enter behind it waits for the next pass
     EXPECT_EQ(player_gun_request, 1);
     view_state = 0;
     press({238});
     key_commands();
-    EXPECT_EQ(requested_screen, 18);
+    EXPECT_EQ(active_screen, 18);
     // F1-F6 do nothing once the evacuation pod is out.
     view_state = 3;
     craft->launch_state = LAUNCH_POD_OUT;

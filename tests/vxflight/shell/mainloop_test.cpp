@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/graphics/displaydevice.h"
+#include "frontend/fehost.h"
 #include "host/win/clock.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
@@ -373,7 +374,7 @@ TEST_F(MainLoopPass, CommanderOffTheBridgeAndTowArrival)
     // Killed while the command craft flies: reason "K".
     commander.SetHealth(0);
     EXPECT_TRUE(main_loop_pass());
-    EXPECT_STREQ(end_reason, "K");
+    EXPECT_EQ(end_reason, "K");
     EXPECT_EQ(assets_.status, 2);
     EXPECT_EQ(active_screen, SCREEN_CAREER);
     assets_.crew[0] = nullptr;
@@ -403,11 +404,21 @@ TEST_F(MainLoopPass, CareerEndsWhenTheCommanderCraftIsLost)
     EXPECT_TRUE(main_loop_pass());
     EXPECT_EQ(active_screen, SCREEN_CAREER);
     EXPECT_EQ(return_screen, SCREEN_FLIGHT);
-    EXPECT_STREQ(end_reason, "D");
+    EXPECT_EQ(end_reason, "D");
     EXPECT_EQ(assets_.status, 4);
-    // The next pass runs the screens, which end the game unsaved.
+    // The next pass runs the computers (Commlink for the career screen);
+    // back in flight with the career ended, the game goes to the main menu.
+    const FrontendHost kept_host = fe_host;
+    fe_host.key_down = [](int vk) { return vk == 'L'; };
+    fe_host.next_action = [] { return 15; };   // the quit key: back to flight
+    fe_host.sleep_ms = [](uint32_t) {};
+    fe_host.present = [] {};
+    fe_host.play = [](const char*, float) {};
     EXPECT_FALSE(main_loop_pass());
-    EXPECT_EQ(loop_state, 3);
+    fe_host = kept_host;
+    EXPECT_EQ(active_screen, SCREEN_FLIGHT);
+    EXPECT_EQ(return_screen, SCREEN_CAREER);
+    EXPECT_EQ(loop_state, 2);
     delete frame_scope_slot;
     frame_scope_slot = nullptr;
 }

@@ -551,8 +551,8 @@ TEST_F(SurfaceStartObject, ObjectOfAnotherZoneIsNoStart)
 }
 
 // The scenario screen opened from the main menu starts instant action with
-// a fresh player asset object and returns to flight; other screens end the
-// game unsaved until the screens exist.
+// a fresh player asset object and returns to flight; an id of no screen
+// ends the game unsaved.
 TEST(FrontLink, ScenarioScreenFromTheMenuStartsInstantAction)
 {
     PlayerAssets* saved = papi;
@@ -575,11 +575,9 @@ TEST(FrontLink, ScenarioScreenFromTheMenuStartsInstantAction)
     EXPECT_EQ(papi->game_minutes, static_cast<int32_t>(game_time_from_date(4, 4, 3035, 21, 0)));
 
     EXPECT_EQ(run_frontend(), 0) << "the flight screen keeps the state";
-    papi->instant_action_entered = 0;
-    active_screen = SCREEN_FRONTEND_ENTRY;
-    EXPECT_EQ(run_frontend(), 3);
-    active_screen = SCREEN_CAREER;
-    EXPECT_EQ(run_frontend(), 3);
+    active_screen = 50;
+    EXPECT_EQ(run_frontend(), 3) << "an id of no screen ends the game unsaved";
+    active_screen = saved_screen;
 
     papi_delete(papi, 1);
     papi = saved;

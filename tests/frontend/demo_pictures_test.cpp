@@ -1,0 +1,51 @@
+// The demo data holds every picture the front end asks for by a fixed name,
+// in the first archive, where load_bitmap looks.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/resource.h"
+#include "tests/support/testenv.h"
+#include "vxflight/shell/vxflight.h"
+
+namespace {
+
+std::vector<std::string> fixed_picture_names()
+{
+    std::vector<std::string> names = {
+        // shared by every computer screen
+        "menu-tl.bmp", "menu-tr.bmp", "menu-bl.bmp", "menu-br.bmp", "thebox.bmp", "locbak.bmp",
+        // the exit box
+        "exit.bmp", "srb01.bmp", "srb11.bmp",
+        // the screens and the profile pages
+        "lx-on.bmp", "tac-on.bmp", "mis-back.bmp", "ros-on.bmp", "com-log.bmp", "con-on.bmp", "navitron.bmp",
+        "tra-trad.bmp", "srs0.bmp", "srs1.bmp", "srs3.bmp"};
+    for (int row = 0; row < 6; ++row)
+        for (int state = 0; state < 2; ++state) names.push_back("ar" + std::to_string(row) + std::to_string(state) + ".bmp");
+    for (int i = 0; i < 12; ++i) names.push_back("imenu" + std::to_string(i) + ".bmp");
+    return names;
+}
+
+TEST(DemoPictures, EveryFixedPictureOfTheFrontEndIsInTheFirstArchive)
+{
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(testenv::data_dir().c_str()), 0);
+    ResCloseAll();
+    ResClearSetup();
+    ASSERT_TRUE(ResReadSetupFile("zksetup.ini"));
+    const int archive = ResOpenArchive(archive_file_name(0, 0).c_str());
+    ASSERT_NE(archive, 0);
+    for (const std::string& name : fixed_picture_names()) {
+        ResMember* m = ResFindMember(archive, name.c_str());
+        ASSERT_NE(m, nullptr) << name;
+        EXPECT_GT(m->size, 54) << name << ": more than a bitmap header";
+    }
+    ResCloseAll();
+    ResClearSetup();
+    EXPECT_EQ(chdir(cwd), 0);
+}
+
+}  // namespace
