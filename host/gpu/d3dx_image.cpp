@@ -513,7 +513,7 @@ bool save_png(const char* path, const Color* argb, uint32_t w, uint32_t h, bool 
 {
     std::vector<uint8_t> bytes;
     if (!encode_png(argb, w, h, alpha, &bytes, error)) return false;
-    if (!files_write_atomic(path, bytes.data(), bytes.size())) return fail(error, std::string("cannot write ") + path);
+    if (!files_write_atomic(path, bytes.data(), bytes.size())) return fail(error, std::string("cannot write ") + path + ": " + files_write_error());
     return true;
 }
 
