@@ -156,6 +156,9 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
     }
     for (const auto& x : extra_env)
         env_strings.push_back(x);
+    // So does the thread that writes the driver's shader cache, still busy
+    // when a game quits soon after its start: child processes go without it.
+    if (!getenv("MESA_SHADER_CACHE_DISABLE")) env_strings.push_back("MESA_SHADER_CACHE_DISABLE=true");
     std::vector<char*> envp;
     for (auto& s : env_strings)
         envp.push_back(s.data());
