@@ -6,6 +6,7 @@
 
 #include "host/win/files.h"
 #include "host/zip/zip_reader.h"
+#include "vxflight/shell/notices.h"
 #include "vxflight/shell/vxmain.h"
 
 namespace {
@@ -189,10 +190,16 @@ const char* walk_search(ResourceArchive& slot)
 }  // namespace
 
 namespace {
+// A damaged zip leaves its members out of the archive: the player is told
+// which file it was and why, debug log or not.
 void log_skipped_zip(const std::string& path, const char* why)
 {
-    if (DebugLog)
-        fprintf(DebugLog, "Resource zip %s skipped: %s\n", path.c_str(), why);
+    const std::string real = files_resolve(path.c_str());
+    std::string reason = why ? why : "";
+    if (reason.compare(0, real.size() + 2, real + ": ") == 0)
+        reason.erase(0, real.size() + 2);
+    const std::string text = "Resource zip " + real + " skipped: " + reason;
+    notice_once(("zip " + real).c_str(), text.c_str());
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "host/win/files.h"
 #include "host/win/profile.h"
 #include "platform/resource.h"
+#include "vxflight/shell/notices.h"
 
 #include <cerrno>
 #include <climits>
@@ -456,13 +457,20 @@ bool settings::SettingsWrite()
     if (!open)
         return false;
     ProfileFile file;
-    if (!file.load(path.c_str()))
-        return false;   // there but unreadable: keep it rather than lose its other lines
+    if (!file.load(path.c_str())) {
+        // There but unreadable: keep it rather than lose its other lines.
+        const std::string why = std::string("it cannot be read (") + std::strerror(errno) + ")";
+        notice_save_failed(files_resolve(path.c_str()).c_str(), why.c_str());
+        return false;
+    }
     for (const KeyBinding& b : bindings)
         file.set(b.section.c_str(), b.key.c_str(), b.text);
     for (const SettingEntry& e : entries)
         file.set(e.section.c_str(), e.key.c_str(), value_text(e).c_str());
-    return file.save();
+    if (file.save())
+        return true;
+    notice_save_failed(files_resolve(path.c_str()).c_str(), files_write_error());
+    return false;
 }
 
 void settings::store_text(SettingEntry& e, const char* text)

@@ -3,15 +3,19 @@
 // and the glow lists that mesh, model and effect drawing fill.
 #include "engine/graphics/shadermanager.h"
 
+#include <climits>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/effects/effectscene.h"
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/enginelog.h"
 #include "engine/graphics/skybox.h"
 #include "engine/graphics/texture_load.h"
+#include "host/gpu/d3dx_shader.h"
 #include "host/gpu/d3dx_texture.h"
+#include "platform/digest.h"
 #include "platform/resource.h"
 
 ShaderPair* planetCloudPair = nullptr;
@@ -109,6 +113,34 @@ void destroy(ShaderPair*& p)
 }
 
 }  // namespace
+
+// The digests in the sealed "shadercheck.txt", one a line. With a list that
+// is missing or does not match its seal, every program is checked as it is
+// compiled.
+void shader_trust_shipped_programs()
+{
+    size_t size = 0;
+    const unsigned char* data = read_engine_file("shadercheck.txt", &size);
+    if (!data || size > size_t(INT_MAX)) return;
+    const int offset = DigestVerifyBuffer(data, int(size));
+    if (offset < 0) {
+        EngineLog::Write("shadercheck.txt does not match its seal: every program is checked\n");
+        return;
+    }
+    std::vector<std::string> digests;
+    const char* p = reinterpret_cast<const char*>(data) + offset;
+    const char* const end = reinterpret_cast<const char*>(data) + size;
+    while (p < end) {
+        const char* nl = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+        if (!nl) nl = end;
+        std::string line(p, nl);
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.size() == 64 && line.find_first_not_of("0123456789abcdef") == std::string::npos)
+            digests.push_back(line);
+        p = nl + 1;
+    }
+    gpu::hlsl_trust_checked(digests);
+}
 
 ShaderManager* ShaderManager::Instance()
 {

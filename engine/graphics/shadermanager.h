@@ -22,6 +22,11 @@ class Mesh;
 class ModelInstance;
 class AnomalyEffect;
 
+// Reads the sealed list of the programs the content build compiled
+// ("shadercheck.txt" of the renderer's archives) and lets the compiler skip
+// its child-process check for them. A missing or damaged list adds nothing.
+void shader_trust_shipped_programs();
+
 // One compiled pair: a vertex program and, where the device has pixel
 // shaders and the source has one, a pixel program, with their constant
 // tables and a vertex declaration. Any handle may be null (a source that was

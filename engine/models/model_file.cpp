@@ -4,8 +4,8 @@
 //
 // The reader never reads outside the bytes it holds. A short file fails the
 // stream and leaves the rest empty; a count or index that the file cannot
-// hold refuses the whole model, which then stays empty, with a line in the
-// debug log.
+// hold refuses the whole model, which then stays empty. Either way the file
+// is named once on stderr and in the debug log.
 #include "engine/models/model_instance.h"
 
 #include <strings.h>
@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/effects/anomaly.h"
@@ -23,7 +24,7 @@
 #include "host/win/files.h"
 #include "platform/resource.h"
 #include "platform/settings.h"
-#include "vxflight/shell/vxmain.h"
+#include "vxflight/shell/notices.h"
 
 namespace {
 
@@ -493,10 +494,15 @@ bool ModelInstance::WriteHardpoints(const char* fileName)
 
 namespace {
 
-void log_refusal(const char* fileName, const char* why)
+// A model file that is there but cannot be read is named once, on stderr
+// and in the debug log, however often it is asked for.
+void report_unreadable(const char* fileName, const char* why)
 {
-    if (DebugLog)
-        std::fprintf(DebugLog, "Model %s refused: %s\n", fileName ? fileName : "", why);
+    std::string key = fileName ? fileName : "";
+    for (char& ch : key)
+        ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    const std::string text = std::string("Model ") + (fileName ? fileName : "") + " cannot be read: " + why;
+    notice_once(("model " + key).c_str(), text.c_str());
 }
 
 } // namespace
@@ -511,6 +517,7 @@ int ModelInstance::ReadModel(ModelStream& s, const char* fileName, const char* o
     const int16_t version = s.i16();
     if (version <= 10) {
         EngineLog::WriteInt("Model file version number lower than 11: ", version);
+        report_unreadable(file, ("version " + std::to_string(version) + " is older than 11").c_str());
         return 0;
     }
     parent = nullptr;
@@ -521,7 +528,7 @@ int ModelInstance::ReadModel(ModelStream& s, const char* fileName, const char* o
         ok = !s.refused();
     }
     if (!ok) {
-        log_refusal(file, s.refusal());
+        report_unreadable(file, s.refused() ? s.refusal() : "the file ends early");
         for (int i = 0; i < childCount; ++i)
             if (!childAttached[i])
                 delete children[i];
@@ -537,6 +544,9 @@ int ModelInstance::ReadModel(ModelStream& s, const char* fileName, const char* o
         boundsFromHardpoints = 0;
         return 0;
     }
+    // A file cut short keeps what was read before its end.
+    if (s.failed())
+        report_unreadable(file, "the file ends early");
 
     if (mesh) {
         mesh->tree = std::strncmp(file, "tree_", 5) == 0;
@@ -580,8 +590,10 @@ int ModelInstance::LoadModel(const char* fileName, const char* overrideName, int
     if (!member)
         return 0;
     const unsigned char* shared = ResReadMember(renderer_primary_archive, member);
-    if (!shared)
+    if (!shared) {
+        report_unreadable(fileName, "its bytes cannot be read from the archive");
         return 0;
+    }
     // Texture loads during the parse reuse the archive's shared buffer.
     std::vector<uint8_t> copy(shared, shared + member->size);
     ModelStream stream(copy.data(), copy.size());

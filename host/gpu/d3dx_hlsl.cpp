@@ -10,6 +10,7 @@
 #include <spirv_cross/spirv_glsl.hpp>
 
 #include <fcntl.h>
+#include <sha2.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -476,23 +477,46 @@ bool map_globals(spirv_cross::CompilerGLSL& c, const spirv_cross::ShaderResource
     return true;
 }
 
+// The three patterns that turn the n-th globals block into a plain struct,
+// built once for each block number (building a pattern costs more than
+// applying it).
+struct BlockPatterns {
+    std::regex layout_uniform, uniform, closing;
+    std::string plain, members;
+};
+
+const BlockPatterns& block_patterns(size_t b)
+{
+    static std::map<size_t, BlockPatterns> made;
+    auto it = made.find(b);
+    if (it != made.end()) return it->second;
+    const std::string var = b == 0 ? "xg" : "xg" + std::to_string(b);
+    BlockPatterns p{std::regex("layout\\([^)]*\\)\\s*uniform " + var + "_t\\b"), std::regex("\\buniform " + var + "_t\\b"),
+                    std::regex("\\}\\s*" + var + ";"), "struct " + var + "_t", "};\n" + var + "_t " + var + ";"};
+    return made.emplace(b, std::move(p)).first->second;
+}
+
 // Rewrites the GLSL of SPIRV-Cross into a text for the layer's program slot.
 std::string fit(const std::string& glsl, size_t blocks)
 {
+    static const std::regex version("#version[^\n]*\n"), extension("#extension[^\n]*\n");
+    static const std::regex member_layout("(\n[ \t]+)layout\\([^)]*\\)[ \t]*");
+    static const std::regex varying(
+        "(layout\\([^)]*\\)\\s*)?((flat|noperspective|centroid|smooth)\\s+)*(in|out)\\s+(\\w+)\\s+(x[io]_\\d+);");
+    static const std::regex main_entry("\\bvoid main\\(\\)");
     std::string s = glsl;
-    s = std::regex_replace(s, std::regex("#version[^\n]*\n"), "");
-    s = std::regex_replace(s, std::regex("#extension[^\n]*\n"), "");
+    s = std::regex_replace(s, version, "");
+    s = std::regex_replace(s, extension, "");
     for (size_t b = 0; b < blocks; ++b) {
-        std::string var = b == 0 ? "xg" : "xg" + std::to_string(b);
-        s = std::regex_replace(s, std::regex("layout\\([^)]*\\)\\s*uniform " + var + "_t\\b"), "struct " + var + "_t");
-        s = std::regex_replace(s, std::regex("\\buniform " + var + "_t\\b"), "struct " + var + "_t");
-        s = std::regex_replace(s, std::regex("\\}\\s*" + var + ";"), "};\n" + var + "_t " + var + ";");
+        const BlockPatterns& p = block_patterns(b);
+        s = std::regex_replace(s, p.layout_uniform, p.plain);
+        s = std::regex_replace(s, p.uniform, p.plain);
+        s = std::regex_replace(s, p.closing, p.members);
     }
     // Member layouts (row_major, offset) mean nothing in a plain struct.
-    s = std::regex_replace(s, std::regex("(\n[ \t]+)layout\\([^)]*\\)[ \t]*"), "$1");
-    s = std::regex_replace(s, std::regex("(layout\\([^)]*\\)\\s*)?((flat|noperspective|centroid|smooth)\\s+)*(in|out)\\s+(\\w+)\\s+(x[io]_\\d+);"),
-                           "$5 $6;");
-    s = std::regex_replace(s, std::regex("\\bvoid main\\(\\)"), "void xmain()");
+    s = std::regex_replace(s, member_layout, "$1");
+    s = std::regex_replace(s, varying, "$5 $6;");
+    s = std::regex_replace(s, main_entry, "void xmain()");
     return s;
 }
 
@@ -529,17 +553,59 @@ bool hlsl_to_spirv(const std::string& source, const char* entry, bool pixel, con
     return true;
 }
 
+// What the front end's check sees of a program: its stage, entry point,
+// defines and source.
+std::string front_end_key(const std::string& source, const char* entry, bool pixel, const std::string& preamble)
+{
+    return std::string(pixel ? "p" : "v") + entry + '\0' + preamble + '\0' + source;
+}
+
+std::string sha256_hex(const std::string& bytes)
+{
+    char hex[SHA256_DIGEST_STRING_LENGTH];
+    SHA256Data(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), hex);
+    return hex;
+}
+
+// Digests of the programs known to get through the front end: checked here
+// or by the content build.
+std::set<std::string>& passed_programs()
+{
+    static std::set<std::string> passed;
+    return passed;
+}
+
+// Digests of the programs the content build compiled whole, its check of the
+// GLSL made included: that check gives the same answer here.
+std::set<std::string>& built_programs()
+{
+    static std::set<std::string> built;
+    return built;
+}
+
+uint32_t front_end_checks = 0;
+
+// Programs compiled before, by the digest of all that makes them (profile
+// included): one made again, as the skinning programs are after every device
+// reset, is the same text and table, made once.
+std::map<std::string, CompiledShader>& compiled_programs()
+{
+    static std::map<std::string, CompiledShader> compiled;
+    return compiled;
+}
+
 // glslang crashes on some malformed HLSL (an undeclared name passed to an
 // intrinsic, among others) instead of reporting an error. A program is first
 // run through the front end in a child process; only one that the child got
-// through is compiled here. Programs that passed are remembered, so a reload
-// of the same program does not fork again.
+// through is compiled here. Programs that passed are remembered by digest, so
+// a reload of the same program, or one the content build checked, does not
+// fork again.
 bool front_end_survives(const std::string& source, const char* entry, bool pixel, const std::string& preamble,
                         std::string* errors)
 {
-    static std::set<std::string> passed;
-    const std::string key = std::string(pixel ? "p" : "v") + entry + '\0' + preamble + '\0' + source;
-    if (passed.count(key)) return true;
+    const std::string digest = sha256_hex(front_end_key(source, entry, pixel, preamble));
+    if (passed_programs().count(digest)) return true;
+    ++front_end_checks;
     fflush(nullptr);
     const pid_t child = fork();
     if (child < 0) return true;  // no child: compile here as before
@@ -563,15 +629,46 @@ bool front_end_survives(const std::string& source, const char* entry, bool pixel
         if (errno != EINTR) return true;
     }
     if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-        passed.insert(key);
+        passed_programs().insert(digest);
         return true;
     }
     return fail(errors, "program(0): error: the HLSL compiler could not read this program");
 }
 
+std::string preamble_of(const ShaderDefines& defines)
+{
+    std::string preamble;
+    for (const auto& d : defines) preamble += "#define " + d.first + " " + d.second + "\n";
+    return preamble;
+}
+
 }  // namespace
 
 void compile_hlsl_fail_next(uint32_t count) { forced_failures = count; }
+
+std::string hlsl_program_digest(const std::string& source, const char* entry, const char* profile,
+                                const ShaderDefines& defines)
+{
+    const bool pixel = profile && std::strncmp(profile, "ps_", 3) == 0;
+    return sha256_hex(front_end_key(source, entry ? entry : "", pixel, preamble_of(defines)));
+}
+
+void hlsl_trust_checked(const std::vector<std::string>& digests)
+{
+    for (const std::string& d : digests) {
+        passed_programs().insert(d);
+        built_programs().insert(d);
+    }
+}
+
+void hlsl_forget_checked()
+{
+    passed_programs().clear();
+    built_programs().clear();
+    compiled_programs().clear();
+}
+
+uint32_t hlsl_front_end_checks() { return front_end_checks; }
 
 bool check_program_text(const ProgramText& text, bool pixel, std::string* errors)
 {
@@ -618,8 +715,14 @@ Result compile_hlsl(const std::string& source, const char* entry, const char* pr
         fail(errors, "program(0): error: redefinition of global '" + twice + "' with another type");
         return err_invalid_call;
     }
-    std::string preamble;
-    for (const auto& d : defines) preamble += "#define " + d.first + " " + d.second + "\n";
+    const std::string preamble = preamble_of(defines);
+    const bool built = built_programs().count(sha256_hex(front_end_key(source, entry, pixel, preamble))) > 0;
+    const std::string made_key = sha256_hex(prof + '\0' + front_end_key(source, entry, pixel, preamble));
+    const auto made = compiled_programs().find(made_key);
+    if (made != compiled_programs().end()) {
+        *out = made->second;
+        return ok;
+    }
     if (!front_end_survives(source, entry, pixel, preamble, errors)) return err_invalid_call;
     std::vector<uint32_t> spirv;
     std::string info_log;
@@ -659,7 +762,8 @@ Result compile_hlsl(const std::string& source, const char* entry, const char* pr
     o << "  return " << io.clip << ";\n}\n";
     result.text.glsl = o.str();
     result.text.description = std::string(entry) + " (" + prof + ")";
-    if (!check_program_text(result.text, pixel, errors)) return err_invalid_call;
+    if (!built && !check_program_text(result.text, pixel, errors)) return err_invalid_call;
+    compiled_programs().emplace(made_key, result);
     *out = std::move(result);
     return ok;
 }

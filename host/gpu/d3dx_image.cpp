@@ -165,6 +165,32 @@ inline uint32_t channel(uint32_t v, uint32_t mask, uint32_t none)
     return (out >> (bits - 8)) & 0xFF;
 }
 
+// One masked channel of an uncompressed DDS image, decoded as channel()
+// does, with the mask's shift and width found once for the whole image and
+// narrow contiguous channels looked up.
+struct ChannelDecoder {
+    uint32_t mask, none, shift = 0, width = 0;
+    bool table = false;
+    uint8_t narrow[128] = {};
+
+    ChannelDecoder(uint32_t m, uint32_t none_value) : mask(m), none(none_value)
+    {
+        if (!mask) return;
+        while (!((mask >> shift) & 1)) ++shift;
+        while (width + shift < 32 && ((mask >> (shift + width)) & 1)) ++width;
+        table = width < 8 && (mask >> shift) == (1u << width) - 1;
+        if (table)
+            for (uint32_t x = 0; x < (1u << width); ++x) narrow[x] = uint8_t(channel(x << shift, mask, none));
+    }
+    uint32_t operator()(uint32_t v) const
+    {
+        if (!mask) return none;
+        if (table) return narrow[(v & mask) >> shift];
+        if (width >= 8) return (((v & mask) >> shift) >> (width - 8)) & 0xFF;
+        return channel(v, mask, none);
+    }
+};
+
 bool decode_dds(const uint8_t* d, size_t n, PixelImage* out, ImageInfo* info, std::string* error)
 {
     DdsLayout l;
@@ -186,16 +212,30 @@ bool decode_dds(const uint8_t* d, size_t n, PixelImage* out, ImageInfo* info, st
             } else {
                 uint32_t bpp = l.bits / 8, pitch = (w * l.bits + 7) / 8;
                 const uint8_t* s = src + uint64_t(pitch) * h * z;
+                const ChannelDecoder rc(l.masks[0], 0), gc(l.masks[1], 0), bc(l.masks[2], 0), ac(l.masks[3], 0xFF);
+                // 32-bit (A|X)8R8G8B8, the usual layout, is the pixel word itself.
+                const bool argb = bpp == 4 && !l.alpha_only && !l.luminance && l.masks[0] == 0x00FF0000u &&
+                                  l.masks[1] == 0x0000FF00u && l.masks[2] == 0x000000FFu &&
+                                  (l.masks[3] == 0xFF000000u || l.masks[3] == 0);
+                const uint32_t opaque = l.masks[3] ? 0u : 0xFF000000u;
                 for (uint32_t y = 0; y < h; ++y) {
                     const uint8_t* row = s + uint64_t(pitch) * y;
+                    Color* line = dst + size_t(y) * w;
+                    if (argb) {
+                        for (uint32_t x = 0; x < w; ++x) {
+                            const uint8_t* p = row + size_t(x) * 4;
+                            line[x] = (uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24) | opaque;
+                        }
+                        continue;
+                    }
                     for (uint32_t x = 0; x < w; ++x) {
                         uint32_t v = 0;
                         for (uint32_t b = 0; b < bpp; ++b) v |= uint32_t(row[x * bpp + b]) << (8 * b);
-                        uint32_t r, g, bl, a = channel(v, l.masks[3], 0xFF);
+                        uint32_t r, g, bl, a = ac(v);
                         if (l.alpha_only) r = g = bl = 0;
-                        else if (l.luminance) r = g = bl = channel(v, l.masks[0], 0);
-                        else r = channel(v, l.masks[0], 0), g = channel(v, l.masks[1], 0), bl = channel(v, l.masks[2], 0);
-                        dst[size_t(y) * w + x] = a << 24 | r << 16 | g << 8 | bl;
+                        else if (l.luminance) r = g = bl = rc(v);
+                        else r = rc(v), g = gc(v), bl = bc(v);
+                        line[x] = a << 24 | r << 16 | g << 8 | bl;
                     }
                 }
             }
@@ -513,7 +553,7 @@ bool save_png(const char* path, const Color* argb, uint32_t w, uint32_t h, bool 
 {
     std::vector<uint8_t> bytes;
     if (!encode_png(argb, w, h, alpha, &bytes, error)) return false;
-    if (!files_write_atomic(path, bytes.data(), bytes.size())) return fail(error, std::string("cannot write ") + path);
+    if (!files_write_atomic(path, bytes.data(), bytes.size())) return fail(error, std::string("cannot write ") + path + ": " + files_write_error());
     return true;
 }
 

@@ -77,6 +77,25 @@ Result compile_hlsl(const std::string& source, const char* entry, const char* pr
 // Tests force the next `count` compilations to fail.
 void compile_hlsl_fail_next(uint32_t count);
 
+// Before a program is compiled here, the HLSL front end reads it once in a
+// child process, since it crashes on some malformed programs. A program
+// that passed is known by this digest (SHA-256 in 64 lower-case hexadecimal
+// digits of its stage, entry point, defines and source; the profile counts
+// only as vertex or pixel).
+std::string hlsl_program_digest(const std::string& source, const char* entry, const char* profile,
+                                const ShaderDefines& defines = {});
+// Programs compiled beforehand, whole, by the content build: one whose
+// digest is among these is compiled without the child process and without
+// the second reading of its GLSL (both gave their answer then); any other
+// still passes both.
+void hlsl_trust_checked(const std::vector<std::string>& digests);
+// Forgets every program known to have passed, and the programs compiled
+// (a program compiled again with the same source, entry, profile and defines
+// is taken from those) (tests).
+void hlsl_forget_checked();
+// How many child-process checks have run.
+uint32_t hlsl_front_end_checks();
+
 // Translates an assembly program text ("vs_1_1", "ps_1_1" ... "ps_1_4",
 // "ps.1.4"). Failures as for compile_hlsl.
 Result assemble_shader(const std::string& source, CompiledShader* out, std::string* errors);

@@ -345,28 +345,59 @@ bool files_list(const char* pattern, std::vector<FilesEntry>& out)
     return true;
 }
 
+namespace {
+
+std::string write_error;
+
+// Keeps why a write failed (errno of the call that failed) for
+// files_write_error; false, for the caller to return.
+bool write_failed(int error)
+{
+    write_error = std::strerror(error);
+    return false;
+}
+
+}  // namespace
+
+const char* files_write_error() { return write_error.c_str(); }
+
 FILE* files_atomic_begin(const char* path, FilesAtomic& w)
 {
     w = FilesAtomic{};
-    if (!path || !*path)
+    if (!path || !*path) {
+        write_failed(EINVAL);
         return nullptr;
+    }
     std::string real = files_resolve(path);
-    if (real.empty() || real.back() == '/')
+    if (real.empty() || real.back() == '/') {
+        write_failed(EISDIR);
         return nullptr;
+    }
     std::string folder = parent_of(real);
-    if (!make_folders_real(folder))
+    if (!make_folders_real(folder)) {
+        write_failed(errno);
         return nullptr;
+    }
+    // A file its owner made read-only stays as it is, as it would where the
+    // game's paths come from; the rename below would otherwise replace it.
+    struct stat st;
+    const bool exists = stat(real.c_str(), &st) == 0;
+    if (exists && access(real.c_str(), W_OK) != 0) {
+        write_failed(errno);
+        return nullptr;
+    }
     std::string base = real.substr(folder.size());
     std::string temp = folder + "." + base + ".new-XXXXXX";
     std::vector<char> name(temp.begin(), temp.end());
     name.push_back(0);
     int fd = mkstemp(name.data());
-    if (fd < 0)
+    if (fd < 0) {
+        write_failed(errno);
         return nullptr;
+    }
     // The new file gets the old one's permissions, or the usual ones.
-    struct stat st;
     mode_t perms;
-    if (stat(real.c_str(), &st) == 0) {
+    if (exists) {
         perms = st.st_mode & 07777;
     } else {
         mode_t mask = umask(0);
@@ -376,8 +407,10 @@ FILE* files_atomic_begin(const char* path, FilesAtomic& w)
     fchmod(fd, perms);
     FILE* f = fdopen(fd, "w+b");
     if (!f) {
+        const int error = errno;
         close(fd);
         unlink(name.data());
+        write_failed(error);
         return nullptr;
     }
     w.file = f;
@@ -389,17 +422,21 @@ FILE* files_atomic_begin(const char* path, FilesAtomic& w)
 bool files_atomic_commit(FilesAtomic& w)
 {
     if (!w.file)
-        return false;
-    bool ok = fflush(w.file) == 0 && ferror(w.file) == 0;
-    ok = ok && fsync(fileno(w.file)) == 0;
-    ok = (fclose(w.file) == 0) && ok;
+        return write_failed(EBADF);
+    int error = 0;
+    if (fflush(w.file) != 0 || ferror(w.file) != 0)
+        error = errno ? errno : EIO;
+    if (!error && fsync(fileno(w.file)) != 0)
+        error = errno;
+    if (fclose(w.file) != 0 && !error)
+        error = errno;
     w.file = nullptr;
-    if (ok)
-        ok = rename(w.temp_path.c_str(), w.target_path.c_str()) == 0;
-    if (!ok)
+    if (!error && rename(w.temp_path.c_str(), w.target_path.c_str()) != 0)
+        error = errno;
+    if (error)
         unlink(w.temp_path.c_str());
     w.temp_path.clear();
-    return ok;
+    return error ? write_failed(error) : true;
 }
 
 void files_atomic_abort(FilesAtomic& w)
@@ -419,8 +456,9 @@ bool files_write_atomic(const char* path, const void* data, size_t size)
     if (!f)
         return false;
     if (size && fwrite(data, 1, size, f) != size) {
+        const int error = errno ? errno : EIO;
         files_atomic_abort(w);
-        return false;
+        return write_failed(error);
     }
     return files_atomic_commit(w);
 }

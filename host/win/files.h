@@ -61,8 +61,12 @@ bool files_match(const char* wildcard, const char* name);
 // Writes a whole file through a new file in the same folder that is then
 // renamed over the old one, so a crash or a full disk never leaves a
 // half-written file. The target keeps its on-disk name when it exists in
-// another case. False (and the old file untouched) on any failure.
+// another case. False (and the old file untouched) on any failure, also when
+// the target is a file its owner made read-only (not writable by the game).
 bool files_write_atomic(const char* path, const void* data, size_t size);
+// Why the last failed write of this module (files_write_atomic and the
+// files_atomic_* calls) failed, as the system says it ("Permission denied").
+const char* files_write_error();
 
 // The same for a writer that streams: files_atomic_begin opens the new file
 // (binary, for writing and reading) and files_atomic_commit flushes, syncs,

@@ -11,6 +11,7 @@
 #include "platform/digest.h"
 #include "platform/resource.h"
 #include "tests/support/testenv.h"
+#include "vxflight/shell/notices.h"
 #include "vxflight/shell/vxmain.h"
 
 namespace {
@@ -273,22 +274,38 @@ TEST_F(Archives, IndexRules)
     EXPECT_EQ(slot->index.at("over.txt").source, 2u);
 }
 
-TEST_F(Archives, ASkippedZipIsLoggedWhenTheDebugLogIsOpen)
+TEST_F(Archives, ASkippedZipIsSaidOnStderrAndInTheDebugLog)
 {
     file("bad.zip", "no zip");
     file("f/m.txt", "m");
     setup("[RESOURCE]\narchive = s\ndirectory = bad.zip\ninclude = *.*\ndirectory = f\\\ninclude = *.*\n");
+    notices_reset();
     FILE* saved = DebugLog;
     DebugLog = tmpfile();
     ASSERT_NE(DebugLog, nullptr);
+    testing::internal::CaptureStderr();
     int h = ResOpenArchive("s");
     EXPECT_EQ(read(h, "m.txt"), "m");
+    ResOpenArchive("s");   // opened again: said once
+    const std::string err = testing::internal::GetCapturedStderr();
+    // Named by its real path, with the reason.
+    const std::string said = "Resource zip " + files_resolve(dir.path().c_str()) +
+                             "/bad.zip skipped: too short for a zip file\n";
+    EXPECT_EQ(err, said);
     rewind(DebugLog);
     char line[512] = {};
     ASSERT_NE(fgets(line, sizeof line, DebugLog), nullptr);
-    EXPECT_NE(strstr(line, "bad.zip skipped"), nullptr) << line;
+    EXPECT_EQ(line, said);
+    EXPECT_EQ(fgets(line, sizeof line, DebugLog), nullptr);
     fclose(DebugLog);
     DebugLog = saved;
+
+    // Without a debug log, stderr still has it.
+    notices_reset();
+    testing::internal::CaptureStderr();
+    ResOpenArchive("s");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), said);
+    notices_reset();
 }
 
 TEST_F(Archives, ZipPatternsAreSubstrings)

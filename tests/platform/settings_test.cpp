@@ -4,6 +4,7 @@
 #include "host/win/profile.h"
 #include "platform/resource.h"
 #include "tests/support/testenv.h"
+#include "vxflight/shell/notices.h"
 
 #include <gtest/gtest.h>
 
@@ -472,10 +473,13 @@ TEST(Settings, FailuresAreReported)
     settings closed;
     EXPECT_FALSE(closed.SettingsWrite());
 
-    // A working folder that has gone: the file cannot be created.
+    // A working folder that has gone: the file cannot be created. The
+    // player is told once, with the file and the reason.
     testenv::TempDir dir;
     std::string gone = dir / "gone";
     ASSERT_TRUE(std::filesystem::create_directory(gone));
+    notices_reset();
+    testing::internal::CaptureStderr();
     {
         InFolder in(gone);
         std::filesystem::remove(gone);
@@ -485,6 +489,23 @@ TEST(Settings, FailuresAreReported)
         EXPECT_STREQ(s.SettingGetString("Resolution"), "800x600");   // defaults still in use
         EXPECT_FALSE(s.SettingsWrite());
     }
+    const std::string err = testing::internal::GetCapturedStderr();
+    const size_t at = err.find("Cannot save ");
+    ASSERT_NE(at, std::string::npos) << err;
+    EXPECT_NE(err.find("zkconfig.ini: No such file or directory\n", at), std::string::npos) << err;
+    EXPECT_EQ(err.find("Cannot save ", at + 1), std::string::npos) << "said twice: " << err;
+
+    // A settings file that is there but cannot be read is kept, and said.
+    InFolder in(dir.path());
+    ASSERT_TRUE(std::filesystem::create_directory(dir / "zkconfig.ini"));
+    settings s;
+    testing::internal::CaptureStderr();
+    s.SettingsOpen("zkconfig.ini", settings_binding_table, SETTINGS_BINDING_COUNT, settings_setting_table,
+                   SETTINGS_SETTING_COUNT, true, 0);
+    EXPECT_FALSE(s.SettingsWrite());
+    EXPECT_NE(testing::internal::GetCapturedStderr().find(dir.path() + "/zkconfig.ini: it cannot be read ("),
+              std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(dir / "zkconfig.ini"));
 }
 
 TEST(Settings, TheOneInstance)

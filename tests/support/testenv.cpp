@@ -114,6 +114,27 @@ void drain(int fd, std::string& into)
 }
 }  // namespace
 
+namespace {
+constexpr uid_t kNobody = 65534;
+}
+
+std::vector<std::string> unprivileged_prefix()
+{
+    if (geteuid() != 0) return {};
+    return {"/usr/bin/setpriv", "--reuid=" + std::to_string(kNobody), "--regid=" + std::to_string(kNobody),
+            "--clear-groups"};
+}
+
+bool hand_over_tree(const std::string& path)
+{
+    if (geteuid() != 0) return true;
+    bool ok = lchown(path.c_str(), kNobody, kNobody) == 0;
+    std::error_code ec;
+    for (fs::recursive_directory_iterator it(path, ec), end; !ec && it != end; it.increment(ec))
+        ok = lchown(it->path().c_str(), kNobody, kNobody) == 0 && ok;
+    return ok && !ec;
+}
+
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& cwd,
                           const std::vector<std::string>& extra_env, int guard_seconds)
 {

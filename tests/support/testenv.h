@@ -48,6 +48,15 @@ struct ProcessResult {
 // Runs a program with an argument vector (argv[0] is the program's path), in
 // `cwd`, with extra "NAME=value" entries added to the environment. The guard
 // kills a hung child after `guard_seconds`; it only catches hangs.
+// Tests of a folder or file that the game may not write cannot run as root,
+// who may write anything. Under root this is the start of an argument vector
+// that runs a program as the user "nobody" (setpriv); otherwise it is empty
+// and the program runs as the test does.
+std::vector<std::string> unprivileged_prefix();
+// Makes a tree the property of the user unprivileged_prefix() runs as, so
+// that it may write there (nothing to do when the test is not root).
+bool hand_over_tree(const std::string& path);
+
 ProcessResult run_process(const std::vector<std::string>& argv, const std::string& cwd,
                           const std::vector<std::string>& extra_env = {}, int guard_seconds = 120);
 

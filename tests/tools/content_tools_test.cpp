@@ -2,6 +2,9 @@
 
 #include <sys/stat.h>
 
+#include <set>
+
+#include "host/gpu/d3dx_shader.h"
 #include "host/zip/zip_reader.h"
 #include "platform/digest.h"
 #include "tests/support/testenv.h"
@@ -94,4 +97,38 @@ TEST(RespackTool, PacksAFolderOrNamedFiles)
     EXPECT_FALSE(testenv::file_exists(dir / "x.zip"));
     EXPECT_EQ(run({tool("respack"), dir / "y.zip", dir / "nowhere"}, dir.path()).exit_code, 1);
     EXPECT_EQ(run({tool("respack"), dir / "z.zip"}, dir.path()).exit_code, 2);
+}
+
+// The programs shadercheck lists are the ones the game would compile: each
+// file's vertex program, and its pixel program where it has one, by the
+// compiler's digest; a program that does not compile fails the build and
+// writes nothing.
+TEST(ShadercheckTool, ListsTheDigestsOfTheProgramsThatCompile)
+{
+    testenv::TempDir dir("Shadercheck");
+    const std::string shaders = testenv::fixtures_dir() + "/shaders/";
+    // A vertex program alone (a "ps_main" in a comment or a longer name is none).
+    ASSERT_TRUE(testenv::write_file(dir / "vertex_only.vsh",
+                                    "// no ps_main here\nfloat4 vs_main(float4 p : POSITION) : POSITION { return p; }\n"
+                                    "float4 ps_mainly(float4 c : COLOR0) : COLOR { return c; }\n"));
+    const testenv::ProcessResult r =
+        run({tool("shadercheck"), dir / "list.txt", shaders + "test_pair.vsh", dir / "vertex_only.vsh"}, dir.path());
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    std::set<std::string> expected;
+    for (const std::string& file : {shaders + "test_pair.vsh", dir / "vertex_only.vsh"}) {
+        const std::string source = slurp(file);
+        expected.insert(gpu::hlsl_program_digest(source, "vs_main", "vs_2_0"));
+        if (source.find("ps_main(") != std::string::npos)
+            expected.insert(gpu::hlsl_program_digest(source, "ps_main", "ps_2_0"));
+    }
+    std::string want;
+    for (const std::string& d : expected) want += d + "\n";
+    EXPECT_EQ(slurp(dir / "list.txt"), want);
+
+    const testenv::ProcessResult bad =
+        run({tool("shadercheck"), dir / "bad.txt", shaders + "test_pair.vsh", shaders + "broken.vsh"}, dir.path());
+    EXPECT_EQ(bad.exit_code, 1);
+    EXPECT_NE(bad.err.find("broken.vsh (vs_main) does not compile"), std::string::npos) << bad.err;
+    EXPECT_FALSE(testenv::file_exists(dir / "bad.txt"));
+    EXPECT_EQ(run({tool("shadercheck"), dir / "x.txt"}, dir.path()).exit_code, 2);
 }

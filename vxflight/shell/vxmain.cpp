@@ -69,6 +69,7 @@ int char_suppressed = 0;
 
 uint32_t last_present_ms = 0;
 int frames_presented = 0;
+void (*present_observer)() = nullptr;
 int presents_skipped = 0;
 
 namespace {
@@ -533,6 +534,7 @@ void present_frame()
     if (virtual_backbuffer_in_use) g_renderer->BeginScene();
     last_present_ms = now;
     ++frames_presented;
+    if (present_observer) present_observer();
 }
 
 void WindowResize(int width, int height)

@@ -91,6 +91,9 @@ extern int char_suppressed;      // the last key-down keeps its character messag
 extern uint32_t last_present_ms;
 extern int frames_presented;
 extern int presents_skipped;
+// Called after each presented frame when set (the start-up benchmark stops
+// at the first frame of the main menu).
+extern void (*present_observer)();
 
 // --- entry and window ----------------------------------------------------------
 // The window title: "TALVORN - SHORES OF EMBER (Version 1.00.11DEMO of Jan 12 2006)".

@@ -59,6 +59,39 @@ TEST(ShippedPrograms, EveryProgramOfBothSetsCompilesWithItsProfiles)
 
 class ShaderTable : public stest::ShaderArchive {};
 
+// The list of the programs the content build compiled: with it no program
+// of the table goes through the child-process check; a program that differs
+// from the one checked, or a list that does not match its seal, still does.
+TEST_F(ShaderTable, ProgramsTheContentBuildCheckedSkipTheChildProcess)
+{
+    std::string list;
+    ASSERT_TRUE(testenv::read_file(stest::demo_reslib4() + "/shadercheck.txt", list)) << "build the demo data";
+    auto checks_of_a_start = [&]() {
+        ResCloseAll();
+        hlsl_forget_checked();
+        const uint32_t before = hlsl_front_end_checks();
+        build_null();
+        return hlsl_front_end_checks() - before;
+    };
+    checks_of_a_start();  // from the second device on, the skinning programs come with the table
+    const uint32_t unlisted = checks_of_a_start();
+    EXPECT_GE(unlisted, 20u) << "every program of the table is checked without the list";
+
+    file("reslib4/shadercheck.txt", list);
+    EXPECT_EQ(checks_of_a_start(), 0u);
+
+    std::string pos;
+    ASSERT_TRUE(testenv::read_file(stest::demo_reslib4() + "/shaders/pos.vsh", pos));
+    file("reslib4/shaders/pos.vsh", pos + "\n// changed\n");
+    EXPECT_EQ(checks_of_a_start(), 1u) << "only the changed vertex program";
+
+    std::string damaged = list;
+    damaged[damaged.size() - 2] = damaged[damaged.size() - 2] == '0' ? '1' : '0';
+    file("reslib4/shadercheck.txt", damaged);
+    EXPECT_EQ(checks_of_a_start(), unlisted);
+    hlsl_forget_checked();
+}
+
 TEST_F(ShaderTable, InstanceIsOneObject)
 {
     EXPECT_EQ(ShaderManager::Instance(), ShaderManager::Instance());

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "model_fixture.h"
+#include "vxflight/shell/notices.h"
 
 using model_test::read_model;
 
@@ -110,6 +111,26 @@ TEST(ModelDamage, EveryCutOfAGoodFileStaysInsideIt)
             EXPECT_LE(l.endPos, n);
         }
     }
+}
+
+// A model that cannot be read is named once on stderr (and in the debug
+// log), however often it is read; a good one says nothing.
+TEST(ModelDamage, AnUnreadableModelIsNamedOnce)
+{
+    const std::string good = model_write(model_test::parse(kGood));
+    std::string refused = good;
+    put32(refused, kHeader, 0x40000000u);
+    notices_reset();
+    testing::internal::CaptureStderr();
+    read_model(good, "fine.3D");
+    read_model(good.substr(0, good.size() - 2), "cut.3D");
+    read_model(good.substr(0, good.size() - 2), "CUT.3D");
+    read_model(refused, "refused.3D");
+    read_model(refused, "refused.3D");
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Model cut.3D cannot be read: the file ends early\n"
+              "Model refused.3D cannot be read: vertex count larger than the file\n");
+    notices_reset();
 }
 
 } // namespace

@@ -113,6 +113,49 @@ TEST_F(NullDevice, SourcesTheCompilerDiesOnAreRefusedWithAnError)
     EXPECT_EQ(err.find("could not read this program"), std::string::npos) << err;
 }
 
+// A program checked beforehand (its digest trusted) is compiled without the
+// child process; one that differs in a byte, its stage or its defines is
+// checked first. The digest ignores the profile beyond vertex or pixel.
+TEST_F(NullDevice, TrustedProgramsSkipTheChildProcessCheck)
+{
+    const std::string good =
+        "float4x4 m : register(c0);\nfloat4 main(float4 p : POSITION) : POSITION { return mul(p, m); }\n"
+        "float4 pmain() : COLOR { return 1; }";
+    const std::string digest = hlsl_program_digest(good, "main", "vs_2_0");
+    EXPECT_EQ(digest.size(), 64u);
+    EXPECT_EQ(digest.find_first_not_of("0123456789abcdef"), std::string::npos) << digest;
+    EXPECT_EQ(hlsl_program_digest(good, "main", "vs_1_1"), digest);
+    EXPECT_NE(hlsl_program_digest(good, "main", "ps_2_0"), digest);
+    EXPECT_NE(hlsl_program_digest(good + " ", "main", "vs_2_0"), digest);
+    EXPECT_NE(hlsl_program_digest(good, "main", "vs_2_0", {{"A", "1"}}), digest);
+
+    hlsl_forget_checked();
+    hlsl_trust_checked({digest});
+    CompiledShader s;
+    std::string err;
+    struct Case {
+        const char* what;
+        std::string source;
+        const char* entry;
+        const char* profile;
+        ShaderDefines defines;
+        uint32_t checks;
+    } cases[] = {
+        {"the trusted program", good, "main", "vs_2_0", {}, 0},
+        {"in another vertex profile", good, "main", "vs_1_1", {}, 0},
+        {"a byte more", good + "\n", "main", "vs_2_0", {}, 1},
+        {"with a define", good, "main", "vs_2_0", {{"UNUSED", "1"}}, 1},
+        {"another entry", good, "pmain", "ps_2_0", {}, 1},
+        {"checked once, then remembered", good + "\n", "main", "vs_2_0", {}, 0},
+    };
+    for (const Case& c : cases) {
+        const uint32_t before = hlsl_front_end_checks();
+        EXPECT_EQ(compile_hlsl(c.source, c.entry, c.profile, &s, &err, c.defines), ok) << c.what << ": " << err;
+        EXPECT_EQ(hlsl_front_end_checks() - before, c.checks) << c.what;
+    }
+    hlsl_forget_checked();
+}
+
 TEST_F(NullDevice, SourcesThatCrashTheCompilerAreRefusedBeforeIt)
 {
     // The compiler itself fails on these (a null dereference), so they never reach it.

@@ -169,6 +169,27 @@ TEST_F(FilesTree, AtomicWriteReplacesTheFileOnDisk)
     EXPECT_FALSE(files_write_atomic((dir / "res\\subdir\\").c_str(), "x", 1));
 }
 
+// A write that fails says why, and leaves what was there.
+TEST_F(FilesTree, FailedWritesSayWhy)
+{
+    ASSERT_TRUE(testenv::write_file(dir / "plain", "kept"));
+    EXPECT_FALSE(files_write_atomic((dir / "plain\\inside.ini").c_str(), "x", 1));
+    EXPECT_STREQ(files_write_error(), "Not a directory");
+    std::string back;
+    ASSERT_TRUE(testenv::read_file(dir / "plain", back));
+    EXPECT_EQ(back, "kept");
+
+    // A file made read-only is not replaced (the owner of everything, root,
+    // may write it anyway).
+    ASSERT_EQ(chmod((dir / "plain").c_str(), 0444), 0);
+    if (geteuid() != 0) {
+        EXPECT_FALSE(files_write_atomic((dir / "plain").c_str(), "new", 3));
+        EXPECT_STREQ(files_write_error(), "Permission denied");
+        ASSERT_TRUE(testenv::read_file(dir / "plain", back));
+        EXPECT_EQ(back, "kept");
+    }
+}
+
 TEST(FilesMatch, WindowsWildcards)
 {
     struct Case {
