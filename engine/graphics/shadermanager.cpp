@@ -184,6 +184,8 @@ void ShaderManager::BuildShaderTable()
     gpu::Caps caps;
     r->device->get_device_caps(&caps);
 
+    // The programs the content build checked, read once for the whole table.
+    shader_trust_shipped_programs();
     // 1. The set the device's shader versions allow.
     const bool sm2 = caps.vertex_shader_version >= gpu::vs_version(2, 0) &&
                      caps.pixel_shader_version >= gpu::ps_version(2, 0);

@@ -160,6 +160,7 @@ void SkinningShaders::Build()
         {&SkinningShaders::depthPair, "skelanim_depth_1_1.vsh", "skelanim_depth_1_1.vsh", "skel anim depth"},
         {&SkinningShaders::entropyPair, "skelanim_entropy_1_1.vsh", "skelanim_entropy_2_0.vsh", "skel anims"},
     };
+    shader_trust_shipped_programs();
     for (const Row& row : rows) {
         ShaderPair*& p = this->*row.slot;
         if (p)

@@ -47,8 +47,6 @@ ShaderPair* ShaderPair::Compile(const char* file, const char* vertexEntry, const
     Release();
     if (!file) file = "";
     D3DDisplayDevice* r = g_renderer;
-    // Before the source is read: the list shares the archives' read buffer.
-    shader_trust_shipped_programs();
     std::string source;
     bool found = false;
     for (int handle : {renderer_primary_archive, renderer_secondary_archive}) {
