@@ -23,8 +23,7 @@
 #include <vector>
 
 #include "engine/graphics/tga_bmp_writer.h"
-#include "host/font/bitmap.h"
-#include "host/font/font.h"
+#include "tools/tool_labels.h"
 
 namespace {
 
@@ -65,45 +64,7 @@ void arrow(ImagePixels& p, const std::string& dir, int l, int t, int r, int b, u
         }
 }
 
-// Labels in a small bold face without grey edges, so that the keyed black
-// around them stays pure.
-class Labels {
-public:
-    Labels()
-    {
-        FontDescription d;
-        d.height = -11;
-        d.weight = FONT_WEIGHT_BOLD;
-        d.quality = FONT_QUALITY_NONANTIALIASED;
-        std::snprintf(d.face_name, sizeof d.face_name, "%s", "Tahoma Bold");
-        font_ = font_create_from(d);
-    }
-    ~Labels() { font_delete(font_); }
-    bool ok() const { return font_ != nullptr; }
-    void draw(ImagePixels& p, int left, int top, uint32_t c, const std::string& text)
-    {
-        TextExtent e;
-        TextCanvas canvas;
-        canvas.SelectFont(font_);
-        if (!canvas.GetTextExtent(text.c_str(), -1, e) || e.cx <= 0 || e.cy <= 0) return;
-        HostBitmap* b = bitmap_create(e.cx, e.cy, BitmapOrder::TopDown);
-        if (!b) return;
-        canvas.SelectBitmap(b);
-        canvas.SetTextColour(0xFFFFFF);
-        canvas.DrawText(0, 0, text.c_str());
-        for (int y = 0; y < e.cy; ++y) {
-            const uint32_t* row = bitmap_row(b, y);
-            for (int x = 0; x < e.cx; ++x)
-                if (row[x] & 0xFFFFFF) put(p, left + x, top + y, c);
-        }
-        bitmap_delete(b);
-    }
-
-private:
-    HostFont* font_ = nullptr;
-};
-
-bool draw_line(ImagePixels& p, Labels& labels, const std::string& line, std::string& error)
+bool draw_line(ImagePixels& p, const ToolLabels& labels, const std::string& line, std::string& error)
 {
     std::istringstream in(line);
     std::string op;
@@ -158,7 +119,7 @@ int main(int argc, char** argv)
         std::perror(argv[1]);
         return 1;
     }
-    Labels labels;
+    const ToolLabels labels;   // small bold labels without grey edges
     if (!labels.ok()) {
         std::fprintf(stderr, "fepics: no font to draw the labels with\n");
         return 1;

@@ -7,6 +7,8 @@
 //   texgen TextureDB.ini OUT SRC   SRC: the database lines (any line ends)
 
 #include "engine/graphics/tga_bmp_writer.h"
+#include "tools/tool_labels.h"
+#include "vxflight/shell/vxflight.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,10 +27,30 @@ uint32_t argb(unsigned a, unsigned r, unsigned g, unsigned b)
 }
 
 // The main menu background: a night sky graded to an ember horizon, a
-// planet's limb and a band where the menu's buttons sit.
-ImagePixels main_menu()
+// planet's limb, the title, and the menu's choices drawn into the very
+// rectangles the menu answers the mouse in (so the hover highlight falls on
+// its label), each with its key above it. A later choice adds one row.
+struct MenuChoice {
+    int id;             // the hot rectangle's id
+    const char* label;
+    const char* key;
+};
+constexpr MenuChoice kMenuChoices[] = {
+    {23, "INSTANT ACTION", "I"},
+    {24, "OPTIONS", "O"},
+    {16, "QUIT", "Q / Esc"},
+};
+
+const MenuHotRect* menu_rect(int id)
 {
-    ImagePixels img(640, 480);
+    for (const MenuHotRect& r : menu_hot_rects)
+        if (r.id == id) return &r;
+    return nullptr;
+}
+
+bool main_menu(ImagePixels& img)
+{
+    img = ImagePixels(640, 480);
     for (int y = 0; y < 480; ++y)
         for (int x = 0; x < 640; ++x) {
             const double t = y / 479.0;
@@ -40,14 +62,29 @@ ImagePixels main_menu()
                 b = 60;
             }
             if (((x * 13 + y * 7) % 997) == 0) r = g = b = 240;   // stars
-            if (x >= 40 && x < 240 && y >= 120 && y < 360 && (y - 120) % 48 < 36) {
-                r = 24;
-                g = 36;
-                b = 72 + unsigned(x - 40) / 4;
-            }
             img.at(x, y) = argb(255, r, g, b);
         }
-    return img;
+    const ToolLabels title(30, true), labels(11, true), keys(10, true);
+    if (!title.ok() || !labels.ok() || !keys.ok()) return false;
+    int w = 0, h = 0;
+    title.measure("TALVORN - SHORES OF EMBER", &w, &h);
+    title.draw(img, 320 - w / 2, 56, argb(255, 250, 200, 120), "TALVORN - SHORES OF EMBER");
+    for (const MenuChoice& c : kMenuChoices) {
+        const MenuHotRect* r = menu_rect(c.id);
+        if (!r) continue;
+        // A dark plate with a thin amber edge, inside the rectangle.
+        for (int y = r->top; y <= r->bottom; ++y)
+            for (int x = r->left; x <= r->right; ++x) {
+                const bool edge = y == r->top || y == r->bottom || x == r->left || x == r->right;
+                img.at(x, y) = edge ? argb(255, 200, 130, 50) : argb(255, 12, 10, 16);
+            }
+        labels.measure(c.label, &w, &h);
+        const int cx = (r->left + r->right + 1) / 2, cy = (r->top + r->bottom + 1) / 2;
+        labels.draw(img, cx - w / 2, cy - h / 2, argb(255, 240, 230, 200), c.label);
+        keys.measure(c.key, &w, &h);
+        keys.draw(img, cx - w / 2, r->top - h - 1, argb(255, 255, 190, 90), c.key);
+    }
+    return true;
 }
 
 // A 32 x 32 arrow, transparent around it, the hot spot at its tip (0, 0).
@@ -212,8 +249,14 @@ int main(int argc, char** argv)
             text += line + "\r\n";
         }
         ok = write(out, text);
-    } else if (name == "mmenu.tga") ok = image_write_file(out, tga_encode(main_menu(), options));
-    else if (name == "cursor01.tga") ok = image_write_file(out, tga_encode(cursor(), options));
+    } else if (name == "mmenu.tga") {
+        ImagePixels menu;
+        if (!main_menu(menu)) {
+            std::fprintf(stderr, "texgen: no font to draw the menu's labels with\n");
+            return 1;
+        }
+        ok = image_write_file(out, tga_encode(menu, options));
+    } else if (name == "cursor01.tga") ok = image_write_file(out, tga_encode(cursor(), options));
     else if (name == "hull01.tga") ok = image_write_file(out, tga_encode(hull(), options));
     else if (name == "panel01.tga") ok = image_write_file(out, tga_encode(panel(), options));
     else if (name == "glow01.tga") ok = image_write_file(out, tga_encode(glow(), options));

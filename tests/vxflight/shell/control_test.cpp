@@ -374,3 +374,40 @@ TEST_F(FlightHats, SecondHatSelectsExternalViewsAndReturns)
 }
 
 }  // namespace
+
+namespace {
+
+// The held flight keys the README's table tells a new player.
+TEST_F(FlightControls, TheHeldKeysThePlayingSectionNames)
+{
+    struct Row {
+        SDL_Scancode key;
+        const char* what;
+        int stick;       // the stick input it drives (0 pitch, 1 roll, 2 yaw), -1 for thrust
+        int16_t value;
+    };
+    const Row rows[] = {
+        {SDL_SCANCODE_UP, "Up pushes the nose down", 0, -500},
+        {SDL_SCANCODE_DOWN, "Down pulls the nose up", 0, 500},
+        {SDL_SCANCODE_LEFT, "Left rolls left", 1, -500},
+        {SDL_SCANCODE_RIGHT, "Right rolls right", 1, 500},
+        {SDL_SCANCODE_Q, "Q turns left", 2, 500},
+        {SDL_SCANCODE_E, "E turns right", 2, -500},
+        {SDL_SCANCODE_A, "A rolls left", 1, -500},
+        {SDL_SCANCODE_D, "D rolls right", 1, 500},
+        {SDL_SCANCODE_S, "S thrusts backwards", -1, 0},
+    };
+    for (const Row& r : rows) {
+        key_state_clear();
+        craft->stick_input[0] = craft->stick_input[1] = craft->stick_input[2] = 0;
+        craft->reverse_thrust = 0;
+        forward_velocity(100);
+        hold(r.key);
+        player_flight_step(craft, 20);
+        if (r.stick < 0) EXPECT_EQ(craft->reverse_thrust, 1) << r.what;
+        else EXPECT_EQ(craft->stick_input[r.stick], r.value) << r.what;
+        hold(r.key, false);
+    }
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
 
 #include "host/input/input.h"
@@ -392,6 +393,39 @@ TEST_F(FlightKeys, CameraKeysAndTheWingView)
     EXPECT_EQ(camera_weather, 6);
     camera_extra_layer = camera_debug_offsets_on = false;
     camera_weather = 0;
+}
+
+}  // namespace
+
+namespace {
+
+// The keys the README's table tells a new player, each with what it does.
+TEST_F(FlightKeys, TheKeysThePlayingSectionNames)
+{
+    struct Row {
+        int32_t code;
+        const char* key;
+        std::function<bool()> done;
+    };
+    const Row rows[] = {
+        {28, "Enter fires the guns", [] { return player_gun_request == 1; }},
+        {57, "Space fires a missile", [] { return player_missile_request == 1; }},
+        {59, "F1 is the forward cockpit view", [] { return view_state == 0 && !external_view_on; }},
+        {67, "F9 is the external view", [] { return external_view_on == 1; }},
+        {434, "Ctrl+G takes a screenshot", [] { return screenshot_request == 1; }},
+        {238, "Alt+L opens Logistix", [] { return active_screen == 18; }},
+        {246, "Alt+C opens Commlink", [] { return active_screen == 17; }},
+    };
+    for (const Row& r : rows) {
+        player_gun_request = player_missile_request = screenshot_request = 0;
+        external_view_on = 0;
+        view_state = 3;
+        active_screen = SCREEN_FLIGHT;
+        if (r.code == 238 || r.code == 246) view_state = 0;   // the screens open from the bridge view
+        press({r.code});
+        key_commands();
+        EXPECT_TRUE(r.done()) << r.key;
+    }
 }
 
 }  // namespace

@@ -73,4 +73,34 @@ TEST(TalvornProgram, XvfbCloseRequestEndsWithZero)
     expect_clean_end(r, dir);
 }
 
+// A new player's way in: the window focused, the I key of the main menu
+// (held as a hand holds it, and pressed again while the window has not yet
+// taken it) starts instant action and the flight screen follows.
+TEST(TalvornProgram, XvfbTheIKeyOfTheMainMenuReachesTheFlightScreen)
+{
+    if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    testenv::TempDir dir("Talvorn");
+    prepare(dir);
+    const std::string script =
+        "\"$0\" -n -w1 -d2 & p=$!\n"
+        "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n"
+        "xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w\n"
+        "j=0\n"
+        "while [ $j -lt 60 ] && ! grep -q 'Launch from station' zkdebug.log 2>/dev/null; do\n"
+        "  xdotool keydown --window $w i; sleep 0.1; xdotool keyup --window $w i\n"
+        "  i=0\n"
+        "  while [ $i -lt 20 ] && ! grep -q 'Launch from station' zkdebug.log 2>/dev/null; do sleep 0.1; i=$((i+1)); done\n"
+        "  j=$((j+1))\n"
+        "done\n"
+        "grep -q 'Launch from station' zkdebug.log && echo REACHED-FLIGHT\n"
+        "kill -TERM $p\n"
+        "wait $p\n";
+    const testenv::ProcessResult r = testenv::run_process(
+        {"/usr/bin/xvfb-run", "-a", "/bin/sh", "-c", script, testenv::game_exe()}, dir.path(),
+        {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1"}, 240);
+    EXPECT_NE(r.out.find("REACHED-FLIGHT"), std::string::npos) << r.err;
+    expect_clean_end(r, dir);
+}
+
 }  // namespace
