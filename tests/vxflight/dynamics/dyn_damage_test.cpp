@@ -406,7 +406,7 @@ TEST_F(Damage, DrawnSystemIsOneTheCraftsClassHas)
                              "IC_COMMUNICATIONS", "IC_WEAPON_SYSTEMS", "IC_REACTOR", "IC_ENGINE", "IC_SHIELDS",
                              "IC_LIFE_SUPPORT", "IC_COMPUTER", "IC_GUN", "IC_NAVIGATION_INTERFACE_MAP",
                              "IC_HULL_INTEGRITY_DISPLAY", "IC_TACTICAL_SCANNER"})
-        excluded += std::string(excluded.empty() ? "" : ", ") + name;
+        excluded += std::string(excluded.empty() ? "" : ",\n") + name;   // lines stay short
     asset_class_table.Clear();
     asset_class_table.Parse(("CLASS { ASSET { carrier, r, SHIP, ship.3d, 0}\nCRAFTS { fighter, f, f.3d, 0, 1} }\n"
                              "CLASS { ASSET { fighter, f, F, f.3d, 0}\nSEXCLUDE { " + excluded + "} }\n")
