@@ -21,8 +21,6 @@ Vector4 sound_listener_velocity;
 
 namespace {
 
-bool music_started = false;
-
 // View states whose listener looks to the left, to the right, or backwards,
 // up or down (the engine loops of the controlled object sit accordingly).
 bool left_view(int v)
@@ -169,6 +167,7 @@ SoundManager::SoundManager()
     }
     sound_system_create();
     g_sound_system->SetDopplerScale(0.01f);
+    music_scan_playlist();
 }
 
 SoundManager::~SoundManager()
@@ -369,44 +368,3 @@ bool settings_bridge_comms_chatter(const SettingsFile& s)
 {
     return s.SettingGetBool("BridgeCommsChatter");
 }
-
-// --- voice queue, chatter and loops: not built yet ------------------------------------
-
-void sound_loops_reset() {}
-
-void sound_queue_voice(const char*, int) {}
-
-void sound_voice_queue_free() {}
-
-void sound_voice_update(SoundManager*) {}
-
-// --- music playlist: not built yet -------------------------------------------------------
-
-void music_start()
-{
-    music_started = sound_manager != nullptr && sound_music_on;
-}
-
-void music_stop()
-{
-    music_started = false;
-}
-
-void music_update() {}
-
-bool music_playing()
-{
-    return music_started;
-}
-
-void music_delete_clip()
-{
-    music_started = false;
-}
-
-void sound_update_engine_loops(dynamic*) {}
-void sound_set_wind(float) {}
-void sound_set_rain(float) {}
-
-void music_previous_track() {}
-void music_next_track() {}

@@ -117,31 +117,45 @@ bool settings_sound_fx(const SettingsFile& s);
 bool settings_music(const SettingsFile& s);
 bool settings_bridge_comms_chatter(const SettingsFile& s);
 
-// --- voice queue, chatter and loops (not built yet) ----------------------------------
-// Forgets which loops are playing, so that they start afresh.
+// --- voice queue, chatter and loops (vxsound_loops.cpp) ----------------------------
+// Forgets which loops are playing, so that the next call starts them afresh.
 void sound_loops_reset();
-// Queues a voice clip for the bridge voice entry with a time to live.
+// Queues a voice for the bridge voice entry, to start within `ttl_minutes`
+// game minutes. The same text pointer again renews its wait; an equal text
+// from another caller queues again. Nothing when effects are off.
 void sound_queue_voice(const char* wav_name, int ttl_minutes);
 // Frees every queued voice.
 void sound_voice_queue_free();
+int sound_voice_queue_length();
 // The voice queue's and the chatter's step of the manager's update.
 void sound_voice_update(SoundManager* manager);
-
-// --- music playlist (not built yet) --------------------------------------------------
-void music_start();
-void music_stop();
-void music_update();
-bool music_playing();
-// Deletes the music clip, if any.
-void music_delete_clip();
-
-// The engine sound loops of the player's craft. For now: nothing.
-void sound_update_engine_loops(dynamic* craft);
-// The weather's wind (entry 5) and rain (entry 6) loops at a level 0..1;
-// 0 silences them. For now: nothing (the weather is not built).
+// Keeps the engine, breathing and thrust loops (entries 3 and 4) right for
+// the controlled object (a craft slot; anything else is ignored).
+void sound_update_engine_loops(dynamic* controlled);
+// The weather's wind (entry 5) and rain (entry 6) loops at a level 0..1; 0
+// or below silences them.
 void sound_set_wind(float level);
 void sound_set_rain(float level);
 
-// The previous and next music track. For now: nothing (one track).
-void music_previous_track();
-void music_next_track();
+// --- music playlist (vxsound_music.cpp) -------------------------------------------------
+// Builds the track list ("soundfx\music\*.mp3" of the game folder) and a
+// random play order that begins with the main theme.
+void music_scan_playlist();
+// Starts a track when none is loaded or the current one ended: 1 when music
+// is on but there are no tracks, else 0.
+int music_update();
+int music_start();
+int music_stop();
+// The clip's volume 0 / 1: 1 when there is no clip or music is off, else 0.
+int music_mute();
+int music_unmute();
+int music_next_track();
+int music_previous_track();
+// Deletes the music clip, if any.
+void music_delete_clip();
+// For the tests and the debug overlay: the tracks, the play order (as
+// paths), the position in it and the current clip.
+const std::vector<std::string>& music_tracks();
+std::vector<std::string> music_play_order();
+int32_t music_playlist_index();
+const SoundClip* music_current_clip();
