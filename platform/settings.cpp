@@ -407,6 +407,7 @@ bool settings::SettingsOpen(const char* file_name, const KeyBindingDef* binding_
     path = folder + "\\" + (file_name ? file_name : "");
 
     entries.clear();
+    lookup_cache.clear();
     for (int i = 0; setting_defs && i < setting_count; ++i) {
         SettingEntry e;
         e.section = cut(setting_defs[i].section, 255);
@@ -520,9 +521,16 @@ SettingEntry* settings::find_entry(const char* name)
 {
     if (!name)
         return nullptr;
-    for (SettingEntry& e : entries)
-        if (same_text(e.key.c_str(), name))
-            return &e;
+    const auto hit = lookup_cache.find(name);
+    if (hit != lookup_cache.end() && hit->second < entries.size() && same_text(entries[hit->second].key.c_str(), name))
+        return &entries[hit->second];
+    for (size_t i = 0; i < entries.size(); ++i)
+        if (same_text(entries[i].key.c_str(), name)) {
+            if (lookup_cache.size() > 4096)
+                lookup_cache.clear();   // names from changing buffers must not pile up
+            lookup_cache[name] = i;
+            return &entries[i];
+        }
     return nullptr;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "host/input/input.h"
@@ -146,6 +147,10 @@ public:
     std::vector<KeyBinding> bindings;
     std::string path;                 // "<working folder>\<file name>", fixed at open
     std::vector<SettingEntry> entries;
+    // Entry indices by the name pointer last asked with: the frame asks the
+    // same few fixed names thousands of times. A hit is checked against the
+    // entry's key, so a reused buffer with another text still finds its own.
+    mutable std::unordered_map<const char*, size_t> lookup_cache;
 
     // --- input devices (definitions in input.cpp) ------------------------------
     // Creates and acquires the keyboard, the mouse and the first game

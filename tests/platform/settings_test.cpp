@@ -443,6 +443,26 @@ TEST(Settings, SettersStoreByTypeAndWriteOnce)
     EXPECT_EQ(back.SettingGetFloat("GearWeight"), 12.5);
 }
 
+// Names are found again quickly by the pointer they were asked with; a
+// buffer that is reused for another name still finds that name's entry.
+TEST(Settings, AReusedNameBufferFindsEachNamesOwnEntry)
+{
+    testenv::TempDir dir;
+    InFolder in(dir.path());
+    SettingsFile s;
+    s.SettingSetInt("MusicVolume", 7);
+    s.SettingSetInt("SoundFXVolume", 4);
+    char name[32];
+    for (int round = 0; round < 3; ++round) {
+        std::snprintf(name, sizeof name, "%s", "MusicVolume");
+        EXPECT_EQ(s.SettingGetInt(name), 7);
+        std::snprintf(name, sizeof name, "%s", "soundfxvolume");
+        EXPECT_EQ(s.SettingGetInt(name), 4);
+        std::snprintf(name, sizeof name, "%s", "NoSuchSetting");
+        EXPECT_EQ(s.SettingGetType(name), s.SettingGetType("NoSuchSetting"));
+    }
+}
+
 TEST(Settings, LevelsAndUntypedEntries)
 {
     static const SettingDef defs[] = {

@@ -1,6 +1,8 @@
 #include "vxflight/dynamics/hull.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <new>
 
 #include "engine/math/matrix4.h"
@@ -86,6 +88,19 @@ bool both_outside(const box3& box, const float a[3], const float b[3])
 // The node's placement in its parent: the local transform, then the pivot
 // (the order the model's own update composes them in). The segment comes
 // in through the inverse. A node without an instance leaves it as it is.
+// The inverse of the last placement seen for each instance (direct-mapped by
+// the instance's address). A hit needs the very same placement, so the result
+// is the one Invert gives; the hull tests ask the same unmoved nodes many
+// times a frame.
+struct InverseCacheSlot {
+    const ModelInstance* inst = nullptr;
+    float placed[16];
+    float inverse[16];
+    bool ok = false;
+};
+constexpr size_t kInverseCacheSlots = 4096;
+InverseCacheSlot inverse_cache[kInverseCacheSlots];
+
 bool node_transform(const ModelInstance* inst, Matrix4& out)
 {
     if (!inst) {
@@ -96,7 +111,17 @@ bool node_transform(const ModelInstance* inst, Matrix4& out)
     inst->GetLocalMatrix(local);
     inst->GetPivotMatrix(pivot);
     pivot.Multiply(placed, local);
-    return out.Invert(placed);
+    InverseCacheSlot& slot = inverse_cache[(reinterpret_cast<uintptr_t>(inst) >> 4) % kInverseCacheSlots];
+    if (slot.inst == inst && std::memcmp(slot.placed, placed.m, sizeof slot.placed) == 0) {
+        std::memcpy(out.m, slot.inverse, sizeof out.m);
+        return slot.ok;
+    }
+    const bool ok = out.Invert(placed);
+    slot.inst = inst;
+    std::memcpy(slot.placed, placed.m, sizeof slot.placed);
+    std::memcpy(slot.inverse, out.m, sizeof slot.inverse);
+    slot.ok = ok;
+    return ok;
 }
 
 // The corners of the twelve triangles a box is drawn with, and their

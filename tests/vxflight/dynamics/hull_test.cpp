@@ -150,6 +150,24 @@ TEST_F(MeshIntersect, ChildNodesApplyTheirOwnPlacement)
     EXPECT_FALSE(mesh_intersect(&hull.root, &best, Vector4(100, 0, -20), Vector4(100, 0, 20), true, 0.0f));
 }
 
+// A node that moves between two tests is tested where it now is, however
+// often it was tested where it stood before.
+TEST_F(MeshIntersect, AMovedNodeIsTestedWhereItNowIs)
+{
+    model_group* child = hull.add_child(1.0f, Vector4(100, 0, 0));
+    float best = 0.0f;
+    for (int i = 0; i < 3; ++i) {
+        best = 0.0f;
+        ASSERT_TRUE(mesh_intersect(&hull.root, &best, Vector4(100, 0, -20), Vector4(100, 0, 20), false, 0.0f));
+    }
+    child->model->SetPosition(Vector4(200, 0, 0));
+    best = 0.0f;
+    EXPECT_FALSE(mesh_intersect(&hull.root, &best, Vector4(100, 0, -20), Vector4(100, 0, 20), false, 0.0f));
+    best = 0.0f;
+    ASSERT_TRUE(mesh_intersect(&hull.root, &best, Vector4(200, 0, -20), Vector4(200, 0, 20), false, 0.0f));
+    EXPECT_NEAR(best, 19.0f / 40.0f, 1e-6);
+}
+
 TEST_F(MeshIntersect, BoxOnlyTestsCountOnlyFacesEntered)
 {
     hull.root.model->mesh->flags |= MESH_NO_GEOMETRY;
