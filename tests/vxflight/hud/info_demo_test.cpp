@@ -11,6 +11,7 @@
 #include "tests/support/testenv.h"
 #include "tests/vxflight/world/demo_archive.h"
 #include "vxflight/hud/info.h"
+#include "vxflight/people/people.h"
 #include "vxflight/scripts/loadsave.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/vxmain.h"
@@ -108,6 +109,31 @@ TEST_F(DemoShipWeapons, ALaunchOnTheWeaponSelectionSpendsItsBaySlot)
     EXPECT_EQ(cc.stock[1].count, 1);
     EXPECT_EQ(info_selected_weapon_item(&cc, 0), 9999);
     cc.selected_target = nullptr;
+}
+
+TEST_F(DemoShipWeapons, ADesignatedTargetTakesTheMissileOfItsSlot)
+{
+    craft_slot& cc = craft_slots[SLOT_COMMAND_CRAFT];
+    ASSERT_NE(cc.target_entries, nullptr);
+    dynamic* target = nullptr;
+    for (object_header* h = cc.region_ptr->objects; h && !target; h = h->next)
+        if (h != &cc && (h->flags & OBJFLAG_DYNAMIC)) target = static_cast<dynamic*>(h);
+    ASSERT_NE(target, nullptr);
+    target_entry& e = cc.target_entries[3];
+    e.selector = 1;
+    e.value = 2;
+    e.object = target;
+    EXPECT_TRUE(info_weapon_slot_assigned(1));
+    cc.weapons_armed = 1;
+    const int said = people_said_count();
+    designated_target_fire();
+    EXPECT_EQ(info_bay_slot_item(1), 9999) << "the Vagrant was launched";
+    EXPECT_EQ(info_bay_slot_item(0), 269);
+    EXPECT_EQ(cc.stock[1].count, 0);
+    EXPECT_GT(people_said_count(), said);
+    EXPECT_EQ(e.selector, 255) << "the designation is cleared";
+    EXPECT_FALSE(info_weapon_slot_assigned(1));
+    cc.weapons_armed = 0;
 }
 
 }  // namespace
