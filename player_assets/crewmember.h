@@ -58,6 +58,8 @@ public:
     // The member's personal stock of every item kind (the commander's is
     // filled from a gear profile).
     int16_t inventory[462] = {};
+    // The level byte (0-100) the ship's readiness tests ask of an officer.
+    uint8_t level = 100;
 
     // --- life, assignment and place ----------------------------------------------------
     // The least form the launch preparation needs until the crew classes

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "player_assets/assetclass.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/papi_crew.h"
 #include "player_assets/gamedata.h"
@@ -59,6 +60,7 @@ void papi_new_game(PlayerAssets* p, int n)
     p->current_craft_number = 0;
     p->hull_integrity = 100;
     papi_crew_demo_fill(p);
+    papi_weapons_demo_fill(p);
     // The scenario a new career of the commander plays.
     p->career = 0;
     p->scenario_file = "cmdr_R0000";
@@ -200,7 +202,7 @@ int papi_copilot_aboard_fighter(PlayerAssets* p, int fighter)
 {
     return p && fighter >= 0 && fighter < PAPI_FIGHTERS ? p->time_records.fighter_copilot[fighter] : 255;
 }
-int papi_power_surplus(PlayerAssets*) { return 0; }
+int papi_power_surplus(PlayerAssets* p) { return p ? p->power_reserve : 0; }
 void papi_rebalance_power(PlayerAssets*) {}
 
 void papi_add_violations(PlayerAssets* p, int count)
@@ -258,3 +260,63 @@ void papi_change_repair_teams(PlayerAssets* p, int system, int change)
 }
 
 int papi_system_repair_mode(const PlayerAssets*, int) { return 0; }
+
+// --- power, launch slots and devices, as the HUD's power and weapon queries ask -----
+
+namespace {
+// The value table: the allotments, then the bay free spaces, then the bay slots.
+constexpr int PAPI_FIRST_BAY_SLOT = 24;
+constexpr int PAPI_ADJUSTABLE_CONSUMERS = 19;
+}  // namespace
+
+void papi_adjust_power(PlayerAssets* p, int consumer, int change)
+{
+    if (!p || consumer < 0 || consumer >= PAPI_ADJUSTABLE_CONSUMERS) return;
+    const PowerConsumer* c = asset_class_power_consumer(papi_asset_class(p), consumer);
+    if (!c) return;
+    const int old_level = p->values[consumer];
+    int level = old_level + change;
+    if (change >= 0) {
+        if (level < c->minimum) level = c->minimum;
+        if (level > c->maximum) level = c->maximum;
+    } else if (level < c->minimum) {
+        level = 0;
+    }
+    p->values[consumer] = static_cast<int16_t>(level);
+    p->power_reserve = static_cast<int16_t>(p->power_reserve - (level - old_level));
+}
+
+int papi_aux_slot_item(const PlayerAssets* p, int slot)
+{
+    return p && slot >= 0 && slot < PAPI_LAUNCHER_SLOTS ? p->launcher_slots[slot] : PAPI_SLOT_EMPTY;
+}
+
+void papi_set_weapon_slot_item(PlayerAssets* p, int slot, int item)
+{
+    if (p && slot >= 0 && slot < PAPI_BAY_WEAPON_SLOTS) p->values[PAPI_FIRST_BAY_SLOT + slot] = static_cast<int16_t>(item);
+}
+
+void papi_set_mine_slot_item(PlayerAssets* p, int slot, int item)
+{
+    if (p && slot >= 0 && slot < PAPI_LAUNCHER_SLOTS) p->launcher_slots[slot] = static_cast<int16_t>(item);
+}
+
+int papi_device_state(PlayerAssets* p, int kind)
+{
+    if (!p || kind < PAPI_FIRST_DEVICE || kind >= PAPI_FIRST_DEVICE + PAPI_DEVICES) return 0;
+    int32_t& state = p->device_states[kind - PAPI_FIRST_DEVICE];
+    if (state < 0 || state > 2) state = 0;
+    return state;
+}
+
+void papi_weapons_demo_fill(PlayerAssets* p)
+{
+    if (!p) return;
+    p->values[4] = p->values[6] = p->values[7] = 5;
+    p->power_reserve = 20;
+    p->ship_condition = SHIP_CONDITION_GREEN;
+    for (int i = 0; i < PAPI_BAY_WEAPON_SLOTS; ++i) papi_set_weapon_slot_item(p, i, PAPI_SLOT_EMPTY);
+    papi_set_weapon_slot_item(p, 0, 269);
+    papi_set_weapon_slot_item(p, 1, 277);
+    for (int i = 0; i < PAPI_LAUNCHER_SLOTS; ++i) papi_set_mine_slot_item(p, i, PAPI_SLOT_EMPTY);
+}

@@ -113,6 +113,13 @@ struct PlayerAssets {
     // --- what the computer-screen dispatcher reads and sets ---------------------------
     std::string current_destination;   // Currentloc: the current destination (11 characters)
 
+    // --- power reserve, launcher slots, devices and drive (stand-ins) --------------------
+    int16_t power_reserve = 0;       // the free reserve papi_power_surplus answers
+    int16_t launcher_slots[10] = {9999, 9999, 9999, 9999, 9999,
+                                  9999, 9999, 9999, 9999, 9999};   // 1074 mine launch slots
+    int32_t device_states[10] = {};  // 2020 devices 435-444: 0 off, 1 on, 2 engaged
+    uint8_t drive_selectors[2] = {}; // the installed drive (0-6) and its booster (0-4)
+
     // The object owns its crew members.
     PlayerAssets() = default;
     ~PlayerAssets();
@@ -241,6 +248,8 @@ struct PapiCraftRecord {
     int landings = 0;                      // landing requests (launch services)
     int evacpods_recovered = 0;
     int destroyed = 0;
+    // The ten weapon slots of a fighter or other craft (item, 9999 empty).
+    int16_t weapon_slots[10] = {9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999};
 };
 // Group 1 fighters, 2 shuttles, 3 other craft; index 0-15. Null outside.
 PapiCraftRecord* papi_craft_record(int group, int index);
@@ -306,3 +315,27 @@ int papi_system_repair_mode(const PlayerAssets* p, int system);
 int papi_repair_team_assignment(const PlayerAssets* p, int team);
 // The game minute at which the repair of a system (0-736) ends; 0 outside.
 uint32_t papi_system_repair_time(const PlayerAssets* p, int system);
+
+// --- power, launch slots and devices, as the HUD's power and weapon queries ask -----
+constexpr int PAPI_BAY_WEAPON_SLOTS = 20, PAPI_LAUNCHER_SLOTS = 10, PAPI_CRAFT_WEAPON_SLOTS = 10;
+constexpr int PAPI_FIRST_DEVICE = 435, PAPI_DEVICES = 10;   // device kinds 435-444
+constexpr int16_t PAPI_SLOT_EMPTY = 9999;
+// Changes the allotment of consumer i (0-18) by n. For now: a rise takes a
+// level below the consumer's minimum to the minimum and is held to its
+// maximum, a fall below the minimum switches it off (0); the free reserve
+// takes up the difference. No re-balancing and no officer reports yet.
+void papi_adjust_power(PlayerAssets* p, int consumer, int change);
+// The item in launcher (mine launch) slot 0-9, 9999 empty or outside.
+int papi_aux_slot_item(const PlayerAssets* p, int slot);
+// Puts an item (9999: none) into bay slot 0-19 or launcher slot 0-9.
+void papi_set_weapon_slot_item(PlayerAssets* p, int slot, int item);
+void papi_set_mine_slot_item(PlayerAssets* p, int slot, int item);
+// The state of device kind 435-444: 0 off, 1 on, 2 engaged (any other stored
+// value reads 0 and is reset); 0 outside.
+int papi_device_state(PlayerAssets* p, int kind);
+// The demo ship's power and weapons at a new game, until the asset manager
+// sets them up: tactical systems, navigation and weapon systems (consumers 4,
+// 6, 7) at 5 with a free reserve of 20, condition GREEN, bay slots 0 and 1
+// with the demo missiles 269 and 277, the other bay slots and the launchers
+// empty.
+void papi_weapons_demo_fill(PlayerAssets* p);

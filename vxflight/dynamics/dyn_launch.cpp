@@ -275,7 +275,7 @@ shot* launch_turret(region* r, int kind, int index, dynamic* target, dynamic* la
     mat3f_transform(&dir, &tdir, &launcher->orientation.rotation);
     shot* s = nullptr;
     if (kind == LAUNCH_TURRET_BEAM) {
-        const int power = ship ? info_pta_emitter_power(launcher, nullptr) : 100;
+        const int power = ship ? info_pta_emitter_power(launcher, index) : 100;
         if (power == 0)
             return nullptr;
         s = new_shot(r, weapon, launcher, grange(launcher));

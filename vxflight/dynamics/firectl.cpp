@@ -285,7 +285,7 @@ dynamic* pick_turret_target(dynamic* obj, int i)
 void turret_beam(dynamic* obj, int i, dynamic* target, const object_def* wdef)
 {
     turret_record& t = obj->turrets[i];
-    if (dynamic_is_command_craft(obj) && info_pta_emitter_power(obj, nullptr) == 0)
+    if (dynamic_is_command_craft(obj) && info_pta_emitter_power(obj, i) == 0)
         return;
     vec3d up{0.0, 0.0, 1.0}, ax, c;
     mat3f_column(&target->orientation.rotation, &ax, 0);
@@ -824,9 +824,11 @@ void turret_records_step(dynamic* obj, int ms)
 {
     if (!obj->turrets || !obj->def || !obj->def->turret_tags.points)
         return;
-    const int p = dynamic_is_command_craft(obj) ? info_pta_emitter_power(obj, nullptr) : dynamic_weapons_percent(obj);
-    const int32_t drain = ms * p / 100;
+    const bool ship = dynamic_is_command_craft(obj);
+    const int weapons = ship ? 0 : dynamic_weapons_percent(obj);
     for (int i = 0; i < obj->def->turret_tags.count; ++i) {
+        // The ship's turrets charge by the power of the emitter that fires each.
+        const int32_t drain = ms * (ship ? info_pta_emitter_power(obj, i) : weapons) / 100;
         turret_record& t = obj->turrets[i];
         count_down(t.next_fire_ms, ms);
         if (!t.target)

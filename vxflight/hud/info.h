@@ -2,7 +2,9 @@
 // Information about objects, crews and orders for the HUD, the menus and the
 // rest of the game: race, caste, rank and status texts (info_texts.cpp), crew
 // slots and the crew tally (info_crew.cpp), object labels, sites and class
-// flags (info_labels.cpp), and the small accessors and tests (info.cpp).
+// flags (info_labels.cpp), power, condition and efficiency of the player's
+// craft (info_power.cpp), their weapon slots, availability and readiness
+// tests (info_weapons.cpp), and the small accessors (info.cpp).
 
 #include <cstddef>
 #include <cstdint>
@@ -165,25 +167,11 @@ CrewMember* crew_member(int slot);
 void info_tally_crew_aboard();
 // Per frame: decides whether fleet command is available.
 void info_fleet_command_update();
-// 0-100: the level the electromagnetic disruptor needs from the craft's
-// compartments. 100 until compartments exist.
-int info_emd_level(dynamic* craft);
-// Whether the command craft can detect cloaked objects. Not until sensors
-// exist.
-bool info_ship_sees_cloaked(dynamic* craft);
 // The display label of an object, with the race and caste codes, in one of
 // four buffers used in turn (a label lives until four more are made).
 const char* info_object_label(const dynamic* obj);
 
-// Whether a player craft has working guns and missiles. For now: true when
-// its definition has gun or turret tags, and missile tubes.
-bool info_has_guns(dynamic* craft);
-bool info_has_missiles(dynamic* craft);
-
 struct region;
-// Builds a player craft's weapon availability table. For now: nothing (no
-// launch slots are loaded).
-void info_build_weapon_table(dynamic* craft);
 // The object type id (the first site id of the linking region plus the
 // site's index) of the site of a loaded region whose first link leads into
 // r; 0 for an open-space region or when none is found.
@@ -191,15 +179,6 @@ int info_region_entrance_id(const region* r);
 // The display label, with the race and caste codes only when asked.
 const char* info_object_label_ex(const dynamic* obj, int with_codes);
 
-struct shot;
-// 0-100: power efficiency of the emitter of the command craft's turret
-// weapon. For now: 100.
-int info_pta_emitter_power(dynamic* craft, shot* weapon);
-// Empties the weapon slots marked unavailable. For now: nothing.
-void info_remove_spent_weapons(dynamic* craft);
-// Whether the object's electromagnetic disruptor may be used. For now:
-// false (no compartments carry one yet).
-bool info_emd_available(dynamic* obj);
 
 // The class flag word of an object (0x1000000 takes no collision, weapon or
 // debris damage; 0x2000000 no beam or gun-shot damage; 0x4000000 no damage
@@ -219,44 +198,102 @@ bool info_site_is_planetary(int type);
 // navigation site (types 4-6).
 bool info_object_is_planetary(const dynamic* obj);
 bool info_object_is_nav_site(const dynamic* obj);
-// Whether the craft has the power share of a system (system, level). For
-// now: true.
-bool info_power_available(dynamic* craft, int system, int level);
 // Identification progress of an object, 0..100 (0 for null, 100 for what
 // is not a full dynamic); an object at the end of its scan is marked
 // identified.
 int info_scan_percent(dynamic* obj);
-// True when the command craft's drive that needs item 441 is manned and
-// powered. For now: false.
-bool info_ship_drive_ready(dynamic* craft);
-
-
-struct target_entry;
-// The weapon item a designation entry has selected: its definition index
-// (-1 for none) and its weapon kind (4 bay or craft weapon, 8 launcher). For
-// now: none (no weapon tables are loaded).
-int info_entry_weapon_item(const target_entry* entry, int* kind);
-// Empties the weapon slot a designation entry has selected. For now: nothing.
-void info_entry_weapon_spend(target_entry* entry);
-// Whether the craft has no usable weapon left (in its bay, in its
-// launchers). For now: false.
-bool info_weapons_empty(dynamic* craft, int bay, int launchers);
-
-// The main-gun charge a volley at the craft's gun level needs, given only
-// once the charge has reached it; 0 without level or charge. For now: 100
-// per gun level (until the power Parts set the real need).
-int32_t info_gun_charge_ready(dynamic* craft);
-// The command craft's readiness for the special device's ordnance. For
-// now: false.
-bool info_ship_item444_ready(dynamic* craft);
 
 // Whether a fighter (0-15) has crew aboard (this frame's tally).
 bool info_fighter_manned(int fighter);
 
-// The craft's mean compartment condition in percent. For now: its hull as a
-// percentage of the hull maximum (100 without a maximum).
+// --- power, condition and efficiency of the player's craft (info_power.cpp) ----------
+
+// Whether the craft may run power consumer `system` (a fixed system number)
+// at `level`. True without a controlled craft. The command craft needs its
+// reactor running; a level above the allotment is taken from the free
+// reserve (the allotment is raised) when the reserve covers it, else false.
+// Other craft: true with the engines running, else while system x level is
+// below the reactor energy / 5,000.
+bool info_power_available(dynamic* craft, int system, int level);
+// 0-100: the mean integrity of the compartments whose systems the craft's
+// class has (100 when none counts); a person's crew health; 100 for the rest.
 int info_craft_condition(const dynamic* craft);
-// Whether the player sits at a turret of an other craft and steers it: a
-// turret-control mode is on and the craft's selected turret is active. For
-// now: false (the turret-control modes of the menus do not exist yet).
+// Whether the object's electromagnetic disruptor may be used, and the level
+// it works at (0-100, 0 when not available).
+bool info_emd_available(dynamic* obj);
+int info_emd_level(dynamic* obj);
+// 0-100: the efficiency of the particle-beam emitter that takes shot number
+// `shot_number` (the emitters of systems 27, 61 and 62 the controlled
+// craft's class has, in turn); 100 without emitters.
+int info_pta_emitter_power(dynamic* craft, int shot_number);
+// The fuel units a long transit costs with the installed drive and its
+// booster; 0 while a drive compartment (2, 50, 51, 52, 54) is below 20 %,
+// which the jump code takes as "no jump".
+int info_transit_fuel_cost();
+
+// --- weapon slots, availability and readiness (info_weapons.cpp) --------------------
+
+constexpr int INFO_ITEM_NONE = 9999;        // an empty slot
+constexpr int INFO_WEAPON_KIND_BAY = 4;     // bay slot, or a fighter's or other craft's slot
+constexpr int INFO_WEAPON_KIND_LAUNCHER = 8;
+constexpr int INFO_SPECIAL_WEAPON = 438, INFO_SPECIAL_DECODER = 439;
+// The item in a weapon slot of a player craft: the command craft's bay
+// (0-19) and launchers (20-29), a fighter's or other craft's slots 0-9. -1
+// (raw) or 9999 for a slot outside the table or a craft without slots.
+int info_weapon_slot_item_raw(dynamic* craft, int slot);
+int info_weapon_slot_item(dynamic* craft, int slot);
+// The command craft's bay slot 0-19; slot 20 holds the special weapon while
+// both it and its decoder are held; 9999 otherwise.
+int info_bay_slot_item(int slot);
+// The item in the weapon slot that weapon-selection entry `selector` names
+// (9999 for none), its kind (0 none, 4 bay or craft slot, 8 launcher) and
+// emptying that slot.
+int info_selected_weapon_item(dynamic* craft, int selector);
+int info_selected_weapon_kind(dynamic* craft, int selector);
+void info_clear_selected_weapon_slot(dynamic* craft, int selector);
+// Whether one of the command craft's designations 1-8 names this slot (false
+// unless the command craft is the controlled craft).
+bool info_weapon_slot_assigned(int slot);
+// Whether the bay slot's item is a special weapon (environment flags 0x400
+// and 0x1000 both set).
+bool info_bay_slot_is_special(int slot);
+// The object-definition index of an ordnance item's model, 0 when the item
+// has no model row or the model is not among the definitions. Each model
+// is searched for once; the count of searches is kept for inspection.
+int info_item_def_index(int item);
+extern int info_item_def_searches;
+// Forgets the definition indexes found (the definition table changed).
+void info_item_def_cache_reset();
+// Whether the craft has no usable weapon left: the command craft in its bay
+// (special items do not count) and launchers, as asked; a fighter or other
+// craft in its ten slots; true for anything else.
+bool info_weapons_empty(dynamic* craft, int bay, int launchers);
+// Rebuilds the craft's weapon availability table (one entry per bay or
+// weapon slot: available and the model's definition); the entry count, 0
+// for an object without a table.
+int info_build_weapon_table(dynamic* craft);
+// Empties every slot whose table entry is no longer available.
+void info_remove_spent_weapons(dynamic* craft);
+// The main-gun charge a volley at the craft's gun level needs ((level + 10)
+// x 1,500), given only once the charge has reached it; 0 without weapon
+// power (consumer 7 at 5), without a gun level or while a beam gun fires.
+int32_t info_gun_charge_ready(dynamic* craft);
+// Capability tests by the weapon records and the class's systems.
+bool info_has_guns(dynamic* craft);
+bool info_has_missiles(dynamic* craft);
+bool info_has_mines(dynamic* craft);
+bool info_has_pta(dynamic* craft);
+bool info_has_cloak(dynamic* craft);
+// Whether the player steers a turret of an other craft (a turret-control
+// mode on, its selected turret active, a class kind 17 definition).
 bool info_turret_seat_active(const dynamic* obj);
+// Readiness of the command ship's devices: item 435, the drive of item 441,
+// the cloak detector of item 437 and the ordnance of item 444. True with
+// cheats on (the detector only for the controlled craft).
+bool info_ship_item435_ready(dynamic* craft);
+bool info_ship_drive_ready(dynamic* craft);
+bool info_ship_sees_cloaked(dynamic* craft);
+bool info_ship_item444_ready(dynamic* craft);
+// Whether the special weapon may be deployed from the craft; a refusal is
+// spoken (one line) and answers false. True with cheats on.
+bool info_special_weapon_check(dynamic* craft);

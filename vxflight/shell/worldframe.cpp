@@ -140,11 +140,11 @@ void designated_target_fire()
     for (int i = 1; i < COMMAND_CRAFT_TARGET_ENTRIES; ++i) {
         target_entry& e = ship.target_entries[i];
         if (e.selector == 255 || e.value != 2 || !e.object) continue;
-        int kind = 0;
-        const int item = info_entry_weapon_item(&e, &kind);
+        const int kind = info_selected_weapon_kind(&ship, i);
+        const int item = info_item_def_index(info_selected_weapon_item(&ship, i));
         dynamic* launched = nullptr;
-        if (item >= 0) {
-            info_entry_weapon_spend(&e);
+        if (item != 0) {
+            info_clear_selected_weapon_slot(&ship, i);
             shot* s = dynamic_launch(ship.region_ptr, 4, 0, e.object, &ship, item, nullptr, 1.0f, -1);
             if (s && (s->flags & OBJFLAG_DYNAMIC)) launched = static_cast<dynamic*>(s);
         }
@@ -220,8 +220,9 @@ shot* selected_ordnance(dynamic* craft, craft_slot* s)
     if (!s->target_entries) return nullptr;
     target_entry& e = s->target_entries[0];
     if (e.selector == 255) return nullptr;
-    int kind = 0;
-    const int item = info_entry_weapon_item(&e, &kind);
+    const int kind = info_selected_weapon_kind(craft, 0);
+    const int type = info_selected_weapon_item(craft, 0);
+    const int item = info_item_def_index(type);
     if (kind == 0) return nullptr;
     const bool commanding = dynamic_is_command_craft(craft);
     if (kind == 4 || kind == 8) {
@@ -231,13 +232,13 @@ shot* selected_ordnance(dynamic* craft, craft_slot* s)
         }
     }
     if (kind == 4 && (!s->selected_target || (e.value != 1 && e.value != 2))) return nullptr;
-    if (item < 0) return nullptr;
-    info_entry_weapon_spend(&e);
+    if (item == 0) return nullptr;
+    info_clear_selected_weapon_slot(craft, 0);
     shot* launched = nullptr;
     if (kind == 4) {
         launched = dynamic_launch(craft->region_ptr, 4, 0, e.value == 2 ? s->selected_target : nullptr, craft, item,
                                   nullptr, 1.0f, -1);
-        hud_missile_select_type(item);
+        hud_missile_select_type(type);
     } else {
         launched = dynamic_launch(craft->region_ptr, 10, 0, s->selected_target, craft, item,
                                   objdef_model_file(item), 1.0f, -1);

@@ -211,6 +211,8 @@ TEST_F(RegionUpdate, PlayerRequestsFireGunsAndOneMissilePerPress)
     craft->presence = PRESENCE_IN_WORLD;
     craft->region_ptr = &space;
     craft->slot_index = 1;
+    gun_record guns[2] = {};   // the guns the class's systems let it fire
+    craft->guns = guns;
     slot.weapons_armed = 1;
     region_add_object(&space, craft, nullptr);
     player_object = craft;
@@ -240,6 +242,7 @@ TEST_F(RegionUpdate, PlayerRequestsFireGunsAndOneMissilePerPress)
     region_remove_object(&space, craft, 0);
     craft->flags = 0;
     craft->def = nullptr;
+    craft->guns = nullptr;
     craft->region_ptr = nullptr;
     craft->slot_index = 0;
     slot.weapons_armed = 0;

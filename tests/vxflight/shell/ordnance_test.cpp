@@ -56,23 +56,24 @@ protected:
 
 TEST_F(Ordnance, GunLevelScalesEveryShotsEnergy)
 {
-    struct Case { uint8_t level; int energy; };
-    for (Case c : {Case{5, 120}, Case{10, 240}, Case{1, 24}}) {
+    // A volley costs (level + 10) x 1,500 of the charge (30,000 at level 10).
+    struct Case { uint8_t level; int energy; int32_t cost; };
+    for (Case c : {Case{5, 120, 22500}, Case{10, 240, 30000}, Case{1, 24, 16500}}) {
         fighter->gun_level = c.level;
-        const int32_t charge = fighter->main_gun_charge;
+        fighter->main_gun_charge = 30000;
         shot* last = dynamic_launch_ordnance(fighter, 1);
         ASSERT_NE(last, nullptr) << int(c.level);
         const std::vector<int> e = new_energies();
         ASSERT_EQ(e.size(), 2u) << "one shot per gun";
         for (int v : e) EXPECT_EQ(v, c.energy) << int(c.level);
-        EXPECT_EQ(fighter->main_gun_charge, charge - 100 * c.level);
+        EXPECT_EQ(fighter->main_gun_charge, 30000 - c.cost);
     }
 }
 
 TEST_F(Ordnance, NothingWithoutChargeOrLevelOrInAJump)
 {
     fighter->gun_level = 10;
-    fighter->main_gun_charge = 999;  // below the 1,000 a level-10 volley needs
+    fighter->main_gun_charge = 29999;  // below the 30,000 a level-10 volley needs
     EXPECT_EQ(dynamic_launch_ordnance(fighter, 1), nullptr);
     fighter->main_gun_charge = 29999;
     fighter->gun_level = 0;

@@ -10,6 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -54,6 +55,10 @@ protected:
             s.launch_state = LAUNCH_ABOARD;
             s.def = nullptr;
             for (dynamic*& u : s.deployed) u = nullptr;
+            // The weapon tables the game step rebuilt.
+            std::free(s.stock);
+            s.stock = nullptr;
+            s.stock_count = 0;
         }
         player_object = nullptr;
         papi_destroy(papi);

@@ -11,6 +11,7 @@
 
 #include <string>
 
+#include "engine/graphics/texture_load.h"
 #include "platform/resource.h"
 #include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
@@ -25,9 +26,14 @@
 
 namespace demo_archive {
 
+// The model archive's handle before open made it the renderer's archive.
+inline int saved_model_archive = 0;
+
 // Opens the demo universe in `dir`, which becomes the working folder; the
 // old one goes to cwd. The previous player asset object goes to saved_papi.
-inline void open(const testenv::TempDir& dir, char (&cwd)[4096], PlayerAssets*& saved_papi)
+// With models, the models archive serves the renderer's model loads too, so
+// that the objects carry their models' tags (weapons, tubes, bays).
+inline void open(const testenv::TempDir& dir, char (&cwd)[4096], PlayerAssets*& saved_papi, bool with_models = false)
 {
     ASSERT_TRUE(testenv::file_exists(testenv::data_dir() + "/res/reslib1a/objdefs.dat"))
         << "the demo data is built with the game";
@@ -36,10 +42,19 @@ inline void open(const testenv::TempDir& dir, char (&cwd)[4096], PlayerAssets*& 
     ResCloseAll();
     ResClearSetup();
     ASSERT_EQ(symlink((testenv::data_dir() + "/res/reslib1a").c_str(), (dir / "reslib1a").c_str()), 0);
-    ASSERT_TRUE(testenv::write_file(dir / "zksetup.ini",
-                                    "[RESOURCE]\narchive = RESLIB1A.RES\ndirectory = reslib1a\\\ninclude = *.*\n"));
+    std::string setup = "[RESOURCE]\narchive = RESLIB1A.RES\ndirectory = reslib1a\\\ninclude = *.*\n";
+    if (with_models) {
+        ASSERT_EQ(symlink((testenv::data_dir() + "/res/reslib4").c_str(), (dir / "reslib4").c_str()), 0);
+        setup += "archive = RESLIB4.RES\ndirectory = reslib4\\ /s\ninclude = *.*\n";
+    }
+    ASSERT_TRUE(testenv::write_file(dir / "zksetup.ini", setup));
     ASSERT_TRUE(ResReadSetupFile((dir / "zksetup.ini").c_str()));
     ASSERT_GT(ResOpenArchive("RESLIB1A.RES"), 0);
+    saved_model_archive = renderer_primary_archive;
+    if (with_models) {
+        renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
+        ASSERT_GT(renderer_primary_archive, 0);
+    }
     std::string error;
     ASSERT_EQ(objclass_load("objclass.dat", &error), 0) << error;
     ASSERT_GE(objdefs_load("objdefs.dat", &error), 0) << error;
@@ -65,6 +80,7 @@ inline void close(const char (&cwd)[4096], PlayerAssets* saved_papi)
     connect_free();
     objdefs_free();
     object_classes_free();
+    renderer_primary_archive = saved_model_archive;
     ResCloseAll();
     ResClearSetup();
     EXPECT_EQ(chdir(cwd), 0);
