@@ -419,3 +419,24 @@ void dynamic_order_escort(dynamic* obj, dynamic* leader)
     if (!obj->wing_leader)
         obj->wing_leader = leader;
 }
+
+void dynamic_order_sar(dynamic* obj, int region_index, int value)
+{
+    set_order_region(obj, region_index);
+    dynamic_set_order_param16(obj, value);
+    obj->order = ORDER_SAR;
+}
+
+void dynamic_order_capture(dynamic* obj, dynamic* other)
+{
+    if (!other || other == obj)
+        return;
+    obj->target = other;
+    obj->order_object = other;
+    obj->tactical = TACTICAL_PURSUE;
+    const int kind = def_kind(obj->def);
+    const int other_kind = def_kind(other->def);
+    const bool captures = (kind == OBJKIND_CRUISER || kind == OBJKIND_CARRIER) && other_kind == OBJKIND_STATION;
+    obj->order = captures ? ORDER_CAPTURE : ORDER_STRIKE;
+    alliance_link(obj, other, true);
+}
