@@ -1,5 +1,6 @@
 #include "vxflight/world/dyn_access.h"
 
+#include <cstdint>
 #include <initializer_list>
 
 #include "engine/math/vector4.h"
@@ -307,7 +308,11 @@ void dynamic_order_dock(dynamic* obj, dynamic* station, int minutes, int supply)
     obj->home_station = station;
     if (obj->def)
         obj->top_speed = static_cast<float>(obj->def->vcrs);
-    obj->dock_time = obj->dock_time > 0 ? minutes * 60000 : minutes;
+    // Minutes from a script can be any int32: the millisecond form is held
+    // at the int32 limits instead of wrapping.
+    const int64_t ms = int64_t(minutes) * 60000;
+    obj->dock_time = obj->dock_time > 0 ? int32_t(ms > INT32_MAX ? INT32_MAX : ms < INT32_MIN ? INT32_MIN : ms)
+                                        : minutes;
     obj->order = ORDER_DOCK;
     if (region_is_surface(obj->region_ptr) && !region_is_surface(station->region_ptr)) {
         obj->home_point = obj->position;
