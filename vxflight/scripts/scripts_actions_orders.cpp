@@ -67,6 +67,13 @@ void area_order(dynamic* obj, int op, int region_index, int value)
     }
 }
 
+// A region's object list stays below the length its check allows: a wing
+// that would not fit is not made.
+bool wing_fits(dynamic* self, const uint8_t* pos, const region* r, int count)
+{
+    return in_range(self, pos, "count", count, 0, REGION_CYCLIC_LIMIT - 1 - r->object_count);
+}
+
 void launch(dynamic* self, const uint8_t* pos)
 {
     region* r = self->region_ptr;
@@ -84,8 +91,10 @@ void launch(dynamic* self, const uint8_t* pos)
     vec3d_random_shell(&shell, 2.0 * self->radius, 5.0 * self->radius, 10);
     vec3d_add(&point, &self->position, &shell);
     if (region_is_surface(r)) point.z = std::fmax(std::fabs(point.z), 152.4);
-    dynamic* leader = region_create_wing(r, self->race, caste, i16(pos, 5), &point, &self->position, def,
-                                         nullptr, self, 1, 0);
+    const int count = i16(pos, 5);
+    if (!wing_fits(self, pos, r, count)) return;
+    dynamic* leader = region_create_wing(r, self->race, caste, count, &point, &self->position, def, nullptr, self,
+                                         1, 0);
     if (leader)
         script_launch_order(self, leader, u8(pos, 7), i16(pos, 8), i16(pos, 10), i16(pos, 12), i16(pos, 14));
 }
@@ -104,6 +113,7 @@ void create_hostile(dynamic* self, const uint8_t* pos)
     vec3d shell, point;
     vec3d_random_shell(&shell, 50.0 * around->radius, 500.0 * around->radius, 100);
     vec3d_add(&point, &around->position, &shell);
+    if (!wing_fits(self, pos, player_object->region_ptr, i16(pos, 7))) return;
     region_create_wing(player_object->region_ptr, race, caste, i16(pos, 7), &point, &around->position, def,
                        nullptr, nullptr, 0, 0);
 }

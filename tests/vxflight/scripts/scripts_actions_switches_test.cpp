@@ -199,3 +199,29 @@ TEST_F(ActionWorld, ControlActions)
 }
 
 }  // namespace
+
+namespace {
+
+// The fuzz corpus's script of every action, one after the other, runs to
+// its end on the script world.
+TEST_F(ActionWorld, EveryActionRunsToTheEndOfItsBlock)
+{
+    std::FILE* f = std::fopen(TALVORN_SOURCE_DIR "/tests/fuzz/regress/script/every_action", "rb");
+    ASSERT_NE(f, nullptr);
+    std::vector<uint8_t> code(4096);
+    code.resize(std::fread(code.data(), 1, code.size(), f));
+    std::fclose(f);
+    ASSERT_TRUE(script_check([&] {
+        std::vector<uint8_t> with_end = code;
+        with_end.push_back(SOP_END);
+        return with_end;
+    }().data(), code.size(), nullptr));
+    give_script(self, code);
+    script_run(self, script_first_block(self));
+    const std::vector<std::string> names = actions_run();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.back(), "return");
+    EXPECT_GT(names.size(), 90u);   // less the six skipped after the visitor actions
+}
+
+}  // namespace
