@@ -280,3 +280,46 @@ TEST_F(ActionWorld, IndexOperandsOutOfRangeDoNothing)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ActionWorld, SetSoundQueuesTheRepeats)
+{
+    run({Ins(140).h(2).b(1).i(500).b(80).h(3)});   // once: nothing queued
+    EXPECT_EQ(event_queue_head(EVENT_QUEUE_MS), nullptr);
+    run({Ins(140).h(2).b(3).i(500).b(80).h(3)});
+    const game_event* e = event_queue_head(EVENT_QUEUE_MS);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->type, EVENT_SET_SOUND);
+    EXPECT_EQ(e->plays, 2);
+    EXPECT_EQ(e->parameter, 500);
+    EXPECT_STREQ(static_cast<const char*>(e->subject), "VOICE1.WAV");
+}
+
+TEST_F(ActionWorld, RelocateIntoARegionMovesTheObject)
+{
+    run({Ins(126).h(2050).b(1).h(2).h(3).f(10).f(20).i(0).h(0)});
+    EXPECT_FALSE(holds(space, third));
+    EXPECT_EQ(third->region_ptr, &table[2]);
+    EXPECT_TRUE(region_holds(&table[2], third));
+    region_remove_object(&table[2], third, 0);   // back for the teardown
+    third->region_ptr = &space;
+    region_add_object(&space, third, nullptr);
+}
+
+TEST_F(ActionWorld, MoreIndexOperandsOutOfRangeDoNothing)
+{
+    CrewMember commander;
+    papi->crew[0] = &commander;
+    run_table({
+        {"move_store item 500", Ins(49).h(2050).h(2049).h(1).h(5).h(500),
+         [this] {
+             EXPECT_EQ(third->cargo, nullptr);
+             EXPECT_EQ(other->cargo, nullptr);
+         }},
+        {"set_item item 462", Ins(137).h(1).h(5).h(462), [this] { EXPECT_TRUE(logged("item 462 out of range")); }},
+    });
+    papi->crew[0] = nullptr;
+}
+
+}  // namespace
