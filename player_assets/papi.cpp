@@ -320,3 +320,24 @@ void papi_weapons_demo_fill(PlayerAssets* p)
     papi_set_weapon_slot_item(p, 1, 277);
     for (int i = 0; i < PAPI_LAUNCHER_SLOTS; ++i) papi_set_mine_slot_item(p, i, PAPI_SLOT_EMPTY);
 }
+
+// --- the player record of the career actions ---------------------------------------
+
+void papi_new_career()
+{
+    if (!papi) return;
+    papi->status = 0;
+    papi->rank = 0;
+    papi->experience = 0;
+    for (int16_t& m : papi->medals) m = 0;
+    papi->time_records.violations = 0;
+}
+
+const char* papi_race_name(const PlayerAssets* p)
+{
+    static const char* const names[] = {"UNKNOWN", "TERRAN", "EMPIRIAN", "VESPERON", "CREDIAN",
+                                        "KANDORIAN", "MANDORIAN", "ZELON", "VALKERIE", "FALKERIE",
+                                        "GAMMULAN", "SYRION", "DROIDAN"};
+    const int race = p ? p->race : 0;
+    return race >= 1 && race <= 12 ? names[race] : names[0];
+}

@@ -105,6 +105,10 @@ struct PlayerAssets {
     std::string scenario_file;
     int16_t career = 0;
     int32_t experience = 0;
+    // --- the player record the mission scripts change (career actions) ----------
+    int16_t medals[8] = {};          // counts of the eight medals of the roster
+    uint8_t sex = 0;                 // 0 male, 1 female
+    std::string self_model;          // SelfModel: the player's model on foot
 
     int32_t market = -1;             // the selected market (market_table index), -1 none
     int32_t market_price_index = 0;  // its price index when selected, truncated
@@ -339,3 +343,12 @@ int papi_device_state(PlayerAssets* p, int kind);
 // with the demo missiles 269 and 277, the other bay slots and the launchers
 // empty.
 void papi_weapons_demo_fill(PlayerAssets* p);
+
+// --- the player record of the career actions (until the player asset object) -----
+constexpr int PAPI_MEDALS = 8;
+// Starts the career over. For now, in place of a fresh object: status,
+// rank, experience points, medals and violations start at 0; the name,
+// mission, asset and model texts, race, caste, career and sex are kept.
+void papi_new_career();
+// The name of the player's race: 1 "TERRAN" … 12 "DROIDAN", else "UNKNOWN".
+const char* papi_race_name(const PlayerAssets* p);

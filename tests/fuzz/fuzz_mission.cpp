@@ -1,20 +1,26 @@
 // Fuzz targets of the mission files: the mission file's sections, the string
-// table, and the scripts (checked, then every event block run). They read
-// against a small fixture world shaped like the demo universe (its regions
-// and site ids, 256 definitions each with a class), which is put in place
-// for each call and the world the process had is given back afterwards.
+// table, and the scripts (checked, then every event block run with the real
+// actions). They read against a small fixture world shaped like the demo
+// universe (its regions and site ids, 256 craft definitions each with a
+// class, an empty string table), which is put in place for each call; the
+// objects are made afresh for each call (the actions create, move and
+// change them), and the world the process had is given back afterwards.
 #include "tests/fuzz/fuzz_targets.h"
 
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "vxflight/dynamics/dyn_gen.h"
+#include "player_assets/papi.h"
 #include "vxflight/scripts/mission_file.h"
 #include "vxflight/scripts/script_code.h"
 #include "vxflight/scripts/scripts.h"
+#include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/world/class.h"
 #include "vxflight/world/dynamic.h"
+#include "vxflight/world/event.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/world/region.h"
 
@@ -27,6 +33,9 @@ struct FixtureWorld {
     region regions[FIXTURE_REGIONS] = {};
     region_site sites[3][4] = {};
     object_class classes[FIXTURE_DEFS] = {};
+    object_def defs[FIXTURE_DEFS] = {};
+    object_def_info_rec infos[FIXTURE_DEFS] = {};
+    PlayerAssets assets;
     object_header site_objects[3][4] = {};
     dynamic* objects[3] = {};
 
@@ -53,6 +62,25 @@ struct FixtureWorld {
         for (int i = 0; i < FIXTURE_DEFS; ++i) {
             classes[i].id = int16_t(i + 1);
             classes[i].def_index = int16_t(i);
+            defs[i].kind = 22;   // craft without models
+            defs[i].base_height = -1.0f;
+        }
+        make_objects();
+    }
+
+    // Frees every object the regions hold (the actions may have made, moved
+    // or removed some) and makes the three scripted objects again.
+    void make_objects()
+    {
+        for (region& r : regions) {
+            while (object_header* h = r.objects) {
+                r.objects = h->next;
+                dynamic* d = static_cast<dynamic*>(h);
+                dynamic_free(d, 0);
+                delete d;
+            }
+            r.object_count = 0;
+            r.cursor = nullptr;
         }
         // Three scripted objects in EARTHZ: ids 2048, 2049 and a fixed 4100.
         for (int i = 0; i < 3; ++i) {
@@ -68,6 +96,7 @@ struct FixtureWorld {
         regions[1].objects = objects[0];
         objects[0]->next = objects[1];
         objects[1]->next = objects[2];
+        regions[1].object_count = 3;
     }
 };
 
@@ -82,7 +111,8 @@ class WorldScope {
 public:
     WorldScope()
         : table_(region_table), count_(region_count), loaded_(loaded_regions), classes_(object_class_table),
-          class_count_(object_class_count), defs_(object_def_count), log_(DebugLog)
+          class_count_(object_class_count), defs_(object_def_count), def_table_(object_def_table),
+          def_info_(object_def_info), player_(player_object), papi_(papi), log_(DebugLog)
     {
         FixtureWorld& w = fixture();
         region_table = w.regions;
@@ -91,16 +121,32 @@ public:
         object_class_table = w.classes;
         object_class_count = FIXTURE_DEFS;
         object_def_count = FIXTURE_DEFS;
+        object_def_table = w.defs;
+        object_def_info = w.infos;
+        player_object = nullptr;
+        papi = &w.assets;
         DebugLog = nullptr;
+        script_strings_set({});
     }
     ~WorldScope()
     {
+        // What the actions left: queued events, links to objects, new objects.
+        event_queue_clear(EVENT_QUEUE_MINUTE);
+        event_queue_clear(EVENT_QUEUE_MS);
+        script_reenable_object = nullptr;
+        script_reenable_block = -1;
+        fixture().make_objects();
+        script_strings_free();
         region_table = table_;
         region_count = count_;
         loaded_regions = loaded_;
         object_class_table = classes_;
         object_class_count = class_count_;
         object_def_count = defs_;
+        object_def_table = def_table_;
+        object_def_info = def_info_;
+        player_object = player_;
+        papi = papi_;
         DebugLog = log_;
         script_id_flags_clear();
         script_detect_object = nullptr;
@@ -113,6 +159,10 @@ private:
     object_class* classes_;
     int class_count_;
     int defs_;
+    object_def* def_table_;
+    object_def_info_rec* def_info_;
+    dynamic* player_;
+    PlayerAssets* papi_;
     std::FILE* log_;
 };
 

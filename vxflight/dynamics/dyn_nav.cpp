@@ -364,3 +364,43 @@ bool dynamic_tow_loop(dynamic* obj)
 }
 
 void dynamic_follow_route(dynamic*) {}
+
+void dynamic_attack(dynamic* obj, dynamic* other)
+{
+    if (!obj || !other || other == obj)
+        return;
+    obj->script_nav_target = 0;
+    if (obj->order == ORDER_NONE)
+        obj->order = ORDER_SAD;
+    if (obj->def)
+        obj->top_speed = static_cast<float>(obj->def->vcrs);
+    obj->escorted = nullptr;
+    if (other->region_ptr != obj->region_ptr)
+        obj->wing_leader = nullptr;
+    obj->target = other;
+    obj->order_object = other;
+    obj->tactical = (other->flags & OBJFLAG_DYNAMIC) ? TACTICAL_PURSUE : TACTICAL_COLLIDE;
+}
+
+void dynamic_order_leave(dynamic* obj, int region_index)
+{
+    if (!obj || region_index < 0 || region_index >= region_count)
+        return;
+    if (obj->order == ORDER_NONE)
+        obj->order = ORDER_SAD;
+    obj->target = nullptr;
+    obj->escorted = nullptr;
+    obj->wing_leader = nullptr;
+    obj->order_object = nullptr;
+    obj->script_nav_target = 0;
+    obj->home_station = nullptr;
+    obj->order_region = static_cast<int16_t>(region_index);
+    obj->order = ORDER_LEAVE;
+}
+
+int dynamic_waypoints_added = 0;
+
+void dynamic_add_waypoint(dynamic*, const vec3d*, int, int)
+{
+    ++dynamic_waypoints_added;
+}

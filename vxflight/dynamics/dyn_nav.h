@@ -69,3 +69,23 @@ bool dynamic_tow_loop(dynamic* obj);
 // The object takes up its navigation route again. For now: nothing (routes
 // come with the navigation orders).
 void dynamic_follow_route(dynamic* obj);
+
+struct region;
+// --- the mission scripts' navigation orders -----------------------------------
+// Attacks other: nothing for null or the object itself; script navigation
+// target and escorted object cleared (the wing leader too when other is in
+// another region), order SAD when there was none, top speed := the cruise
+// value, target and order object := other, tactical PURSUE for a full
+// object, else COLLIDE.
+void dynamic_attack(dynamic* obj, dynamic* other);
+// Leaves for the region of that index: nothing for an index outside the
+// region table; else order SAD when there was none, target, escorted object,
+// wing leader, order object, script navigation target and home station
+// cleared, region of the order := index, order LEAVE. For now every region
+// counts as reachable (the route search does not say yet).
+void dynamic_order_leave(dynamic* obj, int region_index);
+// Appends a waypoint to the object's patrol path (kind: what the script
+// names; flags 1 or 2 as the script asks). For now: only counted in
+// dynamic_waypoints_added (the patrol path's entries are not built yet).
+void dynamic_add_waypoint(dynamic* obj, const vec3d* position, int kind, int flags);
+extern int dynamic_waypoints_added;

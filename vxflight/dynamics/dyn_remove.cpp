@@ -3,6 +3,10 @@
 #include "host/win/crand.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/shell/vxmain.h"
+#include "vxflight/hud/info.h"
+
+#include <climits>
+#include <cstdio>
 
 void dynamic_hold_sos(dynamic*) {}
 void dynamic_start_sos(dynamic*) {}
@@ -25,4 +29,13 @@ bool stolen_craft_escapes(dynamic* craft)
 void dynamic_deactivate(dynamic* obj)
 {
     obj->presence = PRESENCE_OUTSIDE;
+}
+
+void dynamic_activate(dynamic* obj)
+{
+    if (!obj || obj->hold_timer == 0 || obj->hold_timer == INT32_MIN)
+        return;
+    if (DebugLog)
+        std::fprintf(DebugLog, "activate %s\n", info_object_label(obj));
+    obj->hold_timer = 1;
 }

@@ -17,3 +17,6 @@ bool stolen_craft_escapes(dynamic* craft);
 // Takes an object out of play without destroying it. For now: it leaves the
 // world (presence outside), to be kept by its region.
 void dynamic_deactivate(dynamic* obj);
+// A hidden object with a running hold timer comes back into play: "activate
+// %s" to the debug log, hold timer := 1 (the next update lets it back).
+void dynamic_activate(dynamic* obj);

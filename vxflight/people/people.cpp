@@ -86,3 +86,13 @@ void player_on_foot_update(dynamic*, int) {}
 
 void perscan_draw() {}
 const char* fp_action_prompt = nullptr;
+
+bool visitor_add(int, int, int, const char*)
+{
+    return false;
+}
+
+bool visitor_remove(int, int, int)
+{
+    return false;
+}

@@ -66,3 +66,10 @@ void player_on_foot_update(dynamic* person, int ms);
 void perscan_draw();
 // The on-foot action prompt the person's item actions set; null when none.
 extern const char* fp_action_prompt;
+
+// The ship's visitor lists: 0 guests, 1 prisoners, 2 intruders. Adds a
+// visitor (two values of the caller, a name text or null) or removes the
+// one with that id; false when that failed. For now: always false (the
+// visitor lists come with the crew speech and visitors).
+bool visitor_add(int list, int a, int b, const char* name);
+bool visitor_remove(int list, int id, int value);

@@ -21,3 +21,13 @@ void pte2DestroyPlanet(const char*) {}
 
 void pte_add_surface_marker(region*, double, double, double, float) {}
 uint8_t planet_gas_atmosphere = 0;
+
+bool pte_local_time(const dynamic*, double, double, int*)
+{
+    return false;
+}
+
+uint32_t planet_site_day_length(const region_site*)
+{
+    return 1440;
+}

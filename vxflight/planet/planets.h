@@ -37,3 +37,12 @@ void pte_add_surface_marker(region* r, double x, double y, double z, float size)
 
 // The current planet has a gaseous atmosphere (craft in it take damage).
 extern uint8_t planet_gas_atmosphere;
+
+struct dynamic;
+struct region_site;
+// The local time of day at (x, y) on the planet of the object's region, in
+// minutes 0-1439; false when the object is not on a planet. For now: false
+// (the planets' clocks come with the terrain engine).
+bool pte_local_time(const dynamic* obj, double x, double y, int* minutes);
+// The day length of a planet site in game minutes. For now: 1440.
+uint32_t planet_site_day_length(const region_site* site);

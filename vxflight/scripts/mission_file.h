@@ -103,3 +103,6 @@ void acm_table_free(AcmRecord* table, int count);
 
 // The string table "%s.DAT": N entries, entry 0 and rows without text null.
 bool mission_parse_strings(const uint8_t* data, size_t size, std::vector<MissionText>* out, std::string* error);
+// Makes the texts the loaded string table (a table built in memory: tests
+// and the fuzz world); script_strings_free drops it as a loaded one.
+void script_strings_set(std::vector<MissionText> texts);

@@ -97,10 +97,16 @@ void script_flag_clear_by_selector(uint32_t bits, dynamic* self, int selector);
 uint32_t script_flag_test_by_selector(uint32_t bits, dynamic* self, int selector);
 // Clears the whole table (before a saved world is tried).
 void script_id_flags_clear();
-// Carries out one action instruction of a run (whole, before end); false
-// when the run ends with it. For now: the return action ends the run and
-// every other action does nothing.
-bool script_action(dynamic* self, const uint8_t* pos, const uint8_t* end);
+// What a run does after an action: go on with the next instruction, end,
+// or skip the instruction that follows (a visitor action that failed).
+enum ScriptActionResult {
+    SCRIPT_ACTION_NEXT = 0,
+    SCRIPT_ACTION_END = 1,
+    SCRIPT_ACTION_SKIP_NEXT = 2,
+};
+// Carries out one action instruction of a run (whole, before end)
+// (scripts_actions*.cpp, one file per family of actions).
+ScriptActionResult script_action(dynamic* self, const uint8_t* pos, const uint8_t* end);
 
 struct region;
 struct dynamic;
@@ -174,3 +180,28 @@ void script_signal_command(dynamic* obj, int region_index);
 // The contact signal of the object's script: other came into contact with
 // it. For now: nothing.
 void script_signal_contact(dynamic* obj, dynamic* other);
+
+// --- the world switches the script actions set (scripts_actions*.cpp) ----------------
+// Automatic generation of wings in every region (1 on).
+extern int32_t script_autogen;
+// The fleet-command switch and the ACM schedule's skip-enable switch.
+extern int32_t script_fleet_command;
+extern int32_t script_acm_skip_enabled;
+// Set once a planet was destroyed by a script.
+extern int32_t script_planet_destroyed;
+// The name the crew message service shows for the remote speaker (-34).
+extern char script_remote_speaker[64];
+// The detection block the detection signal last disarmed, and its object;
+// "reenable" arms it again later. Null / -1 when none.
+extern dynamic* script_reenable_object;
+extern int32_t script_reenable_block;
+
+// The player's career (0-9) with its texts: the career number, the asset
+// class and model "NONE", the player's own model, sex and portrait (the
+// commander's portrait texture), a new career and its gear; for a profile
+// >= 0 the gear profile of the career. The female variant differs only for
+// the commander (career 0). Careers above 9 change only the number and the
+// two "NONE" texts.
+void player_set_career(int career, int profile, bool female);
+// The names of the careers 0-9 ("COMMANDER" …), null outside.
+const char* player_career_name(int career);

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "host/win/process.h"
@@ -219,6 +220,12 @@ void script_strings_load()
     std::string error;
     if (!mission_parse_strings(data.data(), data.size(), &string_table, &error))
         mission_fatal("SCRIPT_BAD_ACM", file, error);
+    strings_loaded = true;
+}
+
+void script_strings_set(std::vector<MissionText> texts)
+{
+    string_table = std::move(texts);
     strings_loaded = true;
 }
 

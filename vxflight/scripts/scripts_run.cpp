@@ -16,6 +16,7 @@
 #include "vxflight/scripts/mission_file.h"
 #include "vxflight/scripts/script_code.h"
 #include "vxflight/scripts/scripts.h"
+#include "vxflight/scripts/scripts_actions.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/world/alliance.h"
@@ -331,6 +332,7 @@ void script_run(dynamic* self, const uint8_t* block)
 {
     const uint8_t* end = script_end(self);
     const uint8_t* pos = script_next_instruction(self, block);
+    script_first_navigation = true;
     for (int budget = SCRIPT_RUN_BUDGET; pos; --budget) {
         if (budget == 0) {
             if (DebugLog)
@@ -358,7 +360,9 @@ void script_run(dynamic* self, const uint8_t* block)
             char name[96];
             std::fprintf(DebugLog, "Script action for %s:%s\n", label(self), script_op_name(pos, end, name, sizeof name));
         }
-        if (!script_action(self, pos, end)) return;
+        const ScriptActionResult result = script_action(self, pos, end);
+        if (result == SCRIPT_ACTION_END) return;
         pos = script_next_instruction(self, pos);
+        if (result == SCRIPT_ACTION_SKIP_NEXT) pos = script_next_instruction(self, pos);
     }
 }

@@ -1,5 +1,6 @@
 #include "vxflight/world/dyn_access.h"
 
+#include <cstdint>
 #include <initializer_list>
 
 #include "engine/math/vector4.h"
@@ -307,7 +308,11 @@ void dynamic_order_dock(dynamic* obj, dynamic* station, int minutes, int supply)
     obj->home_station = station;
     if (obj->def)
         obj->top_speed = static_cast<float>(obj->def->vcrs);
-    obj->dock_time = obj->dock_time > 0 ? minutes * 60000 : minutes;
+    // Minutes from a script can be any int32: the millisecond form is held
+    // at the int32 limits instead of wrapping.
+    const int64_t ms = int64_t(minutes) * 60000;
+    obj->dock_time = obj->dock_time > 0 ? int32_t(ms > INT32_MAX ? INT32_MAX : ms < INT32_MIN ? INT32_MIN : ms)
+                                        : minutes;
     obj->order = ORDER_DOCK;
     if (region_is_surface(obj->region_ptr) && !region_is_surface(station->region_ptr)) {
         obj->home_point = obj->position;
@@ -418,4 +423,25 @@ void dynamic_order_escort(dynamic* obj, dynamic* leader)
     obj->escorted = leader;
     if (!obj->wing_leader)
         obj->wing_leader = leader;
+}
+
+void dynamic_order_sar(dynamic* obj, int region_index, int value)
+{
+    set_order_region(obj, region_index);
+    dynamic_set_order_param16(obj, value);
+    obj->order = ORDER_SAR;
+}
+
+void dynamic_order_capture(dynamic* obj, dynamic* other)
+{
+    if (!other || other == obj)
+        return;
+    obj->target = other;
+    obj->order_object = other;
+    obj->tactical = TACTICAL_PURSUE;
+    const int kind = def_kind(obj->def);
+    const int other_kind = def_kind(other->def);
+    const bool captures = (kind == OBJKIND_CRUISER || kind == OBJKIND_CARRIER) && other_kind == OBJKIND_STATION;
+    obj->order = captures ? ORDER_CAPTURE : ORDER_STRIKE;
+    alliance_link(obj, other, true);
 }

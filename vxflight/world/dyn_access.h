@@ -149,3 +149,10 @@ void dynamic_order_sweep(dynamic* obj, int region_index, int value);
 bool dynamic_order_recover(dynamic* obj, dynamic* other, int value);
 void dynamic_order_strike(dynamic* obj, dynamic* other);
 void dynamic_order_escort(dynamic* obj, dynamic* leader);
+// Search and rescue in a region: a valid region index becomes the order's
+// region; value stored; order SAR.
+void dynamic_order_sar(dynamic* obj, int region_index, int value);
+// Goes for other: nothing for null or the object itself; else target and
+// order object := other, tactical PURSUE, order STRIKE, or CAPTURE when a
+// cruiser or carrier goes for a station; obj is set against other.
+void dynamic_order_capture(dynamic* obj, dynamic* other);

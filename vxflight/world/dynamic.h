@@ -377,6 +377,8 @@ struct dynamic : shot {
     turret_mount turret_mounts[TURRET_MOUNTS];  // 1710
     // The SOS byte the scripts' emit-sos action sets (bit 0: emitting).
     uint8_t sos_signal = 0;
+    // The halt byte the scripts' halt action sets.
+    uint8_t script_halt = 0;
 
     // A copy shares the heap blocks and the model instance of the original;
     // the destructor deletes the model instance, so of two copies only one

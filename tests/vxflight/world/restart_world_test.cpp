@@ -322,6 +322,7 @@ struct DemoObject {
     const char* model;
     int race, caste;
     int shield_percent;
+    bool roam_only = false;   // only in the commander's roam scenario
 };
 
 // The objects of the demo missions, region by region in list order.
@@ -337,6 +338,7 @@ const DemoObject demo_objects[] = {
     {"EARTHZ", 2056, nullptr, "MINE_CRAB.3D", 10, 7, 100},
     {"EARTHZ", 2057, nullptr, "MINE_CRAB.3D", 10, 7, 100},
     {"EARTHZ", 2058, nullptr, "MINE_CRAB.3D", 10, 7, 100},
+    {"EARTHZ", 2080, "BLUE LEADER", "demo_fighter.3d", 1, 2, 100, true},
     {"VEGAZ", 2060, "RAIDER NEST", "raider_base.3d", 10, 7, 100},
     {"VEGAZ", 2061, "RAIDER 3", "raider_fighter.3d", 10, 7, 100},
     {"VEGAZ", 2062, "RAIDER 4", "raider_fighter.3d", 10, 7, 100},
@@ -355,13 +357,13 @@ std::vector<dynamic*> mission_objects_of(const char* key)
     return out;
 }
 
-void expect_demo_objects()
+void expect_demo_objects(bool roam = false)
 {
     for (const char* key : {"EARTHZ", "VEGAZ", "SIRIUSZ"}) {
         const std::vector<dynamic*> made = mission_objects_of(key);
         size_t k = 0;
         for (const DemoObject& o : demo_objects) {
-            if (std::strcmp(o.region, key) != 0) continue;
+            if (std::strcmp(o.region, key) != 0 || (o.roam_only && !roam)) continue;
             ASSERT_LT(k, made.size()) << key << " lacks " << o.id;
             const dynamic* d = made[k++];
             EXPECT_EQ(d->script_id, o.id);
@@ -404,7 +406,7 @@ TEST_F(DemoWorld, InstantActionFillsTheRegionsFromItsMission)
     EXPECT_STREQ(script_string(9), "Instant action");
     papi->scenario_file = "cmdr_R0000";
     restart();
-    expect_demo_objects();
+    expect_demo_objects(true);
     EXPECT_STREQ(script_string(9), "Roam");
 }
 

@@ -1,0 +1,3 @@
+#include "frontend/career_form.h"
+
+void equip_player_gear(int, int) {}

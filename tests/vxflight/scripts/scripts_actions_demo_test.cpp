@@ -1,0 +1,108 @@
+// The script actions on the demo world built in the test process: the
+// restart block of "FLEETCOMHQ" launches its defender wing, and the
+// HAULER's restart block fills its hold.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+
+#include "tests/support/testenv.h"
+#include "tests/vxflight/world/demo_archive.h"
+#include "vxflight/scripts/script_code.h"
+#include "vxflight/scripts/scripts.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/group.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/world/region.h"
+#include "vxflight/world/restart.h"
+
+namespace {
+
+class DemoScripts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        demo_archive::open(dir_, cwd_, saved_papi_);
+        if (HasFatalFailure()) return;
+        saved_log_ = DebugLog;
+        DebugLog = nullptr;
+        papi->scenario_file = "cmdr_R0000";
+        restart();
+    }
+    void TearDown() override
+    {
+        restart_flush();
+        DebugLog = saved_log_;
+        view_state = -1;
+        external_view_on = 0;
+        settings_set_exit_option(0);
+        demo_archive::close(cwd_, saved_papi_);
+    }
+    static dynamic* object_of(region* r, int id)
+    {
+        for (object_header* h = r ? r->objects : nullptr; h; h = h->next)
+            if ((h->flags & OBJFLAG_DYNAMIC) && static_cast<dynamic*>(h)->script_id == id)
+                return static_cast<dynamic*>(h);
+        return nullptr;
+    }
+    // Runs the object's first block of that type.
+    static bool run_block(dynamic* obj, uint8_t type)
+    {
+        for (const uint8_t* b = script_first_block(obj); b; b = script_next_block(obj, b)) {
+            if (*b != type) continue;
+            script_run(obj, b);
+            return true;
+        }
+        return false;
+    }
+    testenv::TempDir dir_{"DemoScripts"};
+    char cwd_[4096] = {};
+    PlayerAssets* saved_papi_ = nullptr;
+    std::FILE* saved_log_ = nullptr;
+};
+
+TEST_F(DemoScripts, FleetCommandLaunchesAnEscortingDefenderWing)
+{
+    region* earthz = region_find("EARTHZ");
+    dynamic* hq = object_of(earthz, 2048);
+    ASSERT_NE(hq, nullptr);
+    const int before = earthz->object_count;
+    ASSERT_TRUE(run_block(hq, SBLK_RESTART));
+    ASSERT_EQ(earthz->object_count, before + 2);
+    int escorts = 0;
+    for (object_header* h = earthz->objects; h; h = h->next) {
+        if (!(h->flags & OBJFLAG_DYNAMIC)) continue;
+        dynamic* d = static_cast<dynamic*>(h);
+        if (d->owner != hq) continue;
+        EXPECT_STREQ(objdef_model_file(d->def_index), "demo_fighter.3d");
+        EXPECT_EQ(d->race, hq->race);
+        vec3d off;
+        vec3d_sub(&off, &d->position, &hq->position);
+        EXPECT_LT(vec3d_length(&off), 5.0f * hq->radius + 20.0f * d->radius) << "near the station";
+        if (d->order == ORDER_ESCORT && d->escorted == hq) ++escorts;
+    }
+    EXPECT_EQ(escorts, 1) << "the wing's leader escorts the station";
+}
+
+TEST_F(DemoScripts, TheHaulerFillsItsHold)
+{
+    dynamic* hauler = object_of(region_find("EARTHZ"), 2051);
+    ASSERT_NE(hauler, nullptr);
+    ASSERT_TRUE(run_block(hauler, SBLK_RESTART));
+    ASSERT_EQ(hauler->cargo_entries, 3);
+    const int16_t* pairs = static_cast<const int16_t*>(hauler->cargo);
+    // add_store self 4 25 6 26 2 38: four of item 25, six of 26, two of 38.
+    EXPECT_EQ(pairs[0], 25);
+    EXPECT_EQ(pairs[1], 4);
+    EXPECT_EQ(pairs[2], 26);
+    EXPECT_EQ(pairs[3], 6);
+    EXPECT_EQ(pairs[4], 38);
+    EXPECT_EQ(pairs[5], 2);
+}
+
+}  // namespace

@@ -1,0 +1,27 @@
+#include "vxflight/dynamics/deploy.h"
+
+#include <cmath>
+
+#include "terrain/pte.h"
+#include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/group.h"
+#include "vxflight/world/region.h"
+
+void dynamic_place_in_zone(dynamic* obj, region* r, const char* zone, float a, float b, int feet, int heading)
+{
+    if (!obj || !r || !r->key || !zone)
+        return;
+    double half = 0.0;
+    const Pte2Mzone* z = pte_find_mzone(r->key, zone, &half);
+    if (!z)
+        return;
+    const vec3d position{half - double(z->xCell) * 204800.0 - b, double(z->zCell) * 204800.0 - half + a,
+                         double(feet) * 0.3048};
+    const double angle = double(uint16_t(heading)) * (2.0 * M_PI / 65536.0);
+    const vec3d aim{position.x + 1000.0 * std::cos(angle), position.y + 1000.0 * std::sin(angle), position.z};
+    dynamic_place_facing(obj, &position, &aim);
+    dynamic_halt(obj);
+    obj->target = nullptr;
+    obj->order_object = nullptr;
+}

@@ -1,0 +1,15 @@
+#pragma once
+// Deployment on a planet surface: placing an object in a named zone of the
+// planet of its region (the mission scripts' relocation).
+
+struct dynamic;
+struct region;
+
+// Places the object in zone `zone` of region r's planet: the zone's cell
+// column cx and row cy and the planet's half extent H give the position
+// (H - cx * 204800 - b, cy * 204800 - H + a, feet * 0.3048); the heading is
+// a 16-bit binary angle the object faces along; the object is halted.
+// Nothing when the planet has no such zone. For now only the placement and
+// the halt (the surface patrol of flying definitions comes with the surface
+// deployment).
+void dynamic_place_in_zone(dynamic* obj, region* r, const char* zone, float a, float b, int feet, int heading);
