@@ -113,6 +113,10 @@ struct PlayerAssets {
     // --- what the computer-screen dispatcher reads and sets ---------------------------
     std::string current_destination;   // Currentloc: the current destination (11 characters)
 
+    // --- the player's money and pay (the Miscon screen's accept rule) ----------------
+    uint64_t money = 0;              // the credit balance
+    int32_t salary = 75000;          // the salary of the current rank, set by papi_update_rank
+
     // The object owns its crew members.
     PlayerAssets() = default;
     ~PlayerAssets();
@@ -306,3 +310,21 @@ int papi_system_repair_mode(const PlayerAssets* p, int system);
 int papi_repair_team_assignment(const PlayerAssets* p, int team);
 // The game minute at which the repair of a system (0-736) ends; 0 outside.
 uint32_t papi_system_repair_time(const PlayerAssets* p, int system);
+
+// --- new careers and the rank (what the Miscon screen asks of the asset manager) ---
+// Set while a new career has no scenario chosen yet: set by papi_new_game,
+// kept by papi_new_career, cleared by papi_reset, by the Miscon screen when a
+// scenario is accepted and by the computer-screen dispatcher when it returns.
+extern uint8_t papi_new_career_flag;
+// The rank from the experience points and the salary of that rank (higher in
+// a campaign); castes other than 0, 1, 2 and 6 have rank 0 and no salary; a
+// status of 1 changes nothing. The rank.
+int papi_update_rank(PlayerAssets* p);
+// Starts the career over with a fresh object: the player's name, mission
+// name, ship model, class and name, dock location, start region, caste,
+// career, rank, game mode, profile slot, the instant-action run flag and the
+// new-career flag are kept; in instant action (game mode 2) the working
+// files "save\player.log" and "save\player.sav" are deleted first and the
+// new game is made with 33; a mission name beginning with "ia" sets the
+// instant-action run flag. For now the craft group stays the command ship.
+void papi_new_career();
