@@ -314,6 +314,36 @@ TEST_F(Miscon, ClickingAnEntryAndAcceptingIt)
     EXPECT_EQ(papi->money, 5u);
 }
 
+// Through the dispatcher in a career that must choose: flight before
+// accepting brings the exit box; its "no" comes back to the list; after
+// accepting, the screen shows the new scenario and flight is allowed.
+int dispatcher_actions = 0;
+TEST_F(Miscon, ACareerMustChooseBeforeFlight)
+{
+    members({{"cmdr_R0000.DES", des("Roam zero")}, {"cmdr_R0001.DES", des("Roam one")}});
+    renderer.files["exit.bmp"] = {360, 150};
+    renderer.files["srb01.bmp"] = {60, 24};
+    renderer.files["srb11.bmp"] = {60, 24};
+    assets.scenario_file = "";
+    assets.dock_location = "FLEETCOMHQ";
+    papi_new_career_flag = 1;
+    input.keys = {'L'};   // the hot keys are read while a key is down
+    dispatcher_actions = 0;
+    // Flight (the quit action) at once and again once a scenario is taken.
+    fe_host.next_action = [] { return ++dispatcher_actions == 1 || papi_new_career_flag == 0 ? 15 : 0; };
+    // The exit box's "no" (box 360 x 150 centred, the button 100 down and
+    // 270 right), entry 0, the release, the accept area.
+    input.script = {{420, 270, 1}, {100, 84, 1}, {0, 0, 0}, {90, 440, 1}};
+    EXPECT_EQ(run_computer_screens(SCREEN_MISCON), SCREEN_FLIGHT);
+    EXPECT_EQ(std::count(renderer.loaded.begin(), renderer.loaded.end(), "exit.bmp"), 1);
+    EXPECT_EQ(loop_state, 0) << "the exit box's no";
+    EXPECT_EQ(papi->scenario_file, "cmdr_r0000");
+    EXPECT_EQ(papi->game_mode, GAME_MODE_ROAM);
+    EXPECT_EQ(papi_new_career_flag, 0);
+    EXPECT_EQ(std::count(renderer.loaded.begin(), renderer.loaded.end(), "mis-back.bmp"), 2 * 3)
+        << "the list, the list again, the description of the accepted scenario";
+}
+
 // Outside list mode the description of the current entry is shown at once;
 // a file of its name in the working folder replaces the member; without
 // entries the mission name is shown with "MISCON_SCENARIOS3".
