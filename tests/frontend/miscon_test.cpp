@@ -469,4 +469,45 @@ TEST_F(Miscon, DamagedDescriptionFiles)
     EXPECT_EQ(parse_scenario_des(nullptr, 0).has_title, false);
 }
 
+// The demo data: the instant-action scenario and the commander's two roam
+// scenarios, each with a title, TAB columns and its mission files.
+TEST_F(Miscon, TheDemoScenarios)
+{
+    ResCloseAll();
+    ResClearSetup();
+    ASSERT_EQ(symlink((testenv::data_dir() + "/res/reslib1a").c_str(), (dir_ / "reslib1a").c_str()), 0);
+    ASSERT_TRUE(testenv::write_file(dir_ / "demo.ini", "[RESOURCE]\narchive = RESLIB1A.RES\n"
+                                                       "directory = reslib1a\\\ninclude = *.*\n"));
+    ASSERT_TRUE(ResReadSetupFile((dir_ / "demo.ini").c_str()));
+    archive_handles[0] = ResOpenArchive("RESLIB1A.RES");
+    ASSERT_GT(archive_handles[0], 0);
+    assets.instant_action_entered = 1;
+    list_scenarios();
+    ASSERT_EQ(listed(), std::vector<std::string>({"ia0001.des"}));
+    EXPECT_EQ(scenario_list.entries[0].title, "Interceptor patrol [Earth orbit]");
+    assets.instant_action_entered = 0;
+    assets.game_mode = GAME_MODE_ROAM;
+    assets.career = 0;
+    assets.scenario_file = "cmdr_R0000";
+    list_scenarios();
+    ASSERT_EQ(listed(), std::vector<std::string>({"cmdr_r0000.des", "cmdr_r0001.des"}));
+    EXPECT_EQ(scenario_list.current, 0);
+    for (const char* name : {"IA0001", "cmdr_R0000", "cmdr_R0001"}) {
+        SCOPED_TRACE(name);
+        const int h = archive_handles[0];
+        ResMember* m = ResFindMember(h, (std::string(name) + ".DES").c_str());
+        ASSERT_NE(m, nullptr);
+        const unsigned char* data = ResReadMember(h, m);
+        ASSERT_NE(data, nullptr);
+        const std::string bytes(reinterpret_cast<const char*>(data), size_t(m->size));
+        const ScenarioText t = parse_scenario_des(bytes.data(), bytes.size());
+        EXPECT_TRUE(t.has_title);
+        EXPECT_TRUE(t.has_description);
+        ASSERT_GE(t.description.size(), 3u);
+        EXPECT_NE(t.description[2].find('\t'), std::string::npos) << "TAB columns";
+        EXPECT_NE(ResFindMember(h, (std::string(name) + ".MIS").c_str()), nullptr);
+        EXPECT_NE(ResFindMember(h, (std::string(name) + ".DAT").c_str()), nullptr);
+    }
+}
+
 }  // namespace
