@@ -120,7 +120,10 @@ void draw_entry(int n, bool lit)
         const int w = text_width(l.text), h = text_height(l.text);
         if (lit) {
             g2d_fill_rect(l.left - 2, l.left + w + 2, l.top - 2, l.top + h + 2, l.colour);
+            // The text's own background box is the box's colour too.
+            const uint32_t background = set_text_background(l.colour);
             text_out(l.text.c_str(), l.left, l.top, TEXT_BLACK, 0, 0);
+            set_text_background(background);
         } else {
             restore_background(l.top - 2, l.left - 2, h + 5, w + 5);
             text_out(l.text.c_str(), l.left, l.top, l.plain_colour, 0, 0);
