@@ -54,7 +54,6 @@ std::vector<ListLine> list_lines;
 
 bool list_mode = false;        // the screen opened while a scenario had to be chosen
 bool list_page_shown = false;  // the list page was shown since the screen opened
-int page_kind = 1;             // 1 list page, 0 description page
 
 int text_width(const std::string& text)
 {
@@ -200,7 +199,6 @@ int description_callback(Hotspot copy)
 void show_list_page()
 {
     ScenarioList& s = scenario_list;
-    page_kind = 1;
     list_page_shown = true;
     show_page_picture(false);
     list_lines.clear();
@@ -287,7 +285,6 @@ void draw_description_line(const std::string& line, int top)
 void show_description_page()
 {
     ScenarioList& s = scenario_list;
-    page_kind = 0;
     show_page_picture(list_page_shown);
     clear_hotspots(2, true);
     list_lines.clear();
