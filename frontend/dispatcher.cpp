@@ -235,7 +235,7 @@ int run_computer_screens(int screen)
     if (--computer_screens_nesting == 0) close_computer_screens();
     return_screen = active_screen;
     active_screen = int16_t(last);
-    miscon_choose_scenario = 0;
+    papi_new_career_flag = 0;
     return last;
 }
 

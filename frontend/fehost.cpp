@@ -6,6 +6,7 @@
 #include "host/win/keys.h"
 #include "host/win/window.h"
 #include "platform/settings.h"
+#include "vxflight/shell/testkeys.h"
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/shell/worldframe.h"
@@ -14,7 +15,13 @@
 namespace {
 
 void sleep_real(uint32_t ms) { host_sleep_ms(ms); }
-void pump_real() { process_messages(); }
+// The scripted clicks of the program's tests (debug builds) ride on the
+// screens' message pump.
+void pump_real()
+{
+    process_messages();
+    test_clicks_step();
+}
 bool active_real() { return game_window && window_is_active(game_window); }
 void cursor_real(int* x, int* y)
 {

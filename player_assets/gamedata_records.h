@@ -29,6 +29,9 @@ public:
     void SetName(const char* text);
     // The part count, less one when part 0 is 999.
     int ReplaceablePartCount() const;
+    // The item kind of part i (0 outside the 20 parts), and the repair time.
+    int PartKind(int i) const { return i >= 0 && i < SYSTEM_TYPE_PARTS ? parts[i] : 0; }
+    int RepairTime() const { return repair_time; }
 
     char name[30] = {};
     int16_t part_count = 0;

@@ -3,9 +3,12 @@
 #include <cstdio>
 
 #include "player_assets/assetclass.h"
+#include "host/win/files.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/papi_crew.h"
 #include "player_assets/gamedata.h"
+#include "player_assets/papi_util.h"
+#include "vxflight/shell/vxflight.h"
 #include "vxflight/shell/vxmain.h"
 
 PlayerAssets* papi = nullptr;
@@ -18,6 +21,7 @@ PlayerAssets::~PlayerAssets()
 PlayerAssets* papi_reset()
 {
     PlayerAssets* p = new PlayerAssets;
+    papi_new_career_flag = 0;
     load_game_data();
     return p;
 }
@@ -43,6 +47,7 @@ void papi_new_game(PlayerAssets* p, int n)
     p->status = 0;
     p->game_minutes = static_cast<int32_t>(game_time_from_date(4, 4, 3035, 21, 0));
     p->profile_slot = static_cast<int16_t>(n);
+    papi_new_career_flag = 1;
     if (p->ship_model.empty()) p->ship_model = "icmk2.3d";
     p->asset_class = "NONE";
     p->start_region = "EARTHZ";
@@ -323,16 +328,6 @@ void papi_weapons_demo_fill(PlayerAssets* p)
 
 // --- the player record of the career actions ---------------------------------------
 
-void papi_new_career()
-{
-    if (!papi) return;
-    papi->status = 0;
-    papi->rank = 0;
-    papi->experience = 0;
-    for (int16_t& m : papi->medals) m = 0;
-    papi->time_records.violations = 0;
-}
-
 const char* papi_race_name(const PlayerAssets* p)
 {
     static const char* const names[] = {"UNKNOWN", "TERRAN", "EMPIRIAN", "VESPERON", "CREDIAN",
@@ -340,4 +335,99 @@ const char* papi_race_name(const PlayerAssets* p)
                                         "GAMMULAN", "SYRION", "DROIDAN"};
     const int race = p ? p->race : 0;
     return race >= 1 && race <= 12 ? names[race] : names[0];
+}
+
+// --- new careers and the rank -------------------------------------------------------
+
+uint8_t papi_new_career_flag = 0;
+
+namespace {
+
+constexpr int16_t CASTE_EARTHCOM = 0, CASTE_INSURGENT = 1, CASTE_MILITARY = 2, CASTE_POLICE = 6;
+
+bool caste_has_rank(int caste)
+{
+    return caste == CASTE_EARTHCOM || caste == CASTE_INSURGENT || caste == CASTE_MILITARY ||
+           caste == CASTE_POLICE;
+}
+
+}  // namespace
+
+int papi_update_rank(PlayerAssets* p)
+{
+    if (!p) return 0;
+    if (p->status == 1) return p->rank;
+    if (!caste_has_rank(p->caste)) {
+        p->rank = 0;
+        p->salary = 0;
+        return 0;
+    }
+    static const int32_t COMMANDER[4] = {25000, 50000, 100000, 200000};
+    static const int32_t OTHERS[4] = {15000, 50000, 75000, 100000};
+    static const int32_t CAMPAIGN_PAY[5] = {90000, 150000, 250000, 375000, 600000};
+    static const int32_t OTHER_PAY[5] = {75000, 125000, 200000, 300000, 500000};
+    const int32_t* thresholds = p->career == 0 ? COMMANDER : OTHERS;
+    int rank = 0;
+    for (int r = 3; r >= 0; --r)
+        if (p->experience >= thresholds[r]) {
+            rank = r + 1;
+            break;
+        }
+    p->rank = int16_t(rank);
+    p->salary = (p->game_mode == GAME_MODE_CAMPAIGN ? CAMPAIGN_PAY : OTHER_PAY)[rank];
+    return rank;
+}
+
+void papi_new_career()
+{
+    if (!papi) return;
+    PlayerAssets* old = papi;
+    const std::string scenario = old->scenario_file, model = old->ship_model, asset_class = old->asset_class;
+    const std::string dock = old->dock_location, region = old->start_region, asset_name = old->asset_name;
+    const std::string player_name = old->player_name, player_model = old->player_model;
+    const int16_t career = old->career, rank = old->rank, caste = old->caste, mode = old->game_mode;
+    const int16_t race = old->race;
+    const uint8_t sex = old->sex;
+    const int16_t slot = old->profile_slot;
+    const int32_t run_flag = old->instant_action_entered;
+    const uint8_t new_career = papi_new_career_flag;
+
+    if (mode == GAME_MODE_INSTANT_ACTION) {
+        const std::string& folder = game_folder();
+        files_delete((folder + "\\save\\player.log").c_str());
+        files_delete((folder + "\\save\\player.sav").c_str());
+    }
+    papi_delete(old, 1);
+    papi = papi_reset();
+    if (!papi) alloc_failed(__FILE__, __LINE__);
+    PlayerAssets* p = papi;
+    p->ship_model = model;
+    p->asset_class = asset_class;
+    if (mode == GAME_MODE_INSTANT_ACTION) {
+        papi_new_game(p, 33);
+    } else {
+        p->instant_action_entered = run_flag;
+        papi_new_game(p, slot);
+    }
+    p->game_mode = mode;
+    p->asset_class = asset_class;
+    p->scenario_file = scenario;
+    p->dock_location = dock;
+    p->start_region = region;
+    p->player_model = player_model;
+    p->career = career;
+    p->rank = rank;
+    p->caste = caste;
+    p->race = race;
+    p->sex = sex;
+    papi_new_career_flag = new_career;
+    if (scenario.size() >= 2 && (scenario[0] == 'i' || scenario[0] == 'I') && (scenario[1] == 'a' || scenario[1] == 'A'))
+        p->instant_action_entered = 1;
+    p->asset_name = asset_name;
+    if (mode == GAME_MODE_INSTANT_ACTION) {
+        p->player_name = "John Doe";
+    } else {
+        p->player_name = player_name;
+    }
+    p->pilot_name = p->player_name;
 }

@@ -124,6 +124,10 @@ struct PlayerAssets {
     int32_t device_states[10] = {};  // 2020 devices 435-444: 0 off, 1 on, 2 engaged
     uint8_t drive_selectors[2] = {}; // the installed drive (0-6) and its booster (0-4)
 
+    // --- the player's money and pay (the Miscon screen's accept rule) ----------------
+    uint64_t money = 0;              // the credit balance
+    int32_t salary = 75000;          // the salary of the current rank, set by papi_update_rank
+
     // The object owns its crew members.
     PlayerAssets() = default;
     ~PlayerAssets();
@@ -346,9 +350,23 @@ void papi_weapons_demo_fill(PlayerAssets* p);
 
 // --- the player record of the career actions (until the player asset object) -----
 constexpr int PAPI_MEDALS = 8;
-// Starts the career over. For now, in place of a fresh object: status,
-// rank, experience points, medals and violations start at 0; the name,
-// mission, asset and model texts, race, caste, career and sex are kept.
-void papi_new_career();
 // The name of the player's race: 1 "TERRAN" … 12 "DROIDAN", else "UNKNOWN".
 const char* papi_race_name(const PlayerAssets* p);
+
+// --- new careers and the rank (what the Miscon screen asks of the asset manager) ---
+// Set while a new career has no scenario chosen yet: set by papi_new_game,
+// kept by papi_new_career, cleared by papi_reset, by the Miscon screen when a
+// scenario is accepted and by the computer-screen dispatcher when it returns.
+extern uint8_t papi_new_career_flag;
+// The rank from the experience points and the salary of that rank (higher in
+// a campaign); castes other than 0, 1, 2 and 6 have rank 0 and no salary; a
+// status of 1 changes nothing. The rank.
+int papi_update_rank(PlayerAssets* p);
+// Starts the career over with a fresh object: the player's name, mission
+// name, ship model, class and name, dock location, start region, caste,
+// career, rank, game mode, profile slot, the instant-action run flag and the
+// new-career flag are kept; in instant action (game mode 2) the working
+// files "save\player.log" and "save\player.sav" are deleted first and the
+// new game is made with 33; a mission name beginning with "ia" sets the
+// instant-action run flag. For now the craft group stays the command ship.
+void papi_new_career();

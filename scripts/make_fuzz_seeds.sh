@@ -87,3 +87,7 @@ text itemmgr modes.ini 'WEAPON { DESC { a, ITM_MEDPAK, 0, 0, 9}\nMODE { -1}\nMOD
 text fpgear gear.ini 'GEAR { CAREER { X}\nPROFILE { NAME { P}\nARMOR { ITEM { a, 1, 70000, 0, -1}\nITEM { b, 1, 1, 0, ITM_FPI_DIE}}}'
 text markets empty.bin '0'
 text markets unknown.bin '3ONE\n'
+# The Miscon screen's scenario descriptions: the demo's, and damaged ones.
+seed des "$data"/res/reslib1a/*.DES
+text des lf_only.des '[scenario]\nTitle\n[description]\nline\n'
+text des no_title.des '[scenario]\r\n\r\n[description]\r\na\tb\t\tc\r\n[end]'

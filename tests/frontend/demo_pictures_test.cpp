@@ -21,7 +21,9 @@ std::vector<std::string> fixed_picture_names()
         "exit.bmp", "srb01.bmp", "srb11.bmp",
         // the screens and the profile pages
         "lx-on.bmp", "tac-on.bmp", "mis-back.bmp", "ros-on.bmp", "com-log.bmp", "con-on.bmp", "navitron.bmp",
-        "tra-trad.bmp", "srs0.bmp", "srs1.bmp", "srs3.bmp"};
+        "tra-trad.bmp", "srs0.bmp", "srs1.bmp", "srs3.bmp",
+        // the Miscon pages
+        "mis-on.bmp", "ia-on.bmp", "ia-back.bmp"};
     for (int row = 0; row < 6; ++row)
         for (int state = 0; state < 2; ++state) names.push_back("ar" + std::to_string(row) + std::to_string(state) + ".bmp");
     for (int i = 0; i < 12; ++i) names.push_back("imenu" + std::to_string(i) + ".bmp");

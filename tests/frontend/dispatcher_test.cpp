@@ -349,12 +349,12 @@ TEST_F(Dispatcher, AnIdOutsideTheTableReturnsToTheRememberedScreen)
     input.mouse = {305, 305, 1};
     active_screen = SCREEN_FLIGHT;
     return_screen = SCREEN_COMMLINK;
-    miscon_choose_scenario = 1;
+    papi_new_career_flag = 1;
     EXPECT_EQ(run_computer_screens(SCREEN_NEW_GAME_PAGE), 50);
     EXPECT_EQ(shows_of("srs3.bmp"), 1);
     EXPECT_EQ(shows_of("com-log.bmp"), 1);
     EXPECT_EQ(active_screen, 50);
-    EXPECT_EQ(miscon_choose_scenario, 0);
+    EXPECT_EQ(papi_new_career_flag, 0);
     // The restore page answering itself ends the game for the main menu.
     add_area_hotspot(300, 300, 310, 310, 0, SCREEN_RESTORE_PAGE, nullptr);
     EXPECT_EQ(run_computer_screens(SCREEN_RESTORE_PAGE), SCREEN_RESTORE_PAGE);

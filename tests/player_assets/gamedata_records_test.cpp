@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "player_assets/compartment.h"
 #include "player_assets/gamedata.h"
 #include "tests/player_assets/asset_fixture.h"
 
@@ -65,6 +66,10 @@ TEST_F(TableLines, SystemTypeReadsBothColumnRules)
         EXPECT_EQ(s.parts[2], 999);
         EXPECT_EQ(s.parts[19], 0);
         EXPECT_EQ(s.repair_time, 45);
+        EXPECT_EQ(s.PartKind(0), 101);
+        EXPECT_EQ(s.PartKind(-1), 0);
+        EXPECT_EQ(s.PartKind(SYSTEM_TYPE_PARTS), 0);
+        EXPECT_EQ(s.RepairTime(), 45);
         std::string rest;
         std::getline(in, rest);
         EXPECT_EQ(rest, "next");
@@ -348,6 +353,18 @@ TEST(LineReaderCrLf, LinesEndWithCrLf)
     r.Attach(&cr_only);
     EXPECT_EQ(r.ReadLine(), nullptr);
     EXPECT_EQ(r.FindLine(std::string(300, 'p').c_str()), nullptr);
+}
+
+// A system is destroyed below 15 percent.
+TEST(CompartmentRecordAccessors, DestroyedBelowFifteenPercent)
+{
+    CompartmentRecord c;
+    c.integrity = 15;
+    EXPECT_FALSE(c.IsDestroyed());
+    c.integrity = 14;
+    EXPECT_TRUE(c.IsDestroyed());
+    c.SetRepairMode(2);
+    EXPECT_EQ(c.repair_mode, 2);
 }
 
 }  // namespace

@@ -2,14 +2,12 @@
 // The link between the flight and the ship's computer screens.
 
 // Runs the ship's computer screens from the active screen and returns the
-// main loop state. The scenario screen (10) opened from the main menu, with
-// no world yet, starts an instant-action game (a fresh player asset object
-// with the command ship "icmk2.3d", base "FLEETCOMHQ", region "EARTHZ") and
-// makes the flight screen active; the flight screen returns the state
-// unchanged; the launch, computer and profile ids and the exit box run the
-// computers into the virtual back buffer and return the state they leave
-// (1 after the exit box's yes); any other screen ends the game without
-// saving (3).
+// main loop state. The flight screen returns the state unchanged; the
+// launch, computer and profile ids and the exit box run the computers into
+// the virtual back buffer and return the state they leave (1 after the exit
+// box's yes); the scenario screen (10) opened from the main menu starts
+// the instant-action game the player accepts there; any other screen ends
+// the game without saving (3).
 int run_frontend();
 // Set when the Navitron screen opens; the flight side takes the set
 // navigation point when flight resumes and clears it.

@@ -3,6 +3,8 @@
 #ifndef NDEBUG
 #include <cstdlib>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "host/win/keys.h"
 #include "host/win/messages.h"
@@ -48,6 +50,61 @@ void test_keys_post()
         p = *end == ',' ? end + 1 : end;
     }
 }
+
+namespace {
+struct ClickScript {
+    bool read = false;
+    std::vector<std::pair<int, int>> points;
+    size_t next = 0;
+    int pass = 0;
+};
+ClickScript g_clicks;
+
+constexpr int REST_PASSES = 25, HOLD_PASSES = 3, RELEASE_PASSES = 3;
+
+void post_mouse(uint32_t message, uintptr_t keys, int x, int y)
+{
+    int ox = 0, oy = 0;
+    frontend_area_offset(&ox, &oy);
+    WinMsg m;
+    m.window = game_window;
+    m.message = message;
+    m.wparam = keys;
+    m.lparam = static_cast<intptr_t>((static_cast<uint32_t>(y + oy) & 0xFFFF) << 16 |
+                                     (static_cast<uint32_t>(x + ox) & 0xFFFF));
+    msg_post(m);
+}
+}  // namespace
+
+void test_clicks_step()
+{
+    ClickScript& c = g_clicks;
+    if (!c.read) {
+        c.read = true;
+        const char* p = std::getenv("TALVORN_TEST_CLICKS");
+        while (p && *p) {
+            char* end = nullptr;
+            const long x = std::strtol(p, &end, 10);
+            if (end == p || *end != ',') break;
+            p = end + 1;
+            const long y = std::strtol(p, &end, 10);
+            if (end == p) break;
+            c.points.emplace_back(int(x), int(y));
+            p = *end == ';' ? end + 1 : end;
+        }
+    }
+    if (c.next >= c.points.size()) return;
+    const auto [x, y] = c.points[c.next];
+    const int pass = c.pass++;
+    if (pass == 0) post_mouse(WMSG_MOUSEMOVE, 0, x, y);
+    else if (pass == REST_PASSES) post_mouse(WMSG_LBUTTONDOWN, MOUSE_KEY_LEFT, x, y);
+    else if (pass == REST_PASSES + HOLD_PASSES) post_mouse(WMSG_LBUTTONUP, 0, x, y);
+    else if (pass == REST_PASSES + HOLD_PASSES + RELEASE_PASSES) {
+        ++c.next;
+        c.pass = 0;
+    }
+}
 #else
 void test_keys_post() {}
+void test_clicks_step() {}
 #endif

@@ -6,3 +6,11 @@
 // with modifiers are queued as injected presses. A release build ignores it.
 
 void test_keys_post();
+
+// Scripted clicks of the computer screens, for the same tests: in a debug
+// build, TALVORN_TEST_CLICKS ("170,86;90,440": points of the 640 x 480
+// front-end area) is read on the first step. Each step is one pass of a
+// screen loop: the pointer rests on the point for 25 passes, the left
+// button is held for 3 and released for 3, then the next point follows.
+// A release build ignores it.
+void test_clicks_step();

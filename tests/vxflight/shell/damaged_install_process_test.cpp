@@ -111,7 +111,9 @@ protected:
             argv.push_back(a);
         return testenv::run_process(argv, dir_.path(),
                                     {"SDL_VIDEODRIVER=offscreen", "TALVORN_NONINTERACTIVE=1",
-                                     std::string("TALVORN_TEST_KEYS=") + c.keys},
+                                     std::string("TALVORN_TEST_KEYS=") + c.keys,
+                                     // Instant action is accepted on the Miscon screen.
+                                     "TALVORN_TEST_CLICKS=170,86;90,440"},
                                     180);
     }
 

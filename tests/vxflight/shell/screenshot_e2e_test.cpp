@@ -40,7 +40,8 @@ TEST(FlightScreenProgram, TwoScreenshotsASecondApartShowTheSkyAndMovingCraft)
         dir.path(),
         // As in the other program tests: the software GL driver draws on the
         // calling thread and the leak check runs at exit.
-        {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23"},
+        {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23",
+         "TALVORN_TEST_CLICKS=170,86;90,440"},
         280);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;

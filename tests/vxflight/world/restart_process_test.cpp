@@ -37,7 +37,8 @@ TEST(RestartProgram, InstantActionBuildsTheWorldAndQuittingTearsItDown)
 #endif
     testenv::TempDir dir("TalvornRestart");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
-    // Instant action (the I key); the close request follows the launch.
+    // Instant action (the I key), its scenario clicked and accepted on the
+    // Miscon screen; the close request follows the launch.
     const std::string script =
         "\"$0\" -n -w1 -d2 & p=$!\n"
         "i=0\n"
@@ -50,7 +51,9 @@ TEST(RestartProgram, InstantActionBuildsTheWorldAndQuittingTearsItDown)
         "wait $p\n";
     const testenv::ProcessResult r = testenv::run_process(
         {"/bin/sh", "-c", script, testenv::game_exe()}, dir.path(),
-        {"SDL_VIDEODRIVER=offscreen", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23"}, 180);
+        {"SDL_VIDEODRIVER=offscreen", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23",
+         "TALVORN_TEST_CLICKS=170,86;90,440"},
+        180);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.signal, 0);
     EXPECT_EQ(r.exit_code, 0) << r.err;

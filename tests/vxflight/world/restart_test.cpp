@@ -550,37 +550,16 @@ TEST_F(SurfaceStartObject, ObjectOfAnotherZoneIsNoStart)
     EXPECT_DOUBLE_EQ(fc.position.x, -512201.0) << "the fall-back point";
 }
 
-// The scenario screen opened from the main menu starts instant action with
-// a fresh player asset object and returns to flight; an id of no screen
-// ends the game unsaved.
-TEST(FrontLink, ScenarioScreenFromTheMenuStartsInstantAction)
+// The flight screen keeps the main loop's state; an id of no screen ends
+// the game unsaved.
+TEST(FrontLink, FlightKeepsTheStateAndAnUnknownScreenEndsTheGame)
 {
-    PlayerAssets* saved = papi;
     const int16_t saved_screen = active_screen;
-    papi = papi_reset();
-    papi->launch_base = "ELSEWHERE";
-    papi->instant_action_entered = 1;
     loop_state = 0;
-    active_screen = SCREEN_FRONTEND_ENTRY;
-    EXPECT_EQ(run_frontend(), 0);
-    EXPECT_EQ(active_screen, SCREEN_FLIGHT);
-    ASSERT_NE(papi, nullptr);
-    EXPECT_EQ(papi->ship_model, "icmk2.3d");
-    EXPECT_EQ(papi->launch_base, "FLEETCOMHQ");
-    EXPECT_EQ(papi->start_region, "EARTHZ");
-    EXPECT_EQ(papi->asset_name, "interceptor mk2");
-    EXPECT_EQ(papi->game_mode, GAME_MODE_INSTANT_ACTION);
-    EXPECT_EQ(papi->profile_slot, 33);
-    EXPECT_EQ(papi->instant_action_entered, 1) << "the selection flag is kept";
-    EXPECT_EQ(papi->game_minutes, static_cast<int32_t>(game_time_from_date(4, 4, 3035, 21, 0)));
-
+    active_screen = SCREEN_FLIGHT;
     EXPECT_EQ(run_frontend(), 0) << "the flight screen keeps the state";
     active_screen = 50;
     EXPECT_EQ(run_frontend(), 3) << "an id of no screen ends the game unsaved";
-    active_screen = saved_screen;
-
-    papi_delete(papi, 1);
-    papi = saved;
     active_screen = saved_screen;
 }
 
