@@ -16,3 +16,5 @@ int profile_save_page()
     set_screen_pictures("locbak.bmp", "srs1.bmp");
     return run_screen();
 }
+
+void profile_buttons() {}

@@ -7,3 +7,6 @@
 int profile_screen(int mode);
 // Saves the running game into a slot of the current profile.
 int profile_save_page();
+// Draws the page's buttons for the page mode and the selection. For now:
+// nothing (the pages show only their pictures).
+void profile_buttons();

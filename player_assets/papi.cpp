@@ -258,3 +258,10 @@ void papi_change_repair_teams(PlayerAssets* p, int system, int change)
 }
 
 int papi_system_repair_mode(const PlayerAssets*, int) { return 0; }
+
+// --- the player asset state, the event log, money and rank (profile slots) ---------------
+
+int16_t papi_write_state(PlayerAssets*, ByteWriter&) { return 0; }
+int16_t papi_read_state(PlayerAssets*, ByteReader&) { return 0; }
+void papi_log_append(PlayerAssets*, const char*, const char*) {}
+void papi_update_rank(PlayerAssets*) {}

@@ -113,6 +113,10 @@ struct PlayerAssets {
     // --- what the computer-screen dispatcher reads and sets ---------------------------
     std::string current_destination;   // Currentloc: the current destination (11 characters)
 
+    // --- what the profile pages read and set -------------------------------------------
+    uint64_t money = 0;              // the credit balance
+    int32_t salary = 0;              // the salary of the current rank (papi_update_rank)
+
     // The object owns its crew members.
     PlayerAssets() = default;
     ~PlayerAssets();
@@ -306,3 +310,19 @@ int papi_system_repair_mode(const PlayerAssets* p, int system);
 int papi_repair_team_assignment(const PlayerAssets* p, int team);
 // The game minute at which the repair of a system (0-736) ends; 0 outside.
 uint32_t papi_system_repair_time(const PlayerAssets* p, int system);
+
+// --- the player asset state, the event log, money and rank (profile slots) ---------------
+class ByteReader;
+class ByteWriter;
+// Writes the player asset state (the object, its lists, crew and markets)
+// as the profile save and the saved-game slots hold it: 0. For now the
+// state is empty: nothing is written.
+int16_t papi_write_state(PlayerAssets* p, ByteWriter& out);
+// Reads a state written by papi_write_state into the object: 0 when
+// restored, 1 when the bytes hold none. For now the empty state: 0.
+int16_t papi_read_state(PlayerAssets* p, ByteReader& in);
+// Appends an entry to the event log "save\player.log". For now: nothing.
+void papi_log_append(PlayerAssets* p, const char* title, const char* text);
+// Sets the rank from the experience, and the salary of that rank. For now:
+// both stay as they are.
+void papi_update_rank(PlayerAssets* p);
