@@ -2,9 +2,13 @@
 // look-ups, the career's own "Common" entry and the key prefix quirk, type
 // lists, keys in any case, the seal and a missing member, the selection of
 // the player's caste and career, and the demo data's file.
+#include <strings.h>
+
 #include <string>
+#include <vector>
 
 #include "frontend/entity.h"
+#include "player_assets/assetclass.h"
 #include "tests/player_assets/asset_fixture.h"
 
 namespace {
@@ -186,6 +190,50 @@ TEST_F(EntityFile, LimitsOfTheShippedData)
     EXPECT_NE(entity_check_limits(tree).find("more than 50 types"), std::string::npos);
     tree.castes[0].careers[0].races[0].types.assign(1, std::string(64, 'x'));
     EXPECT_NE(entity_check_limits(tree).find("longer than 63"), std::string::npos);
+}
+
+// The demo universe's file: the three castes with COMMANDER first, the
+// default TERRAN MILITARY COMMANDER with its two asset classes and three
+// types of the second, a career with RACE blocks and one with only its own
+// TYPE list.
+TEST_F(EntityFile, DemoFileOffersTheCareerFormItsDefaults)
+{
+    put_demo("entity.ini");
+    put("assets.ini", asset_fixture::demo_assets_text());
+    EntityDefinitions tree;
+    ASSERT_EQ(load_entity_ini(tree, "entity.ini"), 0);
+    EXPECT_EQ(entity_check_limits(tree), "");
+    ASSERT_EQ(tree.CasteCount(), 3);
+    const char* const castes[3] = {"MILITARY", "EARTHCOM", "INSURGENT"};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_STREQ(tree.CasteAt(i)->Name(), castes[i]);
+        EXPECT_STREQ(tree.CasteAt(i)->CareerAt(0)->Name(), "COMMANDER") << i;
+    }
+    // The asset classes the career form lists for TERRAN: its race entry's
+    // and the Common entry's types.
+    const EntityCareer* commander = tree.CasteAt(0)->CareerAt(0);
+    std::vector<std::string> classes;
+    for (int r = 0; r < commander->RaceCount(); ++r) {
+        const EntityRace* race = commander->RaceAt(r);
+        if (strcasecmp(race->Name(), "TERRAN") != 0 && strcasecmp(race->Name(), ENTITY_COMMON_RACE) != 0) continue;
+        for (int t = 0; t < race->TypeCount(); ++t) classes.push_back(race->TypeAt(t));
+    }
+    ASSERT_GE(classes.size(), 2u);
+    ASSERT_EQ(asset_class_table.load_assets_ini("assets.ini"), 0);
+    int types = 0;
+    for (int i = 0; i < asset_class_table.Count(); ++i)
+        types += strcasecmp(asset_class_table.ClassAt(i)->SecondName(), classes[1].c_str()) == 0;
+    EXPECT_GE(types, 3) << classes[1];
+    asset_class_table.Clear();
+
+    bool own_type_only = false, with_races = false;
+    for (const EntityCaste& caste : tree.castes)
+        for (const EntityCareer& career : caste.careers) {
+            own_type_only |= career.RaceCount() == 1 && career.RaceAt(0)->TypeCount() > 0;
+            with_races |= career.RaceCount() > 1;
+        }
+    EXPECT_TRUE(own_type_only);
+    EXPECT_TRUE(with_races);
 }
 
 }  // namespace
