@@ -87,3 +87,9 @@ text itemmgr modes.ini 'WEAPON { DESC { a, ITM_MEDPAK, 0, 0, 9}\nMODE { -1}\nMOD
 text fpgear gear.ini 'GEAR { CAREER { X}\nPROFILE { NAME { P}\nARMOR { ITEM { a, 1, 70000, 0, -1}\nITEM { b, 1, 1, 0, ITM_FPI_DIE}}}'
 text markets empty.bin '0'
 text markets unknown.bin '3ONE\n'
+# The saved-game slots (the payload after the digest line: stamp, description,
+# empty state, log entries, end mark, world) and the entity definitions.
+text profile_slot slot.bin 'j\240\005\000DEMO SAVE\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000[04/04/3035] System\000Launch\000<END OF LOG>\000ZK Save Game'
+text profile_slot nolog.bin 'j\240\005\000SAVED GAME\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000<END OF LOG>\000'
+seed entity "$fixtures"/../../content/src/entity/entity.ini
+text entity quirks.ini 'caste\n{\nNAME { A }\nCAREER\n{\nNAME { B }\nRACE_NAME { X }\nRACE\n{\nTYPE { a, b, }\n}\nTYPE {'
