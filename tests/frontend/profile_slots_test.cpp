@@ -11,6 +11,7 @@
 #include <string>
 
 #include "engine/math/bytes.h"
+#include "frontend/profile.h"
 #include "frontend/profile_slots.h"
 #include "host/win/files.h"
 #include "platform/digest.h"
@@ -193,6 +194,33 @@ TEST_F(ProfileSlots, SaveDialogWritesTheWholeGameAndTheRestoreGivesItBack)
     EXPECT_EQ(read("save/player.log"), log);
     EXPECT_EQ(read("save/player.sav"), world);
     EXPECT_TRUE(profile_changed);
+}
+
+TEST_F(ProfileSlots, TheSavePageSavesIntoTheCurrentProfileAndGoesBackToTheMenu)
+{
+    renderer.files["srs1.bmp"] = {640, 480};
+    profile_slot_pictures_free();   // the page loads its own
+    settings_set_player_profile(game_settings(), 3);
+    play_a_game();
+    input.mouse = at(400, 80 + 30 * 2 + 5, 1);
+    for (int i = 0; i < 12; ++i) input.script.push_back(at(5, 5, 0));
+    for (char c : std::string("DEMO SAVE")) input.chars.push_back(uint32_t(uint8_t(c)));
+    input.script.push_back(at(320 - 150 + 89 + 5, 240 - 55 + 77 + 5, 1));   // OK
+    for (int i = 0; i < 5; ++i) input.script.push_back(at(5, 5, 0));
+    input.script.push_back(at(205, 435, 1));   // the back button, should the page still run
+    EXPECT_EQ(profile_save_page(), 0);
+    EXPECT_EQ(loop_state, 2);
+    EXPECT_EQ(active_screen, SCREEN_FLIGHT);
+    loop_state = 0;
+    char d[SLOT_DESCRIPTION_BYTES + 1];
+    ASSERT_TRUE(slot_file_description(read("save/player3.sg2"), d));
+    EXPECT_STREQ(d, "DEMO SAVE");
+    // The current profile's row is drawn with the player's name.
+    EXPECT_NE(renderer.find_text("Ada Quill [ " + std::string(format_game_time(5000000)) + " ]"), nullptr);
+    // Every picture the page loaded is freed again, and no hotspot points at them.
+    for (const auto& t : renderer.live) EXPECT_NE(t.second.name, "blnkbut.bmp");
+    for (int layer = 1; layer < HOTSPOT_LAYERS; ++layer) EXPECT_EQ(hotspot_layers[layer], nullptr) << layer;
+    profile_slot_pictures_load();   // the fixture frees them once more
 }
 
 TEST_F(ProfileSlots, DescriptionsOfTheDialog)
