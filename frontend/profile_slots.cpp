@@ -432,7 +432,8 @@ int profile_row_click(Hotspot copy)
 
 void profile_row_highlight(int index, bool on, bool slot_column)
 {
-    if (index < 0) return;
+    // Profile 99 (none chosen) has no row either.
+    if (index < 0 || index >= PROFILE_COUNT) return;
     const int left = slot_column ? SLOT_COLUMN_LEFT : PROFILE_COLUMN_LEFT;
     blit_bitmap(on ? &row_frame_lit_picture : &row_frame_picture, row_top(index), left, true);
     fe_host.present();
