@@ -431,3 +431,9 @@ void papi_new_career()
     }
     p->pilot_name = p->player_name;
 }
+
+// --- the player asset state, the event log, money and rank (profile slots) ---------------
+
+int16_t papi_write_state(PlayerAssets*, ByteWriter&) { return 0; }
+int16_t papi_read_state(PlayerAssets*, ByteReader&) { return 0; }
+void papi_log_append(PlayerAssets*, const char*, const char*) {}

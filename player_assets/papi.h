@@ -370,3 +370,16 @@ int papi_update_rank(PlayerAssets* p);
 // new game is made with 33; a mission name beginning with "ia" sets the
 // instant-action run flag. For now the craft group stays the command ship.
 void papi_new_career();
+
+// --- the player asset state, the event log, money and rank (profile slots) ---------------
+class ByteReader;
+class ByteWriter;
+// Writes the player asset state (the object, its lists, crew and markets)
+// as the profile save and the saved-game slots hold it: 0. For now the
+// state is empty: nothing is written.
+int16_t papi_write_state(PlayerAssets* p, ByteWriter& out);
+// Reads a state written by papi_write_state into the object: 0 when
+// restored, 1 when the bytes hold none. For now the empty state: 0.
+int16_t papi_read_state(PlayerAssets* p, ByteReader& in);
+// Appends an entry to the event log "save\player.log". For now: nothing.
+void papi_log_append(PlayerAssets* p, const char* title, const char* text);

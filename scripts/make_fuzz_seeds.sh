@@ -91,3 +91,9 @@ text markets unknown.bin '3ONE\n'
 seed des "$data"/res/reslib1a/*.DES
 text des lf_only.des '[scenario]\nTitle\n[description]\nline\n'
 text des no_title.des '[scenario]\r\n\r\n[description]\r\na\tb\t\tc\r\n[end]'
+# The saved-game slots (the payload after the digest line: stamp, description,
+# empty state, log entries, end mark, world) and the entity definitions.
+text profile_slot slot.bin 'j\240\005\000DEMO SAVE\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000[04/04/3035] System\000Launch\000<END OF LOG>\000ZK Save Game'
+text profile_slot nolog.bin 'j\240\005\000SAVED GAME\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000<END OF LOG>\000'
+seed entity "$fixtures"/../../content/src/entity/entity.ini
+text entity quirks.ini 'caste\n{\nNAME { A }\nCAREER\n{\nNAME { B }\nRACE_NAME { X }\nRACE\n{\nTYPE { a, b, }\n}\nTYPE {'

@@ -27,6 +27,10 @@ std::vector<std::string> fixed_picture_names()
     for (int row = 0; row < 6; ++row)
         for (int state = 0; state < 2; ++state) names.push_back("ar" + std::to_string(row) + std::to_string(state) + ".bmp");
     for (int i = 0; i < 12; ++i) names.push_back("imenu" + std::to_string(i) + ".bmp");
+    // the saved-game slots: row frame, save dialog, page buttons
+    names.insert(names.end(), {"blnkbut.bmp", "ros-sa.bmp"});
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 2; ++j) names.push_back("srb" + std::to_string(i) + std::to_string(j) + ".bmp");
     return names;
 }
 

@@ -25,6 +25,7 @@ const FuzzTargetInfo fuzz_targets[] = {
     {"loadouts", fuzz_loadouts},   {"itemmgr", fuzz_itemmgr},   {"fpgear", fuzz_fpgear},
     {"markets", fuzz_markets},
     {"des", fuzz_des},
+    {"profile_slot", fuzz_profile_slot}, {"entity", fuzz_entity},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

@@ -70,3 +70,6 @@ int fuzz_fpgear(const uint8_t* data, size_t size);
 int fuzz_markets(const uint8_t* data, size_t size);
 // The Miscon screen's scenario descriptions.
 int fuzz_des(const uint8_t* data, size_t size);
+// The front end's files: the saved-game slots and the entity definitions.
+int fuzz_profile_slot(const uint8_t* data, size_t size);
+int fuzz_entity(const uint8_t* data, size_t size);

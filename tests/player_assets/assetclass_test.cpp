@@ -70,7 +70,7 @@ TEST_F(AssetClasses, DemoFileLoadsTheCarrierAndItsCraft)
 {
     put("assets.ini", asset_fixture::demo_assets_text());
     ASSERT_EQ(asset_class_table.load_assets_ini("assets.ini"), 0);
-    ASSERT_EQ(asset_class_table.Count(), 4);
+    ASSERT_EQ(asset_class_table.Count(), 6);   // the carrier, its three craft, two more interceptors
     const AssetClass* ship = asset_class_table.ClassAt(0);
     EXPECT_STREQ(ship->Name(), "carrier");
     EXPECT_STREQ(ship->SecondName(), "command ship");

@@ -17,6 +17,7 @@
 #include "engine/graphics/shadermanager.h"
 #include "engine/graphics/texture_load.h"
 #include "engine/models/explosion_defs.h"
+#include "frontend/entity.h"
 #include "frontend/screens.h"
 #include "host/win/clock.h"
 #include "host/win/crand.h"
@@ -659,6 +660,7 @@ void game_shutdown()
     game_data_release();
     object_classes_free();
     game_folder_clear();
+    entity_shutdown();
     pte_shutdown();
     if (DebugLog && DebugLog != stdout) std::fclose(DebugLog);
     DebugLog = nullptr;
