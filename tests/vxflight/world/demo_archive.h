@@ -1,8 +1,9 @@
 #pragma once
-// The demo universe read in the test process: a working folder holding a
-// link to the first archive of the built demo data (a relative folder, so
-// that no part of the build path reads as a folder flag of the set-up
-// file), the archive opened, the classes, definitions and region graph
+// The demo universe read in the test process: a working folder holding
+// links to the first archive and to the models and scenes archive of the
+// built demo data (relative folders, so that no part of the build path reads
+// as a folder flag of the set-up file), the archives opened (the second as
+// the renderer's, where the models and scene files are read), the classes, definitions and region graph
 // loaded, the craft slots set up and a fresh player asset object in
 // instant-action mode. Used by the fixtures that build the demo world.
 
@@ -11,6 +12,7 @@
 
 #include <string>
 
+#include "engine/graphics/texture_load.h"
 #include "platform/resource.h"
 #include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
@@ -18,12 +20,19 @@
 #include "vxflight/world/class.h"
 #include "vxflight/world/connect.h"
 #include "vxflight/world/dynamic.h"
+#include "vxflight/world/group.h"
 #include "vxflight/scripts/loadsave.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/shell/vxflight.h"
 
 namespace demo_archive {
+
+inline int& saved_renderer_archive()
+{
+    static int handle = 0;
+    return handle;
+}
 
 // Opens the demo universe in `dir`, which becomes the working folder; the
 // old one goes to cwd. The previous player asset object goes to saved_papi.
@@ -36,10 +45,15 @@ inline void open(const testenv::TempDir& dir, char (&cwd)[4096], PlayerAssets*& 
     ResCloseAll();
     ResClearSetup();
     ASSERT_EQ(symlink((testenv::data_dir() + "/res/reslib1a").c_str(), (dir / "reslib1a").c_str()), 0);
+    ASSERT_EQ(symlink((testenv::data_dir() + "/res/reslib4").c_str(), (dir / "reslib4").c_str()), 0);
     ASSERT_TRUE(testenv::write_file(dir / "zksetup.ini",
-                                    "[RESOURCE]\narchive = RESLIB1A.RES\ndirectory = reslib1a\\\ninclude = *.*\n"));
+                                    "[RESOURCE]\narchive = RESLIB1A.RES\ndirectory = reslib1a\\\ninclude = *.*\n"
+                                    "archive = RESLIB4.RES\ndirectory = reslib4\\ /s\ninclude = *.*\n"));
     ASSERT_TRUE(ResReadSetupFile((dir / "zksetup.ini").c_str()));
     ASSERT_GT(ResOpenArchive("RESLIB1A.RES"), 0);
+    saved_renderer_archive() = renderer_primary_archive;
+    renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
+    ASSERT_GT(renderer_primary_archive, 0);
     std::string error;
     ASSERT_EQ(objclass_load("objclass.dat", &error), 0) << error;
     ASSERT_GE(objdefs_load("objdefs.dat", &error), 0) << error;
@@ -65,6 +79,11 @@ inline void close(const char (&cwd)[4096], PlayerAssets* saved_papi)
     connect_free();
     objdefs_free();
     object_classes_free();
+    for (model_group* g = group_cache_head; g; g = g->older)
+        g->flags = static_cast<int16_t>(g->flags & ~GROUP_KEPT);
+    while (flush_model_groups()) {
+    }
+    renderer_primary_archive = saved_renderer_archive();
     ResCloseAll();
     ResClearSetup();
     EXPECT_EQ(chdir(cwd), 0);
