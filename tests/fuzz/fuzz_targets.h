@@ -68,3 +68,5 @@ int fuzz_loadouts(const uint8_t* data, size_t size);
 int fuzz_itemmgr(const uint8_t* data, size_t size);
 int fuzz_fpgear(const uint8_t* data, size_t size);
 int fuzz_markets(const uint8_t* data, size_t size);
+// The region scene files, read with and without a fixture region (fuzz_scene.cpp).
+int fuzz_scene(const uint8_t* data, size_t size);
