@@ -18,6 +18,7 @@
 #include "engine/graphics/texture_load.h"
 #include "host/win/process.h"
 #include "platform/resource.h"
+#include "platform/settings.h"
 #include "vxflight/scripts/scripts.h"
 #include "vxflight/shell/msgtree.h"
 #include "vxflight/shell/vxflight.h"
@@ -339,10 +340,14 @@ bool scene_bind_region(model_group* g, region* r, std::string* unbound_site)
         r->sites[i].object = nullptr;
         r->sites[i].arrived = 0;
     }
+    const int optimise = game_settings().SettingGetBool("OptimizeModels") ? 1 : 0;
     for (object_header* h = g->objects; h; h = h->next) {
         if (!(h->flags & OBJFLAG_HEADER))
             continue;
         h->region_ptr = r;
+        // The scene pass draws a static with its own model instance, which
+        // the region's unloading gives up again.
+        dynamic_create_model(h, optimise);
         const int id = h->def_index;
         if (id < uint16_t(r->first_site_id) || id >= SCENE_SITE_LIMIT)
             continue;

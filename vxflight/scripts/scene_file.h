@@ -81,8 +81,9 @@ scene_status scene_file_parse(const uint8_t* data, size_t size, const scene_read
 bool scene_group_read(ByteReader& in, model_group* group, int32_t size, const scene_read_options& options,
                       int depth, scene_status* status, std::string* error);
 // Binds a scene to its region: the region's scene group, its shot list
-// emptied, its sites cleared and then given the statics that name them.
-// False with the name of a site left without an object.
+// emptied, its sites cleared and then given the statics that name them; the
+// statics get their model instances. False with the name of a site left
+// without an object.
 bool scene_bind_region(model_group* group, region* r, std::string* unbound_site);
 // The radius of the object of a site: the site's float value x 1,000,000 for
 // planets, moons and fields (types 1, 2, 3, 10, 12), else the group's radius.

@@ -4,10 +4,15 @@
 // neither model nor scene and of a site without its static.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "engine/graphics/texture_load.h"
+#include "platform/resource.h"
 #include "player_assets/papi.h"
 #include "tests/support/testenv.h"
 #include "tests/vxflight/world/demo_archive.h"
@@ -170,6 +175,34 @@ TEST_F(DemoScenes, ASiteWithoutItsStaticEndsTheGame)
     // A scene that names a site beyond the region's is damaged.
     copy.site_count = 3;
     EXPECT_EXIT(scene_file_load("EARTHZ.3DC", &copy), ::testing::ExitedWithCode(1), "EARTHZ.3DC: .*site 103");
+}
+
+// A scene whose ".3D" child is itself (no model of that name) ends the game
+// with the child it could not load, instead of reading itself without end.
+TEST(SceneLoop, AFileThatNamesItselfEndsTheGame)
+{
+    testenv::TempDir dir("SceneLoop");
+    char cwd[4096];
+    ASSERT_TRUE(getcwd(cwd, sizeof cwd));
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    ASSERT_EQ(mkdir("scenes", 0755), 0);
+    scene_group_source src;
+    src.children.push_back({"loop.3D", nullptr});
+    const std::vector<uint8_t> image = scene_file_image("", src);
+    ASSERT_TRUE(testenv::write_file(dir / "scenes/loop.3D", std::string(image.begin(), image.end())));
+    ResCloseAll();
+    ResClearSetup();
+    ASSERT_TRUE(testenv::write_file(dir / "zksetup.ini",
+                                    "[RESOURCE]\narchive = RESLIB4.RES\ndirectory = scenes\\\ninclude = *.*\n"));
+    ASSERT_TRUE(ResReadSetupFile((dir / "zksetup.ini").c_str()));
+    const int saved = renderer_primary_archive;
+    renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
+    ASSERT_GT(renderer_primary_archive, 0);
+    EXPECT_EXIT(group_load("loop.3D"), ::testing::ExitedWithCode(1), "loop.3D");
+    renderer_primary_archive = saved;
+    ResCloseAll();
+    ResClearSetup();
+    EXPECT_EQ(chdir(cwd), 0);
 }
 
 }  // namespace
