@@ -97,3 +97,6 @@ text profile_slot slot.bin 'j\240\005\000DEMO SAVE\000\000\000\000\000\000\000\0
 text profile_slot nolog.bin 'j\240\005\000SAVED GAME\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000\000<END OF LOG>\000'
 seed entity "$fixtures"/../../content/src/entity/entity.ini
 text entity quirks.ini 'caste\n{\nNAME { A }\nCAREER\n{\nNAME { B }\nRACE_NAME { X }\nRACE\n{\nTYPE { a, b, }\n}\nTYPE {'
+
+# The region scene files of the demo data.
+seed scene "$data"/res/reslib4/*.3DC

@@ -26,10 +26,17 @@
 //           field A70 INNER OUTER V68                  types 10, 12 (required)
 //       }
 //   }
+//
+// The 32-bit field at 70 is the site's float value: its object's radius is
+// that value x 1,000,000 (planets, moons and fields). Written with a decimal
+// point or an exponent (6.4, 5e-1) it is stored as the float's bits; a whole
+// number is stored as it stands. The field at 20 is a planet's day length in
+// game minutes; a field's value at 68 is its asteroid count per cell.
 
 #include <strings.h>
 
 #include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -40,16 +47,10 @@
 #include <vector>
 
 #include "tools/tool_io.h"
+#include "tools/tool_tokens.h"
 #include "vxflight/world/bytes.h"
 
 namespace {
-
-struct Token {
-    std::string text;
-    bool quoted = false;
-    std::string file;
-    int line = 0;
-};
 
 struct Site {
     int id = 0, type = 0, value = 0;
@@ -83,43 +84,6 @@ bool fail(const Token& t, const std::string& why)
     return false;
 }
 
-bool tokenize(const std::string& file, std::vector<Token>& out)
-{
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error_text = file + ": cannot open";
-        return false;
-    }
-    std::string line;
-    int n = 0;
-    while (std::getline(in, line)) {
-        ++n;
-        size_t i = 0;
-        while (i < line.size()) {
-            const char c = line[i];
-            if (c == ' ' || c == '\t' || c == '\r') {
-                ++i;
-            } else if (c == '#') {
-                break;
-            } else if (c == '"') {
-                const size_t end = line.find('"', i + 1);
-                if (end == std::string::npos) {
-                    error_text = file + ":" + std::to_string(n) + ": unterminated text";
-                    return false;
-                }
-                out.push_back({line.substr(i + 1, end - i - 1), true, file, n});
-                i = end + 1;
-            } else {
-                size_t end = i;
-                while (end < line.size() && line[end] != ' ' && line[end] != '\t' && line[end] != '\r')
-                    ++end;
-                out.push_back({line.substr(i, end - i), false, file, n});
-                i = end;
-            }
-        }
-    }
-    return true;
-}
 
 class Parser {
 public:
@@ -165,6 +129,29 @@ private:
         out = std::strtoll(w.c_str(), &end, 0);
         if (w.empty() || *end || errno)
             return fail(last(), "expected a whole number, found '" + w + "'");
+        return true;
+    }
+
+    // The float value at 70: a real number as its IEEE bits, a whole number as it stands.
+    bool site_float(int32_t& out)
+    {
+        if (!more())
+            return fail(last(), "expected a number");
+        const std::string& w = toks_[pos_].text;
+        if (w.find_first_of(".eE") == std::string::npos || w.rfind("0x", 0) == 0 || w.rfind("0X", 0) == 0) {
+            long long v = 0;
+            if (!number(v))
+                return false;
+            out = int32_t(v);
+            return true;
+        }
+        double d = 0;
+        if (!real(d))
+            return false;
+        const float f = float(d);
+        uint32_t bits;
+        std::memcpy(&bits, &f, sizeof bits);
+        out = int32_t(bits);
         return true;
     }
 
@@ -271,19 +258,16 @@ private:
                 if (!word(s.name) || !word(s.label))
                     return false;
             } else if (k == "planet") {
-                long long a70 = 0, a20 = 0;
-                if (!number(a70) || !number(a20) || !ranged(s.b74, 0, 255) || !ranged(s.inner, 0, 0xFFFF) ||
+                long long a20 = 0;
+                if (!site_float(s.a70) || !number(a20) || !ranged(s.b74, 0, 255) || !ranged(s.inner, 0, 0xFFFF) ||
                     !ranged(s.outer, 0, 0xFFFF) || !ranged(s.v68, 0, 0xFFFF) || !word(s.text24))
                     return false;
-                s.a70 = int32_t(a70);
                 s.a20 = int32_t(a20);
                 s.has_planet = true;
             } else if (k == "field") {
-                long long a70 = 0;
-                if (!number(a70) || !ranged(s.inner, 0, 0xFFFF) || !ranged(s.outer, 0, 0xFFFF) ||
+                if (!site_float(s.a70) || !ranged(s.inner, 0, 0xFFFF) || !ranged(s.outer, 0, 0xFFFF) ||
                     !ranged(s.v68, 0, 0xFFFF))
                     return false;
-                s.a70 = int32_t(a70);
                 s.has_field = true;
             } else {
                 return fail(t, "unknown site field '" + k + "'");
@@ -446,7 +430,7 @@ int main(int argc, char** argv)
     }
     std::vector<Token> tokens;
     for (const std::string& s : sources)
-        if (!tokenize(s, tokens)) {
+        if (!tool_tokenize(s, tokens, &error_text)) {
             std::fprintf(stderr, "%s\n", error_text.c_str());
             return 1;
         }

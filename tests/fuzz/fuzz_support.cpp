@@ -26,6 +26,8 @@ const FuzzTargetInfo fuzz_targets[] = {
     {"markets", fuzz_markets},
     {"des", fuzz_des},
     {"profile_slot", fuzz_profile_slot}, {"entity", fuzz_entity},
+
+    {"scene", fuzz_scene},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

@@ -73,3 +73,6 @@ int fuzz_des(const uint8_t* data, size_t size);
 // The front end's files: the saved-game slots and the entity definitions.
 int fuzz_profile_slot(const uint8_t* data, size_t size);
 int fuzz_entity(const uint8_t* data, size_t size);
+
+// The region scene files, read with and without a fixture region (fuzz_scene.cpp).
+int fuzz_scene(const uint8_t* data, size_t size);

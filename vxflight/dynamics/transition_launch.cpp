@@ -124,6 +124,8 @@ bool prepare_kind(craft_slot* s, dynamic* carrier, region* r, bool stolen)
         const int def = asset_definition(rec->class_name.c_str());
         if (def < 0) return false;
         take_planet_place(s, carrier);
+        // The slot is set up afresh: the model instance of its last flight goes.
+        dynamic_free_model(s);
         dynamic_init(s, r, def, nullptr, 1);
         s->hull = mul_div(rec->hull_integrity, s->hull_max, 100);
         s->fuel = slot_fuel(papi_craft_record_fuel(fighter ? 1 : 2, index));

@@ -9,11 +9,6 @@ void acm_tick() {}
 
 dynamic* script_detect_object = nullptr;
 
-model_group* scene_file_load(const char* file_name, region*)
-{
-    return group_load(file_name);
-}
-
 void script_object_start(region*, dynamic*) {}
 
 void script_signal_user_event(int) {}

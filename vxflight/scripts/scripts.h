@@ -112,9 +112,10 @@ struct region;
 struct dynamic;
 struct model_group;
 // Loads a region scene file ("%s.3DC", or "NULL.3DC" for a surface region)
-// into a cached scene group and binds the region's sites to its objects.
-// For now: an empty scene group of that name (no objects), added to the
-// group cache; the sites stay without objects.
+// into a cached scene group and binds the region's sites to its objects
+// (scene_file.cpp). Without a region the file is only read and checked: the
+// result is null. A missing or damaged file, or a site left unbound, ends
+// the game; a file that is no scene gives null.
 model_group* scene_file_load(const char* file_name, region* r);
 // Adds the mission's objects of a region to its object list (none when its
 // header word is 0; an id the region already holds is skipped). A missing or

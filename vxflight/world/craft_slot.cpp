@@ -1,6 +1,7 @@
 #include <cstring>
 
 #include "vxflight/world/dynamic.h"
+#include "vxflight/world/region.h"
 #include "vxflight/hud/radar.h"
 
 craft_slot craft_slots[CRAFT_SLOT_COUNT];
@@ -38,6 +39,8 @@ craft_slot* craft_slot_of(dynamic* obj)
 
 void craft_slot_reset(craft_slot* s)
 {
+    // The slot's model instance is its own; a reset slot is set up afresh.
+    dynamic_free_model(s);
     s->region_ptr = nullptr;
     s->object_flags &= 0x7F;
 

@@ -19,6 +19,7 @@
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/world/region.h"
+#include "vxflight/scripts/scene_file.h"
 #include "vxflight/scripts/scripts.h"
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/shell/vxmain.h"
@@ -33,18 +34,6 @@ namespace {
 bool ieq(const char* a, const char* b)
 {
     return a && b && strcasecmp(a, b) == 0;
-}
-
-char* copy_text(const char* s)
-{
-    const size_t n = std::strlen(s) + 1;
-    char* c = static_cast<char*>(std::malloc(n));
-    if (!c) {
-        alloc_failed("Group", __LINE__);
-        return nullptr;
-    }
-    std::memcpy(c, s, n);
-    return c;
 }
 
 void cache_unlink(model_group* g)
@@ -78,6 +67,7 @@ void free_subgroup(model_group* g)
 
 void release_group(model_group* g)
 {
+    scene_group_release(g);
     if (g->model) {
         for (int i = 0; i < g->sub_count && g->subs; ++i)
             free_subgroup(g->subs[i]);
@@ -116,6 +106,18 @@ void merge(group_bounds& box, bool& first, const Vector4& p)
 
 }  // namespace
 
+char* group_name_copy(const char* s)
+{
+    const size_t n = std::strlen(s) + 1;
+    char* c = static_cast<char*>(std::malloc(n));
+    if (!c) {
+        alloc_failed("Group", __LINE__);
+        return nullptr;
+    }
+    std::memcpy(c, s, n);
+    return c;
+}
+
 model_group* model_group_new(const char* name)
 {
     model_group* g = new (std::nothrow) model_group;
@@ -123,7 +125,7 @@ model_group* model_group_new(const char* name)
         alloc_failed("Group", __LINE__);
         return nullptr;
     }
-    g->name = copy_text(name ? name : "");
+    g->name = group_name_copy(name ? name : "");
     return g;
 }
 
@@ -150,10 +152,6 @@ float vector_length(const Vector4& v)
 {
     return std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
 }
-
-// Set while group_load hands a name to the scene reader, so that a reader
-// that comes back to group_load for the same name ends there.
-int scene_fallback_depth = 0;
 
 }  // namespace
 
@@ -201,36 +199,40 @@ void group_tree_from_model(model_group* group, ModelInstance* node)
     }
 }
 
+const char* group_model_skin(const char* model_name)
+{
+    if ((ieq(model_name, "officer_mcmdr.3d") || ieq(model_name, "officer_fcmdr.3d")) && papi &&
+        player_portrait_texture[0])
+        return player_portrait_texture;
+    return nullptr;
+}
+
 model_group* group_load(const char* name)
 {
-    if (!name)
+    if (!name || !*name)
         return nullptr;
     char key[256];
     std::snprintf(key, sizeof key, "%s", name);
     const size_t n = std::strlen(key);
     if (n > 0 && key[n - 1] == 'C')
         key[n - 1] = '\0';
-    const char* skin = nullptr;
-    if ((ieq(key, "officer_mcmdr.3d") || ieq(key, "officer_fcmdr.3d")) && papi && player_portrait_texture[0])
-        skin = player_portrait_texture;
+    const char* skin = group_model_skin(key);
     ModelInstance* model = new (std::nothrow) ModelInstance;
     if (!model) {
         alloc_failed("Group", __LINE__);
         return nullptr;
     }
-    // A file that is missing or whose tree came out empty is not a model.
+    // A file that is missing or whose tree came out empty is not a model:
+    // the name is read as a scene file, which ends the game when there is
+    // none. The scene reader refuses a file that comes back to itself
+    // through its children, so the two never call each other without end.
     if (!model->LoadModel(key, skin, 0) || (!model->GetMesh() && model->ChildCount() == 0)) {
         delete model;
-        if (scene_fallback_depth == 0) {
-            ++scene_fallback_depth;
-            model_group* scene = scene_file_load(name, nullptr);
-            --scene_fallback_depth;
-            if (scene)
-                return scene;
-        }
-        // Neither a model nor a scene that could be read: an empty group
-        // under the name as given (as a scene would be), so that the region
-        // or object goes on without a model.
+        if (scene_archive() > 0)
+            return scene_file_load(name, nullptr);
+        // No archive is open to tell a scene from a missing file (a world
+        // built without data, as in tools and tests): an empty group under
+        // the name, so that the object goes on without a model.
         model_group* empty = model_group_new(name);
         if (empty)
             model_group_cache_add(empty);

@@ -15,6 +15,7 @@ class Vector4;
 struct object_header;
 struct dynamic;
 struct region;
+struct scene_block;
 
 struct group_bounds {
     vec3d first;
@@ -32,12 +33,13 @@ enum : int16_t {
 };
 
 struct model_group {
-    int16_t value_0 = 0;                 //  0
+    int16_t point_count = 0;             //  0 scene groups
     int16_t count = 0;                   //  2 objects on the list
     int16_t sub_count = 0;               //  4
     group_bounds* bounds = nullptr;      //  6
     object_header* objects = nullptr;    // 10
-    model_group** subs = nullptr;        // 14 one per child node
+    model_group** subs = nullptr;        // 14 one per child node (calloc)
+    vec3d value_18;                      // 18
     char* name = nullptr;                // 42 heap text
     vec3d value_46;                      // 46
     float radius = 1.0f;                 // 70
@@ -48,12 +50,17 @@ struct model_group {
     void* owned = nullptr;               // 88 released by owned_release
     void (*owned_release)(void*) = nullptr;
     Vector4* vectors = nullptr;          // 92 delete[]
+    // Scene groups: the data block, points, records and nested groups read
+    // from a scene file (scene_file.h).
+    scene_block* scene_data = nullptr;
 };
 
 // The group cache: head (newest) and tail (oldest).
 extern model_group* group_cache_head;
 extern model_group* group_cache_tail;
 
+// A heap copy of a group's name (malloc, freed with the group).
+char* group_name_copy(const char* name);
 // A new heap group of that name (flags 0, radius 1.0), not in the cache.
 model_group* model_group_new(const char* name);
 void model_group_cache_add(model_group* group);
@@ -65,7 +72,9 @@ model_group* group_load_instances(const char* name);
 // A model group of that file name (a final 'C' dropped) with its model
 // loaded through the models layer, its bounding radius about the root
 // pivot and one sub-group per child node, added to the cache. A name that
-// is no model is read as a scene file (scene_file_load, no region).
+// is no model is read as a scene file (scene_file_load, no region), which
+// gives no group; a name that is neither ends the game ("SCRIPT_BAD_GROUP").
+// Null and empty names give null.
 model_group* group_load(const char* name);
 // The sub-groups of a group for the child nodes of a model node, depth
 // first; the group keeps the inverse of the node's pivot matrix in `owned`.
@@ -74,6 +83,9 @@ void group_tree_from_model(model_group* group, ModelInstance* node);
 // while the player asset object exists: the portrait texture the mission
 // script chose (empty: the model's own textures).
 extern char player_portrait_texture[64];
+// The skin group_load gives a model of that name (its final 'C' already
+// dropped): the portrait texture for the commander models, else null.
+const char* group_model_skin(const char* model_name);
 // True when the group has bounds; computed once.
 bool group_visit_parts(model_group* group, const Matrix4& transform);
 // Frees the oldest group that is not kept; true when one was freed.

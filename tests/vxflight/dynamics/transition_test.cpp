@@ -535,8 +535,9 @@ TEST_F(TransitWorld, PersonLeavesAndBoardsTheShip)
     EXPECT_EQ(me.crew_index, 0);
     EXPECT_EQ(me.fixed_id, 4098);
     const mat3f& m = cc().orientation.rotation;
-    EXPECT_DOUBLE_EQ(me.position.x, cc().position.x + m[1] * -cc().radius);
-    EXPECT_DOUBLE_EQ(me.position.y, cc().position.y + m[4] * -cc().radius);
+    // The ship's radius is its model's: the float axis times it is rounded.
+    EXPECT_NEAR(me.position.x, cc().position.x + m[1] * -cc().radius, 1e-3);
+    EXPECT_NEAR(me.position.y, cc().position.y + m[4] * -cc().radius, 1e-3);
 
     // On foot the reach is 1 plus both radii.
     me.selected_target = &cc();

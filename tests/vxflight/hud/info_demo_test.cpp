@@ -28,7 +28,7 @@ class DemoShipWeapons : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        demo_archive::open(dir_, cwd_, saved_papi_, true);
+        demo_archive::open(dir_, cwd_, saved_papi_);
         if (HasFatalFailure()) return;
         saved_log_ = DebugLog;
         DebugLog = nullptr;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "tests/support/testenv.h"
+#include "vxflight/scripts/scene_file.h"
 #include "vxflight/world/bytes.h"
 #include "vxflight/world/connect.h"
 #include "vxflight/world/region.h"
@@ -374,6 +375,27 @@ RegcompResult regcomp_run(const std::string& source)
 }
 
 const char* kNul = "region nulspace { names N N N N }\n";
+
+// The field at 70 written as a real is the site's float value (its object's
+// radius / 1,000,000); a whole number stays a whole number.
+TEST_F(ConnectTest, RegcompWritesARealSiteValueAsItsFloat)
+{
+    const RegcompResult r = regcomp_run(std::string(kNul) +
+                                        "region SOLZ { names S S S S first_site 1\n"
+                                        "  site 1 1 { links MOON names p p planet 6.4 1440 0 0 0 0 t }\n"
+                                        "  site 2 10 { names b b field 5e-1 20 100 8 }\n"
+                                        "  site 3 12 { names c c field 0x10 1 2 3 }\n"
+                                        "}\n"
+                                        "region MOON { names M M M M kind 7 parent SOLZ surface a b p }\n");
+    ASSERT_EQ(r.exit_code, 0) << r.err;
+    ASSERT_EQ(connect_parse(reinterpret_cast<const uint8_t*>(r.bytes.data()), r.bytes.size(), nullptr), 0);
+    const region& sol = region_table[1];
+    EXPECT_FLOAT_EQ(site_float_value(&sol.sites[0]), 6.4f);
+    EXPECT_EQ(sol.sites[0].value_20, 1440);
+    EXPECT_FLOAT_EQ(site_float_value(&sol.sites[1]), 0.5f);
+    EXPECT_EQ(sol.sites[1].value_68, 8);
+    EXPECT_EQ(sol.sites[2].value_70, 16);
+}
 
 TEST_F(ConnectTest, RegcompWritesWhatTheReaderReads)
 {

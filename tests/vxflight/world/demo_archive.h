@@ -1,8 +1,9 @@
 #pragma once
-// The demo universe read in the test process: a working folder holding a
-// link to the first archive of the built demo data (a relative folder, so
-// that no part of the build path reads as a folder flag of the set-up
-// file), the archive opened, the classes, definitions and region graph
+// The demo universe read in the test process: a working folder holding
+// links to the first archive and to the models and scenes archive of the
+// built demo data (relative folders, so that no part of the build path reads
+// as a folder flag of the set-up file), the archives opened (the second as
+// the renderer's, where the models and scene files are read), the classes, definitions and region graph
 // loaded, the craft slots set up and a fresh player asset object in
 // instant-action mode. Used by the fixtures that build the demo world.
 
@@ -19,6 +20,7 @@
 #include "vxflight/world/class.h"
 #include "vxflight/world/connect.h"
 #include "vxflight/world/dynamic.h"
+#include "vxflight/world/group.h"
 #include "vxflight/scripts/loadsave.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/objdefs.h"
@@ -26,14 +28,17 @@
 
 namespace demo_archive {
 
-// The model archive's handle before open made it the renderer's archive.
-inline int saved_model_archive = 0;
+inline int& saved_renderer_archive()
+{
+    static int handle = 0;
+    return handle;
+}
 
 // Opens the demo universe in `dir`, which becomes the working folder; the
 // old one goes to cwd. The previous player asset object goes to saved_papi.
-// With models, the models archive serves the renderer's model loads too, so
+// The models archive serves the renderer's model loads too, so
 // that the objects carry their models' tags (weapons, tubes, bays).
-inline void open(const testenv::TempDir& dir, char (&cwd)[4096], PlayerAssets*& saved_papi, bool with_models = false)
+inline void open(const testenv::TempDir& dir, char (&cwd)[4096], PlayerAssets*& saved_papi)
 {
     ASSERT_TRUE(testenv::file_exists(testenv::data_dir() + "/res/reslib1a/objdefs.dat"))
         << "the demo data is built with the game";
@@ -42,19 +47,15 @@ inline void open(const testenv::TempDir& dir, char (&cwd)[4096], PlayerAssets*& 
     ResCloseAll();
     ResClearSetup();
     ASSERT_EQ(symlink((testenv::data_dir() + "/res/reslib1a").c_str(), (dir / "reslib1a").c_str()), 0);
-    std::string setup = "[RESOURCE]\narchive = RESLIB1A.RES\ndirectory = reslib1a\\\ninclude = *.*\n";
-    if (with_models) {
-        ASSERT_EQ(symlink((testenv::data_dir() + "/res/reslib4").c_str(), (dir / "reslib4").c_str()), 0);
-        setup += "archive = RESLIB4.RES\ndirectory = reslib4\\ /s\ninclude = *.*\n";
-    }
-    ASSERT_TRUE(testenv::write_file(dir / "zksetup.ini", setup));
+    ASSERT_EQ(symlink((testenv::data_dir() + "/res/reslib4").c_str(), (dir / "reslib4").c_str()), 0);
+    ASSERT_TRUE(testenv::write_file(dir / "zksetup.ini",
+                                    "[RESOURCE]\narchive = RESLIB1A.RES\ndirectory = reslib1a\\\ninclude = *.*\n"
+                                    "archive = RESLIB4.RES\ndirectory = reslib4\\ /s\ninclude = *.*\n"));
     ASSERT_TRUE(ResReadSetupFile((dir / "zksetup.ini").c_str()));
     ASSERT_GT(ResOpenArchive("RESLIB1A.RES"), 0);
-    saved_model_archive = renderer_primary_archive;
-    if (with_models) {
-        renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
-        ASSERT_GT(renderer_primary_archive, 0);
-    }
+    saved_renderer_archive() = renderer_primary_archive;
+    renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
+    ASSERT_GT(renderer_primary_archive, 0);
     std::string error;
     ASSERT_EQ(objclass_load("objclass.dat", &error), 0) << error;
     ASSERT_GE(objdefs_load("objdefs.dat", &error), 0) << error;
@@ -80,7 +81,11 @@ inline void close(const char (&cwd)[4096], PlayerAssets* saved_papi)
     connect_free();
     objdefs_free();
     object_classes_free();
-    renderer_primary_archive = saved_model_archive;
+    for (model_group* g = group_cache_head; g; g = g->older)
+        g->flags = static_cast<int16_t>(g->flags & ~GROUP_KEPT);
+    while (flush_model_groups()) {
+    }
+    renderer_primary_archive = saved_renderer_archive();
     ResCloseAll();
     ResClearSetup();
     EXPECT_EQ(chdir(cwd), 0);

@@ -1,7 +1,7 @@
 // Model groups made from the demo models: the model instance, the bounding
 // radius about the root pivot, one sub-group per child node (sharing the
 // node, not owning it), names with a trailing C, names that are no model,
-// the commander skin, and the collision test reaching the model's hull.
+// and the collision test reaching the model's hull.
 
 #include <gtest/gtest.h>
 
@@ -100,23 +100,18 @@ TEST_F(DemoGroups, AModelGroupCarriesTheModelAndATreeOfItsNodes)
     EXPECT_EQ(group_cache_head, nullptr);
 }
 
-TEST_F(DemoGroups, TrailingCIsDroppedAndNonModelsGiveAnEmptyGroup)
+TEST_F(DemoGroups, TrailingCIsDropped)
 {
     model_group* g = group_load("ICMK2.3DC");
     ASSERT_NE(g, nullptr);
     EXPECT_STREQ(g->name, "ICMK2.3D");
     EXPECT_NE(g->model, nullptr);
     EXPECT_EQ(group_find_or_load("icmk2.3dC"), g);
-
-    // No such model and no scene reader yet: a group without a model under
-    // the name as given.
-    model_group* none = group_load("no_such_thing.3d");
-    ASSERT_NE(none, nullptr);
-    EXPECT_STREQ(none->name, "no_such_thing.3d");
-    EXPECT_EQ(none->model, nullptr);
-    EXPECT_EQ(none->sub_count, 0);
-    EXPECT_EQ(group_cache_head, none);
     EXPECT_EQ(group_load(nullptr), nullptr);
+    // A name that is no model is read as a scene file: the demo scenes are
+    // in this archive, and read without a region they give no group.
+    EXPECT_EQ(group_load("SIRIUSZ.3DC"), nullptr);
+    EXPECT_EQ(group_cache_head->scene_data, nullptr);
 }
 
 TEST_F(DemoGroups, ObjectsGetModelsAndTheirHullsAreHit)

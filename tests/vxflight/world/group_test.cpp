@@ -17,7 +17,10 @@
 #include "engine/models/mesh.h"
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
+#include "engine/graphics/texture_load.h"
+#include "platform/resource.h"
 #include "tests/support/testenv.h"
+#include "vxflight/scripts/scene_file.h"
 #include "vxflight/world/bytes.h"
 #include "vxflight/world/connect.h"
 #include "vxflight/world/dynamic.h"
@@ -67,15 +70,12 @@ TEST_F(Groups, CacheIsSearchedNewestFirstAndFlushedOldestFirst)
 
 TEST_F(Groups, TrailingCFindsTheGroupWithoutIt)
 {
+    // Without an archive open a name that is no model gives an empty group.
     model_group* g = group_find_or_load("EARTHZ.3D");
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->model, nullptr);
     EXPECT_EQ(group_find_or_load("EARTHZ.3DC"), g);
     EXPECT_EQ(group_find_or_load("earthz.3dc"), g);
-    // The empty scene is loaded as a scene, under its own name.
-    model_group* scene = group_find_or_load("NULL.3DC");
-    ASSERT_NE(scene, nullptr);
-    EXPECT_NE(scene, g);
-    EXPECT_STREQ(scene->name, "NULL.3DC");
-    EXPECT_EQ(scene->count, 0);
 }
 
 TEST_F(Groups, EmptyInstanceListGivesNoGroup)
@@ -238,10 +238,24 @@ protected:
 
 TEST_F(RegionLoading, FindLoadAndUnload)
 {
-    // The fatal-error file goes into a folder of its own.
+    // The fatal-error file goes into a folder of its own, beside an archive
+    // of the two scenes.
     testenv::TempDir dir;
     const std::filesystem::path cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
+    std::filesystem::create_directory(dir / "scenes");
+    for (const char* scene : {"SOLZ.3DC", "NULL.3DC"}) {
+        const std::vector<uint8_t> image = scene_file_image("", scene_group_source{});
+        ASSERT_TRUE(testenv::write_file(dir / (std::string("scenes/") + scene), std::string(image.begin(), image.end())));
+    }
+    ResCloseAll();
+    ResClearSetup();
+    ASSERT_TRUE(testenv::write_file(dir / "zksetup.ini",
+                                    "[RESOURCE]\narchive = RESLIB4.RES\ndirectory = scenes\\\ninclude = *.*\n"));
+    ASSERT_TRUE(ResReadSetupFile((dir / "zksetup.ini").c_str()));
+    const int saved_archive = renderer_primary_archive;
+    renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
+    ASSERT_GT(renderer_primary_archive, 0);
     region* sol = region_find("solz");
     ASSERT_EQ(sol, &region_table[1]);
     EXPECT_EQ(region_find("NOWHEREZ"), nullptr);   // reported, the program goes on
@@ -266,6 +280,9 @@ TEST_F(RegionLoading, FindLoadAndUnload)
     EXPECT_EQ(region_loaded_first(), nullptr);
     EXPECT_EQ(sol->flags, 0);
     EXPECT_EQ(sol->loaded, 0);
+    renderer_primary_archive = saved_archive;
+    ResCloseAll();
+    ResClearSetup();
     std::filesystem::current_path(cwd);
 }
 
