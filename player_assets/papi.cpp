@@ -1,6 +1,7 @@
 #include "player_assets/papi.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "player_assets/crewmember.h"
 #include "player_assets/papi_crew.h"
@@ -258,3 +259,19 @@ void papi_change_repair_teams(PlayerAssets* p, int system, int change)
 }
 
 int papi_system_repair_mode(const PlayerAssets*, int) { return 0; }
+
+int craft_record_image_size(int kind)
+{
+    switch (kind) {
+    case 1: return 1561;
+    case 2: return 870;
+    case 3: return 1683;
+    default: return 0;
+    }
+}
+
+void craft_record_write_image(int kind, const void*, uint8_t* out)
+{
+    const int size = craft_record_image_size(kind);
+    if (size > 0) std::memset(out, 0, size_t(size));
+}

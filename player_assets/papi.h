@@ -306,3 +306,12 @@ int papi_system_repair_mode(const PlayerAssets* p, int system);
 int papi_repair_team_assignment(const PlayerAssets* p, int team);
 // The game minute at which the repair of a system (0-736) ends; 0 outside.
 uint32_t papi_system_repair_time(const PlayerAssets* p, int system);
+
+// --- craft records in the saved world ------------------------------------------------
+// The image size of a player craft record by its kind: 1,561 bytes for a
+// shuttle (1), 870 for a fighter (2), 1,683 for an other craft (3), 0 for
+// any other kind.
+int craft_record_image_size(int kind);
+// Writes the image of a craft record of that kind (craft_record_image_size
+// bytes at out). For now: zeros, until the record codecs exist.
+void craft_record_write_image(int kind, const void* record, uint8_t* out);

@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <strings.h>
+
+#include "player_assets/assetclass.h"
 
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/dynamics/dyn_gen.h"
@@ -364,3 +367,15 @@ bool dynamic_tow_loop(dynamic* obj)
 }
 
 void dynamic_follow_route(dynamic*) {}
+
+AssetClass* asset_class_find(const char* name)
+{
+    if (!name)
+        return nullptr;
+    for (int i = 0; i < asset_class_table.Count(); ++i) {
+        AssetClass* c = asset_class_table.ClassAt(i);
+        if (c && strcasecmp(asset_class_name(c), name) == 0)
+            return c;
+    }
+    return nullptr;
+}
