@@ -87,3 +87,5 @@ text itemmgr modes.ini 'WEAPON { DESC { a, ITM_MEDPAK, 0, 0, 9}\nMODE { -1}\nMOD
 text fpgear gear.ini 'GEAR { CAREER { X}\nPROFILE { NAME { P}\nARMOR { ITEM { a, 1, 70000, 0, -1}\nITEM { b, 1, 1, 0, ITM_FPI_DIE}}}'
 text markets empty.bin '0'
 text markets unknown.bin '3ONE\n'
+# The saved world's object records: the records the round-trip tests write.
+seed saved_object "$fixtures"/saved_objects/*.rec

@@ -68,3 +68,6 @@ int fuzz_loadouts(const uint8_t* data, size_t size);
 int fuzz_itemmgr(const uint8_t* data, size_t size);
 int fuzz_fpgear(const uint8_t* data, size_t size);
 int fuzz_markets(const uint8_t* data, size_t size);
+
+// The saved world's object records, 'D' and 'C' (fuzz_saved_object.cpp).
+int fuzz_saved_object(const uint8_t* data, size_t size);
