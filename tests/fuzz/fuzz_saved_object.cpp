@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "tests/vxflight/scripts/saved_object_classes.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/people/dyn_fp.h"
 #include "vxflight/scripts/loadsave.h"
@@ -34,9 +35,7 @@ struct RecordWorld {
     region regions[REGIONS] = {};
     region_site sites[2] = {};
     vec3d turret_points[4];
-    class_value values[16] = {};
-    class_value* lists[16] = {};
-    class_var vars[3] = {};
+    EquippedFighterClass flyer_class;
     target_entry entries[CRAFT_SLOT_COUNT][COMMAND_CRAFT_TARGET_ENTRIES];
 
     RecordWorld()
@@ -62,7 +61,7 @@ struct RecordWorld {
         f.turret_tags.points = turret_points;
         f.shields = 500;
         f.hull = 800;
-        build_flyer_class();
+        flyer_class.build(&classes[FLYER], &classes[0], &classes[2], &classes[1]);
         for (int i = 0; i < REGIONS; ++i) {
             region_clear(&regions[i]);
             regions[i].index = int16_t(i);
@@ -75,47 +74,6 @@ struct RecordWorld {
         regions[1].next_loaded = &regions[2];
         regions[2].key = "SURFACE";
         for (int i = 0; i < 2; ++i) sites[i].id = int16_t(10 + i);
-    }
-
-    void build_flyer_class()
-    {
-        int v = 0, l = 0;
-        auto value = [&](int16_t tag) {
-            class_value* x = &values[v++];
-            x->tag = tag;
-            return x;
-        };
-        auto list_of_counted = [&](int count, object_class* cls) {
-            class_value* list = value(CLASS_VALUE_LIST);
-            class_value* s = value(CLASS_VALUE_STRUCT);
-            class_value* n = value(CLASS_VALUE_INT);
-            n->i16 = int16_t(count);
-            class_value* c = value(CLASS_VALUE_CLASS);
-            c->cls = cls;
-            lists[l] = n;
-            lists[l + 1] = c;
-            s->count = 2;
-            s->elements = &lists[l];
-            lists[l + 2] = s;
-            list->count = 1;
-            list->elements = &lists[l + 2];
-            l += 3;
-            return list;
-        };
-        class_value* bays = list_of_counted(3, &classes[0]);
-        class_value* missiles = list_of_counted(4, &classes[2]);
-        class_value* turrets = value(CLASS_VALUE_LIST);
-        turrets->count = 2;
-        turrets->elements = &lists[l];
-        for (int i = 0; i < 2; ++i) {
-            class_value* gun = value(CLASS_VALUE_CLASS);
-            gun->cls = &classes[1];
-            lists[l++] = gun;
-        }
-        vars[0] = class_var{&vars[1], 4, bays};
-        vars[1] = class_var{&vars[2], 3, missiles};
-        vars[2] = class_var{nullptr, 2, turrets};
-        classes[FLYER].vars = vars;
     }
 };
 

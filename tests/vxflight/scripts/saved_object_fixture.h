@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "player_assets/assetclass.h"
+#include "tests/vxflight/scripts/saved_object_classes.h"
 #include "tests/vxflight/scripts/script_fixture.h"
 #include "vxflight/ai/cargo.h"
 #include "vxflight/dynamics/dyn_gen.h"
@@ -25,20 +26,15 @@
 
 class SavedObjectWorld : public ScriptWorld {
 protected:
-    // Class variables of the equipped fighter (ids of the object set-up).
-    static constexpr int VAR_TURRETS = 2, VAR_MISSILES = 3, VAR_BAYS = 4;
-    static constexpr int FIGHTER_BAYS = 3;
+    static constexpr int FIGHTER_BAYS = EquippedFighterClass::BAYS;
     static constexpr int FIGHTER_DOORS = 2;
     static constexpr int FIGHTER_TUBES = 2;
-    static constexpr int FIGHTER_TURRETS = 2;
+    static constexpr int FIGHTER_TURRETS = EquippedFighterClass::TURRETS;
 
     region* home = nullptr;   // region 1 of the table, where the objects are
     anomaly_node anomaly;
     vec3d turret_points[2 * FIGHTER_TURRETS];
-    // The class values behind the fighter's variables.
-    class_value values[16] = {};
-    class_value* lists[16] = {};
-    class_var vars[3] = {};
+    EquippedFighterClass fighter_class;
     std::vector<dynamic*> made;          // objects the tests made (deleted at the end)
     std::vector<int> slots_used;         // craft slots the tests used (released at the end)
     target_entry slot_entries[CRAFT_SLOT_COUNT][COMMAND_CRAFT_TARGET_ENTRIES];
@@ -64,7 +60,7 @@ protected:
         f.turret_tags.points = turret_points;
         f.shields = 500;
         f.hull = 800;
-        build_fighter_class();
+        fighter_class.build(&classes[DEF_FLYER], &classes[DEF_CRAFT], &classes[DEF_MISSILE], &classes[DEF_GUN_SHOT]);
 
         anomaly = anomaly_node{};
         anomaly.state = 3;
@@ -102,51 +98,6 @@ protected:
         d->fp_character = nullptr;
         dynamic_free(d, 0);
         if (!craft_slot_of(d)) delete d;
-    }
-
-    void build_fighter_class()
-    {
-        int v = 0, l = 0;
-        auto value = [&](int16_t tag) -> class_value* {
-            class_value* x = &values[v++];
-            x->tag = tag;
-            return x;
-        };
-        auto counted = [&](int count, object_class* cls) {
-            class_value* s = value(CLASS_VALUE_STRUCT);
-            class_value* n = value(CLASS_VALUE_INT);
-            n->i16 = int16_t(count);
-            class_value* c = value(CLASS_VALUE_CLASS);
-            c->cls = cls;
-            lists[l] = n;
-            lists[l + 1] = c;
-            s->count = 2;
-            s->elements = &lists[l];
-            l += 2;
-            return s;
-        };
-        class_value* bays = value(CLASS_VALUE_LIST);
-        class_value* bay_entry = counted(FIGHTER_BAYS, &classes[DEF_CRAFT]);
-        lists[l] = bay_entry;
-        bays->count = 1;
-        bays->elements = &lists[l++];
-        class_value* missiles = value(CLASS_VALUE_LIST);
-        class_value* stock_entry = counted(4, &classes[DEF_MISSILE]);
-        lists[l] = stock_entry;
-        missiles->count = 1;
-        missiles->elements = &lists[l++];
-        class_value* turrets = value(CLASS_VALUE_LIST);
-        turrets->count = FIGHTER_TURRETS;
-        turrets->elements = &lists[l];
-        for (int i = 0; i < FIGHTER_TURRETS; ++i) {
-            class_value* gun = value(CLASS_VALUE_CLASS);
-            gun->cls = &classes[DEF_GUN_SHOT];
-            lists[l++] = gun;
-        }
-        vars[0] = class_var{&vars[1], VAR_BAYS, bays};
-        vars[1] = class_var{&vars[2], VAR_MISSILES, missiles};
-        vars[2] = class_var{nullptr, VAR_TURRETS, turrets};
-        classes[DEF_FLYER].vars = vars;
     }
 
     // A new object of a definition, set up by dynamic_init and linked at the
