@@ -102,13 +102,17 @@ public:
         loaded_regions = &w.regions[1];
         DebugLog = nullptr;
         for (int s = 0; s < CRAFT_SLOT_COUNT; ++s) {
+            saved_slots()[s] = craft_slots[s];
             saved_entries_[s] = craft_slots[s].target_entries;
             craft_slots[s].target_entries = w.entries[s];
         }
     }
     ~RecordScope()
     {
-        for (int s = 0; s < CRAFT_SLOT_COUNT; ++s) craft_slots[s].target_entries = saved_entries_[s];
+        for (int s = 0; s < CRAFT_SLOT_COUNT; ++s) {
+            if (restore_slots) craft_slots[s] = saved_slots()[s];
+            craft_slots[s].target_entries = saved_entries_[s];
+        }
         object_def_table = defs_;
         object_def_count = def_count_;
         object_def_info = infos_;
@@ -120,7 +124,16 @@ public:
         DebugLog = log_;
     }
 
+    bool restore_slots = false;
+
 private:
+    // The craft slots as they stood before the call.
+    static craft_slot* saved_slots()
+    {
+        static craft_slot* slots = new craft_slot[CRAFT_SLOT_COUNT];
+        return slots;
+    }
+
     object_def* defs_;
     int def_count_;
     object_def_info_rec* infos_;
@@ -144,6 +157,9 @@ int fuzz_saved_object(const uint8_t* data, size_t size)
     if (!r.in.read(marker))
         return 0;
     dynamic* obj = load_object_record(r, marker, home, nullptr);
+    // A 'C' record overwrites its craft slot, read or refused: the slots are
+    // given back as they were.
+    if (marker == 'C') scope.restore_slots = true;
     if (obj) {
         save_number_region(home, true);
         save_fixups_resolve();
@@ -151,15 +167,8 @@ int fuzz_saved_object(const uint8_t* data, size_t size)
         home->object_count = 0;
         std::free(obj->asset_record);
         obj->asset_record = nullptr;
-        delete obj->fp_character;
-        obj->fp_character = nullptr;
         dynamic_free(obj, 0);
-        if (craft_slot* slot = craft_slot_of(obj)) {
-            slot->next = nullptr;
-            craft_slot_reset(slot);
-        } else {
-            delete obj;
-        }
+        if (!craft_slot_of(obj)) delete obj;
     }
     save_fixups_clear();
     return 0;

@@ -11,6 +11,7 @@ void person_select_best_weapon(dynamic*, dynamic*) {}
 
 void person_character_release(dynamic* obj)
 {
+    delete obj->fp_character;
     obj->fp_character = nullptr;
 }
 

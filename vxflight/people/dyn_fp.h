@@ -14,8 +14,7 @@ void person_select_best_weapon(dynamic* person, dynamic* weapon);
 // The death step of an object out of play, one frame (a person's death, or
 // an exploding object's break-up); defined with the status operations.
 void person_die(dynamic* obj, int frame_ms);
-// Deletes the object's first-person character and clears the pointer. For
-// now: clears the pointer (no characters are made yet).
+// Deletes the object's first-person character and clears the pointer.
 void person_character_release(dynamic* obj);
 // The air supply of a person in ms: 30 minutes, 59 with the debug log open.
 int32_t person_air_supply(const dynamic* person);

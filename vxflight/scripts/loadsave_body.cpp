@@ -2,7 +2,8 @@
 // object's state field by field, load_dynamic reads it back into an object
 // that dynamic_init has just set up from its definition, with the person
 // part or the character part at its end. Counts and indexes are checked
-// against what the object was given before anything is stored.
+// against what the object was given before anything is stored. The numbers
+// in the comments count the items of the body record in their file order.
 
 #include <cstdio>
 #include <cstdlib>
@@ -255,7 +256,7 @@ bool load_character_part(save_reader& r, dynamic* obj)
         alloc_failed("loadsave", __LINE__);
         return false;
     }
-    delete obj->fp_character;
+    person_character_release(obj);
     obj->fp_character = fp;
     obj->model_optimised = 0;
     fp->model_base = model_base;

@@ -108,13 +108,11 @@ int region_table_index(const region* reg)
 }
 
 // What a failed record leaves behind that dynamic_free does not release:
-// the craft record buffer and the character this reader made.
+// the craft record buffer this reader made.
 void release_partial(dynamic* obj)
 {
     std::free(obj->asset_record);
     obj->asset_record = nullptr;
-    delete obj->fp_character;
-    obj->fp_character = nullptr;
 }
 
 void log_loaded(const char* format, int slot, const dynamic* obj)

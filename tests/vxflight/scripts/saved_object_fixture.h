@@ -36,7 +36,9 @@ protected:
     vec3d turret_points[2 * FIGHTER_TURRETS];
     EquippedFighterClass fighter_class;
     std::vector<dynamic*> made;          // objects the tests made (deleted at the end)
-    std::vector<int> slots_used;         // craft slots the tests used (released at the end)
+    // Craft slots the tests used, each with its state from before the test
+    // (given back at the end).
+    std::vector<std::pair<int, craft_slot>> slots_used;
     target_entry slot_entries[CRAFT_SLOT_COUNT][COMMAND_CRAFT_TARGET_ENTRIES];
 
     void SetUp() override
@@ -76,10 +78,10 @@ protected:
         save_fixups_clear();
         home->objects = nullptr;
         for (dynamic* d : made) release(d);
-        for (int s : slots_used) {
-            release(&craft_slots[s]);
-            craft_slots[s].target_entries = nullptr;
-            craft_slot_reset(&craft_slots[s]);
+        for (auto it = slots_used.rbegin(); it != slots_used.rend(); ++it) {
+            release(&craft_slots[it->first]);
+            craft_slots[it->first] = it->second;
+            it->second.model = nullptr;   // the slot keeps its model, the copy lets it go
         }
         home->anomalies = nullptr;
         home->next_loaded = nullptr;
@@ -89,13 +91,11 @@ protected:
         ScriptWorld::TearDown();
     }
 
-    // Frees what an object owns, the records the save reader gives it too.
+    // Frees what an object owns, the craft record the save reader gives it too.
     void release(dynamic* d)
     {
         std::free(d->asset_record);
         d->asset_record = nullptr;
-        delete d->fp_character;
-        d->fp_character = nullptr;
         dynamic_free(d, 0);
         if (!craft_slot_of(d)) delete d;
     }
@@ -116,12 +116,17 @@ protected:
     craft_slot* make_slot(int index, int def)
     {
         craft_slot* s = &craft_slots[index];
+        slots_used.emplace_back(index, *s);
+        {
+            // From a slot as constructed, whatever tests before left in it.
+            const craft_slot fresh;
+            *s = fresh;
+        }
         craft_slot_reset(s);
         s->kind_flags[KIND_FLAG_COMMAND_CRAFT] = index == 0;
         s->target_entries = slot_entries[index];
         s->slot_index = int16_t(index);
         dynamic_init(s, home, def, nullptr, 1);
-        slots_used.push_back(index);
         region_add_object(home, s, nullptr);
         return s;
     }
