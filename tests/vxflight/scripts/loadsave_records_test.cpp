@@ -812,4 +812,28 @@ TEST_F(DamagedRecords, PlanetSiteOutsideItsRegionIsRefused)
     expect_refused(bytes, "Save file Corrupt, invalid planet site");
 }
 
+TEST_F(DamagedRecords, CraftSlotExtrasOutsideTheirTablesAreRefused)
+{
+    craft_slot* s = make_slot(5, DEF_CRAFT);
+    number();
+    const Bytes bytes = record_of(s);
+    unlink(s);
+    release(s);
+    // The image begins after the marker byte, the marker text and the slot
+    // index; the extras end with the region, the site and its region, two
+    // references and the one target entry.
+    const size_t image = 1 + 18 + 2;
+    const size_t region_ref = bytes.size() - (2 + 2 + 2 + 4 + 4 + 18);
+    ASSERT_EQ(bytes_get<int16_t>(bytes.data() + region_ref), home->index + 1);
+    Bytes bad_region = bytes;
+    put16(bad_region, region_ref, int16_t(region_count + 1));
+    expect_refused(bad_region, "Save file Corrupt, invalid region index");
+    // A command-craft kind flag on a slot whose array holds one entry (with
+    // null references enough for the 26 further ones it reads first).
+    Bytes bad_kind = bytes;
+    bad_kind[image + 4655] = 1;
+    bad_kind.insert(bad_kind.end(), 26 * 4, 0);
+    expect_refused(bad_kind, "Save file Corrupt, invalid craft slot kind");
+}
+
 }  // namespace
