@@ -1,6 +1,7 @@
 #include "player_assets/papi.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "player_assets/assetclass.h"
 #include "host/win/files.h"
@@ -437,3 +438,19 @@ void papi_new_career()
 int16_t papi_write_state(PlayerAssets*, ByteWriter&) { return 0; }
 int16_t papi_read_state(PlayerAssets*, ByteReader&) { return 0; }
 void papi_log_append(PlayerAssets*, const char*, const char*) {}
+
+int craft_record_image_size(int kind)
+{
+    switch (kind) {
+    case 1: return 1561;
+    case 2: return 870;
+    case 3: return 1683;
+    default: return 0;
+    }
+}
+
+void craft_record_write_image(int kind, const void*, uint8_t* out)
+{
+    const int size = craft_record_image_size(kind);
+    if (size > 0) std::memset(out, 0, size_t(size));
+}

@@ -383,3 +383,12 @@ int16_t papi_write_state(PlayerAssets* p, ByteWriter& out);
 int16_t papi_read_state(PlayerAssets* p, ByteReader& in);
 // Appends an entry to the event log "save\player.log". For now: nothing.
 void papi_log_append(PlayerAssets* p, const char* title, const char* text);
+
+// --- craft records in the saved world ------------------------------------------------
+// The image size of a player craft record by its kind: 1,561 bytes for a
+// shuttle (1), 870 for a fighter (2), 1,683 for an other craft (3), 0 for
+// any other kind.
+int craft_record_image_size(int kind);
+// Writes the image of a craft record of that kind (craft_record_image_size
+// bytes at out). For now: zeros, until the record codecs exist.
+void craft_record_write_image(int kind, const void* record, uint8_t* out);

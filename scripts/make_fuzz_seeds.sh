@@ -100,3 +100,6 @@ text entity quirks.ini 'caste\n{\nNAME { A }\nCAREER\n{\nNAME { B }\nRACE_NAME {
 
 # The region scene files of the demo data.
 seed scene "$data"/res/reslib4/*.3DC
+
+# The saved world's object records: the records the round-trip tests write.
+seed saved_object "$fixtures"/saved_objects/*.rec

@@ -28,6 +28,8 @@ const FuzzTargetInfo fuzz_targets[] = {
     {"profile_slot", fuzz_profile_slot}, {"entity", fuzz_entity},
 
     {"scene", fuzz_scene},
+
+    {"saved_object", fuzz_saved_object},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

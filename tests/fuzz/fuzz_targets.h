@@ -76,3 +76,7 @@ int fuzz_entity(const uint8_t* data, size_t size);
 
 // The region scene files, read with and without a fixture region (fuzz_scene.cpp).
 int fuzz_scene(const uint8_t* data, size_t size);
+
+
+// The saved world's object records, 'D' and 'C' (fuzz_saved_object.cpp).
+int fuzz_saved_object(const uint8_t* data, size_t size);

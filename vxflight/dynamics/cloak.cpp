@@ -20,3 +20,11 @@ void dynamic_cloak_reset(dynamic* obj)
 {
     obj->cloak_state = CLOAK_OFF;
 }
+
+void dynamic_cloak_after_load(dynamic* obj)
+{
+    if (obj->cloak_state == CLOAK_ENGAGING || obj->cloak_state == CLOAK_ON)
+        obj->cloak_state = CLOAK_ON_LOADED;
+    else if (obj->cloak_state == CLOAK_DISENGAGING)
+        obj->cloak_state = CLOAK_OFF;
+}

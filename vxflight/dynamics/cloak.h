@@ -16,3 +16,6 @@ void dynamic_cloak_begin(dynamic* obj);
 // An exploding object's cloak is dropped at once. For now: cloak state :=
 // off.
 void dynamic_cloak_reset(dynamic* obj);
+// Normalises the cloak state of an object read from a saved game: engaging
+// or on become on-restored, disengaging becomes off.
+void dynamic_cloak_after_load(dynamic* obj);

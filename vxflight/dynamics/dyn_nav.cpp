@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <strings.h>
+
+#include "player_assets/assetclass.h"
 
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/dynamics/dyn_gen.h"
@@ -403,4 +406,16 @@ int dynamic_waypoints_added = 0;
 void dynamic_add_waypoint(dynamic*, const vec3d*, int, int)
 {
     ++dynamic_waypoints_added;
+}
+
+AssetClass* asset_class_find(const char* name)
+{
+    if (!name)
+        return nullptr;
+    for (int i = 0; i < asset_class_table.Count(); ++i) {
+        AssetClass* c = asset_class_table.ClassAt(i);
+        if (c && strcasecmp(asset_class_name(c), name) == 0)
+            return c;
+    }
+    return nullptr;
 }

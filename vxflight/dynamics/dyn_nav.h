@@ -8,6 +8,11 @@
 #include "vxflight/world/vecmath.h"
 
 struct dynamic;
+class AssetClass;
+
+// The first class of the asset class table whose name equals `name` without
+// regard to case; null when none does.
+AssetClass* asset_class_find(const char* name);
 
 // Flags word bit: the object was halted by navigation.
 constexpr unsigned OBJFLAG_NAV_HALTED = 0x8000000u;

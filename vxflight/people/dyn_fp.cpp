@@ -3,11 +3,15 @@
 void person_setup_character(dynamic*) {}
 void person_select_best_weapon(dynamic*, dynamic*) {}
 
+#include <cstring>
+
+#include "engine/models/model_instance.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/shell/vxmain.h"
 
 void person_character_release(dynamic* obj)
 {
+    delete obj->fp_character;
     obj->fp_character = nullptr;
 }
 
@@ -83,4 +87,36 @@ int FpCharacter::SlotCount(int, int) const
 int FpCharacter::SlotReloads(int, int) const
 {
     return 0;
+}
+
+FpCharacter::~FpCharacter()
+{
+    delete model;
+}
+
+void FpCharacter::Init(const int16_t* counts, int, int character_kind, dynamic*)
+{
+    if (counts)
+        std::memcpy(item_counts, counts, sizeof item_counts);
+    kind = character_kind;
+}
+
+void FpCharacter::SetModel(ModelInstance* instance)
+{
+    if (instance != model)
+        delete model;
+    model = instance;
+}
+
+int FpCharacter::SetPosture(int new_posture)
+{
+    posture = new_posture;
+    return 0;
+}
+
+void FpCharacter::Save(ByteWriter&) const {}
+
+bool FpCharacter::Load(ByteReader&)
+{
+    return true;
 }

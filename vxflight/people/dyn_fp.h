@@ -3,6 +3,7 @@
 // Until persons are built these do nothing.
 
 #include <cstdint>
+#include <string>
 
 struct dynamic;
 
@@ -13,8 +14,7 @@ void person_select_best_weapon(dynamic* person, dynamic* weapon);
 // The death step of an object out of play, one frame (a person's death, or
 // an exploding object's break-up); defined with the status operations.
 void person_die(dynamic* obj, int frame_ms);
-// Deletes the object's first-person character and clears the pointer. For
-// now: clears the pointer (no characters are made yet).
+// Deletes the object's first-person character and clears the pointer.
 void person_character_release(dynamic* obj);
 // The air supply of a person in ms: 30 minutes, 59 with the debug log open.
 int32_t person_air_supply(const dynamic* person);
@@ -56,10 +56,36 @@ int person_selected_slot(const dynamic* person);
 // The boost key of the player's jetpack is held this frame.
 extern uint8_t jetpack_boost;
 
+class ModelInstance;
+class ByteWriter;
+class ByteReader;
+
+// The number of item kinds a character counts.
+constexpr int FP_ITEM_KINDS = 462;
+
 // The first-person character a person carries (its slots, posture and
-// animation). For now only the slot query; no characters are made yet.
+// animation). For now the slot query and what the saved game keeps of it:
+// its model, kind, item counts and posture.
 class FpCharacter {
 public:
+    FpCharacter() = default;
+    ~FpCharacter();
+    FpCharacter(const FpCharacter&) = delete;
+    FpCharacter& operator=(const FpCharacter&) = delete;
+
+    // Takes the item counts (FP_ITEM_KINDS of them), the player flag, the
+    // kind (0..2) and the owner.
+    void Init(const int16_t* counts, int player, int kind, dynamic* owner);
+    // Binds the model instance; the character owns it from then on.
+    void SetModel(ModelInstance* model);
+    // Sets the posture; returns its animation index. For now: 0.
+    int SetPosture(int posture);
+    int Posture() const { return posture; }
+    // The character's own record in the saved game. For now: nothing is
+    // written or read (Load is true).
+    void Save(ByteWriter& out) const;
+    bool Load(ByteReader& in);
+
     // The selected weapon or item slot 0..36, -1 when none or weapons are
     // not enabled. For now: the slot last selected (none at first).
     int SelectedSlot() const;
@@ -70,4 +96,11 @@ public:
     int SlotReloads(int slot, int mode) const;
 
     int selected_slot = -1;
+    std::string model_base;   // the model file's name without ".3d"
+    int kind = 0;
+    int16_t item_counts[FP_ITEM_KINDS] = {};
+    // A 32-bit value the saved game carries for the character as it stands.
+    uint32_t save_reserved = 0;
+    ModelInstance* model = nullptr;
+    int posture = 0;
 };

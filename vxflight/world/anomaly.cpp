@@ -2,9 +2,9 @@
 
 void anomaly_update(region*, int) {}
 
-int anomaly_state(const anomaly_node*)
+int anomaly_state(const anomaly_node* node)
 {
-    return 0;
+    return node ? node->state : 0;
 }
 
 bool anomaly_jump_possible(dynamic*)

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/world/bytes.h"
 
 #define ADDR(member) [](void* p) -> void* { return &static_cast<REC*>(p)->member; }
@@ -67,6 +68,25 @@ static const image_field work_bin_fields[] = {
 };
 #undef REC
 TABLE(work_bin_image_table, "work_bin", 0, 20, work_bin_fields);
+
+#define REC turret_record
+static const image_field turret_record_head_fields[] = {
+    F(0, f32, 9, orientation.m),
+    F(36, raw, 25, raw_36),
+};
+#undef REC
+TABLE(turret_record_head_image_table, "turret_record", 0, 61, turret_record_head_fields);
+
+#define REC target_entry
+static const image_field target_entry_fields[] = {
+    F(0, raw, 4, raw_0),
+    F(4, i32, 1, value),
+    F(8, raw, 5, raw_8),
+    F(13, u8, 1, selector),
+    F(14, ptr, 1, object),
+};
+#undef REC
+TABLE(target_entry_image_table, "target_entry", 0, 18, target_entry_fields);
 
 // ---- object_header: 0-194 ----
 
@@ -695,4 +715,71 @@ bool craft_slot_read_image(craft_slot& s, const uint8_t* data, size_t size)
     s.target_entries = live_entries;
     s.planet_site = nullptr;
     return true;
+}
+
+namespace {
+
+// The fields of a table that lie wholly inside [first, first + size), as a
+// table of their own; false when the range cuts a field.
+bool range_table(const image_table& t, size_t first, size_t size, std::vector<image_field>& fields)
+{
+    const size_t end = first + size;
+    size_t covered = 0;
+    for (size_t i = 0; i < t.count; ++i) {
+        const image_field& f = t.fields[i];
+        const size_t f_end = f.offset + image_field_element_size(f) * f.count;
+        if (f_end <= first || f.offset >= end)
+            continue;
+        if (f.offset < first || f_end > end)
+            return false;
+        fields.push_back(f);
+        covered += f_end - f.offset;
+    }
+    return covered == size;
+}
+
+}  // namespace
+
+bool object_header_write_range(const object_header& h, size_t first, size_t size, uint8_t* out)
+{
+    std::vector<image_field> fields;
+    if (first + size > OBJECT_HEADER_IMAGE_SIZE || !range_table(object_header_image_table, first, size, fields))
+        return false;
+    uint8_t image[OBJECT_HEADER_IMAGE_SIZE] = {};
+    const image_table t = {"object_header range", uint16_t(first), uint16_t(size), fields.data(), fields.size()};
+    encode(t, &h, image);
+    std::memcpy(out, image + first, size);
+    return true;
+}
+
+bool object_header_read_range(object_header& h, size_t first, size_t size, const uint8_t* data)
+{
+    std::vector<image_field> fields;
+    if (first + size > OBJECT_HEADER_IMAGE_SIZE || !range_table(object_header_image_table, first, size, fields))
+        return false;
+    uint8_t image[OBJECT_HEADER_IMAGE_SIZE] = {};
+    std::memcpy(image + first, data, size);
+    const image_table t = {"object_header range", uint16_t(first), uint16_t(size), fields.data(), fields.size()};
+    decode(t, &h, image);
+    return true;
+}
+
+void turret_record_write_head(const turret_record& t, uint8_t* out)
+{
+    encode(turret_record_head_image_table, &t, out);
+}
+
+void turret_record_read_head(turret_record& t, const uint8_t* data)
+{
+    decode(turret_record_head_image_table, &t, data);
+}
+
+void target_entry_write_image(const target_entry& e, uint8_t* out)
+{
+    encode(target_entry_image_table, &e, out);
+}
+
+void target_entry_read_image(target_entry& e, const uint8_t* data)
+{
+    decode(target_entry_image_table, &e, data);
 }

@@ -35,6 +35,25 @@ bool shot_read_image(shot& s, const uint8_t* data, size_t size);
 bool dynamic_read_image(dynamic& d, const uint8_t* data, size_t size);
 bool craft_slot_read_image(craft_slot& s, const uint8_t* data, size_t size);
 
+// Bytes [first, first + size) of an object header's image, for records that
+// carry a range of it: the range must begin and end on field boundaries (the
+// result is false otherwise). The writer fills `size` bytes at `out`; the
+// reader sets only the fields inside the range.
+bool object_header_write_range(const object_header& h, size_t first, size_t size, uint8_t* out);
+bool object_header_read_range(object_header& h, size_t first, size_t size, const uint8_t* data);
+
+// The first 61 bytes of a turret record's image: its orientation and the 25
+// bytes after it.
+constexpr size_t TURRET_RECORD_HEAD_SIZE = 61;
+void turret_record_write_head(const turret_record& t, uint8_t* out);
+void turret_record_read_head(turret_record& t, const uint8_t* data);
+
+// A target designation's 18-byte image: bytes 0-13 as they stand, then the
+// object pointer (0 in the image, null when read).
+constexpr size_t TARGET_ENTRY_IMAGE_SIZE = 18;
+void target_entry_write_image(const target_entry& e, uint8_t* out);
+void target_entry_read_image(target_entry& e, const uint8_t* data);
+
 // The field tables behind the codecs.
 enum class image_kind : uint8_t {
     u8, i8, u16, i16, u32, i32, f32,
@@ -73,6 +92,8 @@ extern const image_table tyre_record_image_table;
 extern const image_table probe_slot_image_table;
 extern const image_table work_bin_image_table;
 extern const image_table vector4_image_table;
+extern const image_table turret_record_head_image_table;
+extern const image_table target_entry_image_table;
 
 // Image bytes of one element of a field.
 size_t image_field_element_size(const image_field& f);

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/world/bytes.h"
 #include "vxflight/world/record_image.h"
 
@@ -419,7 +420,8 @@ TEST(RecordImage, TablesTileTheirRecords)
         {&dynamic_image_table, 343, 3707},       {&craft_slot_image_table, 4050, 1078},
         {&turret_mount_image_table, 0, 195},     {&tyre_record_image_table, 0, 61},
         {&probe_slot_image_table, 0, 28},        {&work_bin_image_table, 0, 20},
-        {&vector4_image_table, 0, 20},
+        {&vector4_image_table, 0, 20},           {&turret_record_head_image_table, 0, 61},
+        {&target_entry_image_table, 0, 18},
     };
     for (const Case& c : cases) {
         std::string error;
@@ -635,6 +637,66 @@ TEST(RecordImage, ShortImagesAreRefusedAndLeaveTheRecord)
     EXPECT_FALSE(object_header_read_image(h, image.data(), OBJECT_HEADER_IMAGE_SIZE - 1));
     // A longer buffer is fine: the image is its first bytes.
     EXPECT_TRUE(object_header_read_image(h, image.data(), image.size()));
+}
+
+TEST(RecordImage, HeaderRangesCarryOnlyTheirFields)
+{
+    object_header h{};
+    h.position = {1.5, -2.5, 3.5};
+    h.radius = 9.0f;
+    h.orientation.rotation.m[8] = -1.0f;
+    h.orientation.position = {7.0, 8.0, 9.0};
+    h.orientation.rotated = 1;
+    h.presence = 0x80;
+    Bytes full(OBJECT_HEADER_IMAGE_SIZE);
+    object_header_write_image(h, full.data());
+    for (const auto& [first, size] : {std::pair<size_t, size_t>{54, 61}, {8, 28}}) {
+        Bytes range(size);
+        ASSERT_TRUE(object_header_write_range(h, first, size, range.data()));
+        EXPECT_EQ(range, Bytes(full.begin() + long(first), full.begin() + long(first + size)));
+        object_header back{};
+        ASSERT_TRUE(object_header_read_range(back, first, size, range.data()));
+        EXPECT_EQ(back.presence, 0);   // outside the range
+        Bytes again(size);
+        object_header_write_range(back, first, size, again.data());
+        EXPECT_EQ(again, range);
+    }
+    uint8_t out[8];
+    // A range that cuts a field is refused.
+    EXPECT_FALSE(object_header_write_range(h, 10, 8, out));
+    EXPECT_FALSE(object_header_read_range(h, 190, 8, out));
+}
+
+TEST(RecordImage, TurretHeadAndTargetEntryImages)
+{
+    turret_record t{};
+    t.orientation.m[0] = 0.5f;
+    t.raw_36[24] = 0xEE;
+    t.next_fire_ms = 99;
+    uint8_t head[TURRET_RECORD_HEAD_SIZE];
+    turret_record_write_head(t, head);
+    EXPECT_EQ(bytes_get<float>(head), 0.5f);
+    EXPECT_EQ(head[60], 0xEE);
+    turret_record back{};
+    turret_record_read_head(back, head);
+    EXPECT_EQ(back.raw_36[24], 0xEE);
+    EXPECT_EQ(back.next_fire_ms, 0);   // beyond the head
+
+    target_entry e;
+    e.raw_0[0] = 1;
+    e.value = 0x01020304;
+    e.selector = 7;
+    e.object = reinterpret_cast<dynamic*>(&e);
+    uint8_t image[TARGET_ENTRY_IMAGE_SIZE];
+    target_entry_write_image(e, image);
+    EXPECT_EQ(image[0], 1);
+    EXPECT_EQ(bytes_get<int32_t>(image + 4), 0x01020304);
+    EXPECT_EQ(image[13], 7);
+    EXPECT_EQ(bytes_get<uint32_t>(image + 14), 0u);
+    target_entry read;
+    target_entry_read_image(read, image);
+    EXPECT_EQ(read.value, 0x01020304);
+    EXPECT_EQ(read.object, nullptr);
 }
 
 }  // namespace
