@@ -260,3 +260,7 @@ int info_craft_condition(const dynamic* craft);
 // turret-control mode is on and the craft's selected turret is active. For
 // now: false (the turret-control modes of the menus do not exist yet).
 bool info_turret_seat_active(const dynamic* obj);
+
+// Whether a player craft carries mines, and a cloak. For now: false.
+bool info_has_mines(dynamic* craft);
+bool info_has_cloak(dynamic* craft);

@@ -86,3 +86,7 @@ void player_on_foot_update(dynamic*, int) {}
 
 void perscan_draw() {}
 const char* fp_action_prompt = nullptr;
+
+bool mouse_turn_active = false;
+
+void people_draw_portrait(int, int, int, int, int, int, int, int, int) {}

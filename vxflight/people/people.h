@@ -66,3 +66,10 @@ void player_on_foot_update(dynamic* person, int ms);
 void perscan_draw();
 // The on-foot action prompt the person's item actions set; null when none.
 extern const char* fp_action_prompt;
+
+// Set by the on-foot control while the mouse turns the person. For now:
+// never set (the mouse turn is not built yet).
+extern bool mouse_turn_active;
+// The portrait panel of the crew member in a slot (0 the player), with the
+// panel's placement and options. For now: nothing.
+void people_draw_portrait(int slot, int a, int b, int x, int y, int size, int c, int d, int e);
