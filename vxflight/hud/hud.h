@@ -128,6 +128,9 @@ void hud_segment_char(int x, int y, int width, int half_height, int thickness, c
 // The font of the strips' detail texts by the screen width: 0 from 1,024
 // pixels, 1 above 800, else 2.
 int hud_detail_font();
+// The cloak timer of the cloak panel's detail into `out`; returns its
+// palette colour.
+int hud_cloak_timer_text(char* out, size_t size, craft_slot* s);
 // The system strip at the left edge (bar length in pixels), for a craft.
 void hud_system_strip(int bar_length);
 // The craft strip at the right edge, then the command craft's launch grids.

@@ -139,21 +139,10 @@ void detail_text(const Panel& p, const char* text, int colour)
     g2d_text(text, h_units(p.R + 63), p.caption_y(), CAPTION_STYLE, hud_detail_font(), colour, 0);
 }
 
-void cloak_detail(const Panel& p, const craft_slot* s)
+void cloak_detail(const Panel& p, craft_slot* s)
 {
-    const bool off = s->cloak_state == 0 || s->cloak_state == 3;
-    int colour = off ? OFF : GOOD;
-    const int cells = papi_item_count(papi, ITEM_CLOAK_CELLS);
-    int64_t n = int64_t(cells) * (info_ship_sees_cloaked(const_cast<craft_slot*>(s)) ? 24000 : 6000) + s->cloak_supply;
-    if (n < 0) n = 0;
-    if (n > 10000 || hud_slow_blink()) colour = WARNING;
-    const int64_t seconds = n / 1000;
-    const int hours = int(seconds / 3600), minutes = int(seconds / 60 % 60), secs = int(seconds % 60);
     char text[96];
-    const char* format = hud_fast_blink() || off ? "%s %d:%02d:%02d" : "%s %d %02d %02d";
-    int used = std::snprintf(text, sizeof text, format, msg_lookup("HUD_TIMER"), hours, minutes, secs);
-    if (used < 0 || used >= int(sizeof text)) used = int(std::strlen(text));
-    std::snprintf(text + used, sizeof text - size_t(used), " ILVL:%5d", cells);
+    const int colour = hud_cloak_timer_text(text, sizeof text, s);
     detail_text(p, text, colour);
 }
 
@@ -325,6 +314,24 @@ bool system_case(const HotArea& a, craft_slot* s, int bar_length, PanelState& st
 }
 
 }  // namespace
+
+int hud_cloak_timer_text(char* out, size_t size, craft_slot* s)
+{
+    const bool off = s->cloak_state == 0 || s->cloak_state == 3;
+    int colour = off ? OFF : GOOD;
+    const int cells = papi_item_count(papi, ITEM_CLOAK_CELLS);
+    int64_t n = int64_t(cells) * (info_ship_sees_cloaked(s) ? 24000 : 6000) + s->cloak_supply;
+    if (n < 0) n = 0;
+    if (n > 10000 || hud_slow_blink()) colour = WARNING;
+    const int64_t seconds = n / 1000;
+    const int hours = int(seconds / 3600), minutes = int(seconds / 60 % 60), secs = int(seconds % 60);
+    // The colons blink while the cloak engages or is on.
+    const char* format = hud_fast_blink() || off ? "%s %d:%02d:%02d" : "%s %d %02d %02d";
+    int used = std::snprintf(out, size, format, msg_lookup("HUD_TIMER"), hours, minutes, secs);
+    if (used < 0 || size_t(used) >= size) return colour;
+    std::snprintf(out + used, size - size_t(used), " ILVL:%5d", cells);
+    return colour;
+}
 
 int hud_detail_font()
 {
