@@ -63,6 +63,13 @@ void value_label(const char* text, int value, int x, int y, int style, uint32_t 
 // a < b, else minus 1.
 int half_span(int a, int b) { return (b - a) / 2 + (a < b ? 1 : -1); }
 
+// Gauges blend their colour words over what lies below.
+void blended(LineBatch2D& b)
+{
+    b.SetBlend(gpu::blend::src_alpha, gpu::blend::inv_src_alpha);
+    b.SetDepthTest(0);
+}
+
 void fill_rect(LineBatch2D& b, int x0, int y0, int x1, int y1)
 {
     b.Triangle(x0, y0, x1, y0, x1, y1);
@@ -80,6 +87,7 @@ void hud_level_bar(int x0, int y_bottom, int x1, int y_top, int level, int value
 {
     const int h = y_bottom - y_top + 1;
     LineBatch2D b;
+    blended(b);
     for (int k = 0; k <= 100 && k <= level; k += 5) {
         b.SetColourArgb(entry(scheme, k / 5));
         const int y = y_bottom - share(h, k);
@@ -107,6 +115,7 @@ void hud_bar_stepped(int x0, int y0, int x1, int y1, int level, int value, int s
 {
     const int l = x0 - x1 + 1;
     LineBatch2D b;
+    blended(b);
     for (int k = 0; k <= 100 && k <= level; k += 5) {
         b.SetColourArgb(entry(scheme, k / 5));
         const int x = x0 - share(l, k);
@@ -141,6 +150,7 @@ void hud_bar_gauge(int x0, int y0, int x1, int y1, int level, int value, int sch
     const int xm = x0 + (x1 - x0) * half / 100;
     {
         LineBatch2D b;
+        blended(b);
         b.ShadedTriangle(x0, y0, c0, xm, y0, cm, xm, y1, cm);
         b.ShadedTriangle(x0, y0, c0, xm, y1, cm, x0, y1, c0);
         if (level >= 50) {
