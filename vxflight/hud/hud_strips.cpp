@@ -49,7 +49,12 @@ uint32_t palette_argb(int index, uint32_t alpha)
     return alpha << 24 | uint32_t(p[0] * 4) << 16 | uint32_t(p[1] * 4) << 8 | uint32_t(p[2] * 4);
 }
 uint32_t panel_background() { return palette_argb(20, 0x64); }
-uint32_t hud_argb() { return palette_argb(hud_colour(), 0xFF); }
+// Lines take palette colours through the working palette.
+uint32_t hud_argb()
+{
+    const uint8_t* p = &palette_working[(hud_colour() & 255) * 3];
+    return 0xFF000000u | uint32_t(p[0] * 4) << 16 | uint32_t(p[1] * 4) << 8 | uint32_t(p[2] * 4);
+}
 
 // The outlines of a strip, drawn in one line batch after the fills.
 class Outlines {
