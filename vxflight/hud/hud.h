@@ -137,7 +137,8 @@ void hud_system_strip(int bar_length);
 void hud_craft_strip();
 // The game-time line (with the local time on a planet surface).
 void hud_game_time_line();
-// The charge gauge of a manned turret seat.
+// The charge gauge of a manned turret seat (the composer calls it while the
+// seat is manned): the gun charge of turret 0, nothing for another turret.
 void hud_turret_gauge();
 
 // --- status icons and mode buttons (hud_icons.cpp) ----------------------------------

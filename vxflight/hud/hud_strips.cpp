@@ -467,8 +467,9 @@ void hud_game_time_line()
 
 void hud_turret_gauge()
 {
+    // The composer calls it while a turret seat is manned.
     craft_slot* s = craft_slot_of(player_object);
-    if (!s || !info_turret_seat_active(s) || s->gun_seat[0] != 0) return;
+    if (!s || s->gun_seat[0] != 0) return;
     const int level = int(int64_t(100) * s->main_gun_charge / GUN_FULL_CHARGE);
     // The far corner reuses the strips' rows: 304 with the craft strip shown,
     // else 142.

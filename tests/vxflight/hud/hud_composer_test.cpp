@@ -8,6 +8,7 @@
 #include <cstring>
 #include <tuple>
 
+#include "player_assets/papi_damage.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/worldframe.h"
 #include "vxflight/world/alliance.h"
@@ -434,6 +435,66 @@ TEST_F(HudComposer, LaunchGridBoxesRunLeftwards)
     draw();
     EXPECT_FALSE(at("1", 576, 281)) << "the shuttle grid is off";
     papi->asset_class_cache = saved;
+}
+
+TEST_F(HudComposer, PtaDetailShowsPowerAndEmitters)
+{
+    papi_damage_reset();   // every system whole
+    craft_slot& s = fly(SLOT_COMMAND_CRAFT);
+    turret_record* const any = reinterpret_cast<turret_record*>(&entries[0]);   // only tested for null
+    s.turrets = any;
+    s.weapons_armed = 1;
+    s.second_level = 5;
+    s.display_toggle_4641 = 1;
+    papi->values[10] = 5;
+    papi->values[11] = 3;
+    papi->values[12] = 1;
+    hot_area_hover_flags[HOVER_TURRETS] = 1;
+    draw();
+    const auto* power = recorder.find("PWR:50%");
+    ASSERT_NE(power, nullptr);
+    EXPECT_EQ(power->x, 60) << "beside the panel";
+    EXPECT_EQ(power->colour, text_argb(10));
+    // V = power x integrity / 5; 14 below 75, 79 below 25; steps of 16 units in font 2.
+    const struct {
+        const char* text;
+        int x, colour;
+    } emitters[] = {{" 100 ", 105, 10}, {" 060 ", 121, 14}, {" 020 ", 137, 79}};
+    for (const auto& e : emitters) {
+        const auto* t = recorder.find(e.text);
+        ASSERT_NE(t, nullptr) << e.text;
+        EXPECT_EQ(t->x, e.x) << e.text;
+        EXPECT_EQ(t->colour, text_argb(e.colour)) << e.text;
+    }
+    s.weapons_armed = 0;
+    hot_area_hover_flags[HOVER_TURRETS] = 1;
+    draw();
+    EXPECT_EQ(recorder.find("PWR:50%")->colour, text_argb(79)) << "the weapons are safe";
+    s.turrets = nullptr;
+    draw();
+    EXPECT_EQ(recorder.find("HUD_TURRETS")->colour, text_argb(40)) << "no turrets";
+}
+
+TEST_F(HudComposer, TurretGaugeShowsTheGunChargeOfTurretZero)
+{
+    craft_slot& s = fly(33);
+    s.main_gun_charge = 15000;
+    s.gun_seat[0] = 0;
+    recorder.drawn.clear();
+    hud_turret_gauge();
+    const auto* value = recorder.find("50");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->y, (240 + 304) / 2) << "the bar reaches row 304 with the craft strip shown";
+    s.cockpit_mode[HUD_LAYOUT] = 0;
+    recorder.drawn.clear();
+    hud_turret_gauge();
+    value = recorder.find("50");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->y, (240 + 142) / 2) << "and row 142 without it";
+    s.gun_seat[0] = 1;
+    recorder.drawn.clear();
+    hud_turret_gauge();
+    EXPECT_TRUE(recorder.drawn.empty()) << "another turret shows nothing";
 }
 
 TEST(HudDetailFont, ByScreenWidth)

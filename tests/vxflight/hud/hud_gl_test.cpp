@@ -171,14 +171,16 @@ TEST_F(HudGl, ModeButtonsOfTheSwitchedOnDisplays)
     EXPECT_TRUE(close(at(p, 204, 452), lit, 3)) << "left mode 2";
     EXPECT_EQ(at(p, 204, 466), 0u) << "the fourth left button is the command craft's";
     EXPECT_TRUE(close(at(p, 430, 372), lit, 3)) << "right mode 0 at 366-378";
-    // A fighter in right mode 3: all five right buttons dark.
+    // A fighter in right modes 3-5: all five right buttons dark.
     fighter->kind_flags[KIND_FLAG_OTHER_CRAFT] = 0;
     fighter->kind_flags[KIND_FLAG_FIGHTER] = 1;
-    fighter->right_display = 3;
-    p = buttons();
-    EXPECT_TRUE(close(at(p, 208, 356), dark, 3)) << "a fighter has the space-targets button";
-    for (int y : {372, 386, 400, 414, 428}) EXPECT_TRUE(close(at(p, 430, y), dark, 3)) << y;
-    EXPECT_EQ(at(p, 430, 442), 0u);
+    for (uint8_t mode : {3, 4, 5}) {
+        fighter->right_display = mode;
+        p = buttons();
+        EXPECT_TRUE(close(at(p, 208, 356), dark, 3)) << "a fighter has the space-targets button";
+        for (int y : {372, 386, 400, 414, 428}) EXPECT_TRUE(close(at(p, 430, y), dark, 3)) << int(mode) << " " << y;
+        EXPECT_EQ(at(p, 430, 442), 0u);
+    }
     // A display switched off shows no buttons.
     fighter->display_toggles[1] = 0;
     p = buttons();
