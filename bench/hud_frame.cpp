@@ -107,7 +107,7 @@ struct Stage {
         def.flags = 0x20;   // flight instruments
         for (int i = 0; i < 16; ++i) cls.fighter_classes.push_back(&cls);
         for (int i = 0; i < 3; ++i) cls.shuttle_classes.push_back(&cls);
-        papi = papi_reset();
+        papi = new PlayerAssets;   // the HUD reads its class and stock only
         papi->asset_class_cache = &cls;
     }
 };

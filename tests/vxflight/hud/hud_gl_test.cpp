@@ -197,12 +197,13 @@ TEST_F(HudGl, LaunchBoxesOfTheCommandCraft)
     AssetClass cls;
     for (int i = 0; i < 16; ++i) cls.fighter_classes.push_back(&cls);
     for (int i = 0; i < 3; ++i) cls.shuttle_classes.push_back(&cls);
+    // A bare asset object: loading the game data here would log its absence
+    // into the data folder.
+    PlayerAssets assets;
+    assets.asset_class_cache = &cls;
     PlayerAssets* saved = papi;
-    papi = papi_reset();
-    papi->asset_class_cache = &cls;
+    papi = &assets;
     const auto p = Draw([] { hud_craft_strip(); });
-    papi_destroy(papi);
-    delete papi;
     papi = saved;
     // Any lit pixel inside a box's 9 x 9 pixels.
     const auto box_lit = [&](int left, int top) {
