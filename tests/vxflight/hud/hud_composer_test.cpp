@@ -497,6 +497,23 @@ TEST_F(HudComposer, TurretGaugeShowsTheGunChargeOfTurretZero)
     EXPECT_TRUE(recorder.drawn.empty()) << "another turret shows nothing";
 }
 
+TEST_F(HudComposer, CommandPanelShowsTheCraftsLabelToItsLeft)
+{
+    craft_slot& s = fly(1);
+    draw();   // the caption font is made
+    hot_area_hover_flags[HOVER_COMMAND] = 1;
+    const std::string label = info_object_label_ex(&s, 0);
+    ASSERT_FALSE(label.empty());
+    draw();
+    const auto* t = recorder.find(label);
+    ASSERT_NE(t, nullptr);
+    const int w = 8 * int(label.size());   // the recorder's width
+    EXPECT_EQ(t->x, 584 - w / 2 - 3) << "centred in the box left of the panel";
+    EXPECT_EQ(t->y, 317);
+    EXPECT_EQ(t->colour, text_argb(hud_colour()));
+    EXPECT_EQ(hot_area_hover_flags[HOVER_COMMAND], 0);
+}
+
 TEST(HudDetailFont, ByScreenWidth)
 {
     const int saved = screen_width;
