@@ -1,5 +1,7 @@
 #include "terrain/pte.h"
 
+#include <cstdio>
+
 int pte_view_distance = 16;
 
 void pte_shutdown() {}
@@ -84,4 +86,10 @@ int pte2SceneObjectCount(const Pte2Scene*)
 Pte2SceneObject* pte2SceneObjectAt(const Pte2Scene*, int)
 {
     return nullptr;
+}
+
+void pte_local_time_text(region*, char* out, size_t size, double, double)
+{
+    if (!out || size == 0) return;
+    std::snprintf(out, size, "%s", "--- : ---");
 }

@@ -1,6 +1,8 @@
 #pragma once
 // The game's link to the planet terrain engine.
 
+#include <cstddef>
+
 // When the terrain engine is up, shuts it down and forgets the cached
 // region, zone and site pointers.
 void pte_shutdown();
@@ -83,3 +85,8 @@ int pte2ZoneSceneCount(const Pte2Mzone* zone);
 Pte2ScenePlacement* pte2ZoneSceneAt(const Pte2Mzone* zone, int ordinal);
 int pte2SceneObjectCount(const Pte2Scene* scene);
 Pte2SceneObject* pte2SceneObjectAt(const Pte2Scene* scene, int n);
+
+// The local time under a position of a planet surface region as text
+// ("%02d:%02d" and the local-time word), cut to `size`. For now: "--- : ---"
+// (no planet map is ever loaded).
+void pte_local_time_text(region* r, char* out, size_t size, double x, double y);

@@ -74,6 +74,39 @@ ImagePixels icon_sheet(int seed, int cells)
     return p;
 }
 
+// The HUD's icon sheet: a white plate inside every rectangle the HUD cuts
+// out (radar lamps, status icons, display mode buttons), transparent
+// elsewhere, so that the HUD's tints show and a wrong rectangle shows up.
+// Each plate carries its own number of notches at its right end.
+ImagePixels hud_icon_sheet()
+{
+    struct Cut {
+        int top, bottom, left, right;
+    };
+    static const Cut CUTS[] = {
+        // radar lamps
+        {116, 128, 2, 29}, {104, 116, 194, 221}, {104, 116, 162, 189}, {104, 116, 130, 157},
+        {148, 160, 130, 157}, {148, 160, 98, 125},
+        // status icons
+        {72, 84, 160, 192}, {72, 84, 128, 160}, {104, 116, 32, 64}, {72, 84, 224, 256},
+        {72, 84, 192, 224}, {104, 116, 64, 96}, {104, 116, 96, 128},
+        // mode buttons
+        {136, 148, 98, 125}, {136, 148, 162, 189}, {136, 148, 130, 157}, {136, 148, 194, 221},
+        {104, 116, 226, 253}, {136, 148, 2, 29}, {136, 148, 66, 93}, {136, 148, 34, 61},
+        {168, 180, 162, 189}, {136, 148, 226, 253}, {168, 180, 130, 157}, {116, 128, 34, 61},
+        {168, 180, 34, 61}, {168, 180, 66, 93}, {117, 128, 98, 125}, {168, 180, 98, 125},
+    };
+    const uint32_t white = argb(255, 255, 255, 255), clear = argb(0, 0, 0, 0);
+    ImagePixels p(256, 256, 0);
+    int n = 0;
+    for (const Cut& c : CUTS) {
+        box(p, c.left + 1, c.top + 1, c.right - 1, c.bottom - 1, white);
+        const int notches = n++ % 6 + 1;
+        for (int k = 0; k < notches; ++k) box(p, c.right - 3 - 2 * k, c.top + 1, c.right - 2 - 2 * k, c.top + 4, clear);
+    }
+    return p;
+}
+
 bool make(const std::string& name, std::vector<uint8_t>& out)
 {
     TgaWriteOptions o;
@@ -81,12 +114,7 @@ bool make(const std::string& name, std::vector<uint8_t>& out)
         o.run_length = true;
         out = tga_encode(icon_sheet(0, 64), o);
     } else if (name == "icons1.tga") {
-        // HUD pieces: corner brackets, bars and rings in the top 192 rows.
-        ImagePixels p = icon_sheet(3, 48);
-        box(p, 0, 192, 256, 200, 0xFF40FF40);
-        box(p, 0, 208, 128, 212, 0xFFFFD040);
-        ring(p, 192, 228, 24, 2, 0xFF40C0FF);
-        out = tga_encode(p, o);
+        out = tga_encode(hud_icon_sheet(), o);
     } else if (name == "icons2.tga") {
         // Cells 0-29, then the gun-aim reticle in rows 192-255.
         ImagePixels p = icon_sheet(5, 30);

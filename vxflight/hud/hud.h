@@ -55,7 +55,7 @@ void hud_clip_full_screen();
 // The clip rectangle := hud_view_rect.
 void hud_clip_cockpit_frame();
 
-// --- the HUD composer ----------------------------------------------------------
+// --- the HUD composer (hud.cpp) -------------------------------------------------
 
 // The HUD view rectangle in pixels: the whole screen as the cockpit sets it
 // every frame; (190, 110)-(450, 325) design units once the HUD has drawn for
@@ -64,13 +64,20 @@ struct HudRect {
     int32_t left, top, right, bottom;
 };
 extern HudRect hud_view_rect;
+// Bits 0-2 as in the HUD layout byte: an element the layout hides is shown
+// while its bit is set (the hot-area highlight sets it, the main loop clears
+// it after a delay).
+extern uint8_t hud_reveal_mask;
+// Layout bits of the HUD layout byte and of hud_reveal_mask.
+constexpr uint8_t HUD_SHOW_CRAFT_STRIP = 1, HUD_SHOW_SYSTEM_STRIP = 2, HUD_HIDE_INSTRUMENTS = 4;
 
-// Composes the heads-up display for the controlled craft or person. For
-// now: nothing while the HUD is hidden; else the craft's view rectangle
-// and the crew message line (the panels are not built yet).
+// Composes the heads-up display of the controlled craft or person for one
+// frame: the bottom displays with their frames and mode buttons, the
+// instruments, the strips, the status icons, the first-person HUD and the
+// crew messages. Nothing while hud_hidden is set.
 void hud_draw(const xform3d* view, region* r);
-// Marks the objects of interest of the view (fired recently, persons, the
-// bracketed target). For now: nothing.
+// Marks, over the 3-D view, the objects of the controlled object's region
+// that fired recently or are persons, and the bracketed target.
 void hud_view_markers(const xform3d* view);
 // The left (navigation) and right (data) bottom displays in a rectangle of
 // pixels. For now: nothing.
@@ -80,6 +87,108 @@ void hud_data_display(int left, int right, int top, int bottom);
 // with a marker kind. For now: nothing.
 void hud_draw_contact(dynamic* obj, const vec3d* from, const vec3d* view_point, int colour, int kind, int a,
                       int b, int c);
+
+// The kind of the controlled object, as the HUD tables tell them apart.
+enum HudKind { HUD_COMMAND_CRAFT, HUD_FIGHTER, HUD_SHUTTLE, HUD_OTHER_CRAFT, HUD_PERSON, HUD_NONE };
+HudKind hud_kind(const craft_slot* s);
+// Whether the object's definition carries the flight instruments (the
+// definition flag 0x20).
+bool hud_has_flight_instruments(const dynamic* d);
+// The HUD blink flags: slow (on 150 ms in every 750) and fast (200 ms on,
+// 200 off).
+bool hud_slow_blink();
+bool hud_fast_blink();
+
+// --- bar gauges and segment digits (hud_gauges.cpp) --------------------------------
+
+// Two colour schemes of 21 ARGB words, entry k for level 5k: 0 grey, 1 red
+// through yellow to green. Filled on first use.
+extern uint32_t bar_colour_table[2][21];
+// The entry of a level (0..100, held to that range) in a scheme (0 or 1).
+uint32_t hud_bar_colour(int scheme, int level);
+// A horizontal gauge of a level 0..100: a smooth two-part gradient when
+// shaded and not ticked, else the stepped bar. The value (or the text) is
+// drawn with the show-value flag.
+void hud_bar_gauge(int x0, int y0, int x1, int y1, int level, int value, int scheme, int ticked, int show_value,
+                   const char* text, int shaded);
+// The stepped horizontal bar, growing from x0 towards x1: ticks per 5 %
+// step (blocks when shaded) and a base line on row y0.
+void hud_bar_stepped(int x0, int y0, int x1, int y1, int level, int value, int scheme, int ticked,
+                     int show_value, const char* text, int shaded);
+// A vertical stepped bar from y_bottom up to y_top with its value beside x1.
+void hud_level_bar(int x0, int y_bottom, int x1, int y_top, int level, int value, int scheme, int solid);
+// The segment mask of a character (0 for one without segments).
+int hud_segment_mask(char c);
+// One seven-segment character: a shadow, the lit segments in orange and,
+// for the plain digit shapes, the unlit ones in dim amber.
+void hud_segment_char(int x, int y, int width, int half_height, int thickness, char c);
+
+// --- panel strips, game time and turret gauge (hud_strips.cpp) ----------------------
+
+// The font of the strips' detail texts by the screen width: 0 from 1,024
+// pixels, 1 above 800, else 2.
+int hud_detail_font();
+// The cloak timer of the cloak panel's detail into `out`; returns its
+// palette colour.
+int hud_cloak_timer_text(char* out, size_t size, craft_slot* s);
+// The system strip at the left edge (bar length in pixels), for a craft.
+void hud_system_strip(int bar_length);
+// The craft strip at the right edge, then the command craft's launch grids.
+void hud_craft_strip();
+// The game-time line (with the local time on a planet surface).
+void hud_game_time_line();
+// The charge gauge of a manned turret seat (the composer calls it while the
+// seat is manned): the gun charge of turret 0, nothing for another turret.
+void hud_turret_gauge();
+
+// --- status icons and mode buttons (hud_icons.cpp) ----------------------------------
+
+// The warning tests of the controlled object.
+bool hud_friendly_target_lit();
+bool hud_disabled_lit();
+bool hud_autopilot_lit();
+bool hud_fatal_lock();
+// The status icon row under the view, queued into the batch; it moves the
+// hot areas of the disruptor, tractor-beam and autopilot icons along.
+class QuadBatch2D;
+void hud_status_icons(QuadBatch2D* batch);
+// The mode buttons beside each bottom display that is switched on.
+void hud_mode_buttons(QuadBatch2D* batch);
+
+// --- panels of the later HUD issues (hud_panels.cpp) --------------------------------
+// For now each draws nothing.
+
+// Flight instruments: tapes (x, centre y, half height, side), the pitch
+// ladder in a rectangle, the approach indicator.
+void hud_altitude_tape(int x, int y, int half_height, int side);
+void hud_speed_tape(int x, int y, int half_height, int side);
+void hud_heading_tape(int x, int y, int half_width, int heading, int flag);
+void hud_pitch_ladder(int left, int top, int right, int bottom);
+void hud_approach_indicator(int x, int y, int size, int step);
+// The person's HUD map.
+void hud_map(int x, int y, int width, int height, int heading, uint32_t argb);
+// The target box and the weapon range ring.
+void hud_target_box(int y, const xform3d* view, int left, int top, int right, int bottom);
+void hud_weapon_ring(int x, int y, int radius, int flag);
+// The target list text, the weapon lock indicator, the range and closure
+// lines, the TDU panel.
+void hud_target_text();
+void hud_weapon_lock(int x, int y0, int x1, int y1, int x2, int y2);
+void hud_range_closure_text(dynamic* obj, int x1, int y1, int style1, int x2, int y2, int style2, int colour);
+void hud_tdu_panel();
+// The command craft's launcher and craft-slot grids.
+void hud_launcher_grid(int x, int y, int width);
+void hud_craft_slot_grid(int x, int y, int width);
+// The first-person HUD of a person on foot.
+void hud_first_person();
+// Aim markers: the guns of the selected turret, the person's turn pointer,
+// the mouse-steering marker.
+void hud_gun_markers(const xform3d* view);
+void hud_turn_pointer();
+void hud_mouse_steering_marker();
+// The palette colour of a craft slot's status (its box in the launch
+// grids). For now: 10.
+int hud_craft_status_colour(int slot);
 
 // --- routes and missiles -----------------------------------------------------------
 

@@ -11,3 +11,5 @@ void radar_get_ahead_target() {}
 int radar_label_mode = 0;
 
 void radar_scope(QuadBatch2D*, int, int, int, int, const xform3d*) {}
+
+int hud_contact_colour(const dynamic*, int32_t) { return 10; }

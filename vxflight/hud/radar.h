@@ -33,3 +33,7 @@ struct xform3d;
 // The radar scope of the centre bottom display in a rectangle of pixels,
 // drawing its bitmaps through the batch. For now: nothing.
 void radar_scope(QuadBatch2D* batch, int left, int right, int top, int bottom, const xform3d* view);
+
+// The palette colour of an object's contact, from its class flags. For
+// now: 10 (the default HUD colour).
+int hud_contact_colour(const dynamic* obj, int32_t class_flags);

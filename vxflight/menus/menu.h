@@ -71,3 +71,30 @@ extern int32_t turret_control_mode;
 extern int32_t turret_control_mode_2;
 // Runs the open pop-up menus for one frame. For now: nothing (no menus open).
 void menu_run_frame();
+
+// --- cockpit hot areas (menu_hotareas.cpp) ------------------------------------------
+
+// The hot-area table of the kind of craft the player controls (command
+// craft, fighter, shuttle, other craft), null for anything else. The HUD
+// draws its strip panels and launch boxes on these rectangles and moves the
+// rows of the three status icons along with the icons.
+HotArea* menu_hot_area_table();
+// The hot-area pass of one frame (hover, pop-ups, menus). For now: nothing,
+// so no hover flag is raised.
+void menu_hot_area_click();
+// One-shot hover flags of the strip panels, raised each frame the pointer
+// rests on the panel and cleared by the strip that shows its detail.
+enum {
+    HOVER_REACTOR,   // 39
+    HOVER_SHIELD,    // 41
+    HOVER_HDRIVE,    // 44
+    HOVER_GUNS,      // 45
+    HOVER_TURRETS,   // 46
+    HOVER_CLOAK,     // 103
+    HOVER_COMMAND,   // 109
+    HOVER_FLAG_COUNT
+};
+extern uint8_t hot_area_hover_flags[HOVER_FLAG_COUNT];
+// Hot-area kinds and condition bits the HUD reads.
+constexpr int32_t HOT_AREA_END = 3;
+constexpr uint32_t HOT_AREA_CRAFT_STRIP = 0x1, HOT_AREA_SYSTEM_STRIP = 0x2;

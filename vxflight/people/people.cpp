@@ -96,3 +96,7 @@ bool visitor_remove(int, int, int)
 {
     return false;
 }
+
+bool mouse_turn_active = false;
+
+void people_draw_portrait(int, int, int, int, int, int, int, int, int) {}

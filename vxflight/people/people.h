@@ -73,3 +73,10 @@ extern const char* fp_action_prompt;
 // visitor lists come with the crew speech and visitors).
 bool visitor_add(int list, int a, int b, const char* name);
 bool visitor_remove(int list, int id, int value);
+
+// Set by the on-foot control while the mouse turns the person. For now:
+// never set (the mouse turn is not built yet).
+extern bool mouse_turn_active;
+// The portrait panel of the crew member in a slot (0 the player), with the
+// panel's placement and options. For now: nothing.
+void people_draw_portrait(int slot, int a, int b, int x, int y, int size, int c, int d, int e);

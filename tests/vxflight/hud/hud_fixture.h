@@ -82,7 +82,7 @@ protected:
         screen_height = 480;
         saved_log = DebugLog;
         DebugLog = nullptr;
-        for (int i : {SLOT_COMMAND_CRAFT, 1, 3, 16, 17, 33, SLOT_ON_FOOT}) {
+        for (int i : {SLOT_COMMAND_CRAFT, 1, 3, 16, 17, 32, 33, 48, SLOT_ON_FOOT}) {
             saved_slots.push_back({i, craft_slots[i]});
             craft_slot& s = craft_slots[i];
             s.model = nullptr;

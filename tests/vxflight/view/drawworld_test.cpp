@@ -54,6 +54,7 @@ protected:
         zoom_factor = 1.0f;
         perscan_shown = 0;
         tactical_drawn_region = nullptr;
+        hud_hidden = true;   // the world alone, without the HUD over it
     }
     void TearDown() override
     {
@@ -64,6 +65,7 @@ protected:
         view_state = -1;
         zoom_factor = 1.0f;
         perscan_shown = 0;
+        hud_hidden = false;
         BatchTest::TearDown();
     }
     int line_draws()

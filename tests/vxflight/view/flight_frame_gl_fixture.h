@@ -121,6 +121,8 @@ protected:
         fighter->next = nullptr;
         saved_player = player_object;
         player_object = fighter;
+        // The world's pixels alone; a test of the cockpit shows the HUD again.
+        hud_hidden = true;
         view_state = 6;
         external_view_on = 0;
         watched_object = nullptr;
@@ -143,6 +145,7 @@ protected:
         saved_fighter.model = nullptr;
         player_object = saved_player;
         view_state = -1;
+        hud_hidden = false;
         screen_width = saved_w;
         screen_height = saved_h;
         g_renderer = saved_renderer;

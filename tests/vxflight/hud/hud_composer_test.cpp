@@ -1,0 +1,592 @@
+// The HUD composer on a device that records text: which elements each kind
+// of controlled object gets, the hidden HUD, the layout byte and the reveal
+// mask, "PZ" and the debug counts; the strips' captions and details; the
+// status icon row and its hot areas, and the warning tests.
+#include "tests/vxflight/hud/hud_fixture.h"
+
+#include <cstdio>
+#include <cstring>
+#include <tuple>
+
+#include "player_assets/papi_damage.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/shell/worldframe.h"
+#include "vxflight/world/alliance.h"
+
+namespace {
+
+using hudtest::HudFixture;
+
+class HudComposer : public HudFixture {
+protected:
+    void SetUp() override
+    {
+        HudFixture::SetUp();
+        saved_flags = defs[DEF_CRAFT].flags;
+        defs[DEF_CRAFT].flags |= 0x20;   // flight instruments
+        craft_slots[1].kind_flags[KIND_FLAG_FIGHTER] = 1;
+        craft_slots[16].kind_flags[KIND_FLAG_FIGHTER] = 1;
+        craft_slots[17].kind_flags[KIND_FLAG_SHUTTLE] = 1;
+        craft_slots[32].kind_flags[KIND_FLAG_SHUTTLE] = 1;
+        craft_slots[33].kind_flags[KIND_FLAG_OTHER_CRAFT] = 1;
+        craft_slots[48].kind_flags[KIND_FLAG_OTHER_CRAFT] = 1;
+        for (int i : {0, 1, 16, 17, 32, 33, 48, SLOT_ON_FOOT}) {
+            craft_slot& s = craft_slots[i];
+            s.cockpit_mode[HUD_LAYOUT] = HUD_SHOW_CRAFT_STRIP | HUD_SHOW_SYSTEM_STRIP;
+            s.shields = 100;
+            s.shields_max = 100;
+            s.hull = 50;
+            s.hull_max = 100;
+            s.target_entries = entries;
+            s.target = nullptr;
+            s.dead = 0;
+            s.autopilot = 0;
+            s.weapons_armed = 0;
+            s.flags_5008 = 0;
+            s.tractor_target = nullptr;
+        }
+        for (int i = 0; i < 256; ++i) {
+            palette_default[i * 3] = uint8_t(i % 64);
+            palette_default[i * 3 + 1] = uint8_t(i / 4 % 64);
+            palette_default[i * 3 + 2] = uint8_t((i * 7) % 64);
+        }
+        for (uint8_t& f : hot_area_hover_flags) f = 0;
+        hud_reveal_mask = 0;
+        blink_750 = 0;
+        fast_blink = 0;
+        opt_cheats = 0;
+    }
+    void TearDown() override
+    {
+        for (int i : {0, 1, 16, 17, 32, 33, 48, SLOT_ON_FOOT}) craft_slots[i].target_entries = nullptr;
+        defs[DEF_CRAFT].flags = saved_flags;
+        for (uint8_t& f : hot_area_hover_flags) f = 0;
+        hud_reveal_mask = 0;
+        blink_750 = 0;
+        fast_blink = 0;
+        opt_cheats = 0;
+        std::memcpy(palette_default, saved_palette, sizeof palette_default);
+        HudFixture::TearDown();
+    }
+    void draw()
+    {
+        recorder.drawn.clear();
+        hud_draw(&camera_transform, &space);
+    }
+    bool drew(const char* prefix) const { return recorder.find(prefix) != nullptr; }
+    // The ARGB the recorder sees for a stored-palette index.
+    static uint32_t text_argb(int index)
+    {
+        const uint32_t c = g2d_text_palette_colour(index);
+        return 0xFF000000u | (c & 0xFF) << 16 | (c & 0xFF00) | (c >> 16 & 0xFF);
+    }
+    static HotArea* area(int command)
+    {
+        for (HotArea* a = menu_hot_area_table(); a && a->kind != HOT_AREA_END; ++a)
+            if (a->command == command) return a;
+        return nullptr;
+    }
+    craft_slot& fly(int slot)
+    {
+        player_object = &craft_slots[slot];
+        return craft_slots[slot];
+    }
+
+    target_entry entries[COMMAND_CRAFT_TARGET_ENTRIES];
+    uint32_t saved_flags = 0;
+    uint8_t saved_palette[768];
+    struct PaletteSaver {
+        explicit PaletteSaver(uint8_t* out) { std::memcpy(out, palette_default, 768); }
+    } palette_saver{saved_palette};
+};
+
+// --- the composer ----------------------------------------------------------------------
+
+TEST_F(HudComposer, ElementsByKindOfControlledObject)
+{
+    const struct {
+        int slot;
+        bool system_strip, craft_strip, icons;
+    } cases[] = {
+        {SLOT_COMMAND_CRAFT, true, true, true}, {1, true, true, true},  {17, true, true, true},
+        {33, true, true, true},                 {SLOT_ON_FOOT, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        fly(c.slot);
+        HotArea* autopilot = area(50);
+        if (autopilot) autopilot->left = -100;
+        draw();
+        EXPECT_EQ(drew("HUD_SHIELD"), c.system_strip);
+        EXPECT_EQ(drew("HUD_COMMAND"), c.craft_strip);
+        if (autopilot) {
+            EXPECT_EQ(autopilot->left != -100, c.icons) << "the icon row moves the autopilot's hot area";
+        }
+        if (c.slot == SLOT_ON_FOOT) {
+            EXPECT_TRUE(menu_hot_area_table() == nullptr);
+        } else {
+            EXPECT_EQ(hud_view_rect.left, 190);
+        }
+    }
+}
+
+TEST_F(HudComposer, GameTimeLineForACraftAndForAPerson)
+{
+    draw();
+    char expected[160];
+    info_format_game_time(expected, sizeof expected);
+    const auto* craft = recorder.find(expected);
+    ASSERT_NE(craft, nullptr);
+    EXPECT_EQ(craft->x, 1);
+    EXPECT_EQ(craft->y, 330);
+    EXPECT_EQ(craft->colour, text_argb(hud_colour()));
+    fly(SLOT_ON_FOOT);
+    draw();
+    const auto* person = recorder.find(expected);
+    ASSERT_NE(person, nullptr);
+    EXPECT_EQ(person->x, 320);
+    EXPECT_EQ(person->y, 415);
+    EXPECT_EQ(person->colour, text_argb(95));
+}
+
+TEST_F(HudComposer, HiddenHudDrawsNothingAndRunsNoHotAreas)
+{
+    hud_hidden = true;
+    hot_area_hover_flags[HOVER_SHIELD] = 1;
+    HotArea* autopilot = area(50);
+    ASSERT_NE(autopilot, nullptr);
+    autopilot->left = -100;
+    hud_view_rect = {0, 0, 639, 479};
+    draw();
+    EXPECT_TRUE(recorder.drawn.empty());
+    EXPECT_EQ(hot_area_hover_flags[HOVER_SHIELD], 1) << "no strip consumed the hover";
+    EXPECT_EQ(autopilot->left, -100) << "no icon moved its hot area";
+    EXPECT_EQ(hud_view_rect.left, 0);
+    hud_hidden = false;
+    draw();
+    EXPECT_EQ(hot_area_hover_flags[HOVER_SHIELD], 0);
+    EXPECT_NE(autopilot->left, -100);
+}
+
+TEST_F(HudComposer, LayoutByteAndRevealMask)
+{
+    craft_slot& s = fly(SLOT_COMMAND_CRAFT);
+    s.weapons_armed = 1;
+    entries[1].selector = 1;
+    entries[1].object = &craft_slots[1];
+    const struct {
+        uint8_t layout, reveal;
+        bool system_strip, craft_strip, instruments;
+    } cases[] = {
+        {0, 0, false, false, true},
+        {HUD_SHOW_SYSTEM_STRIP, 0, true, false, true},
+        {HUD_SHOW_CRAFT_STRIP, 0, false, true, true},
+        {0, HUD_SHOW_CRAFT_STRIP | HUD_SHOW_SYSTEM_STRIP, true, true, true},
+        {HUD_HIDE_INSTRUMENTS, 0, false, false, false},
+        {HUD_HIDE_INSTRUMENTS, HUD_HIDE_INSTRUMENTS, false, false, true},
+    };
+    HotArea* autopilot = area(50);
+    ASSERT_NE(autopilot, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(int(c.layout) * 10 + c.reveal);
+        s.cockpit_mode[HUD_LAYOUT] = c.layout;
+        hud_reveal_mask = c.reveal;
+        autopilot->left = -100;
+        draw();
+        EXPECT_EQ(drew("HUD_NREACTOR"), c.system_strip);
+        EXPECT_EQ(drew("HUD_FIGHTERS"), c.craft_strip);
+        EXPECT_EQ(drew("FATAL"), c.instruments);
+        EXPECT_EQ(autopilot->left != -100, c.instruments) << "the icon row goes with the instruments";
+    }
+}
+
+TEST_F(HudComposer, FatalNeedsTheCommandCraftAndAnArmedDesignation)
+{
+    entries[0].selector = 1;
+    entries[0].object = &craft_slots[1];
+    const struct {
+        int slot;
+        uint8_t armed;
+        int entry, selector;
+        bool fatal;
+    } cases[] = {
+        {SLOT_COMMAND_CRAFT, 1, 1, 1, true}, {SLOT_COMMAND_CRAFT, 0, 1, 1, false},
+        {SLOT_COMMAND_CRAFT, 1, 8, 3, true}, {SLOT_COMMAND_CRAFT, 1, 0, 1, false},
+        {SLOT_COMMAND_CRAFT, 1, 2, 0, false}, {1, 1, 1, 1, false},
+    };
+    for (const auto& c : cases) {
+        for (int i = 1; i < COMMAND_CRAFT_TARGET_ENTRIES; ++i) entries[i] = target_entry{};
+        craft_slot& s = fly(c.slot);
+        s.weapons_armed = c.armed;
+        if (c.entry) {
+            entries[c.entry].selector = uint8_t(c.selector);
+            entries[c.entry].object = &craft_slots[17];
+        }
+        EXPECT_EQ(hud_fatal_lock(), c.fatal) << c.slot << " entry " << c.entry;
+        draw();
+        EXPECT_EQ(drew("FATAL"), c.fatal);
+    }
+}
+
+TEST_F(HudComposer, PzFollowsTheSlowBlinkAndMovesDownWithTheDebugLog)
+{
+    int16_t regions[2] = {int16_t(space.index + 1), space.index};
+    craft_slot& ship = craft_slots[SLOT_COMMAND_CRAFT];
+    ship.mine_list = regions;
+    ship.mine_count = 2;
+    fly(1);
+    draw();
+    const auto* pz = recorder.find("PZ");
+    ASSERT_NE(pz, nullptr);
+    EXPECT_EQ(pz->x, 460);
+    EXPECT_EQ(pz->y, 270);
+    EXPECT_EQ(pz->colour, text_argb(95));
+    blink_750 = 1;
+    draw();
+    EXPECT_FALSE(drew("PZ")) << "off for 150 ms in every 750";
+    blink_750 = 0;
+    FILE* log = std::tmpfile();
+    ASSERT_NE(log, nullptr);
+    DebugLog = log;
+    draw();
+    DebugLog = nullptr;
+    std::fclose(log);
+    pz = recorder.find("PZ");
+    ASSERT_NE(pz, nullptr);
+    EXPECT_EQ(pz->y, 240) << "two debug lines above it";
+    ship.mine_count = 1;   // only the other region
+    draw();
+    EXPECT_FALSE(drew("PZ"));
+    ship.mine_list = nullptr;
+    ship.mine_count = 0;
+}
+
+TEST_F(HudComposer, CraftStripNeedsTheFlightInstruments)
+{
+    fly(1);
+    defs[DEF_CRAFT].flags &= ~0x20u;
+    HotArea* autopilot = area(50);
+    ASSERT_NE(autopilot, nullptr);
+    autopilot->left = -100;
+    draw();
+    EXPECT_FALSE(drew("HUD_COMMAND"));
+    EXPECT_TRUE(drew("HUD_SHIELD"));
+    EXPECT_EQ(autopilot->left, -100) << "no autopilot icon without the flight instruments";
+}
+
+// --- the strips -------------------------------------------------------------------------
+
+TEST_F(HudComposer, ReactorDetailWhileHovered)
+{
+    craft_slot& s = fly(SLOT_COMMAND_CRAFT);
+    papi->items[71] = 123;
+    const struct {
+        uint8_t running;
+        const char* text;
+        int colour;
+    } cases[] = {{0, "PWR:OFF  RLVL:  123", 79}, {1, "PWR:100% RLVL:  123", 10}};
+    for (const auto& c : cases) {
+        s.reactor_running = c.running;
+        hot_area_hover_flags[HOVER_REACTOR] = 1;
+        draw();
+        const auto* t = recorder.find(c.text);
+        ASSERT_NE(t, nullptr) << c.text;
+        EXPECT_EQ(t->colour, text_argb(c.colour));
+        EXPECT_EQ(t->x, 118) << "centred in the detail box";
+        EXPECT_EQ(hot_area_hover_flags[HOVER_REACTOR], 0) << "consumed";
+        draw();
+        EXPECT_FALSE(drew(c.text)) << "the detail needs the hover again";
+    }
+}
+
+TEST_F(HudComposer, ShieldDetailByKindAndLevel)
+{
+    papi->items[67] = 7;
+    const struct {
+        int slot;
+        int shields, power;
+        const char* text;
+        int colour;
+    } cases[] = {
+        {1, 25, 40, "PWR:040%", 79},
+        {1, 26, 40, "PWR:040%", 10},
+        {1, 90, 0, "PWR:000%", 79},
+        {SLOT_COMMAND_CRAFT, 60, 20, "PWR:020% PLVL:    7", 10},
+    };
+    for (const auto& c : cases) {
+        craft_slot& s = fly(c.slot);
+        s.shields = c.shields;
+        s.shield_setting = int16_t(c.power);
+        hot_area_hover_flags[HOVER_SHIELD] = 1;
+        draw();
+        const auto* t = recorder.find("PWR:");
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->text, c.text);
+        EXPECT_EQ(t->colour, text_argb(c.colour)) << c.shields << " " << c.power;
+    }
+}
+
+TEST_F(HudComposer, UnavailablePanels)
+{
+    const uint32_t grey = text_argb(40);
+    craft_slot& ship = fly(SLOT_COMMAND_CRAFT);
+    ship.hull_max = 0;
+    draw();
+    ASSERT_TRUE(drew("HUD_ARMOR"));
+    EXPECT_EQ(recorder.find("HUD_ARMOR")->colour, grey);
+    EXPECT_NE(recorder.find("HULL")->colour, grey) << "HULL is never unavailable";
+    EXPECT_EQ(recorder.find("HUD_CLOAK")->colour, grey) << "a command craft without a cloak";
+    ship.hull_max = 100;
+    draw();
+    EXPECT_NE(recorder.find("HUD_ARMOR")->colour, grey);
+    // The cargo panel is missing only in the last slot of each group.
+    for (const auto& [slot, unavailable] : {std::pair{17, false}, {32, true}, {33, false}, {48, true}}) {
+        fly(slot);
+        draw();
+        ASSERT_TRUE(drew("HUD_CARGO")) << slot;
+        EXPECT_EQ(recorder.find("HUD_CARGO")->colour == grey, unavailable) << slot;
+    }
+}
+
+TEST_F(HudComposer, HyperdriveCaptionAndEngineDetail)
+{
+    craft_slot& s = fly(1);
+    draw();
+    EXPECT_TRUE(drew("HUD_HDRIVE"));
+    const int16_t kind = defs[DEF_CRAFT].kind;
+    defs[DEF_CRAFT].kind = 19;
+    s.engines_running = 1;
+    hot_area_hover_flags[HOVER_HDRIVE] = 1;
+    draw();
+    defs[DEF_CRAFT].kind = kind;
+    EXPECT_TRUE(drew("HUD_ENGINE"));
+    EXPECT_FALSE(drew("HUD_HDRIVE"));
+    ASSERT_TRUE(drew("HUD_ENGINE_ON"));
+    EXPECT_EQ(recorder.find("HUD_ENGINE_ON")->colour, text_argb(10));
+    s.engines_running = 0;
+    hot_area_hover_flags[HOVER_HDRIVE] = 1;
+    draw();
+    ASSERT_TRUE(drew("HUD_ENGINEOFF"));
+    EXPECT_EQ(recorder.find("HUD_ENGINEOFF")->colour, text_argb(79));
+}
+
+TEST_F(HudComposer, CheatsPanelOnlyWithTheCheatOption)
+{
+    fly(SLOT_COMMAND_CRAFT);
+    draw();
+    EXPECT_FALSE(drew("HUD_CHEATS"));
+    opt_cheats = 1;
+    draw();
+    EXPECT_TRUE(drew("HUD_CHEATS"));
+}
+
+TEST_F(HudComposer, CloakTimerBlinksItsColonsAndWarns)
+{
+    craft_slot& s = fly(SLOT_COMMAND_CRAFT);
+    papi->items[58] = 0;
+    const struct {
+        int32_t state, ms;
+        int fast, slow;
+        const char* text;
+        int colour;
+    } cases[] = {
+        {2, 7500, 1, 0, "HUD_TIMER 0:00:07 ILVL:    0", 10},
+        {2, 7500, 0, 0, "HUD_TIMER 0 00 07 ILVL:    0", 10},
+        {2, 7500, 0, 1, "HUD_TIMER 0 00 07 ILVL:    0", 79},
+        {1, 12000, 1, 0, "HUD_TIMER 0:00:12 ILVL:    0", 79},
+        {1, 12000, 0, 0, "HUD_TIMER 0 00 12 ILVL:    0", 79},
+        {0, 7500, 0, 0, "HUD_TIMER 0:00:07 ILVL:    0", 15},
+        {3, 7500, 0, 1, "HUD_TIMER 0:00:07 ILVL:    0", 79},
+        {0, -500, 0, 0, "HUD_TIMER 0:00:00 ILVL:    0", 15},
+        {2, 3723000, 1, 0, "HUD_TIMER 1:02:03 ILVL:    0", 79},
+    };
+    for (const auto& c : cases) {
+        s.cloak_state = c.state;
+        s.cloak_supply = c.ms;
+        fast_blink = c.fast;
+        blink_750 = c.slow;
+        char text[96];
+        EXPECT_EQ(hud_cloak_timer_text(text, sizeof text, &s), c.colour) << c.text;
+        EXPECT_STREQ(text, c.text);
+    }
+}
+
+TEST_F(HudComposer, LaunchGridBoxesRunLeftwards)
+{
+    craft_slot& s = fly(SLOT_COMMAND_CRAFT);
+    AssetClass cls;
+    for (int i = 0; i < 18; ++i) cls.fighter_classes.push_back(&cls);
+    for (int i = 0; i < 3; ++i) cls.shuttle_classes.push_back(&cls);
+    AssetClass* saved = papi->asset_class_cache;
+    papi->asset_class_cache = &cls;
+    s.flags_5008 = 0x3;
+    draw();
+    const auto at = [&](const char* text, int x, int y) {
+        for (const auto& t : recorder.drawn)
+            if (t.text == text && t.x == x && t.y == y && t.colour == text_argb(0)) return true;
+        return false;
+    };
+    for (int k = 0; k < 16; ++k)
+        EXPECT_TRUE(at(std::to_string(k + 1).c_str(), 576 - 10 * k, 299)) << "fighter box " << k + 1;
+    EXPECT_FALSE(at("17", 416, 299)) << "sixteen at most";
+    for (int k = 0; k < 3; ++k) EXPECT_TRUE(at(std::to_string(k + 1).c_str(), 576 - 10 * k, 281));
+    EXPECT_FALSE(at("4", 546, 281));
+    s.flags_5008 = 0x1;
+    draw();
+    EXPECT_FALSE(at("1", 576, 281)) << "the shuttle grid is off";
+    papi->asset_class_cache = saved;
+}
+
+TEST_F(HudComposer, PtaDetailShowsPowerAndEmitters)
+{
+    papi_damage_reset();   // every system whole
+    craft_slot& s = fly(SLOT_COMMAND_CRAFT);
+    turret_record* const any = reinterpret_cast<turret_record*>(&entries[0]);   // only tested for null
+    s.turrets = any;
+    s.weapons_armed = 1;
+    s.second_level = 5;
+    s.display_toggle_4641 = 1;
+    papi->values[10] = 5;
+    papi->values[11] = 3;
+    papi->values[12] = 1;
+    hot_area_hover_flags[HOVER_TURRETS] = 1;
+    draw();
+    const auto* power = recorder.find("PWR:50%");
+    ASSERT_NE(power, nullptr);
+    EXPECT_EQ(power->x, 60) << "beside the panel";
+    EXPECT_EQ(power->colour, text_argb(10));
+    // V = power x integrity / 5; 14 below 75, 79 below 25; steps of 16 units in font 2.
+    const struct {
+        const char* text;
+        int x, colour;
+    } emitters[] = {{" 100 ", 105, 10}, {" 060 ", 121, 14}, {" 020 ", 137, 79}};
+    for (const auto& e : emitters) {
+        const auto* t = recorder.find(e.text);
+        ASSERT_NE(t, nullptr) << e.text;
+        EXPECT_EQ(t->x, e.x) << e.text;
+        EXPECT_EQ(t->colour, text_argb(e.colour)) << e.text;
+    }
+    s.weapons_armed = 0;
+    hot_area_hover_flags[HOVER_TURRETS] = 1;
+    draw();
+    EXPECT_EQ(recorder.find("PWR:50%")->colour, text_argb(79)) << "the weapons are safe";
+    s.turrets = nullptr;
+    draw();
+    EXPECT_EQ(recorder.find("HUD_TURRETS")->colour, text_argb(40)) << "no turrets";
+}
+
+TEST_F(HudComposer, TurretGaugeShowsTheGunChargeOfTurretZero)
+{
+    craft_slot& s = fly(33);
+    s.main_gun_charge = 15000;
+    s.gun_seat[0] = 0;
+    recorder.drawn.clear();
+    hud_turret_gauge();
+    const auto* value = recorder.find("50");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->y, (240 + 304) / 2) << "the bar reaches row 304 with the craft strip shown";
+    s.cockpit_mode[HUD_LAYOUT] = 0;
+    recorder.drawn.clear();
+    hud_turret_gauge();
+    value = recorder.find("50");
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->y, (240 + 142) / 2) << "and row 142 without it";
+    s.gun_seat[0] = 1;
+    recorder.drawn.clear();
+    hud_turret_gauge();
+    EXPECT_TRUE(recorder.drawn.empty()) << "another turret shows nothing";
+}
+
+TEST_F(HudComposer, CommandPanelShowsTheCraftsLabelToItsLeft)
+{
+    craft_slot& s = fly(1);
+    draw();   // the caption font is made
+    hot_area_hover_flags[HOVER_COMMAND] = 1;
+    const std::string label = info_object_label_ex(&s, 0);
+    ASSERT_FALSE(label.empty());
+    draw();
+    const auto* t = recorder.find(label);
+    ASSERT_NE(t, nullptr);
+    const int w = 8 * int(label.size());   // the recorder's width
+    EXPECT_EQ(t->x, 584 - w / 2 - 3) << "centred in the box left of the panel";
+    EXPECT_EQ(t->y, 317);
+    EXPECT_EQ(t->colour, text_argb(hud_colour()));
+    EXPECT_EQ(hot_area_hover_flags[HOVER_COMMAND], 0);
+}
+
+TEST(HudDetailFont, ByScreenWidth)
+{
+    const int saved = screen_width;
+    for (const auto& [w, font] : {std::pair{640, 2}, {800, 2}, {801, 1}, {1023, 1}, {1024, 0}, {1600, 0}}) {
+        screen_width = w;
+        EXPECT_EQ(hud_detail_font(), font) << w;
+    }
+    screen_width = saved;
+}
+
+// --- the status icon row ----------------------------------------------------------------
+
+TEST_F(HudComposer, IconRowIsCentredAndMovesItsHotAreas)
+{
+    const struct {
+        int slot;
+        int autopilot_left, tractor_left;
+    } cases[] = {
+        {1, 333, 0},                     // disabled, friendly, autopilot: x0 278
+        {33, 333, 0},                    // the same for an other craft
+        {17, 347, 319},                  // and the tractor beam: x0 264
+        {SLOT_COMMAND_CRAFT, 375, 347},  // warning, condition, ...: x0 236
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        fly(c.slot);
+        hud_status_icons(nullptr);
+        const HotArea* a = area(50);
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(a->left, c.autopilot_left);
+        EXPECT_EQ(a->right, c.autopilot_left + 29);
+        EXPECT_EQ(a->top, 325);
+        EXPECT_EQ(a->height, 13);
+        if (c.tractor_left) {
+            EXPECT_EQ(area(48)->left, c.tractor_left);
+        }
+        EXPECT_EQ(area(47)->left, 348) << "no disruptor icon without its device";
+    }
+}
+
+TEST_F(HudComposer, WarningTestsFollowTheBlinkPhases)
+{
+    craft_slot& s = fly(1);
+    dynamic& other = craft_slots[17];
+    const struct {
+        uint8_t own;
+        bool target_disabled;
+        int slow;
+        bool lit;
+    } cases[] = {
+        {0, false, 0, false}, {0, false, 1, false}, {1, false, 0, true}, {1, false, 1, false},
+        {0, true, 0, false},  {0, true, 1, true},   {1, true, 0, true},  {1, true, 1, true},
+    };
+    for (const auto& c : cases) {
+        s.dead = c.own;
+        other.dead = c.target_disabled ? 1 : 0;
+        s.target = &other;
+        blink_750 = c.slow;
+        EXPECT_EQ(hud_disabled_lit(), c.lit) << int(c.own) << c.target_disabled << c.slow;
+    }
+    other.dead = 0;
+    s.dead = 0;
+    blink_750 = 1;
+    EXPECT_FALSE(hud_friendly_target_lit()) << "dark in the slow-blink phase";
+    blink_750 = 0;
+    EXPECT_EQ(hud_friendly_target_lit(), alliance_is_friendly(&s, &other));
+    s.target = nullptr;
+    EXPECT_FALSE(hud_friendly_target_lit());
+    for (const auto& [bits, fast, lit] : {std::tuple{1, 1, true}, {1, 0, false}, {3, 1, true}, {2, 1, false}}) {
+        s.autopilot = uint8_t(bits);
+        fast_blink = fast;
+        EXPECT_EQ(hud_autopilot_lit(), lit) << bits << fast;
+    }
+}
+
+}  // namespace
