@@ -5,6 +5,8 @@
 #include "player_assets/crewmember.h"
 #include "player_assets/papi_crew.h"
 #include "player_assets/gamedata.h"
+#include "player_assets/papi_util.h"
+#include "host/win/files.h"
 #include "vxflight/shell/vxmain.h"
 
 PlayerAssets* papi = nullptr;
@@ -258,3 +260,27 @@ void papi_change_repair_teams(PlayerAssets* p, int system, int change)
 }
 
 int papi_system_repair_mode(const PlayerAssets*, int) { return 0; }
+
+// --- the event log ----------------------------------------------------------------
+
+bool papi_event_log_append(const std::string& bytes)
+{
+    const std::string folder = (game_folder().empty() ? std::string(".") : game_folder()) + "\\save";
+    const std::string path = folder + "\\player.log";
+    std::string log;
+    if (files_exists(path.c_str()) && !files_read_all(path.c_str(), log)) return false;
+    log += bytes;
+    files_make_folders(folder.c_str());
+    return files_write_atomic(path.c_str(), log.data(), log.size());
+}
+
+void papi_log_date_header()
+{
+    std::string lines = "[";
+    lines += format_game_date(uint32_t(papi_game_minutes(papi)));
+    lines += "]";
+    lines += '\0';
+    lines += " ";
+    lines += '\0';
+    papi_event_log_append(lines);
+}

@@ -306,3 +306,11 @@ int papi_system_repair_mode(const PlayerAssets* p, int system);
 int papi_repair_team_assignment(const PlayerAssets* p, int team);
 // The game minute at which the repair of a system (0-736) ends; 0 outside.
 uint32_t papi_system_repair_time(const PlayerAssets* p, int system);
+
+// --- the event log "%s\save\player.log" (the game folder) ---------------------
+// Its lines each end with a NUL byte. Appends bytes to the log (a missing log
+// is created); the whole log is written to a new file and renamed into
+// place. False when it cannot be written.
+bool papi_event_log_append(const std::string& bytes);
+// Appends the date line "[%s]" of the game clock and a line of one blank.
+void papi_log_date_header();

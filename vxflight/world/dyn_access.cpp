@@ -419,3 +419,40 @@ void dynamic_order_escort(dynamic* obj, dynamic* leader)
     if (!obj->wing_leader)
         obj->wing_leader = leader;
 }
+
+// --- order setters the mission navigation needs before their own work lands ---
+
+void dynamic_attack(dynamic* obj, dynamic* other)
+{
+    if (!other || other == obj)
+        return;
+    if (obj->order == ORDER_NONE)
+        obj->order = ORDER_SAD;
+    if (obj->def)
+        obj->top_speed = static_cast<float>(obj->def->vcrs);
+    obj->escorted = nullptr;
+    if (obj->wing_leader && other->region_ptr != obj->region_ptr)
+        obj->wing_leader = nullptr;
+    obj->target = other;
+    obj->order_object = other;
+    obj->tactical = (other->flags & OBJFLAG_DYNAMIC) ? TACTICAL_PURSUE : TACTICAL_COLLIDE;
+}
+
+void dynamic_order_leave(dynamic* obj, int region_index)
+{
+    if (region_index < 0 || region_index >= region_count)
+        return;
+    if (obj->order == ORDER_NONE)
+        obj->order = ORDER_SAD;
+    obj->target = nullptr;
+    obj->escorted = nullptr;
+    obj->wing_leader = nullptr;
+    obj->order_object = nullptr;
+    obj->home_station = nullptr;
+    obj->order_region = static_cast<int16_t>(region_index);
+    obj->order = ORDER_LEAVE;
+}
+
+void dynamic_place_in_zone(dynamic*, int, const char*, float, float, int, int) {}
+
+void dynamic_add_waypoint(dynamic*, const vec3d*, int, int) {}

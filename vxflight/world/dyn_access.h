@@ -149,3 +149,20 @@ void dynamic_order_sweep(dynamic* obj, int region_index, int value);
 bool dynamic_order_recover(dynamic* obj, dynamic* other, int value);
 void dynamic_order_strike(dynamic* obj, dynamic* other);
 void dynamic_order_escort(dynamic* obj, dynamic* leader);
+
+// --- order setters the mission navigation needs before their own work lands ---
+struct vec3d;
+// Sends obj after other: target and order object := other, pursuit of a
+// full object, else flying into it; order SAD when it had none. Nothing for
+// null or obj itself. For now without the player-craft slot flag.
+void dynamic_attack(dynamic* obj, dynamic* other);
+// Sends obj out of its region toward region `region_index` (order LEAVE).
+// Nothing for an index outside the region table. For now without the route
+// test.
+void dynamic_order_leave(dynamic* obj, int region_index);
+// Places obj in a zone of a planet region. For now: nothing (no zone is
+// found).
+void dynamic_place_in_zone(dynamic* obj, int region_index, const char* zone, float a, float b, int feet,
+                           int heading);
+// Appends a point to obj's patrol path. For now: nothing.
+void dynamic_add_waypoint(dynamic* obj, const vec3d* position, int kind, int flags);
