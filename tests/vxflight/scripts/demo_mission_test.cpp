@@ -26,30 +26,15 @@
 
 namespace {
 
-class DemoMission : public ::testing::Test {
+class DemoMission : public demo_archive::World {
 protected:
     void SetUp() override
     {
-        demo_archive::open(dir_, cwd_, saved_papi_);
+        World::SetUp();
         if (HasFatalFailure()) return;
-        saved_log_ = DebugLog;
-        saved_level_ = debug_level;
-        log_ = std::tmpfile();
-        ASSERT_NE(log_, nullptr);
-        DebugLog = log_;
-        debug_level = 2;
         papi->scenario_file = "IA0001";
         sine_table_init();   // as start-up does: formation places are turned by it
         restart();
-    }
-    void TearDown() override
-    {
-        restart_flush();
-        DebugLog = saved_log_;
-        debug_level = saved_level_;
-        if (log_) std::fclose(log_);
-        view_state = -1;
-        demo_archive::close(cwd_, saved_papi_);
     }
     static dynamic* object(int id)
     {
@@ -61,16 +46,10 @@ protected:
     }
     bool logged(const std::string& part)
     {
-        for (const std::string& l : testenv::log_file_lines(log_))
+        for (const std::string& l : log_lines())
             if (l.find(part) != std::string::npos) return true;
         return false;
     }
-    testenv::TempDir dir_{"DemoMission"};
-    char cwd_[4096] = {};
-    PlayerAssets* saved_papi_ = nullptr;
-    std::FILE* saved_log_ = nullptr;
-    std::FILE* log_ = nullptr;
-    int saved_level_ = 0;
 };
 
 TEST_F(DemoMission, TheStartInstructionsPlaceTheObjectsAndTheirBlocksRun)
