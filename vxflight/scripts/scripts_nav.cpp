@@ -154,7 +154,8 @@ void start_anywhere(region* r, dynamic* obj)
 void start_in_formation(dynamic* obj, const uint8_t* s)
 {
     const int selector = bytes_get<int16_t>(s + 6);
-    dynamic* leader = named(obj, selector);
+    // The escort code flies on the leader's motion: only a full object leads.
+    dynamic* leader = script_find_full_object(obj, selector);
     if (!leader) return log_unplaced(obj, "formation leader", selector);
     int32_t d = int32_t(float(bytes_get<int32_t>(s + 8)) + obj->radius);
     d = int32_t(float(d) + leader->radius);
@@ -184,7 +185,8 @@ void start_in_formation(dynamic* obj, const uint8_t* s)
 // planet region.
 void navigate_on_planet(dynamic* obj, const uint8_t* op)
 {
-    const char* zone = script_string(bytes_get<int16_t>(op + 5));
+    const int zone_id = bytes_get<int16_t>(op + 5);
+    const char* zone = zone_id > 0 ? script_string(zone_id) : "";
     const float a = bytes_get<float>(op + 7), b = bytes_get<float>(op + 11);
     const int32_t feet = bytes_get<int32_t>(op + 15);
     const int land = op[21];

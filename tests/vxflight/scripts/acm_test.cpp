@@ -237,6 +237,39 @@ TEST_F(AcmSchedule, OneRecordRestsInPhaseThreeAndAnEmptyScheduleDoesNothing)
     EXPECT_TRUE(take().empty());
 }
 
+// The schedule as the scripts' acm_off (106) and acm_next (107) leave it.
+TEST_F(AcmSchedule, TheScriptsEndAndAdvanceTheSchedule)
+{
+    schedule(2);
+    acm_tick();
+    at(1001);
+    acm_tick();
+    at(1003);
+    acm_tick();
+    ASSERT_EQ(acm_state, 2);
+    take();
+    // acm_next: phase 2 ends on the next pass.
+    acm_due_minute = 1;
+    acm_tick();
+    EXPECT_EQ(acm_state, 3);
+    EXPECT_EQ(take(), (std::vector<std::string>{"3"}));
+    // acm_off 0: the last record in phase 3, due now; it then rests there.
+    acm_current = &acm_table[acm_count - 1];
+    acm_state = 3;
+    acm_due_minute = 0;
+    acm_tick();
+    acm_tick();
+    EXPECT_EQ(acm_state, 3);
+    EXPECT_EQ(acm_current, &acm_table[1]);
+    EXPECT_TRUE(take().empty());
+    // acm_off 1: finished for good.
+    acm_state = 4;
+    at(5000);
+    acm_tick();
+    EXPECT_EQ(acm_state, 4);
+    EXPECT_TRUE(take().empty());
+}
+
 TEST_F(AcmSchedule, GroupsFollowTheCurrentRecordAndNoTableActivatesNone)
 {
     std::vector<uint8_t> k;
