@@ -13,6 +13,7 @@
 #include "vxflight/scripts/scripts.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/class.h"
+#include "vxflight/world/event.h"
 
 using namespace sc;
 
@@ -322,8 +323,10 @@ TEST_F(ScriptDetection, ADetectBlockFiresOnceUntilRearmed)
     EXPECT_EQ(take(), (std::vector<BlockRun>{{watcher, 2}}));
     script_signal_detection(watcher);
     EXPECT_TRUE(take().empty());
-    // The re-arm event puts the first block back.
-    script_arm_detection(watcher, offset);
+    // The "RST detect" event that the re-enable action posts puts the first
+    // block back when it fires.
+    event_post(EVENT_RST_DETECT, watcher, 0, EVENT_QUEUE_MINUTE, offset, 0, 0);
+    event_fire_due(EVENT_QUEUE_MINUTE, 1);
     EXPECT_EQ(*first, SBLK_DETECT);
     script_signal_detection(watcher);
     EXPECT_EQ(take(), (std::vector<BlockRun>{{watcher, 1}}));
