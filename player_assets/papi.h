@@ -189,7 +189,8 @@ void papi_reload_probe_slot(probe_slot* slot);
 // The records of the player asset object that the game-time step reads.
 PapiTimeRecords& papi_time_records(PlayerAssets* p);
 // One asset tick (the asset manager's 12-second work); 5 means the ship is
-// lost. For now: the hook's answer when one is set (tests), else 0.
+// lost. For now: the hook's answer when one is set (tests); else one of the
+// five phases, the first of which advances the game clock by a minute, and 0.
 int papi_tick(PlayerAssets* p);
 extern int (*papi_tick_hook)(PlayerAssets* p);
 // Whether a deck (0-3) has a flagged occupant, and the location pass of a
