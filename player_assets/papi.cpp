@@ -192,7 +192,19 @@ PapiTimeRecords& papi_time_records(PlayerAssets* p)
 
 int (*papi_tick_hook)(PlayerAssets*) = nullptr;
 
-int papi_tick(PlayerAssets* p) { return papi_tick_hook ? papi_tick_hook(p) : 0; }
+namespace {
+// The tick's phase, 0-4; not part of the object image.
+int16_t papi_tick_phase = 0;
+}  // namespace
+
+int papi_tick(PlayerAssets* p)
+{
+    if (papi_tick_hook) return papi_tick_hook(p);
+    // Five calls make a game minute; the first of each cycle moves the clock.
+    if (papi_tick_phase == 0 && p) ++p->game_minutes;
+    papi_tick_phase = int16_t((papi_tick_phase + 1) % 5);
+    return 0;
+}
 int papi_deck_occupied(PlayerAssets*, int) { return 0; }
 void papi_deck_locations_pass(PlayerAssets*, int) {}
 int papi_reactor_output(PlayerAssets*) { return 100; }
@@ -453,4 +465,28 @@ void craft_record_write_image(int kind, const void*, uint8_t* out)
 {
     const int size = craft_record_image_size(kind);
     if (size > 0) std::memset(out, 0, size_t(size));
+}
+
+// --- the event log ----------------------------------------------------------------
+
+bool papi_event_log_append(const std::string& bytes)
+{
+    const std::string folder = (game_folder().empty() ? std::string(".") : game_folder()) + "\\save";
+    const std::string path = folder + "\\player.log";
+    std::string log;
+    if (files_exists(path.c_str()) && !files_read_all(path.c_str(), log)) return false;
+    log += bytes;
+    files_make_folders(folder.c_str());
+    return files_write_atomic(path.c_str(), log.data(), log.size());
+}
+
+void papi_log_date_header()
+{
+    std::string lines = "[";
+    lines += format_game_date(uint32_t(papi_game_minutes(papi)));
+    lines += "]";
+    lines += '\0';
+    lines += " ";
+    lines += '\0';
+    papi_event_log_append(lines);
 }

@@ -204,7 +204,8 @@ void papi_reload_probe_slot(probe_slot* slot);
 // The records of the player asset object that the game-time step reads.
 PapiTimeRecords& papi_time_records(PlayerAssets* p);
 // One asset tick (the asset manager's 12-second work); 5 means the ship is
-// lost. For now: the hook's answer when one is set (tests), else 0.
+// lost. For now: the hook's answer when one is set (tests); else one of the
+// five phases, the first of which advances the game clock by a minute, and 0.
 int papi_tick(PlayerAssets* p);
 extern int (*papi_tick_hook)(PlayerAssets* p);
 // Whether a deck (0-3) has a flagged occupant, and the location pass of a
@@ -392,3 +393,11 @@ int craft_record_image_size(int kind);
 // Writes the image of a craft record of that kind (craft_record_image_size
 // bytes at out). For now: zeros, until the record codecs exist.
 void craft_record_write_image(int kind, const void* record, uint8_t* out);
+
+// --- the event log "%s\save\player.log" (the game folder) ---------------------
+// Its lines each end with a NUL byte. Appends bytes to the log (a missing log
+// is created); the whole log is written to a new file and renamed into
+// place. False when it cannot be written.
+bool papi_event_log_append(const std::string& bytes);
+// Appends the date line "[%s]" of the game clock and a line of one blank.
+void papi_log_date_header();

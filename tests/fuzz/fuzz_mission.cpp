@@ -134,7 +134,7 @@ public:
         event_queue_clear(EVENT_QUEUE_MINUTE);
         event_queue_clear(EVENT_QUEUE_MS);
         script_reenable_object = nullptr;
-        script_reenable_block = -1;
+        script_reenable_offset = -1;
         fixture().make_objects();
         script_strings_free();
         region_table = table_;
@@ -166,6 +166,25 @@ private:
     std::FILE* log_;
 };
 
+// True when the start instruction or a navigation instruction after it names
+// a zone text (a start in a planet zone, a navigation on a planet): its
+// lookup would load the mission's string table, which the fixture world has
+// not. The walks are those of the start and the navigation step.
+bool names_zone_texts(const dynamic* self)
+{
+    const uint8_t* p = script_begin(self);
+    while (p && *p != SOP_START) p = script_next_instruction(self, p);
+    const uint8_t* end = script_end(self);
+    if (!p || !instr_length(p, end)) return false;
+    if (p[5] == SSTART_ZONE) return true;
+    for (int len = instr_length(p, end); len && p + len < end; len = instr_length(p, end)) {
+        p += len;
+        if (*p == SOP_NAV_END) return false;
+        if (*p == 16) return true;
+    }
+    return false;
+}
+
 // Runs every event block of the script as the script of object `self`.
 void run_every_block(dynamic* self, const std::vector<uint8_t>& script)
 {
@@ -176,6 +195,25 @@ void run_every_block(dynamic* self, const std::vector<uint8_t>& script)
     int blocks = 0;
     for (const uint8_t* b = script_first_block(self); b && blocks < 1000; b = script_next_block(self, b), ++blocks)
         script_run(self, b);
+    // The start, the navigation and the signals walk the same bytes; the
+    // object is put back as it was (the copy shares its pointers).
+    dynamic before = *self;
+    if (!names_zone_texts(self)) {
+        script_object_start(self->region_ptr, self);
+        for (int i = 0; i < 64 && script_nav_cursor(self); ++i) script_step_navigation(self);
+    }
+    script_signal_enter(self);
+    script_signal_arrival(self);
+    script_signal_detection(self);
+    script_signal_killed_by(self, nullptr);
+    script_signal_damage_level(self, 100, 0);
+    script_signal_reach(self, 1, 0);
+    script_signal_docked(self, 1);
+    script_signal_map_leave(self, 1);
+    script_signal_user_event(1);
+    script_tick();
+    *self = before;
+    before.model = nullptr;
     script_id_flags_clear();
     self->script = saved;
     self->script_value_707 = saved_length;

@@ -92,9 +92,16 @@ void go_on(Call& c, dynamic* toward)
         manoeuvre_steer(c.obj, static_cast<float>(c.ms) * 0.001f);
 }
 
+// The mission script hears that obj reached an object (by its reference id).
+void signal_reach(dynamic* obj, const dynamic* reached)
+{
+    script_signal_reach(obj, object_ref_id(obj->region_ptr, reached), 0);
+}
+
 void reach_object(dynamic* obj, dynamic* reached)
 {
     dynamic_on_reach(obj, reached);
+    signal_reach(obj, reached);
     working_position = obj->position;
 }
 
@@ -339,6 +346,7 @@ void state_pursue(Call& c)
     if (obj->order == ORDER_NAVIGATE) {
         const float d = ai_steer_distance(obj);
         if (d < obj->def->close_distance || d < 3.0f * c.reach) {
+            signal_reach(obj, t);
             working_position = obj->position;
             script_step_navigation(obj);
             dynamic* n = dynamic_next_nav_object(obj);
@@ -371,8 +379,10 @@ void state_pursue(Call& c)
         const float pr = obj->def->pitch_rate, rr = obj->def->roll_rate;
         const float turn = std::max(pr != 0.0f ? 60.0f / pr : 0.0f, rr != 0.0f ? 60.0f / rr : 0.0f);
         break_distance = obj->radius + t->radius + vec3d_length(&rel) * turn;
-        if (ai_steer_distance(obj) < break_distance)
+        if (ai_steer_distance(obj) < break_distance) {
+            signal_reach(obj, t);
             c.broke = true;
+        }
     }
     if (c.broke) {
         dynamic_pick_holding_point(obj);

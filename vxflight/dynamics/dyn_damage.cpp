@@ -180,7 +180,7 @@ void npc_react(dynamic* obj, dynamic* culprit, int old_health)
         dynamic_set_disabled(obj, true);
         dynamic_remove_contrail(obj);
         dynamic_start_sos(obj);
-        script_signal_damaged(obj);
+        script_signal_disabled(obj);
     }
     if (obj->damage_timer == 0 && !(obj->damage_flags & 0x02)) {
         const int kind = def_kind(obj->def);

@@ -372,7 +372,8 @@ void dynamic_attack(dynamic* obj, dynamic* other)
 {
     if (!obj || !other || other == obj)
         return;
-    obj->script_nav_target = 0;
+    // The record's 695 is the script's navigation cursor here: clearing it
+    // would end a navigation at its first attack or leave instruction.
     if (obj->order == ORDER_NONE)
         obj->order = ORDER_SAD;
     if (obj->def)
@@ -395,7 +396,6 @@ void dynamic_order_leave(dynamic* obj, int region_index)
     obj->escorted = nullptr;
     obj->wing_leader = nullptr;
     obj->order_object = nullptr;
-    obj->script_nav_target = 0;
     obj->home_station = nullptr;
     obj->order_region = static_cast<int16_t>(region_index);
     obj->order = ORDER_LEAVE;

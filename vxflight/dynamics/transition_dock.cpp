@@ -407,7 +407,7 @@ bool transit_dock_complete(dynamic* c, dynamic* p)
         papi_craft_record_fuel(3, n) = ps->fuel / 1000000;
         if (papi_shuttle_pick_up_other_craft(n, k) == 0) {
             docked = true;
-            script_signal_docked(p, object_ref_id(c));
+            script_signal_docked(p, object_ref_id(c->region_ptr, c));
             if (location == 91 + n) set_current_group(2, k);
         }
     } else if (ps->kind_flags[KIND_FLAG_FIGHTER]) {
@@ -424,7 +424,7 @@ bool transit_dock_complete(dynamic* c, dynamic* p)
             else docked = true;
         }
         if (docked) {
-            script_signal_docked(p, object_ref_id(c));
+            script_signal_docked(p, object_ref_id(c->region_ptr, c));
             if (location == 59 + n) set_current_group(0, 0);
         }
     } else if (ps->kind_flags[KIND_FLAG_SHUTTLE]) {
@@ -437,7 +437,8 @@ bool transit_dock_complete(dynamic* c, dynamic* p)
             refusal = answer;
         } else {
             docked = true;
-            script_signal_docked(p, object_ref_id(&craft_slots[SLOT_COMMAND_CRAFT]));
+            const craft_slot& ship = craft_slots[SLOT_COMMAND_CRAFT];
+            script_signal_docked(p, object_ref_id(ship.region_ptr, &ship));
             if (location == 75 + n || (rec && rec->carried >= 0 && location == 91 + rec->carried))
                 set_current_group(0, 0);
         }

@@ -53,9 +53,14 @@ const uint8_t* script_begin(const dynamic* obj);
 const uint8_t* script_end(const dynamic* obj);
 // Runs one event block of self's script.
 void script_run(dynamic* self, const uint8_t* block);
+// Runs a block of code's script with self as the running object (an
+// arrival block of one object runs for the object that arrived).
+void script_run_as(dynamic* self, const dynamic* code, const uint8_t* block);
 // The instruction after pos; a skip instruction continues L bytes after it.
 // Null at the end of the walk.
 const uint8_t* script_next_instruction(const dynamic* self, const uint8_t* pos);
+// The same inside code's script, for a run of self.
+const uint8_t* script_next_instruction_in(const dynamic* code, const dynamic* self, const uint8_t* pos);
 // The next event block after pos (a block or a group header) among the
 // active groups; null at the end of the event area.
 const uint8_t* script_next_block(const dynamic* self, const uint8_t* pos);
@@ -107,6 +112,8 @@ enum ScriptActionResult {
 // Carries out one action instruction of a run (whole, before end)
 // (scripts_actions*.cpp, one file per family of actions).
 ScriptActionResult script_action(dynamic* self, const uint8_t* pos, const uint8_t* end);
+// The action a run carries out (script_action; a seam for tests).
+extern ScriptActionResult (*script_action_hook)(dynamic* self, const uint8_t* pos, const uint8_t* end);
 
 struct region;
 struct dynamic;
@@ -121,17 +128,6 @@ model_group* scene_file_load(const char* file_name, region* r);
 // header word is 0; an id the region already holds is skipped). A missing or
 // damaged mission file is fatal.
 void mission_objects_load(region* r);
-// Starts the script of an object of a region. For now: nothing.
-void script_object_start(region* r, dynamic* obj);
-// The object the scripts' detection test last found, null when none.
-extern dynamic* script_detect_object;
-// Runs every user-event block with that key in every object of every loaded
-// region. For now: nothing (no scripts are loaded).
-void script_signal_user_event(int key);
-// Arms the detection block at the offset of the object's script. For now:
-// nothing.
-void script_arm_detection(dynamic* obj, int offset);
-
 // The mission's ACM table (acm_load resets the schedule first; a missing or
 // damaged file is fatal), and the node tables, debris fields and timed user
 // events of the mission file.
@@ -140,62 +136,109 @@ void acm_free();
 void mission_nodes_load();
 // Closes the open mission-script input stream. For now: nothing is open.
 void script_stream_close();
-// Script signals of an object: its first '%' block (restart), its
-// first-entry blocks, its arrival, and the step to its next navigation
-// instruction. For now: nothing (no scripts are loaded).
-void script_signal_restart(dynamic* obj);
-void script_signal_enter(dynamic* obj);
-void script_signal_arrival(dynamic* obj);
-void script_step_navigation(dynamic* obj);
 // The scripts' game-minute offset of the planets' time of day (0 until the
 // scripts set one).
 extern int32_t script_time_offset;
 
-// Runs the detection blocks of the object's mission script. For now:
-// nothing.
-void script_signal_detection(dynamic* obj);
-// True when the object's script id already has its arrived flag. For now:
-// false.
+// --- starting and navigating (scripts_nav.cpp) -----------------------------------
+// Bits of an object's script-state byte (dynamic::object_flags).
+enum : uint8_t {
+    SCRIPT_STATE_START_NAV = 0x01,   // step the navigation once the world is built
+    SCRIPT_STATE_ENTERED = 0x04,     // the enter signal has run
+};
+// The navigation cursor (an instruction of the navigation preamble, null
+// when none) and the event-area start (the first group header, null when
+// the script has none). The record keeps them as offsets from the script
+// start plus one, 0 meaning none, so that they survive a saved game.
+const uint8_t* script_nav_cursor(const dynamic* obj);
+void script_set_nav_cursor(dynamic* obj, const uint8_t* pos);
+const uint8_t* script_event_start(const dynamic* obj);
+void script_set_event_start(dynamic* obj, const uint8_t* pos);
+// Places a scripted object of a region by the start instruction of its
+// script (kinds 8-12) and puts its navigation cursor there; the object is
+// in play at once unless the instruction hides it for a while.
+void script_object_start(region* r, dynamic* obj);
+// Moves the navigation cursor to the next navigation instruction and gives
+// the object its order; the end instruction clears the cursor.
+void script_step_navigation(dynamic* obj);
+
+// --- signals (scripts_signals.cpp) ---------------------------------------------
+// The object the scripts' detection test last found, null when none, and
+// the block a detection run may re-arm (the object and the block's offset
+// from its script start; the object is null outside the run, the offset -1
+// after a restart).
+extern dynamic* script_detect_object;
+extern dynamic* script_reenable_object;
+extern int32_t script_reenable_offset;
+// Runs that signals start inside other runs (an action raising a signal)
+// nest at most this deep; a deeper run is dropped with a "SCRIPT ERROR" line.
+constexpr int SCRIPT_NEST_LIMIT = 8;
+
+// Every user-event block with that key, in every script of every loaded region.
+void script_signal_user_event(int key);
+// The object's first-entry blocks, its first restart block.
+void script_signal_enter(dynamic* obj);
+void script_signal_restart(dynamic* obj);
+// Another object came into play: the first matching arrival block of every
+// script runs, with the arriving object as self.
+void script_signal_arrival(dynamic* obj);
+// True when the object's script id already has its arrived flag.
 bool dynamic_arrival_signalled(const dynamic* obj);
-
-// The mission scripts' 12-second step. For now: nothing.
-void script_tick();
-
-// The mission scripts hear of an object's damage and death: its killer, its
-// destruction, the first attack on it, its fall to disabled, and each change
-// of its health percentage. For now: nothing (no scripts are loaded).
+// The object docked with the object of that reference id (-1: none, no block).
+void script_signal_docked(dynamic* obj, int ref_id);
+// The object landed or left the map with that key (blocks of key -1 answer
+// every key).
+void script_signal_map_leave(dynamic* obj, int key);
+// The object reached the waypoint or object of reach id `id`; an id below 0
+// or the same id as the last one signals nothing.
+void script_signal_reach(dynamic* obj, int id, int key);
+// The mission scripts hear of an object's damage and death: the change of
+// its lowest condition, the first attack on it, its fall to disabled, its
+// killer, its destruction, a contact with another object.
+void script_signal_damage_level(dynamic* obj, int old_health, int new_health);
+void script_signal_attacked(dynamic* obj);
+void script_signal_disabled(dynamic* obj);
 void script_signal_killed_by(dynamic* obj, dynamic* killer);
 void script_signal_destroyed(dynamic* obj);
-void script_signal_attacked(dynamic* obj);
-void script_signal_damaged(dynamic* obj);
-void script_signal_damage_level(dynamic* obj, int old_health, int new_health);
-// The object's script learns that it docked with the object of that
-// reference id. For now: nothing.
-void script_signal_docked(dynamic* obj, int ref_id);
-// The reference id the scripts know an object by: its script id, else its
-// fixed id.
-int object_ref_id(const dynamic* obj);
-// The script block for entering region `region_index` runs. For now:
-// nothing.
-void script_signal_command(dynamic* obj, int region_index);
-// The contact signal of the object's script: other came into contact with
-// it. For now: nothing.
 void script_signal_contact(dynamic* obj, dynamic* other);
+// The object's command block of that id (the region it entered) runs.
+void script_signal_command(dynamic* obj, int id);
+// The object's first detection block that finds one of its contacts runs
+// and is disarmed.
+void script_signal_detection(dynamic* obj);
+// Arms again the detection block at that offset of the object's script;
+// nothing unless the offset is inside the script at a detection block.
+void script_arm_detection(dynamic* obj, int offset);
+// The 12-second step of the scripts: the blocks of regions clear of hostiles.
+void script_tick();
+// True when no object of the region is hostile to obj or obj to it; weapons
+// other than mines do not count.
+bool region_clear_of_hostiles(const region* r, const dynamic* obj);
+// The number by which signals name an object: -1 for null; a full object's
+// id (script id, else fixed id); a static object's site number in the
+// region, -1 when it stands at no site.
+int object_ref_id(const region* r, const object_header* obj);
+
+// --- the ACM schedule (acm.cpp) ---------------------------------------------------
+// The skip-enable switch (set by the scripts, read by the skip key).
+extern int32_t acm_skip_enabled;
+// The repeat countdown in milliseconds (not saved).
+extern int32_t acm_repeat_countdown;
+// Appends the HQ log of a record (n mission string ids) to the event log;
+// false when the log cannot be written.
+bool acm_hq_log(const int16_t* strings, int n);
+// The logger acm_tick calls (a seam for tests).
+extern bool (*acm_hq_log_hook)(const int16_t* strings, int n);
 
 // --- the world switches the script actions set (scripts_actions*.cpp) ----------------
 // Automatic generation of wings in every region (1 on).
 extern int32_t script_autogen;
-// The fleet-command switch and the ACM schedule's skip-enable switch.
+// The fleet-command switch.
 extern int32_t script_fleet_command;
-extern int32_t script_acm_skip_enabled;
 // Set once a planet was destroyed by a script.
 extern int32_t script_planet_destroyed;
 // The name the crew message service shows for the remote speaker (-34).
 extern char script_remote_speaker[64];
-// The detection block the detection signal last disarmed, and its object;
-// "reenable" arms it again later. Null / -1 when none.
-extern dynamic* script_reenable_object;
-extern int32_t script_reenable_block;
 
 // The player's career (0-9) with its texts: the career number, the asset
 // class and model "NONE", the player's own model, sex and portrait (the

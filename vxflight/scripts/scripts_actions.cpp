@@ -22,11 +22,8 @@ using namespace script_ops;
 
 int32_t script_autogen = 1;
 int32_t script_fleet_command = 0;
-int32_t script_acm_skip_enabled = 0;
 int32_t script_planet_destroyed = 0;
 char script_remote_speaker[64] = {};
-dynamic* script_reenable_object = nullptr;
-int32_t script_reenable_block = -1;
 bool script_first_navigation = true;
 
 // The remote speaker of the crew messages (speaker -34).
@@ -92,9 +89,9 @@ void signal(dynamic* self, const uint8_t* pos)
 
 void reenable(const uint8_t* pos)
 {
-    if (!script_reenable_object || script_reenable_block < 0) return;
+    if (!script_reenable_object || script_reenable_offset < 0) return;
     const int32_t due = int32_t(uint32_t(info_game_minutes()) + uint32_t(i32(pos, 1)));
-    event_post(EVENT_RST_DETECT, script_reenable_object, due, EVENT_QUEUE_MINUTE, script_reenable_block, 0, 0);
+    event_post(EVENT_RST_DETECT, script_reenable_object, due, EVENT_QUEUE_MINUTE, script_reenable_offset, 0, 0);
 }
 
 void acm_off(int finish)
@@ -164,7 +161,7 @@ ScriptActionResult script_action(dynamic* self, const uint8_t* pos, const uint8_
     case 107:
         if (acm_state == 2) acm_due_minute = 1;
         return SCRIPT_ACTION_NEXT;
-    case 108: script_acm_skip_enabled = i8(pos, 1) != 0; return SCRIPT_ACTION_NEXT;
+    case 108: acm_skip_enabled = i8(pos, 1) != 0; return SCRIPT_ACTION_NEXT;
     case 115: case 116: case 117: case 118: case 119: case 120: return visitor(self, pos);
     case 58: case 59: say(self, pos); return SCRIPT_ACTION_NEXT;
     default: break;

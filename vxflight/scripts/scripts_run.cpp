@@ -196,8 +196,13 @@ const uint8_t* script_end(const dynamic* obj)
 
 const uint8_t* script_next_instruction(const dynamic* self, const uint8_t* pos)
 {
-    if (!inside(self, pos)) return nullptr;
-    const uint8_t* end = script_end(self);
+    return script_next_instruction_in(self, self, pos);
+}
+
+const uint8_t* script_next_instruction_in(const dynamic* code, const dynamic* self, const uint8_t* pos)
+{
+    if (!inside(code, pos)) return nullptr;
+    const uint8_t* end = script_end(code);
     if (*pos == SOP_SKIP && end - pos >= 3) {
         if (DebugLog) std::fprintf(DebugLog, "Script for %s skipping\n", label(self));
         const int skip = bytes_get<int16_t>(pos + 1);
@@ -328,10 +333,31 @@ bool script_condition(dynamic* self, int cond, int a, int b, const uint8_t* pref
 
 // --- running a block --------------------------------------------------------------------------
 
+ScriptActionResult (*script_action_hook)(dynamic* self, const uint8_t* pos, const uint8_t* end) = script_action;
+
 void script_run(dynamic* self, const uint8_t* block)
 {
-    const uint8_t* end = script_end(self);
-    const uint8_t* pos = script_next_instruction(self, block);
+    script_run_as(self, self, block);
+}
+
+void script_run_as(dynamic* self, const dynamic* code, const uint8_t* block)
+{
+    // Actions raise signals that start runs of their own; a block that
+    // signals itself would otherwise recurse without end.
+    static int depth = 0;
+    if (depth >= SCRIPT_NEST_LIMIT) {
+        if (DebugLog)
+            std::fprintf(DebugLog, "SCRIPT ERROR: %s signals nested deeper than %d, run dropped\n", label(self),
+                         SCRIPT_NEST_LIMIT);
+        return;
+    }
+    struct Nesting {
+        Nesting() { ++depth; }
+        ~Nesting() { --depth; }
+    } nesting;
+
+    const uint8_t* end = script_end(code);
+    const uint8_t* pos = script_next_instruction_in(code, self, block);
     script_first_navigation = true;
     for (int budget = SCRIPT_RUN_BUDGET; pos; --budget) {
         if (budget == 0) {
@@ -360,9 +386,9 @@ void script_run(dynamic* self, const uint8_t* block)
             char name[96];
             std::fprintf(DebugLog, "Script action for %s:%s\n", label(self), script_op_name(pos, end, name, sizeof name));
         }
-        const ScriptActionResult result = script_action(self, pos, end);
+        const ScriptActionResult result = script_action_hook(self, pos, end);
         if (result == SCRIPT_ACTION_END) return;
-        pos = script_next_instruction(self, pos);
-        if (result == SCRIPT_ACTION_SKIP_NEXT) pos = script_next_instruction(self, pos);
+        pos = script_next_instruction_in(code, self, pos);
+        if (result == SCRIPT_ACTION_SKIP_NEXT && pos) pos = script_next_instruction_in(code, self, pos);
     }
 }

@@ -382,6 +382,8 @@ void restart_flush()
     second_view_object = nullptr;
     menu_dock_object = nullptr;
     camera_mode = 1;
+    script_gear_profile = -1;
+    script_reenable_offset = -1;
 }
 
 void restart_progress(const char* text, const char* subtext)

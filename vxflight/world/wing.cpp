@@ -275,6 +275,7 @@ void remove_object_refs(object_header* obj, int full)
     // 7.
     if (as_dynamic) {
         clear_if(script_detect_object, obj);
+        clear_if(script_reenable_object, obj);
         event_forget_object(EVENT_QUEUE_MINUTE, as_dynamic);
     }
 }

@@ -126,9 +126,12 @@ TEST_F(Tactics, CloseInThePursuerBreaksOffAndComesBack)
     f->velocity = {500, 0, 0};   // breaks off within 4 + 500 x 60 / 90
     f->tactical = TACTICAL_PURSUE;
     f->target = t;
+    t->script_id = 2050;
+    f->last_waypoint_signal = -1;
     step(f);
     EXPECT_EQ(f->tactical, TACTICAL_BREAK);
     EXPECT_EQ(f->jink_timer, 750);
+    EXPECT_EQ(f->last_waypoint_signal, 2050) << "the script hears the reach of its target";
     vec3d d;
     vec3d_sub(&d, &f->hold_point, &t->position);
     EXPECT_GT(vec3d_length(&d), 4.0f * (f->radius + 100.0f + t->radius) * 0.9f);

@@ -416,14 +416,7 @@ protected:
     // Writes the files and opens the folder as the first archive.
     void open(const std::vector<uint8_t>& mis, const std::vector<uint8_t>& dat = string_table_image({""}))
     {
-        ASSERT_TRUE(testenv::write_file(dir / "data/TESTMIS.MIS", std::string(mis.begin(), mis.end())));
-        ASSERT_TRUE(testenv::write_file(dir / "data/testmis.dat", std::string(dat.begin(), dat.end())));
-        ResCloseAll();
-        ResClearSetup();
-        const std::string setup = "[RESOURCE]\narchive = RESLIB1A.RES\ndirectory = data\\\ninclude = *.*\n";
-        ASSERT_TRUE(testenv::write_file(dir / "zksetup.ini", setup));
-        ASSERT_TRUE(ResReadSetupFile((dir / "zksetup.ini").c_str()));
-        ASSERT_GT(ResOpenArchive("RESLIB1A.RES"), 0);
+        open_mission_folder(dir, {{"TESTMIS.MIS", mis}, {"testmis.dat", dat}});
     }
     std::vector<dynamic*> objects(region& r)
     {

@@ -7,6 +7,7 @@
 // damage any field of them).
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "engine/math/bytes.h"
+#include "platform/resource.h"
 #include "player_assets/papi.h"
 #include "tests/support/testenv.h"
 #include "tests/vxflight/world/world_fixture.h"
@@ -107,6 +109,22 @@ inline std::vector<uint8_t> string_table_image(const std::vector<std::string>& t
         w.write(uint8_t(0));
     }
     return w.bytes();
+}
+
+// Writes the mission files into the folder "data" of dir (made when
+// missing) and opens that folder as the first archive, as the game reads it.
+inline void open_mission_folder(const testenv::TempDir& dir,
+                                const std::vector<std::pair<std::string, std::vector<uint8_t>>>& files)
+{
+    ASSERT_TRUE(testenv::file_exists(dir / "data") || mkdir((dir / "data").c_str(), 0777) == 0);
+    for (const auto& [name, bytes] : files)
+        ASSERT_TRUE(testenv::write_file(dir / ("data/" + name), std::string(bytes.begin(), bytes.end())));
+    ResCloseAll();
+    ResClearSetup();
+    const std::string setup = "[RESOURCE]\narchive = RESLIB1A.RES\ndirectory = data\\\ninclude = *.*\n";
+    ASSERT_TRUE(testenv::write_file(dir / "zksetup.ini", setup));
+    ASSERT_TRUE(ResReadSetupFile((dir / "zksetup.ini").c_str()));
+    ASSERT_GT(ResOpenArchive("RESLIB1A.RES"), 0);
 }
 
 // Byte-code helpers.

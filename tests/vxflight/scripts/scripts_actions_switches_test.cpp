@@ -116,7 +116,7 @@ TEST_F(ActionWorld, ReenablePostsTheDetectionEvent)
     run({Ins(112).i(4)});
     EXPECT_EQ(event_queue_head(EVENT_QUEUE_MINUTE), nullptr);   // nothing disarmed
     script_reenable_object = third;
-    script_reenable_block = 40;
+    script_reenable_offset = 40;
     run({Ins(112).i(4)});
     const game_event* e = event_queue_head(EVENT_QUEUE_MINUTE);
     ASSERT_NE(e, nullptr);
@@ -124,7 +124,7 @@ TEST_F(ActionWorld, ReenablePostsTheDetectionEvent)
     EXPECT_EQ(e->subject, third);
     EXPECT_EQ(e->parameter, 40);
     script_reenable_object = nullptr;
-    script_reenable_block = -1;
+    script_reenable_offset = -1;
 }
 
 TEST_F(ActionWorld, AcmSwitchesSetTheScheduleGlobals)
@@ -145,9 +145,9 @@ TEST_F(ActionWorld, AcmSwitchesSetTheScheduleGlobals)
     run({Ins(106).b(1)});
     EXPECT_EQ(acm_state, 4);
     run({Ins(108).b(5)});
-    EXPECT_EQ(script_acm_skip_enabled, 1);
+    EXPECT_EQ(acm_skip_enabled, 1);
     run({Ins(108).b(0)});
-    EXPECT_EQ(script_acm_skip_enabled, 0);
+    EXPECT_EQ(acm_skip_enabled, 0);
     acm_table = saved_table;
     acm_count = saved_count;
     acm_current = nullptr;

@@ -10,7 +10,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "engine/graphics/texture_load.h"
 #include "platform/resource.h"
@@ -25,6 +27,9 @@
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/shell/vxflight.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/world/restart.h"
 
 namespace demo_archive {
 
@@ -90,5 +95,43 @@ inline void close(const char (&cwd)[4096], PlayerAssets* saved_papi)
     ResClearSetup();
     EXPECT_EQ(chdir(cwd), 0);
 }
+
+// A test on the demo universe with the debug log written to a temporary
+// file at level 2; the world is flushed after the test.
+class World : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        open(dir_, cwd_, saved_papi_);
+        if (HasFatalFailure()) return;
+        saved_log_ = DebugLog;
+        saved_level_ = debug_level;
+        log_ = std::tmpfile();
+        ASSERT_NE(log_, nullptr);
+        DebugLog = log_;
+        debug_level = 2;
+        settings_set_exit_option(0);
+    }
+    void TearDown() override
+    {
+        restart_flush();
+        DebugLog = saved_log_;
+        debug_level = saved_level_;
+        if (log_) std::fclose(log_);
+        view_state = -1;
+        external_view_on = 0;
+        settings_set_exit_option(0);
+        restart_hooks = {load_game};
+        close(cwd_, saved_papi_);
+    }
+    // The lines written to the debug log so far.
+    std::vector<std::string> log_lines() { return testenv::log_file_lines(log_); }
+    testenv::TempDir dir_{"DemoWorld"};
+    char cwd_[4096] = {};
+    PlayerAssets* saved_papi_ = nullptr;
+    std::FILE* saved_log_ = nullptr;
+    std::FILE* log_ = nullptr;
+    int saved_level_ = 0;
+};
 
 }  // namespace demo_archive

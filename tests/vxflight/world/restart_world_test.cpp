@@ -41,46 +41,14 @@
 
 namespace {
 
-class DemoWorld : public ::testing::Test {
+class DemoWorld : public demo_archive::World {
 protected:
-    void SetUp() override
-    {
-        demo_archive::open(dir_, cwd_, saved_papi_);
-        if (HasFatalFailure()) return;
-        saved_log_ = DebugLog;
-        saved_level_ = debug_level;
-        log_ = std::tmpfile();
-        ASSERT_NE(log_, nullptr);
-        DebugLog = log_;
-        debug_level = 2;
-        settings_set_exit_option(0);
-    }
-    void TearDown() override
-    {
-        restart_flush();
-        DebugLog = saved_log_;
-        debug_level = saved_level_;
-        if (log_) std::fclose(log_);
-        view_state = -1;
-        external_view_on = 0;
-        settings_set_exit_option(0);
-        restart_hooks = {load_game};
-        demo_archive::close(cwd_, saved_papi_);
-    }
-    // The lines written to the debug log so far.
-    std::vector<std::string> log_lines() { return testenv::log_file_lines(log_); }
     static bool has(const std::vector<std::string>& lines, const std::string& line)
     {
         for (const std::string& l : lines)
             if (l == line) return true;
         return false;
     }
-    testenv::TempDir dir_{"RestartWorld"};
-    char cwd_[4096] = {};
-    PlayerAssets* saved_papi_ = nullptr;
-    std::FILE* saved_log_ = nullptr;
-    std::FILE* log_ = nullptr;
-    int saved_level_ = 0;
 };
 
 TEST_F(DemoWorld, NewScenarioPutsTheCommandShipIntoEarthzAtASite)
