@@ -75,9 +75,14 @@ TEST(TalvornProgram, XvfbCloseRequestEndsWithZero)
 
 // A new player's way in: the window focused, the I key of the main menu
 // (held as a hand holds it, and pressed again while the window has not yet
-// taken it) starts instant action and the flight screen follows.
+// taken it) opens the scenario screen; the instant-action scenario and its
+// accept button are clicked (the debug build's click script), and the
+// flight screen follows.
 TEST(TalvornProgram, XvfbTheIKeyOfTheMainMenuReachesTheFlightScreen)
 {
+#ifdef NDEBUG
+    GTEST_SKIP() << "only a debug build of the game reads the click script";
+#endif
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("Talvorn");
@@ -98,7 +103,7 @@ TEST(TalvornProgram, XvfbTheIKeyOfTheMainMenuReachesTheFlightScreen)
         "wait $p\n";
     const testenv::ProcessResult r = testenv::run_process(
         {"/usr/bin/xvfb-run", "-a", "/bin/sh", "-c", script, testenv::game_exe()}, dir.path(),
-        {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1"}, 240);
+        {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_CLICKS=170,86;90,440"}, 240);
     EXPECT_NE(r.out.find("REACHED-FLIGHT"), std::string::npos) << r.err;
     expect_clean_end(r, dir);
 }
