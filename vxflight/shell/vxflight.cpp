@@ -439,7 +439,7 @@ void graphics_startup(WindowHandle window)
     pte_view_distance = terrain_visibility_value(settings_terrain_visibility(), pte_view_distance);
 
     // 9. The effects.
-    ParticleEffect* probe = EffectList::Global().Add(new ParticleEffect(nullptr, 1, "", "", 0, 0));
+    ParticleEffect* probe = EffectList::Global().Add(new ParticleEffect(0, Vector4(), EFFECT_BLEND_ADD, nullptr, EFFECT_MANUAL));
     EffectList::Global().Remove(probe);
     // The effect definitions come from the working folder, not the archives;
     // a missing file leaves every effect with its built-in settings.
