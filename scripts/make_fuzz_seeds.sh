@@ -87,3 +87,8 @@ text itemmgr modes.ini 'WEAPON { DESC { a, ITM_MEDPAK, 0, 0, 9}\nMODE { -1}\nMOD
 text fpgear gear.ini 'GEAR { CAREER { X}\nPROFILE { NAME { P}\nARMOR { ITEM { a, 1, 70000, 0, -1}\nITEM { b, 1, 1, 0, ITM_FPI_DIE}}}'
 text markets empty.bin '0'
 text markets unknown.bin '3ONE\n'
+
+# The effect definitions: the demo file and a small one of merged headers,
+# comments and a header without its instance.
+seed zksfx "$data/zksfx.ini"
+text zksfx merged.ini '[a.Smoke.x]\r\nNumParticles=3\r\n;c=1\r\n ;k=2\r\n[A.smoke.X]\nTexture = t.tga \n[b.c]\nK=1\n'

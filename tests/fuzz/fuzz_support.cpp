@@ -24,6 +24,7 @@ const FuzzTargetInfo fuzz_targets[] = {
     {"navdata", fuzz_navdata},     {"soundfx", fuzz_soundfx},   {"lbases", fuzz_lbases},
     {"loadouts", fuzz_loadouts},   {"itemmgr", fuzz_itemmgr},   {"fpgear", fuzz_fpgear},
     {"markets", fuzz_markets},
+    {"zksfx", fuzz_zksfx},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

@@ -68,3 +68,6 @@ int fuzz_loadouts(const uint8_t* data, size_t size);
 int fuzz_itemmgr(const uint8_t* data, size_t size);
 int fuzz_fpgear(const uint8_t* data, size_t size);
 int fuzz_markets(const uint8_t* data, size_t size);
+
+// The effect definitions "zksfx.ini".
+int fuzz_zksfx(const uint8_t* data, size_t size);
