@@ -59,6 +59,13 @@ void EffectList::Init()
 
 EffectList::~EffectList()
 {
+    // At exit the renderer has already let its device go: buffers made on it
+    // are forgotten, not released, so the device is not destroyed this late.
+    if (buffers_device && buffers_device != device_of_renderer()) {
+        point_buffer = quad_buffer = nullptr;
+        quad_indices = nullptr;
+        buffers_device = nullptr;
+    }
     Clear();
     if (effects_release_device_objects == effects_release_device_objects_hook) effects_release_device_objects = nullptr;
 }
