@@ -366,4 +366,20 @@ TEST_F(EffectListNull, SelfDrawingEffectsUseTheRing)
     EXPECT_EQ(draws[4].primitive_count, 12u);
 }
 
+TEST_F(EffectListNull, AMissingTextureLeavesNoTextureAndStillDraws)
+{
+    auto* e = new ParticleEffect(3, Vector4(), EFFECT_BLEND_ADD, "no_such_particle.tga", EFFECT_MANUAL);
+    e->LoadResources();
+    EXPECT_EQ(e->texture_id, -1);
+    e->texture_id = 4;
+    EXPECT_FALSE(e->SetTexture("no_such_particle.tga"));
+    EXPECT_EQ(e->texture_id, 4);
+    e->texture_id = -1;
+    EffectList::Global().Add(e);
+    EffectList::Global().RunFramePasses();
+    const std::vector<gpu::DrawRecord> draws = indexed_draws();
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].state->textures[0], nullptr);
+}
+
 }  // namespace

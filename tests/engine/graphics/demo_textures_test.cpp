@@ -40,6 +40,11 @@ TEST(DemoTextures, StartUpLoadsDatabaseBackBufferVolumesCursorAndMenuPicture)
 
     // The effect definitions from the working folder's "zksfx.ini".
     EXPECT_TRUE(EffectIniTree::HasSection("grenade", "Smoke", "trail"));
+    for (const char* kind : {"Smoke", "Sparks"}) {
+        const char* texture = EffectIniTree::GetValue(EffectIniTree::FindSection("grenade", kind, "trail"), "Texture");
+        ASSERT_NE(texture, nullptr) << kind;
+        EXPECT_GE(r->LoadTexture(texture, TEXTURE_FORMAT_A8R8G8B8, 1, 0, 0), 0) << texture;
+    }
 
     // TextureDB.ini from RESLIB4.RES.
     ASSERT_TRUE(r->texture_db.count("glow01.tga"));
