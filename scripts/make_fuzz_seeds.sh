@@ -103,3 +103,9 @@ seed scene "$data"/res/reslib4/*.3DC
 
 # The saved world's object records: the records the round-trip tests write.
 seed saved_object "$fixtures"/saved_objects/*.rec
+
+
+# The effect definitions: the demo file and a small one of merged headers,
+# comments and a header without its instance.
+seed zksfx "$data/zksfx.ini"
+text zksfx merged.ini '[a.Smoke.x]\r\nNumParticles=3\r\n;c=1\r\n ;k=2\r\n[A.smoke.X]\nTexture = t.tga \n[b.c]\nK=1\n'

@@ -160,14 +160,16 @@ ImagePixels panel()
     return img;
 }
 
-ImagePixels glow()
+// A 32 x 32 soft spot of one colour whose alpha falls from the centre to
+// nothing at the edge: the glow map and the particle textures.
+ImagePixels soft_spot(unsigned r, unsigned g, unsigned b)
 {
     ImagePixels img(32, 32);
     for (int y = 0; y < 32; ++y)
         for (int x = 0; x < 32; ++x) {
             const double d = std::hypot(x - 15.5, y - 15.5) / 16.0;
             const unsigned a = d >= 1 ? 0 : unsigned(255 * (1 - d));
-            img.at(x, y) = argb(a, 255, 160, 60);
+            img.at(x, y) = argb(a, r, g, b);
         }
     return img;
 }
@@ -259,7 +261,9 @@ int main(int argc, char** argv)
     } else if (name == "cursor01.tga") ok = image_write_file(out, tga_encode(cursor(), options));
     else if (name == "hull01.tga") ok = image_write_file(out, tga_encode(hull(), options));
     else if (name == "panel01.tga") ok = image_write_file(out, tga_encode(panel(), options));
-    else if (name == "glow01.tga") ok = image_write_file(out, tga_encode(glow(), options));
+    else if (name == "glow01.tga") ok = image_write_file(out, tga_encode(soft_spot(255, 160, 60), options));
+    else if (name == "particle_smoke1.tga") ok = image_write_file(out, tga_encode(soft_spot(200, 200, 200), options));
+    else if (name == "particle_fire1.tga") ok = image_write_file(out, tga_encode(soft_spot(255, 190, 80), options));
     else if (unsigned rgb[3]; paint_colour(name, rgb)) ok = image_write_file(out, tga_encode(paint(rgb), options));
     else if (name == "explosion.dds") ok = write(out, volume_dds(0));
     else if (name == "explosion2.dds") ok = write(out, volume_dds(1));

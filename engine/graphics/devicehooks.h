@@ -10,7 +10,8 @@
 extern void (*renderer_sleep_ms)(uint32_t ms);
 // Pumps the window messages while the device is lost (the shell's pump).
 extern int (*renderer_pump_messages)();
-// The effects release their device objects before a reset.
+// The effects release their device objects before a reset (the effect list
+// sets it when it is first used).
 extern void (*effects_release_device_objects)();
 // The terrain engine's billboard buffer, released before a reset and made again after it.
 extern void (*terrain_release_billboards)();

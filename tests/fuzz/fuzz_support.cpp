@@ -30,6 +30,8 @@ const FuzzTargetInfo fuzz_targets[] = {
     {"scene", fuzz_scene},
 
     {"saved_object", fuzz_saved_object},
+
+    {"zksfx", fuzz_zksfx},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

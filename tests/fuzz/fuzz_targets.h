@@ -80,3 +80,7 @@ int fuzz_scene(const uint8_t* data, size_t size);
 
 // The saved world's object records, 'D' and 'C' (fuzz_saved_object.cpp).
 int fuzz_saved_object(const uint8_t* data, size_t size);
+
+
+// The effect definitions "zksfx.ini".
+int fuzz_zksfx(const uint8_t* data, size_t size);

@@ -440,9 +440,13 @@ void graphics_startup(WindowHandle window)
     pte_view_distance = terrain_visibility_value(settings_terrain_visibility(), pte_view_distance);
 
     // 9. The effects.
-    ParticleEffect* probe = EffectList::Global().Add(new ParticleEffect(nullptr, 1, "", "", 0, 0));
+    ParticleEffect* probe = EffectList::Global().Add(new ParticleEffect(0, Vector4(), EFFECT_BLEND_ADD, nullptr, EFFECT_MANUAL));
     EffectList::Global().Remove(probe);
-    EffectIniTree::Read(EffectIniTree::Global());
+    // The effect definitions come from the working folder, not the archives;
+    // a missing file leaves every effect with its built-in settings.
+    FILE* effect_defs = files_open("zksfx.ini", "rt");
+    EffectIniTree::Read(effect_defs);
+    if (effect_defs) std::fclose(effect_defs);
     LoadTexture("explosion.dds", 0, 0x401, 0, 0);
     LoadTexture("explosion2.dds", 0, 0x401, 0, 0);
     LoadTexture("explosion3.dds", 0, 0x401, 0, 0);

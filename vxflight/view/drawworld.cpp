@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "engine/effects/effectlist.h"
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/shadermanager.h"
 #include "vxflight/view/camera.h"
@@ -103,15 +104,18 @@ void draw_world(region* r)
     g2d_end();
     if (DebugLog) debug_inspector_draw();
 
-    // The effects of the frame draw under the scene's camera, with the fog
-    // the scene left wanted (the effect list's frame steps go between the
-    // view push and pop once it has them).
+    // The particle effects of the frame draw under the scene's camera, with
+    // the fog the scene left wanted; their quads are in world coordinates.
     g_renderer->PushState(RS_FOG, fog);
     g_renderer->PushViewMatrix();
     g_renderer->LoadViewIdentity();
     Matrix4 view;
     xform3d_to_matrix(&view, &camera_transform);
     g_renderer->LoadViewMatrix(view);
+    g_renderer->PushWorldMatrix();
+    g_renderer->LoadWorldIdentity();
+    EffectList::Global().RunFramePasses();
+    g_renderer->PopWorldMatrix();
     g_renderer->PopViewMatrix();
     g_renderer->PopState(RS_FOG);
     render_origin = saved_origin;

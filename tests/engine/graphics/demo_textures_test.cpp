@@ -3,6 +3,7 @@
 // loaded, the cursor set; the main menu copies "mmenu.tga" to the screen.
 #include <unistd.h>
 
+#include "engine/effects/effectini.h"
 #include "engine/graphics/texture_load.h"
 #include "host/gpu/d3dx_image.h"
 #include "platform/resource.h"
@@ -36,6 +37,14 @@ TEST(DemoTextures, StartUpLoadsDatabaseBackBufferVolumesCursorAndMenuPicture)
     graphics_startup(nullptr);
     ASSERT_NE(r->device, nullptr);
     EXPECT_EQ(graphics_started, 1);
+
+    // The effect definitions from the working folder's "zksfx.ini".
+    EXPECT_TRUE(EffectIniTree::HasSection("grenade", "Smoke", "trail"));
+    for (const char* kind : {"Smoke", "Sparks"}) {
+        const char* texture = EffectIniTree::GetValue(EffectIniTree::FindSection("grenade", kind, "trail"), "Texture");
+        ASSERT_NE(texture, nullptr) << kind;
+        EXPECT_GE(r->LoadTexture(texture, TEXTURE_FORMAT_A8R8G8B8, 1, 0, 0), 0) << texture;
+    }
 
     // TextureDB.ini from RESLIB4.RES.
     ASSERT_TRUE(r->texture_db.count("glow01.tga"));

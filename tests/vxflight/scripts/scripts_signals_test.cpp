@@ -59,7 +59,7 @@ std::ostream& operator<<(std::ostream& os, const BlockRun& r)
 class ScriptSignals : public ScriptWorld {
 protected:
     std::vector<BlockRun> runs;
-    bool (*saved_hook)(dynamic*, const uint8_t*, const uint8_t*) = nullptr;
+    ScriptActionResult (*saved_hook)(dynamic*, const uint8_t*, const uint8_t*) = nullptr;
 
     void SetUp() override
     {

@@ -1,0 +1,116 @@
+// The particle passes on the OpenGL device: one frame of the five passes over
+// 100 base effects of 100 particles each (10,000 camera-facing quads in one
+// batch, 209 chunks through the ring), and the point-sprite draw of the same
+// particles, per frame.
+
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "engine/effects/effectlist.h"
+#include "engine/graphics/adapterlist.h"
+#include "engine/graphics/displaydevice.h"
+#include "host/gpu/d3dx_math.h"
+#include "host/gpu/device.h"
+
+namespace {
+
+constexpr int size = 256;
+constexpr int effect_count = 100;
+constexpr int particles_each = 100;
+
+struct Scene {
+    SDL_Window* window = nullptr;
+    std::unique_ptr<D3DDisplayDevice> renderer;
+
+    bool make()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        window = SDL_CreateWindow("bench", 0, 0, size, size, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!window) return false;
+        gpu::Object* object = gpu::create_object();
+        if (!object || !AdapterList::Build(std::make_unique<D3DObject>(object))) return false;
+        renderer = std::make_unique<D3DDisplayDevice>(0);
+        if (renderer->InitDevice(nullptr, window) != 1) return false;
+        g_renderer = renderer.get();
+        EffectList::Global().Init();
+        for (int i = 0; i < effect_count; ++i) {
+            const Vector4 at(float(i % 10) * 6.0f - 27.0f, float(i / 10) * 6.0f - 27.0f, 80.0f);
+            auto* e = new ParticleEffect(particles_each, at, EFFECT_BLEND_ADD, nullptr, EFFECT_MANUAL);
+            e->LoadResources();
+            EffectList::Global().Add(e);
+        }
+        return true;
+    }
+    void begin_frame()
+    {
+        const uint32_t black = 0xFF000000u;
+        renderer->SetClearValues(1, &black);
+        renderer->BeginScene();
+        renderer->Clear(CLEAR_COLOUR | CLEAR_DEPTH);
+        gpu::Matrix proj;
+        gpu::matrix_perspective_fov_lh(&proj, 1.0472f, 1.0f, 1.0f, 1000.0f);
+        Matrix4 p;
+        std::memcpy(p.m, proj.m, sizeof p.m);
+        renderer->LoadProjMatrix(p);
+        renderer->LoadViewIdentity();
+        renderer->LoadWorldIdentity();
+        renderer->SetState(RS_LIGHTING, 0);
+    }
+    void end_frame()
+    {
+        renderer->EndScene();
+        renderer->device->present();
+    }
+    ~Scene()
+    {
+        EffectList::Global().Init();
+        g_renderer = nullptr;
+        renderer.reset();
+        AdapterList::Clear();
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+void BM_FivePasses(benchmark::State& state)
+{
+    Scene scene;
+    if (!scene.make()) {
+        state.SkipWithError("no GL device");
+        return;
+    }
+    for (auto _ : state) {
+        scene.begin_frame();
+        EffectList::Global().RunFramePasses();
+        scene.end_frame();
+    }
+    state.SetItemsProcessed(state.iterations() * effect_count * particles_each);
+}
+BENCHMARK(BM_FivePasses)->Unit(benchmark::kMillisecond);
+
+void BM_PointSprites(benchmark::State& state)
+{
+    Scene scene;
+    if (!scene.make()) {
+        state.SkipWithError("no GL device");
+        return;
+    }
+    // The same particles gathered into one effect that draws itself as points.
+    ParticleEffect all(effect_count * particles_each, Vector4(0.0f, 0.0f, 80.0f), EFFECT_BLEND_ADD, nullptr,
+                       EFFECT_MANUAL);
+    all.LoadResources();
+    for (auto _ : state) {
+        scene.begin_frame();
+        all.DrawPoints();
+        scene.end_frame();
+    }
+    state.SetItemsProcessed(state.iterations() * effect_count * particles_each);
+}
+BENCHMARK(BM_PointSprites)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,229 @@
+// The particle effect base: anchor placement, particle start and counting,
+// camera-facing quads, settings and the shared direction and alpha helpers.
+#include "engine/effects/particleeffect.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <strings.h>
+
+#include "engine/effects/effectlist.h"
+#include "engine/graphics/displaydevice.h"
+#include "engine/graphics/enginelog.h"
+#include "engine/models/effect_link.h"
+#include "engine/models/model_instance.h"
+#include "host/win/crand.h"
+#include "vxflight/view/drawsource.h"
+
+// ---- anchor
+
+EffectAnchor::~EffectAnchor()
+{
+    if (link) link->DropRef();
+}
+
+void EffectAnchor::AttachToObject(ModelInstance* model)
+{
+    object = model;
+    Update();
+}
+
+void EffectAnchor::AttachToModel(EffectLink* l)
+{
+    // A second link replaces the first, which would otherwise never be freed.
+    if (l) l->AddRef();
+    if (link) link->DropRef();
+    link = l;
+    Update();
+}
+
+void EffectAnchor::AttachToMatrix(const Matrix4* m)
+{
+    matrix = m;
+    Update();
+}
+
+void EffectAnchor::Update()
+{
+    if (object)
+        world = object->worldMatrix;
+    else if (link) {
+        if (link->model) world = link->model->worldMatrix;
+    } else if (matrix)
+        world = *matrix;
+    else
+        world.SetIdentity();
+    world.TransformPoint(world_position, offset);
+}
+
+// ---- helpers
+
+int effect_round(float x)
+{
+    return static_cast<int>(std::nearbyint(x));
+}
+
+uint32_t effect_pack_alpha(float alpha, uint32_t rgb)
+{
+    const int a = std::clamp(effect_round(alpha), 0, 255);
+    return (static_cast<uint32_t>(a) << 24) | (rgb & 0x00FFFFFFu);
+}
+
+Vector4 effect_random_direction(float length)
+{
+    const float phi = 6.2831853f * rand_float(1.0f);
+    const float s = 2.0f * rand_float(1.0f) - 1.0f;
+    const float theta = std::acos(std::clamp(s, -1.0f, 1.0f));
+    const float r = std::sin(theta);
+    return Vector4(r * std::cos(phi) * length, r * std::sin(phi) * length, std::cos(theta) * length);
+}
+
+// ---- effect
+
+ParticleEffect::ParticleEffect(int particle_count, const Vector4& offset, int blend, const char* texture,
+                               EffectKind effect_kind)
+    : anchor(offset), blend_mode(blend), kind(effect_kind)
+{
+    if (texture) texture_name = texture;
+    SetParticleCount(particle_count);
+}
+
+ParticleEffect::~ParticleEffect() = default;
+
+int ParticleEffect::LoadResources()
+{
+    anchor.Update();
+    live_count = 0;
+    Restart();
+    if (!texture_name.empty() && g_renderer) {
+        texture_id = g_renderer->LoadTexture(texture_name.c_str(), TEXTURE_FORMAT_A8R8G8B8, 1, 0, 0);
+        if (texture_id < 0) {
+            texture_id = -1;
+            EngineLog::WriteText("Cannot load particle texture", texture_name.c_str());
+        }
+    }
+    return 0;
+}
+
+int ParticleEffect::ClearParticles()
+{
+    particles.clear();
+    quads.clear();
+    return 0;
+}
+
+void ParticleEffect::InitParticle(Particle& p)
+{
+    p.position = anchor.GetPosition();
+    p.flags |= PARTICLE_ALIVE;
+    p.alpha = static_cast<float>(crt_rand() % 200 + 55);
+    p.colour = effect_pack_alpha(p.alpha, 0xFFFFFFu);
+    p.velocity = Vector4(0.0f, 0.0f, 0.0f);
+    p.size = rand_float(10.0f) + 1.0f;
+}
+
+bool ParticleEffect::Update()
+{
+    live_count = 0;
+    for (Particle& p : particles) {
+        if (!p.alive()) continue;
+        if (p.alpha > 0.0f && p.size > 0.0f)
+            ++live_count;
+        else
+            p.flags &= ~PARTICLE_ALIVE;
+    }
+    return live_count > 0;
+}
+
+void ParticleEffect::SubmitToBatch()
+{
+    RenderBatch& batch = EffectList::Global().BatchFor(blend_mode, texture_id);
+    for (size_t i = 0; i < particles.size(); ++i)
+        if (particles[i].alive()) batch.quads.push_back(&quads[i]);
+}
+
+void ParticleEffect::BuildQuads()
+{
+    Matrix4 view, inverse;
+    if (g_renderer) g_renderer->GetViewMatrix(view);
+    inverse.Invert(view);
+    static const float corner[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+    Vector4 centre, offsets[4];
+    inverse.TransformPoint(centre, Vector4(0.0f, 0.0f, 0.0f));
+    for (int k = 0; k < 4; ++k) {
+        Vector4 c;
+        inverse.TransformPoint(c, Vector4(corner[k][0], corner[k][1], 0.0f));
+        offsets[k] = Vector4(c.x - centre.x, c.y - centre.y, c.z - centre.z);
+    }
+    for (size_t i = 0; i < particles.size(); ++i) {
+        const Particle& p = particles[i];
+        if (!p.alive()) continue;
+        ParticleQuad& q = quads[i];
+        for (int k = 0; k < 4; ++k)
+            q.corners[k] = Vector4(p.position.x + offsets[k].x * p.size, p.position.y + offsets[k].y * p.size,
+                                   p.position.z + offsets[k].z * p.size);
+        q.colour = effect_pack_alpha(p.alpha, p.colour);
+    }
+}
+
+void ParticleEffect::Restart()
+{
+    live_count = 0;
+    for (Particle& p : particles) InitParticle(p);
+}
+
+int ParticleEffect::ReadSettings(const char* owner, const char* instance)
+{
+    if (kind < 0 || kind >= EFFECT_KIND_COUNT) return -1;
+    EffectIniSection section = ini.FindSection(owner, effect_kind_names[kind], instance);
+    if (!section) return -1;
+    ClearParticles();
+    const char* texture = ini.GetValue(section, "Texture");
+    texture_name = texture ? texture : "";
+    if (const char* mode = ini.GetValue(section, "BlendMode"))
+        blend_mode = strcasecmp(mode, "AlphaBlend") == 0 ? EFFECT_BLEND_ALPHA : EFFECT_BLEND_ADD;
+    int count = 0;
+    ini.GetInt(section, "NumParticles", count);
+    SetParticleCount(count);
+    LoadResources();
+    return 0;
+}
+
+int ParticleEffect::WriteSettings(const char* owner, const char* instance)
+{
+    if (kind < 0 || kind >= EFFECT_KIND_COUNT) return -1;
+    EffectIniSection section = ini.AddSection(owner, effect_kind_names[kind], instance);
+    ini.SetValue(section, "Texture", texture_name.c_str());
+    ini.SetValue(section, "BlendMode", blend_mode == EFFECT_BLEND_ALPHA ? "AlphaBlend" : "AddAlpha");
+    ini.SetInt(section, "NumParticles", ParticleCount());
+    return 0;
+}
+
+void ParticleEffect::SetParticleCount(int n)
+{
+    if (n <= 0) return;
+    particles.resize(static_cast<size_t>(n));
+    quads.resize(static_cast<size_t>(n));
+}
+
+void ParticleEffect::AddParticle()
+{
+    Particle p;
+    InitParticle(p);
+    particles.push_back(p);
+    quads.emplace_back();
+}
+
+bool ParticleEffect::SetTexture(const char* name)
+{
+    if (!name || !g_renderer) return false;
+    const int id = g_renderer->LoadTexture(name, TEXTURE_FORMAT_A8R8G8B8, 1, 0, 0);
+    if (id < 0) {
+        EngineLog::WriteText("Cannot load particle texture", name);
+        return false;
+    }
+    texture_name = name;
+    if (texture_id >= 0) g_renderer->FreeTexture(texture_id);
+    texture_id = id;
+    return true;
+}
