@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/graphics/devicehooks.h"
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/enginelog.h"
 #include "host/win/clock.h"
@@ -386,6 +387,8 @@ void graphics_release()
         if (virtual_backbuffer_texture >= 0) g_renderer->FreeTexture(virtual_backbuffer_texture);
         virtual_backbuffer_texture = -1;
         pte_shutdown();
+        // Live particle buffers would keep the device referenced past its release.
+        if (effects_release_device_objects) effects_release_device_objects();
         g_renderer->ReleaseDevice();
     }
 }
