@@ -398,6 +398,7 @@ void papi_new_career()
     const std::string scenario = old->scenario_file, model = old->ship_model, asset_class = old->asset_class;
     const std::string dock = old->dock_location, region = old->start_region, asset_name = old->asset_name;
     const std::string player_name = old->player_name, player_model = old->player_model;
+    const std::string self_model = old->self_model;
     const int16_t career = old->career, rank = old->rank, caste = old->caste, mode = old->game_mode;
     const int16_t race = old->race;
     const uint8_t sex = old->sex;
@@ -433,6 +434,7 @@ void papi_new_career()
     p->caste = caste;
     p->race = race;
     p->sex = sex;
+    p->self_model = self_model;
     papi_new_career_flag = new_career;
     if (scenario.size() >= 2 && (scenario[0] == 'i' || scenario[0] == 'I') && (scenario[1] == 'a' || scenario[1] == 'A'))
         p->instant_action_entered = 1;

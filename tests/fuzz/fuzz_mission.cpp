@@ -35,7 +35,6 @@ struct FixtureWorld {
     object_class classes[FIXTURE_DEFS] = {};
     object_def defs[FIXTURE_DEFS] = {};
     object_def_info_rec infos[FIXTURE_DEFS] = {};
-    PlayerAssets assets;
     object_header site_objects[3][4] = {};
     dynamic* objects[3] = {};
 
@@ -124,7 +123,8 @@ public:
         object_def_table = w.defs;
         object_def_info = w.infos;
         player_object = nullptr;
-        papi = &w.assets;
+        // On the heap: a career action replaces the player object with a new one.
+        papi = new PlayerAssets;
         DebugLog = nullptr;
         script_strings_set({});
     }
@@ -146,6 +146,7 @@ public:
         object_def_table = def_table_;
         object_def_info = def_info_;
         player_object = player_;
+        papi_delete(papi, 1);
         papi = papi_;
         DebugLog = log_;
         script_id_flags_clear();

@@ -335,7 +335,8 @@ TEST_F(HudComposer, UnavailablePanels)
     ASSERT_TRUE(drew("HUD_ARMOR"));
     EXPECT_EQ(recorder.find("HUD_ARMOR")->colour, grey);
     EXPECT_NE(recorder.find("HULL")->colour, grey) << "HULL is never unavailable";
-    EXPECT_EQ(recorder.find("HUD_CLOAK")->colour, grey) << "a command craft without a cloak";
+    // The cloak panel is unavailable exactly when the craft's class has no cloak.
+    EXPECT_EQ(recorder.find("HUD_CLOAK")->colour == grey, !info_has_cloak(&ship));
     ship.hull_max = 100;
     draw();
     EXPECT_NE(recorder.find("HUD_ARMOR")->colour, grey);

@@ -9,6 +9,9 @@
 
 #include "tests/support/testenv.h"
 #include "tests/vxflight/world/demo_archive.h"
+
+#include <cstdlib>
+#include <set>
 #include "vxflight/scripts/script_code.h"
 #include "vxflight/scripts/scripts.h"
 #include "vxflight/shell/mainloop.h"
@@ -71,12 +74,16 @@ TEST_F(DemoScripts, FleetCommandLaunchesAnEscortingDefenderWing)
     region* earthz = region_find("EARTHZ");
     dynamic* hq = object_of(earthz, 2048);
     ASSERT_NE(hq, nullptr);
+    // The world's own restart and enter signals have launched wings already:
+    // only the objects this run adds are looked at.
+    std::set<const object_header*> earlier;
+    for (object_header* h = earthz->objects; h; h = h->next) earlier.insert(h);
     const int before = earthz->object_count;
     ASSERT_TRUE(run_block(hq, SBLK_RESTART));
     ASSERT_EQ(earthz->object_count, before + 2);
     int escorts = 0;
     for (object_header* h = earthz->objects; h; h = h->next) {
-        if (!(h->flags & OBJFLAG_DYNAMIC)) continue;
+        if (!(h->flags & OBJFLAG_DYNAMIC) || earlier.count(h)) continue;
         dynamic* d = static_cast<dynamic*>(h);
         if (d->owner != hq) continue;
         EXPECT_STREQ(objdef_model_file(d->def_index), "demo_fighter.3d");
@@ -93,6 +100,10 @@ TEST_F(DemoScripts, TheHaulerFillsItsHold)
 {
     dynamic* hauler = object_of(region_find("EARTHZ"), 2051);
     ASSERT_NE(hauler, nullptr);
+    // The world's restart signal filled it once already: from an empty hold.
+    std::free(hauler->cargo);
+    hauler->cargo = nullptr;
+    hauler->cargo_entries = 0;
     ASSERT_TRUE(run_block(hauler, SBLK_RESTART));
     ASSERT_EQ(hauler->cargo_entries, 3);
     const int16_t* pairs = static_cast<const int16_t*>(hauler->cargo);

@@ -5,6 +5,8 @@
 // scenario.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -75,18 +77,18 @@ TEST_F(DemoWorld, NewScenarioPutsTheCommandShipIntoEarthzAtASite)
     EXPECT_EQ(cc.race, 1);
     EXPECT_EQ(cc.caste, 2);
 
-    // Beside the start station, the mission's "FLEETCOMHQ": twice four station
-    // radii out and to the side. Its start instruction has not placed the
-    // station yet, so it stands at the origin and "out" is the x axis.
+    // Beside the start station, the mission's "FLEETCOMHQ": four station radii
+    // out and four to the side, in the station's plane. Its start instruction
+    // has placed the station at its site, so "out" is no longer the x axis.
     const dynamic* hq = nullptr;
     for (object_header* h = cc.region_ptr->objects; h; h = h->next)
         if (h != &cc && (h->flags & OBJFLAG_DYNAMIC) && static_cast<dynamic*>(h)->script_id == 2048)
             hq = static_cast<dynamic*>(h);
     ASSERT_NE(hq, nullptr);
     EXPECT_STREQ(hq->call_sign, "FLEETCOMHQ");
-    EXPECT_DOUBLE_EQ(cc.position.x - hq->position.x, 8.0 * hq->radius);
-    EXPECT_DOUBLE_EQ(cc.position.y - hq->position.y, 8.0 * hq->radius);
-    EXPECT_DOUBLE_EQ(cc.position.z - hq->position.z, 0.0);
+    const double dx = cc.position.x - hq->position.x, dy = cc.position.y - hq->position.y;
+    EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), 8.0 * std::sqrt(2.0) * hq->radius, 1e-3 * hq->radius);
+    EXPECT_NEAR(cc.position.z - hq->position.z, 0.0, 1e-3 * hq->radius);
 
     const std::vector<std::string> lines = log_lines();
     const std::vector<std::string> order = {"Entering restart() @ 'EARTHZ'", "Freeing heap", "Flushing regions",
@@ -361,7 +363,16 @@ TEST_F(DemoWorld, InstantActionFillsTheRegionsFromItsMission)
     restart();
     expect_demo_objects();
     const region* earthz = region_find("EARTHZ");
-    EXPECT_EQ(earthz->object_count, int16_t(mission_objects_of("EARTHZ").size() + 1)) << "and the command ship";
+    // The mission's objects, the command ship and the defender wings the
+    // station's restart and enter blocks launched.
+    int launched = 0;
+    for (const object_header* h = earthz->objects; h; h = h->next)
+        if ((h->flags & OBJFLAG_DYNAMIC) && static_cast<const dynamic*>(h)->script_id == 0 &&
+            static_cast<const dynamic*>(h)->slot_index < 0)
+            ++launched;
+    EXPECT_EQ(launched, 4);
+    EXPECT_EQ(earthz->object_count, int16_t(mission_objects_of("EARTHZ").size() + 1 + launched))
+        << "and the command ship";
     EXPECT_STREQ(script_string(1), "Fleet Command is under attack!");
     EXPECT_STREQ(script_string(9), "Instant action");
     // The mission's timed user event waits on the minute queue.
