@@ -140,9 +140,13 @@ int velocity_turn(dynamic* obj)
     vec3d_normalize(&dir, &obj->velocity);
     int sign = vec3d_dot(&dir, &f) >= 0.0f ? 1 : -1;
     vec3d_cross(&r, &dir, &f);
-    int step = is_zero(r) ? 16 : static_cast<int>(vec3d_length(&r) * 2000.0f);
-    if (step > 16384)
-        step = 16384;
+    // A velocity of zero has no direction: nothing to turn (the cast of its
+    // NaN length was undefined and overflowed the step).
+    const float length = vec3d_length(&r);
+    if (!std::isfinite(length))
+        return 0;
+    const float scaled = length * 2000.0f;
+    int step = is_zero(r) ? 16 : scaled > 16384.0f ? 16384 : static_cast<int>(scaled);
     if (step == 0)
         return 0;
     vec3d n;

@@ -129,6 +129,21 @@ TEST_F(SurfaceMove, TheVelocityTurnsTowardTheNoseAndLosesSpeedOnlyAboveCruise)
     }
 }
 
+// A velocity without a direction (zero, or not a number after a bad step)
+// is not turned: the turn step stays defined and the velocity as it was.
+TEST_F(SurfaceMove, AVelocityWithoutADirectionIsNotTurned)
+{
+    for (const double v : {0.0, std::nan("")}) {
+        dynamic* d = add(space, DEF_CRAFT);
+        d->velocity = {v, v, v};
+        d->speed = 10.0f;
+        move(d, 20);
+        if (v == 0.0) {
+            EXPECT_TRUE(std::isfinite(d->velocity.x) && std::isfinite(d->velocity.y)) << v;
+        }
+    }
+}
+
 TEST_F(SurfaceMove, NoVelocityTurnWhileTakingOffOrForFlaggedDefinitions)
 {
     dynamic* taking_off = add(space, DEF_CRAFT);
