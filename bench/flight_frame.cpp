@@ -10,6 +10,7 @@
 //
 // The demo data is found next to the build (../data from the program) or
 // where TALVORN_DATA names it.
+#include "bench/bench_data.h"
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -40,26 +41,6 @@ namespace {
 constexpr int screen_w = 800, screen_h = 600;
 const char* const kModels[] = {"demo_fighter.3d", "raider_fighter.3d", "demo_shuttle.3d", "freighter.3d"};
 
-bool enter_data_folder()
-{
-    std::string dir;
-    if (const char* env = std::getenv("TALVORN_DATA")) {
-        dir = env;
-    } else {
-        char exe[4096];
-        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-        if (n <= 0)
-            return false;
-        exe[n] = '\0';
-        dir = exe;
-        dir = dir.substr(0, dir.rfind('/')) + "/../data";
-    }
-    if (chdir(dir.c_str()) != 0)
-        return false;
-    ResCloseAll();
-    ResClearSetup();
-    return ResReadSetupFile("zksetup.ini");
-}
 
 // The window, the device and the region, made on first use and kept for
 // the program's life: the device's objects stay valid from run to run.
@@ -73,7 +54,7 @@ struct Stage {
 
     Stage()
     {
-        if (!enter_data_folder()) {
+        if (!bench_enter_data_folder()) {
             error = "no demo data (set TALVORN_DATA)";
             return;
         }

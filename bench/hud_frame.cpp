@@ -9,6 +9,7 @@
 // The demo data is found next to the build (../data from the program) or
 // where TALVORN_DATA names it. A frame that draws no pixel reports an error
 // instead of a time.
+#include "bench/bench_data.h"
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -41,24 +42,6 @@ namespace {
 
 constexpr int screen_w = 1024, screen_h = 768;
 
-bool enter_data_folder()
-{
-    std::string dir;
-    if (const char* env = std::getenv("TALVORN_DATA")) {
-        dir = env;
-    } else {
-        char exe[4096];
-        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-        if (n <= 0) return false;
-        exe[n] = '\0';
-        dir = exe;
-        dir = dir.substr(0, dir.rfind('/')) + "/../data";
-    }
-    if (chdir(dir.c_str()) != 0) return false;
-    ResCloseAll();
-    ResClearSetup();
-    return ResReadSetupFile("zksetup.ini");
-}
 
 // The window, the device, the region and the player's assets, made on
 // first use and kept for the program's life.
@@ -73,7 +56,7 @@ struct Stage {
 
     Stage()
     {
-        if (!enter_data_folder()) {
+        if (!bench_enter_data_folder()) {
             error = "no demo data (set TALVORN_DATA)";
             return;
         }

@@ -8,6 +8,7 @@
 // The demo data is found next to the build (../data from the program) or
 // where TALVORN_DATA names it.
 
+#include "bench/bench_data.h"
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -35,26 +36,6 @@ const char* const kModels[] = {
     "officer_mcmdr.3d", "sitemark.3d", "ASTEROID1.3D", "ASTEROID7.3D", "FRAG2.3D", "icmk2.3d",
 };
 
-bool enter_data_folder()
-{
-    std::string dir;
-    if (const char* env = std::getenv("TALVORN_DATA")) {
-        dir = env;
-    } else {
-        char exe[4096];
-        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-        if (n <= 0)
-            return false;
-        exe[n] = '\0';
-        dir = exe;
-        dir = dir.substr(0, dir.rfind('/')) + "/../data";
-    }
-    if (chdir(dir.c_str()) != 0)
-        return false;
-    ResCloseAll();
-    ResClearSetup();
-    return ResReadSetupFile("zksetup.ini");
-}
 
 SDL_Window* make_window()
 {
@@ -70,7 +51,7 @@ SDL_Window* make_window()
 
 void draw_models(benchmark::State& state, bool null_device)
 {
-    if (!enter_data_folder()) {
+    if (!bench_enter_data_folder()) {
         state.SkipWithError("no demo data (set TALVORN_DATA)");
         return;
     }

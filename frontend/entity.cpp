@@ -11,6 +11,7 @@
 #include "player_assets/gamedata.h"
 #include "player_assets/ini_reader.h"
 #include "player_assets/papi_util.h"
+#include "vxflight/scripts/scripts.h"
 
 EntityDefinitions entity_definitions;
 const EntityCaste* entity_selected_caste = nullptr;
@@ -79,17 +80,6 @@ const char* const RACE_NAMES[13] = {"",         "TERRAN", "EMPIRIAN", "VESPERON"
 const char* const CASTE_NAMES[16] = {"EARTHCOM", "INSURGENT", "MILITARY", "EXPLORER", "",       "SCIENTIST",
                                      "POLICE",   "RAIDER",    "ASSASSIN", "DIPLOMAT", "MERCENARY", "PARAMEDIC",
                                      "",         "TRADER",    "",         "COMMERCIAL"};
-const char* const CAREER_NAMES[10] = {"COMMANDER",
-                                      "PLANETARY SUPPORT PILOT",
-                                      "ELITE FORCE PILOT",
-                                      "MOBILE INFANTRY MARINE",
-                                      "ELITE FORCE MARINE",
-                                      "ASSAULT FORCE MARINE",
-                                      "RECON FORCE MARINE",
-                                      "ENGINEERING CORPS MARINE",
-                                      "MEDICAL CORPS MARINE",
-                                      "SPACE FORCE MARINE"};
-
 template <size_t N>
 const char* name_in(const char* const (&table)[N], int code)
 {
@@ -160,7 +150,11 @@ std::string entity_check_limits(const EntityDefinitions& tree)
 
 const char* race_name_of(int race) { return name_in(RACE_NAMES, race); }
 const char* caste_name_of(int caste) { return name_in(CASTE_NAMES, caste); }
-const char* career_name_of(int career) { return name_in(CAREER_NAMES, career); }
+const char* career_name_of(int career)
+{
+    const char* name = player_career_name(career);   // the careers' one name table
+    return name ? name : "";
+}
 
 void entity_select_caste_career(int caste, int career)
 {

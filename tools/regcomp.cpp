@@ -75,26 +75,19 @@ struct Region {
     Token at;
 };
 
-std::string error_text;
-
-bool fail(const Token& t, const std::string& why)
-{
-    if (error_text.empty())
-        error_text = t.file + ":" + std::to_string(t.line) + ": " + why;
-    return false;
-}
+std::string& error_text = tool_error_text;
 
 
-class Parser {
+class Parser : TokenCursor {
 public:
-    explicit Parser(std::vector<Token> t) : toks_(std::move(t)) {}
+    using TokenCursor::TokenCursor;
 
     bool parse(std::vector<Region>& regions)
     {
         while (more()) {
             const Token& t = next();
             if (t.text != "region" || t.quoted)
-                return fail(t, "expected 'region', found '" + t.text + "'");
+                return tool_fail(t, "expected 'region', found '" + t.text + "'");
             Region r;
             r.at = t;
             if (!word(r.key) || !expect("{"))
@@ -107,17 +100,7 @@ public:
     }
 
 private:
-    bool more() const { return pos_ < toks_.size(); }
-    const Token& next() { return toks_[pos_++]; }
-    const Token& last() const { return toks_[pos_ ? pos_ - 1 : 0]; }
 
-    bool word(std::string& out)
-    {
-        if (!more())
-            return fail(last(), "unexpected end of the source");
-        out = next().text;
-        return true;
-    }
 
     bool number(long long& out)
     {
@@ -128,7 +111,7 @@ private:
         errno = 0;
         out = std::strtoll(w.c_str(), &end, 0);
         if (w.empty() || *end || errno)
-            return fail(last(), "expected a whole number, found '" + w + "'");
+            return tool_fail(last(), "expected a whole number, found '" + w + "'");
         return true;
     }
 
@@ -136,7 +119,7 @@ private:
     bool site_float(int32_t& out)
     {
         if (!more())
-            return fail(last(), "expected a number");
+            return tool_fail(last(), "expected a number");
         const std::string& w = toks_[pos_].text;
         if (w.find_first_of(".eE") == std::string::npos || w.rfind("0x", 0) == 0 || w.rfind("0X", 0) == 0) {
             long long v = 0;
@@ -161,7 +144,7 @@ private:
         if (!number(v))
             return false;
         if (v < lo || v > hi)
-            return fail(last(), std::to_string(v) + " outside " + std::to_string(lo) + ".." + std::to_string(hi));
+            return tool_fail(last(), std::to_string(v) + " outside " + std::to_string(lo) + ".." + std::to_string(hi));
         out = int(v);
         return true;
     }
@@ -174,17 +157,17 @@ private:
         char* end = nullptr;
         out = std::strtod(w.c_str(), &end);
         if (w.empty() || *end)
-            return fail(last(), "expected a number, found '" + w + "'");
+            return tool_fail(last(), "expected a number, found '" + w + "'");
         return true;
     }
 
     bool expect(const char* w)
     {
         if (!more())
-            return fail(last(), std::string("expected '") + w + "'");
+            return tool_fail(last(), std::string("expected '") + w + "'");
         const Token& t = next();
         if (t.text != w || t.quoted)
-            return fail(t, std::string("expected '") + w + "', found '" + t.text + "'");
+            return tool_fail(t, std::string("expected '") + w + "', found '" + t.text + "'");
         return true;
     }
 
@@ -201,7 +184,7 @@ private:
     {
         while (!closing()) {
             if (!more())
-                return fail(r.at, "region " + r.key + " has no closing '}'");
+                return tool_fail(r.at, "region " + r.key + " has no closing '}'");
             const Token& t = next();
             const std::string& k = t.text;
             if (k == "names") {
@@ -215,7 +198,7 @@ private:
                     return false;
             } else if (k == "parent") {
                 if (!more())
-                    return fail(t, "parent needs a region key");
+                    return tool_fail(t, "parent needs a region key");
                 r.parent = next();
                 r.has_parent = true;
             } else if (k == "surface") {
@@ -232,7 +215,7 @@ private:
                     return false;
                 r.sites.push_back(std::move(s));
             } else {
-                return fail(t, "unknown region field '" + k + "'");
+                return tool_fail(t, "unknown region field '" + k + "'");
             }
         }
         return true;
@@ -242,7 +225,7 @@ private:
     {
         while (!closing()) {
             if (!more())
-                return fail(s.at, "site " + std::to_string(s.id) + " has no closing '}'");
+                return tool_fail(s.at, "site " + std::to_string(s.id) + " has no closing '}'");
             const Token& t = next();
             const std::string& k = t.text;
             if (k == "value") {
@@ -270,7 +253,7 @@ private:
                     return false;
                 s.has_field = true;
             } else {
-                return fail(t, "unknown site field '" + k + "'");
+                return tool_fail(t, "unknown site field '" + k + "'");
             }
         }
         return true;
@@ -286,16 +269,14 @@ private:
         return false;
     }
 
-    std::vector<Token> toks_;
-    size_t pos_ = 0;
 };
 
 bool put_text(ByteWriter& w, const std::string& s, const Token& at)
 {
     if (s.size() > 255)
-        return fail(at, "text longer than 255 characters: \"" + s.substr(0, 40) + "...\"");
+        return tool_fail(at, "text longer than 255 characters: \"" + s.substr(0, 40) + "...\"");
     if (s.find('\0') != std::string::npos)
-        return fail(at, "text with a NUL character");
+        return tool_fail(at, "text with a NUL character");
     w.write<int16_t>(int16_t(s.size()));
     w.write_bytes(s.data(), s.size());
     w.write<uint8_t>(0);
@@ -315,7 +296,7 @@ bool build(const std::vector<Region>& regions, ByteWriter& w)
         for (char& c : key)
             c = char(std::toupper(static_cast<unsigned char>(c)));
         if (!index.emplace(key, int(i)).second)
-            return fail(regions[i].at, "region key " + regions[i].key + " given twice");
+            return tool_fail(regions[i].at, "region key " + regions[i].key + " given twice");
         if (strcasecmp(regions[i].key.c_str(), "nulspace") == 0)
             nulspace = true;
     }
@@ -329,7 +310,7 @@ bool build(const std::vector<Region>& regions, ByteWriter& w)
             c = char(std::toupper(static_cast<unsigned char>(c)));
         auto it = index.find(key);
         if (it == index.end())
-            return fail(t, "no region with the key " + t.text);
+            return tool_fail(t, "no region with the key " + t.text);
         out = it->second;
         return true;
     };
@@ -343,7 +324,7 @@ bool build(const std::vector<Region>& regions, ByteWriter& w)
         w.write<uint8_t>(uint8_t(r.flag));
         if (r.kind != 0) {
             if (!r.has_parent)
-                return fail(r.at, "surface region " + r.key + " needs a parent");
+                return tool_fail(r.at, "surface region " + r.key + " needs a parent");
             int parent = 0;
             if (!find(r.parent, parent))
                 return false;
@@ -351,27 +332,27 @@ bool build(const std::vector<Region>& regions, ByteWriter& w)
             if (!put_text(w, r.extra1, r.at) || !put_text(w, r.extra2, r.at) || !put_text(w, r.palette, r.at))
                 return false;
         } else if (r.has_parent || r.has_surface) {
-            return fail(r.at, "region " + r.key + " of kind 0 takes no parent or surface names");
+            return tool_fail(r.at, "region " + r.key + " of kind 0 takes no parent or surface names");
         }
         if (r.first_site + int(r.sites.size()) - 1 > 0x7FFF)
-            return fail(r.at, "site ids of region " + r.key + " beyond 32767");
+            return tool_fail(r.at, "site ids of region " + r.key + " beyond 32767");
         w.write<uint16_t>(uint16_t(r.first_site));
         w.write<uint16_t>(uint16_t(r.sites.size()));
         std::vector<bool> seen(r.sites.size(), false);
         for (const Site& s : r.sites) {
             const int slot = s.id - r.first_site;
             if (slot < 0 || slot >= int(r.sites.size()))
-                return fail(s.at, "site id " + std::to_string(s.id) + " outside " + std::to_string(r.first_site) +
+                return tool_fail(s.at, "site id " + std::to_string(s.id) + " outside " + std::to_string(r.first_site) +
                                       ".." + std::to_string(r.first_site + int(r.sites.size()) - 1));
             if (seen[size_t(slot)])
-                return fail(s.at, "site id " + std::to_string(s.id) + " given twice");
+                return tool_fail(s.at, "site id " + std::to_string(s.id) + " given twice");
             seen[size_t(slot)] = true;
             const bool planet = s.type >= 1 && s.type <= 3;
             const bool field = s.type == 10 || s.type == 12;
             if (planet != s.has_planet)
-                return fail(s.at, planet ? "a site of type 1-3 needs 'planet'" : "'planet' only for types 1-3");
+                return tool_fail(s.at, planet ? "a site of type 1-3 needs 'planet'" : "'planet' only for types 1-3");
             if (field != s.has_field)
-                return fail(s.at, field ? "a site of type 10 or 12 needs 'field'" : "'field' only for types 10, 12");
+                return tool_fail(s.at, field ? "a site of type 10 or 12 needs 'field'" : "'field' only for types 10, 12");
             w.write<uint16_t>(uint16_t(s.id));
             w.write<uint16_t>(uint16_t(s.type));
             w.write<uint16_t>(uint16_t(s.value));

@@ -49,40 +49,19 @@
 
 namespace {
 
-std::string error_text;
-
-bool fail(const Token& t, const std::string& why)
-{
-    if (error_text.empty())
-        error_text = t.file + ":" + std::to_string(t.line) + ": " + why;
-    return false;
-}
+std::string& error_text = tool_error_text;
 
 
-class Parser {
+class Parser : TokenCursor {
 public:
-    explicit Parser(std::vector<Token> t) : toks_(std::move(t)) {}
+    using TokenCursor::TokenCursor;
 
     bool parse(std::string& name, scene_group_source& top) { return body(top, &name, false); }
 
 private:
-    bool more() const { return pos_ < toks_.size(); }
-    const Token& next() { return toks_[pos_++]; }
-    const Token& last() const
-    {
-        static const Token none;
-        return toks_.empty() ? none : toks_[pos_ ? pos_ - 1 : 0];
-    }
     bool closing() const { return more() && toks_[pos_].text == "}" && !toks_[pos_].quoted; }
     bool opening() const { return more() && toks_[pos_].text == "{" && !toks_[pos_].quoted; }
 
-    bool word(std::string& out)
-    {
-        if (!more())
-            return fail(last(), "unexpected end of the source");
-        out = next().text;
-        return true;
-    }
 
     bool number(long long& out, long long lo, long long hi)
     {
@@ -93,9 +72,9 @@ private:
         errno = 0;
         out = std::strtoll(w.c_str(), &end, 0);
         if (w.empty() || *end || errno)
-            return fail(last(), "expected a whole number, found '" + w + "'");
+            return tool_fail(last(), "expected a whole number, found '" + w + "'");
         if (out < lo || out > hi)
-            return fail(last(), w + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+            return tool_fail(last(), w + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
         return true;
     }
 
@@ -107,7 +86,7 @@ private:
         char* end = nullptr;
         out = std::strtod(w.c_str(), &end);
         if (w.empty() || *end)
-            return fail(last(), "expected a number, found '" + w + "'");
+            return tool_fail(last(), "expected a number, found '" + w + "'");
         return true;
     }
 
@@ -129,7 +108,7 @@ private:
         for (size_t i = 0; i < g.records.size(); ++i) {
             const scene_record_source& r = g.records[i];
             if ((r.header.flags & OBJFLAG_HEADER) && (r.child < 0 || size_t(r.child) >= g.children.size()))
-                return fail(at[i], "the record names child " + std::to_string(r.child) + " of " +
+                return tool_fail(at[i], "the record names child " + std::to_string(r.child) + " of " +
                                        std::to_string(g.children.size()));
         }
         return true;
@@ -145,12 +124,12 @@ private:
                 return check(g, record_at);
             }
             if (!more())
-                return nested ? fail(last(), "a nested group has no closing '}'") : check(g, record_at);
+                return nested ? tool_fail(last(), "a nested group has no closing '}'") : check(g, record_at);
             const Token& t = next();
             const std::string& k = t.text;
             long long v = 0;
             if (t.quoted) {
-                return fail(t, "expected a keyword, found \"" + k + "\"");
+                return tool_fail(t, "expected a keyword, found \"" + k + "\"");
             } else if (k == "name" && name) {
                 if (!word(*name))
                     return false;
@@ -179,17 +158,17 @@ private:
                 if (opening()) {
                     ++pos_;
                     if (scene_child_is_model(c.name.c_str()))
-                        return fail(t, "child '" + c.name + "' names a model (\".3D\") and cannot hold a group");
+                        return tool_fail(t, "child '" + c.name + "' names a model (\".3D\") and cannot hold a group");
                     c.nested = std::make_unique<scene_group_source>();
                     if (!body(*c.nested, nullptr, true))
                         return false;
                 } else if (!scene_child_is_model(c.name.c_str())) {
-                    return fail(t, "child '" + c.name + "' is no model (\".3D\"): give its group in { }");
+                    return tool_fail(t, "child '" + c.name + "' is no model (\".3D\"): give its group in { }");
                 }
                 g.children.push_back(std::move(c));
             } else if (k == "record") {
                 if (!opening())
-                    return fail(t, "expected '{' after 'record'");
+                    return tool_fail(t, "expected '{' after 'record'");
                 ++pos_;
                 scene_record_source r;
                 r.header.flags = OBJFLAG_HEADER;
@@ -200,7 +179,7 @@ private:
                 g.records.push_back(r);
                 record_at.push_back(t);
             } else {
-                return fail(t, "unknown word '" + k + "'");
+                return tool_fail(t, "unknown word '" + k + "'");
             }
         }
     }
@@ -213,7 +192,7 @@ private:
                 return true;
             }
             if (!more())
-                return fail(last(), "a record has no closing '}'");
+                return tool_fail(last(), "a record has no closing '}'");
             const Token& t = next();
             const std::string& k = t.text;
             long long v = 0;
@@ -249,13 +228,11 @@ private:
                     return false;
                 r.length = size_t(v);
             } else {
-                return fail(t, "unknown record word '" + k + "'");
+                return tool_fail(t, "unknown record word '" + k + "'");
             }
         }
     }
 
-    std::vector<Token> toks_;
-    size_t pos_ = 0;
 };
 
 }  // namespace

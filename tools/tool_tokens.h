@@ -6,6 +6,7 @@
 
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct Token {
@@ -53,3 +54,40 @@ inline bool tool_tokenize(const std::string& file, std::vector<Token>& out, std:
     }
     return true;
 }
+
+// The first error of a tool's run, as "file:line: message".
+inline std::string tool_error_text;
+
+// Keeps the first error at the word's place; false, for `return tool_fail(…)`.
+inline bool tool_fail(const Token& t, const std::string& why)
+{
+    if (tool_error_text.empty())
+        tool_error_text = t.file + ":" + std::to_string(t.line) + ": " + why;
+    return false;
+}
+
+// A walk over the words of a source, the base of the tools' parsers.
+class TokenCursor {
+public:
+    explicit TokenCursor(std::vector<Token> t) : toks_(std::move(t)) {}
+
+protected:
+    bool more() const { return pos_ < toks_.size(); }
+    const Token& next() { return toks_[pos_++]; }
+    // The word just taken (the first, or an empty one, before any).
+    const Token& last() const
+    {
+        static const Token none;
+        return toks_.empty() ? none : toks_[pos_ ? pos_ - 1 : 0];
+    }
+    bool word(std::string& out)
+    {
+        if (!more())
+            return tool_fail(last(), "unexpected end of the source");
+        out = next().text;
+        return true;
+    }
+
+    std::vector<Token> toks_;
+    size_t pos_ = 0;
+};

@@ -24,31 +24,21 @@
 
 namespace {
 
-class DemoShipWeapons : public ::testing::Test {
+class DemoShipWeapons : public demo_archive::World {
 protected:
+    DemoShipWeapons() : World("InfoDemo", false) {}
     void SetUp() override
     {
-        demo_archive::open(dir_, cwd_, saved_papi_);
+        World::SetUp();
         if (HasFatalFailure()) return;
-        saved_log_ = DebugLog;
-        DebugLog = nullptr;
         info_item_def_cache_reset();
         restart();
     }
     void TearDown() override
     {
-        restart_flush();
-        DebugLog = saved_log_;
-        view_state = -1;
-        external_view_on = 0;
-        restart_hooks = {load_game};
-        demo_archive::close(cwd_, saved_papi_);
         info_item_def_cache_reset();
+        World::TearDown();
     }
-    testenv::TempDir dir_{"InfoDemo"};
-    char cwd_[4096] = {};
-    PlayerAssets* saved_papi_ = nullptr;
-    std::FILE* saved_log_ = nullptr;
 };
 
 TEST_F(DemoShipWeapons, TheLaunchedCommandShip)

@@ -27,25 +27,13 @@
 
 namespace {
 
-class DemoScenes : public ::testing::Test {
+class DemoScenes : public demo_archive::World {
 protected:
-    void SetUp() override
-    {
-        demo_archive::open(dir_, cwd_, saved_papi_);
-        if (HasFatalFailure()) return;
-        saved_log_ = DebugLog;
-        DebugLog = nullptr;
-        settings_set_exit_option(0);
-    }
+    DemoScenes() : World("SceneDemo", false) {}
     void TearDown() override
     {
-        restart_flush();
-        DebugLog = saved_log_;
-        view_state = -1;
-        external_view_on = 0;
-        settings_set_exit_option(0);
         player_portrait_texture[0] = '\0';
-        demo_archive::close(cwd_, saved_papi_);
+        World::TearDown();
     }
     region* find(const char* key)
     {
@@ -53,10 +41,6 @@ protected:
             if (std::strcmp(region_table[i].key, key) == 0) return &region_table[i];
         return nullptr;
     }
-    testenv::TempDir dir_{"SceneDemo"};
-    char cwd_[4096] = {};
-    PlayerAssets* saved_papi_ = nullptr;
-    std::FILE* saved_log_ = nullptr;
 };
 
 TEST_F(DemoScenes, ARestartBindsEverySiteOfEveryRegion)

@@ -26,25 +26,19 @@
 
 namespace {
 
-class DemoScripts : public ::testing::Test {
+class DemoScripts : public demo_archive::World {
 protected:
+    DemoScripts() : World("DemoScripts", false) {}
     void SetUp() override
     {
-        demo_archive::open(dir_, cwd_, saved_papi_);
+        World::SetUp();
         if (HasFatalFailure()) return;
-        saved_log_ = DebugLog;
-        DebugLog = nullptr;
         papi->scenario_file = "cmdr_R0000";
         restart();
     }
     void TearDown() override
     {
-        restart_flush();
-        DebugLog = saved_log_;
-        view_state = -1;
-        external_view_on = 0;
-        settings_set_exit_option(0);
-        demo_archive::close(cwd_, saved_papi_);
+        World::TearDown();
     }
     static dynamic* object_of(region* r, int id)
     {
@@ -63,10 +57,6 @@ protected:
         }
         return false;
     }
-    testenv::TempDir dir_{"DemoScripts"};
-    char cwd_[4096] = {};
-    PlayerAssets* saved_papi_ = nullptr;
-    std::FILE* saved_log_ = nullptr;
 };
 
 TEST_F(DemoScripts, FleetCommandLaunchesAnEscortingDefenderWing)

@@ -97,19 +97,24 @@ inline void close(const char (&cwd)[4096], PlayerAssets* saved_papi)
 }
 
 // A test on the demo universe with the debug log written to a temporary
-// file at level 2; the world is flushed after the test.
+// file at level 2 (or, for a quiet test, no debug log); the world is flushed
+// after the test.
 class World : public ::testing::Test {
 protected:
+    explicit World(const char* folder = "DemoWorld", bool with_log = true) : dir_(folder), with_log_(with_log) {}
     void SetUp() override
     {
         open(dir_, cwd_, saved_papi_);
         if (HasFatalFailure()) return;
         saved_log_ = DebugLog;
         saved_level_ = debug_level;
-        log_ = std::tmpfile();
-        ASSERT_NE(log_, nullptr);
-        DebugLog = log_;
-        debug_level = 2;
+        DebugLog = nullptr;
+        if (with_log_) {
+            log_ = std::tmpfile();
+            ASSERT_NE(log_, nullptr);
+            DebugLog = log_;
+            debug_level = 2;
+        }
         settings_set_exit_option(0);
     }
     void TearDown() override
@@ -126,7 +131,8 @@ protected:
     }
     // The lines written to the debug log so far.
     std::vector<std::string> log_lines() { return testenv::log_file_lines(log_); }
-    testenv::TempDir dir_{"DemoWorld"};
+    testenv::TempDir dir_;
+    bool with_log_;
     char cwd_[4096] = {};
     PlayerAssets* saved_papi_ = nullptr;
     std::FILE* saved_log_ = nullptr;
