@@ -286,7 +286,9 @@ bool exit_box()
     add_bitmap_button(&yes, top + 100, left + 50, 1, 1, nullptr);
     add_bitmap_button(&no, top + 100, left + 270, 1, -1, nullptr);
     const int lock = screen_menu_lock(0);
+    exit_box_showing = true;
     const int answer = run_screen();
+    exit_box_showing = false;
     screen_menu_lock(lock);
     // The buttons point at the pictures freed below.
     clear_hotspots(1, true);

@@ -20,6 +20,7 @@ void (*pass_callback)() = nullptr;
 void (*step_callback)() = nullptr;
 int screen_mouse_row = 0, screen_mouse_column = 0, screen_mouse_buttons = 0;
 int fe_screenshot_counter = 0;
+bool exit_box_showing = false;
 
 const int32_t allowed_screens[SCREEN_ROWS][SCREEN_ROW_LENGTH] = {
     {20, 18, 19, 8, 11, 10, 17, 7, -1, -1, -1},
@@ -199,7 +200,9 @@ int screen_loop(int options)
         // 5: the computer hot keys, within the allowed screens.
         if (papi && any_key_down()) {
             int id = hot_key_screen(fe_host.next_action());
-            // The exit box stands in no row but is open to every screen.
+            // The exit box stands in no row but is open to every screen; its
+            // key, held while the box shows, leaves it open.
+            if (id == SCREEN_EXIT_BOX && exit_box_showing) id = active_screen;
             if (id != active_screen && id != SCREEN_EXIT_BOX && !screen_in_row(hot_key_row(), id)) id = active_screen;
             if (id != active_screen) return id;
         }

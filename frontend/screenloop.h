@@ -44,6 +44,8 @@ bool screen_in_row(int row, int id);
 int hot_key_screen(int action);
 // Locks the screen menu while a modal box is open; the previous value.
 int screen_menu_lock(int value);
+// Set while the exit box runs: its own key, still held, does not close it.
+extern bool exit_box_showing;
 // The screen menu in the corner: the chosen screen id, -1 for none.
 int screen_menu();
 

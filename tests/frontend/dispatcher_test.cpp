@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -318,6 +319,8 @@ TEST_F(Dispatcher, TheExitBoxAnswers)
     const Case cases[] = {
         {"no", {420, 270, 1}, 0, 2, SCREEN_FLIGHT},
         {"yes", {200, 270, 1}, 1, 1, SCREEN_EXIT_BOX},
+        // The exit key still held while the box shows leaves it open.
+        {"yes, the key held", {200, 270, 1}, 1, 1, SCREEN_EXIT_BOX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -326,7 +329,9 @@ TEST_F(Dispatcher, TheExitBoxAnswers)
         input.mouse = c.click;
         // The exit key on Commlink; nothing while the box is open; then back
         // to flight.
-        next_action_of_test = [this] {
+        const bool held = std::strstr(c.name, "held") != nullptr;
+        next_action_of_test = [this, held] {
+            if (held) return loads_of("exit.bmp") < 3 ? 11 : 15;
             if (loads_of("exit.bmp") == 0) return 11;
             return live("exit.bmp") ? 0 : 15;
         };

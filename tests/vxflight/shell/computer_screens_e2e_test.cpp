@@ -1,0 +1,117 @@
+// The ship's computer screens as the player meets them in instant action,
+// under an X server: Alt+L from the forward view opens a computer screen (Commlink,
+// since instant action's ship has no asset class), the screen menu in the
+// top right corner unrolls and its third entry switches to Tactical, the
+// screenshot key photographs the screen, Shift+Esc opens the exit box and
+// its "yes" ends the game by itself with status 0.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/flight_script.h"
+#include "tests/support/png_picture.h"
+#include "tests/support/testenv.h"
+
+namespace {
+
+using testenv::Picture;
+using testenv::read_png;
+
+// Pixels of one colour in a rectangle of the 640 x 480 front-end area,
+// which stands centred in the window.
+int pixels_of(const Picture& p, uint32_t rgb, int left, int top, int right, int bottom)
+{
+    const int ox = (int(p.width) - 640) / 2, oy = (int(p.height) - 480) / 2;
+    int n = 0;
+    for (int y = top + oy; y <= bottom + oy; ++y)
+        for (int x = left + ox; x <= right + ox; ++x)
+            if (x >= 0 && y >= 0 && x < int(p.width) && y < int(p.height)) n += p.at(uint32_t(x), uint32_t(y)) == rgb;
+    return n;
+}
+
+TEST(ComputerScreensProgram, FromFlightThroughTheScreenMenuToTheExitBox)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "only a debug build of the game reads the key script";
+#endif
+    if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    testenv::TempDir dir("TalvornScreens");
+    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    // Points of the front-end area are moved by the window's margin; the
+    // pointer rests on each point before the button goes down, as a hand
+    // would, since the screen loop reads the pointer once a pass.
+    const std::string steps =
+        "eval $(xdotool getwindowgeometry --shell $w)\n"
+        "ox=$(( (WIDTH - 640) / 2 )); oy=$(( (HEIGHT - 480) / 2 ))\n"
+        "at() { xdotool mousemove --window $w $(( $1 + ox )) $(( $2 + oy )); }\n"
+        "click() { at $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.2; xdotool mouseup --window $w 1; "
+        "sleep 0.5; }\n"
+        // The screens name their photographs in lower case.
+        "sshot() {\n"
+        "  j=0\n"
+        "  while [ $j -lt 10 ] && [ ! -f SHOTS/PHOTO$1.png ]; do\n"
+        "    xdotool keydown --window $w ctrl+g; sleep 0.4; xdotool keyup --window $w ctrl+g\n"
+        "    i=0; while [ $i -lt 20 ] && [ ! -f SHOTS/PHOTO$1.png ]; do sleep 0.05; i=$((i+1)); done\n"
+        "    j=$((j+1))\n"
+        "  done\n"
+        "}\n"
+        "xdotool key --window $w F1; sleep 0.5\n"
+        "xdotool keydown --window $w alt+l; sleep 0.3; xdotool keyup --window $w alt+l\n"
+        "sleep 2\n"
+        "sleep 1\n"
+        "sshot 000\n"
+        // The screen menu: the corner unrolls it, the pointer goes down the
+        // list to its third entry and clicks.
+        "at 596 35; sleep 1.0\n"
+        "at 540 52; sleep 0.3\n"
+        "click 540 $(( 50 + 11 + 2 * 19 + 9 ))\n"
+        "sleep 1\n"
+        "sshot 001\n"
+        "xdotool keydown --window $w shift+Escape; sleep 0.3; xdotool keyup --window $w shift+Escape\n"
+        "sleep 1\n"
+        "sshot 002\n"
+        "click 220 277\n"
+        "i=0\n"
+        "while [ $i -lt 200 ] && kill -0 $p 2>/dev/null; do sleep 0.05; i=$((i+1)); done\n"
+        "kill -0 $p 2>/dev/null || echo ENDED-BY-ITSELF\n";
+    const testenv::ProcessResult r = testenv::run_process(
+        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c",
+         testenv::flight_screen_script(steps), testenv::game_exe()},
+        dir.path(),
+        {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23", "TALVORN_TEST_CLICKS=170,86;90,440"},
+        280);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_NE(r.out.find("ENDED-BY-ITSELF"), std::string::npos) << "the exit box's yes ends the game\n" << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+
+    Picture commlink, tactical, exit_box;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO000.png", commlink)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO001.png", tactical)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO002.png", exit_box)) << r.err;
+
+    // Every screen's title bar and panel frame, in the pictures' colours.
+    const uint32_t bar = 0x1C3060u, frame = 0x6A4A10u, title = 0xFFFF00u;
+    for (const Picture* p : {&commlink, &tactical}) {
+        EXPECT_GT(pixels_of(*p, bar, 8, 20, 200, 40), 2000) << "the title bar";
+        EXPECT_GT(pixels_of(*p, frame, 8, 48, 631, 430), 1000) << "the panel frame";
+    }
+    // The titles differ: the yellow of "COMMLINK" and "TACTICAL" inside the bar.
+    const int commlink_title = pixels_of(commlink, title, 8, 20, 200, 40);
+    const int tactical_title = pixels_of(tactical, title, 8, 20, 200, 40);
+    EXPECT_GT(commlink_title, 20);
+    EXPECT_GT(tactical_title, 20);
+    int differing = 0;
+    for (int y = 20; y <= 40; ++y)
+        for (int x = 8; x <= 200; ++x)
+            differing += (pixels_of(commlink, title, x, y, x, y) != pixels_of(tactical, title, x, y, x, y));
+    EXPECT_GT(differing, 20) << "the screen menu switched screens";
+    // The exit box, centred: its amber frame and the yes and no buttons.
+    EXPECT_GT(pixels_of(exit_box, 0xD88A01u, 140, 165, 499, 314), 800) << "the exit box's frame";
+    EXPECT_GT(pixels_of(exit_box, 0x1C3060u, 190, 265, 249, 288), 800) << "the yes button";
+    EXPECT_GT(pixels_of(exit_box, 0x1C3060u, 410, 265, 469, 288), 800) << "the no button";
+}
+
+}  // namespace
