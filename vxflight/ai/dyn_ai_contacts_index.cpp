@@ -40,22 +40,47 @@ void contact_index::refresh(region* r)
         return;
     }
     // The records lie far apart in memory: their headers are asked for
-    // ahead of the comparisons.
+    // ahead of the comparisons. A record that moved within its cell only
+    // has its copy taken again; one that left its cell (or the grid) is read
+    // from the loose list until the grid is made again.
     constexpr size_t ahead = 16;
-    bool moved = false;
     for (size_t k = 0; k < entries_.size(); ++k) {
         if (k + ahead < entries_.size())
             __builtin_prefetch(entries_[k + ahead].obj);
         entry& e = entries_[k];
         const object_header* h = e.obj;
-        if (!same(h->position, e.position) || std::memcmp(&h->radius, &e.radius, sizeof e.radius) != 0) {
-            e.position = h->position;
-            e.radius = h->radius;
-            moved = true;
+        if (same(h->position, e.position) && std::memcmp(&h->radius, &e.radius, sizeof e.radius) == 0)
+            continue;
+        e.position = h->position;
+        e.radius = h->radius;
+        if (cell_of_[k] == NO_CELL)
+            continue;
+        if (gridded(e) && cell_at(e.position, false) == cell_of_[k]) {
+            largest_radius_ = std::max(largest_radius_, double(e.radius));
+            continue;
+        }
+        cell_of_[k] = NO_CELL;
+        loose_.push_back(static_cast<uint32_t>(k));
+    }
+    if (loose_.size() > 16 + entries_.size() / 8)
+        regrid();
+}
+
+uint32_t contact_index::cell_at(const vec3d& position, bool clamp) const
+{
+    const double p[3] = {position.x, position.y, position.z};
+    int64_t c[3];
+    for (int a = 0; a < 3; ++a) {
+        const double v = std::floor((p[a] - origin_[a]) / cell_);
+        if (!(v >= 0.0 && v < double(dims_[a]))) {
+            if (!clamp || !std::isfinite(v))
+                return NO_CELL;
+            c[a] = v < 0.0 ? 0 : dims_[a] - 1;
+        } else {
+            c[a] = static_cast<int64_t>(v);
         }
     }
-    if (moved)
-        regrid();
+    return static_cast<uint32_t>((c[0] * dims_[1] + c[1]) * dims_[2] + c[2]);
 }
 
 void contact_index::regrid()
@@ -99,7 +124,9 @@ void contact_index::regrid()
         double total = 1.0;
         for (int a = 0; a < 3; ++a) {
             const double d = std::floor(extent[a] / size) + 1.0;
-            dims[a] = static_cast<int64_t>(std::min(d, double(count) + 1.0));
+            // Held below what an integer holds; a grid that large is grown
+            // below, so no record lies past the last cell.
+            dims[a] = static_cast<int64_t>(std::min(d, 1.0e15));
             total *= double(dims[a]);
         }
         return total;
@@ -125,13 +152,13 @@ void contact_index::regrid()
             loose_.push_back(k);
             continue;
         }
-        const double p[3] = {e.position.x, e.position.y, e.position.z};
-        int64_t c[3];
-        for (int a = 0; a < 3; ++a) {
-            const double v = std::floor((p[a] - origin_[a]) / cell_);
-            c[a] = v < 0.0 ? 0 : v >= double(dims_[a]) ? dims_[a] - 1 : static_cast<int64_t>(v);
+        // Within the span just measured: only rounding can put it past an edge.
+        cell_of_[k] = cell_at(e.position, true);
+        if (cell_of_[k] == NO_CELL) {
+            loose_.push_back(k);
+            --count;
+            continue;
         }
-        cell_of_[k] = static_cast<uint32_t>((c[0] * dims_[1] + c[1]) * dims_[2] + c[2]);
         ++cell_start_[cell_of_[k] + 1];
     }
     for (size_t i = 0; i < cells; ++i)

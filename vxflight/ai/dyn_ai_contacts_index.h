@@ -6,11 +6,12 @@
 // The index is brought up to the list before every use: it is the region's
 // list as long as no list has changed (region_list_changes and the reorders
 // of attach.h), and each record's position and radius are compared with the
-// copy (any difference grids the copy again). It answers for the list as it
-// stands, never for a frame's start.
+// copy (a record that left its cell is read from the loose list until the
+// grid is made again). It answers for the list as it stands, never for a
+// frame's start.
 //
-// Records whose centre or radius is not finite are on a short list that
-// every walk gives first. When everything stands in one spot the grid is
+// Records whose centre or radius is not finite, and those that left their
+// cell, are on a short list that every walk gives first. When everything stands in one spot the grid is
 // one cell and the walk gives every record, as the plain scan reads them.
 
 #include <cmath>
@@ -50,6 +51,9 @@ private:
 
     void regrid();
     bool gridded(const entry& e) const;
+    // The cell of a centre, or NO_CELL outside the grid (with `clamp`, the
+    // nearest cell).
+    uint32_t cell_at(const vec3d& position, bool clamp) const;
 
     region* region_ = nullptr;
     uint32_t list_changes_ = 0;
@@ -58,7 +62,7 @@ private:
     std::vector<uint32_t> loose_;
     std::vector<uint32_t> by_cell_;    // list places, by cell, in list order
     std::vector<uint32_t> cell_start_; // cells + 1
-    std::vector<uint32_t> cell_of_;    // per entry, or NO_CELL
+    std::vector<uint32_t> cell_of_;    // per entry, or NO_CELL: on the loose list
     std::vector<uint32_t> scratch_;
     static constexpr uint32_t NO_CELL = ~uint32_t{0};
     double origin_[3] = {};
@@ -115,8 +119,11 @@ void contact_index::nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) con
             const double dz = gap_to(2, z, z);
             if (beyond(std::sqrt(dxy + dz * dz)))
                 return;
-            for (uint32_t i = begin; i < end; ++i)
-                offer(by_cell_[i], entries_[by_cell_[i]].obj);
+            for (uint32_t i = begin; i < end; ++i) {
+                const uint32_t k = by_cell_[i];
+                if (cell_of_[k] == cell)   // else it left the cell: on the loose list
+                    offer(k, entries_[k].obj);
+            }
         };
         // The cells of the ring: those `ring` cells away on some axis.
         for (int64_t x = lo[0]; x <= hi[0]; ++x) {

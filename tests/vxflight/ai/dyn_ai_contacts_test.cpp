@@ -227,9 +227,10 @@ TEST_F(Contacts, TheIndexedScanGivesThePlainScansContacts)
         bool lattice;
         int odd;           // objects with a NaN, infinite or huge coordinate or radius
         double big_radius; // one in ten objects this large (0: none)
-        double giant;      // one object this far off, its hull reaching the others (0: none)
+        double giant;      // one object this far off, its hull reaching the others (0: none, -1: all on a line)
     } cases[] = {
         {"a lattice of equal gaps", false, 300, 40.0, true, 0, 0.0, 0.0},
+        {"a line", false, 300, 25.0, false, 0, 0.0, -1.0},
         {"a random cloud", false, 400, 5000.0, false, 0, 0.0, 0.0},
         {"all in one spot", false, 200, 0.0, true, 0, 0.0, 0.0},
         {"large radii among small", false, 300, 3000.0, false, 0, 2500.0, 0.0},
@@ -247,6 +248,8 @@ TEST_F(Contacts, TheIndexedScanGivesThePlainScansContacts)
         region& r = c.planet ? surface : space;
         std::vector<dynamic*> made;
         const auto place = [&](int i) {
+            if (c.giant < 0.0)
+                return vec3d{double(i) * c.spread, 0.0, 0.0};
             if (c.lattice)
                 return vec3d{double(i % 10) * c.spread, double(i / 10 % 10) * c.spread, double(i / 100) * c.spread};
             const auto coordinate = [&]() { return (double(crt_rand() % 20001) / 10000.0 - 1.0) * c.spread; };
