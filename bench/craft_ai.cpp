@@ -2,7 +2,9 @@
 // craft: the region update with the craft AI and the tactical step running
 // (each craft's decision step on its own countdown), reported per craft per
 // frame; and the decision step of every craft at once (the contact scan and
-// the target search over the whole region), reported per craft.
+// the target search over the whole region), reported per craft. The second
+// argument picks the contact scan: 1 from the region's index, 0 reading
+// every object.
 
 #include <benchmark/benchmark.h>
 
@@ -100,6 +102,7 @@ void per_craft(benchmark::State& state, int count)
 void BM_CraftAiRegionFrame(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
+    contact_scan_indexed = static_cast<uint8_t>(state.range(1));
     Fight fight(count);
     // Let the wings find each other and close in before measuring.
     for (int i = 0; i < 400; ++i)
@@ -109,21 +112,48 @@ void BM_CraftAiRegionFrame(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     per_craft(state, count);
+    contact_scan_indexed = 1;
+}
+
+// One step of every craft at once, with the contact scan the second
+// argument picks.
+template <typename Step>
+void every_craft_once(benchmark::State& state, Step step)
+{
+    const int count = static_cast<int>(state.range(0));
+    contact_scan_indexed = static_cast<uint8_t>(state.range(1));
+    Fight fight(count);
+    for (auto _ : state) {
+        for (dynamic* c : fight.craft)
+            step(c);
+        benchmark::ClobberMemory();
+    }
+    per_craft(state, count);
+    contact_scan_indexed = 1;
 }
 
 void BM_CraftAiDecisionStep(benchmark::State& state)
 {
-    const int count = static_cast<int>(state.range(0));
-    Fight fight(count);
-    for (auto _ : state) {
-        for (dynamic* c : fight.craft)
-            craft_ai(c);
-        benchmark::ClobberMemory();
-    }
-    per_craft(state, count);
+    every_craft_once(state, craft_ai);
+}
+
+// The contact scan alone.
+void BM_ContactScanAll(benchmark::State& state)
+{
+    every_craft_once(state, dynamic_scan_contacts);
 }
 
 }  // namespace
 
-BENCHMARK(BM_CraftAiRegionFrame)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_CraftAiDecisionStep)->Arg(100)->Arg(500)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CraftAiRegionFrame)
+    ->ArgsProduct({{100, 500, 2000}, {1, 0}})
+    ->ArgNames({"craft", "indexed"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_CraftAiDecisionStep)
+    ->ArgsProduct({{100, 500, 2000}, {1, 0}})
+    ->ArgNames({"craft", "indexed"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ContactScanAll)
+    ->ArgsProduct({{2000}, {1, 0}})
+    ->ArgNames({"craft", "indexed"})
+    ->Unit(benchmark::kMicrosecond);

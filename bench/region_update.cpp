@@ -13,7 +13,8 @@
 // bays), definitions from the object compiler, flying at each other until
 // they fight; then whole region updates, and the same frames split into the
 // update without the pass and the pass (the purge then runs before the pass)
-// to give the pass's share of the frame.
+// to give the pass's share of the frame. Their second argument picks the
+// contact scan (1 from the region's index, 0 reading every object).
 
 #include <benchmark/benchmark.h>
 
@@ -315,6 +316,7 @@ std::unique_ptr<Fleet> fleet_for(benchmark::State& state)
     frame_ms = 20;
     auto fleet = std::make_unique<Fleet>(FLEET_CRAFT);
     collision_pair_filter = static_cast<uint8_t>(state.range(0));
+    contact_scan_indexed = static_cast<uint8_t>(state.range(1));
     return fleet;
 }
 
@@ -331,6 +333,7 @@ void BM_FleetFrame(benchmark::State& state)
     state.counters["objects"] = fleet->r.object_count;
     state.counters["shots"] = fleet->shots();
     collision_pair_filter = 1;
+    contact_scan_indexed = 1;
 }
 
 void BM_FleetFrameShare(benchmark::State& state)
@@ -361,12 +364,23 @@ void BM_FleetFrameShare(benchmark::State& state)
     state.counters["pass_share"] = pass_ms / (update_ms + pass_ms);
     state.counters["shots"] = fleet->shots();
     collision_pair_filter = 1;
+    contact_scan_indexed = 1;
 }
 
 }  // namespace
 
-BENCHMARK(BM_FleetFrame)->ArgName("sweep")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_FleetFrameShare)->ArgName("sweep")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+namespace {
+
+// Swept pass and indexed scan, the plain scan, then both plain.
+void fleet_arguments(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"sweep", "indexed"})->Args({1, 1})->Args({1, 0})->Args({0, 0})->Unit(benchmark::kMillisecond);
+}
+
+}  // namespace
+
+BENCHMARK(BM_FleetFrame)->Apply(fleet_arguments);
+BENCHMARK(BM_FleetFrameShare)->Apply(fleet_arguments);
 
 namespace {
 

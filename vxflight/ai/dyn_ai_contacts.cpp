@@ -11,6 +11,7 @@
 #include "vxflight/world/class.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/ai/dyn_ai.h"
+#include "vxflight/ai/dyn_ai_contacts_index.h"
 #include "vxflight/ai/dyn_ai_fields.h"
 #include "vxflight/people/dyn_fp.h"
 #include "vxflight/dynamics/dyn_gen.h"
@@ -342,41 +343,116 @@ dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int 
     return best;
 }
 
+uint8_t contact_scan_indexed = 1;
+
+namespace {
+
+contact_index contacts_index;
+
+// Whether self senses o as a contact at the gap between them.
+bool senses(dynamic* self, const dynamic* o, float gap, bool sees_cloak, bool self_person)
+{
+    if (o == self || (self->surface && o->surface) || !in_world(o) || prone(o) ||
+        (dynamic_is_cloaked(o) && !sees_cloak) || ai_unsensed(o) ||
+        (!self_person && (dynamic_is_djp(o) || dynamic_is_supply_platform(o))) || held(o))
+        return false;
+    return self_person || dynamic_in_engage_range(self, const_cast<dynamic*>(o), gap);
+}
+
+float gap_between(const dynamic* o, const dynamic* self)
+{
+    const float gap = between(o, self) - o->radius - self->radius;
+    return gap < 0.0f ? 0.0f : gap;
+}
+
+// Every object of the region in list order, each sensed one put in its
+// place by gap (an equal gap behind those before it in the list).
+void scan_every_object(dynamic* self, int n, bool sees_cloak, bool self_person)
+{
+    float distance[kContactSlots];
+    for (int i = 0; i < n; ++i)
+        distance[i] = kFar;
+    each_object(self->region_ptr, [&](dynamic* o) {
+        const float gap = gap_between(o, self);
+        if (!senses(self, o, gap, sees_cloak, self_person))
+            return;
+        for (int i = 0; i < n; ++i) {
+            if (distance[i] > gap) {
+                for (int j = n - 1; j > i; --j) {
+                    distance[j] = distance[j - 1];
+                    self->contacts[j] = self->contacts[j - 1];
+                }
+                distance[i] = gap;
+                self->contacts[i] = o;
+                break;
+            }
+        }
+    });
+}
+
+// The same list from the index: the walk in list order keeps the n least
+// (gap, list place) of the sensed objects, so the objects may be read in
+// any order as long as every one that can be among them is read. Objects
+// are read nearest cell first; a cell (the rest of the region) is passed
+// over once no centre in it can come within the n-th gap (or, on a
+// surface, within the engage range's reach), with room for the rounding of
+// the single-precision gaps.
+void scan_from_index(dynamic* self, int n, bool sees_cloak, bool self_person)
+{
+    struct taken {
+        float gap;
+        uint32_t place;
+        dynamic* obj;
+    };
+    taken best[kContactSlots];
+    int count = 0;
+    contacts_index.refresh(self->region_ptr);
+    const double reach = contacts_index.largest_radius() + double(self->radius);
+    const double outer_reach = std::fabs(contacts_index.largest_radius()) + std::fabs(double(self->radius));
+    const bool engage_limit = !self_person && on_surface(self);
+    const vec3d& at = self->position;
+    const double rounding =
+        contacts_index.rounding() + 1e-9 * (std::fabs(at.x) + std::fabs(at.y) + std::fabs(at.z)) + 1e-3;
+    const auto offer = [&](uint32_t place, object_header* h) {
+        if (!(h->flags & OBJFLAG_DYNAMIC))
+            return;
+        dynamic* o = static_cast<dynamic*>(h);
+        const float gap = gap_between(o, self);
+        if (!(gap < kFar))
+            return;
+        if (count == n && !(gap < best[n - 1].gap || (gap == best[n - 1].gap && place < best[n - 1].place)))
+            return;
+        if (!senses(self, o, gap, sees_cloak, self_person))
+            return;
+        int i = count < n ? count++ : n - 1;
+        for (; i > 0 && (gap < best[i - 1].gap || (gap == best[i - 1].gap && place < best[i - 1].place)); --i)
+            best[i] = best[i - 1];
+        best[i] = taken{gap, place, o};
+    };
+    const auto beyond = [&](double centre) {
+        const double least = centre - reach - 1e-6 * (centre + outer_reach) - rounding;
+        return (count == n && least > double(best[n - 1].gap)) || least >= double(kFar) ||
+               (engage_limit && least > 250000.0);
+    };
+    contacts_index.nearest(at, offer, beyond);
+    for (int i = 0; i < count; ++i)
+        self->contacts[i] = best[i].obj;
+}
+
+}  // namespace
+
 void dynamic_scan_contacts(dynamic* self)
 {
     const int n = contact_slots(self);
-    float distance[kContactSlots];
-    for (int i = 0; i < n; ++i) {
-        self->contacts[i] = nullptr;
-        distance[i] = kFar;
-    }
-    for (int i = n; self->contacts && i < self->contact_capacity; ++i)
+    for (int i = 0; self->contacts && i < self->contact_capacity; ++i)
         self->contacts[i] = nullptr;
     const bool sees_cloak = info_ship_sees_cloaked(self);
     const bool self_person = is_person(self);
-    if (n > 0) {
-        each_object(self->region_ptr, [&](dynamic* o) {
-            if (o == self || (self->surface && o->surface) || !in_world(o) || prone(o) ||
-                (dynamic_is_cloaked(o) && !sees_cloak) || ai_unsensed(o) ||
-                (!self_person && (dynamic_is_djp(o) || dynamic_is_supply_platform(o))) || held(o))
-                return;
-            float gap = between(o, self) - o->radius - self->radius;
-            if (gap < 0.0f)
-                gap = 0.0f;
-            if (!self_person && !dynamic_in_engage_range(self, o, gap))
-                return;
-            for (int i = 0; i < n; ++i) {
-                if (distance[i] > gap) {
-                    for (int j = n - 1; j > i; --j) {
-                        distance[j] = distance[j - 1];
-                        self->contacts[j] = self->contacts[j - 1];
-                    }
-                    distance[i] = gap;
-                    self->contacts[i] = o;
-                    break;
-                }
-            }
-        });
+    if (n > 0 && self->region_ptr) {
+        if (contact_scan_indexed)
+            scan_from_index(self, n, sees_cloak, self_person);
+        else
+            scan_every_object(self, n, sees_cloak, self_person);
     }
     if (!self->turrets || !self->def)
         return;

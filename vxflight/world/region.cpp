@@ -28,6 +28,7 @@ struct trail_entry : object_header {
 
 region* region_table = nullptr;
 int region_count = 0;
+uint32_t region_list_changes = 0;
 int nulspace_index = -1;
 region* loaded_regions = nullptr;
 int player_race = 0;
@@ -75,6 +76,7 @@ object_header* walk_from(region* r, int phase)
 
 void count_change(region* r, int delta)
 {
+    ++region_list_changes;
     r->object_count = static_cast<int16_t>(r->object_count + delta);
     if (r->scene)
         r->scene->count = static_cast<int16_t>(r->scene->count + delta);
@@ -129,6 +131,7 @@ void release_object(dynamic* d)
 
 void region_clear(region* r)
 {
+    ++region_list_changes;
     const int16_t trails = r->trail_count;
     const int32_t v126 = r->value_126;
     *r = region{};
@@ -300,6 +303,7 @@ void region_check_cyclic(region* r)
         if (++n >= REGION_CYCLIC_LIMIT) {
             fprintf(DebugLog, "Cyclic Dynamic List suspected\n");
             r->objects = nullptr;
+            ++region_list_changes;
             fatal_error("Cyclic Dynamic List suspected");
             game_shutdown();
             process_exit(1);
@@ -493,6 +497,7 @@ void region_unload(region* r)
         release_shot(static_cast<shot*>(s));
     }
     while (r->objects) {
+        ++region_list_changes;
         dynamic* d = static_cast<dynamic*>(r->objects);
         r->objects = d->next;
         d->next = nullptr;

@@ -170,6 +170,11 @@ extern region* loaded_regions;
 // Sets every field to zero except the trail count and the field at 126.
 void region_clear(region* r);
 
+// Counts every change of any region's object list (an object linked or
+// unlinked, a list cleared or freed), so a copy of a list can tell it is
+// still the list.
+extern uint32_t region_list_changes;
+
 // --- walk (one per region at a time; cursor and phase live in the region) --
 // Scene objects, then objects, then shots, then trail entries.
 object_header* region_first_object(region* r);

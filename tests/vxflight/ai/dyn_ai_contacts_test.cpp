@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
+#include "host/win/crand.h"
 #include "tests/vxflight/ai/dyn_ai_stand_ins.h"
 #include "tests/vxflight/dynamics/launch_fixture.h"
 #include "vxflight/ai/dyn_ai.h"
@@ -206,6 +209,103 @@ TEST_F(Contacts, ThePlayersFighterPilotReports)
     EXPECT_EQ(dyn_ai_test::said, expected);
     f->slot_index = SLOT_NONE;
     slot.kind_flags[KIND_FLAG_FIGHTER] = 0;
+}
+
+// The contact scan from the region's index against the scan of every
+// object, on scenes made to catch what an index can miss: ties at one gap
+// (a lattice), everything in one spot, large radii reaching in from far
+// cells, a planet's engage range, centres and radii that are not finite,
+// self outside the others' span, fewer objects than slots; and the same
+// scene again after objects moved, one left the list and one was made.
+TEST_F(Contacts, TheIndexedScanGivesThePlainScansContacts)
+{
+    struct Case {
+        const char* name;
+        bool planet;
+        int count;
+        double spread;     // of the lattice or of the random cloud
+        bool lattice;
+        int odd;           // objects with a NaN, infinite or huge coordinate or radius
+        double big_radius; // one in ten objects this large (0: none)
+        double giant;      // one object this far off, its hull reaching the others (0: none, -1: all on a line)
+    } cases[] = {
+        {"a lattice of equal gaps", false, 300, 40.0, true, 0, 0.0, 0.0},
+        {"a line", false, 300, 25.0, false, 0, 0.0, -1.0},
+        {"a random cloud", false, 400, 5000.0, false, 0, 0.0, 0.0},
+        {"all in one spot", false, 200, 0.0, true, 0, 0.0, 0.0},
+        {"large radii among small", false, 300, 3000.0, false, 0, 2500.0, 0.0},
+        {"a giant reaching in", false, 300, 40.0, true, 0, 0.0, 20000.0},
+        {"not finite", false, 200, 2000.0, false, 12, 0.0, 0.0},
+        {"fewer than the slots", false, 10, 1000.0, false, 0, 0.0, 0.0},
+        {"a planet's reach", true, 300, 400000.0, false, 0, 0.0, 0.0},
+        {"a planet's lattice", true, 300, 900.0, true, 3, 0.0, 0.0},
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        crt_srand(7);
+        region& r = c.planet ? surface : space;
+        std::vector<dynamic*> made;
+        const auto place = [&](int i) {
+            if (c.giant < 0.0)
+                return vec3d{double(i) * c.spread, 0.0, 0.0};
+            if (c.lattice)
+                return vec3d{double(i % 10) * c.spread, double(i / 10 % 10) * c.spread, double(i / 100) * c.spread};
+            const auto coordinate = [&]() { return (double(crt_rand() % 20001) / 10000.0 - 1.0) * c.spread; };
+            return vec3d{coordinate(), coordinate(), c.planet ? 0.0 : coordinate()};
+        };
+        for (int i = 0; i < c.count; ++i) {
+            dynamic* d = make(r, i % 7 == 3 ? STATION : FIGHTER, place(i));
+            d->radius = c.big_radius > 0.0 && i % 10 == 5 ? float(c.big_radius) : float(2 + i % 5);
+            made.push_back(d);
+        }
+        if (c.giant > 0.0)
+            make(r, CARRIER, {c.giant, 0.0, 0.0})->radius = float(c.giant - 5.0);
+        for (int i = 0; i < c.odd && i < c.count; ++i) {
+            dynamic* d = made[size_t(i * 7 % c.count)];
+            switch (i % 6) {
+            case 0: d->position.x = nan; break;
+            case 1: d->position.y = inf; break;
+            case 2: d->radius = std::numeric_limits<float>::infinity(); break;
+            case 3: d->radius = std::numeric_limits<float>::quiet_NaN(); break;
+            case 4: d->position.z = 1.0e30; break;
+            default: d->position.x = -inf; break;
+            }
+        }
+        // Self: among the others, on the span's edge, far outside it (on a
+        // planet beyond the engage range's reach).
+        dynamic* outside = make(r, CARRIER, {c.spread * 50.0 + 1.0e6, 0.0, 0.0});
+        std::vector<dynamic*> selves = {made[made.size() / 2], made.front(), made.back(), outside};
+        const auto compare = [&](const char* when) {
+            int sensed = 0;
+            for (dynamic* self : selves) {
+                contact_scan_indexed = 0;
+                dynamic_scan_contacts(self);
+                const std::vector<dynamic*> plain(self->contacts, self->contacts + self->contact_capacity);
+                contact_scan_indexed = 1;
+                dynamic_scan_contacts(self);
+                const std::vector<dynamic*> indexed(self->contacts, self->contacts + self->contact_capacity);
+                EXPECT_EQ(plain, indexed) << when;
+                for (dynamic* d : plain)
+                    sensed += d != nullptr;
+            }
+            EXPECT_GT(sensed, 0) << when;
+        };
+        compare("as made");
+        for (size_t i = 0; i < made.size(); i += 3)
+            made[i]->position.x += c.spread * 0.7 + 13.0;
+        made[made.size() / 2 + 1]->radius *= 40.0f;
+        compare("moved");
+        dynamic* gone = made[made.size() / 2 - 1];
+        region_remove_object(&r, gone, 0);
+        make(r, FIGHTER, made[made.size() / 2]->position);
+        compare("one gone and one made");
+        dynamic_free(gone, 0);
+        delete gone;
+        reset_region(r, c.planet ? 1 : 0);
+    }
+    contact_scan_indexed = 1;
 }
 
 }  // namespace

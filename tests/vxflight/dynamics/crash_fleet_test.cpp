@@ -13,6 +13,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "tests/vxflight/ai/dyn_ai_stand_ins.h"
@@ -49,6 +50,23 @@ void logged_damage(dynamic* obj, int amount, dynamic* source, const char* text, 
     dynamic_apply_damage(obj, amount, source, text, bypass, body);
     dynamic_damage_hook = logged_damage;
 }
+
+// Links by list place (-1: none, -2: not on the list).
+struct ListPlaces {
+    std::unordered_map<const void*, int> place;
+    explicit ListPlaces(const region& r)
+    {
+        for (const object_header* h = r.objects; h; h = h->next)
+            place.emplace(h, static_cast<int>(place.size()));
+    }
+    int operator()(const void* p) const
+    {
+        if (!p)
+            return -1;
+        const auto it = place.find(p);
+        return it == place.end() ? -2 : it->second;
+    }
+};
 
 struct FleetRun {
     std::vector<std::string> lines;
@@ -90,6 +108,7 @@ protected:
         dynamic_damage_hook = nullptr;
         fleet_log = nullptr;
         collision_pair_filter = 1;
+        contact_scan_indexed = 1;
         std::memcpy(kind_engage_table, saved_engage, sizeof saved_engage);
         std::memcpy(caste_relation_table, saved_castes, sizeof saved_castes);
         World::TearDown();
@@ -122,10 +141,35 @@ protected:
         }
     }
 
-    FleetRun run(int count, bool bunched, int frames, uint8_t filter)
+    // Every object's decision state of one frame, by list place: its
+    // contacts, its target and its steps; one line a frame.
+    std::string decisions(int frame) const
+    {
+        const ListPlaces at(space);
+        uint64_t hash = 1469598103934665603ull;
+        const auto mix = [&](int64_t v) { hash = (hash ^ uint64_t(v)) * 1099511628211ull; };
+        int contacts = 0;
+        for (const object_header* h = space.objects; h; h = h->next) {
+            const dynamic* d = static_cast<const dynamic*>(h);
+            for (int i = 0; d->contacts && i < d->contact_capacity; ++i) {
+                mix(at(d->contacts[i]));
+                contacts += d->contacts[i] != nullptr;
+            }
+            mix(at(d->target));
+            mix(d->tactical);
+            mix(d->manoeuvre);
+            mix(d->order);
+        }
+        return "frame " + std::to_string(frame) + " contacts " + std::to_string(contacts) + " decisions " +
+               std::to_string(hash);
+    }
+
+    FleetRun run(int count, bool bunched, int frames, uint8_t filter, uint8_t indexed_scan = 1)
     {
         build(count, bunched);
         collision_pair_filter = filter;
+        contact_scan_indexed = indexed_scan;
+        std::vector<std::string> frame_lines;
         crt_srand(5);
         std::srand(5);
         FleetRun out;
@@ -147,18 +191,12 @@ protected:
             }
             out.most_shots = std::max(out.most_shots, shots);
             out.most_missiles = std::max(out.most_missiles, missiles);
+            frame_lines.push_back(decisions(f));
         }
+        contact_scan_indexed = 1;
         out.lines = log;
-        // Links by list place (-2: not on the list).
-        std::map<const void*, int> place;
-        for (const object_header* h = space.objects; h; h = h->next)
-            place.emplace(h, static_cast<int>(place.size()));
-        const auto at = [&](const void* p) {
-            if (!p)
-                return -1;
-            const auto it = place.find(p);
-            return it == place.end() ? -2 : it->second;
-        };
+        out.lines.insert(out.lines.end(), frame_lines.begin(), frame_lines.end());
+        const ListPlaces at(space);
         for (const object_header* h = space.objects; h; h = h->next) {
             const dynamic* d = static_cast<const dynamic*>(h);
             std::ostringstream o;
@@ -185,9 +223,12 @@ protected:
         return out;
     }
 
-    void expect_same(int count, bool bunched, int frames)
+    // The swept pass against the plain one (both scans from the index), or
+    // the contact scan from the index against the plain scan (both passes
+    // swept).
+    void expect_same(int count, bool bunched, int frames, bool scans = false)
     {
-        const FleetRun every = run(count, bunched, frames, 0);
+        const FleetRun every = scans ? run(count, bunched, frames, 1, 0) : run(count, bunched, frames, 0);
         const FleetRun swept = run(count, bunched, frames, 1);
         ASSERT_EQ(every.lines.size(), swept.lines.size());
         for (size_t k = 0; k < every.lines.size(); ++k)
@@ -199,7 +240,7 @@ protected:
         EXPECT_GT(every.beams, 0);
         std::printf("[ fleet    ] %d craft%s, %d frames: %d shots and %d missiles at most, %d beam frames, "
                     "%d out of the world; damage:",
-                    count, bunched ? " bunched" : "", frames, every.most_shots, every.most_missiles, every.beams,
+                    count, bunched ? (scans ? " bunched, scans" : " bunched") : scans ? ", scans" : "", frames, every.most_shots, every.most_missiles, every.beams,
                     every.kills);
         for (const auto& [text, n] : every.damage)
             std::printf(" %s %d", text.c_str(), n);
@@ -230,6 +271,51 @@ TEST_F(CrashFleet, SweptPassFightsAsThePlainOneAtTwoThousand)
 TEST_F(CrashFleet, SweptPassFightsAsThePlainOneBunched)
 {
     expect_same(300, true, 30);
+}
+
+// The contact scan from the index against the scan of every object: the
+// same contacts in the same order, so the same decisions, every frame.
+TEST_F(CrashFleet, IndexedContactScanDecidesAsThePlainOne)
+{
+    expect_same(200, false, 150, true);
+}
+
+TEST_F(CrashFleet, IndexedContactScanDecidesAsThePlainOneAtTwoThousand)
+{
+#ifdef NDEBUG
+    expect_same(2000, false, 600, true);
+#else
+    GTEST_SKIP() << "600 frames of the plain scan at 2,000 craft: run by the optimised build";
+#endif
+}
+
+TEST_F(CrashFleet, IndexedContactScanDecidesAsThePlainOneBunched)
+{
+    expect_same(300, true, 30, true);
+}
+
+// Every one of two thousand craft scanning at once, in one spot and spread.
+TEST_F(CrashFleet, IndexedContactScanOfTwoThousandCraftAtOnce)
+{
+    for (bool bunched : {false, true}) {
+        build(2000, bunched);
+        std::vector<std::vector<dynamic*>> plain;
+        for (object_header* h = space.objects; h; h = h->next) {
+            dynamic* d = static_cast<dynamic*>(h);
+            contact_scan_indexed = 0;
+            dynamic_scan_contacts(d);
+            plain.emplace_back(d->contacts, d->contacts + d->contact_capacity);
+        }
+        contact_scan_indexed = 1;
+        size_t k = 0;
+        for (object_header* h = space.objects; h; h = h->next, ++k) {
+            dynamic* d = static_cast<dynamic*>(h);
+            dynamic_scan_contacts(d);
+            ASSERT_EQ(plain[k], std::vector<dynamic*>(d->contacts, d->contacts + d->contact_capacity))
+                << (bunched ? "bunched " : "") << "craft " << k;
+        }
+        clear_scene();
+    }
 }
 
 }  // namespace

@@ -101,14 +101,17 @@ protected:
     }
 
     // Empties the space region for another run in the same test.
-    void reset_space()
+    void reset_space() { reset_region(space, 0); }
+    void reset_surface() { reset_region(surface, 1); }
+    void reset_region(region& r, int i)
     {
-        region_unload(&space);
-        region_clear(&space);
-        space.index = 1;
-        space.key = "SPACE";
-        space.scene = &scenes[0];
-        space.loaded = 1;
+        region_unload(&r);
+        region_clear(&r);
+        r.index = static_cast<int16_t>(i + 1);
+        r.key = i == 0 ? "SPACE" : "SURFACE";
+        r.scene = &scenes[i];
+        r.loaded = 1;
+        r.kind = static_cast<uint8_t>(i);
     }
 
     static ModelInstance* group(const char* name, float radius)

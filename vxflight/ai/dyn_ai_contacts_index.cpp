@@ -1,0 +1,172 @@
+#include "vxflight/ai/dyn_ai_contacts_index.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "vxflight/dynamics/attach.h"
+#include "vxflight/world/region.h"
+
+namespace {
+
+bool finite(const vec3d& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+// Bitwise, so that a NaN read twice is the same value.
+bool same(const vec3d& a, const vec3d& b)
+{
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+}  // namespace
+
+bool contact_index::gridded(const entry& e) const
+{
+    return finite(e.position) && std::isfinite(e.radius);
+}
+
+void contact_index::refresh(region* r)
+{
+    if (r != region_ || list_changes_ != region_list_changes || reorders_ != attach_reorder_count) {
+        region_ = r;
+        list_changes_ = region_list_changes;
+        reorders_ = attach_reorder_count;
+        entries_.clear();
+        if (r)
+            for (object_header* h = r->objects; h; h = h->next)
+                entries_.push_back(entry{h, h->position, h->radius});
+        regrid();
+        return;
+    }
+    // The records lie far apart in memory: their headers are asked for
+    // ahead of the comparisons. A record that moved within its cell only
+    // has its copy taken again; one that left its cell (or the grid) is read
+    // from the loose list until the grid is made again.
+    constexpr size_t ahead = 16;
+    for (size_t k = 0; k < entries_.size(); ++k) {
+        if (k + ahead < entries_.size())
+            __builtin_prefetch(entries_[k + ahead].obj);
+        entry& e = entries_[k];
+        const object_header* h = e.obj;
+        if (same(h->position, e.position) && std::memcmp(&h->radius, &e.radius, sizeof e.radius) == 0)
+            continue;
+        e.position = h->position;
+        e.radius = h->radius;
+        if (cell_of_[k] == NO_CELL)
+            continue;
+        if (gridded(e) && cell_at(e.position, false) == cell_of_[k]) {
+            largest_radius_ = std::max(largest_radius_, double(e.radius));
+            continue;
+        }
+        cell_of_[k] = NO_CELL;
+        loose_.push_back(static_cast<uint32_t>(k));
+    }
+    if (loose_.size() > 16 + entries_.size() / 8)
+        regrid();
+}
+
+uint32_t contact_index::cell_at(const vec3d& position, bool clamp) const
+{
+    const double p[3] = {position.x, position.y, position.z};
+    int64_t c[3];
+    for (int a = 0; a < 3; ++a) {
+        const double v = std::floor((p[a] - origin_[a]) / cell_);
+        if (!(v >= 0.0 && v < double(dims_[a]))) {
+            if (!clamp || !std::isfinite(v))
+                return NO_CELL;
+            c[a] = v < 0.0 ? 0 : dims_[a] - 1;
+        } else {
+            c[a] = static_cast<int64_t>(v);
+        }
+    }
+    return static_cast<uint32_t>((c[0] * dims_[1] + c[1]) * dims_[2] + c[2]);
+}
+
+void contact_index::regrid()
+{
+    const size_t n = entries_.size();
+    loose_.clear();
+    by_cell_.clear();
+    cell_of_.assign(n, NO_CELL);
+    largest_radius_ = 0.0;
+    rounding_ = 0.0;
+    double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    size_t count = 0;
+    for (const entry& e : entries_) {
+        if (!gridded(e))
+            continue;
+        const double p[3] = {e.position.x, e.position.y, e.position.z};
+        for (int a = 0; a < 3; ++a) {
+            low[a] = std::min(low[a], p[a]);
+            high[a] = std::max(high[a], p[a]);
+        }
+        largest_radius_ = count == 0 ? e.radius : std::max(largest_radius_, double(e.radius));
+        ++count;
+    }
+    double extent[3] = {0.0, 0.0, 0.0};
+    bool spread = count > 0;
+    for (int a = 0; a < 3 && spread; ++a) {
+        extent[a] = high[a] - low[a];
+        spread = std::isfinite(extent[a]);
+    }
+    if (!spread) {
+        // Nothing to grid, or a spread no cell size holds: every record loose.
+        for (uint32_t k = 0; k < n; ++k)
+            loose_.push_back(k);
+        dims_[0] = dims_[1] = dims_[2] = 0;
+        cell_start_.assign(1, 0);
+        return;
+    }
+    // About one cell per record over the axes the records spread along.
+    const double widest = std::max({extent[0], extent[1], extent[2]});
+    const auto cells_for = [&](double size, int64_t* dims) {
+        double total = 1.0;
+        for (int a = 0; a < 3; ++a) {
+            const double d = std::floor(extent[a] / size) + 1.0;
+            // Held below what an integer holds; a grid that large is grown
+            // below, so no record lies past the last cell.
+            dims[a] = static_cast<int64_t>(std::min(d, 1.0e15));
+            total *= double(dims[a]);
+        }
+        return total;
+    };
+    cell_ = widest > 0.0 ? widest / std::cbrt(double(count)) : 1.0;
+    if (!(cell_ > 0.0) || !std::isfinite(cell_))
+        cell_ = 1.0;
+    for (int i = 0; i < 40 && widest > 0.0 && cells_for(cell_, dims_) < double(count) / 2.0; ++i)
+        cell_ *= 0.8;
+    while (cells_for(cell_, dims_) > 2.0 * double(count) + 8.0)
+        cell_ *= 1.25;
+    rounding_ = 0.0;
+    for (int a = 0; a < 3; ++a) {
+        origin_[a] = low[a];
+        rounding_ += 1e-9 * (std::fabs(low[a]) + std::fabs(high[a]) + extent[a]);
+    }
+
+    const size_t cells = size_t(dims_[0] * dims_[1] * dims_[2]);
+    cell_start_.assign(cells + 1, 0);
+    for (uint32_t k = 0; k < n; ++k) {
+        const entry& e = entries_[k];
+        if (!gridded(e)) {
+            loose_.push_back(k);
+            continue;
+        }
+        // Within the span just measured: only rounding can put it past an edge.
+        cell_of_[k] = cell_at(e.position, true);
+        if (cell_of_[k] == NO_CELL) {
+            loose_.push_back(k);
+            --count;
+            continue;
+        }
+        ++cell_start_[cell_of_[k] + 1];
+    }
+    for (size_t i = 0; i < cells; ++i)
+        cell_start_[i + 1] += cell_start_[i];
+    by_cell_.assign(count, 0);
+    std::vector<uint32_t>& fill = scratch_;
+    fill.assign(cell_start_.begin(), cell_start_.end() - 1);
+    for (uint32_t k = 0; k < n; ++k)
+        if (cell_of_[k] != NO_CELL)
+            by_cell_[fill[cell_of_[k]]++] = k;
+}

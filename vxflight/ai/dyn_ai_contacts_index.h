@@ -1,0 +1,158 @@
+#pragma once
+// The contact scan's index over one region's object list: the list's
+// records in list order with a uniform grid over their centres, and a
+// nearest-first walk over the grid's cells.
+//
+// The index is brought up to the list before every use: it is the region's
+// list as long as no list has changed (region_list_changes and the reorders
+// of attach.h), and each record's position and radius are compared with the
+// copy (a record that left its cell is read from the loose list until the
+// grid is made again). It answers for the list as it stands, never for a
+// frame's start.
+//
+// Records whose centre or radius is not finite, and those that left their
+// cell, are on a short list that every walk gives first. When everything stands in one spot the grid is
+// one cell and the walk gives every record, as the plain scan reads them.
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "vxflight/world/dynamic.h"
+
+struct region;
+
+class contact_index {
+public:
+    // Makes the index the region's list as it stands now.
+    void refresh(region* r);
+
+    size_t size() const { return entries_.size(); }
+    // The largest radius of a gridded record (0 when there is none).
+    double largest_radius() const { return largest_radius_; }
+    // Room for the rounding of the cells' bounds against the centres.
+    double rounding() const { return rounding_; }
+
+    // Gives offer(list_place, record) every loose record, then the gridded
+    // records cell by cell outwards from `at`. Before a cell, and before
+    // each ring of cells outwards, `beyond(d)` is asked with the least
+    // distance from `at` of every centre the cell (the rest of the grid)
+    // holds; true passes over them (the cell; the walk ends).
+    template <typename Offer, typename Beyond>
+    void nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) const;
+
+private:
+    struct entry {
+        object_header* obj;
+        vec3d position;
+        float radius;
+    };
+
+    void regrid();
+    bool gridded(const entry& e) const;
+    // The cell of a centre, or NO_CELL outside the grid (with `clamp`, the
+    // nearest cell).
+    uint32_t cell_at(const vec3d& position, bool clamp) const;
+
+    region* region_ = nullptr;
+    uint32_t list_changes_ = 0;
+    uint32_t reorders_ = 0;
+    std::vector<entry> entries_;       // list order
+    std::vector<uint32_t> loose_;
+    std::vector<uint32_t> by_cell_;    // list places, by cell, in list order
+    std::vector<uint32_t> cell_start_; // cells + 1
+    std::vector<uint32_t> cell_of_;    // per entry, or NO_CELL: on the loose list
+    std::vector<uint32_t> scratch_;
+    static constexpr uint32_t NO_CELL = ~uint32_t{0};
+    double origin_[3] = {};
+    double cell_ = 1.0;
+    int64_t dims_[3] = {0, 0, 0};
+    double largest_radius_ = 0.0;
+    double rounding_ = 0.0;
+};
+
+template <typename Offer, typename Beyond>
+void contact_index::nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) const
+{
+    for (uint32_t k : loose_)
+        offer(k, entries_[k].obj);
+    if (by_cell_.empty())
+        return;
+    const double p[3] = {at.x, at.y, at.z};
+    int64_t c[3];
+    bool finite = true;
+    for (int a = 0; a < 3; ++a) {
+        const double v = std::floor((p[a] - origin_[a]) / cell_);
+        if (!std::isfinite(v)) {
+            finite = false;
+            break;
+        }
+        c[a] = v < 0.0 ? 0 : v >= double(dims_[a]) ? dims_[a] - 1 : static_cast<int64_t>(v);
+    }
+    if (!finite) {
+        // Nothing to measure from: every record, in list order.
+        for (uint32_t k = 0; k < entries_.size(); ++k)
+            if (cell_of_[k] != NO_CELL)
+                offer(k, entries_[k].obj);
+        return;
+    }
+    // The least distance from `at` to the box of cells lo .. hi on one axis.
+    const auto gap_to = [&](int a, int64_t lo, int64_t hi) {
+        const double low = origin_[a] + double(lo) * cell_;
+        const double high = origin_[a] + double(hi + 1) * cell_;
+        return p[a] < low ? low - p[a] : p[a] > high ? p[a] - high : 0.0;
+    };
+    for (int64_t ring = 0;; ++ring) {
+        int64_t lo[3], hi[3];
+        bool whole = true;
+        for (int a = 0; a < 3; ++a) {
+            lo[a] = c[a] - ring < 0 ? 0 : c[a] - ring;
+            hi[a] = c[a] + ring >= dims_[a] ? dims_[a] - 1 : c[a] + ring;
+            whole = whole && lo[a] == 0 && hi[a] == dims_[a] - 1;
+        }
+        const auto visit = [&](int64_t x, int64_t y, int64_t z, double dxy) {
+            const uint64_t cell = uint64_t((x * dims_[1] + y) * dims_[2] + z);
+            const uint32_t begin = cell_start_[cell], end = cell_start_[cell + 1];
+            if (begin == end)
+                return;
+            const double dz = gap_to(2, z, z);
+            if (beyond(std::sqrt(dxy + dz * dz)))
+                return;
+            for (uint32_t i = begin; i < end; ++i) {
+                const uint32_t k = by_cell_[i];
+                if (cell_of_[k] == cell)   // else it left the cell: on the loose list
+                    offer(k, entries_[k].obj);
+            }
+        };
+        // The cells of the ring: those `ring` cells away on some axis.
+        for (int64_t x = lo[0]; x <= hi[0]; ++x) {
+            const double dx = gap_to(0, x, x);
+            for (int64_t y = lo[1]; y <= hi[1]; ++y) {
+                const double dy = gap_to(1, y, y);
+                const double dxy = dx * dx + dy * dy;
+                if (x == c[0] - ring || x == c[0] + ring || y == c[1] - ring || y == c[1] + ring) {
+                    for (int64_t z = lo[2]; z <= hi[2]; ++z)
+                        visit(x, y, z, dxy);
+                } else {
+                    if (c[2] - ring >= lo[2])
+                        visit(x, y, c[2] - ring, dxy);
+                    if (ring > 0 && c[2] + ring <= hi[2])
+                        visit(x, y, c[2] + ring, dxy);
+                }
+            }
+        }
+        if (whole)
+            return;
+        // Every centre not yet given lies outside the ring on some axis.
+        double rest = HUGE_VAL;
+        for (int a = 0; a < 3; ++a) {
+            if (lo[a] > 0)
+                rest = std::fmin(rest, p[a] - (origin_[a] + double(lo[a]) * cell_));
+            if (hi[a] < dims_[a] - 1)
+                rest = std::fmin(rest, origin_[a] + double(hi[a] + 1) * cell_ - p[a]);
+        }
+        if (beyond(rest < 0.0 ? 0.0 : rest))
+            return;
+    }
+}
