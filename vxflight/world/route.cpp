@@ -6,11 +6,13 @@
 // callers.
 #include "vxflight/world/route.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <strings.h>
+#include <vector>
 
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/hud/hud.h"
@@ -28,6 +30,7 @@
 
 route* route_cache = nullptr;
 int route_length = ROUTE_NONE;
+bool route_search_pruning = true;
 
 namespace {
 
@@ -48,9 +51,66 @@ const char* key_of(const region* r)
     return r && r->key ? r->key : "";
 }
 
+constexpr int FAR = 1 << 30;
+
+// Hops from every region of the table to the goal by the links the search
+// follows, so that it can leave out branches that cannot reach the goal in
+// the levels left. Empty when some link leads outside the table.
+const std::vector<int>& hops_to_goal(const region* goal)
+{
+    static std::vector<int> dist, first, into, queue;
+    dist.clear();
+    if (!route_search_pruning || !region_table || goal->index < 0 || goal->index >= region_count ||
+        &region_table[goal->index] != goal)
+        return dist;
+    // The links reversed, as lists by the region they lead to.
+    const size_t n = size_t(region_count);
+    first.assign(n + 1, 0);
+    into.clear();
+    for (int pass = 0; pass < 2; ++pass) {
+        std::vector<int> fill;
+        if (pass == 1) {
+            for (size_t i = 1; i <= n; ++i) first[i] += first[i - 1];
+            into.assign(size_t(first[n]), 0);
+            fill.assign(first.begin(), first.end() - 1);
+        }
+        for (int r = 0; r < region_count; ++r) {
+            const region& from = region_table[r];
+            for (int i = 0; i < from.site_count && from.sites; ++i) {
+                const region_site& s = from.sites[i];
+                if ((s.type != SITE_GATE && s.type != SITE_WORMHOLE) || s.link_count < 1 || !s.links || !s.links[0])
+                    continue;
+                const region* q = s.links[0];
+                if (q->index < 0 || q->index >= region_count || &region_table[q->index] != q) {
+                    dist.clear();
+                    return dist;
+                }
+                if (pass == 0) ++first[size_t(q->index) + 1];
+                else into[size_t(fill[size_t(q->index)]++)] = r;
+            }
+        }
+    }
+    dist.assign(n, FAR);
+    queue.assign(1, goal->index);
+    dist[size_t(goal->index)] = 0;
+    for (size_t h = 0; h < queue.size(); ++h) {
+        const int q = queue[h];
+        for (int e = first[size_t(q)]; e < first[size_t(q) + 1]; ++e) {
+            const int r = into[size_t(e)];
+            if (dist[size_t(r)] == FAR) {
+                dist[size_t(r)] = dist[size_t(q)] + 1;
+                queue.push_back(r);
+            }
+        }
+    }
+    return dist;
+}
+
 // One level of the search: the paths of at most n hops from r to the goal,
-// written from hop k on. A failed level leaves r unmarked.
-bool search_step(route* rt, int k, int n, region* r, int goal)
+// written from hop k on. A failed level leaves r unmarked. With the hop
+// distances, a region farther from the goal than the levels left is not
+// entered: no path through it could succeed.
+bool search_step(route* rt, int k, int n, region* r, int goal, const int* dist)
 {
     r->flags |= REGION_VISITED;
     for (int i = 0; i < r->site_count && r->sites; ++i) {
@@ -60,7 +120,8 @@ bool search_step(route* rt, int k, int n, region* r, int goal)
         region* q = s.links[0];
         if (visited(q))
             continue;
-        if (q->index == goal || (n > 1 && search_step(rt, k + 1, n - 1, q, goal))) {
+        if (q->index == goal ||
+            (n > 1 && (!dist || dist[q->index] <= n - 1) && search_step(rt, k + 1, n - 1, q, goal, dist))) {
             rt->hops[k] = {s.id, r->index, q->index};
             return true;
         }
@@ -115,8 +176,13 @@ route* route_search(region* from, region* to, const char* label, int limit)
     rt->to_region = to->index;
     // The record holds 32 hops: a limit above 33 could not be stored.
     const int depth_limit = limit > ROUTE_MAX_HOPS + 1 ? ROUTE_MAX_HOPS + 1 : limit;
-    for (int d = 1; d < depth_limit; ++d)
-        if (search_step(rt, 0, d, from, to->index)) {
+    const std::vector<int>& dist = hops_to_goal(to);
+    const bool known = !dist.empty() && from->index >= 0 && from->index < region_count &&
+                       &region_table[from->index] == from;
+    // Depths below the start's distance fail and leave no marks.
+    const int first_depth = known ? std::max(1, std::min(dist[size_t(from->index)], depth_limit)) : 1;
+    for (int d = first_depth; d < depth_limit; ++d)
+        if (search_step(rt, 0, d, from, to->index, known ? dist.data() : nullptr)) {
             route_length = d;
             rt->next = route_cache;
             route_cache = rt;

@@ -43,6 +43,10 @@ extern route* route_cache;
 // ROUTE_NONE when none was found.
 extern int route_length;
 
+// Whether the search leaves out the regions too far from the goal for the
+// levels left (the same routes, lengths and marks, found sooner); a seam
+// for the test that holds the two searches equal.
+extern bool route_search_pruning;
 // Clears the route-search mark of every region of the table.
 void route_clear_marks();
 // A cached route for the pair (one more reference) or a new one of at most

@@ -183,6 +183,68 @@ TEST(RouteSearch, NextHopObjectTakesTheObjectAtTheFirstGate)
     EXPECT_EQ(route_next_hop_object(&ship, g.at(2), g.at(0)), nullptr);
 }
 
+// The search that leaves out regions too far from the goal finds what the
+// plain one finds: the same route or none, the same length and the same
+// marks, on random graphs with one-way gates, wormholes, other sites and
+// gates without links, for random pairs and limits.
+TEST(RouteSearch, LeavingOutFarRegionsChangesNoResult)
+{
+    uint32_t seed = 2026;
+    int found = 0, missed = 0;
+    for (int graph = 0; graph < 60; ++graph) {
+        const int n = 2 + int(RouteGraph::next(seed) % 24u);
+        RouteGraph g(n);
+        const int sites = int(RouteGraph::next(seed) % uint32_t(3 * n));
+        for (int k = 0; k < sites; ++k) {
+            const int from = int(RouteGraph::next(seed) % uint32_t(n));
+            const int to = int(RouteGraph::next(seed) % uint32_t(n + 1)) - 1;   // -1: no link
+            static const int types[] = {SITE_GATE, SITE_GATE, SITE_WORMHOLE, 1, 8};
+            g.link(from, to, types[RouteGraph::next(seed) % 5u]);
+        }
+        g.install();
+        for (int pair = 0; pair < 8; ++pair) {
+            region* a = g.at(int(RouteGraph::next(seed) % uint32_t(n)));
+            region* b = g.at(int(RouteGraph::next(seed) % uint32_t(n)));
+            const int limit = 1 + int(RouteGraph::next(seed) % 10u);
+            route plain_copy{};
+            int plain_length = 0;
+            std::vector<uint16_t> plain_marks;
+            bool plain_found = false;
+            for (bool pruned : {false, true}) {
+                route_search_pruning = pruned;
+                route_cache_free();
+                route_clear_marks();
+                route* r = route_search(a, b, "", limit);
+                std::vector<uint16_t> marks;
+                for (int i = 0; i < n; ++i) marks.push_back(region_flags(g.at(i)) & 1);
+                if (!pruned) {
+                    plain_found = r != nullptr;
+                    if (r) plain_copy = *r;
+                    plain_length = route_length;
+                    plain_marks = marks;
+                    continue;
+                }
+                SCOPED_TRACE("graph " + std::to_string(graph) + " pair " + std::to_string(pair));
+                ASSERT_EQ(r != nullptr, plain_found);
+                ASSERT_EQ(route_length, plain_length);
+                EXPECT_EQ(marks, plain_marks);
+                if (r) {
+                    ++found;
+                    for (int k = 0; k < route_length; ++k) {
+                        EXPECT_EQ(r->hops[k].site_id, plain_copy.hops[k].site_id) << k;
+                        EXPECT_EQ(r->hops[k].to_region, plain_copy.hops[k].to_region) << k;
+                    }
+                } else {
+                    ++missed;
+                }
+            }
+        }
+    }
+    route_search_pruning = true;
+    EXPECT_GT(found, 50) << "the graphs hold routes";
+    EXPECT_GT(missed, 50) << "and pairs without one";
+}
+
 // The nearest base: stations in a graph R0 - R1 - R2 - R3.
 class NearestBase : public ::testing::Test {
 protected:
@@ -309,6 +371,10 @@ TEST_F(RouteDemo, PlottingToASystemSaysWhetherARouteWasFound)
     region* earth = find("EARTHZ");
     ASSERT_NE(earth, nullptr);
     craft_slot& cc = craft_slots[SLOT_COMMAND_CRAFT];
+    craft_slot_reset(&cc);
+    cc.slot_index = SLOT_COMMAND_CRAFT;
+    cc.kind_flags[KIND_FLAG_COMMAND_CRAFT] = 1;
+    cc.def = nullptr;
     cc.region_ptr = earth;
     cc.position = {0.0, 0.0, 0.0};
     player_object = &cc;
@@ -338,6 +404,9 @@ TEST_F(RouteDemo, PlottingToASystemSaysWhetherARouteWasFound)
     for (int i = 0; i < earth->site_count; ++i)
         if (earth->sites[i].object == &gate) earth->sites[i].object = nullptr;
     dynamic_set_target(&cc, nullptr);
+    cc.next_nav = nullptr;
+    cc.order_region = -1;
+    craft_slot_reset(&cc);
     player_object = nullptr;
 }
 
