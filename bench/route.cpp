@@ -3,8 +3,10 @@
 // meshed one (1,000 systems, 4 gates each). A cached pair costs a walk of
 // the cache; a search costs the simple paths of up to d hops (near linear on
 // the sparse graph, exponential in d on the mesh); an unreachable goal walks
-// every simple path up to the limit, so the mesh is measured with limits
-// 8-14 only. The nearest base searches over 20 loaded systems.
+// every simple path up to the limit in the plain search (second argument
+// 1), so the mesh is measured with limits 8-14 only; leaving out the regions
+// too far from the goal makes it one walk of the graph. The nearest base
+// searches over 20 loaded systems.
 #include <benchmark/benchmark.h>
 
 #include <vector>
@@ -23,8 +25,8 @@ constexpr int LARGE = 1000;
 // The realistic universe with one more system that no gate leads to.
 void make_realistic(RouteGraph& g)
 {
-    RouteGraph::make_realistic(g, 7);
-    g.link(g.size() - 1, 0);   // its gate leads out, none leads in
+    RouteGraph::make_realistic(g, 7, REALISTIC);
+    g.link(REALISTIC, 0);   // its gate leads out, none leads in
 }
 
 // A region `hops` away from region 0, or -1.
@@ -70,14 +72,17 @@ void BM_RealisticRoute(benchmark::State& state)
 }
 BENCHMARK(BM_RealisticRoute)->Arg(1)->Arg(5)->Arg(15);
 
+// Argument 1: the plain search, without leaving out far regions.
 void BM_RealisticUnreachable(benchmark::State& state)
 {
     RouteGraph g(REALISTIC + 1);
     make_realistic(g);
     g.install();
+    route_search_pruning = state.range(0) == 0;
     for (auto _ : state) benchmark::DoNotOptimize(route_find(g.at(0), g.at(REALISTIC)));
+    route_search_pruning = true;
 }
-BENCHMARK(BM_RealisticUnreachable)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RealisticUnreachable)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 void BM_MeshRoute(benchmark::State& state)
 {
@@ -109,12 +114,14 @@ void BM_MeshUnreachable(benchmark::State& state)
         }
     g.install();
     const int limit = int(state.range(0));
+    route_search_pruning = state.range(1) == 0;
     for (auto _ : state) {
         route_clear_marks();
         benchmark::DoNotOptimize(route_search(g.at(0), g.at(LARGE), "", limit));
     }
+    route_search_pruning = true;
 }
-BENCHMARK(BM_MeshUnreachable)->DenseRange(8, 14, 2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MeshUnreachable)->ArgsProduct({{8, 10, 12, 14}, {0, 1}})->Unit(benchmark::kMillisecond);
 
 void BM_NearestBase(benchmark::State& state)
 {

@@ -52,6 +52,8 @@ const char* key_of(const region* r)
 }
 
 constexpr int FAR = 1 << 30;
+// Depths searched before the hop distances are worth taking.
+constexpr int PLAIN_DEPTHS = 2;
 
 // Hops from every region of the table to the goal by the links the search
 // follows, so that it can leave out branches that cannot reach the goal in
@@ -176,18 +178,28 @@ route* route_search(region* from, region* to, const char* label, int limit)
     rt->to_region = to->index;
     // The record holds 32 hops: a limit above 33 could not be stored.
     const int depth_limit = limit > ROUTE_MAX_HOPS + 1 ? ROUTE_MAX_HOPS + 1 : limit;
-    const std::vector<int>& dist = hops_to_goal(to);
-    const bool known = !dist.empty() && from->index >= 0 && from->index < region_count &&
-                       &region_table[from->index] == from;
-    // Depths below the start's distance fail and leave no marks.
-    const int first_depth = known ? std::max(1, std::min(dist[size_t(from->index)], depth_limit)) : 1;
-    for (int d = first_depth; d < depth_limit; ++d)
-        if (search_step(rt, 0, d, from, to->index, known ? dist.data() : nullptr)) {
+    // The first depths are searched plainly (a few sites each); deeper ones
+    // with the hop distances, taken once.
+    const int* dist = nullptr;
+    for (int d = 1; d < depth_limit; ++d) {
+        if (d == PLAIN_DEPTHS + 1) {
+            const std::vector<int>& hops = hops_to_goal(to);
+            if (!hops.empty() && from->index >= 0 && from->index < region_count &&
+                &region_table[from->index] == from) {
+                dist = hops.data();
+                // Depths below the start's own distance fail and leave no marks.
+                d = std::max(d, std::min(dist[from->index], depth_limit));
+                if (d >= depth_limit)
+                    break;
+            }
+        }
+        if (search_step(rt, 0, d, from, to->index, dist)) {
             route_length = d;
             rt->next = route_cache;
             route_cache = rt;
             return rt;
         }
+    }
     route_length = ROUTE_NONE;
     std::free(rt);
     return nullptr;

@@ -86,16 +86,19 @@ public:
     }
     // A tree of two-way gates, each region joined to one of the four before
     // it (so a deep tree of 2-4 gates a region), with a tenth as many extra
-    // joins making loops, from a fixed seed.
-    static void make_realistic(RouteGraph& g, uint32_t seed)
+    // joins between near regions making loops, from a fixed seed.
+    // Only the first `count` regions take part (all when negative).
+    static void make_realistic(RouteGraph& g, uint32_t seed, int count = -1)
     {
-        for (int i = 1; i < g.size(); ++i) {
+        const int n = count < 0 ? g.size() : count;
+        for (int i = 1; i < n; ++i) {
             const int back = 1 + int(next(seed) % 4u);
             g.join(i, i > back ? i - back : 0);
         }
-        for (int k = 0; k < g.size() / 10; ++k) {
-            const int a = int(next(seed) % uint32_t(g.size())), b = int(next(seed) % uint32_t(g.size()));
-            if (a != b) g.join(a, b);
+        for (int k = 0; k < n / 10; ++k) {
+            const int a = int(next(seed) % uint32_t(n));
+            const int b = a - 2 - int(next(seed) % 4u);
+            if (b >= 0) g.join(a, b);
         }
     }
     // A mesh: every region gets `degree` gates to random others.
