@@ -109,3 +109,6 @@ seed saved_object "$fixtures"/saved_objects/*.rec
 # comments and a header without its instance.
 seed zksfx "$data/zksfx.ini"
 text zksfx merged.ini '[a.Smoke.x]\r\nNumParticles=3\r\n;c=1\r\n ;k=2\r\n[A.smoke.X]\nTexture = t.tga \n[b.c]\nK=1\n'
+
+# The saved game's waypoint sets: the record the round-trip test writes.
+seed waypoints "$fixtures"/waypoints/*.wpt

@@ -84,3 +84,6 @@ int fuzz_saved_object(const uint8_t* data, size_t size);
 
 // The effect definitions "zksfx.ini".
 int fuzz_zksfx(const uint8_t* data, size_t size);
+
+// The saved game's waypoint sets (fuzz_waypoints.cpp).
+int fuzz_waypoints(const uint8_t* data, size_t size);

@@ -118,9 +118,12 @@ void surface_move(dynamic* obj, int ms);
 // Lifts a landed flying craft off a planet's ground.
 void dynamic_take_off(dynamic* obj);
 // Movement of an object in a hyperspace transit, at sea and on a planet's
-// ground. For now: the transit holds the object where it is, the sea
-// movement moves it by its velocity and impulse (impulse cleared, moved bit
-// clear) and the ground contact leaves the step's move as it is.
+// ground. For now: the transit places a new node's points and starts it
+// running, carries the object from the entry to the exit point by the
+// node's elapsed share of its duration and finishes the node once it has
+// expired (no braking, turning or effects); the sea movement moves it by its
+// velocity and impulse (impulse cleared, moved bit clear) and the ground
+// contact leaves the step's move as it is.
 void anomaly_transit_move(dynamic* obj, int ms);
 void sea_state_move(dynamic* obj, int ms);
 void ground_contact_move(dynamic* obj, int ms);
@@ -222,6 +225,11 @@ void dynamic_set_script_ids(dynamic* obj, int script_id, int fixed_id);
 // was. For now: nothing is moved (0), as the planet object is not in the
 // object's region.
 int dynamic_planet_entry(dynamic* obj, dynamic* planet, double distance, void* waypoints);
+// Advances the executing waypoint of a set to the next one: REPEAT starts
+// the route again (index -1, true); otherwise true when this and the next
+// waypoint both have a kind, false at the end of the route.
+struct waypoint_set;
+bool route_next_waypoint(waypoint_set* w);
 
 // Whether the target is within reach of the object's weapons at that
 // distance: always in space; on a planet by range, kind and height.

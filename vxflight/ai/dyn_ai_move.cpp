@@ -280,7 +280,24 @@ void dynamic_take_off(dynamic* obj)
     }
 }
 
-void anomaly_transit_move(dynamic*, int) {}
+void anomaly_transit_move(dynamic* obj, int)
+{
+    anomaly_node* node = obj->anomaly;
+    if (!node)
+        return;
+    if (node->state == ANOMALY_NEW)
+        anomaly_point(node, obj);
+    if (node->state < ANOMALY_RUNNING)
+        node->state = ANOMALY_RUNNING;
+    else if (node->state >= ANOMALY_EXPIRED)
+        node->state = ANOMALY_FINISHED;
+    double t = 1.0;
+    if (node->duration > 0 && node->elapsed < node->duration)
+        t = node->elapsed > 0 ? double(node->elapsed) / node->duration : 0.0;
+    vec3d path;
+    vec3d_sub(&path, &node->exit, &node->entry);
+    working_position = {node->entry.x + path.x * t, node->entry.y + path.y * t, node->entry.z + path.z * t};
+}
 
 void sea_state_move(dynamic* obj, int ms)
 {

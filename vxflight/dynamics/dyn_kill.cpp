@@ -365,7 +365,7 @@ int dynamic_explode(dynamic* obj, dynamic* killer, int pods, const char* reason)
     if (obj->cloak_state) dynamic_cloak_reset(obj);
     if (obj->crew_index >= 0) {
         papi_kill_crew_slot(obj->crew_index);
-        if (obj->crew_index < CREW_PERSON_MAP_SIZE) crew_person_map[obj->crew_index] = 255;
+        if (obj->crew_index < CREW_PERSON_MAP_SIZE) crew_person_map[obj->crew_index] = -1;
         if (obj == player_object) last_player_object = obj;
     }
     player_units(obj, &pods);
@@ -409,7 +409,7 @@ void dynamic_vanish(dynamic* obj)
             craft_slots[SLOT_COMMAND_CRAFT].deployed[i] = nullptr;
         }
     if (obj->crew_index >= 0 && obj->crew_index < CREW_PERSON_MAP_SIZE)
-        crew_person_map[obj->crew_index] = 255;
+        crew_person_map[obj->crew_index] = -1;
 }
 
 void dynamic_start_listing(dynamic* obj)

@@ -329,6 +329,8 @@ void hud_data_display(int, int, int, int) {}
 
 void hud_draw_contact(dynamic*, const vec3d*, const vec3d*, int, int, int, int, int) {}
 
+route* current_route = nullptr;
+
 void hud_route_reset() {}
 
 void hud_missile_cycle(int) {}

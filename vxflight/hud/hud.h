@@ -194,6 +194,10 @@ int hud_craft_status_colour(int slot);
 
 // Forgets the route shown on the HUD. For now: nothing (no route shown).
 void hud_route_reset();
+// The player's current route, shown by the route panel (a cached route of
+// route.h, null when none); freeing that route clears it.
+struct route;
+extern route* current_route;
 
 // Steps the selected missile type (0 next, 1 previous). For now: nothing.
 void hud_missile_cycle(int direction);

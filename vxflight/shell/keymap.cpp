@@ -35,6 +35,7 @@
 #include "vxflight/menus/tacops.h"
 #include "vxflight/dynamics/transition.h"
 #include "vxflight/world/vecmath.h"
+#include "vxflight/world/waypoint.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/menus/vxmenus.h"
 #include "vxflight/sound/vxsound.h"
@@ -152,8 +153,25 @@ void cycle_key(craft_slot* s, int step)
         if (mode < 8) s->right_counters[1][mode] = uint8_t(s->right_counters[1][mode] + step);
     } else if (active == 1 && s->left_display == 3) {
         s->left_counters[1][3] = uint8_t(s->left_counters[1][3] + step);
+    } else if (active == 1 && s->left_display == 1) {
+        // The route panel: the set's selected waypoint steps back, or the
+        // executing one moves on.
+        if (waypoint_set* w = waypoint_set_of(s)) {
+            if (step < 0) waypoint_advance(waypoint_set_index(w), false);
+            else route_next_waypoint(w);
+        }
     }
-    // The route's waypoints (left display mode 1) step with the waypoint sets.
+}
+
+// X on the route panel deletes the waypoint being flown.
+bool route_delete_key(craft_slot* s)
+{
+    if (s->display_stepped != 1 || s->left_display != 1) return false;
+    waypoint_set* w = waypoint_set_of(s);
+    if (!w) return false;
+    w->selected = w->executing;
+    waypoint_delete_current(waypoint_set_index(w));
+    return true;
 }
 
 void shift_cycle_key(craft_slot* s, int step)
@@ -350,7 +368,9 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
             else if (s->selected_target) s->target_lock = 1;
         }
         return true;
-    case 45: player_target_clear(craft); return true;
+    case 45:
+        if (!route_delete_key(s)) player_target_clear(craft);
+        return true;
     case 145:
         if (dynamic_is_command_craft(craft) && s->target_entries) {
             for (int i = 0; i < COMMAND_CRAFT_TARGET_ENTRIES; ++i) target_slot_clear(&s->target_entries[i]);

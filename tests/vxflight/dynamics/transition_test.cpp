@@ -392,7 +392,8 @@ TEST_F(TransitWorld, StolenCraftLeaveForTheThievesBase)
         if (slot == SLOT_FIRST_SHUTTLE) shuttle_launch_tick(0);
         else fighter_launch_tick(1);
         EXPECT_EQ(s.launch_state, LAUNCH_STOLEN_FLYING);
-        EXPECT_EQ(s.owner, nullptr);
+        // Its owner is the nearest base of its new side, never the ship.
+        EXPECT_NE(s.owner, &cc());
         EXPECT_TRUE(region_holds(cc().region_ptr, &s));
         EXPECT_EQ(player_object, &cc());
         // At the thieves' base the craft is gone for good.

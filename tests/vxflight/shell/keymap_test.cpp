@@ -27,6 +27,7 @@
 #include "vxflight/dynamics/regupdate.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/shell/worldframe.h"
+#include "vxflight/world/waypoint.h"
 
 namespace {
 
@@ -426,6 +427,48 @@ TEST_F(FlightKeys, TheKeysThePlayingSectionNames)
         key_commands();
         EXPECT_TRUE(r.done()) << r.key;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The route keys on the left display's route panel: X deletes the waypoint
+// being flown, ',' steps the selection back and '.' moves the executing one
+// on; elsewhere X clears the target.
+TEST_F(FlightKeys, RouteKeysOnTheRoutePanel)
+{
+    waypoint_init_all();
+    waypoint_set& w = waypoint_table[0];
+    for (int i = 0; i < 4; ++i) {
+        w.action[i] = uint8_t(203 + i);
+        w.kind[i] = WAYPOINT_POINT;
+    }
+    w.selected = 3;
+    w.executing = 1;
+    craft->display_stepped = 1;
+    craft->left_display = 1;
+    press({45});
+    key_commands();
+    EXPECT_EQ(waypoint_count(0), 3);
+    EXPECT_EQ(w.action[1], 205) << "the executing waypoint went";
+    EXPECT_EQ(w.selected, 1);
+    EXPECT_EQ(w.executing, 1);
+    press({51});
+    key_commands();
+    EXPECT_EQ(w.selected, 0);
+    press({52});
+    key_commands();
+    EXPECT_EQ(w.executing, 2);
+    // Another left display: X clears the target, the set stays.
+    craft->left_display = 0;
+    dynamic target;
+    craft->selected_target = &target;
+    press({45});
+    key_commands();
+    EXPECT_EQ(craft->selected_target, nullptr);
+    EXPECT_EQ(waypoint_count(0), 3);
+    waypoint_init_all();
 }
 
 }  // namespace
