@@ -109,3 +109,6 @@ seed saved_object "$fixtures"/saved_objects/*.rec
 # comments and a header without its instance.
 seed zksfx "$data/zksfx.ini"
 text zksfx merged.ini '[a.Smoke.x]\r\nNumParticles=3\r\n;c=1\r\n ;k=2\r\n[A.smoke.X]\nTexture = t.tga \n[b.c]\nK=1\n'
+
+# The world saved game: a save of the demo world the saved-game tests keep.
+seed savegame "$fixtures"/savegame/*.sav

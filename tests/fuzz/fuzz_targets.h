@@ -84,3 +84,7 @@ int fuzz_saved_object(const uint8_t* data, size_t size);
 
 // The effect definitions "zksfx.ini".
 int fuzz_zksfx(const uint8_t* data, size_t size);
+
+// The world saved game, read against the demo universe's tables
+// (fuzz_savegame.cpp).
+int fuzz_savegame(const uint8_t* data, size_t size);
