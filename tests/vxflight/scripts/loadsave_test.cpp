@@ -32,7 +32,9 @@
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/world/dynamic.h"
+#include "vxflight/world/anomaly.h"
 #include "vxflight/world/event.h"
+#include "vxflight/world/group.h"
 #include "vxflight/world/region.h"
 #include "vxflight/world/restart.h"
 #include "vxflight/world/waypoint.h"
@@ -172,10 +174,36 @@ int count_of(const Bytes& image, const uint8_t* what, size_t n)
     return count;
 }
 
+// Two anomalies, two surface records (the first bound to the region's first
+// object) and two surface markers in a region, and one static removed.
+void add_region_lists(region* r)
+{
+    for (int i = 2; i >= 1; --i) {
+        auto* a = static_cast<anomaly_node*>(std::calloc(1, sizeof(anomaly_node)));
+        a->state = i;
+        a->elapsed = 100 * i;
+        a->next = reinterpret_cast<anomaly_node*>(r->anomalies);
+        r->anomalies = reinterpret_cast<plain_node*>(a);
+        auto* t = new tio_record;
+        t->id = 10 + i;
+        t->object = i == 1 ? r->objects : nullptr;
+        region_add_tio(r, t);
+        auto* m = static_cast<surface_marker*>(std::calloc(1, sizeof(surface_marker)));
+        m->size = i;
+        m->next = r->list_154;
+        r->list_154 = reinterpret_cast<plain_node*>(m);
+    }
+    r->scene->objects->presence = PRESENCE_REMOVED;
+}
+
 TEST_F(SavedWorld, SaveLoadSaveKeepsTheWorldAndTheThirdSaveEqualsTheFirst)
 {
     play(1200);
     script_id_flag_set(SCRIPT_FLAG_USER1, 2049);
+    region* earthz = region_find("EARTHZ");
+    ASSERT_TRUE(earthz && earthz->scene && earthz->scene->objects && earthz->objects);
+    add_region_lists(earthz);
+    const int tio_first = earthz->tios->id;
     ASSERT_TRUE(save_game());
     const Bytes first = file();
     ASSERT_GT(first.size(), 1000u);
@@ -194,6 +222,23 @@ TEST_F(SavedWorld, SaveLoadSaveKeepsTheWorldAndTheThirdSaveEqualsTheFirst)
     EXPECT_EQ(acm_due_minute, due);
     EXPECT_EQ(player_object, controlled);
     EXPECT_TRUE(script_id_flag_test(SCRIPT_FLAG_USER1, 2049));
+    // Anomalies and surface records keep their order, markers come back
+    // reversed; the removed static stays removed; the bound record is
+    // linked to its object again.
+    const auto* a = reinterpret_cast<const anomaly_node*>(earthz->anomalies);
+    ASSERT_TRUE(a && a->next);
+    EXPECT_EQ(a->state, 1);
+    EXPECT_EQ(a->next->state, 2);
+    ASSERT_TRUE(earthz->tios && earthz->tios->next);
+    EXPECT_EQ(earthz->tios->id, tio_first);
+    const tio_record* bound = earthz->tios->object ? earthz->tios : earthz->tios->next;
+    ASSERT_NE(bound->object, nullptr);
+    EXPECT_EQ(reinterpret_cast<const void*>(bound->object->surface), reinterpret_cast<const void*>(bound));
+    const auto* m = reinterpret_cast<const surface_marker*>(earthz->list_154);
+    ASSERT_TRUE(m && m->next);
+    EXPECT_EQ(m->size, 2);
+    EXPECT_EQ(reinterpret_cast<const surface_marker*>(m->next)->size, 1);
+    EXPECT_EQ(earthz->scene->objects->presence, PRESENCE_REMOVED);
     ASSERT_TRUE(save_game());
     const Bytes second = file();
     // A load gives a few fields their fixed values (the person fields, bits
