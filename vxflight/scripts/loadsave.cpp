@@ -46,6 +46,7 @@
 
 int32_t saved_world_flag = 0;
 void (*save_game_midway_hook)() = nullptr;
+void (*save_progress_observer)(const char*) = nullptr;
 
 namespace {
 
@@ -736,6 +737,7 @@ bool read_world(save_reader& r)
 
 void save_progress(const char* text)
 {
+    if (save_progress_observer) save_progress_observer(text);
     restart_progress(msg_lookup("GAME_RESTORE"), text);
 }
 

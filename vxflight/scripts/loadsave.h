@@ -29,6 +29,8 @@ int load_world_image(const void* data, size_t size, std::string* error);
 // One frame of the loading screen: "GAME_RESTORE" centred, the text (when
 // given) at the bottom right.
 void save_progress(const char* text);
+// Tests: told every text save_progress is given (null for none).
+extern void (*save_progress_observer)(const char* text);
 // 1 once a saved world has been loaded; a restart that builds a new world
 // clears it.
 extern int32_t saved_world_flag;

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -194,6 +195,18 @@ void add_region_lists(region* r)
         r->list_154 = reinterpret_cast<plain_node*>(m);
     }
     r->scene->objects->presence = PRESENCE_REMOVED;
+}
+
+// The offset after the record of a loaded region whose statics stand as in
+// memory.
+size_t after_region_record(const Bytes& image, size_t at, const region* r)
+{
+    int entries = 0;
+    for (object_header* h = r->scene->objects; h; h = h->next)
+        if ((h->flags & OBJFLAG_HEADER) && !(h->presence == PRESENCE_IN_WORLD && h->value_118 == 0xFF)) ++entries;
+    at += 1 + 4 * size_t(entries) + 2 + 2 + 4;
+    at += 4 + 20 * size_t(bytes_get<int32_t>(&image[at]));
+    return at + 4 + 34 * size_t(bytes_get<int32_t>(&image[at]));
 }
 
 TEST_F(SavedWorld, SaveLoadSaveKeepsTheWorldAndTheThirdSaveEqualsTheFirst)
@@ -403,14 +416,9 @@ TEST_F(SavedWorld, WriterRegionRecordsAndPurgedSurfaceRecords)
         // A loaded region: the byte 1, then its static entries up to the
         // int16 0 (all untouched in a fresh world: only the 0).
         EXPECT_EQ(image[at], 1) << r->key;
-        int entries = 0;
-        for (object_header* h = r->scene->objects; h; h = h->next)
-            if ((h->flags & OBJFLAG_HEADER) && !(h->presence == PRESENCE_IN_WORLD && h->value_118 == 0xFF)) ++entries;
-        at += 1 + 4 * entries;
-        EXPECT_EQ(bytes_get<int16_t>(&image[at]), 0) << r->key;
-        at += 2 + 2 + 4;
-        at += 4 + 20 * size_t(bytes_get<int32_t>(&image[at]));
-        at += 4 + 34 * size_t(bytes_get<int32_t>(&image[at]));
+        const size_t next = after_region_record(image, at, r);
+        EXPECT_EQ(bytes_get<int16_t>(&image[at + 1]), 0) << r->key;
+        at = next;
     }
 }
 
@@ -519,6 +527,47 @@ TEST_F(SavedWorld, DamagedFilesAreRefusedWhole)
     restart_from(bad);
     EXPECT_EQ(saved_world_flag, 0);
     EXPECT_GT(loaded_objects(), 0);
+}
+
+std::vector<std::string> progress_lines;
+
+TEST_F(SavedWorld, TheLoadingScreenNamesEachRegionAndAnUnloadedRegionsReferenceIsNull)
+{
+    play(10);
+    // The external camera watches an object; the file then names it in a
+    // region whose scene was not loaded.
+    region* earthz = region_find("EARTHZ");
+    region* nul = region_find("nulspace");
+    ASSERT_TRUE(earthz && nul && earthz->objects);
+    watched_object = static_cast<dynamic*>(earthz->objects);
+    const Bytes image = save_world_image();
+    const size_t globals = marker_at(image, "\n== WAYPOINTS ====") + 20 + 67 * (24 + 6 + CREW_PERSON_MAP_SIZE);
+    const size_t watched = globals + 24;
+    ASSERT_LT(watched + 6, image.size());
+    ASSERT_EQ(bytes_get<int16_t>(&image[watched + 4]), earthz->index);
+
+    save_progress_observer = [](const char* text) { progress_lines.push_back(text ? text : ""); };
+    progress_lines.clear();
+    restart_from(image);
+    save_progress_observer = nullptr;
+    ASSERT_EQ(saved_world_flag, 1);
+    EXPECT_NE(watched_object, nullptr);
+    for (const char* line : {"CREATING: EARTHZ", "LOCATION: EARTHZ", "CREATING: nulspace", "LOCATION: VEGAZ"})
+        EXPECT_NE(std::find(progress_lines.begin(), progress_lines.end(), line), progress_lines.end()) << line;
+
+    // nulspace not loaded in the file: the reference into it is null.
+    Bytes patched = image;
+    size_t at = marker_at(image, "\n==== REGIONS ====") + 20;
+    for (int i = 0; i < nul->index; ++i) at = after_region_record(image, at, &region_table[i]);
+    ASSERT_EQ(patched[at], 1);
+    ASSERT_EQ(bytes_get<int16_t>(&patched[at + 1]), 0) << "nulspace's statics are untouched";
+    patched.erase(patched.begin() + long(at) + 1, patched.begin() + long(at) + 3);
+    patched[at] = 0;
+    const size_t moved = watched - 2;
+    bytes_put<int16_t>(&patched[moved + 4], nul->index);
+    restart_from(patched);
+    ASSERT_EQ(saved_world_flag, 1);
+    EXPECT_EQ(watched_object, nullptr);
 }
 
 TEST(CraftSlotGroups, GroupsAndIndexes)
