@@ -65,8 +65,7 @@ std::string save_path(const char* name)
 
 bool world_save_default()
 {
-    save_game();
-    return true;
+    return save_game();
 }
 
 void tell_player(const char* key)

@@ -112,3 +112,6 @@ text zksfx merged.ini '[a.Smoke.x]\r\nNumParticles=3\r\n;c=1\r\n ;k=2\r\n[A.smok
 
 # The saved game's waypoint sets: the record the round-trip test writes.
 seed waypoints "$fixtures"/waypoints/*.wpt
+
+# The world saved game: a save of the demo world the saved-game tests keep.
+seed savegame "$fixtures"/savegame/*.sav

@@ -419,12 +419,19 @@ FILE* files_atomic_begin(const char* path, FilesAtomic& w)
     return f;
 }
 
+namespace {
+int injected_commit_error = 0;
+}
+
+void files_inject_commit_error(int error) { injected_commit_error = error; }
+
 bool files_atomic_commit(FilesAtomic& w)
 {
     if (!w.file)
         return write_failed(EBADF);
-    int error = 0;
-    if (fflush(w.file) != 0 || ferror(w.file) != 0)
+    int error = injected_commit_error;
+    injected_commit_error = 0;
+    if (!error && (fflush(w.file) != 0 || ferror(w.file) != 0))
         error = errno ? errno : EIO;
     if (!error && fsync(fileno(w.file)) != 0)
         error = errno;

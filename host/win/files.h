@@ -79,6 +79,9 @@ struct FilesAtomic {
 FILE* files_atomic_begin(const char* path, FilesAtomic& w);
 bool files_atomic_commit(FilesAtomic& w);
 void files_atomic_abort(FilesAtomic& w);
+// Tests: the next files_atomic_commit fails with this errno (as a full disk
+// would), removes its new file and leaves the target as it was; 0 none.
+void files_inject_commit_error(int error);
 
 // The working folder, as a real path without a trailing separator.
 std::string files_current_folder();

@@ -33,6 +33,8 @@ const FuzzTargetInfo fuzz_targets[] = {
 
     {"zksfx", fuzz_zksfx},
     {"waypoints", fuzz_waypoints},
+
+    {"savegame", fuzz_savegame},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

@@ -87,3 +87,7 @@ int fuzz_zksfx(const uint8_t* data, size_t size);
 
 // The saved game's waypoint sets (fuzz_waypoints.cpp).
 int fuzz_waypoints(const uint8_t* data, size_t size);
+
+// The world saved game, read against the demo universe's tables
+// (fuzz_savegame.cpp).
+int fuzz_savegame(const uint8_t* data, size_t size);

@@ -212,3 +212,6 @@ void hud_missile_select_type(int item);
 // crt_rand() % (n + 1) each (10 at engine start, 64 at reactor start, the
 // damage share after a hit).
 void craft_jitter_fill(craft_slot* slot, int n);
+
+// The radar's filter word (kept by the saved game). Nothing reads it yet.
+extern int32_t radar_filter;

@@ -31,3 +31,5 @@ void tacops_open_local()
 {
     menu_view_memory = -1;
 }
+
+int32_t tacops_filter = 0;

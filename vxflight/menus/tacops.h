@@ -31,3 +31,7 @@ void tacops_exit();
 // Opens the tactical map on the local region (the menus start afresh). For
 // now: nothing else (the map is not built).
 void tacops_open_local();
+
+// The tactical map's filter word (kept by the saved game). Nothing reads it
+// yet.
+extern int32_t tacops_filter;

@@ -1,4 +1,5 @@
 #include "vxflight/people/people.h"
+#include "engine/math/bytes.h"
 
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/objdefs.h"
@@ -54,6 +55,28 @@ void npc_person_update(dynamic*) {}
 void pilot_say(dynamic*, const char*) {}
 
 void visitor_clear_all() {}
+
+namespace {
+constexpr int VISITOR_LISTS = 3;
+}
+
+void visitor_save(ByteWriter& out)
+{
+    for (int list = 0; list < VISITOR_LISTS; ++list)
+        out.write<uint16_t>(0);
+}
+
+bool visitor_load(ByteReader& in, std::string* error)
+{
+    for (int list = 0; list < VISITOR_LISTS; ++list) {
+        uint16_t count = 0;
+        if (!in.read(count) || !in.skip(size_t(count) * 4)) {
+            if (error) *error = "Save file Corrupt, visitor lists cut short";
+            return false;
+        }
+    }
+    return true;
+}
 
 void perscan_init_categories() {}
 

@@ -2,6 +2,7 @@
 // Persons and crew speech.
 
 #include <cstdint>
+#include <string>
 
 // Release the list of preloaded models and the list of preloaded crew models.
 void models_release_preloaded();
@@ -80,3 +81,13 @@ extern bool mouse_turn_active;
 // The portrait panel of the crew member in a slot (0 the player), with the
 // panel's placement and options. For now: nothing.
 void people_draw_portrait(int slot, int a, int b, int x, int y, int size, int c, int d, int e);
+
+// The visitor section of the saved game: for guests, prisoners and
+// intruders in turn an unsigned 16-bit count and that many {int16 id, int16
+// crew slot}. With no visitor lists yet every count is written as 0, and
+// the reader checks and passes over the entries (false with a message in
+// `error` when the section is cut).
+class ByteReader;
+class ByteWriter;
+void visitor_save(ByteWriter& out);
+bool visitor_load(ByteReader& in, std::string* error);

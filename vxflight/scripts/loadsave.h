@@ -1,16 +1,43 @@
 #pragma once
 // The saved game of the world.
 
-// Writes the saved game "save\player.sav". The world has nothing to save
-// yet: nothing is written.
-void save_game();
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
 
-// Reads the saved game "save\\player.sav" back into the world: 1 when it was
-// loaded, 0 when there is none. Without the player asset object it returns
-// 0 at once; otherwise it first takes the current profile number from the
-// settings as the profile of the world in memory (world_profile). Saved
-// worlds are not read yet: it then returns 0.
+// Writes the whole world to "save\player.sav" of the game folder, through a
+// new file renamed into place. Nothing is written while the asset object's
+// scenario-selection flag is set, nor while the profile of the world is
+// outside 0-9 (which also clears the controlled craft): true then, as after
+// a save that was written. False when the file could not be written whole:
+// the previous file is then left as it was, and the failure is told once.
+bool save_game();
+// The image save_game writes (numbering every region's objects first).
+std::vector<uint8_t> save_world_image();
+
+// Reads the saved game "save\player.sav" back into the world: 1 when it was
+// loaded, 0 when there is none (no asset object, no file, an empty file) or
+// it is damaged. It first clears the script flag table and takes the
+// current profile number from the settings (world_profile). A damaged file
+// is told in the debug log, on standard error and on the loading screen;
+// everything the load built is released, so the caller builds a new world.
 int load_game();
+// The loader on an image in memory: 1 when the world was read, else 0 with
+// the reason in `error` and everything read released.
+int load_world_image(const void* data, size_t size, std::string* error);
+// One frame of the loading screen: "GAME_RESTORE" centred, the text (when
+// given) at the bottom right.
+void save_progress(const char* text);
+// Tests: told every text save_progress is given (null for none).
+extern void (*save_progress_observer)(const char* text);
+// 1 once a saved world has been loaded; a restart that builds a new world
+// clears it.
+extern int32_t saved_world_flag;
+// Debug builds: called once half of the image has gone into the new file
+// (a test ends the process there).
+extern void (*save_game_midway_hook)();
+
 // The group of a craft slot: 0 for slot 0 and below (the command craft), 1
 // for 1-16 (fighters), 2 for 17-32 (shuttles), 3 for 33-48 (other craft), 4
 // above; and the slot's index within its group (0 for group 0).
@@ -31,10 +58,6 @@ int craft_slot_group_index(int slot);
 // pointer to fill} on one module-wide list and resolved once the whole world
 // is in memory (save_fixups_resolve).
 
-#include <cstddef>
-#include <cstdint>
-#include <string>
-
 #include "engine/math/bytes.h"
 
 struct anomaly_node;
@@ -42,6 +65,7 @@ struct craft_slot;
 struct dynamic;
 struct object_header;
 struct region;
+struct vec3d;
 
 // The reading side of a saved world: the bytes and the first error.
 struct save_reader {
@@ -58,6 +82,9 @@ struct save_reader {
 };
 
 // ---- encodings -------------------------------------------------------------------------
+// A vec3d: three doubles.
+void save_vec3d(ByteWriter& out, const vec3d& v);
+void load_vec3d(save_reader& r, vec3d& v);
 // Text field: byte length L, then the L characters and a zero byte (a null or
 // empty text is the byte 0). Texts over 255 characters are cut to 255.
 void save_text_field(ByteWriter& out, const char* text);

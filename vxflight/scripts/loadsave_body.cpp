@@ -109,21 +109,7 @@ void write_path(ByteWriter& out, const void* path, int count)
     }
 }
 
-void write_vec(ByteWriter& out, const vec3d& v)
-{
-    out.write(v.x);
-    out.write(v.y);
-    out.write(v.z);
-}
-
 // ---- reading helpers ----
-
-void read_vec(save_reader& r, vec3d& v)
-{
-    r.in.read(v.x);
-    r.in.read(v.y);
-    r.in.read(v.z);
-}
 
 // A count of a path or list: negative is the error `text`.
 bool read_count(save_reader& r, int16_t& count, const char* text)
@@ -157,7 +143,7 @@ bool read_path(save_reader& r, void** field, int count)
         vec3d v;
         int32_t value = 0;
         uint8_t kind = 0;
-        read_vec(r, v);
+        load_vec3d(r, v);
         r.in.read(value);
         r.in.read(kind);
         if (!r.check())
@@ -357,7 +343,7 @@ void save_dynamic(ByteWriter& out, dynamic* obj)
     save_object_ref(out, obj->matched);
     save_object_ref(out, obj->tower);
     save_object_ref(out, obj->contact_object);
-    write_vec(out, obj->work_435);                               // 15
+    save_vec3d(out, obj->work_435);                               // 15
     out.write(obj->avoid_retest_ms);                             // 16
     out.write(obj->tactical_timer);
     out.write<int32_t>(0);                                       // 17
@@ -370,7 +356,7 @@ void save_dynamic(ByteWriter& out, dynamic* obj)
         if (!n->object)
             continue;
         save_object_ref(out, n->object);
-        write_vec(out, n->offset);
+        save_vec3d(out, n->offset);
     }
     save_object_ref(out, obj->tractor_target);                   // 20
     save_object_ref(out, obj->tractor_holder);
@@ -389,15 +375,15 @@ void save_dynamic(ByteWriter& out, dynamic* obj)
     out.write(obj->smoothed_yaw);
     out.write(obj->value_523);
     out.write<int32_t>(-1);                                      // 25
-    write_vec(out, obj->ground_move);                            // 26
-    write_vec(out, obj->foot_move);
+    save_vec3d(out, obj->ground_move);                            // 26
+    save_vec3d(out, obj->foot_move);
     out.write(obj->planet_entry_value);                          // 27
-    write_vec(out, obj->velocity);                               // 28
+    save_vec3d(out, obj->velocity);                               // 28
     for (int32_t a : obj->spin)                                  // 29
         out.write(a);
     out.write(obj->script_nav[0]);                               // 30
     out.write(obj->script_nav[1]);
-    write_vec(out, obj->motion_work);                            // 31
+    save_vec3d(out, obj->motion_work);                            // 31
     out.write(obj->value_275);                                   // 32
     out.write<int16_t>(int16_t(obj->def_index));                 // 33
     out.write(obj->speed);                                       // 34
@@ -474,12 +460,12 @@ void save_dynamic(ByteWriter& out, dynamic* obj)
     out.write(obj->condition);
     out.write(obj->lowest_condition);
     out.write(obj->damage_value);
-    write_vec(out, obj->steering);                               // 54
-    write_vec(out, obj->direction);
+    save_vec3d(out, obj->steering);                               // 54
+    save_vec3d(out, obj->direction);
     out.write(obj->dock_position);                               // 55
     save_anomaly_ref(out, obj->anomaly);                         // 56
-    write_vec(out, obj->hold_point);                             // 57
-    write_vec(out, obj->home_point);
+    save_vec3d(out, obj->hold_point);                             // 57
+    save_vec3d(out, obj->home_point);
     out.write(obj->value_839);                                   // 58
     save_region_ref(out, static_cast<const region*>(obj->nav_route));  // 59
     save_region_ref(out, obj->last_space_region);
@@ -519,8 +505,8 @@ void save_dynamic(ByteWriter& out, dynamic* obj)
     out.write(obj->order_region);                                // 73
     save_object_ref(out, obj->home_station);                     // 74
     out.write(obj->dock_time);                                   // 75
-    write_vec(out, obj->prev_position);                          // 76
-    write_vec(out, obj->snapshot);
+    save_vec3d(out, obj->prev_position);                          // 76
+    save_vec3d(out, obj->snapshot);
     out.write(obj->value_327);                                   // 77
     out.write(obj->last_waypoint_signal);                        // 78
     out.write(obj->asset_kind);                                  // 79
@@ -600,7 +586,7 @@ bool load_dynamic(save_reader& r, dynamic* obj)
         !load_object_ref(r, &obj->next_nav) || !load_object_ref(r, &obj->matched) ||
         !load_object_ref(r, &obj->tower) || !load_object_ref(r, &obj->contact_object))
         return false;
-    read_vec(r, obj->work_435);                                  // 15
+    load_vec3d(r, obj->work_435);                                  // 15
     r.in.read(obj->avoid_retest_ms);                             // 16
     r.in.read(obj->tactical_timer);
     r.in.skip(4);                                                // 17
@@ -625,7 +611,7 @@ bool load_dynamic(save_reader& r, dynamic* obj)
     for (attach_node* n = obj->attachments; n; n = n->next) {   // 19
         if (!load_object_ref(r, &n->object))
             return false;
-        read_vec(r, n->offset);
+        load_vec3d(r, n->offset);
     }
     if (!load_object_ref(r, &obj->tractor_target) ||            // 20
         !load_object_ref(r, &obj->tractor_holder) || !load_object_ref(r, &obj->tow_destination))
@@ -644,16 +630,16 @@ bool load_dynamic(save_reader& r, dynamic* obj)
     r.in.read(obj->smoothed_yaw);
     r.in.read(obj->value_523);
     r.in.read(obj->radar_index);                                 // 25
-    read_vec(r, obj->ground_move);                               // 26
-    read_vec(r, obj->foot_move);
+    load_vec3d(r, obj->ground_move);                               // 26
+    load_vec3d(r, obj->foot_move);
     r.in.read(obj->planet_entry_value);                          // 27
-    read_vec(r, obj->velocity);                                  // 28
+    load_vec3d(r, obj->velocity);                                  // 28
     for (int32_t& a : obj->spin)                                 // 29
         r.in.read(a);
     r.in.read(obj->script_nav[0]);                               // 30
     r.in.read(obj->script_nav[1]);
     obj->last_collided = nullptr;
-    read_vec(r, obj->motion_work);                               // 31
+    load_vec3d(r, obj->motion_work);                               // 31
     r.in.read(obj->value_275);                                   // 32
     int16_t def_index = 0;                                       // 33
     r.in.read(def_index);
@@ -793,14 +779,14 @@ bool load_dynamic(save_reader& r, dynamic* obj)
     r.in.read(obj->condition);
     r.in.read(obj->lowest_condition);
     r.in.read(obj->damage_value);
-    read_vec(r, obj->steering);                                  // 54
-    read_vec(r, obj->direction);
+    load_vec3d(r, obj->steering);                                  // 54
+    load_vec3d(r, obj->direction);
     r.in.read(obj->dock_position);                               // 55
     obj->fade_timer = 0;
     if (!load_anomaly_ref(r, obj->region_ptr, &obj->anomaly))    // 56
         return false;
-    read_vec(r, obj->hold_point);                                // 57
-    read_vec(r, obj->home_point);
+    load_vec3d(r, obj->hold_point);                                // 57
+    load_vec3d(r, obj->home_point);
     r.in.read(obj->value_839);                                   // 58
     region* route_region = nullptr;                              // 59
     if (!load_region_ref(r, &route_region) || !load_region_ref(r, &obj->last_space_region))
@@ -858,8 +844,8 @@ bool load_dynamic(save_reader& r, dynamic* obj)
     if (!r.check() || !load_object_ref(r, &obj->home_station))  // 74
         return false;
     r.in.read(obj->dock_time);                                   // 75
-    read_vec(r, obj->prev_position);                             // 76
-    read_vec(r, obj->snapshot);
+    load_vec3d(r, obj->prev_position);                             // 76
+    load_vec3d(r, obj->snapshot);
     r.in.read(obj->value_327);                                   // 77
     r.in.read(obj->last_waypoint_signal);                        // 78
     r.in.read(obj->asset_kind);                                  // 79

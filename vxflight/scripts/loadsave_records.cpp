@@ -160,6 +160,20 @@ void* save_alloc(save_reader& r, int64_t size)
 
 // ---- encodings ---------------------------------------------------------------------------
 
+void save_vec3d(ByteWriter& out, const vec3d& v)
+{
+    out.write(v.x);
+    out.write(v.y);
+    out.write(v.z);
+}
+
+void load_vec3d(save_reader& r, vec3d& v)
+{
+    r.in.read(v.x);
+    r.in.read(v.y);
+    r.in.read(v.z);
+}
+
 void save_text_field(ByteWriter& out, const char* text)
 {
     size_t n = text ? std::strlen(text) : 0;

@@ -6,6 +6,4 @@ int32_t script_end_request = 0;
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/group.h"
 
-void script_stream_close() {}
-
 int32_t script_time_offset = 0;

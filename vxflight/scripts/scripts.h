@@ -134,7 +134,7 @@ void mission_objects_load(region* r);
 void acm_load();
 void acm_free();
 void mission_nodes_load();
-// Closes the open mission-script input stream. For now: nothing is open.
+// Closes the saved game's open input (its pending references; loadsave.cpp).
 void script_stream_close();
 // The scripts' game-minute offset of the planets' time of day (0 until the
 // scripts set one).

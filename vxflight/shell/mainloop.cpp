@@ -650,3 +650,5 @@ bool main_loop_pass()
     scope_end();
     return true;
 }
+
+uint8_t mode_flags[MODE_FLAG_COUNT] = {};

@@ -88,3 +88,11 @@ struct MainLoopHooks {
 extern MainLoopHooks main_loop_hooks;
 // The default services.
 MainLoopHooks main_loop_default_hooks();
+
+// The five one-byte mode flags of the flight and command state (0 or 1),
+// saved as bits 0..4 of one byte: 0 a flag of the key commands and the
+// player's flight step, 1 a key-command flag the scripts and the combat
+// schedule also set, 2 and 4 the two weapon-control flags, 3 the flag of the
+// fleet command-and-control check. Nothing reads them yet.
+constexpr int MODE_FLAG_COUNT = 5;
+extern uint8_t mode_flags[MODE_FLAG_COUNT];

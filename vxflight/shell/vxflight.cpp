@@ -77,7 +77,7 @@ const MenuHotRect menu_hot_rects[MENU_HOT_RECTS] = {
     {0, 0, 0, 0, 0},
 };
 
-OuterLoopHooks outer_loop_hooks = {main_loop, save_game, save_profile};
+OuterLoopHooks outer_loop_hooks = {main_loop, [] { save_game(); }, save_profile};
 
 namespace {
 

@@ -130,3 +130,6 @@ extern uint8_t object_inspector_open;
 extern bool camera_extra_layer;
 extern int32_t camera_weather;
 extern bool camera_debug_offsets_on;
+
+// The one-byte view flag the saved game keeps beside the view state (0 or 1).
+extern uint8_t view_flag;

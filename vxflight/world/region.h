@@ -90,10 +90,12 @@ struct trail_entry;
 // its region's list (next, id, key); deleted through its virtual destructor.
 struct tio_record {
     tio_record* next = nullptr;
-    uint32_t flags = 0;
+    uint32_t flags = 0;          // 0x80: purged
     int32_t id = 0;
     int32_t key = 0;
     object_header* object = nullptr;
+    vec3d position;
+    int32_t keep_alive = 0;
     virtual ~tio_record() = default;
 };
 
@@ -101,6 +103,27 @@ struct tio_record {
 // and of its anomaly list; freed with free() when the region is unloaded.
 struct plain_node {
     plain_node* next;
+};
+constexpr uint32_t TIO_PURGED = 0x80;
+
+// An entry of a region's surface-marker list (list_154): a point of the
+// terrain and its size.
+struct surface_marker {
+    plain_node* next;
+    double x;
+    double z;
+    int32_t size;
+};
+// An entry of a region's second marker list (list_158).
+struct second_marker {
+    plain_node* next;
+    double first;
+    double second;
+    int32_t value_a;
+    int32_t value_e;
+    uint8_t byte_d;
+    uint8_t byte_b;
+    int32_t value_c;
 };
 
 // A wing of a region's wing table (made by the mission loader).
@@ -150,6 +173,7 @@ struct region {
     void* asteroid_cells = nullptr;     // 150
     plain_node* list_154 = nullptr;     // 154
     plain_node* list_158 = nullptr;     // 158
+    int32_t saved_value = 0;            // carried only by the saved game
     wing_record* wings = nullptr;       // wing table (mission loader)
     int16_t wing_count = 0;
     // The node table of the mission file (heap, freed with the world).

@@ -127,6 +127,7 @@ void commander_boards(int location, int assignment)
 void build_new_scenario()
 {
     // 1.
+    saved_world_flag = 0;
     log_line("Initialise waypoints\n");
     waypoint_init_all();
     for (craft_slot& s : craft_slots) s.launch_state = LAUNCH_ABOARD;

@@ -1,0 +1,102 @@
+// Fuzz target of the world saved game: the input is a whole "player.sav"
+// image, read by the loader against the demo universe's tables (classes,
+// definitions, regions and their scene files from the built demo data);
+// whatever it built is torn down after each call, and the tables are read
+// afresh for each call (other targets free them). Without the demo data
+// (TALVORN_DATA_DIR, at build time or in the environment) it reads nothing.
+#include "tests/fuzz/fuzz_targets.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "engine/graphics/texture_load.h"
+#include "platform/resource.h"
+#include "vxflight/scripts/loadsave.h"
+#include "vxflight/shell/vxflight.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/world/class.h"
+#include "vxflight/world/connect.h"
+#include "vxflight/world/group.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/world/restart.h"
+
+namespace {
+
+std::string demo_data()
+{
+    if (const char* env = std::getenv("TALVORN_DATA_DIR")) return env;
+#ifdef TALVORN_DATA_DIR
+    return TALVORN_DATA_DIR;
+#else
+    return {};
+#endif
+}
+
+// The work folder's links to the demo archives and its set-up file, once.
+bool demo_folder_ready()
+{
+    static const bool ready = [] {
+        const std::string data = demo_data();
+        if (data.empty()) return false;
+        fuzz_work_folder();
+        const std::string a = data + "/res/reslib1a", b = data + "/res/reslib4";
+        if (access((a + "/objdefs.dat").c_str(), R_OK) != 0) return false;
+        if (symlink(a.c_str(), "reslib1a") != 0 || symlink(b.c_str(), "reslib4") != 0) return false;
+        const char setup[] = "[RESOURCE]\narchive = RESLIB1A.RES\ndirectory = reslib1a\\\ninclude = *.*\n"
+                             "archive = RESLIB4.RES\ndirectory = reslib4\\ /s\ninclude = *.*\n";
+        return fuzz_write_file("savegame.ini", reinterpret_cast<const uint8_t*>(setup), sizeof setup - 1);
+    }();
+    return ready;
+}
+
+// The demo tables in place for one call, and everything gone after it.
+class DemoTables {
+public:
+    DemoTables() : log_(DebugLog), renderer_archive_(renderer_primary_archive)
+    {
+        DebugLog = nullptr;
+        ResCloseAll();
+        ResClearSetup();
+        std::string error;
+        ok_ = ResReadSetupFile("savegame.ini") && ResOpenArchive("RESLIB1A.RES") > 0;
+        renderer_primary_archive = ok_ ? ResOpenArchive("RESLIB4.RES") : 0;
+        ok_ = ok_ && renderer_primary_archive > 0 && objclass_load("objclass.dat", &error) == 0 &&
+              objdefs_load("objdefs.dat", &error) >= 0 && connect_load("connect.dat", &error) == 0;
+        craft_slots_setup();
+    }
+    ~DemoTables()
+    {
+        restart_flush();
+        craft_slots_release();
+        connect_free();
+        objdefs_free();
+        object_classes_free();
+        while (flush_model_groups()) {
+        }
+        ResCloseAll();
+        ResClearSetup();
+        renderer_primary_archive = renderer_archive_;
+        DebugLog = log_;
+    }
+    bool ok() const { return ok_; }
+
+private:
+    std::FILE* log_;
+    int renderer_archive_;
+    bool ok_ = false;
+};
+
+}  // namespace
+
+int fuzz_savegame(const uint8_t* data, size_t size)
+{
+    if (!demo_folder_ready()) return 0;
+    DemoTables tables;
+    if (!tables.ok()) return 0;
+    std::string error;
+    load_world_image(data, size, &error);
+    return 0;
+}

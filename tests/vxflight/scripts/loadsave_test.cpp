@@ -1,0 +1,585 @@
+// The world saved game on the demo world: a roam game of profile 0 played
+// for a while is saved, loaded and saved again (the second save differs only
+// by the lists a load reverses, the third equals the first); a save killed
+// halfway or failing in the files layer keeps the previous file; the
+// writer's skip rules and encodings; the loader's conversions; damaged files
+// refused whole, with nothing of the world left behind.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "frontend/dispatcher.h"
+#include "host/win/files.h"
+#include "platform/settings.h"
+#include "player_assets/papi.h"
+#include "tests/support/testenv.h"
+#include "tests/vxflight/world/demo_archive.h"
+#include "vxflight/dynamics/regupdate.h"
+#include "vxflight/hud/hud.h"
+#include "vxflight/menus/commlink_settings.h"
+#include "vxflight/menus/tacops.h"
+#include "vxflight/scripts/loadsave.h"
+#include "vxflight/scripts/scripts.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/anomaly.h"
+#include "vxflight/world/event.h"
+#include "vxflight/world/group.h"
+#include "vxflight/world/region.h"
+#include "vxflight/world/restart.h"
+#include "vxflight/world/waypoint.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+
+// What a world holds that a save and a load must keep, object by object.
+struct ObjectState {
+    std::string region;
+    int slot, def, script_id;
+    double x, y, z;
+    int order, tactical, hull, shields;
+    int32_t cursor;
+    std::string target;
+    bool operator==(const ObjectState&) const = default;
+};
+
+std::string label(const dynamic* d)
+{
+    if (!d) return "-";
+    return std::string(d->region_ptr ? region_name(d->region_ptr) : "?") + "/" + std::to_string(d->script_id) + "/" +
+           std::to_string(d->slot_index);
+}
+
+std::vector<ObjectState> world_state()
+{
+    std::vector<ObjectState> out;
+    for (int i = 0; i < region_count; ++i)
+        for (object_header* h = region_table[i].objects; h; h = h->next) {
+            if (!(h->flags & OBJFLAG_DYNAMIC)) continue;
+            const auto* d = static_cast<const dynamic*>(h);
+            out.push_back({region_table[i].key, d->slot_index, d->def_index, d->script_id, d->position.x,
+                           d->position.y, d->position.z, d->order, d->tactical, d->hull, d->shields,
+                           d->script_nav_target, label(d->target)});
+        }
+    return out;
+}
+
+std::vector<std::pair<int, int32_t>> queue_state(int queue)
+{
+    std::vector<std::pair<int, int32_t>> out;
+    for (game_event* e = event_queue_head(queue); e; e = e->next) out.emplace_back(e->type, e->due);
+    return out;
+}
+
+class SavedWorld : public demo_archive::World {
+protected:
+    SavedWorld() : demo_archive::World("SavedWorld", false) {}
+    void SetUp() override
+    {
+        // The craft slots are given back as they were: a load writes whole
+        // slot images into them.
+        kept_slots_.assign(craft_slots, craft_slots + CRAFT_SLOT_COUNT);
+        demo_archive::World::SetUp();
+        if (HasFatalFailure()) return;
+        settings_set_player_profile(game_settings(), 0);
+        papi->scenario_file = "cmdr_R0000";
+        papi->game_mode = 0;
+        papi_new_career_flag = 0;
+        world_profile = 0;
+        files_make_folders((dir_ / "save").c_str());
+    }
+    void TearDown() override
+    {
+        save_game_midway_hook = nullptr;
+        files_inject_commit_error(0);
+        world_profile = -1;
+        demo_archive::World::TearDown();
+        for (int i = 0; i < CRAFT_SLOT_COUNT; ++i) craft_slots[i] = kept_slots_[size_t(i)];
+    }
+    std::vector<craft_slot> kept_slots_;
+
+    // A new roam world played for `frames` frames of 100 ms in every loaded
+    // region, the millisecond events firing.
+    void play(int frames)
+    {
+        restart_hooks.load_game = [] { return 0; };
+        restart();
+        restart_hooks = {load_game};
+        world_profile = 0;
+        run(frames);
+    }
+    void run(int frames)
+    {
+        for (int f = 0; f < frames; ++f) {
+            for (region* r = region_loaded_first(); r; r = region_loaded_next(r)) region_update_objects(100, r, 0);
+            event_clock_ms += 100;
+            event_fire_due(EVENT_QUEUE_MS, event_clock_ms);
+        }
+    }
+    std::string text() const
+    {
+        std::string s;
+        testenv::read_file(path(), s);
+        return s;
+    }
+    std::string path() const { return dir_ / "save/player.sav"; }
+    Bytes file() const
+    {
+        std::string s;
+        testenv::read_file(path(), s);
+        return Bytes(s.begin(), s.end());
+    }
+    // Writes the image as the saved world and restarts from it.
+    void restart_from(const Bytes& image)
+    {
+        ASSERT_TRUE(testenv::write_file(path(), std::string(image.begin(), image.end())));
+        restart();
+    }
+    int loaded_objects() const
+    {
+        int n = 0;
+        for (int i = 0; i < region_count; ++i)
+            for (object_header* h = region_table[i].objects; h; h = h->next) ++n;
+        return n;
+    }
+};
+
+// Where a marker text field stands in the image (its length byte).
+size_t marker_at(const Bytes& image, const char* text, size_t from = 0)
+{
+    const std::string field = std::string(1, char(std::strlen(text))) + text + std::string(1, '\0');
+    const std::string s(image.begin(), image.end());
+    return s.find(field, from);
+}
+
+int count_of(const Bytes& image, const uint8_t* what, size_t n)
+{
+    int count = 0;
+    for (size_t at = 0; at + n <= image.size(); ++at)
+        if (std::memcmp(&image[at], what, n) == 0) {
+            ++count;
+            at += n - 1;
+        }
+    return count;
+}
+
+// Two anomalies, two surface records (the first bound to the region's first
+// object) and two surface markers in a region, and one static removed.
+void add_region_lists(region* r)
+{
+    for (int i = 2; i >= 1; --i) {
+        auto* a = static_cast<anomaly_node*>(std::calloc(1, sizeof(anomaly_node)));
+        a->state = i;
+        a->elapsed = 100 * i;
+        a->next = reinterpret_cast<anomaly_node*>(r->anomalies);
+        r->anomalies = reinterpret_cast<plain_node*>(a);
+        auto* t = new tio_record;
+        t->id = 10 + i;
+        t->object = i == 1 ? r->objects : nullptr;
+        region_add_tio(r, t);
+        auto* m = static_cast<surface_marker*>(std::calloc(1, sizeof(surface_marker)));
+        m->size = i;
+        m->next = r->list_154;
+        r->list_154 = reinterpret_cast<plain_node*>(m);
+    }
+    r->scene->objects->presence = PRESENCE_REMOVED;
+}
+
+// The offset after the record of a loaded region whose statics stand as in
+// memory.
+size_t after_region_record(const Bytes& image, size_t at, const region* r)
+{
+    int entries = 0;
+    for (object_header* h = r->scene->objects; h; h = h->next)
+        if ((h->flags & OBJFLAG_HEADER) && !(h->presence == PRESENCE_IN_WORLD && h->value_118 == 0xFF)) ++entries;
+    at += 1 + 4 * size_t(entries) + 2 + 2 + 4;
+    at += 4 + 20 * size_t(bytes_get<int32_t>(&image[at]));
+    return at + 4 + 34 * size_t(bytes_get<int32_t>(&image[at]));
+}
+
+TEST_F(SavedWorld, SaveLoadSaveKeepsTheWorldAndTheThirdSaveEqualsTheFirst)
+{
+    play(1200);
+    script_id_flag_set(SCRIPT_FLAG_USER1, 2049);
+    region* earthz = region_find("EARTHZ");
+    ASSERT_TRUE(earthz && earthz->scene && earthz->scene->objects && earthz->objects);
+    add_region_lists(earthz);
+    const int tio_first = earthz->tios->id;
+    ASSERT_TRUE(save_game());
+    const Bytes first = file();
+    ASSERT_GT(first.size(), 1000u);
+    const std::vector<ObjectState> objects = world_state();
+    const auto minute_events = queue_state(EVENT_QUEUE_MINUTE);
+    const auto ms_events = queue_state(EVENT_QUEUE_MS);
+    const int32_t state = acm_state, due = acm_due_minute;
+    const dynamic* controlled = player_object;
+
+    restart();
+    EXPECT_EQ(saved_world_flag, 1);
+    EXPECT_EQ(world_state(), objects);
+    EXPECT_EQ(queue_state(EVENT_QUEUE_MINUTE), minute_events);
+    EXPECT_EQ(queue_state(EVENT_QUEUE_MS), ms_events);
+    EXPECT_EQ(acm_state, state);
+    EXPECT_EQ(acm_due_minute, due);
+    EXPECT_EQ(player_object, controlled);
+    EXPECT_TRUE(script_id_flag_test(SCRIPT_FLAG_USER1, 2049));
+    // Anomalies and surface records keep their order, markers come back
+    // reversed; the removed static stays removed; the bound record is
+    // linked to its object again.
+    const auto* a = reinterpret_cast<const anomaly_node*>(earthz->anomalies);
+    ASSERT_TRUE(a && a->next);
+    EXPECT_EQ(a->state, 1);
+    EXPECT_EQ(a->next->state, 2);
+    ASSERT_TRUE(earthz->tios && earthz->tios->next);
+    EXPECT_EQ(earthz->tios->id, tio_first);
+    const tio_record* bound = earthz->tios->object ? earthz->tios : earthz->tios->next;
+    ASSERT_NE(bound->object, nullptr);
+    EXPECT_EQ(reinterpret_cast<const void*>(bound->object->surface), reinterpret_cast<const void*>(bound));
+    const auto* m = reinterpret_cast<const surface_marker*>(earthz->list_154);
+    ASSERT_TRUE(m && m->next);
+    EXPECT_EQ(m->size, 2);
+    EXPECT_EQ(reinterpret_cast<const surface_marker*>(m->next)->size, 1);
+    EXPECT_EQ(earthz->scene->objects->presence, PRESENCE_REMOVED);
+    ASSERT_TRUE(save_game());
+    const Bytes second = file();
+    // A load gives a few fields their fixed values (the person fields, bits
+    // of the script-state byte, the flags word dynamic_init makes): the
+    // first save of a new world is as long as the next, and every later
+    // save of the loaded world differs only by the lists a load reverses.
+    EXPECT_EQ(second.size(), first.size());
+
+    restart();
+    ASSERT_TRUE(save_game());
+    const Bytes third = file();
+    ASSERT_EQ(third.size(), second.size());
+    EXPECT_FALSE(third == second) << "markers and relations come back reversed";
+    EXPECT_EQ(world_state(), objects);
+
+    restart();
+    ASSERT_TRUE(save_game());
+    EXPECT_TRUE(file() == second) << "two loads reverse the lists back";
+    EXPECT_EQ(world_state(), objects);
+
+    // The world plays on from the file.
+    run(100);
+
+    // The seed of the saved-game fuzz target is a save of this world; it
+    // loads (TALVORN_WRITE_FIXTURES=1 writes it anew).
+    const std::string seed = std::string(TALVORN_FIXTURES_DIR) + "/savegame/demo_roam.sav";
+    if (std::getenv("TALVORN_WRITE_FIXTURES")) {
+        std::filesystem::create_directories(std::string(TALVORN_FIXTURES_DIR) + "/savegame");
+        ASSERT_TRUE(testenv::write_file(seed, std::string(first.begin(), first.end())));
+    }
+    std::string bytes, error;
+    ASSERT_TRUE(testenv::read_file(seed, bytes)) << seed;
+    restart_flush();
+    EXPECT_EQ(load_world_image(bytes.data(), bytes.size(), &error), 1) << error;
+}
+
+TEST_F(SavedWorld, AKilledOrFailedSaveKeepsThePreviousFile)
+{
+    play(50);
+    ASSERT_TRUE(save_game());
+    const Bytes before = file();
+    run(50);
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        save_game_midway_hook = [] { raise(SIGKILL); };
+        save_game();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_TRUE(file() == before);
+
+    std::vector<FilesEntry> files_before, files_after;
+    files_list((dir_ / "save\\*").c_str(), files_before);
+    files_inject_commit_error(ENOSPC);
+    EXPECT_FALSE(save_game()) << "the failure is reported";
+    EXPECT_TRUE(file() == before);
+    files_list((dir_ / "save\\*").c_str(), files_after);
+    EXPECT_EQ(files_after.size(), files_before.size()) << "no new file is left behind";
+
+    restart();
+    EXPECT_EQ(saved_world_flag, 1) << "the previous file still loads";
+}
+
+TEST_F(SavedWorld, TheSkipRulesLeaveTheFileAlone)
+{
+    play(10);
+    ASSERT_TRUE(testenv::write_file(path(), "old"));
+    papi_new_career_flag = 1;
+    EXPECT_TRUE(save_game());
+    EXPECT_EQ(text(), "old") << "the scenario-selection flag";
+    papi_new_career_flag = 0;
+    world_profile = 99;
+    ASSERT_NE(player_object, nullptr);
+    EXPECT_TRUE(save_game());
+    EXPECT_EQ(text(), "old");
+    EXPECT_EQ(player_object, nullptr) << "profile 99 clears the controlled craft";
+}
+
+TEST_F(SavedWorld, TheWriterEncodings)
+{
+    play(10);
+    const Bytes image = save_world_image();
+    const std::string header = "ZK Save Game, Saved using 1.00.11 DEMO\n\x1a";
+    ASSERT_GT(image.size(), header.size() + 4);
+    EXPECT_EQ(std::string(image.begin(), image.begin() + header.size()), header);
+    EXPECT_EQ(image[header.size()], 3);
+
+    // The regions: every region of the demo world is loaded; nulspace's and
+    // EARTH's statics stand untouched (only the terminator).
+    size_t at = marker_at(image, "\n==== REGIONS ====");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_EQ(at, header.size() + 4);
+    // The person map, 67 times.
+    EXPECT_EQ(count_of(image, crew_person_map, CREW_PERSON_MAP_SIZE), 67);
+
+    // The Commlink texts: none set writes only the count, an empty one a
+    // single byte.
+    const Bytes none = save_world_image();
+    commlink_texts[3] = static_cast<char*>(std::calloc(1, 1));
+    const Bytes one = save_world_image();
+    std::free(commlink_texts[3]);
+    commlink_texts[3] = nullptr;
+    ASSERT_EQ(one.size(), none.size() + 1);
+    const size_t count_at = none.size() - 12;
+    EXPECT_EQ(bytes_get<int32_t>(&none[count_at]), 0);
+    EXPECT_EQ(bytes_get<int32_t>(&one[count_at]), 1);
+    EXPECT_EQ(one[count_at + 4], 0);
+
+    // Serial 3 in region 5 is written as int32 3, int16 5.
+    dynamic probe;
+    object_set_save_serial(&probe, 3);
+    object_set_save_region(&probe, 5);
+    ByteWriter w;
+    save_object_ref(w, &probe);
+    save_object_ref(w, nullptr);
+    EXPECT_EQ(w.bytes(), (Bytes{3, 0, 0, 0, 5, 0, 0, 0, 0, 0}));
+}
+
+TEST_F(SavedWorld, WriterRegionRecordsAndPurgedSurfaceRecords)
+{
+    play(10);
+    region* earthz = region_find("EARTHZ");
+    ASSERT_NE(earthz, nullptr);
+    // A purged surface record is neither counted nor written.
+    auto* kept = new tio_record;
+    kept->id = 7;
+    auto* purged = new tio_record;
+    purged->id = 8;
+    purged->flags = TIO_PURGED;
+    kept->next = purged;
+    region_add_tio(earthz, kept);
+    const Bytes with = save_world_image();
+    earthz->tios = kept->next = nullptr;
+    delete kept;
+    const Bytes without = save_world_image();
+    EXPECT_EQ(with.size(), without.size() + 44) << "one record of 40 bytes and a null reference";
+    delete purged;
+
+    // An unloaded region writes the byte 0 and no statics.
+    region* nul = region_find("nulspace");
+    ASSERT_NE(nul, nullptr);
+    region_unload(nul);
+    nul->loaded = 0;
+    nul->scene = nullptr;
+    for (region** link = &loaded_regions; *link; link = &(*link)->next_loaded)
+        if (*link == nul) {
+            *link = nul->next_loaded;
+            break;
+        }
+    const Bytes image = save_world_image();
+    size_t at = marker_at(image, "\n==== REGIONS ====") + 20;
+    for (int i = 0; i < region_count; ++i) {
+        region* r = &region_table[i];
+        if (r == nul) {
+            EXPECT_EQ(image[at], 0) << "unloaded";
+            break;
+        }
+        // A loaded region: the byte 1, then its static entries up to the
+        // int16 0 (all untouched in a fresh world: only the 0).
+        EXPECT_EQ(image[at], 1) << r->key;
+        const size_t next = after_region_record(image, at, r);
+        EXPECT_EQ(bytes_get<int16_t>(&image[at + 1]), 0) << r->key;
+        at = next;
+    }
+}
+
+TEST_F(SavedWorld, LoaderConversions)
+{
+    play(10);
+    const Bytes image = save_world_image();
+    // The tail: delay, icons, lines, text count 0, radar and map filters.
+    const size_t delay_at = image.size() - 24;
+    struct Case {
+        int32_t delay, icons, lines;
+        int32_t want_delay, want_icons, want_lines;
+    };
+    for (const Case& c : {Case{12, 0, 1, 2, 8, 8}, Case{9, 1, 2, 9, 1, 2}, Case{-1, 9, 9, 2, 8, 8}}) {
+        Bytes patched = image;
+        bytes_put<int32_t>(&patched[delay_at], c.delay);
+        bytes_put<int32_t>(&patched[delay_at + 4], c.icons);
+        bytes_put<int32_t>(&patched[delay_at + 8], c.lines);
+        restart_from(patched);
+        ASSERT_EQ(saved_world_flag, 1);
+        EXPECT_EQ(commlink_delay, c.want_delay) << c.delay;
+        EXPECT_EQ(commlink_icons, c.want_icons) << c.icons;
+        EXPECT_EQ(commlink_lines, c.want_lines) << c.lines;
+    }
+    // A file ending before the filter words keeps them.
+    radar_filter = 0x55;
+    tacops_filter = 0x66;
+    Bytes cut = image;
+    bytes_put<int32_t>(&cut[image.size() - 8], 1);
+    bytes_put<int32_t>(&cut[image.size() - 4], 2);
+    restart_from(cut);
+    EXPECT_EQ(radar_filter, 1);
+    EXPECT_EQ(tacops_filter, 2);
+    cut.resize(image.size() - 8);
+    restart_from(cut);
+    EXPECT_EQ(saved_world_flag, 1);
+    EXPECT_EQ(radar_filter, 1);
+    EXPECT_EQ(tacops_filter, 2);
+
+    // A file of 0 bytes is no saved world.
+    restart_from({});
+    EXPECT_EQ(saved_world_flag, 0);
+    EXPECT_GT(loaded_objects(), 0) << "a new world was built";
+}
+
+TEST_F(SavedWorld, DamagedFilesAreRefusedWhole)
+{
+    play(10);
+    const Bytes image = save_world_image();
+    struct Cut {
+        const char* what;
+        size_t at;
+    };
+    std::vector<Cut> cuts = {{"inside the header", 10}, {"before the character 26", 39}, {"before the format", 40}};
+    for (const char* m : {"\n==== REGIONS ====", "\n==== ROUTES ====", "\n==== CONTENTS ====", "\n==== EVENTS ====",
+                          "\n== WAYPOINTS ===="}) {
+        const size_t at = marker_at(image, m);
+        ASSERT_NE(at, std::string::npos) << m;
+        cuts.push_back({m, at});
+        cuts.push_back({m, at + 5});
+    }
+    const size_t contents = marker_at(image, "\n==== CONTENTS ====") + 21;
+    cuts.push_back({"before the global state", image.size() - 8400});
+    cuts.push_back({"inside the Commlink texts", image.size() - 13});
+
+    std::string error;
+    for (const Cut& c : cuts) {
+        restart_flush();
+        acm_load();
+        EXPECT_EQ(load_world_image(image.data(), c.at, &error), 0) << c.what;
+        EXPECT_NE(error.find("Save file Corrupt"), std::string::npos) << c.what << ": " << error;
+        EXPECT_EQ(loaded_regions, nullptr) << c.what;
+        EXPECT_EQ(loaded_objects(), 0) << c.what;
+        acm_free();
+    }
+
+    struct Patch {
+        const char* what;
+        size_t at;
+        std::vector<uint8_t> bytes;
+        const char* message;
+    };
+    const size_t events = marker_at(image, "\n==== EVENTS ====") + 19;
+    const std::vector<Patch> patches = {
+        {"a negative anomaly count", contents, {0xFF, 0xFF}, "invalid anomaly count"},
+        {"a negative TIO count", contents + 2, {0xFE, 0xFF}, "invalid TIO count"},
+        {"an unknown object marker", contents + 4, {'X'}, "missing object marker"},
+        {"a negative event count", events, {0xFF, 0xFF, 0xFF, 0xFF}, "bad count"},
+        {"a route count below 0", marker_at(image, "\n==== ROUTES ====") + 19, {0xFF, 0xFF}, "invalid route count"},
+        {"a Commlink text count of 16", image.size() - 12, {16, 0, 0, 0}, "invalid Commlink text count"},
+    };
+    for (const Patch& p : patches) {
+        Bytes bad = image;
+        std::memcpy(&bad[p.at], p.bytes.data(), p.bytes.size());
+        restart_flush();
+        acm_load();
+        EXPECT_EQ(load_world_image(bad.data(), bad.size(), &error), 0) << p.what;
+        EXPECT_NE(error.find(p.message), std::string::npos) << p.what << ": " << error;
+        EXPECT_EQ(loaded_objects(), 0) << p.what;
+        acm_free();
+    }
+
+    // Through restart, a damaged file builds a new world.
+    Bytes bad = image;
+    bad[contents + 4] = 'X';
+    restart_from(bad);
+    EXPECT_EQ(saved_world_flag, 0);
+    EXPECT_GT(loaded_objects(), 0);
+}
+
+std::vector<std::string> progress_lines;
+
+TEST_F(SavedWorld, TheLoadingScreenNamesEachRegionAndAnUnloadedRegionsReferenceIsNull)
+{
+    play(10);
+    // The external camera watches an object; the file then names it in a
+    // region whose scene was not loaded.
+    region* earthz = region_find("EARTHZ");
+    region* nul = region_find("nulspace");
+    ASSERT_TRUE(earthz && nul && earthz->objects);
+    watched_object = static_cast<dynamic*>(earthz->objects);
+    const Bytes image = save_world_image();
+    const size_t globals = marker_at(image, "\n== WAYPOINTS ====") + 20 + 67 * (24 + 6 + CREW_PERSON_MAP_SIZE);
+    const size_t watched = globals + 24;
+    ASSERT_LT(watched + 6, image.size());
+    ASSERT_EQ(bytes_get<int16_t>(&image[watched + 4]), earthz->index);
+
+    save_progress_observer = [](const char* text) { progress_lines.push_back(text ? text : ""); };
+    progress_lines.clear();
+    restart_from(image);
+    save_progress_observer = nullptr;
+    ASSERT_EQ(saved_world_flag, 1);
+    EXPECT_NE(watched_object, nullptr);
+    for (const char* line : {"CREATING: EARTHZ", "LOCATION: EARTHZ", "CREATING: nulspace", "LOCATION: VEGAZ"})
+        EXPECT_NE(std::find(progress_lines.begin(), progress_lines.end(), line), progress_lines.end()) << line;
+
+    // nulspace not loaded in the file: the reference into it is null.
+    Bytes patched = image;
+    size_t at = marker_at(image, "\n==== REGIONS ====") + 20;
+    for (int i = 0; i < nul->index; ++i) at = after_region_record(image, at, &region_table[i]);
+    ASSERT_EQ(patched[at], 1);
+    ASSERT_EQ(bytes_get<int16_t>(&patched[at + 1]), 0) << "nulspace's statics are untouched";
+    patched.erase(patched.begin() + long(at) + 1, patched.begin() + long(at) + 3);
+    patched[at] = 0;
+    const size_t moved = watched - 2;
+    bytes_put<int16_t>(&patched[moved + 4], nul->index);
+    restart_from(patched);
+    ASSERT_EQ(saved_world_flag, 1);
+    EXPECT_EQ(watched_object, nullptr);
+}
+
+TEST(CraftSlotGroups, GroupsAndIndexes)
+{
+    struct Case {
+        int slot, group, index;
+    };
+    for (const Case& c : {Case{-3, 0, 0}, Case{0, 0, 0}, Case{1, 1, 0}, Case{16, 1, 15}, Case{17, 2, 0},
+                          Case{32, 2, 15}, Case{33, 3, 0}, Case{48, 3, 15}, Case{49, 4, 0}, Case{66, 4, 17}}) {
+        EXPECT_EQ(craft_slot_group(c.slot), c.group) << c.slot;
+        EXPECT_EQ(craft_slot_group_index(c.slot), c.index) << c.slot;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,13 @@
+#pragma once
+// The in-flight Commlink settings: the message delay (0..9), the icon
+// setting (1..8), the line setting (2..8) and the 15 Commlink texts (heap
+// texts from malloc, null when not set). The saved game keeps them; nothing
+// else reads them yet.
+
+#include <cstdint>
+
+constexpr int COMMLINK_TEXT_COUNT = 15;
+extern int32_t commlink_delay;
+extern int32_t commlink_icons;
+extern int32_t commlink_lines;
+extern char* commlink_texts[COMMLINK_TEXT_COUNT];
