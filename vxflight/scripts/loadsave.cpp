@@ -155,22 +155,10 @@ void write_contents(ByteWriter& out, region* reg)
     out.write<uint8_t>('$');
 }
 
-// The waypoint sets: until the sets are built every set holds eight empty
-// waypoints (kind 0, bytes 0) and zero trailing fields; the person map is
-// the world's.
+// The waypoint sets, each with the person map after it.
 void write_waypoint_sets(ByteWriter& out)
 {
-    for (int s = 0; s < WAYPOINT_SETS; ++s) {
-        for (int w = 0; w < WAYPOINTS_PER_SET; ++w) {
-            out.write<uint8_t>(0);
-            out.write<uint8_t>(0);
-            out.write<uint8_t>(0);
-        }
-        out.write<uint8_t>(0);
-        out.write<uint8_t>(0);
-        out.write<int32_t>(0);
-        out.write_bytes(crew_person_map, CREW_PERSON_MAP_SIZE);
-    }
+    waypoint_save(out);
 }
 
 void write_global_state(ByteWriter& out)
@@ -498,29 +486,12 @@ bool skip_object_ref(save_reader& r)
     return r.check();
 }
 
+// The waypoint sets go straight into the table (their object references as
+// fix-ups); the person map is applied with the rest of the global state.
 bool read_waypoint_sets(save_reader& r, GlobalState& g)
 {
-    for (int s = 0; s < WAYPOINT_SETS; ++s) {
-        for (int w = 0; w < WAYPOINTS_PER_SET; ++w) {
-            uint8_t kind = 0;
-            r.in.read(kind);
-            if (!r.check()) return false;
-            if (kind == 1) {
-                vec3d position;
-                region* reg = nullptr;
-                load_vec3d(r, position);
-                if (!r.check() || !load_region_ref(r, &reg)) return false;
-            } else if (kind == 2) {
-                if (!skip_object_ref(r)) return false;
-            } else if (kind != 0) {
-                return r.corrupt("Save file Corrupt, invalid waypoint kind");
-            }
-            r.in.skip(2);
-        }
-        r.in.skip(2 + 4);
-        r.in.read_bytes(g.person_map, sizeof g.person_map);
-        if (!r.check()) return false;
-    }
+    if (!waypoint_load(r)) return false;
+    std::memcpy(g.person_map, crew_person_map, sizeof g.person_map);
     return true;
 }
 
