@@ -19,3 +19,17 @@ void dynamic_clear_waypoints(dynamic* obj);
 // it has none.
 constexpr int CREW_PERSON_MAP_SIZE = 237;
 extern uint8_t crew_person_map[CREW_PERSON_MAP_SIZE];
+
+// --- the waypoint queries the HUD reads, until the waypoint sets exist -------
+struct waypoint_set;
+struct region;
+struct vec3d;
+// The set an object follows, null when none. For now: null (no sets exist).
+waypoint_set* waypoint_set_of(dynamic* obj);
+// The point of waypoint i of the set for the object. For now: the object's
+// own position.
+vec3d* waypoint_position(waypoint_set* set, vec3d* result, dynamic* obj, int i);
+// The region waypoint i lies in, null when it has none. For now: null.
+region* waypoint_goal_object(waypoint_set* set, int i);
+// The object waypoint i leads to, null when none. For now: null.
+dynamic* waypoint_target_object(waypoint_set* set, int i);
