@@ -16,6 +16,7 @@
 #include "engine/models/model_tag.h"
 #include "platform/input.h"
 #include "tests/vxflight/dynamics/launch_world.h"
+#include "tests/vxflight/hud/straight_projection.h"
 #include "vxflight/dynamics/transition.h"
 #include "vxflight/hud/hud_instruments.h"
 #include "vxflight/shell/mainloop.h"
@@ -562,17 +563,7 @@ protected:
     void SetUp() override
     {
         Instruments::SetUp();
-        saved_projection = g2d_projection;
-        saved_centre[0] = screen_centre_x;
-        saved_centre[1] = screen_centre_y;
-        saved_half[0] = screen_half_width;
-        saved_half[1] = screen_half_height;
-        g2d_projection = Matrix4();
-        g2d_projection.m[0] = 1.0f;
-        g2d_projection.m[5] = 1.0f;
-        g2d_projection.m[14] = 0.0f;
-        screen_centre_x = screen_half_width = 320;
-        screen_centre_y = screen_half_height = 240;
+        projection.apply();
         craft->gun_seat[0] = craft->gun_seat[1] = 0;
         // The camera at the craft looking along its nose.
         view.rotation = mat3f{{0, 1, 0, 0, 0, 1, 1, 0, 0}};
@@ -583,11 +574,6 @@ protected:
         delete craft->model;
         craft->model = nullptr;
         for (turret_mount& m : craft->turret_mounts) m = turret_mount{};
-        g2d_projection = saved_projection;
-        screen_centre_x = saved_centre[0];
-        screen_centre_y = saved_centre[1];
-        screen_half_width = saved_half[0];
-        screen_half_height = saved_half[1];
         Instruments::TearDown();
     }
     // A gun turret whose muzzle tag runs from (1, 0, 0) to `end`, and the
@@ -609,8 +595,7 @@ protected:
     }
 
     xform3d view;
-    Matrix4 saved_projection;
-    int saved_centre[2] = {}, saved_half[2] = {};
+    hudtest::StraightProjection projection;
 };
 
 TEST_F(AimMarkers, GunCrossWhereTheGunPointsRedWhileUncharged)
