@@ -63,7 +63,7 @@ private:
     int clip_;
 };
 
-// --- flight instruments (hud_instruments.cpp, hud_tapes.cpp) ---------------------
+// --- flight instruments (hud_instruments.cpp) -------------------------------------
 
 // Stores the terrain steering cue for the next pitch ladder: the negated
 // smallest predicted ground clearance in metres (positive when the ground
