@@ -2,9 +2,14 @@
 // device at 1024 x 768: the bottom displays' frames and mode buttons, the
 // system and craft strips with their bars and a hovered detail, the
 // game-time line, the status icon row, the launch grids and the crew
-// message line, over a cleared screen. Each frame is presented and waited
-// for (glFinish), so the time holds the rasteriser's work too. Later HUD
-// panels add their work here as they are built.
+// message line, over a cleared screen; its heading, speed and approach
+// instruments. A second frame is a fighter's over a planet surface, where
+// the flight instruments do the most: the rolled pitch ladder with its
+// marker and steering cue, the altitude tape with its ground, ceiling and
+// hold markers, the speed readout and the heading band with the target's
+// mark. Each frame is presented and waited for (glFinish), so the time
+// holds the rasteriser's work too. Later HUD panels add their work here as
+// they are built.
 //
 // The demo data is found next to the build (../data from the program) or
 // where TALVORN_DATA names it. A frame that draws no pixel reports an error
@@ -27,6 +32,7 @@
 #include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
 #include "vxflight/hud/hud.h"
+#include "vxflight/hud/hud_instruments.h"
 #include "vxflight/menus/menu.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/msgtree.h"
@@ -48,7 +54,7 @@ constexpr int screen_w = 1024, screen_h = 768;
 struct Stage {
     SDL_Window* window = nullptr;
     std::unique_ptr<D3DDisplayDevice> device;
-    region space{};
+    region space{}, surface{};
     object_def def{};
     AssetClass cls;
     void (*finish)() = nullptr;
@@ -87,6 +93,9 @@ struct Stage {
         palette_load(0, 0);
         region_clear(&space);
         space.display = "EARTH SYSTEM";
+        region_clear(&surface);
+        surface.kind = 1;
+        surface.display = "EARTH";
         def.flags = 0x20;   // flight instruments
         for (int i = 0; i < 16; ++i) cls.fighter_classes.push_back(&cls);
         for (int i = 0; i < 3; ++i) cls.shuttle_classes.push_back(&cls);
@@ -112,6 +121,27 @@ size_t lit_pixels(D3DDisplayDevice* r)
     if (read)
         for (gpu::Color c : pixels) n += (c & 0xFFFFFFu) != 0;
     return n;
+}
+
+// One frame to see that it draws, then the timed frames, each presented
+// and waited for.
+template <typename F>
+void run_frames(benchmark::State& state, Stage& st, F frame, const char* nothing_drawn)
+{
+    D3DDisplayDevice* r = st.device.get();
+    frame();
+    const size_t lit = lit_pixels(r);
+    r->Flip(-1, 0, 0);
+    if (lit == 0) {
+        state.SkipWithError(nothing_drawn);
+        return;
+    }
+    for (auto _ : state) {
+        frame();
+        r->Flip(-1, 0, 0);
+        if (st.finish) st.finish();
+    }
+    state.counters["lit_pixels"] = double(lit);
 }
 
 void hud_frame(benchmark::State& state)
@@ -154,24 +184,66 @@ void hud_frame(benchmark::State& state)
         hud_draw(&camera_transform, &st.space);
         r->EndScene();
     };
-    frame();
-    const size_t lit = lit_pixels(r);
-    r->Flip(-1, 0, 0);
-    if (lit == 0) {
-        state.SkipWithError("the HUD drew nothing");
-        player_object = nullptr;
-        return;
-    }
-    for (auto _ : state) {
-        frame();
-        r->Flip(-1, 0, 0);
-        if (st.finish) st.finish();
-    }
-    state.counters["lit_pixels"] = double(lit);
+    run_frames(state, st, frame, "the HUD drew nothing");
     st.space.objects = nullptr;
     player_object = nullptr;
 }
 
 BENCHMARK(hud_frame)->Unit(benchmark::kMicrosecond);
+
+// The fighter's frame: climbing and banked over the surface, a steering cue
+// every frame, a target off to the side, the altitude hold on.
+void hud_frame_fighter_instruments(benchmark::State& state)
+{
+    Stage& st = stage();
+    if (!st.error.empty()) {
+        state.SkipWithError(st.error.c_str());
+        return;
+    }
+    D3DDisplayDevice* r = st.device.get();
+    craft_slot* fighter = &craft_slots[SLOT_FIRST_FIGHTER];
+    for (uint8_t& k : fighter->kind_flags) k = 0;
+    fighter->kind_flags[KIND_FLAG_FIGHTER] = 1;
+    fighter->flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+    fighter->region_ptr = &st.surface;
+    fighter->def = &st.def;
+    fighter->model = nullptr;
+    fighter->position = {0, 0, 1500};
+    fighter->velocity = {240, 30, 40};
+    fighter->lookahead_clearance = 300.0f;
+    fighter->throttle = 400;
+    fighter->weapons_armed = 0;
+    dynamic target;
+    target.flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+    target.position = {3000, 2000, 1200};
+    target.model = nullptr;
+    fighter->target = &target;
+    player_object = fighter;
+    player_attitude.pitch = 12 * 182;
+    angle_sin_cos(&player_attitude.bank_cos, &player_attitude.bank_sin, uint32_t(20.0 / 360.0 * 4294967296.0));
+    hud_centre_y = screen_h / 2;
+    const auto scale = [](int n, int size, int design) { return n * size / design; };
+    auto frame = [&] {
+        r->BeginScene();
+        g2d_clear_screen();
+        hud_view_rect = {scale(190, screen_w, 640), scale(110, screen_h, 480), scale(450, screen_w, 640),
+                         scale(325, screen_h, 480)};
+        g2d_set_clip(0, 0, screen_w - 1, screen_h - 1);
+        hud_set_steering_cue(60.0f);
+        hud_pitch_ladder(scale(241, screen_w, 640), scale(140, screen_h, 480), scale(402, screen_w, 640),
+                         scale(317, screen_h, 480));
+        hud_altitude_tape(scale(440, screen_w, 640), scale(218, screen_h, 480), scale(80, screen_h, 480), 0);
+        hud_speed_tape(scale(200, screen_w, 640), scale(219, screen_h, 480), scale(80, screen_h, 480), 1);
+        hud_heading_tape(screen_w / 2, scale(123, screen_h, 480), scale(100, screen_w, 640), 0x1234);
+        r->FlushText();
+        r->EndScene();
+    };
+    run_frames(state, st, frame, "the instruments drew nothing");
+    fighter->target = nullptr;
+    player_object = nullptr;
+    player_attitude = CraftAttitude{};
+}
+
+BENCHMARK(hud_frame_fighter_instruments)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -116,13 +116,21 @@ bool make(const std::string& name, std::vector<uint8_t>& out)
     } else if (name == "icons1.tga") {
         out = tga_encode(hud_icon_sheet(), o);
     } else if (name == "icons2.tga") {
-        // Cells 0-29, then the gun-aim reticle in rows 192-255.
+        // Cells 0-29, then the two gun-aim reticles in rows 192-255: columns
+        // 0-63 the plain one, 64-127 the one of the readied ordnance (amber,
+        // with an inner ring).
         ImagePixels p = icon_sheet(5, 30);
-        ring(p, 128, 224, 28, 1.5, 0xFF40FF40);
-        line(p, 96, 224, 118, 224, 0xFF40FF40);
-        line(p, 138, 224, 160, 224, 0xFF40FF40);
-        line(p, 128, 194, 128, 214, 0xFF40FF40);
-        line(p, 128, 234, 128, 254, 0xFF40FF40);
+        const auto reticle = [&p](int cx, uint32_t colour) {
+            const int cy = 224;
+            ring(p, cx, cy, 28, 1.5, colour);
+            line(p, cx - 31, cy, cx - 10, cy, colour);
+            line(p, cx + 10, cy, cx + 31, cy, colour);
+            line(p, cx, cy - 31, cx, cy - 10, colour);
+            line(p, cx, cy + 10, cx, cy + 31, colour);
+        };
+        reticle(32, 0xFF40FF40);
+        reticle(96, 0xFFFFB020);
+        ring(p, 96, 224, 14, 1.2, 0xFFFFB020);
         o.run_length = true;
         o.top_down = true;
         out = tga_encode(p, o);

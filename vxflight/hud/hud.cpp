@@ -61,6 +61,12 @@ int hud_colour()
     return index >= 0 && index < 8 ? hud_colour_table[index] : 10;
 }
 
+uint32_t hud_palette_argb(int index, uint32_t alpha)
+{
+    const uint8_t* p = &palette_default[(index & 255) * 3];
+    return alpha << 24 | uint32_t(p[0] * 4) << 16 | uint32_t(p[1] * 4) << 8 | uint32_t(p[2] * 4);
+}
+
 region* hud_view_region()
 {
     if (view_state == VIEW_TACTICAL_MAP && viewed_region) return viewed_region;
@@ -190,7 +196,7 @@ void centre_instruments(craft_slot* s, HudKind kind, const xform3d* view, region
         }
         hud_map(h_units(560), v_units(90), h_units(50), v_units(50), int16_t(player_attitude.heading), 0x80FFC000u);
     } else {
-        hud_heading_tape(hw, v_units(123), h_units(100), int16_t(player_attitude.heading), 1);
+        hud_heading_tape(hw, v_units(123), h_units(100), int16_t(player_attitude.heading));
         hud_target_box(v_units(148), view, hud_view_rect.left + h_units(10), v_units(128),
                        hud_view_rect.right - h_units(10), v_units(311));
         if (hud_has_flight_instruments(s)) {

@@ -34,6 +34,9 @@ float vec3f_length_squared(const Vector4& v);
 constexpr int HUD_COLOUR_INDEX = 0, HUD_LAYOUT = 1;
 // Palette index of the controlled craft's HUD colour; 10 without one.
 int hud_colour();
+// A stored-palette entry (each 6-bit channel times 4) with an alpha, as an
+// ARGB word: the colour of the HUD's own fills.
+uint32_t hud_palette_argb(int index, uint32_t alpha);
 // The region the radar and the HUD describe: the tactical map's focus region
 // while the map is up and has one, else the controlled craft's.
 region* hud_view_region();
@@ -155,16 +158,20 @@ void hud_status_icons(QuadBatch2D* batch);
 // The mode buttons beside each bottom display that is switched on.
 void hud_mode_buttons(QuadBatch2D* batch);
 
-// --- panels of the later HUD issues (hud_panels.cpp) --------------------------------
-// For now each draws nothing.
+// --- flight instruments, aim markers and the panels of later HUD issues -------------
+// The panels of hud_panels.cpp draw nothing for now.
 
-// Flight instruments: tapes (x, centre y, half height, side), the pitch
-// ladder in a rectangle, the approach indicator.
-void hud_altitude_tape(int x, int y, int half_height, int side);
-void hud_speed_tape(int x, int y, int half_height, int side);
-void hud_heading_tape(int x, int y, int half_width, int heading, int flag);
+// Flight instruments (hud_instruments.cpp; more in hud_instruments.h): the
+// altitude readout, compact or as a full tape with its markers (surface
+// regions only); the speed readout with or without its tape; the heading
+// readout with its bearing marks at a band's centre; the pitch ladder, the
+// flight-path marker, the steering cue and the boresight clipped to a
+// rectangle; the approach box (half size, marker size) for the target.
+void hud_altitude_tape(int x, int y, int half_height, int compact);
+void hud_speed_tape(int x, int y, int half_height, int tape);
+void hud_heading_tape(int x, int y, int half_width, int heading);
 void hud_pitch_ladder(int left, int top, int right, int bottom);
-void hud_approach_indicator(int x, int y, int size, int step);
+void hud_approach_indicator(int x, int y, int half_size, int marker_size);
 // The person's HUD map.
 void hud_map(int x, int y, int width, int height, int heading, uint32_t argb);
 // The target box and the weapon range ring.
@@ -181,8 +188,9 @@ void hud_launcher_grid(int x, int y, int width);
 void hud_craft_slot_grid(int x, int y, int width);
 // The first-person HUD of a person on foot.
 void hud_first_person();
-// Aim markers: the guns of the selected turret, the person's turn pointer,
-// the mouse-steering marker.
+// Aim markers (hud_aim.cpp): the crosses of the guns of the selected
+// turret, the person's turn pointer while the mouse turns it, the
+// mouse-steering marker while the mouse steers the turret control.
 void hud_gun_markers(const xform3d* view);
 void hud_turn_pointer();
 void hud_mouse_steering_marker();

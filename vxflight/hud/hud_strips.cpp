@@ -42,13 +42,7 @@ constexpr int ENGINE_CRAFT_KIND = 19;
 constexpr int32_t GUN_FULL_CHARGE = 30000;
 constexpr int DETAIL_UNITS = 120;
 
-// A stored-palette entry (each 6-bit channel times 4) with an alpha.
-uint32_t palette_argb(int index, uint32_t alpha)
-{
-    const uint8_t* p = &palette_default[(index & 255) * 3];
-    return alpha << 24 | uint32_t(p[0] * 4) << 16 | uint32_t(p[1] * 4) << 8 | uint32_t(p[2] * 4);
-}
-uint32_t panel_background() { return palette_argb(20, 0x64); }
+uint32_t panel_background() { return hud_palette_argb(20, 0x64); }
 // Lines take palette colours through the working palette.
 uint32_t hud_argb()
 {
@@ -384,7 +378,7 @@ void launch_row(int y, int count, int first_slot)
     for (int k = 0; k < count; ++k) {
         const int x = 572 - 10 * k;
         g2d_fill_box(h_units(x), v_units(y), h_units(x + 8), v_units(y + 8),
-                     palette_argb(hud_craft_status_colour(first_slot + k), 0xC0), 0);
+                     hud_palette_argb(hud_craft_status_colour(first_slot + k), 0xC0), 0);
         std::snprintf(number, sizeof number, "%d", k + 1);
         g2d_text(number, h_units(x + 4), v_units(y + 4) + 1, CAPTION_STYLE, CAPTION_FONT, 0, 0);
     }

@@ -3,7 +3,8 @@
 // which hides the HUD. The active centre display's frame is bright, the
 // other two dim; the status icon row sits under the view's centre; the
 // system strip's panels stand at the left edge and the game-time line below
-// them, in the HUD colour; the second key takes all of it away.
+// them, in the HUD colour; the heading and speed readouts and the boresight
+// stand where the instruments put them; the second key takes all of it away.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -78,6 +79,17 @@ TEST(HudProgram, ForwardViewOfTheCommandShipAndTheKeyThatHidesIt)
 
     EXPECT_EQ(pixels_of(hidden, bright, 200, 340, 440, 479, 16), 0) << "the key hides the HUD";
     EXPECT_EQ(pixels_of(hidden, hud, 0, 110, 56, 324), 0);
+
+    // The flight instruments: the heading readout centred at (320, 123), the
+    // speed readout at (200, 219) (the ship is under way), and the
+    // boresight's dashes about the HUD centre (320, 220), in the HUD colour
+    // or, while the gun charges, the warning colour.
+    EXPECT_GT(pixels_of(shown, hud, 300, 118, 340, 134, 40), 5) << "the heading readout";
+    EXPECT_GT(pixels_of(shown, hud, 180, 212, 220, 226, 40), 3) << "the speed readout";
+    const uint32_t warning = 0xFC0000u;
+    EXPECT_GT(pixels_of(shown, hud, 316, 217, 324, 223, 40) + pixels_of(shown, warning, 316, 217, 324, 223, 40), 3)
+        << "the boresight";
+    EXPECT_EQ(pixels_of(hidden, hud, 300, 118, 340, 134, 40), 0) << "hidden with the HUD";
 }
 
 }  // namespace

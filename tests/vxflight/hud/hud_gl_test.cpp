@@ -219,3 +219,234 @@ TEST_F(HudGl, LaunchBoxesOfTheCommandCraft)
 }
 
 }  // namespace
+
+// --- the flight instruments and aim markers on the device ---------------------------
+
+#include "engine/models/model_instance.h"
+#include "engine/models/model_tag.h"
+#include "platform/input.h"
+#include "tests/vxflight/dynamics/launch_world.h"
+#include "tests/vxflight/hud/straight_projection.h"
+#include "vxflight/hud/hud_instruments.h"
+
+namespace {
+
+class InstrumentsGl : public HudGl {
+protected:
+    void SetUp() override
+    {
+        HudGl::SetUp();
+        region_clear(&ground);
+        ground.kind = 1;
+        fighter->cockpit_mode[HUD_COLOUR_INDEX] = 3;   // palette 10
+        fighter->velocity = {100, 0, 0};
+        fighter->orientation.rotation = mat3f{{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+        fighter->weapons_armed = 0;
+        fighter->special_aim_mode = 0;
+        fighter->lookahead_clearance = -1.0f;
+        fighter->throttle = 0;
+        fighter->matched = nullptr;
+        fighter->gun_level = 0;
+        fighter->radius = 2.0f;
+        hud_centre_y = 240;
+        hud_view_rect = {190, 110, 450, 325};
+        hud_steering_cue = 0.0f;
+        hud_cue_voice_cooldown = 0;
+        frame_ms = 100;
+        projection.apply();
+        const uint8_t* p = &palette_working[10 * 3];
+        hud = Color(p[0] * 4) << 16 | Color(p[1] * 4) << 8 | Color(p[2] * 4);
+        const uint8_t* r = &palette_working[4 * 3];
+        red = Color(r[0] * 4) << 16 | Color(r[1] * 4) << 8 | Color(r[2] * 4);
+    }
+    void TearDown() override
+    {
+        delete fighter->model;
+        fighter->model = nullptr;
+        for (turret_mount& m : fighter->turret_mounts) m = turret_mount{};
+        fighter->turret_table_built = 0;
+        fighter->region_ptr = &space;
+        fighter->target = nullptr;
+        hud_steering_cue = 0.0f;
+        HudGl::TearDown();
+    }
+    template <typename F>
+    std::vector<Color> Instrument(F step)
+    {
+        return Draw([&] {
+            g2d_set_clip(0, 0, width - 1, height - 1);
+            step();
+            renderer->FlushText();
+        });
+    }
+    int lit_in(const std::vector<Color>& p, int left, int top, int right, int bottom) const
+    {
+        int n = 0;
+        for (int y = top; y <= bottom; ++y)
+            for (int x = left; x <= right; ++x) n += at(p, x, y) != 0u;
+        return n;
+    }
+
+    region ground{};
+    Color hud = 0, red = 0;
+    hudtest::StraightProjection projection;
+};
+
+TEST_F(InstrumentsGl, FullAltitudeTapeAtTwelveThousandFeet)
+{
+    fighter->region_ptr = &ground;
+    fighter->velocity = {};
+    fighter->position = {0, 0, 12345.5 * 0.3048};
+    const auto p = Instrument([] { hud_altitude_tape(320, 240, 80, 0); });
+    // Marks on the tape column 348 every 4 rows from the label's row 249
+    // (2,345 x 4 / 1000 below the readout's 240); nothing between them.
+    for (int row = 249 - 4 * 20; row <= 289; row += 4) {
+        SCOPED_TRACE(row);
+        EXPECT_TRUE(near(p, 347, row, hud));
+        EXPECT_FALSE(close(at(p, 346, row + 2), hud, 2));
+    }
+    EXPECT_GT(lit_in(p, 330, 245, 343, 253), 3) << "the label 1 beside its mark";
+    EXPECT_GT(lit_in(p, 300, 234, 340, 246), 10) << "the readout in its box";
+    EXPECT_TRUE(near(p, 350, 240 + 49 + 4, hud)) << "the ground 49 rows down";
+}
+
+TEST_F(InstrumentsGl, ReversingSpeedBlinks)
+{
+    fighter->velocity = {-120.5, 0, 0};
+    blink_750 = 0;
+    auto p = Instrument([] { hud_speed_tape(200, 219, 80, 0); });
+    EXPECT_GT(lit_in(p, 186, 212, 214, 226), 10) << "120 shown";
+    blink_750 = 1;
+    p = Instrument([] { hud_speed_tape(200, 219, 80, 0); });
+    EXPECT_EQ(lit_in(p, 186, 212, 214, 226), 0) << "and blinked off";
+}
+
+TEST_F(InstrumentsGl, SteeringCueChevronsAndTheirVoice)
+{
+    const auto cue = [&](float value, int blink) {
+        fast_blink = blink;
+        hud_set_steering_cue(value);
+        return Instrument([] { hud_pitch_ladder(241, 140, 402, 317); });
+    };
+    // 80: chevrons 10 pixels out; a point of the lower right one.
+    auto p = cue(80, 0);
+    EXPECT_TRUE(near(p, 320 + 15, 240 + 5, hud));
+    EXPECT_TRUE(near(p, 320 - 15, 240 - 5, hud));
+    // 101: only on blink frames, from the centre.
+    p = cue(101, 0);
+    EXPECT_FALSE(near(p, 320 + 5, 240 + 5, hud));
+    p = cue(101, 1);
+    EXPECT_TRUE(near(p, 320 + 5, 240 + 5, hud));
+    EXPECT_EQ(hud_cue_voice_cooldown, 0);
+    // 102: the large chevrons and the voice, then 500 ms of quiet.
+    p = cue(102, 1);
+    EXPECT_TRUE(near(p, 320 + 12, 240 + 13, hud));
+    EXPECT_EQ(hud_cue_voice_cooldown, 500);
+    cue(102, 1);
+    EXPECT_EQ(hud_cue_voice_cooldown, 400);
+}
+
+TEST_F(InstrumentsGl, ApproachBoxBlinksWhenAllFourHold)
+{
+    fighter->region_ptr = &ground;
+    fighter->position = {};
+    object_def target_def{};
+    target_def.kind = 2;
+    target_def.ceiling = 500.0f;
+    target_def.min_range = 3000.0f;
+    dynamic target;
+    target.flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+    target.presence = PRESENCE_IN_WORLD;
+    target.def = &target_def;
+    target.position = {2000, 0, -100};
+    target.radius = 10.0f;
+    target.model = nullptr;
+    fighter->target = &target;
+    fighter->sensor_mode = 2;
+    blink_750 = 0;
+    auto p = Instrument([] { hud_approach_indicator(190, 140, 12, 6); });
+    EXPECT_TRUE(near(p, 190, 140 - 12, hud)) << "the box's top edge";
+    blink_750 = 1;
+    p = Instrument([] { hud_approach_indicator(190, 140, 12, 6); });
+    EXPECT_EQ(lit_in(p, 170, 120, 210, 160), 0);
+}
+
+TEST_F(InstrumentsGl, TargetStraightBehindIsPinnedAtTheBandEndAndBlinks)
+{
+    dynamic target;
+    target.flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+    target.position = {-5000, 0, 0};
+    target.model = nullptr;
+    fighter->target = &target;
+    blink_750 = 0;
+    auto p = Instrument([] { hud_heading_tape(320, 123, 100, 0); });
+    EXPECT_TRUE(near(p, 420 - 2, 123 + 9 + 5 + 2, hud)) << "the caret at the right end";
+    blink_750 = 1;
+    p = Instrument([] { hud_heading_tape(320, 123, 100, 0); });
+    EXPECT_EQ(lit_in(p, 410, 135, 430, 145), 0);
+}
+
+TEST_F(InstrumentsGl, UnchargedGunCrossIsRed)
+{
+    fighter->model = new ModelInstance;
+    ModelInstance* turret = new ModelInstance;
+    turret->name = "turret_0";
+    ModelInstance* gun = new ModelInstance;
+    gun->name = "gun_0";
+    launch_world::add_tag(gun, TAGTYPE_GUN, {1, 0, 0}, {5, 0, 0});
+    turret->AppendChild(gun);
+    fighter->model->AppendChild(turret);
+    fighter->turret_table_built = 0;
+    fighter->gun_seat[0] = fighter->gun_seat[1] = 0;
+    xform3d view;
+    view.rotation = mat3f{{0, 1, 0, 0, 0, 1, 1, 0, 0}};
+    const auto p = Instrument([&] { hud_gun_markers(&view); });
+    EXPECT_TRUE(near(p, 320 - 8, 240, red)) << "the left arm";
+    EXPECT_TRUE(near(p, 320, 240 + 8, red)) << "the lower arm";
+    EXPECT_EQ(at(p, 320, 240), 0u) << "open in the middle";
+}
+
+TEST_F(InstrumentsGl, GunAimReticleShowsTheOrdnanceState)
+{
+    fighter->special_aim_mode = 1;
+    xform3d_set_identity(&fighter->special_orientation);
+    // The reticle straight ahead: its ring, 28 of 64 texels out, lands 14
+    // pixels left of the centre on the 33-pixel square.
+    const auto ring_colour = [&](int cheats) {
+        opt_cheats = cheats;   // the readied ordnance with cheats on
+        const auto p = Instrument([] { hud_pitch_ladder(241, 140, 402, 317); });
+        // The first lit pixel from the square's left edge along the row
+        // above the centre (the centre row holds the cross's arm).
+        for (int x = 320 - 16; x <= 320 - 10; ++x)
+            if (at(p, x, 240 - 4) != 0u) return at(p, x, 240 - 4);
+        return Color(0);
+    };
+    const Color plain = ring_colour(0), readied = ring_colour(1);
+    opt_cheats = 0;
+    ASSERT_NE(plain, 0u);
+    ASSERT_NE(readied, 0u);
+    EXPECT_GT(plain >> 8 & 255, plain >> 16 & 255) << "green: columns 0-63";
+    EXPECT_GT(readied >> 16 & 255, readied >> 8 & 255) << "amber: columns 64-127";
+}
+
+TEST_F(InstrumentsGl, MouseSteeringArrowGrowsAPixelPer64)
+{
+    const auto saved_kind = controller_state.kind;
+    controller_state.kind = CONTROLLER_MOUSE;
+    turret_control_mode = 1;
+    // Lit rows of the arrow below the ring (row 252) in the centre column.
+    const auto arrow_rows = [&](int distance) {
+        mouse_x = 320;
+        mouse_y = 240 + distance;
+        const auto p = Instrument([] { hud_mouse_steering_marker(); });
+        return lit_in(p, 320, 253, 320, 270);
+    };
+    const int near64 = arrow_rows(64), near128 = arrow_rows(128);
+    EXPECT_GT(near64, 2);
+    EXPECT_EQ(near128 - near64, 1);
+    turret_control_mode = 0;
+    controller_state.kind = saved_kind;
+    mouse_x = mouse_y = 0;
+}
+
+}  // namespace
