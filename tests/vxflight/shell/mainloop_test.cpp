@@ -16,6 +16,7 @@
 #include "host/win/clock.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
+#include "vxflight/menus/menu.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/event.h"
 #include "tests/support/testenv.h"
@@ -68,7 +69,7 @@ protected:
         game_step_ms = GAME_STEP_MS;
         klaxon_ms = 0;
         klaxon_repeats = 0;
-        game_paused = 0;
+        pause_count = 0;
         opt_cheats = 0;
         camera_sequence_state = 0;
         close_requested = 0;
@@ -87,7 +88,7 @@ protected:
         craft_slots[0].cloak_state = 0;
         craft_slots[0].cloak_exposure = 0;
         craft_slots[0].main_loop_result = 0;
-        game_paused = 0;
+        pause_count = 0;
         opt_cheats = 0;
         close_requested = 0;
         loop_state = 0;
@@ -273,7 +274,7 @@ protected:
 
 TEST_F(MainLoopPass, NothingAdvancesWhilePaused)
 {
-    game_paused = 1;
+    pause_count = 1;
     minute_ms = 10;
     for (int i = 0; i < 5; ++i) {
         g_now += 500;
@@ -285,7 +286,7 @@ TEST_F(MainLoopPass, NothingAdvancesWhilePaused)
     EXPECT_EQ(g_rec.key_passes, 5) << "keys are still read";
 
     // The first pass after the pause measures the whole pause, clamped.
-    game_paused = 0;
+    pause_count = 0;
     g_now += 500;
     EXPECT_TRUE(main_loop_pass());
     EXPECT_EQ(frame_ms, 500);
