@@ -32,6 +32,8 @@ const FuzzTargetInfo fuzz_targets[] = {
     {"saved_object", fuzz_saved_object},
 
     {"zksfx", fuzz_zksfx},
+
+    {"menutext", fuzz_menutext},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

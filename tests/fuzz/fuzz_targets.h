@@ -84,3 +84,6 @@ int fuzz_saved_object(const uint8_t* data, size_t size);
 
 // The effect definitions "zksfx.ini".
 int fuzz_zksfx(const uint8_t* data, size_t size);
+
+// The pop-up menu text (fuzz_menutext.cpp).
+int fuzz_menutext(const uint8_t* data, size_t size);

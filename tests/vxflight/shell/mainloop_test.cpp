@@ -299,6 +299,28 @@ TEST_F(MainLoopPass, NothingAdvancesWhilePaused)
 
 // The messages of the player asset manager go to the crew line and the
 // debug log, and are dropped.
+TEST_F(MainLoopPass, TheWorldStandsStillUnderAnOpenMenu)
+{
+    minute_ms = 10;
+    PopupMenu* root = new PopupMenu(1);
+    menu_build_from_text(nullptr, root, "Priority List|-|Remove One@|Remove all@", 100, 300, 1, 0);
+    new PopupMenu(1);   // a submenu: still one pause
+    EXPECT_EQ(pause_count, 1);
+    for (int i = 0; i < 3; ++i) {
+        g_now += 500;
+        EXPECT_TRUE(main_loop_pass());
+    }
+    EXPECT_EQ(game_minute, 0);
+    EXPECT_EQ(craft_slots[0].cloak_supply, 5000);
+    EXPECT_EQ(g_rec.key_passes, 3) << "keys are still read";
+    menu_close_all();
+    EXPECT_EQ(pause_count, 0);
+    g_now += 500;
+    EXPECT_TRUE(main_loop_pass());
+    EXPECT_EQ(game_minute, 1);
+    EXPECT_EQ(craft_slots[0].cloak_supply, 4500) << "the world goes on after the close";
+}
+
 TEST_F(MainLoopPass, PlayerAssetMessagesAreLoggedAndDropped)
 {
     testenv::TempDir dir("Messages");
