@@ -90,7 +90,7 @@ struct Stage {
         batch_streams_reset();
         screen_width = screen_w;
         screen_height = screen_h;
-        palette_load(0, 0);
+        palette_load(0);
         region_clear(&space);
         space.display = "EARTH SYSTEM";
         region_clear(&surface);

@@ -115,3 +115,9 @@ seed waypoints "$fixtures"/waypoints/*.wpt
 
 # The world saved game: a save of the demo world the saved-game tests keep.
 seed savegame "$fixtures"/savegame/*.sav
+
+# The pop-up menu texts: the language files, whose texts the menus show, and
+# texts of the menu grammar (markers, columns, colour prefixes, 0xDD pieces).
+seed menutext "$data"/*.LNG
+text menutext grammar.txt '\055|Priority List|-|Remove One@|Remove all@|Evacuate ~*|a\tb\tc~|x@\ty|\033cORed\033cA|A\335B\335C'
+text menutext long.txt 'T|1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18|19|20|21|22|23|24|25|26|27|28|29|30|31|32|33|34|35|36|37|38|39|40|41|42|43|44|45'

@@ -35,6 +35,9 @@ const FuzzTargetInfo fuzz_targets[] = {
     {"waypoints", fuzz_waypoints},
 
     {"savegame", fuzz_savegame},
+
+
+    {"menutext", fuzz_menutext},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

@@ -91,3 +91,6 @@ int fuzz_waypoints(const uint8_t* data, size_t size);
 // The world saved game, read against the demo universe's tables
 // (fuzz_savegame.cpp).
 int fuzz_savegame(const uint8_t* data, size_t size);
+
+// The pop-up menu text (fuzz_menutext.cpp).
+int fuzz_menutext(const uint8_t* data, size_t size);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "vxflight/menus/menu.h"
 #include "vxflight/world/anomaly.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/ai/dyn_ai.h"
@@ -57,7 +58,7 @@ bool try_jump(dynamic* obj, dynamic* target, float r, int e)
 void dynamic_hyperspace(dynamic* obj, dynamic* target, int)
 {
     const object_def* def = obj->def;
-    if (game_paused || !def || def->acc == 0.0f)
+    if (pause_count || !def || def->acc == 0.0f)
         return;
     if (obj->manoeuvre != MANOEUVRE_NONE && obj->manoeuvre != MANOEUVRE_FOLLOW && !dynamic_is_avoiding(obj))
         return;

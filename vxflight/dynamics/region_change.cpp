@@ -9,6 +9,7 @@
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/menus/menu.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/group.h"
 #include "vxflight/hud/info.h"
@@ -60,6 +61,8 @@ void free_site_path(dynamic* obj)
 void change_region(dynamic* obj, const vec3d* position, const vec3d* aim, region* from, region* to)
 {
     if (!obj || !position || !aim) return;
+    // The next daylight pulse recolours whatever the new region's time.
+    palette_daylight = -1;
     // 1.
     dynamic_clear_attachments(obj);
     dynamic_remove_contrail(obj);

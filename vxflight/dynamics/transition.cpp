@@ -6,6 +6,7 @@
 
 #include "host/win/crand.h"
 #include "player_assets/papi.h"
+#include "vxflight/menus/menu.h"
 #include "vxflight/view/camera.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/shell/mainloop.h"
@@ -108,6 +109,7 @@ void player_switch_craft(int a)
 
 void transit_set_player_mode(dynamic* previous, int number)
 {
+    palette_daylight = -1;
     const craft_slot* s = player_object ? craft_slot_of(player_object) : nullptr;
     if (!s) return;
     static const int modes[6] = {0, 6, 12, 18, -1, 24};

@@ -38,7 +38,6 @@
 
 float zoom_factor = 1.0f;
 int32_t zoom_sound_timer = 0;
-int32_t menu_view_memory = -1;
 
 namespace {
 
@@ -378,12 +377,12 @@ void hud_frame_right(int red, int green, int blue, int)
 bool menu_update()
 {
     const int32_t drawn = hud_hidden ? 30 : drawn_view_state;
-    if (drawn != menu_view_memory) {
-        menu_view_memory = drawn;
+    if (drawn != menu_watched_mode) {
+        menu_watched_mode = drawn;
         return false;
     }
     if (player_object && player_object->tactical == TACTICAL_BEAM_UP) return false;
-    if (!menu_current || (player_object && dynamic_item_action(player_object) != 0)) return false;
+    if (!menu_root || (player_object && dynamic_item_action(player_object) != 0)) return false;
     menu_run_frame();
     return true;
 }

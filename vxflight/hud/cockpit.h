@@ -15,8 +15,6 @@ struct xform3d;
 extern float zoom_factor;
 // 1,000 ms after a zoom sound; the main loop lowers it to 0.
 extern int32_t zoom_sound_timer;
-// The view value the menus saw last frame; -1 after a restart.
-extern int32_t menu_view_memory;
 
 // The zoom keys (scan codes) and the sounds of a zoom step.
 constexpr int ZOOM_OUT_KEY = 71, ZOOM_IN_KEY = 79;

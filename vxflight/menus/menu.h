@@ -3,19 +3,175 @@
 
 #include <cstdint>
 
-// The menu layer's watched mode; -1 = none.
+// The view state the menus saw last (-1 = none): a frame whose view differs
+// only stores it, so a menu never acts in the frame of a view change.
 extern int32_t menu_watched_mode;
 
-// With word 0 copies the stored 768-byte default palette into the working
-// palette; in every case entry 255 becomes (63, 63, 63).
-void palette_load(int word, int second_word);
-// The working palette: 256 entries of 6-bit red, green, blue.
+// --- palette ---------------------------------------------------------------------
+
+// The working palette: 256 entries of 6-bit red, green, blue, recoloured by
+// the game; the stored default palette, which nothing changes at run time.
 extern uint8_t palette_working[768];
 extern uint8_t palette_default[768];
+// The last brightness palette_pulse wrote (10-60); -1 forces the next pulse
+// to write. The region changes of the controlled object set it back to -1.
+extern int32_t palette_daylight;
+// With keep 0 copies the stored palette into the working palette; in every
+// case entry 255 becomes (63, 63, 63).
+void palette_load(int32_t keep);
+// Recolours entries 240-254 of the working palette from the time of day on
+// a surface whose kind has the bit of value 2 (the tactical map's region
+// while it shows one at a scale level above 0). A day length of 0 leaves the
+// palette alone.
+void palette_pulse();
+// The pulse's step for one game minute of a day of that length: entries
+// 240-254 recoloured when the brightness changed (true), nothing for a day
+// length of 0.
+bool palette_daylight_update(uint32_t minute, uint32_t day_length);
+
+// --- the pop-up menu widget ----------------------------------------------------------
 
 class PopupMenu;
-// The current pop-up menu, null when none is open.
+
+// Entry kinds; only items can be chosen.
+enum : int32_t { MENU_FREE = 0, MENU_TITLE = 1, MENU_ITEM = 2, MENU_SEPARATOR = 3 };
+
+// One row of a pop-up menu. Records are plain data in the menu's array: the
+// array grows by copying them.
+struct MenuEntry {
+    int32_t flags;          // the owner's flags when the record was set up (64: not available)
+    int32_t font;           // 2-D font 0-3 (2 unless a caller sets another)
+    char* text;             // owned; after prefix and markers
+    char** columns;         // owned block: the pointers, then a copy of the text
+    int32_t column_count;   // 0, or tabs + 1
+    int32_t item;           // 1, 2, 3 ... for items, 0 for title and separators
+    int32_t left, top, right, bottom;
+    uint8_t submenu;        // '@': the row opens a submenu
+    uint8_t checked;        // '*'
+    uint8_t checkable;      // '~'
+    int32_t colour;         // colour code, an index into menu_colour_map
+    PopupMenu* owner;
+    int32_t kind;           // MENU_FREE, MENU_TITLE, MENU_ITEM, MENU_SEPARATOR
+
+    // Fills the record from one piece of menu text (colour prefix, case,
+    // markers, columns); raw keeps the markers as text.
+    void Set(PopupMenu* menu, int32_t kind, const char* text, int32_t item, bool raw);
+    void Select();
+    bool Selectable() const { return kind == MENU_ITEM; }
+    int32_t Height() const;
+    int32_t Width() const;
+    // Draws the row; a negative column draws every column.
+    void Draw(int32_t column) const;
+};
+
+using MenuHandler = PopupMenu* (*)(PopupMenu* menu, int32_t item);
+
+class PopupMenu {
+public:
+    int32_t flags = 1;             // 1 for every menu; 3 keeps the texts' case
+    uint8_t sorted = 0;            // the handler receives item numbers
+    uint8_t collapsed = 0;         // drawn as the strip of its open submenu
+    uint8_t show_anchor = 1;
+    int32_t collapsed_column = 0;  // column the strip shows; negative all
+    int32_t capacity = 0;
+    int32_t used = 0;
+    int32_t anchor_x = 0, anchor_y = 0;
+    int32_t left = 0, top = 0, right = 0, bottom = 0;
+    int32_t strip_left = 0, strip_top = 0, strip_right = 0, strip_bottom = 0;
+    int32_t pressed_item = 0;
+    int32_t* result_slot = nullptr;
+    int32_t* column_x = nullptr;   // max_columns + 1 offsets from an entry's left
+    int32_t max_columns = 0;
+    int32_t repeat_ms = 0;
+    int32_t visible_rows = 99;
+    PopupMenu* child = nullptr;
+    PopupMenu* parent = nullptr;
+    MenuEntry* entries = nullptr;
+    MenuEntry* selected = nullptr;
+    int32_t scroll_px = 0;
+    int32_t scrolling = 0;
+    int32_t fixed_rows = 0;
+    int32_t scroll_rows = 0;
+    int32_t bar_part = 0;          // 0 none, 1 up, 2 page up, 3 thumb, 4 page down, 5 down
+    int32_t drag_x = 0, drag_y = 0;
+    int32_t rows_in_view = 0;
+    int32_t bar_left = 0, bar_right = 0, up_top = 0, up_bottom = 0;
+    int32_t thumb_top = 0, thumb_bottom = 0, down_top = 0, down_bottom = 0;
+    MenuHandler handler = nullptr;
+
+    // Joins the open chain: the first menu becomes the root (and raises
+    // pause_count), any other the child of the chain's last menu. It becomes
+    // menu_current; a held button must be released before it fires.
+    explicit PopupMenu(int32_t flags);
+    // Closes the child chain, hands menu_current to the parent and leaves
+    // the chain (the root lowers pause_count, never below 0).
+    ~PopupMenu();
+    PopupMenu(const PopupMenu&) = delete;
+    PopupMenu& operator=(const PopupMenu&) = delete;
+
+    MenuEntry* AddEntry(int32_t kind, const char* text, int32_t item, bool raw);
+    void Layout(int32_t x, int32_t y, int32_t max_height);
+    void MoveBy(int32_t dx, int32_t dy);
+    void Center(bool keep_x, bool keep_y);
+    void Sort();
+    // Selects the first item with that number: its 1-based position among
+    // the items, -1 when none carries it.
+    int32_t SelectItem(int32_t item);
+    // Routes the mouse through the chain from this menu; false for a new
+    // press of button 1 outside it and all its submenus.
+    bool HitTest(int32_t x, int32_t y, int32_t buttons, int32_t previous);
+    // Fires the pressed item on the press of button 1.
+    void HandleMouse(int32_t buttons);
+    // Menus never take keys: every key goes on to the key commands.
+    bool HandleKey(int32_t key);
+    bool ScrollBarMouse(int32_t x, int32_t y, int32_t buttons, int32_t previous);
+    int32_t ScrollBarWidth() const;
+    // The scroll unit and row height: trunc(12H/480) + 1 pixels.
+    static int32_t RowHeight();
+};
+
+// The one chain of open menus: its root and the menu the mouse acts on.
+extern PopupMenu* menu_root;
 extern PopupMenu* menu_current;
+// The one pause of the game: a root menu raises it while open, the pause
+// keys and the tactical map's pause button toggle it between 0 and 1; the
+// world stands still while it is non-zero.
+extern int32_t pause_count;
+// Submenus open to the right (the root was opened in the left half).
+extern bool menus_open_right;
+// Cleared by every new menu, set once button 1 is up: a menu fires only on
+// a press made after it opened.
+extern bool menu_armed;
+extern int32_t menu_mouse_x, menu_mouse_y, menu_mouse_buttons;
+// The buttons of the previous hot-area pass.
+extern int32_t menu_prev_buttons;
+// The information pop-up of this frame, drawn once and closed.
+extern PopupMenu* menu_transient;
+// Palette index of each colour code.
+extern const uint8_t menu_colour_map[256];
+
+// Fills the menu from a text: pieces cut at '|' (0xDD once no '|' remains),
+// "-" a separator, the first other piece the title, the rest items 1, 2, 3
+// ...; sorts when asked and lays the menu out at (x, y).
+PopupMenu* menu_build_from_text(int32_t* result_slot, PopupMenu* menu, const char* text, int32_t x, int32_t y,
+                                int32_t full_layout, int32_t sort);
+// Order of Sort: free records last, the title first, then the separators,
+// then the items: by the number after equal leading texts, else
+// case-insensitively. Negative, 0 or positive.
+int menu_entry_compare(const MenuEntry* a, const MenuEntry* b);
+// Draws a menu and its chain.
+void menu_draw(PopupMenu* menu);
+// One frame of the open menus: mouse copied, chain drawn, the current menu
+// fires, the transient pop-up drawn and closed.
+void menu_run_frame();
+// Closes and releases the whole chain; null, for the handlers to return.
+PopupMenu* menu_close_all();
+// Flips the mark of the selected entry when it is checkable or checked.
+void menu_toggle_current_item(PopupMenu* menu);
+// Sets the mark of every checkable or checked item.
+void menu_set_group_checks(PopupMenu* menu, int32_t value);
+
+// --- cockpit hot areas and the rest of the menu layer ------------------------------------
 
 // A cockpit hot area: a rectangle in 640 x 480 design units (kind 3 closes a
 // table).
@@ -32,14 +188,6 @@ struct HotArea {
     bool Contains(int x, int y) const;
 };
 
-// Closes every open pop-up menu. For now: forgets the current one.
-void menu_close_all();
-// Whether the open pop-up menu is marked to stay open. For now: false.
-bool menu_current_stays_open();
-
-// Recolours entries 240-254 of the working palette from the game clock in a
-// region whose atmosphere pulses. For now: nothing.
-void palette_pulse();
 // Draws the pending hot-area tooltip or the hovered object's label. For
 // now: nothing (no hot areas yet).
 void menu_draw_tooltip();
@@ -69,8 +217,6 @@ extern dynamic* menu_chosen_object;
 extern int32_t other_craft_drive_mode;
 extern int32_t turret_control_mode;
 extern int32_t turret_control_mode_2;
-// Runs the open pop-up menus for one frame. For now: nothing (no menus open).
-void menu_run_frame();
 
 // --- cockpit hot areas (menu_hotareas.cpp) ------------------------------------------
 
@@ -79,8 +225,9 @@ void menu_run_frame();
 // draws its strip panels and launch boxes on these rectangles and moves the
 // rows of the three status icons along with the icons.
 HotArea* menu_hot_area_table();
-// The hot-area pass of one frame (hover, pop-ups, menus). For now: nothing,
-// so no hover flag is raised.
+// The hot-area pass of one frame. For now only its first step: the mouse is
+// routed through the open menus (a new press outside them closes the chain);
+// no hot area is looked at, so no hover flag is raised.
 void menu_hot_area_click();
 // One-shot hover flags of the strip panels, raised each frame the pointer
 // rests on the panel and cleared by the strip that shows its detail.

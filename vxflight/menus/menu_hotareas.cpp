@@ -1,13 +1,15 @@
 // The cockpit hot-area tables, one per kind of craft the player controls.
 // They hold the rows the HUD draws on (the strip panels, the three status
 // icons, the launch boxes of the command craft), so that what is drawn and
-// what is clicked are the same rectangles; the hot-area pass that reads the
-// mouse over them is not built yet.
+// what is clicked are the same rectangles. Of the hot-area pass only the
+// routing of the mouse through the open menus is built yet.
 
 #include <cstdint>
 
 #include "vxflight/menus/menu.h"
+#include "vxflight/menus/vxmenus.h"
 #include "vxflight/shell/mainloop.h"
+#include "vxflight/shell/vxmain.h"
 #include "vxflight/world/dynamic.h"
 
 uint8_t hot_area_hover_flags[HOVER_FLAG_COUNT] = {};
@@ -136,4 +138,11 @@ HotArea* menu_hot_area_table()
     return nullptr;
 }
 
-void menu_hot_area_click() {}
+void menu_hot_area_click()
+{
+    menu_from_tacops = false;
+    // The open menus take the mouse first; a new press outside them all
+    // closes the chain.
+    if (menu_root && !menu_root->HitTest(mouse_x, mouse_y, mouse_buttons, menu_prev_buttons)) menu_close_all();
+    menu_prev_buttons = mouse_buttons;
+}

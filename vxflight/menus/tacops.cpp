@@ -1,6 +1,7 @@
 #include "vxflight/menus/tacops.h"
 
 #include "vxflight/hud/cockpit.h"
+#include "vxflight/menus/menu.h"
 #include "vxflight/menus/vxmenus.h"
 
 dynamic* tacops_selected_object = nullptr;
@@ -13,15 +14,15 @@ void tacops_forget_object(dynamic* obj)
 
 void tacops_reset_state()
 {
-    for (dynamic*& d : menu_priority_list) d = nullptr;
-    for (dynamic*& d : menu_recent_ordered) d = nullptr;
-    for (dynamic*& d : menu_recent_observed) d = nullptr;
+    menu_lists_clear();
     tacops_selected_object = nullptr;
 }
 
 int32_t tacops_key(int32_t code, int32_t) { return code; }
 
 region* tactical_drawn_region = nullptr;
+region* tacops_region = nullptr;
+int32_t tacops_scale_level = 0;
 
 void tacops_draw(int32_t) {}
 
@@ -29,7 +30,7 @@ void tacops_exit() {}
 
 void tacops_open_local()
 {
-    menu_view_memory = -1;
+    menu_watched_mode = -1;
 }
 
 int32_t tacops_filter = 0;

@@ -21,6 +21,10 @@ struct region;
 // The region the tactical map last drew in its remote view (null when none);
 // the frame compares it with the region it draws.
 extern region* tactical_drawn_region;
+// The region the tactical map shows and its zoom step (0 the widest). For
+// now: null and 0 (the map does not open yet).
+extern region* tacops_region;
+extern int32_t tacops_scale_level;
 
 // Draws the tactical map for one frame. For now: nothing.
 void tacops_draw(int32_t frame_ms);

@@ -1,19 +1,124 @@
 #pragma once
-// Object tables of the in-flight menus: the 1,024-entry menu object table,
-// the three object lists (20 priorities, 10 recently ordered, 10 recently
-// observed), the selected dock object and the HUD-selected object.
+// The in-flight menu functions' common ground: the protocol every menu
+// function follows, the three remembered object lists, the selection orders
+// go to, the state several menu families share, and the one row format of
+// the object lists.
+//
+// A menu function f (menu, item) builds its menu when called with no menu
+// (a new PopupMenu of flags 1, filled from one text by
+// menu_build_from_text, its handler f) and acts when called with the current
+// menu and the item HandleMouse passes: an action code from its code array
+// (item itself beyond the array), then menu_close_all and null, the next
+// menu built as a submenu, or the menu itself to stay open.
 
+#include <cstdint>
+#include <string>
+
+class PopupMenu;
 struct dynamic;
+struct object_header;
+struct region;
+
+// A new menu of flags 1, joining the open chain, for a menu function's
+// build; a failed allocation ends the program (source line given).
+PopupMenu* menu_new(int line);
 
 constexpr int MENU_OBJECT_TABLE_SIZE = 1024;
 extern dynamic* menu_object_table[MENU_OBJECT_TABLE_SIZE];
-extern dynamic* menu_priority_list[20];
-extern dynamic* menu_recent_ordered[10];
-extern dynamic* menu_recent_observed[10];
 extern dynamic* menu_dock_object;
 extern dynamic* hud_selected_object;
 extern dynamic* second_view_object;
 
-// Adds the object to the priority list when it is not there and the list
-// has room.
+// --- the three object lists (most recent first; null = a gap) -------------------
+
+enum : int { MENU_LIST_OBSERVED = 0, MENU_LIST_ORDERED = 1, MENU_LIST_PRIORITY = 2 };
+constexpr int MENU_RECENT_SIZE = 10, MENU_PRIORITY_SIZE = 20;
+extern dynamic* menu_observed_objects[MENU_RECENT_SIZE];
+extern dynamic* menu_ordered_objects[MENU_RECENT_SIZE];
+extern dynamic* menu_priority_objects[MENU_PRIORITY_SIZE];
+
+// Puts the object at the front of list 0-2: an object already listed moves
+// there; otherwise the gaps are closed up in order, the oldest entry drops
+// out of a full list and the object becomes entry 0. Nothing for null.
+void menu_list_push_front(int list, dynamic* obj);
+int menu_priority_contains(const dynamic* obj);
+// Every entry equal to the object becomes a gap.
+void menu_priority_remove(const dynamic* obj);
+int menu_priority_has_room();
+// Removes a listed object (null); else pushes the tactical-map selection
+// while the list has room (null), or offers the priority items menu to pick
+// the entry the selection replaces (that menu).
+PopupMenu* menu_priority_toggle(dynamic* obj);
+// Appends the priority item of an object menu: remove, add or replace; with
+// a code cursor writes the code there and advances it.
+void menu_priority_append_item(std::string& text, int32_t** code_cursor, int32_t code, const dynamic* obj);
+// Pushes the object when it is not listed and the list has room.
 void menu_priority_auto_add(dynamic* obj);
+// Whether the recently observed list holds an object of the kind asked for:
+// neither flag any object, only_static one without a full dynamic record,
+// only_dynamic one with it, both nothing.
+int menu_recent_targets_any(int only_static, int only_dynamic);
+int menu_recent_ordered_any();
+// Empties the three lists (a new world).
+void menu_lists_clear();
+// Every entry of the three lists equal to the object becomes a gap.
+void menu_lists_forget(const object_header* obj);
+
+// --- selection and shared state ---------------------------------------------------------
+
+constexpr int MENU_SELECTION_SIZE = 236;
+extern dynamic* menu_selection[MENU_SELECTION_SIZE];
+extern int32_t menu_selection_count;
+// The menus being built were reached from an object picked on the tactical
+// map or in a list; holds only while that choice's chain is built.
+extern bool menu_from_tacops;
+
+extern int32_t menu_craft_kind;         // 0 command craft, 1 fighter, 2 shuttle, 3 other craft, 4 person
+extern int32_t menu_craft_number;       // 0-based within its kind
+extern dynamic* menu_subject_object;
+extern int32_t menu_order_groups;       // 1 jump-at, 2 object orders, 4 area orders
+extern int32_t menu_pending_action;
+extern int32_t menu_launch_key;         // definition index of a bay craft to launch first, 0 none
+extern region* menu_target_region;
+extern int32_t menu_target_class_filter;
+extern dynamic* menu_preset_target;
+extern region* menu_chosen_region;
+extern dynamic* menu_orders_subject;
+extern int32_t menu_subject_kind;
+extern int32_t menu_probe_number;
+extern uint8_t menu_weapon_slot;
+// The priority items menu's mode (1 remove, 2 replace, 3 view, 4 take as
+// chosen) and the object waiting to replace an entry of the full list.
+extern int32_t menu_priority_mode;
+extern dynamic* menu_priority_candidate;
+// The object orders menu's variant (0 collect).
+extern int32_t menu_object_orders_variant;
+
+// The selection := craft slot n alone.
+void menu_set_subject_craft(int n);
+
+// --- rows and shuttles ---------------------------------------------------------------------
+
+// Appends one object row ("|" and tab-separated columns: region, race,
+// caste, label, order, target, shield, hull, integrity, range) to the text;
+// nothing for null.
+void menu_format_object_row(std::string& text, const dynamic* obj);
+// Orders shuttle n (0-based) to recover (collect variant) or tow the
+// tactical-map selection when it can take orders now: 1 ordered, 0 not.
+int menu_shuttle_collect_selection(int n);
+// Appends "|SC-%d (%s)" (and " " + suffix) for each shuttle class whose
+// craft is in the bay or out and piloted, recording its number j in the
+// shuttle list (up to capacity entries); returns the number of shuttle
+// classes.
+int menu_append_shuttle_items(std::string& text, const char* suffix, int32_t* shuttle_list, int capacity);
+
+// --- declared for the menus built later --------------------------------------------
+
+// The priority items menu: one row per listed object under a title by
+// menu_priority_mode. For now a choice replaces the entry by the candidate
+// (mode 2) or empties it (mode 1), then closes the chain.
+PopupMenu* menu_priority_items(PopupMenu* menu, int32_t item);
+// Whether an order applies to the object now: objects that are not craft
+// slots always; the player's craft while piloted. For now a fighter or
+// shuttle in its bay is not launched for the order.
+bool menu_craft_order_ready(dynamic* obj);

@@ -4,6 +4,7 @@
 #include "frontend/dispatcher.h"
 #include "player_assets/papi.h"
 #include "vxflight/hud/cockpit.h"
+#include "vxflight/menus/menu.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/shell/vxmain.h"
@@ -48,7 +49,7 @@ int run_frontend()
     // computers run their screens (the scenario screen opened from the main
     // menu starts instant action); every other screen ends the game without
     // saving. The menus start afresh after the front end.
-    menu_view_memory = -1;
+    menu_watched_mode = -1;
     if (active_screen == SCREEN_FLIGHT) {
         route_restore();
         cargo_pod_drop();
@@ -65,7 +66,7 @@ void save_profile(int) {}
 
 void apply_options(int)
 {
-    menu_view_memory = -1;
+    menu_watched_mode = -1;
 }
 
 void route_restore() {}

@@ -338,11 +338,11 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
         if (priority_display_until > clock_ms()) {
             int at = -1;
             for (int i = 0; i < 20; ++i)
-                if (menu_priority_list[i] && menu_priority_list[i] == s->selected_target) at = i;
+                if (menu_priority_objects[i] && menu_priority_objects[i] == s->selected_target) at = i;
             dynamic* next = nullptr;
-            for (int i = at + 1; i < 20 && !next; ++i) next = menu_priority_list[i];
+            for (int i = at + 1; i < 20 && !next; ++i) next = menu_priority_objects[i];
             if (!next || at < 0)
-                for (int i = 0; i < 20 && !next; ++i) next = menu_priority_list[i];
+                for (int i = 0; i < 20 && !next; ++i) next = menu_priority_objects[i];
             if (next) s->selected_target = next;
         }
         priority_display_until = clock_ms() + 4000;
@@ -353,7 +353,7 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
     case 24: select_nearest_chain({2, 64}); return true;
     case 25:
         if (s->selected_target) {
-            menu_priority_auto_add(s->selected_target);
+            menu_list_push_front(MENU_LIST_PRIORITY, s->selected_target);
             say(0, "SYS_PRIORITY_TARGET_ADDED", nullptr, 500, 0);
             sound_play("BEEP1.WAV", nullptr, craft, 0.0f, 1.0f, 0.0f);
         }
@@ -604,7 +604,7 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
             set_screen(11, nullptr, 20);
             return false;
         }
-        if (debug_or_cheats()) game_paused = !game_paused;
+        if (debug_or_cheats()) pause_count = pause_count ? 0 : 1;
         return true;
     case 220:
         if (view_state == 0) {
@@ -734,7 +734,7 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
         if (opt_cheats) cheat_kill_or_repair(s->selected_target);
         return true;
     case 331:
-        if (debug_or_cheats()) game_paused = !game_paused;
+        if (debug_or_cheats()) pause_count = pause_count ? 0 : 1;
         return true;
     // --- consumed without an action ---
     case 17: case 34: case 117: case 233: case 287: case 288: case 444: case 534: case 551: case 552:
@@ -802,7 +802,7 @@ void key_commands()
                     perscan_shown = 0;
                     continue;
                 }
-                if (menu_state == 0 && menu_current && !menu_current_stays_open()) menu_close_all();
+                if (menu_state == 0 && menu_root) menu_close_all();
             }
         }
         if (orders_key_dispatch(code, ch)) return;

@@ -10,6 +10,7 @@
 #include "platform/settings.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
+#include "vxflight/menus/menu.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/anomaly.h"
 #include "vxflight/view/asteroid.h"
@@ -51,7 +52,6 @@ int16_t return_screen = SCREEN_FLIGHT;
 std::string end_reason;
 int32_t world_profile = -1;
 dynamic* player_object = nullptr;
-int32_t game_paused = 0;
 int32_t camera_sequence_state = 0;
 int8_t time_compression = 0;
 int32_t minute_ms = GAME_MINUTE_MS;
@@ -449,7 +449,7 @@ bool main_loop_pass()
 
     // 12. The flight screen's keys.
     if (active_screen == SCREEN_FLIGHT) {
-        if (game_paused) {
+        if (pause_count) {
             run_key_handler_if_allowed();
             if (g_renderer) g_renderer->EndScene();
             pump_messages();
@@ -520,7 +520,7 @@ bool main_loop_pass()
     if (radar_sweep_ms < 0) radar_sweep_ms = 2000;
 
     // 18, 19.
-    if (!game_paused) {
+    if (!pause_count) {
         tick_100ms_rest -= frame_ms;
         if (tick_100ms_rest <= 0) {
             tick_100ms_rest += 100;
@@ -601,7 +601,7 @@ bool main_loop_pass()
     run_clock_b += frame_ms + frame_ms / 16;
 
     // 26. The player's craft and the regions (doubles are 53-bit here).
-    if (!game_paused && player_object && camera_sequence_state == 0 && player_object->tactical != TACTICAL_BEAM_UP)
+    if (!pause_count && player_object && camera_sequence_state == 0 && player_object->tactical != TACTICAL_BEAM_UP)
         player_flight_step(player_object, frame_ms);
     collision_counters_clear();
     region* view = viewed_region ? viewed_region : player_region;

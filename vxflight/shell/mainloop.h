@@ -22,7 +22,6 @@ extern int16_t return_screen;
 extern std::string end_reason;
 extern int32_t world_profile;     // profile 0-9 of the world in memory, -1 none
 extern dynamic* player_object;    // the controlled craft slot, null while none
-extern int32_t game_paused;
 extern int32_t camera_sequence_state;
 extern int8_t time_compression;   // frame time x 2^n
 extern int32_t minute_ms;         // ms left of the current game minute

@@ -352,7 +352,7 @@ void init()
 
     // 17-25.
     log_line("palette_load()\n");
-    palette_load(0, 0);
+    palette_load(0);
     log_line("Initialise Commlink\n");
     people_init();
     log_line("Initialise pte\n");

@@ -72,7 +72,7 @@ void Redraw_The_World()
         violation_flag = 0;
         if (!DebugLog || opt_cheats) papi_add_violations(papi, 10);
     }
-    if (!game_paused) fast_blink = (tick_100ms & 2) == 0;
+    if (!pause_count) fast_blink = (tick_100ms & 2) == 0;
     int32_t* beam = first_beam_state(player_object);
     const int32_t beam_before = beam && *beam != 0 ? 1 : 0;
     if (viewed_region && !watched_object) {

@@ -46,7 +46,7 @@ Viewport& frame_viewport()
 // draws another region than it did.
 void region_change(region* r)
 {
-    if (r != tactical_drawn_region) palette_load(0, 0);
+    if (r != tactical_drawn_region) palette_load(0);
 }
 
 void set_frame_viewport(region* r)

@@ -535,7 +535,7 @@ void region_free_mission_data(region* r)
 void region_post_update(region* r)
 {
     for (object_header* h = region_first_object(r); h; h = region_next_object(r)) {
-        if (menu_current == nullptr && (h->flags & OBJFLAG_HEADER) && h->presence != PRESENCE_IN_WORLD &&
+        if (pause_count == 0 && (h->flags & OBJFLAG_HEADER) && h->presence != PRESENCE_IN_WORLD &&
             h->presence != PRESENCE_REMOVED && h->presence != PRESENCE_OUTSIDE) {
             const uint8_t before = h->presence++;
             if (before == 29) {

@@ -288,7 +288,7 @@ void restart()
     external_view_on = 0;
     watched_object = nullptr;
     second_view_object = nullptr;
-    menu_view_memory = -1;
+    menu_watched_mode = -1;
 
     // 4.
     if (g_renderer) g_renderer->SetBusy(true);
@@ -319,9 +319,7 @@ void restart()
     log_line("Reset planets\n");
     planet_texture_cache_clear();
     log_line("Initialise palette\n");
-    const region* r = player_object ? player_object->region_ptr : nullptr;
-    palette_load(r && r->palette && r->palette[0] ? 1 : 0, r ? r->kind : 0);
-    palette_load(0, 0);
+    palette_load(0);
     probe_slots_restore();
     for (int i = 0; i <= SLOT_LAST_OTHER_CRAFT; ++i)
         if (craft_slots[i].launch_state == LAUNCH_IN_WORLD) info_build_weapon_table(&craft_slots[i]);

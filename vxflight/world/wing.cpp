@@ -254,12 +254,7 @@ void remove_object_refs(object_header* obj, int full)
     if (full) {
         if (as_dynamic)
             tacops_forget_object(as_dynamic);
-        for (dynamic*& e : menu_priority_list)
-            clear_if(e, obj);
-        for (dynamic*& e : menu_recent_ordered)
-            clear_if(e, obj);
-        for (dynamic*& e : menu_recent_observed)
-            clear_if(e, obj);
+        menu_lists_forget(obj);
     }
 
     // 6.

@@ -8,6 +8,7 @@
 #include "tests/vxflight/dynamics/launch_fixture.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_speed.h"
+#include "vxflight/menus/menu.h"
 
 namespace {
 
@@ -85,13 +86,13 @@ TEST_F(Speed, CasesThatLeaveTheSpeedAlone)
     };
     for (const Case& c : cases) {
         craft->manoeuvre = c.manoeuvre;
-        game_paused = c.paused;
+        pause_count = c.paused;
         aim_at(c.goal, c.range);
         craft->speed = 123.0f;
         dynamic_hyperspace(craft, target, 100);
         EXPECT_FLOAT_EQ(craft->speed, 123.0f) << c.name;
     }
-    game_paused = 0;
+    pause_count = 0;
 }
 
 TEST_F(Speed, EnginesBelowAQuarterOrAnAvoidanceTurnAimForRest)

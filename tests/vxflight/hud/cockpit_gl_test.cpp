@@ -46,7 +46,7 @@ protected:
         ASSERT_GT(archive_handles[2], 0);
         saved_keys = cockpit_key_held;
         cockpit_key_held = no_keys;
-        palette_load(0, 0);
+        palette_load(0);
         fighter->fp_character = &character;
         fighter->cockpit_mode[HUD_COLOUR_INDEX] = 7;   // palette 15
         view_state = 24;

@@ -45,7 +45,7 @@ protected:
         cockpit_key_held = saved_key;
         cockpit_zoom_sound = saved_sound;
         frame_ms = saved_frame;
-        menu_current = nullptr;
+        menu_close_all();
         HudFixture::TearDown();
     }
     std::string caption()
@@ -262,9 +262,9 @@ TEST_F(Cockpit, ViewMonitorsByDieMode)
 
 TEST_F(Cockpit, AViewChangeSkipsOneMenuFrame)
 {
-    int dummy = 0;
-    menu_current = reinterpret_cast<PopupMenu*>(&dummy);
-    menu_view_memory = -1;
+    PopupMenu* menu = new PopupMenu(1);
+    menu_build_from_text(nullptr, menu, "Test|-|One", 100, 100, 1, 0);
+    menu_watched_mode = -1;
     drawn_view_state = 0;
     EXPECT_FALSE(menu_update()) << "first frame after the change";
     EXPECT_TRUE(menu_update());
@@ -278,7 +278,7 @@ TEST_F(Cockpit, AViewChangeSkipsOneMenuFrame)
     player_object->tactical = TACTICAL_BEAM_UP;
     EXPECT_FALSE(menu_update());
     player_object->tactical = 0;
-    menu_current = nullptr;
+    menu_close_all();
     EXPECT_FALSE(menu_update()) << "no menu open";
 }
 

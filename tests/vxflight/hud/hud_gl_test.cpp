@@ -29,7 +29,7 @@ protected:
         saved_bitmaps = archive_handles[2];
         archive_handles[2] = ResOpenArchive("RESLIB3.RES");   // the icon sheets
         ASSERT_GT(archive_handles[2], 0);
-        palette_load(0, 0);
+        palette_load(0);
         def.flags |= 0x20;   // flight instruments
         for (uint8_t& on : fighter->display_toggles) on = 1;
         fighter->target = nullptr;

@@ -1,5 +1,6 @@
 // The flight key commands: the Alt tap, mouse fire, the key loop's end and
 // hand-over rules, and the ship actions the keys run.
+#include "vxflight/menus/menu.h"
 #include "vxflight/shell/keymap.h"
 
 #include <SDL.h>
@@ -116,6 +117,28 @@ protected:
         for (int32_t c : codes) ASSERT_GT(inject_key(c), 0);
     }
 };
+
+TEST_F(FlightKeys, ThePauseKeyTogglesTheOnePauseAndAKeyClosesTheMenus)
+{
+    opt_cheats = 1;
+    press({331});
+    key_commands();
+    EXPECT_EQ(pause_count, 1);
+    press({331});
+    key_commands();
+    EXPECT_EQ(pause_count, 0);
+    PopupMenu* m = new PopupMenu(1);
+    menu_build_from_text(nullptr, m, "T|a", 100, 100, 1, 0);
+    EXPECT_EQ(pause_count, 1) << "the open menu holds the pause";
+    press({331});
+    key_commands();
+    EXPECT_EQ(menu_root, nullptr) << "a key closes the menus";
+    EXPECT_EQ(pause_count, 1) << "and then pauses";
+    press({331});
+    key_commands();
+    EXPECT_EQ(pause_count, 0);
+    opt_cheats = 0;
+}
 
 TEST_F(FlightKeys, LoneAltTapTogglesMouseFlight)
 {

@@ -16,6 +16,7 @@
 #include "host/win/clock.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
+#include "vxflight/menus/menu.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/event.h"
 #include "tests/support/testenv.h"
@@ -68,7 +69,7 @@ protected:
         game_step_ms = GAME_STEP_MS;
         klaxon_ms = 0;
         klaxon_repeats = 0;
-        game_paused = 0;
+        pause_count = 0;
         opt_cheats = 0;
         camera_sequence_state = 0;
         close_requested = 0;
@@ -87,7 +88,7 @@ protected:
         craft_slots[0].cloak_state = 0;
         craft_slots[0].cloak_exposure = 0;
         craft_slots[0].main_loop_result = 0;
-        game_paused = 0;
+        pause_count = 0;
         opt_cheats = 0;
         close_requested = 0;
         loop_state = 0;
@@ -273,7 +274,7 @@ protected:
 
 TEST_F(MainLoopPass, NothingAdvancesWhilePaused)
 {
-    game_paused = 1;
+    pause_count = 1;
     minute_ms = 10;
     for (int i = 0; i < 5; ++i) {
         g_now += 500;
@@ -285,7 +286,7 @@ TEST_F(MainLoopPass, NothingAdvancesWhilePaused)
     EXPECT_EQ(g_rec.key_passes, 5) << "keys are still read";
 
     // The first pass after the pause measures the whole pause, clamped.
-    game_paused = 0;
+    pause_count = 0;
     g_now += 500;
     EXPECT_TRUE(main_loop_pass());
     EXPECT_EQ(frame_ms, 500);
@@ -298,6 +299,28 @@ TEST_F(MainLoopPass, NothingAdvancesWhilePaused)
 
 // The messages of the player asset manager go to the crew line and the
 // debug log, and are dropped.
+TEST_F(MainLoopPass, TheWorldStandsStillUnderAnOpenMenu)
+{
+    minute_ms = 10;
+    PopupMenu* root = new PopupMenu(1);
+    menu_build_from_text(nullptr, root, "Priority List|-|Remove One@|Remove all@", 100, 300, 1, 0);
+    new PopupMenu(1);   // a submenu: still one pause
+    EXPECT_EQ(pause_count, 1);
+    for (int i = 0; i < 3; ++i) {
+        g_now += 500;
+        EXPECT_TRUE(main_loop_pass());
+    }
+    EXPECT_EQ(game_minute, 0);
+    EXPECT_EQ(craft_slots[0].cloak_supply, 5000);
+    EXPECT_EQ(g_rec.key_passes, 3) << "keys are still read";
+    menu_close_all();
+    EXPECT_EQ(pause_count, 0);
+    g_now += 500;
+    EXPECT_TRUE(main_loop_pass());
+    EXPECT_EQ(game_minute, 1);
+    EXPECT_EQ(craft_slots[0].cloak_supply, 4500) << "the world goes on after the close";
+}
+
 TEST_F(MainLoopPass, PlayerAssetMessagesAreLoggedAndDropped)
 {
     testenv::TempDir dir("Messages");

@@ -240,7 +240,7 @@ TEST_F(Wings, ForgettingWithoutFullKeepsWingAndOwnerLinks)
     p->contacts = contacts;
     p->contact_capacity = 3;
     menu_object_table[17] = obj;
-    menu_priority_list[2] = obj;
+    menu_priority_objects[2] = obj;
     craft_slots[0].selected_target = obj;
 
     remove_object_refs(obj, 0);
@@ -255,7 +255,7 @@ TEST_F(Wings, ForgettingWithoutFullKeepsWingAndOwnerLinks)
     EXPECT_EQ(contacts[1], nullptr);
     EXPECT_EQ(contacts[2], q);
     EXPECT_EQ(menu_object_table[17], nullptr);
-    EXPECT_EQ(menu_priority_list[2], obj);   // only a full forget clears the menu lists
+    EXPECT_EQ(menu_priority_objects[2], obj);   // only a full forget clears the menu lists
     EXPECT_EQ(craft_slots[0].selected_target, nullptr);
 
     remove_object_refs(obj, 1);
@@ -263,7 +263,7 @@ TEST_F(Wings, ForgettingWithoutFullKeepsWingAndOwnerLinks)
     EXPECT_EQ(p->owner, nullptr);
     EXPECT_EQ(p->home_station, nullptr);
     EXPECT_EQ(p->tractor_target, nullptr);
-    EXPECT_EQ(menu_priority_list[2], nullptr);
+    EXPECT_EQ(menu_priority_objects[2], nullptr);
     p->contacts = nullptr;
 }
 

@@ -1,0 +1,77 @@
+#pragma once
+// The pop-up menus on a 640 x 480 screen without a device (text is 8
+// pixels a character), starting and ending with no menu open and the pause
+// released, and helpers that press and release button 1 the way a frame
+// does: the hot-area pass's routing through the chain, then the menus'
+// frame.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "vxflight/menus/menu.h"
+#include "vxflight/menus/vxmenus.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/view/g2d.h"
+
+class MenuFixture : public ::testing::Test {
+protected:
+    int saved_w = 0, saved_h = 0, saved_frame = 0;
+    G2dClip saved_clip{};
+
+    void SetUp() override
+    {
+        saved_w = screen_width;
+        saved_h = screen_height;
+        saved_frame = frame_ms;
+        saved_clip = g2d_clip;
+        screen_width = 640;
+        screen_height = 480;
+        frame_ms = 20;
+        g2d_set_clip(0, 0, 639, 479);
+        menu_close_all();
+        pause_count = 0;
+        mouse_x = mouse_y = mouse_buttons = 0;
+        menu_prev_buttons = 0;
+    }
+    void TearDown() override
+    {
+        menu_close_all();
+        pause_count = 0;
+        mouse_x = mouse_y = mouse_buttons = 0;
+        menu_prev_buttons = 0;
+        screen_width = saved_w;
+        screen_height = saved_h;
+        frame_ms = saved_frame;
+        g2d_clip = saved_clip;
+    }
+
+    // A root menu from a text, opened at (x, y).
+    static PopupMenu* open(const char* text, int x = 100, int y = 300, int32_t flags = 1, MenuHandler handler = nullptr,
+                           int sort = 0)
+    {
+        PopupMenu* m = new PopupMenu(flags);
+        menu_build_from_text(nullptr, m, text, x, y, 1, sort);
+        m->handler = handler;
+        return m;
+    }
+    // One frame with the mouse at (x, y) and these buttons.
+    static void frame(int x, int y, int buttons)
+    {
+        mouse_x = x;
+        mouse_y = y;
+        mouse_buttons = buttons;
+        menu_hot_area_click();
+        if (menu_root) menu_run_frame();
+    }
+    // A click: a frame with button 1 up, one with it down, one with it up.
+    static void click(int x, int y)
+    {
+        frame(x, y, 0);
+        frame(x, y, 1);
+        frame(x, y, 0);
+    }
+    static void click_entry(const MenuEntry& e) { click((e.left + e.right) / 2, (e.top + e.bottom) / 2); }
+};
