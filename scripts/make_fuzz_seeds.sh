@@ -109,3 +109,7 @@ seed saved_object "$fixtures"/saved_objects/*.rec
 # comments and a header without its instance.
 seed zksfx "$data/zksfx.ini"
 text zksfx merged.ini '[a.Smoke.x]\r\nNumParticles=3\r\n;c=1\r\n ;k=2\r\n[A.smoke.X]\nTexture = t.tga \n[b.c]\nK=1\n'
+
+# The asset object's saved lists: a message (number 164, speaker 2, text,
+# voice, none), an event (5, 0, 0), two linked locations and the end.
+text papi_lists lists.bin '~\244\000\002\003ONE\001V\000#~\005\000\000\000\000\000#\003\000BRIDGE\000\003\000\006\000\000\000\377\377\001\000SHAFT\000\001\000\004\000\000\000\377\377\016\047\003\000\001\000\017\047'

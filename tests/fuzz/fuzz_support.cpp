@@ -32,6 +32,7 @@ const FuzzTargetInfo fuzz_targets[] = {
     {"saved_object", fuzz_saved_object},
 
     {"zksfx", fuzz_zksfx},
+    {"papi_lists", fuzz_papi_lists},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 
