@@ -21,6 +21,8 @@ public:
         Clear();
         not_owning_ = not_owning;
     }
+    // An empty owning list.
+    void Reset() { Init(false); }
     bool NotOwning() const { return not_owning_; }
 
     // A new node at the tail; the cursor moves to it.

@@ -72,6 +72,16 @@ TEST(PapiList, ANotOwningListOnlyUnlinks)
         EXPECT_EQ(list.ItemAt(1), &a);
     }
     EXPECT_EQ(freed, 0);
+    // Reset gives an empty owning list.
+    PapiList<Counted> list(true);
+    list.Append(&a);
+    list.Reset();
+    EXPECT_EQ(freed, 0) << "the items of the not-owning list stay";
+    EXPECT_EQ(list.Count(), 0);
+    EXPECT_FALSE(list.NotOwning());
+    list.Append(new Counted(3, &freed));
+    list.Clear();
+    EXPECT_EQ(freed, 1);
 }
 
 }  // namespace
