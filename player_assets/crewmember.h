@@ -4,12 +4,7 @@
 #include <cstdint>
 #include <string>
 
-class ShipLocation {
-public:
-    explicit ShipLocation(uint16_t location_id = 0) : id(location_id) {}
-    uint16_t GetId() const { return id; }
-    uint16_t id;
-};
+#include "player_assets/shiplocation.h"
 
 // Assignment codes the game reads by number.
 constexpr int16_t CREW_ON_STATION = 744;
@@ -21,6 +16,9 @@ constexpr int16_t CREW_NO_ASSIGNMENT = 0x7FFF;
 constexpr int16_t CREW_AT_FIGHTER_1 = 59, CREW_AT_SHUTTLE_1 = 75, CREW_AT_OTHER_CRAFT_1 = 91;
 // Flag bits of GetFlags.
 constexpr uint16_t CREW_DEAD = 4, CREW_CLONING = 8, CREW_SUSPENDED = 0x10;
+constexpr uint16_t CREW_RADIATED = 0x100, CREW_HOSTILE = 0x400;
+// The assignment of a detained member.
+constexpr int16_t CREW_DETAINED = 861;
 
 // One member of the crew. Until the crew classes exist, one record holds what
 // the game reads of every kind: name, place, assignment, health, flags and a
@@ -40,7 +38,9 @@ public:
     // it was given (59-74 fighters, 75-90 shuttles, 91-106 other craft).
     int16_t GetLocationId() const { return location ? static_cast<int16_t>(location->GetId()) : location_id; }
     int16_t GetAssignment() const { return assignment; }
-    uint16_t GetFlags() const { return flags; }
+    virtual uint16_t GetFlags() const { return flags; }
+    void ClearFlags(uint16_t bits) { flags = uint16_t(flags & ~bits); }
+    int GetSlot() const { return slot; }
     bool IsFilled() const { return filled; }
     // The member's own name.
     virtual const char* Name() const { return name.c_str(); }
@@ -62,13 +62,35 @@ public:
     uint8_t level = 100;
 
     // --- life, assignment and place ----------------------------------------------------
-    // The least form the launch preparation needs until the crew classes
-    // are built: Kill marks the member DEAD (no longer ACTIVE), Create makes
-    // it ACTIVE afresh in its slot with no assignment, Vacate empties the
-    // slot, Assign stores the code, PlaceAt moves it to a location, and the
-    // first rest place is PERSONNEL QTRS 2 (11).
+    // The least form the launch preparation and the ship locations need
+    // until the crew classes are built: Kill (nothing for a VACANT member)
+    // takes the life to 0, marks the member DEAD (no longer ACTIVE) and takes
+    // it out of its location; Damage lowers the life; Relocate does nothing;
+    // Create makes it ACTIVE afresh in its slot with no assignment, Vacate
+    // empties the slot and takes it out of its location, Assign stores the
+    // code, PlaceAt moves it to a location, and the first rest place is
+    // PERSONNEL QTRS 2 (11). EnterLocation and LeaveLocation are called by the
+    // location as its occupant list changes.
     static constexpr uint16_t CREW_VACANT = 1, CREW_ACTIVE = 2, CREW_DEAD = ::CREW_DEAD;
-    virtual void Kill() { flags = uint16_t((flags & ~CREW_ACTIVE) | CREW_DEAD); }
+    virtual void Kill()
+    {
+        if (flags & CREW_VACANT) return;
+        health = 0;
+        flags = uint16_t((flags & ~CREW_ACTIVE) | CREW_DEAD);
+        if (location) location->RemoveOccupant(this);
+    }
+    virtual void Damage(int n) { health = n >= health ? 0 : health - n; }
+    virtual void Relocate(int /*event*/) {}
+    void EnterLocation(ShipLocation* where)
+    {
+        location = where;
+        location_id = where ? where->GetId() : int16_t(-1);
+    }
+    void LeaveLocation()
+    {
+        location = nullptr;
+        location_id = -1;
+    }
     virtual void Create(int slot_number)
     {
         slot = slot_number;
@@ -78,6 +100,7 @@ public:
     }
     virtual void Vacate()
     {
+        if (location) location->RemoveOccupant(this);
         flags = CREW_VACANT;
         filled = false;
     }

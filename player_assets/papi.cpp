@@ -34,7 +34,9 @@ void papi_destroy(PlayerAssets* p)
         delete c;
         c = nullptr;
     }
-    p->messages.clear();
+    p->messages.Clear();
+    p->events.Clear();
+    p->locations.Clear();
 }
 
 int papi_load_profile(PlayerAssets* /*p*/)
@@ -152,22 +154,6 @@ CrewMember* papi_crew_slot(PlayerAssets* p, int slot)
 {
     if (!p || slot < 0 || slot >= PAPI_CREW_SLOTS) return nullptr;
     return p->crew[slot];
-}
-
-int papi_messages_rewind(PlayerAssets* p)
-{
-    return p ? static_cast<int>(p->messages.size()) : 0;
-}
-
-const PapiMessage* papi_message_current(PlayerAssets* p)
-{
-    if (!p || p->messages.empty()) return nullptr;
-    return &p->messages.front();
-}
-
-void papi_message_drop(PlayerAssets* p)
-{
-    if (p && !p->messages.empty()) p->messages.erase(p->messages.begin());
 }
 
 int papi_intruders_added = 0;
@@ -451,7 +437,6 @@ void papi_new_career()
 
 int16_t papi_write_state(PlayerAssets*, ByteWriter&) { return 0; }
 int16_t papi_read_state(PlayerAssets*, ByteReader&) { return 0; }
-void papi_log_append(PlayerAssets*, const char*, const char*) {}
 
 int craft_record_image_size(int kind)
 {
@@ -467,28 +452,4 @@ void craft_record_write_image(int kind, const void*, uint8_t* out)
 {
     const int size = craft_record_image_size(kind);
     if (size > 0) std::memset(out, 0, size_t(size));
-}
-
-// --- the event log ----------------------------------------------------------------
-
-bool papi_event_log_append(const std::string& bytes)
-{
-    const std::string folder = (game_folder().empty() ? std::string(".") : game_folder()) + "\\save";
-    const std::string path = folder + "\\player.log";
-    std::string log;
-    if (files_exists(path.c_str()) && !files_read_all(path.c_str(), log)) return false;
-    log += bytes;
-    files_make_folders(folder.c_str());
-    return files_write_atomic(path.c_str(), log.data(), log.size());
-}
-
-void papi_log_date_header()
-{
-    std::string lines = "[";
-    lines += format_game_date(uint32_t(papi_game_minutes(papi)));
-    lines += "]";
-    lines += '\0';
-    lines += " ";
-    lines += '\0';
-    papi_event_log_append(lines);
 }

@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "player_assets/messages.h"
+#include "player_assets/shiplocation.h"
+
 class AssetClass;
 class CrewMember;
 
@@ -17,14 +20,6 @@ constexpr int PAPI_COMPARTMENTS = 65;
 
 // Game modes of the game-mode word.
 constexpr int16_t GAME_MODE_ROAM = 0, GAME_MODE_CAMPAIGN = 1, GAME_MODE_INSTANT_ACTION = 2;
-
-// One queued message for the crew message line.
-struct PapiMessage {
-    int kind = 0;
-    std::string text;
-    std::string voice1;
-    std::string voice2;
-};
 
 // --- the game-time step's view of the asset manager ------------------------------
 constexpr int PAPI_UNITS = 16;
@@ -96,7 +91,11 @@ struct PlayerAssets {
     int32_t items[PAPI_ITEM_KINDS] = {};
     int8_t compartment_integrity[PAPI_COMPARTMENTS] = {};
     CrewMember* crew[PAPI_CREW_SLOTS] = {};
-    std::vector<PapiMessage> messages;
+    // The crew's messages, the standing reports' events and the ship's
+    // locations; each list owns its records.
+    PapiList<MessageRecord> messages;
+    PapiList<EventRecord> events;
+    PapiList<ShipLocation> locations;
     PapiTimeRecords time_records;
     AssetClass* asset_class_cache = nullptr;   // papi_asset_class, found on first use
     // The mission scripts' view of the player record: the mission name (the
@@ -187,11 +186,6 @@ int papi_system_power(PlayerAssets* p, int system);
 int papi_compartment_integrity(PlayerAssets* p, int compartment);
 // The crew member of a crew slot (0-236), null for an empty slot.
 CrewMember* papi_crew_slot(PlayerAssets* p, int slot);
-
-// The message list: its length; the current (first) message; dropping it.
-int papi_messages_rewind(PlayerAssets* p);
-const PapiMessage* papi_message_current(PlayerAssets* p);
-void papi_message_drop(PlayerAssets* p);
 
 struct probe_slot;
 // Places one intruder of the given race at a ship location (1-58). For now:
@@ -382,8 +376,6 @@ int16_t papi_write_state(PlayerAssets* p, ByteWriter& out);
 // Reads a state written by papi_write_state into the object: 0 when
 // restored, 1 when the bytes hold none. For now the empty state: 0.
 int16_t papi_read_state(PlayerAssets* p, ByteReader& in);
-// Appends an entry to the event log "save\player.log". For now: nothing.
-void papi_log_append(PlayerAssets* p, const char* title, const char* text);
 
 // --- craft records in the saved world ------------------------------------------------
 // The image size of a player craft record by its kind: 1,561 bytes for a
@@ -394,10 +386,3 @@ int craft_record_image_size(int kind);
 // bytes at out). For now: zeros, until the record codecs exist.
 void craft_record_write_image(int kind, const void* record, uint8_t* out);
 
-// --- the event log "%s\save\player.log" (the game folder) ---------------------
-// Its lines each end with a NUL byte. Appends bytes to the log (a missing log
-// is created); the whole log is written to a new file and renamed into
-// place. False when it cannot be written.
-bool papi_event_log_append(const std::string& bytes);
-// Appends the date line "[%s]" of the game clock and a line of one blank.
-void papi_log_date_header();

@@ -121,3 +121,7 @@ seed savegame "$fixtures"/savegame/*.sav
 seed menutext "$data"/*.LNG
 text menutext grammar.txt '\055|Priority List|-|Remove One@|Remove all@|Evacuate ~*|a\tb\tc~|x@\ty|\033cORed\033cA|A\335B\335C'
 text menutext long.txt 'T|1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18|19|20|21|22|23|24|25|26|27|28|29|30|31|32|33|34|35|36|37|38|39|40|41|42|43|44|45'
+
+# The asset object's saved lists: a message (number 164, speaker 2, text,
+# voice, none), an event (5, 0, 0), two linked locations and the end.
+text papi_lists lists.bin '~\244\000\002\003ONE\001V\000#~\005\000\000\000\000\000#\003\000BRIDGE\000\003\000\006\000\000\000\377\377\001\000SHAFT\000\001\000\004\000\000\000\377\377\016\047\003\000\001\000\017\047'

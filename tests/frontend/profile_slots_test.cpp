@@ -159,6 +159,10 @@ TEST_F(ProfileSlots, SaveDialogWritesTheWholeGameAndTheRestoreGivesItBack)
     play_a_game();
     const std::string log = read("save/player.log"), world = read("save/player.sav");
     ASSERT_EQ(save_through_dialog(0, "DEMO SAVE"), 1);
+    // The save is noted in the event log before the log is copied.
+    const std::string nul(1, '\0');
+    const std::string saved_log = log + "    05:20 - System" + nul + "    Full Save Profile... 0" + nul + " " + nul;
+    EXPECT_EQ(read("save/player.log"), saved_log);
 
     // The slot: sealed, the stamp, the description, the state, every log
     // entry whole, the end mark and the world save.
@@ -172,7 +176,7 @@ TEST_F(ProfileSlots, SaveDialogWritesTheWholeGameAndTheRestoreGivesItBack)
     EXPECT_EQ(std::string(description, 32), std::string("DEMO SAVE") + std::string(23, '\0'));
     const std::string state = std::string("\x09", 1) + "Ada Quill" + std::string("\x40\x4b\x4c\x00", 4);
     EXPECT_EQ(payload.substr(36, state.size()), state);
-    EXPECT_EQ(payload.substr(36 + state.size()), log + std::string("<END OF LOG>\0", 13) + world);
+    EXPECT_EQ(payload.substr(36 + state.size()), saved_log + std::string("<END OF LOG>\0", 13) + world);
 
     // The restore page offers that slot alone.
     profile_page_mode = PROFILE_PAGE_RESTORE;
@@ -191,7 +195,7 @@ TEST_F(ProfileSlots, SaveDialogWritesTheWholeGameAndTheRestoreGivesItBack)
     EXPECT_NE(papi, before);
     EXPECT_EQ(papi->player_name, "Ada Quill");
     EXPECT_EQ(papi->game_minutes, 5000000);
-    EXPECT_EQ(read("save/player.log"), log);
+    EXPECT_EQ(read("save/player.log"), saved_log);
     EXPECT_EQ(read("save/player.sav"), world);
     EXPECT_TRUE(profile_changed);
 }

@@ -38,6 +38,8 @@ const FuzzTargetInfo fuzz_targets[] = {
 
 
     {"menutext", fuzz_menutext},
+
+    {"papi_lists", fuzz_papi_lists},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

@@ -74,6 +74,9 @@ int fuzz_des(const uint8_t* data, size_t size);
 int fuzz_profile_slot(const uint8_t* data, size_t size);
 int fuzz_entity(const uint8_t* data, size_t size);
 
+// The asset object's saved message, event and location lists.
+int fuzz_papi_lists(const uint8_t* data, size_t size);
+
 // The region scene files, read with and without a fixture region (fuzz_scene.cpp).
 int fuzz_scene(const uint8_t* data, size_t size);
 

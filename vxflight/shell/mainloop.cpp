@@ -635,13 +635,16 @@ bool main_loop_pass()
 
     // 36. Messages of the player asset manager.
     while (papi_messages_rewind(papi) > 0) {
-        const PapiMessage* m = papi_message_current(papi);
+        const int speaker = papi_message_speaker(papi);
+        const char* text = papi_message_text(papi);
+        const char* voice1 = papi_message_voice1(papi);
+        const char* voice2 = papi_message_voice2(papi);
         if (DebugLog)
-            std::fprintf(DebugLog, "msg:%d:%s:%s:%s:\n", m->kind, m->text.c_str(), m->voice1.c_str(),
-                         m->voice2.c_str());
-        const char* voices[3] = {m->voice1.c_str(), m->voice2.c_str(), nullptr};
-        people_say(m->kind, m->text.c_str(), voices, 1000, 15, 0);
-        papi_message_drop(papi);
+            std::fprintf(DebugLog, "msg:%d:%s:%s:%s:\n", speaker, text ? text : "", voice1 ? voice1 : "",
+                         voice2 ? voice2 : "");
+        const char* voices[3] = {voice1, voice2, nullptr};
+        people_say(speaker, text ? text : "", voices, 1000, 15, 0);
+        papi_message_remove(papi);
     }
 
     // 37, 38.

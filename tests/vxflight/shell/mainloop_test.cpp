@@ -15,6 +15,7 @@
 #include "frontend/fehost.h"
 #include "host/win/clock.h"
 #include "player_assets/crewmember.h"
+#include "player_assets/gamedata.h"
 #include "player_assets/papi.h"
 #include "vxflight/menus/menu.h"
 #include "vxflight/world/dynamic.h"
@@ -327,17 +328,46 @@ TEST_F(MainLoopPass, PlayerAssetMessagesAreLoggedAndDropped)
     FILE* kept = DebugLog;
     DebugLog = std::fopen((dir / "log.txt").c_str(), "w");
     ASSERT_NE(DebugLog, nullptr);
-    assets_.messages.push_back({3, "Hull breach", "VXV01.WAV", ""});
-    assets_.messages.push_back({0, "Docked", "", "BEEP01.WAV"});
+    assets_.messages.Append(new MessageRecord(12, 3, "Hull breach", "VXV01.WAV", nullptr));
+    assets_.messages.Append(new MessageRecord(13, 0, "Docked", nullptr, "BEEP01.WAV"));
     const int said = people_said_count();
     EXPECT_TRUE(main_loop_pass());
     std::fclose(DebugLog);
     DebugLog = kept;
-    EXPECT_TRUE(assets_.messages.empty());
+    EXPECT_EQ(assets_.messages.Count(), 0);
     EXPECT_EQ(people_said_count() - said, 2);
     std::string text;
     ASSERT_TRUE(testenv::read_file(dir / "log.txt", text));
     EXPECT_EQ(text, "msg:3:Hull breach:VXV01.WAV::\nmsg:0:Docked::BEEP01.WAV:\n");
+    delete frame_scope_slot;
+    frame_scope_slot = nullptr;
+}
+
+// A message added from the message table reaches the crew line with its
+// text and voice, and the debug log.
+TEST_F(MainLoopPass, AnAddedMessageIsSpokenWithItsTableTextAndVoice)
+{
+    std::string table;
+    for (int i = 0; i < 164; ++i) table += "PAPI_MSG.WAV \"Report " + std::to_string(i) + "\"\n";
+    table += "VXC164.WAV \"Fighter bay doors open\"\n";
+    parse_soundfx_ini(table);
+    testenv::TempDir dir("AddedMessage");
+    FILE* kept = DebugLog;
+    DebugLog = std::fopen((dir / "log.txt").c_str(), "w");
+    ASSERT_NE(DebugLog, nullptr);
+    papi_add_message(&assets_, 2, 164);
+    const int said = people_said_count();
+    EXPECT_TRUE(main_loop_pass());
+    std::fclose(DebugLog);
+    DebugLog = kept;
+    parse_soundfx_ini("");
+    EXPECT_EQ(assets_.messages.Count(), 0);
+    ASSERT_EQ(people_said_count() - said, 1);
+    EXPECT_STREQ(people_last_text(), "FIGHTER BAY DOORS OPEN");
+    EXPECT_STREQ(people_last_voice(), "VXC164");
+    std::string text;
+    ASSERT_TRUE(testenv::read_file(dir / "log.txt", text));
+    EXPECT_EQ(text, "msg:2:FIGHTER BAY DOORS OPEN:VXC164::\n");
     delete frame_scope_slot;
     frame_scope_slot = nullptr;
 }
