@@ -12,6 +12,20 @@
 
 namespace nodes {
 
+// Deletes the nodes a test left in the effects scene and resets it.
+inline void clear_scene()
+{
+    EffectScene* scene = EffectScene::Instance();
+    scene->FlushRetiredNodes();
+    while (!scene->nodes.empty()) {
+        RenderNode* n = scene->nodes.back();
+        scene->RemoveNode(n);
+        delete n;
+    }
+    scene->Reset();
+}
+
+// The millisecond clock of the effects scene, moved by the tests.
 inline uint32_t& clock_now()
 {
     static uint32_t now = 1000;
@@ -62,9 +76,7 @@ protected:
     void TearDown() override
     {
         renderer->EndScene();
-        EffectScene* scene = EffectScene::Instance();
-        scene->FlushRetiredNodes();
-        scene->Reset();
+        clear_scene();
         mm_clock_inject(nullptr);
         g_renderer = saved_;
         rtest::NullRenderer::TearDown();

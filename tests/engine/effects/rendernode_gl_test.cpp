@@ -14,6 +14,7 @@
 #include "host/win/clock.h"
 #include "platform/resource.h"
 #include "tests/engine/effects/effects_gl_fixture.h"
+#include "tests/engine/effects/node_fixture.h"
 #include "tests/support/testenv.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/view/g2d.h"
@@ -21,12 +22,6 @@
 using namespace efxgl;
 
 namespace {
-
-uint32_t& now_ms()
-{
-    static uint32_t now = 5000;
-    return now;
-}
 
 class NodesGl : public EffectsGl {
 protected:
@@ -45,19 +40,13 @@ protected:
         saved_h = screen_height;
         screen_width = W;
         screen_height = H;
-        now_ms() = 5000;
-        mm_clock_inject([] { return now_ms(); });
+        nodes::clock_now() = 5000;
+        mm_clock_inject([] { return nodes::clock_now(); });
         EffectScene::Instance()->Reset();
     }
     void TearDown() override
     {
-        EffectScene* scene = EffectScene::Instance();
-        while (!scene->nodes.empty()) {
-            RenderNode* n = scene->nodes.back();
-            scene->RemoveNode(n);
-            delete n;
-        }
-        scene->Reset();
+        nodes::clear_scene();
         mm_clock_inject(nullptr);
         batch_streams_reset();
         g2d_shutdown();
@@ -73,7 +62,7 @@ protected:
     // units ahead, then the scene draws.
     std::vector<Color> scene_frame(uint32_t ms, const std::vector<RenderNode*>& captured, float z)
     {
-        now_ms() += ms;
+        nodes::clock_now() += ms;
         frame_begin(0xFF000000u);
         Matrix4 world;
         world.SetTranslation(Vector4(0.0f, 0.0f, z));

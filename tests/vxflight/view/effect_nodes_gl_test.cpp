@@ -4,9 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/effects/effectscene.h"
-#include "engine/effects/rendernode.h"
 #include "engine/models/model_instance.h"
 #include "host/win/clock.h"
+#include "tests/engine/effects/node_fixture.h"
 #include "tests/vxflight/view/flight_frame_gl_fixture.h"
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/dyn_update.h"
@@ -15,12 +15,6 @@
 using namespace flightframe;
 
 namespace {
-
-uint32_t& frame_clock()
-{
-    static uint32_t now = 0;
-    return now;
-}
 
 int& game_clock()
 {
@@ -33,8 +27,8 @@ protected:
     void SetUp() override
     {
         FlightFrameGl::SetUp();
-        frame_clock() = 50000;
-        mm_clock_inject([] { return frame_clock(); });
+        nodes::clock_now() = 50000;
+        mm_clock_inject([] { return nodes::clock_now(); });
         game_clock() = 50000000;
         saved_clock = dyn_update_clock;
         dyn_update_clock = [] { return game_clock(); };
@@ -44,13 +38,7 @@ protected:
     }
     void TearDown() override
     {
-        EffectScene* scene = EffectScene::Instance();
-        while (!scene->nodes.empty()) {
-            RenderNode* n = scene->nodes.back();
-            scene->RemoveNode(n);
-            delete n;
-        }
-        scene->Reset();
+        nodes::clear_scene();
         event_camera_state = saved_camera;
         dyn_update_clock = saved_clock;
         mm_clock_inject(nullptr);
@@ -106,7 +94,7 @@ TEST_F(EffectNodesGl, AKilledCraftThatLeavesAWreckBurnsWithAFireColumn)
     fighter->next = &other;
     std::vector<Color> px;
     Frame(px);  // the first pass ages by nothing
-    frame_clock() += 500;
+    nodes::clock_now() += 500;
     Frame(px);  // the column rises for half a second
     fighter->next = nullptr;
     size_t fiery = 0;
@@ -143,7 +131,7 @@ TEST_F(EffectNodesGl, ADamagedCraftPuffsALeakBlastAtMostEveryThreeSeconds)
     fighter->next = &other;
     std::vector<Color> px;
     Frame(px);
-    frame_clock() += 300;
+    nodes::clock_now() += 300;
     Frame(px);
     fighter->next = nullptr;
     size_t fiery = 0;
