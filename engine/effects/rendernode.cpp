@@ -268,7 +268,9 @@ void RenderNode::BuildQuads()
 {
     const int pair = ViewportPair();
     quad_count = 0;
-    NodeVertex* out = LockVertices(pair, 0);
+    // Every build rewrites the buffer from its start: its old contents may
+    // be dropped, so the draw of the last frame is never waited for.
+    NodeVertex* out = LockVertices(pair, gpu::lock::discard);
     if (!out) return;
     Matrix4 m;
     if (!BuildMatrix(m)) {
