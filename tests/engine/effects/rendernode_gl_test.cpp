@@ -115,6 +115,9 @@ TEST_F(NodesGl, ANodeNotCapturedThisFrameDrawsNothing)
 TEST_F(NodesGl, AHalfSecondColumnIsGoneWithinTwoAndAHalfSeconds)
 {
     auto* column = new BlastExplosionNode(nullptr, Vector4(0.0f, 0.0f, 0.0f), 0.5f);
+    ASSERT_GE(column->texture, 0);
+    ASSERT_EQ(column->children.size(), 1u) << "sparks, as there is no glow pass";
+    EXPECT_GE(column->children[0]->texture, 0) << "particle_1.png";
     EffectScene* scene = EffectScene::Instance();
     scene->AddNode(column);
     size_t drawn = 0;
