@@ -1,7 +1,8 @@
 // The particle passes on the OpenGL device: one frame of the five passes over
 // 100 base effects of 100 particles each (10,000 camera-facing quads in one
 // batch, 209 chunks through the ring), and the point-sprite draw of the same
-// particles, per frame.
+// particles, per frame; and the effects scene's node pass over 10 fireballs
+// of 1,250 items and 20 fire plumes of 250 (17,500 quads in 30 draws).
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -12,6 +13,10 @@
 #include <vector>
 
 #include "engine/effects/effectlist.h"
+#include "engine/effects/effectscene.h"
+#include "engine/effects/explosionnode.h"
+#include "engine/models/model_instance.h"
+#include "host/win/clock.h"
 #include "engine/graphics/adapterlist.h"
 #include "engine/graphics/displaydevice.h"
 #include "host/gpu/d3dx_math.h"
@@ -112,5 +117,48 @@ void BM_PointSprites(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * effect_count * particles_each);
 }
 BENCHMARK(BM_PointSprites)->Unit(benchmark::kMillisecond);
+
+void BM_DrawNodes(benchmark::State& state)
+{
+    Scene scene;
+    if (!scene.make()) {
+        state.SkipWithError("no GL device");
+        return;
+    }
+    // The clock stands still: every pass ages the items by nothing, so each
+    // frame builds and draws all of them.
+    mm_clock_inject([] { return uint32_t(1000); });
+    ModelInstance big;  // the reference size, with the large-explosion flag
+    big.boundsMax = Vector4(8.6314f, 7.083f, 11.38256f);
+    big.largeExplosions = 1;
+    EffectScene* effects = EffectScene::Instance();
+    effects->Reset();
+    std::vector<RenderNode*> made;
+    for (int i = 0; i < 10; ++i) made.push_back(new MultiExplosionNode(&big, nullptr, 1));
+    for (int i = 0; i < 20; ++i) made.push_back(new ExplosionNode(nullptr, 250, false));
+    for (RenderNode* n : made) effects->AddNode(n);
+    size_t items = 0;
+    for (auto _ : state) {
+        scene.begin_frame();
+        for (size_t i = 0; i < made.size(); ++i) {
+            Matrix4 world;
+            world.SetTranslation(Vector4(float(i % 6) * 8.0f - 20.0f, float(i / 6) * 8.0f - 16.0f, 60.0f));
+            scene.renderer->LoadWorldMatrix(world);
+            made[i]->CaptureTransform();
+        }
+        scene.renderer->LoadWorldIdentity();
+        effects->DrawNodes();
+        scene.end_frame();
+        for (RenderNode* n : made) items += size_t(n->quad_count);
+    }
+    state.SetItemsProcessed(int64_t(items));
+    for (RenderNode* n : made) {
+        effects->RemoveNode(n);
+        delete n;
+    }
+    effects->Reset();
+    mm_clock_inject(nullptr);
+}
+BENCHMARK(BM_DrawNodes)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -7,6 +7,7 @@
 //   texgen TextureDB.ini OUT SRC   SRC: the database lines (any line ends)
 
 #include "engine/graphics/tga_bmp_writer.h"
+#include "host/gpu/d3dx_image.h"
 #include "tools/tool_labels.h"
 #include "vxflight/shell/vxflight.h"
 
@@ -265,6 +266,12 @@ int main(int argc, char** argv)
     else if (name == "particle_smoke1.tga") ok = image_write_file(out, tga_encode(soft_spot(200, 200, 200), options));
     else if (name == "particle_fire1.tga") ok = image_write_file(out, tga_encode(soft_spot(255, 190, 80), options));
     else if (unsigned rgb[3]; paint_colour(name, rgb)) ok = image_write_file(out, tga_encode(paint(rgb), options));
+    else if (name == "particle_1.png") {
+        const ImagePixels spark = soft_spot(255, 255, 255);
+        std::string error;
+        ok = gpu::save_png(out, spark.argb.data(), uint32_t(spark.width), uint32_t(spark.height), true, &error);
+        if (!ok) std::fprintf(stderr, "texgen: %s: %s\n", out, error.c_str());
+    }
     else if (name == "explosion.dds") ok = write(out, volume_dds(0));
     else if (name == "explosion2.dds") ok = write(out, volume_dds(1));
     else if (name == "explosion3.dds") ok = write(out, volume_dds(2));

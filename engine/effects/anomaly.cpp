@@ -10,3 +10,7 @@ AnomalyEffect* anomaly_effect_create(int, ModelInstance*)
 void anomaly_effect_delete(AnomalyEffect*) {}
 
 void anomaly_effect_draw(AnomalyEffect*, int) {}
+
+void anomaly_effect_release_buffers(AnomalyEffect*) {}
+
+void anomaly_effect_create_buffers(AnomalyEffect*) {}

@@ -13,3 +13,7 @@ void anomaly_effect_delete(AnomalyEffect* effect);
 // Draws the anomaly around its model (in place of the model's mesh) and
 // queues it for the glow pass; nothing while the effects are not built.
 void anomaly_effect_draw(AnomalyEffect* effect, int glow);
+// Release and make again the anomaly's own buffers around a device reset
+// (the effects scene walks its anomalies); nothing while none is built.
+void anomaly_effect_release_buffers(AnomalyEffect* effect);
+void anomaly_effect_create_buffers(AnomalyEffect* effect);

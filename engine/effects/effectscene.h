@@ -1,17 +1,81 @@
 #pragma once
-// The effects scene: the render nodes of the live effects, the full-screen
-// flashes and the hyperspace-tunnel passes. One object, made on first use.
+// The effects scene: the render nodes of the live effects, the anomalies,
+// the frame's weapon beams, the hyperspace tunnel with the cloak and
+// hyperjump passes, and the two full-screen flashes. One object, made on
+// first use, living until the program ends.
 
+#include <cstdint>
+#include <vector>
+
+#include "engine/math/matrix4.h"
+#include "engine/math/vector4.h"
+
+class AnomalyEffect;
 class Mesh;
+class RenderNode;
+class ShaderPair;
+
+// One weapon beam of the frame, in the space the beams are drawn in.
+struct SceneBeam {
+    Vector4 start;
+    Vector4 end;
+    Vector4 spare;
+    Matrix4 matrix;
+    bool thick = false;
+};
 
 class EffectScene {
 public:
     static EffectScene* Instance();
-    // Switches the extra hyperspace-tunnel passes on or off ("HyperspaceFX").
+
+    // ---- nodes
+    // Appends the node (a node added twice is updated and drawn twice).
+    void AddNode(RenderNode* node);
+    // Takes every entry of the node off the retire list and the node list;
+    // the node is not deleted.
+    void RemoveNode(RenderNode* node);
+    // The node is deleted at the end of the next node pass (listed once).
+    void RetireNode(RenderNode* node);
+    // Takes each retired node off the node list and deletes it.
+    void FlushRetiredNodes();
+    // A node being destroyed leaves both lists.
+    void ForgetNode(RenderNode* node);
+    int NodeCount() const { return int(nodes.size()); }
+    int DrawnNodeCount() const { return drawn_node_count; }
+    bool IsListed(const RenderNode* node) const;
+    bool IsRetired(const RenderNode* node) const;
+
+    // ---- per frame
+    // The tunnel, the grey glare, the nodes, the beams and the flashes.
+    void Draw();
+    // Updates and draws every node, then deletes the retired ones.
+    void DrawNodes();
+
+    // ---- beams
+    void ClearBeams() { beams.clear(); }
+    void AddBeam(const Vector4& start, const Vector4& end, const Vector4& spare, const Matrix4& m, bool thick);
+    // Draws the frame's beams (the beam strips are not built yet: nothing).
+    void DrawBeams(bool glow);
+
+    // ---- hyperspace and flashes
+    void EnterHyperspace(Matrix4 m);
+    void LeaveHyperspace() { in_hyperspace = false; }
+    void SetAutoClear(bool on) { auto_clear = on; }
+    // Switches the tunnel geometry and the grey glare ("HyperspaceFX").
     static void SetHyperspaceFX(bool on) { Instance()->hyperspace_fx = on; }
+    // White (a dying person) or red (the player hurt) over the screen for a
+    // time in ms; a new start replaces a running flash of its colour.
+    void StartWhiteFlash(float ms);
+    void StartDamageFlash(float ms);
+    // The three passes of the hyperspace tunnel (not built yet: nothing).
+    void DrawTunnel();
+
+    // ---- shaders and device objects
     // The cloak and hyperjump program pairs and their textures, made at the
     // end of every shader-table build (not built yet: makes nothing).
     void CreateJumpShaders();
+    // Releases what CreateJumpShaders made.
+    void ReleaseDeviceObjects();
     // The texture stages of the cloak and hyperjump passes, no pixel
     // program, clockwise culling in the renderer's cache; draws nothing.
     void SetJumpRenderStates();
@@ -20,14 +84,50 @@ public:
     // the programs are not built.
     void SetCloakConstants(Mesh* mesh, float t);
     void SetHyperjumpConstants(Mesh* mesh, float s);
+    static ShaderPair* JumpShaders() { return jump_shaders; }
+    static void SetJumpShaders(ShaderPair* pair) { jump_shaders = pair; }
+    // Around a device reset: every node's (and anomaly's) buffers.
+    void ReleaseNodeBuffers();
+    void RestoreNodeBuffers();
 
-    bool hyperspace_fx = false;
+    // Back to the constructed state, the timers of the flashes, the glare
+    // and the node pass included (a new game session; tests).
+    void Reset();
 
-    // The full-screen flashes of hits and explosions: white (an exploding
-    // object) and red (damage to the player's person) for a time in ms.
-    // For now: the flash is recorded in the members below.
-    void StartWhiteFlash(int ms) { whiteFlashMs = ms; }
-    void StartDamageFlash(int ms) { damageFlashMs = ms; }
-    int whiteFlashMs = 0;
-    int damageFlashMs = 0;
+    bool in_hyperspace = false;
+    Matrix4 tunnel_orientation;
+    std::vector<RenderNode*> nodes;
+    std::vector<SceneBeam> beams;
+    int beam_vertex_buffer = -1;
+    int beam_index_buffer = -1;
+    int beam_capacity = 0;
+    bool auto_clear = true;
+    bool hyperspace_fx = true;
+    void* tunnel_texture = nullptr;
+    void* flare_texture = nullptr;
+    void* bolt_texture = nullptr;
+    std::vector<AnomalyEffect*> anomalies;
+    ShaderPair* cloak_pair = nullptr;
+    ShaderPair* hyperjump_pair = nullptr;
+    int drawn_node_count = 0;
+    std::vector<RenderNode*> retired;
+
+    // A full-screen flash: time left, its duration and the time of its last step (ms).
+    struct Flash {
+        float remaining = 0.0f;
+        float duration = 0.0f;
+        uint32_t last_step = 0;
+    };
+    Flash white_flash;
+    Flash red_flash;
+    uint32_t previous_draw = 0;
+    uint32_t current_draw = 0;
+    int tunnel_time = 0;
+    int glare_countdown = 0;
+    bool seen_hyperspace = false;
+    int64_t previous_node_pass = -1;
+
+private:
+    EffectScene() = default;
+    static ShaderPair* jump_shaders;
 };

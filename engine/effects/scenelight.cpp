@@ -10,6 +10,8 @@ SceneLight* SceneLight::Instance()
 
 void SceneLight::SetDirection(const Vector4& v)
 {
+    // A zero vector has no direction: the light keeps the one it has.
+    if (v.x == 0.0f && v.y == 0.0f && v.z == 0.0f) return;
     direction = v;
     direction.Normalize();
 }

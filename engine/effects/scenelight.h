@@ -9,7 +9,7 @@ class SceneLight {
 public:
     // Made with the defaults on the first call; never destroyed.
     static SceneLight* Instance();
-    // Copies the vector and normalises it.
+    // Copies the vector and normalises it; a zero vector changes nothing.
     void SetDirection(const Vector4& v);
     void SetColour(float r, float g, float b);
     void SetColourAlpha(float a) { colour[3] = a; }

@@ -306,6 +306,9 @@ void ShaderManager::Reload(int level)
 
 void ShaderManager::ReleaseDeviceObjects()
 {
+    EffectScene* scene = EffectScene::Instance();
+    scene->ReleaseDeviceObjects();
+    scene->ReleaseNodeBuffers();
     if (!initialised) return;
     SkinningShaders::Instance()->Release();
     release(glowTargetA);
@@ -315,6 +318,9 @@ void ShaderManager::ReleaseDeviceObjects()
 
 void ShaderManager::RestoreDeviceObjects()
 {
+    EffectScene* scene = EffectScene::Instance();
+    scene->CreateJumpShaders();
+    scene->RestoreNodeBuffers();
     if (!initialised) return;
     SkinningShaders::Instance()->Build();
 }

@@ -67,9 +67,9 @@ void ModelInstance::Draw(uint8_t effects, uint8_t drawMesh, float sizeCutoff, ui
                 children[i]->Draw(effects, drawMesh, sizeCutoff, meshArg);
     if (!visible) {
         if (effectNode)
-            render_node_set_hidden(effectNode, true);
+            effectNode->Hide();
         if (burstNode)
-            render_node_set_hidden(burstNode, true);
+            burstNode->Hide();
         r->GetWorldMatrix(hardpointMatrix);
         StoreHardpointMatrix(hardpointMatrix);
         return;
@@ -108,14 +108,14 @@ void ModelInstance::Draw(uint8_t effects, uint8_t drawMesh, float sizeCutoff, ui
     }
 
     if (burstNode)
-        render_node_capture_transform(burstNode);
+        burstNode->CaptureTransform();
     if (effectNode) {
         if (r->current_viewport != 0) {
-            render_node_set_deferred(effectNode, false);
-            render_node_render(effectNode);
-            render_node_set_deferred(effectNode, true);
+            effectNode->own_matrix = false;
+            effectNode->Render();
+            effectNode->own_matrix = true;
         } else {
-            render_node_capture_transform(effectNode);
+            effectNode->CaptureTransform();
         }
     }
     DrawAttachedNodes();
@@ -212,12 +212,12 @@ void ModelInstance::DrawAttachedNodes()
 {
     for (RenderNode* n : renderNodes) {
         if (g_renderer && g_renderer->current_viewport != 0) {
-            const bool deferred = render_node_deferred(n);
-            render_node_set_deferred(n, false);
-            render_node_render(n);
-            render_node_set_deferred(n, deferred);
+            const bool own = n->own_matrix;
+            n->own_matrix = false;
+            n->Render();
+            n->own_matrix = own;
         } else {
-            render_node_capture_transform(n);
+            n->CaptureTransform();
         }
     }
 }

@@ -2,6 +2,8 @@
 // transforms and the bounds of a model.
 #include "engine/models/model_instance.h"
 
+#include "engine/effects/rendernode.h"
+
 #include <strings.h>
 
 #include <cmath>
@@ -108,6 +110,13 @@ ModelInstance::~ModelInstance()
         delete hardpoints;
         hardpoints = next;
     }
+    // Nodes attached here live on in the effects scene until they finish:
+    // they must not reach back into this model.
+    for (RenderNode* n : renderNodes)
+        n->ForgetModel(this);
+    for (RenderNode* n : {effectNode, burstNode})
+        if (n)
+            n->ForgetModel(this);
 }
 
 void ModelInstance::ReleaseMeshes()
@@ -414,7 +423,7 @@ void ModelInstance::AddHardpoint(const ModelNodeTag& tag)
     ModelNodeTag* copy = new ModelNodeTag;
     copy->CopyFrom(tag);
     copy->next = nullptr;
-    copy->effect = 0;
+    copy->effect = nullptr;
     copy->node = nullptr;
     ModelNodeTag** at = &hardpoints;
     while (*at)

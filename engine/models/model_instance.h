@@ -90,6 +90,7 @@ public:
     int32_t level = 0;        // current level of detail
     int32_t levelCount = 1;   // number of levels of detail
     uint8_t largeExplosions = 0; // explosion flag: explosion nodes use more items
+    uint8_t largeShock = 0;      // shock bursts of this model use big items
     uint8_t heavyDecals = 0;
     uint8_t electrified = 0;
     uint8_t gasEffect = 0;

@@ -2,6 +2,10 @@
 // a record back into its text.
 #include "engine/models/model_tag.h"
 
+#include "engine/effects/effectlist.h"
+#include "engine/effects/effectscene.h"
+#include "engine/effects/rendernode.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -51,10 +55,17 @@ void put_float(char* at, float f)
 
 ModelNodeTag::~ModelNodeTag()
 {
-    // Particle effects and render nodes are attached by the model effects;
-    // a record owns nothing else.
-    effect = 0;
-    node = nullptr;
+    if (effect) {
+        ParticleEffect* e = effect;
+        effect = nullptr;
+        EffectList::Global().Remove(e);
+    }
+    if (node) {
+        RenderNode* n = node;
+        EffectScene::Instance()->RemoveNode(n);
+        delete n;
+        node = nullptr;
+    }
 }
 
 bool ModelNodeTag::Parse(const char* name)

@@ -8,6 +8,7 @@
 
 #include "engine/math/vector4.h"
 
+class ParticleEffect;
 class RenderNode;
 
 // Tag kinds.
@@ -54,7 +55,7 @@ struct ModelNodeTag {
     int32_t effectKind = 0; // STROBE, FLARE: an f32 in these bytes
     uint8_t fired = 0;
     int32_t pointCount = 0;
-    int32_t effect = 0; // handle into the effect list, 0 none
+    ParticleEffect* effect = nullptr; // owned; listed in the effect list
     RenderNode* node = nullptr;
     Vector4 points[4];
     char animName[40] = {}; // the kinds with one number keep it here (Number)
@@ -72,7 +73,8 @@ struct ModelNodeTag {
     ModelNodeTag() = default;
     ModelNodeTag(const ModelNodeTag&) = delete;
     ModelNodeTag& operator=(const ModelNodeTag&) = delete;
-    // Removes the attached particle effect and render node.
+    // Deletes the attached particle effect (taken off the effect list) and
+    // the render node (taken off the effects scene).
     ~ModelNodeTag();
 
     // Fills the record from a tag text; true when a kind was found.

@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "engine/effects/effectscene.h"
+#include "engine/effects/explosionnode.h"
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
 #include "vxflight/world/class.h"
@@ -247,6 +248,12 @@ void dynamic_wreck_blast_node(dynamic* obj, dynamic* other)
 {
     if (event_camera_state != 0 || !other || obj->region_ptr != other->region_ptr) return;
     ++dynamic_effect_nodes;
+    // The wreck's fire column: it rises for 7.5 seconds from the model and
+    // burns out; the model carries it, the effects scene draws and ends it.
+    if (!obj->model) return;
+    RenderNode* node = new BlastExplosionNode(obj->model, Vector4(0.0f, 0.0f, 0.0f), -1.0f);
+    obj->model->AttachRenderNode(node);
+    EffectScene::Instance()->AddNode(node);
 }
 
 void dynamic_death_node(dynamic* obj)

@@ -106,7 +106,7 @@ extern int dynamic_blast_fragments;
 
 // The wreck blast node of an object seen from other (only while the event
 // camera is idle and both share a region) and a person's death effect node.
-// For now: counted in dynamic_effect_nodes (the effect nodes are not built).
+// Both are counted in dynamic_effect_nodes; the death node is not built yet.
 void dynamic_wreck_blast_node(dynamic* obj, dynamic* other);
 void dynamic_death_node(dynamic* obj);
 extern int dynamic_effect_nodes;

@@ -205,7 +205,7 @@ void model_remove_tag_effects(ModelInstance* node)
     for (ModelNodeTag* t = node->hardpoints; t; t = t->next) {
         if (t->kind != TAGTYPE_EMITTER)
             continue;
-        t->effect = 0;
+        t->effect = nullptr;
     }
     for (int i = 0; i < node->ChildCount(); ++i)
         model_remove_tag_effects(node->GetChild(i));

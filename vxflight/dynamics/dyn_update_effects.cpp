@@ -3,6 +3,8 @@
 
 #include <cmath>
 
+#include "engine/effects/effectscene.h"
+#include "engine/effects/explosionnode.h"
 #include "engine/models/model_instance.h"
 #include "vxflight/view/camera.h"
 #include "vxflight/world/dyn_access.h"
@@ -87,9 +89,13 @@ void dynamic_spawn_blast_effect(dynamic* obj)
         return;
     if (!gate(blast_last, 3000))
         return;
-    // The blast render node itself belongs to the effects scene, which does
-    // not make leak blasts yet; the request is counted.
+    // A short fire puff drifting back from the damaged craft for 3 seconds.
     ++dynamic_blast_effects;
+    if (!obj->model)
+        return;
+    RenderNode* node = new BlastExplosionNode(obj->model, Vector4(0.0f, 0.0f, -25.0f), 3.0f);
+    obj->model->AttachRenderNode(node);
+    EffectScene::Instance()->AddNode(node);
 }
 
 void dynamic_emit_trail(dynamic* obj)

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/effects/effectscene.h"
 #include "engine/graphics/devicehooks.h"
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/enginelog.h"
@@ -387,8 +388,10 @@ void graphics_release()
         if (virtual_backbuffer_texture >= 0) g_renderer->FreeTexture(virtual_backbuffer_texture);
         virtual_backbuffer_texture = -1;
         pte_shutdown();
-        // Live particle buffers would keep the device referenced past its release.
+        // Live particle and render-node buffers would keep the device
+        // referenced past its release.
         if (effects_release_device_objects) effects_release_device_objects();
+        EffectScene::Instance()->ReleaseNodeBuffers();
         g_renderer->ReleaseDevice();
     }
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "engine/effects/effectlist.h"
+#include "engine/effects/effectscene.h"
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/shadermanager.h"
 #include "vxflight/view/camera.h"
@@ -118,6 +119,9 @@ void draw_world(region* r)
     g_renderer->PopWorldMatrix();
     g_renderer->PopViewMatrix();
     g_renderer->PopState(RS_FOG);
+    // The render nodes, beams and flashes: the nodes carry their own
+    // captured camera matrices.
+    EffectScene::Instance()->Draw();
     render_origin = saved_origin;
 }
 

@@ -171,7 +171,7 @@ TEST(ModelTags, EmitterTagsAndTheJetpackFilter)
     dynamic_attach_tag_effects(&root, "fighter", &made, 1);
     EXPECT_TRUE(made);
     model_remove_tag_effects(&root);
-    EXPECT_EQ(engine->GetHardpoint(0)->effect, 0);
+    EXPECT_EQ(engine->GetHardpoint(0)->effect, nullptr);
 }
 
 } // namespace

@@ -1,0 +1,141 @@
+// The effect nodes in the flight frame on the OpenGL device: a craft killed
+// where it leaves a wreck burns with a fire column, and a craft below half
+// condition puffs leak blasts, at most one every three seconds.
+#include <gtest/gtest.h>
+
+#include "engine/effects/effectscene.h"
+#include "engine/models/model_instance.h"
+#include "host/win/clock.h"
+#include "tests/engine/effects/node_fixture.h"
+#include "tests/vxflight/view/flight_frame_gl_fixture.h"
+#include "vxflight/dynamics/dyn_kill.h"
+#include "vxflight/dynamics/dyn_update.h"
+#include "vxflight/dynamics/regupdate.h"
+
+using namespace flightframe;
+
+namespace {
+
+int& game_clock()
+{
+    static int now = 0;
+    return now;
+}
+
+class EffectNodesGl : public FlightFrameGl {
+protected:
+    void SetUp() override
+    {
+        FlightFrameGl::SetUp();
+        nodes::clock_now() = 50000;
+        mm_clock_inject([] { return nodes::clock_now(); });
+        game_clock() = 50000000;
+        saved_clock = dyn_update_clock;
+        dyn_update_clock = [] { return game_clock(); };
+        EffectScene::Instance()->Reset();
+        saved_camera = event_camera_state;
+        event_camera_state = 0;
+    }
+    void TearDown() override
+    {
+        nodes::clear_scene();
+        event_camera_state = saved_camera;
+        dyn_update_clock = saved_clock;
+        mm_clock_inject(nullptr);
+        FlightFrameGl::TearDown();
+    }
+    // The pixels the scene's nodes add to the frame with the craft: the
+    // same frame (no time passes) drawn with and without them.
+    size_t node_pixels(size_t* fiery)
+    {
+        fighter->next = &other;
+        std::vector<Color> with, without;
+        Frame(with);
+        for (RenderNode* n : EffectScene::Instance()->nodes) n->Hide();
+        Frame(without);
+        for (RenderNode* n : EffectScene::Instance()->nodes) n->Show();
+        fighter->next = nullptr;
+        size_t n = 0;
+        *fiery = 0;
+        for (size_t i = 0; i < with.size(); ++i) {
+            if ((with[i] & 0xFFFFFFu) == (without[i] & 0xFFFFFFu)) continue;
+            ++n;
+            const int r = int(with[i] >> 16 & 0xFF) - int(without[i] >> 16 & 0xFF);
+            const int b = int(with[i] & 0xFF) - int(without[i] & 0xFF);
+            *fiery += r >= b;
+        }
+        return n;
+    }
+    int (*saved_clock)() = nullptr;
+    int32_t saved_camera = 0;
+};
+
+TEST_F(EffectNodesGl, AKilledCraftThatLeavesAWreckBurnsWithAFireColumn)
+{
+    OpenWindow();
+    OpenDevice();
+    LoadCraft();
+    def.kind = 2;
+    def.rebuild_minutes = 30;  // a craft that is rebuilt leaves a wreck
+    other.def = &def;
+    other.presence = PRESENCE_IN_WORLD;
+    other.slot_index = -1;  // a world object, crewless
+    other.crew_index = -1;
+    fighter->next = &other;
+    dynamic_explode(&other, nullptr, 0, "Excessive Damage");
+    fighter->next = nullptr;
+    ASSERT_EQ(player_object, fighter);
+    EffectScene* scene = EffectScene::Instance();
+    ASSERT_EQ(scene->NodeCount(), 1);
+    EXPECT_EQ(scene->nodes[0]->emit_time, 7.5f);
+    ASSERT_NE(other.model, nullptr);
+    EXPECT_EQ(other.model->renderNodes.size(), 1u);
+
+    fighter->next = &other;
+    std::vector<Color> px;
+    Frame(px);  // the first pass ages by nothing
+    nodes::clock_now() += 500;
+    Frame(px);  // the column rises for half a second
+    fighter->next = nullptr;
+    size_t fiery = 0;
+    const size_t lit = node_pixels(&fiery);
+    EXPECT_GT(lit, 10u) << "the fire column shows";
+    EXPECT_GE(fiery * 10, lit * 9) << "in fire colours";
+}
+
+TEST_F(EffectNodesGl, ADamagedCraftPuffsALeakBlastAtMostEveryThreeSeconds)
+{
+    OpenWindow();
+    OpenDevice();
+    LoadCraft();
+    def.kind = 2;
+    other.def = &def;
+    other.condition = 40;
+    other.integrity[3] = 100;  // the hull part a craft dies by
+    EffectScene* scene = EffectScene::Instance();
+    dynamic_spawn_blast_effect(&other);
+    ASSERT_EQ(scene->NodeCount(), 1);
+    EXPECT_EQ(scene->nodes[0]->emit_time, 3.0f);
+    EXPECT_EQ(scene->nodes[0]->base_velocity.z, -25.0f);
+    game_clock() += 2999;
+    dynamic_spawn_blast_effect(&other);
+    EXPECT_EQ(scene->NodeCount(), 1);
+    game_clock() += 1;
+    dynamic_spawn_blast_effect(&other);
+    EXPECT_EQ(scene->NodeCount(), 2);
+    other.condition = 60;
+    game_clock() += 5000;
+    dynamic_spawn_blast_effect(&other);
+    EXPECT_EQ(scene->NodeCount(), 2) << "no leak above half condition";
+
+    fighter->next = &other;
+    std::vector<Color> px;
+    Frame(px);
+    nodes::clock_now() += 300;
+    Frame(px);
+    fighter->next = nullptr;
+    size_t fiery = 0;
+    EXPECT_GT(node_pixels(&fiery), 5u) << "the puffs show";
+}
+
+}  // namespace
