@@ -599,7 +599,7 @@ shot* finish_object(dynamic* launcher, dynamic* o)
     dynamic_cloak_disturb(launcher);
     if (o->def && o->def->spin[0] != 0)
         xform3d_rotate_x(&o->orientation, static_cast<uint32_t>(crt_rand()) * 0x10000u);
-    radar_selected_contact = -1;
+    radar_contact_count = -1;
     return o;
 }
 

@@ -1,7 +1,7 @@
 #include "vxflight/hud/radar.h"
 
-int radar_selected_contact = -1;
-uint8_t* radar_contact_block = nullptr;
+int radar_contact_count = -1;
+uint8_t* radar_contacts = nullptr;
 
 void radar_refresh_contact_colour(dynamic*) {}
 

@@ -516,7 +516,7 @@ bool main_loop_pass()
     radar_sweep_ms -= frame_ms;
     if (sweep_before > 1850 && radar_sweep_ms <= 1850 && view_state != 32 && player_object &&
         player_object->region_ptr && region_is_surface(player_object->region_ptr))
-        radar_selected_contact = -1;
+        radar_contact_count = -1;
     if (radar_sweep_ms < 0) radar_sweep_ms = 2000;
 
     // 18, 19.
