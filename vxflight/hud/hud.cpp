@@ -327,8 +327,6 @@ void hud_nav_display(int, int, int, int, const xform3d*) {}
 
 void hud_data_display(int, int, int, int) {}
 
-void hud_draw_contact(dynamic*, const vec3d*, const vec3d*, int, int, int, int, int) {}
-
 void hud_route_reset() {}
 
 void hud_missile_cycle(int) {}

@@ -31,3 +31,5 @@ void tacops_open_local()
 {
     menu_view_memory = -1;
 }
+
+uint32_t tactical_filter = 0x63FD;

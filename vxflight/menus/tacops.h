@@ -31,3 +31,7 @@ void tacops_exit();
 // Opens the tactical map on the local region (the menus start afresh). For
 // now: nothing else (the map is not built).
 void tacops_open_local();
+
+// The tactical map's filter word (the radar filter bits), in force for the
+// radar contact list while the map is up.
+extern uint32_t tactical_filter;

@@ -312,8 +312,9 @@ void init()
 
     // 8.
     log_line("Misc allocations\n");
-    radar_contacts = new (std::nothrow) uint8_t[RADAR_CONTACT_BLOCK_BYTES]();
+    radar_contacts = new (std::nothrow) radar_contact[RADAR_CONTACT_MAX]();
     if (!radar_contacts) alloc_failed(__FILE__, __LINE__);
+    radar_contact_count = -1;
     bitmap_reset_stamp();
 
     // 9.
