@@ -9,3 +9,5 @@ int32_t script_end_request = 0;
 void script_stream_close() {}
 
 int32_t script_time_offset = 0;
+
+int32_t fleet_command_override = 0;
