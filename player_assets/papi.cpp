@@ -69,6 +69,8 @@ void papi_new_game(PlayerAssets* p, int n)
     p->hull_integrity = 100;
     papi_crew_demo_fill(p);
     papi_weapons_demo_fill(p);
+    // The demo commander holds rank 2, enough for fleet command.
+    p->rank = 2;
     // The scenario a new career of the commander plays.
     p->career = 0;
     p->scenario_file = "cmdr_R0000";

@@ -149,7 +149,7 @@ int papi_load_profile(PlayerAssets* p);
 // passes 33. For now: status 0, the clock at 4 April 3035 21:00, the
 // profile slot, and the start of the demo universe: the craft of the ship
 // model ("icmk2.3d" when none is set), class "NONE", region "EARTHZ",
-// station "FLEETCOMHQ", race 1, caste 2, rank 0, the player's name as the
+// station "FLEETCOMHQ", race 1, caste 2, rank 2, the player's name as the
 // pilot name ("John Doe" when none is set), career 0 with its scenario
 // "cmdr_R0000".
 void papi_new_game(PlayerAssets* p, int n);

@@ -331,7 +331,7 @@ void dynamic_init(dynamic* obj, region* r, int def_index, dynamic* parent, int k
     // 1
     obj->person_flag = 0;
     obj->value_775 = -200.0f;
-    radar_selected_contact = -1;
+    radar_contact_count = -1;
     obj->surface = nullptr;
     obj->sprites = nullptr;
     obj->relations = nullptr;

@@ -599,14 +599,12 @@ shot* finish_object(dynamic* launcher, dynamic* o)
     dynamic_cloak_disturb(launcher);
     if (o->def && o->def->spin[0] != 0)
         xform3d_rotate_x(&o->orientation, static_cast<uint32_t>(crt_rand()) * 0x10000u);
-    radar_selected_contact = -1;
+    radar_contact_count = -1;
     return o;
 }
 
-} // namespace
-
-shot* dynamic_launch(region* r, int kind, int index, dynamic* target, dynamic* launcher, int value,
-                     const char* name, float factor, int extra)
+shot* launch_kind(region* r, int kind, int index, dynamic* target, dynamic* launcher, int value,
+                  const char* name, float factor, int extra)
 {
     if (!launcher || !r)
         return nullptr;
@@ -643,4 +641,16 @@ shot* dynamic_launch(region* r, int kind, int index, dynamic* target, dynamic* l
     default:
         return nullptr;
     }
+}
+
+} // namespace
+
+shot* dynamic_launch(region* r, int kind, int index, dynamic* target, dynamic* launcher, int value,
+                     const char* name, float factor, int extra)
+{
+    shot* s = launch_kind(r, kind, index, target, launcher, value, name, factor, extra);
+    // The cockpit's incoming-fire lamp counts what was launched at the player this frame.
+    if (s && target && target == player_object)
+        ++player_shots_incoming;
+    return s;
 }

@@ -419,3 +419,5 @@ AssetClass* asset_class_find(const char* name)
     }
     return nullptr;
 }
+
+bool dynamic_takes_player_orders(const dynamic*) { return false; }

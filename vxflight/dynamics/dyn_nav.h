@@ -94,3 +94,6 @@ void dynamic_order_leave(dynamic* obj, int region_index);
 // dynamic_waypoints_added (the patrol path's entries are not built yet).
 void dynamic_add_waypoint(dynamic* obj, const vec3d* position, int kind, int flags);
 extern int dynamic_waypoints_added;
+
+// Whether the object takes the player's orders. For now: false.
+bool dynamic_takes_player_orders(const dynamic* obj);

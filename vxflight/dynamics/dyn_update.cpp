@@ -143,7 +143,7 @@ void friendly_fire_scan(dynamic* obj)
             if (DebugLog)
                 fprintf(DebugLog, "%s is now hostile to %s due to Friendly Fire\n", info_object_label(obj),
                         info_object_label(other));
-            radar_selected_contact = -1;
+            radar_contact_count = -1;
         }
     }
 }
@@ -446,7 +446,7 @@ bool hold_step(dynamic* obj, int ms)
     }
     obj->hold_timer = 0;
     obj->presence = PRESENCE_IN_WORLD;
-    radar_selected_contact = -1;
+    radar_contact_count = -1;
     if (!dynamic_arrival_signalled(obj)) {
         if (!(obj->object_flags & 0x04)) {
             obj->object_flags |= 0x04;
@@ -494,7 +494,7 @@ void dynamic_update(dynamic* obj, int ms)
         obj->designation_timer -= ms;
         if (obj->designation_timer <= 0) {
             obj->designation_timer = 0;
-            radar_selected_contact = -1;
+            radar_contact_count = -1;
         }
     }
     dynamic_gas_atmosphere(obj);

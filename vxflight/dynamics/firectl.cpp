@@ -31,6 +31,7 @@
 
 int player_hostile_guns = 0;
 int player_missile_locks = 0;
+int player_shots_incoming = 0;
 
 namespace {
 

@@ -14,9 +14,11 @@ struct vec3d;
 class ModelInstance;
 
 // Counters of the controlled craft's cockpit warnings: hostile guns aimed
-// at it and missile locks on it this frame.
+// at it, missile locks on it and shots launched at it this frame (the main
+// loop clears them every pass).
 extern int player_hostile_guns;
 extern int player_missile_locks;
+extern int player_shots_incoming;
 
 // Sets a turret mount up on the model's turret node (yaw), the child that
 // tilts (pitch) and the muzzle tag type: angles 0, pitch limits 0..45, the

@@ -152,7 +152,7 @@ void change_region(dynamic* obj, const vec3d* position, const vec3d* aim, region
         pilot_say(obj, "PILOT_SPACEBOUND");
     // 15.
     react_to_hostiles(obj);
-    radar_selected_contact = -1;
+    radar_contact_count = -1;
     radar_cycle_target(0);
     // 16.
     if (!from || !to || is_space(from) != is_space(to))

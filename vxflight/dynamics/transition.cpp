@@ -123,7 +123,7 @@ void transit_set_player_mode(dynamic* previous, int number)
     camera_sequence_state = 0;
     external_view_on = 0;
     watched_object = s->selected_target;
-    radar_selected_contact = -1;
+    radar_contact_count = -1;
     radar_cycle_target(0);
     if (previous == player_object && number == view_state) return;
     if (number == 32) viewed_region = nullptr;

@@ -464,7 +464,7 @@ bool transit_dock_complete(dynamic* c, dynamic* p)
         region_remove_object(ps->region_ptr, p, 0);
         dynamic_order_tow(p, nullptr, 0, nullptr, 0);
         dynamic_free(p, 1);
-        radar_selected_contact = -1;
+        radar_contact_count = -1;
         // 8.
         if (p == player_object && cs) {
             if (ps->fp_character) {

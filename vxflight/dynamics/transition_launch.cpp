@@ -336,7 +336,7 @@ dynamic* launch_craft(craft_slot* s, dynamic* c, region* r)
     info_build_weapon_table(s);
     s->reactor_running = 1;
     craft_engines_start(s);
-    radar_selected_contact = -1;
+    radar_contact_count = -1;
     dynamic_follow_route(s);
 
     // 11.

@@ -333,8 +333,6 @@ void hud_nav_display(int, int, int, int, const xform3d*) {}
 
 void hud_data_display(int, int, int, int) {}
 
-void hud_draw_contact(dynamic*, const vec3d*, const vec3d*, int, int, int, int, int) {}
-
 route* current_route = nullptr;
 
 void hud_route_reset() {}

@@ -86,10 +86,13 @@ void hud_view_markers(const xform3d* view);
 // pixels. For now: nothing.
 void hud_nav_display(int left, int right, int top, int bottom, const xform3d* view);
 void hud_data_display(int left, int right, int top, int bottom);
-// Marks an object (null: a bare marker) at a view-space point in a colour
-// with a marker kind. For now: nothing.
-void hud_draw_contact(dynamic* obj, const vec3d* from, const vec3d* view_point, int colour, int kind, int a,
-                      int b, int c);
+// Marks an object (null: a bare point) at a view-space point in a palette
+// colour with a marker kind 0-7 (0x100 added: labels on a background box):
+// 0 box, 1 brackets, 2 cross, 3 corner brackets, 4 numbered disc, 5
+// numbered square, 6 name and range tag, 7 landing aid. Distances are
+// measured from the observer; `number` is the shown number less one.
+void hud_draw_contact(dynamic* obj, const vec3d* observer, const vec3d* view_point, int colour, int kind,
+                      int scanned, int disabled_ring, int number);
 
 // The kind of the controlled object, as the HUD tables tell them apart.
 enum HudKind { HUD_COMMAND_CRAFT, HUD_FIGHTER, HUD_SHUTTLE, HUD_OTHER_CRAFT, HUD_PERSON, HUD_NONE };
@@ -223,3 +226,9 @@ void craft_jitter_fill(craft_slot* slot, int n);
 
 // The radar's filter word (kept by the saved game). Nothing reads it yet.
 extern int32_t radar_filter;
+
+// --- the weapon lock update ----------------------------------------------------------
+
+// The lock-on step of the controlled craft's target designations, run by
+// the radar scope each frame it draws. For now: nothing.
+void hud_weapon_lock_update(const xform3d* view);

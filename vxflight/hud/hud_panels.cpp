@@ -9,9 +9,10 @@ void hud_target_box(int, const xform3d*, int, int, int, int) {}
 void hud_weapon_ring(int, int, int, int) {}
 void hud_target_text() {}
 void hud_weapon_lock(int, int, int, int, int, int) {}
-void hud_range_closure_text(dynamic*, int, int, int, int, int, int, int) {}
 void hud_tdu_panel() {}
 void hud_launcher_grid(int, int, int) {}
 void hud_craft_slot_grid(int, int, int) {}
 void hud_first_person() {}
 int hud_craft_status_colour(int) { return 10; }
+
+void hud_weapon_lock_update(const xform3d*) {}

@@ -57,5 +57,3 @@ const char* std_string_c_str(const std::string& s)
 {
     return s.c_str();
 }
-
-void info_fleet_command_update() {}

@@ -162,11 +162,23 @@ class CrewMember;
 // The crew member of a crew slot (0-236), null for an empty slot or without
 // the player asset object.
 CrewMember* crew_member(int slot);
+// The crew member of a crew slot is active; is on station (744).
+bool info_crew_active(int slot);
+bool info_crew_on_station(int slot);
 
 // Per frame: counts for each carried craft (1-48) the crew members aboard it.
 void info_tally_crew_aboard();
-// Per frame: decides whether fleet command is available.
+// Per frame: decides whether fleet command is available, lists why not,
+// sends the fleet home when rank or standing take command away, and
+// announces every change.
 void info_fleet_command_update();
+// Fleet command-and-control: 0 off, 1 on, 2 on because cheats are on.
+extern int32_t fleet_command_level;
+// The language texts of the failed conditions of the last update, in the
+// order tested (the rest null), and their number.
+constexpr int FLEET_COMMAND_REASONS = 20;
+extern const char* fleet_command_reasons[FLEET_COMMAND_REASONS];
+extern int32_t fleet_command_reason_count;
 // The display label of an object, with the race and caste codes, in one of
 // four buffers used in turn (a label lives until four more are made).
 const char* info_object_label(const dynamic* obj);

@@ -72,17 +72,9 @@ int cached_count = 0;
 
 bool has_system(const AssetClass* cls, int n) { return asset_class_has_system(cls, n); }
 
-// The crew member of a crew slot and what the readiness tests ask of it.
-bool crew_active(int slot)
-{
-    const CrewMember* m = crew_member(slot);
-    return m && m->IsActive();
-}
-bool crew_on_station(int slot)
-{
-    const CrewMember* m = crew_member(slot);
-    return m && m->GetAssignment() == CREW_ON_STATION;
-}
+// What the readiness tests ask of the crew member of a crew slot.
+bool crew_active(int slot) { return info_crew_active(slot); }
+bool crew_on_station(int slot) { return info_crew_on_station(slot); }
 int crew_level(int slot)
 {
     const CrewMember* m = crew_member(slot);
@@ -437,4 +429,16 @@ bool info_special_weapon_check(dynamic* craft)
             return false;
         }
     return true;
+}
+
+bool info_crew_active(int slot)
+{
+    const CrewMember* m = crew_member(slot);
+    return m && m->IsActive();
+}
+
+bool info_crew_on_station(int slot)
+{
+    const CrewMember* m = crew_member(slot);
+    return m && m->GetAssignment() == CREW_ON_STATION;
 }

@@ -36,6 +36,9 @@ void tacops_exit();
 // now: nothing else (the map is not built).
 void tacops_open_local();
 
-// The tactical map's filter word (kept by the saved game). Nothing reads it
-// yet.
+// The tactical map's display flags (kept by the saved game). Nothing reads
+// them yet.
 extern int32_t tacops_filter;
+// The tactical map's class filter (the radar filter bits), in force for the
+// radar contact list while the map is up.
+extern uint32_t tactical_filter;

@@ -7,3 +7,5 @@ int32_t script_end_request = 0;
 #include "vxflight/world/group.h"
 
 int32_t script_time_offset = 0;
+
+int32_t fleet_command_override = 0;

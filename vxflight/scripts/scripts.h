@@ -249,3 +249,8 @@ extern char script_remote_speaker[64];
 void player_set_career(int career, int profile, bool female);
 // The names of the careers 0-9 ("COMMANDER" …), null outside.
 const char* player_career_name(int career);
+
+// Set by a mission script: the player commands the fleet whatever the rank,
+// officers and systems (saved with the world, cleared at restart). For now:
+// 0, no script sets it.
+extern int32_t fleet_command_override;

@@ -378,7 +378,7 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
                 hud_route_cancel();
             } else {
                 target_slot_clear(&s->target_entries[0]);
-                radar_selected_contact = -1;
+                radar_contact_count = -1;
                 radar_cycle_target(0);
             }
         }
@@ -692,7 +692,7 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
             t->escorted = nullptr;
             t->order_object = craft;
             dynamic_set_target(t, craft);
-            radar_selected_contact = -1;
+            radar_contact_count = -1;
         }
         return true;
     case 332:
@@ -704,7 +704,7 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
                 if (o->def->kind == 20 || ((o->def->flags & 0x4000) && o->owner != craft))
                     dynamic_kill(o, craft, 0, "debug command");
             }
-            radar_selected_contact = -1;
+            radar_contact_count = -1;
         }
         return true;
     case 334:

@@ -188,7 +188,7 @@ bool digit_key_command(dynamic* craft, int digit)
         } else {
             s->radar_filter ^= space_filter_bits[digit];
         }
-        radar_selected_contact = -1;
+        radar_contact_count = -1;
         radar_cycle_target(0);
         return true;
     }
@@ -224,7 +224,7 @@ void radar_mode_cycle(dynamic* craft)
         s->display_stepped = 0;
         return;
     }
-    radar_selected_contact = -1;
+    radar_contact_count = -1;
     const bool surface = craft->region_ptr && region_kind(craft->region_ptr) != 0;
     const bool person = s->kind_flags[KIND_FLAG_ON_FOOT] != 0;
     int mode = s->radar_mode + 1;

@@ -10,6 +10,7 @@
 #include "platform/settings.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
+#include "vxflight/dynamics/firectl.h"
 #include "vxflight/menus/menu.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/anomaly.h"
@@ -60,6 +61,7 @@ int32_t event_clock_ms = 0;
 int32_t game_step_ms = GAME_STEP_MS;
 int32_t blink_750 = 0;
 int32_t blink_bit = 1;
+int32_t pulse_value = 1;
 int32_t tick_100ms = 0;
 int32_t tick_100ms_rest = 100;
 int32_t cycle_ms[CYCLE_TIMERS] = {};
@@ -247,6 +249,10 @@ void main_loop_advance_time()
     // 32.
     blink_750 = (minute_ms % 750) > 600 ? 1 : 0;
     blink_bit = 1 << ((minute_ms / 100) & 15);
+    {
+        const int64_t game_ms = int64_t(game_minute) * GAME_MINUTE_MS + (GAME_MINUTE_MS - minute_ms);
+        pulse_value = int32_t(1) << int(((game_ms / 100) % 16 + 16) % 16);
+    }
 
     // 33.
     game_step_ms -= frame_ms;
@@ -516,7 +522,7 @@ bool main_loop_pass()
     radar_sweep_ms -= frame_ms;
     if (sweep_before > 1850 && radar_sweep_ms <= 1850 && view_state != 32 && player_object &&
         player_object->region_ptr && region_is_surface(player_object->region_ptr))
-        radar_selected_contact = -1;
+        radar_contact_count = -1;
     if (radar_sweep_ms < 0) radar_sweep_ms = 2000;
 
     // 18, 19.
@@ -555,6 +561,7 @@ bool main_loop_pass()
     // 21, 22.
     if (camera_sequence_state == 0) transit_proximity_warnings();
     if (player) std::memset(player->frame_bytes, 0, sizeof player->frame_bytes);
+    player_hostile_guns = player_missile_locks = player_shots_incoming = 0;
 
     // 23. Region marks.
     region* player_region = player_object ? player_object->region_ptr : nullptr;

@@ -30,6 +30,9 @@ extern int32_t event_clock_ms;    // the time base of the millisecond event queu
 extern int32_t game_step_ms;      // ms left to the next 12-second step
 extern int32_t blink_750;
 extern int32_t blink_bit;
+// 2^k, k the game clock's 100-ms count mod 16: the widening ring of a
+// disabled contact.
+extern int32_t pulse_value;
 extern int32_t tick_100ms;
 extern int32_t tick_100ms_rest;
 constexpr int CYCLE_TIMERS = 8;

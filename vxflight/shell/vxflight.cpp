@@ -312,8 +312,9 @@ void init()
 
     // 8.
     log_line("Misc allocations\n");
-    radar_contact_block = new (std::nothrow) uint8_t[RADAR_CONTACT_BLOCK_BYTES]();
-    if (!radar_contact_block) alloc_failed(__FILE__, __LINE__);
+    radar_contacts = new (std::nothrow) radar_contact[RADAR_CONTACT_MAX]();
+    if (!radar_contacts) alloc_failed(__FILE__, __LINE__);
+    radar_contact_count = -1;
     bitmap_reset_stamp();
 
     // 9.
@@ -681,8 +682,8 @@ void game_data_release()
 {
     planet_free();
     g2d_shutdown();
-    delete[] radar_contact_block;
-    radar_contact_block = nullptr;
+    delete[] radar_contacts;
+    radar_contacts = nullptr;
     objdefs_free();
     connect_free();
     craft_slots_release();

@@ -11,7 +11,7 @@ target_entry* target_slot_clear(target_entry* entry)
     entry->selector = 255;
     entry->object = nullptr;
     entry->value = 0;
-    radar_selected_contact = -1;
+    radar_contact_count = -1;
     return entry;
 }
 

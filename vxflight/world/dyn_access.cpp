@@ -256,7 +256,7 @@ void craft_slot_set_mode(craft_slot* s, int mode)
 {
     if (mode != s->radar_mode) {
         s->radar_mode = static_cast<uint8_t>(mode);
-        radar_selected_contact = -1;
+        radar_contact_count = -1;
     }
 }
 

@@ -203,7 +203,7 @@ bool region_holds(const region* r, const object_header* obj)
 void region_add_object(region* r, dynamic* obj, dynamic* after)
 {
     r->cached = 0;
-    radar_selected_contact = -1;
+    radar_contact_count = -1;
     count_change(r, 1);
     obj->region_ptr = r;
     obj->radar_index = -1;
@@ -241,7 +241,7 @@ void region_remove_object(region* r, dynamic* obj, int flag)
     count_change(r, -1);
     obj->next = nullptr;
     remove_object_refs(obj, flag);
-    radar_selected_contact = -1;
+    radar_contact_count = -1;
 }
 
 void region_add_shot(region* r, shot* s)
@@ -276,7 +276,7 @@ void region_add_scene_object(region* r, object_header* h)
     h->next = r->scene->objects;
     r->scene->objects = h;
     r->scene->count = static_cast<int16_t>(r->scene->count + 1);
-    radar_selected_contact = -1;
+    radar_contact_count = -1;
 }
 
 void region_remove_scene_object(region* r, object_header* h)
@@ -539,7 +539,7 @@ void region_post_update(region* r)
             h->presence != PRESENCE_REMOVED && h->presence != PRESENCE_OUTSIDE) {
             const uint8_t before = h->presence++;
             if (before == 29) {
-                radar_selected_contact = -1;
+                radar_contact_count = -1;
                 remove_object_refs(h, 1);
             }
         }

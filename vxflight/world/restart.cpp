@@ -257,7 +257,7 @@ void restart()
     // 1.
     event_clock_ms = 0;
     crt_srand(0);
-    radar_selected_contact = -1;
+    radar_contact_count = -1;
     external_view_on = 0;
     watched_object = nullptr;
     hud_selected_object = nullptr;
@@ -283,7 +283,7 @@ void restart()
         s->race = static_cast<uint8_t>(player_race);
         s->caste = static_cast<uint8_t>(player_caste);
     }
-    radar_selected_contact = -1;
+    radar_contact_count = -1;
     wing_generation_on = 1;
     external_view_on = 0;
     watched_object = nullptr;

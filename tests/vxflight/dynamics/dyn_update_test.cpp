@@ -400,13 +400,13 @@ TEST_F(LaterSteps, TheDesignationRunsOutAndDropsTheRadarSelection)
 {
     dynamic* d = add(space, DEF_CRAFT);
     d->designation_timer = 150;
-    radar_selected_contact = 5;
+    radar_contact_count = 5;
     dynamic_update(d, 100);
     EXPECT_EQ(d->designation_timer, 50);
-    EXPECT_EQ(radar_selected_contact, 5);
+    EXPECT_EQ(radar_contact_count, 5);
     dynamic_update(d, 100);
     EXPECT_EQ(d->designation_timer, 0);
-    EXPECT_EQ(radar_selected_contact, -1);
+    EXPECT_EQ(radar_contact_count, -1);
     // The float countdown runs only from 0 up; -200 means not running.
     d->value_775 = -200.0f;
     dynamic_update(d, 100);

@@ -1,16 +1,19 @@
 // The HUD's own drawing on the OpenGL device at 640 x 480, from the demo
 // icon sheet: gauge colours at their step columns, segment digits, the
-// status icon row of a fighter, the mode buttons beside the displays and the
-// command craft's launch boxes. 2-D lines may land a pixel up and left of
-// their ends on this device, so line pixels are looked for in the 3 x 3
-// around their place.
+// status icon row of a fighter, the mode buttons beside the displays, the
+// command craft's launch boxes and the radar scope's contact dots. 2-D lines
+// may land a pixel up and left of their ends on this device, so line pixels
+// are looked for in the 3 x 3 around their place.
 #include "tests/vxflight/view/flight_frame_gl_fixture.h"
 
 #include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
 #include "vxflight/hud/hud.h"
+#include "vxflight/hud/info.h"
+#include "vxflight/hud/radar.h"
 #include "vxflight/menus/menu.h"
 #include "vxflight/shell/worldframe.h"
+#include "vxflight/world/alliance.h"
 
 namespace {
 
@@ -216,6 +219,106 @@ TEST_F(HudGl, LaunchBoxesOfTheCommandCraft)
     EXPECT_FALSE(box_lit(412, 294)) << "16 boxes end at x 422";
     for (int k = 0; k < 3; ++k) EXPECT_TRUE(box_lit(572 - 10 * k, 276)) << "shuttle box " << k + 1;
     EXPECT_FALSE(box_lit(542, 276));
+}
+
+// The radar scope: the fighter's nose along +x, contacts ahead, square to
+// the nose and behind, each dot where the scope projection puts it, in its
+// contact colour; one within 10 units is not drawn.
+class RadarGl : public HudGl {
+protected:
+    void SetUp() override
+    {
+        HudGl::SetUp();
+        saved_table = object_def_table;
+        saved_count = object_def_count;
+        saved_info = object_def_info;
+        defs[1].flags = 0x20;                 // craft
+        infos[1].env_flags = 0x1000;          // in space
+        object_def_table = defs;
+        object_def_count = 2;
+        object_def_info = infos;
+        if (!radar_contacts) radar_contacts = new radar_contact[RADAR_CONTACT_MAX]();
+        radar_contact_count = -1;
+        radar_contact_region = nullptr;
+        fighter->radar_mode = 2;
+        fighter->radar_filter = 0x63FD;
+        fighter->slot_index = SLOT_FIRST_FIGHTER;
+        fighter->engines_running = 1;
+        fighter->target = nullptr;
+        fighter->target_lock = 0;
+        fighter->sensor_mode = 0;
+        fighter->ident_progress = INT32_MAX;
+        // The view of the fighter's nose: rows its axes 1, 2 and 0.
+        view.rotation = mat3f{{0, 1, 0, 0, 0, 1, 1, 0, 0}};
+        vec3d_zero(&view.position);
+    }
+    void TearDown() override
+    {
+        for (dynamic& c : contacts) relation_list_free(&c);
+        relation_list_free(fighter);
+        space.objects = fighter;
+        fighter->next = nullptr;
+        radar_contact_count = -1;
+        radar_contact_region = nullptr;
+        object_def_table = saved_table;
+        object_def_count = saved_count;
+        object_def_info = saved_info;
+        HudGl::TearDown();
+    }
+    void place(int i, vec3d p)
+    {
+        dynamic& c = contacts[i];
+        c.flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+        c.presence = PRESENCE_IN_WORLD;
+        c.region_ptr = &space;
+        c.def_index = 1;
+        c.def = &defs[1];
+        c.radius = 2.0f;
+        c.ident_progress = INT32_MAX;
+        c.slot_index = -1;
+        c.crew_index = -1;
+        c.position = p;
+        c.orientation.position = p;
+        c.next = fighter->next;
+        fighter->next = &c;
+    }
+    object_def defs[2] = {};
+    object_def_info_rec infos[2] = {};
+    dynamic contacts[4];
+    xform3d view;
+    object_def* saved_table = nullptr;
+    int saved_count = 0;
+    object_def_info_rec* saved_info = nullptr;
+};
+
+TEST_F(RadarGl, DotsLieWhereTheScopeProjectionPutsThem)
+{
+    const vec3d where[3] = {{1000, 0, 0}, {0, 1000, 0}, {-1000, 0, 0}};   // ahead, square, behind
+    for (int i = 0; i < 3; ++i) place(i, where[i]);
+    place(3, {5, 0, 0});   // within 10 units
+    alliance_link(fighter, &contacts[0], true);
+    ASSERT_TRUE(info_power_available(fighter, 4, 5));
+    const auto p = Draw([&] {
+        QuadBatch2D batch;
+        radar_scope(&batch, 220, 419, 344, 477, &view);
+    });
+    // The scope's circle: the rectangle less 4 and 2 pixels a side.
+    const int cx = (224 + 415) / 2, cy = (346 + 475) / 2, R = cy - 346 + 1;
+    ASSERT_GE(radar_contact_count, 4);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        int x = 0, y = 0;
+        const vec3d v = {where[i].y, where[i].z, where[i].x};
+        ASSERT_TRUE(radar_project_scope(&v, &x, &y, R));
+        const int index = contacts[i].radar_index;
+        ASSERT_GE(index, 0);
+        const Color expected = radar_palette_argb(radar_contacts[index].colour, 255) & 0xFFFFFFu;
+        EXPECT_EQ(at(p, cx + x, cy - y), expected);
+    }
+    EXPECT_EQ(radar_contacts[contacts[0].radar_index].colour, 79) << "the hostile one";
+    int x = 0, y = 0;
+    const vec3d near = {0, 0, 5};
+    EXPECT_FALSE(radar_project_scope(&near, &x, &y, R));
 }
 
 }  // namespace

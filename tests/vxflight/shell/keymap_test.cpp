@@ -221,7 +221,7 @@ TEST_F(FlightKeys, DigitsSetTheThrottleOrTheRadarFilter)
     key_commands();
     EXPECT_EQ(craft->throttle, 10);
     EXPECT_EQ(craft->radar_filter, filter ^ 32u);
-    EXPECT_EQ(radar_selected_contact, -1);
+    EXPECT_EQ(radar_contact_count, -1);
     // On the surface radar digit 7 sets all seven bits, 8 clears them.
     craft->radar_mode = 3;
     press({9});

@@ -291,12 +291,12 @@ TEST(CrewSet, AddHasRemove)
 TEST(CrewSet, RadarModeMannedAndAirSupply)
 {
     craft_slot s;
-    radar_selected_contact = 4;
+    radar_contact_count = 4;
     craft_slot_set_mode(&s, 2);   // unchanged: the selection stays
-    EXPECT_EQ(radar_selected_contact, 4);
+    EXPECT_EQ(radar_contact_count, 4);
     craft_slot_set_mode(&s, 5);
     EXPECT_EQ(s.radar_mode, 5);
-    EXPECT_EQ(radar_selected_contact, -1);
+    EXPECT_EQ(radar_contact_count, -1);
 
     const bool manned[6] = {false, true, false, false, false, true};
     for (int state = 0; state < 6; ++state) {

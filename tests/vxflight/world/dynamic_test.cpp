@@ -171,13 +171,13 @@ TEST(TargetEntry, ClearEmptiesItAndDropsTheRadarSelection)
     e.value = 77;
     e.selector = 3;
     e.object = &obj;
-    radar_selected_contact = 5;
+    radar_contact_count = 5;
     EXPECT_EQ(target_slot_clear(&e), &e);
     EXPECT_EQ(e.selector, 255);
     EXPECT_EQ(e.object, nullptr);
     EXPECT_EQ(e.value, 0);
     EXPECT_EQ(e.raw_0[0], 9);
-    EXPECT_EQ(radar_selected_contact, -1);
+    EXPECT_EQ(radar_contact_count, -1);
 }
 
 TEST(ProbeSlot, ClearGivesAnEmptySlot)

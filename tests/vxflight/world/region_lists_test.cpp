@@ -88,10 +88,10 @@ TEST_F(RegionLists, ObjectsAreLinkedCountedAndFound)
     dynamic* a = make_object();
     dynamic* b = make_object();
     dynamic* c = make_object();
-    radar_selected_contact = 5;
+    radar_contact_count = 5;
     a->radar_index = 9;
     region_add_object(&r, a, nullptr);
-    EXPECT_EQ(radar_selected_contact, -1);
+    EXPECT_EQ(radar_contact_count, -1);
     EXPECT_EQ(a->radar_index, -1);
     EXPECT_EQ(a->region_ptr, &r);
     EXPECT_EQ(a->last_space_region, &r);   // open space that is not null space
