@@ -132,8 +132,8 @@ void write_contents(ByteWriter& out, region* reg)
         out.write(a->elapsed);
         out.write(a->duration);
         out.write(a->state);
-        save_vec3d(out, a->first);
-        save_vec3d(out, a->second);
+        save_vec3d(out, a->entry);
+        save_vec3d(out, a->exit);
     }
     int16_t records = 0;
     for (const tio_record* t = reg->tios; t; t = t->next)
@@ -433,8 +433,8 @@ bool read_contents(save_reader& r, region* reg, int index)
         r.in.read(a->elapsed);
         r.in.read(a->duration);
         r.in.read(a->state);
-        load_vec3d(r, a->first);
-        load_vec3d(r, a->second);
+        load_vec3d(r, a->entry);
+        load_vec3d(r, a->exit);
         if (!r.check()) return false;
     }
 

@@ -349,7 +349,7 @@ TEST_F(SavedWorld, TheWriterEncodings)
     ASSERT_NE(at, std::string::npos);
     EXPECT_EQ(at, header.size() + 4);
     // The person map, 67 times.
-    EXPECT_EQ(count_of(image, crew_person_map, CREW_PERSON_MAP_SIZE), 67);
+    EXPECT_EQ(count_of(image, reinterpret_cast<const uint8_t*>(crew_person_map), CREW_PERSON_MAP_SIZE), 67);
 
     // The Commlink texts: none set writes only the count, an empty one a
     // single byte.
