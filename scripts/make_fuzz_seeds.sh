@@ -109,3 +109,9 @@ seed saved_object "$fixtures"/saved_objects/*.rec
 # comments and a header without its instance.
 seed zksfx "$data/zksfx.ini"
 text zksfx merged.ini '[a.Smoke.x]\r\nNumParticles=3\r\n;c=1\r\n ;k=2\r\n[A.smoke.X]\nTexture = t.tga \n[b.c]\nK=1\n'
+
+# The terrain engine's definition files of the demo data.
+seed ptetypes "$data/res/reslib3/ptetypes.ini"
+seed ptedefs "$data/res/reslib3/ptedefs.ini"
+seed pteobjects "$data/res/reslib3/pteObjects.ini"
+seed ptescene "$data/res/reslib3/pteScene.ini"

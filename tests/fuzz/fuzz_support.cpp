@@ -32,6 +32,11 @@ const FuzzTargetInfo fuzz_targets[] = {
     {"saved_object", fuzz_saved_object},
 
     {"zksfx", fuzz_zksfx},
+    // The terrain engine's definition files.
+    {"ptetypes", fuzz_ptetypes},
+    {"ptedefs", fuzz_ptedefs},
+    {"pteobjects", fuzz_pteobjects},
+    {"ptescene", fuzz_ptescene},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

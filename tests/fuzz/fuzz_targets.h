@@ -84,3 +84,9 @@ int fuzz_saved_object(const uint8_t* data, size_t size);
 
 // The effect definitions "zksfx.ini".
 int fuzz_zksfx(const uint8_t* data, size_t size);
+
+// The terrain engine's definition files (fuzz_terrain.cpp).
+int fuzz_ptetypes(const uint8_t* data, size_t size);
+int fuzz_ptedefs(const uint8_t* data, size_t size);
+int fuzz_pteobjects(const uint8_t* data, size_t size);
+int fuzz_ptescene(const uint8_t* data, size_t size);
