@@ -52,31 +52,39 @@ TEST(ComputerScreensProgram, FromFlightThroughTheScreenMenuToTheExitBox)
         // The screens name their photographs in lower case.
         "sshot() {\n"
         "  j=0\n"
-        "  while [ $j -lt 10 ] && [ ! -f SHOTS/PHOTO$1.png ]; do\n"
+        "  while [ $j -lt 4 ] && [ ! -f SHOTS/PHOTO$1.png ]; do\n"
         "    xdotool keydown --window $w ctrl+g; sleep 0.4; xdotool keyup --window $w ctrl+g\n"
         "    i=0; while [ $i -lt 20 ] && [ ! -f SHOTS/PHOTO$1.png ]; do sleep 0.05; i=$((i+1)); done\n"
         "    j=$((j+1))\n"
         "  done\n"
         "}\n"
         "xdotool key --window $w F1; sleep 0.5\n"
-        "xdotool keydown --window $w alt+l; sleep 0.3; xdotool keyup --window $w alt+l\n"
-        "sleep 2\n"
-        "sleep 1\n"
-        "sshot 000\n"
+        // Alt+L again inside a screen changes nothing, so it is pressed
+        // until the screen's photograph can be taken.
+        "k=0\n"
+        "while [ $k -lt 10 ] && [ ! -f SHOTS/PHOTO000.png ]; do\n"
+        "  xdotool keydown --window $w alt+l; sleep 0.3; xdotool keyup --window $w alt+l; sleep 1\n"
+        "  sshot 000; k=$((k+1))\n"
+        "done\n"
         // The screen menu: the corner unrolls it, the pointer goes down the
-        // list to its third entry and clicks.
+        // list to its third entry and clicks; then it leaves the list.
         "at 596 35; sleep 1.0\n"
         "at 540 52; sleep 0.3\n"
         "click 540 $(( 50 + 11 + 2 * 19 + 9 ))\n"
-        "sleep 1\n"
+        "at 320 300; sleep 1\n"
         "sshot 001\n"
-        "xdotool keydown --window $w shift+Escape; sleep 0.3; xdotool keyup --window $w shift+Escape\n"
+        // Held a while, as the box stays open under its own key: a slow
+        // frame still sees it.
+        "xdotool keydown --window $w shift+Escape; sleep 1.5; xdotool keyup --window $w shift+Escape\n"
         "sleep 1\n"
         "sshot 002\n"
         "click 220 277\n"
         "i=0\n"
         "while [ $i -lt 200 ] && kill -0 $p 2>/dev/null; do sleep 0.05; i=$((i+1)); done\n"
-        "kill -0 $p 2>/dev/null || echo ENDED-BY-ITSELF\n";
+        "kill -0 $p 2>/dev/null || echo ENDED-BY-ITSELF\n"
+        // A game left in a screen is ended outright, so that the test fails
+        // with its pictures instead of waiting for its time limit.
+        "kill -0 $p 2>/dev/null && kill -KILL $p\n";
     const testenv::ProcessResult r = testenv::run_process(
         {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c",
          testenv::flight_screen_script(steps), testenv::game_exe()},
