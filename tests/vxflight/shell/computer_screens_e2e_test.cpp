@@ -73,9 +73,11 @@ TEST(ComputerScreensProgram, FromFlightThroughTheScreenMenuToTheExitBox)
         "click 540 $(( 50 + 11 + 2 * 19 + 9 ))\n"
         "at 320 300; sleep 1\n"
         "sshot 001\n"
-        // Held a while, as the box stays open under its own key: a slow
-        // frame still sees it.
-        "xdotool keydown --window $w shift+Escape; sleep 1.5; xdotool keyup --window $w shift+Escape\n"
+        // Held a while, as the box stays open under its own key, so that a
+        // slow frame still sees it; Escape goes up before Shift, since a
+        // plain Escape would leave the box for flight.
+        "xdotool keydown --window $w shift; xdotool keydown --window $w Escape; sleep 1.5\n"
+        "xdotool keyup --window $w Escape; sleep 0.5; xdotool keyup --window $w shift\n"
         "sleep 1\n"
         "sshot 002\n"
         "click 220 277\n"
