@@ -125,3 +125,9 @@ text menutext long.txt 'T|1|2|3|4|5|6|7|8|9|10|11|12|13|14|15|16|17|18|19|20|21|
 # The asset object's saved lists: a message (number 164, speaker 2, text,
 # voice, none), an event (5, 0, 0), two linked locations and the end.
 text papi_lists lists.bin '~\244\000\002\003ONE\001V\000#~\005\000\000\000\000\000#\003\000BRIDGE\000\003\000\006\000\000\000\377\377\001\000SHAFT\000\001\000\004\000\000\000\377\377\016\047\003\000\001\000\017\047'
+
+# The terrain engine's definition files of the demo data.
+seed ptetypes "$data/res/reslib3/ptetypes.ini"
+seed ptedefs "$data/res/reslib3/ptedefs.ini"
+seed pteobjects "$data/res/reslib3/pteObjects.ini"
+seed ptescene "$data/res/reslib3/pteScene.ini"

@@ -2,11 +2,28 @@
 
 #include <cstdio>
 
+#include "engine/graphics/displaydevice.h"
+
 int pte_view_distance = 16;
 
-void pte_shutdown() {}
+namespace {
+bool engine_started = false;
+}
 
-void pte_init() {}
+void pte_shutdown()
+{
+    if (!engine_started) return;
+    pte2Shutdown();
+    engine_started = false;
+}
+
+void pte_init()
+{
+    if (engine_started || !g_renderer) return;
+    pte2Init();
+    engine_started = true;
+    pte_request_refresh();
+}
 
 int pte_refresh_requested = 0;
 
@@ -68,24 +85,17 @@ Pte2Mzone* pte_find_mzone(const char*, const char*, double* half_extent)
     return nullptr;
 }
 
-int pte2ZoneSceneCount(const Pte2Mzone*)
+int pte2ZoneSceneCount(const Pte2Mzone* zone)
 {
-    return 0;
+    return zone ? zone->placementCount : 0;
 }
 
-Pte2ScenePlacement* pte2ZoneSceneAt(const Pte2Mzone*, int)
+Pte2ScenePlacement* pte2ZoneSceneAt(const Pte2Mzone* zone, int ordinal)
 {
-    return nullptr;
-}
-
-int pte2SceneObjectCount(const Pte2Scene*)
-{
-    return 0;
-}
-
-Pte2SceneObject* pte2SceneObjectAt(const Pte2Scene*, int)
-{
-    return nullptr;
+    if (!zone || ordinal < 0) return nullptr;
+    Pte2ScenePlacement* p = zone->placements;
+    for (int i = 0; p && i < ordinal; ++i) p = p->next;
+    return p;
 }
 
 void pte_local_time_text(region*, char* out, size_t size, double, double)

@@ -3,6 +3,8 @@
 
 #include <cstddef>
 
+#include "terrain/pte2.h"
+
 // When the terrain engine is up, shuts it down and forgets the cached
 // region, zone and site pointers.
 void pte_shutdown();
@@ -15,8 +17,8 @@ void pte_init();
 extern int pte_view_distance;
 
 // --- services the world's start placement and teardown call -------------------
-// Until the terrain engine is built no planet is ever current: planets are
-// not supported, heights are 0 and the zone and scene lists are empty.
+// Until planets load no planet is ever current: heights are 0 and no zone
+// is found.
 
 struct region;
 struct object_header;
@@ -37,25 +39,6 @@ void pte_update_view();
 // when none. For now: none, ground 0.
 object_header* planet_surface_pick(region* r, const vec3d* position, double* ground, double range);
 
-// A scene of the terrain engine, one object entry of it, and one placement
-// of a scene in a map zone (terrain x and z of its origin).
-struct Pte2Scene {
-    const char* name = nullptr;
-};
-struct Pte2SceneObject {
-    const char* name = nullptr;
-    double x = 0.0, y = 0.0, z = 0.0;
-};
-struct Pte2ScenePlacement {
-    int ordinal = 0;
-    double x = 0.0, z = 0.0;
-    Pte2Scene* scene = nullptr;
-};
-// A map zone of the current planet: its cell column and row.
-struct Pte2Mzone {
-    const char* name = nullptr;
-    int xCell = 0, zCell = 0;
-};
 // One entry of the zone table: a zone name and three texts (the start
 // object, the start object's zone, the scene).
 struct Pte2ZoneEntry {
@@ -83,8 +66,6 @@ const Pte2ZoneEntry* pte2ZoneTableAt(int i);
 Pte2Mzone* pte_find_mzone(const char* planet, const char* zone, double* half_extent);
 int pte2ZoneSceneCount(const Pte2Mzone* zone);
 Pte2ScenePlacement* pte2ZoneSceneAt(const Pte2Mzone* zone, int ordinal);
-int pte2SceneObjectCount(const Pte2Scene* scene);
-Pte2SceneObject* pte2SceneObjectAt(const Pte2Scene* scene, int n);
 
 // The local time under a position of a planet surface region as text
 // ("%02d:%02d" and the local-time word), cut to `size`. For now: "--- : ---"

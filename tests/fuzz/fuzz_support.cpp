@@ -40,6 +40,12 @@ const FuzzTargetInfo fuzz_targets[] = {
     {"menutext", fuzz_menutext},
 
     {"papi_lists", fuzz_papi_lists},
+
+    // The terrain engine's definition files.
+    {"ptetypes", fuzz_ptetypes},
+    {"ptedefs", fuzz_ptedefs},
+    {"pteobjects", fuzz_pteobjects},
+    {"ptescene", fuzz_ptescene},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

@@ -97,3 +97,9 @@ int fuzz_savegame(const uint8_t* data, size_t size);
 
 // The pop-up menu text (fuzz_menutext.cpp).
 int fuzz_menutext(const uint8_t* data, size_t size);
+
+// The terrain engine's definition files (fuzz_terrain.cpp).
+int fuzz_ptetypes(const uint8_t* data, size_t size);
+int fuzz_ptedefs(const uint8_t* data, size_t size);
+int fuzz_pteobjects(const uint8_t* data, size_t size);
+int fuzz_ptescene(const uint8_t* data, size_t size);

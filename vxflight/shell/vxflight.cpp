@@ -281,6 +281,9 @@ void init()
             init_fatal(text);
         }
     }
+    // The terrain engine reads its files through the third archive.
+    pte2GameArchives[0] = archive_handles[2];
+    pte2GameArchives[1] = archive_handles[3];
     log_line("Resource files loaded ok\n");
 
     // 4.

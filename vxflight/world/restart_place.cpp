@@ -232,8 +232,8 @@ bool scene_instances_start(const Pte2Scene* scene, const char* zone, int pick, i
 {
     for (int n = 0; n < pte2SceneObjectCount(scene); ++n) {
         const Pte2SceneObject* o = pte2SceneObjectAt(scene, n);
-        if (!o || !o->name) continue;
-        const std::string file = std::string(o->name) + ".3dg";
+        if (!o || !o->model) continue;
+        const std::string file = std::string(o->model->name) + ".3dg";
         int count = 0, name_count = 0;
         ModelInstance** instances = LoadInstances(file.c_str(), &count);
         char** names = LoadInstanceNames(file.c_str(), &name_count);

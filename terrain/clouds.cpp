@@ -1,0 +1,4 @@
+// The cloud layer of the planet surface.
+#include "terrain/pte2.h"
+
+void pte2InitClouds() {}

@@ -1,0 +1,9 @@
+// The coastal height table, the ground spot and the surface marks.
+#include "terrain/pte2.h"
+
+void pte2InitCoastalHeights() {}
+
+void pte2FreeMarks(Pte2Planet* planet)
+{
+    if (planet) planet->marks = nullptr;
+}

@@ -1,0 +1,4 @@
+// Ground textures and the terrain's texture helpers.
+#include "terrain/pte2.h"
+
+void pte2FreePlanetTextures() {}

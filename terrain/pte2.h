@@ -1,0 +1,417 @@
+#pragma once
+// The planet surface engine: one static engine object, the engine-wide
+// tables its four definition files fill ("ptetypes.ini", "ptedefs.ini",
+// "pteObjects.ini", "pteScene.ini"), and its start-up and release. The
+// drawing passes, the planet load and the site table build on these
+// records; the game reaches the engine through terrain/pte.h.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+class ModelInstance;
+
+// --- definition records: planet types ("ptetypes.ini") ----------------------------------
+
+struct Pte2WeatherEntry {
+    char name[32] = {};
+    uint8_t level = 0, cloudCover = 0, cloudDark = 0, snow = 0, rain = 0, extra = 0;
+    uint8_t colour[3] = {};
+    int32_t distance1 = 0, distance2 = 0;
+};
+
+struct Pte2TreeKind {
+    char name[32] = {};
+    int32_t index = 0;
+    char file[32] = {};
+    int32_t atlasCell = 0;
+    float width = 0.0f, height = 0.0f;
+    Pte2TreeKind* next = nullptr;
+};
+
+struct Pte2FlockKind {
+    char name[32] = {};
+    int32_t index = 0;
+    char file[32] = {};
+    ModelInstance* model = nullptr;
+    int32_t kind = 0;   // 0 ground, 1 air, 2 water
+    float speedMin = 0.0f, speedMax = 0.0f, turnFactor = 0.0f;
+    int32_t token7 = 0, groupSize = 0, token9 = 0, spacing = 0, airHeight = 0;
+    Pte2FlockKind* next = nullptr;
+};
+
+constexpr int PTE2_SET_TEXTURES = 16, PTE2_SET_TREES = 16, PTE2_SET_FLOCKS = 32;
+
+struct Pte2TreeSet {
+    uint8_t textures[PTE2_SET_TEXTURES] = {};
+    uint8_t textureCount = 0;
+    Pte2TreeKind* trees[PTE2_SET_TREES] = {};
+    uint8_t treeCount = 0;
+    int32_t density = 0;
+    Pte2TreeSet* next = nullptr;
+};
+
+struct Pte2FlockSet {
+    Pte2FlockKind* flocks[PTE2_SET_FLOCKS] = {};
+    uint8_t flockCount = 0;
+    Pte2FlockSet* next = nullptr;
+};
+
+constexpr int PTE2_TEXHGT = 16;
+
+struct Pte2Climate {
+    char name[16] = {};
+    uint8_t rangeLow = 0, rangeHigh = 0;
+    uint8_t texhgt[PTE2_TEXHGT] = {};
+    int32_t texhgtCount = 0;
+    float scale = 0.0f;
+    int32_t cloud = 0;
+    uint8_t base = 0, water = 0;
+    uint8_t tint[3] = {};
+    uint8_t weatherLow = 0, weatherHigh = 0;
+    Pte2TreeSet* treeSets = nullptr;
+    Pte2FlockSet* flockSets = nullptr;
+};
+
+constexpr int PTE2_TYPE_TEXTURES = 16, PTE2_TYPE_CLIMATES = 16;
+
+struct Pte2PlanetType {
+    int32_t gaseous = 0;
+    char name[16] = {};
+    uint8_t hasFogTable = 0;
+    char fogTable[16] = {};
+    char cloudMap[16] = {};
+    uint8_t hasCloudMap = 0;
+    char waterMap[16] = {}, waterMap2[16] = {};
+    uint8_t hasWaterMap = 0;
+    float cloudParam2 = 0.0f, cloudParam3 = 0.0f;
+    int32_t cloudParam1 = 0;
+    char transitionMask[16] = {};
+    int32_t textureCount = 0;
+    char textureName[PTE2_TYPE_TEXTURES][16] = {};
+    char textureName2[PTE2_TYPE_TEXTURES][16] = {};
+    char textureName3[PTE2_TYPE_TEXTURES][16] = {};
+    int32_t textureValue[PTE2_TYPE_TEXTURES] = {};
+    int32_t textureClass[PTE2_TYPE_TEXTURES] = {};
+    int32_t climateCount = 0;
+    Pte2Climate climates[PTE2_TYPE_CLIMATES];
+};
+
+// --- object models and scenes ("pteObjects.ini", "pteScene.ini") -------------------------
+
+struct Pte2ObjectModel {
+    char name[32] = {};
+    int32_t id = 1;
+    uint8_t type = 0, class_ = 0;
+    int32_t size = 0;
+    float extents[4] = {-40.0f, -40.0f, 40.0f, 40.0f};   // xMin, zMin, xMax, zMax
+    Pte2ObjectModel* next = nullptr;
+};
+
+struct Pte2TextureStamp {
+    int8_t dx = 0, dz = 0;
+    uint8_t groundType = 0, level = 0;
+};
+
+struct Pte2SceneObject {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    float angle1 = 0.0f, angle2 = 0.0f, angle3 = 0.0f;
+    int32_t groundType = 0, level = 0;
+    int32_t ordinal = 0, siteIndex = 0;
+    Pte2ObjectModel* model = nullptr;
+    Pte2SceneObject* next = nullptr;
+};
+
+constexpr int PTE2_SCENE_STAMPS = 32;
+// Site ids pack zone, placement and object into 7 bits each below the zone.
+constexpr int PTE2_SITE_FIELD_LIMIT = 128;
+
+struct Pte2Scene {
+    int32_t id = 0;
+    uint8_t notBase = 1;
+    int32_t useCount = 0;
+    int32_t flags = 0;
+    char name[32] = {};
+    char displayName[32] = {};
+    float startX = 0.0f, startY = 0.0f, startZ = 0.0f;
+    float angle1 = 0.0f, angle2 = 0.0f, angle3 = 0.0f;
+    double zMin = -100.0, xMin = -100.0, zMax = 100.0, xMax = 100.0;
+    Pte2TextureStamp stamps[PTE2_SCENE_STAMPS];
+    int32_t stampCount = 0;
+    Pte2SceneObject* objects = nullptr;
+    Pte2SceneObject* lastObject = nullptr;
+    Pte2Scene* next = nullptr;
+};
+
+// --- planets ("ptedefs.ini") -------------------------------------------------------------
+
+struct Pte2Region {
+    char race[32] = {}, caste[32] = {}, label[32] = {};
+    int32_t x0 = 0, z0 = 0, x1 = 0, z1 = 0;
+    int32_t ordinal = 0;
+    Pte2Region* next = nullptr;
+};
+
+struct Pte2ScenePlacement {
+    int32_t ordinal = 0;
+    double x = 0.0, z = 0.0;
+    char race[32] = {}, caste[32] = {};
+    Pte2Scene* scene = nullptr;
+    Pte2ScenePlacement* next = nullptr;
+};
+
+struct Pte2Mzone {
+    int32_t id = 0;
+    char name[32] = {};
+    Pte2Region* region = nullptr;
+    int32_t xCell = 0, zCell = 0;
+    Pte2ScenePlacement* placements = nullptr;
+    Pte2ScenePlacement* lastPlacement = nullptr;
+    int32_t placementCount = 0;
+    Pte2Mzone* next = nullptr;
+};
+
+// Surface markers and marks are added at run time by the tile map and the
+// surface marks; the planet owns their lists.
+struct Pte2Marker;
+struct Pte2Mark;
+
+struct Pte2Planet {
+    char name[16] = {};
+    char gasMap[16] = {};
+    int32_t index = 0;
+    uint8_t skyPlanes = 0, destroyed = 0;
+    Pte2PlanetType* type = nullptr;
+    int32_t size = 0;
+    uint8_t tint[3] = {};
+    int32_t waterLevel = 0;
+    uint8_t clouds = 1;
+    char heightMap[16] = {};
+    int32_t invertHeightMap = 0;
+    uint8_t hasGlobalHeightMap = 0;
+    char globalHeightMap[16] = {};
+    int32_t invertGlobalHeightMap = 0;
+    Pte2Mzone* zones = nullptr;
+    Pte2Mzone* lastZone = nullptr;
+    int32_t zoneCount = 0;
+    Pte2Region* regions = nullptr;
+    Pte2Region* lastRegion = nullptr;
+    Pte2Marker* markers = nullptr;
+    Pte2Mark* marks = nullptr;
+    int32_t planetDay = 1440;
+    int32_t fog = 0;
+    int32_t fogColour = 0;
+    char planetBitmap[16] = {};
+};
+
+// --- the engine object -------------------------------------------------------------------
+
+constexpr int PTE2_GROUND_TEXTURES = 256;
+
+// A ground-texture entry: its name (sites name theirs by index) and value.
+struct Pte2GroundTexture {
+    char name[16] = {};
+    int32_t value = 0;
+};
+
+struct Pte2Engine {
+    uint32_t skyVertexColour = 0;
+    int32_t planetDay = 0;
+    uint8_t terrainEnabled = 0, nearDetail = 0, groundSpot = 0;
+    int32_t viewRadius = 12;
+    uint8_t hasClimates = 0;
+    uint8_t forceRebuild = 0, changed = 0;
+    char planetName[64] = {};
+    int32_t size = 0;
+    int32_t transitionTexture = -1, waterTexture2 = -1;
+    int32_t worldWidth = 0;
+    int32_t detailMode = 0;
+    int32_t timeOfDay = 0, darkness = 0;
+    int32_t climateTint[3] = {};
+    int32_t heightOffset = 0;
+    uint8_t fineHeights[1024][1024] = {};
+    uint8_t globalHeights[256][512] = {};
+    Pte2GroundTexture groundTextures[PTE2_GROUND_TEXTURES];
+    int32_t groundTextureCount = 0, siteTextureCount = 0;
+    uint8_t planetResources = 0;
+};
+
+extern Pte2Engine pte2Engine;
+
+// The game's third and fourth resource archives, set by the game once they
+// are open; `pte2Init` takes them the first time it runs.
+extern int pte2GameArchives[2];
+// The engine's own copies: every engine file is read through the first.
+extern int pte2Archives[2];
+
+// --- engine-wide tables ------------------------------------------------------------------
+
+constexpr int PTE2_WEATHER_FIRST_CAPACITY = 12, PTE2_DECALS = 32, PTE2_CRATERS = 32;
+
+extern Pte2WeatherEntry* pte2WeatherTable;
+extern int pte2WeatherCount;
+// Room of the next weather table: 12 at the first reading, then as many
+// entries as the previous reading stored.
+extern int pte2WeatherCapacity;
+extern char pte2DecalNames[PTE2_DECALS][32];
+extern int pte2DecalTextures[PTE2_DECALS];
+extern int pte2DecalCount;
+extern char pte2CraterNames[PTE2_CRATERS][32];
+extern int pte2CraterCount;
+extern Pte2TreeKind* pte2TreeKinds;
+extern Pte2FlockKind* pte2FlockKinds;
+extern Pte2PlanetType* pte2PlanetTypes;
+extern int pte2PlanetTypeCount;
+extern Pte2ObjectModel* pte2ObjectModels;
+extern Pte2Scene* pte2Scenes;
+extern Pte2Scene* pte2CurrentScene;
+extern int pte2SceneCount;
+extern Pte2Planet* pte2Planets;
+extern int pte2PlanetCount;
+extern Pte2Planet* pte2CurrentPlanet;
+extern Pte2PlanetType* pte2CurrentPlanetType;
+extern int pte2CurrentPlanetIndex;
+extern uint8_t pte2DrawingSwitch;
+extern uint8_t pte2ReloadPending;
+
+// --- the line reader every definition file shares ----------------------------------------
+
+constexpr int PTE2_LINE = 512, PTE2_TOKENS = 68, PTE2_TOKEN = 64;
+
+// A definition file held in memory, read line by line.
+struct Pte2Stream {
+    const char* data = nullptr;
+    size_t size = 0;
+    size_t pos = 0;
+};
+
+extern char pte2LineBuffer[PTE2_LINE];
+extern char pte2Tokens[PTE2_TOKENS][PTE2_TOKEN];
+extern int pte2TokenCount;
+
+// Reads the next line and splits it into the token slots: -1 at the end of
+// the text, 0 for a comment line, else the token count. Slots 3-5 are
+// emptied first; every other slot keeps what earlier lines left there.
+int pte2NextToken(Pte2Stream* stream);
+// Reads lines until one holds a token containing `header`: 1, or -1 at the
+// end of the text. Comment lines are searched too.
+int pte2NextWord(const char* header, Pte2Stream* stream);
+// The leading decimal number of a token (0 when it does not start with one).
+int32_t pte2Int(const char* token);
+float pte2Float(const char* token);
+double pte2Double(const char* token);
+// Copies a name into a fixed field, cut to its width.
+void pte2CopyName(char* field, size_t width, const char* text);
+template <size_t N>
+void pte2CopyName(char (&field)[N], const char* text)
+{
+    pte2CopyName(field, N, text);
+}
+
+// Notes a definition line the engine leaves out (stderr and the log sink).
+void pte2Log(const std::string& text);
+// Where engine notes go besides stderr (the game's debug log); may be null.
+extern void (*pte2LogSink)(const char* text);
+
+// The bytes of an engine file from the engine archive, or false. The text
+// is copied, since the archive's buffer is overwritten by the next read.
+bool pte2ReadFile(const char* name, std::string* out);
+// The "PTE2 Error" box with the text, then the end of the program with a
+// failure status.
+[[noreturn]] void pte2Fatal(const std::string& text);
+
+// --- readers ---------------------------------------------------------------------------
+
+// Parse functions: each fills its tables from the text; false with `error`
+// set only for what stops the engine (the callers turn that into the box).
+bool pte2ParsePlanetTypes(const std::string& text, std::string* error);
+bool pte2ParseObjects(const std::string& text, std::string* error);
+bool pte2ParseScenes(const std::string& text, std::string* error);
+bool pte2ParsePlanets(const std::string& text, std::string* error);
+
+// Read the files through the engine archive; a missing file is fatal.
+void pte2ReadObjects();
+void pte2ReadScenes();
+void pte2ReadDefinitions();
+
+void pte2FreePlanetTypes();
+void pte2FreeWeather();
+void pte2FreePlanets();
+void pte2FreeObjectModels();
+void pte2FreeScenes();
+
+// Tree and flock kinds: appended in file order; find returns the first kind
+// whose name contains the text, else the first kind (null for none).
+Pte2TreeKind* pte2AddTreeKind(const char* name, const char* file, int32_t atlasCell, float width, float height);
+Pte2TreeKind* pte2FindTreeKind(const char* text);
+void pte2FreeTreeKinds();
+Pte2FlockKind* pte2AddFlockKind(const char* name, const char* file, int32_t kind, float speedMin, float speedMax,
+                                float turnFactor, int32_t token7, int32_t groupSize, int32_t token9, int32_t spacing,
+                                int32_t airHeight);
+Pte2FlockKind* pte2FindFlockKind(const char* text);
+void pte2FreeFlockKinds();
+Pte2TreeSet* pte2AddTreeSet(Pte2Climate* climate);
+Pte2FlockSet* pte2AddFlockSet(Pte2Climate* climate);
+
+// Object models and scenes.
+Pte2ObjectModel* pte2ObjectModelByName(const char* name);
+Pte2Scene* pte2SceneByName(const char* name);
+Pte2Scene* pte2SceneById(int32_t id);
+Pte2Scene* pte2AddScene(const char* name);
+// The new entry's ordinal, or -1 when the entry is left out (no models at
+// all, or the scene holds as many objects as site ids can number).
+int pte2AddSceneObject(Pte2Scene* scene, const char* model, float x, float y, float z, float angle1, float angle2,
+                       float angle3, int32_t level, int32_t groundType);
+int pte2SceneObjectCount(const Pte2Scene* scene);
+Pte2SceneObject* pte2SceneObjectAt(const Pte2Scene* scene, int n);
+// Offered for editing.
+Pte2Scene* pte2SceneAtOrdinal(int n);
+Pte2Scene* pte2DeleteScene(Pte2Scene* scene);
+Pte2SceneObject* pte2DeleteSceneObject(Pte2Scene* scene, int n);
+void pte2ComputeSceneExtents(Pte2Scene* scene);
+void pte2RenumberScenes();
+void pte2RenumberSceneObjects(Pte2Scene* scene);
+
+// Planets and planet types by name (substring rules; the first entry when
+// none matches, null for an empty table).
+Pte2Planet* pte2PlanetByName(const char* text);
+Pte2PlanetType* pte2PlanetTypeByName(const char* text);
+
+// --- lifecycle ---------------------------------------------------------------------------
+
+void pte2Init();
+void pte2Shutdown();
+// Shuts down, starts again and reloads the planet that was current; nothing
+// without one.
+void pte2Restart();
+// Whether pte2Init has run since the last shutdown.
+bool pte2Initialised();
+
+// --- set-up and release of the engine's passes ------------------------------------------
+// Each is owned by its pass's module (named beside it) and does what its
+// pass needs at start-up and shutdown; until a pass is built it holds
+// nothing.
+
+void pte2LoadCraters();                      // terrain/tilemap.cpp
+void pte2FreeMarkers(Pte2Planet* planet);    // terrain/tilemap.cpp
+void pte2CreateTileCache();                  // terrain/tilecache.cpp
+void pte2FreeTileCache();                    // terrain/tilecache.cpp
+void pte2CreatePatchBuffers();               // terrain/patches.cpp
+void pte2ReleasePatchBuffers();              // terrain/patches.cpp
+void pte2ReleaseMapMesh();                   // terrain/patches.cpp
+void pte2CreateNearQuads();                  // terrain/nearground.cpp
+void pte2ReleaseNearQuads();                 // terrain/nearground.cpp
+void pte2CheckShaderCaps(int a, int b);      // terrain/drawpass.cpp
+void pte2InitCoastalHeights();               // terrain/coast.cpp
+void pte2FreeMarks(Pte2Planet* planet);      // terrain/coast.cpp (surface marks)
+void pte2InitWater();                        // terrain/water.cpp
+void pte2InitClouds();                       // terrain/clouds.cpp
+void pte2LoadGasMap();                       // terrain/gaslayers.cpp
+void pte2InitGrass(int a, int b);            // terrain/grass.cpp
+void pte2FreeGrass();                        // terrain/grass.cpp
+void pte2InitTrees(int a, int b);            // terrain/trees.cpp
+void pte2FreeTrees();                        // terrain/trees.cpp
+void pte2InitObjects(int a, int b);          // terrain/flocks.cpp
+void pte2FreeObjects();                      // terrain/flocks.cpp
+void pte2ReleasePlanetResources();           // terrain/planetload.cpp
+void pte2FreePlanetTextures();               // terrain/groundtex.cpp

@@ -1,0 +1,6 @@
+// Trees of the climate's tree sets.
+#include "terrain/pte2.h"
+
+void pte2InitTrees(int, int) {}
+
+void pte2FreeTrees() {}
