@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 #include <new>
 #include <string>
 #include <vector>
@@ -582,8 +583,14 @@ bool load_dynamic(save_reader& r, dynamic* obj)
     for (int i = 0; i < tracked; ++i)                            // 12
         if (!load_object_ref(r, &obj->contacts[i]))
             return false;
+    // The navigation object is often a site object (a jump point, a planet's
+    // site) that the flight code holds as a dynamic pointer: it is read as
+    // any object, so that a load keeps it (the fix-up writes the field
+    // itself once the objects exist).
+    auto** next_nav = reinterpret_cast<object_header**>(&obj->next_nav);
+    static_assert(std::is_base_of_v<object_header, dynamic>);
     if (!load_object_ref(r, &obj->owner) || !load_object_ref(r, &obj->orbit_body) ||  // 13, 14
-        !load_object_ref(r, &obj->next_nav) || !load_object_ref(r, &obj->matched) ||
+        !load_object_ref(r, next_nav) || !load_object_ref(r, &obj->matched) ||
         !load_object_ref(r, &obj->tower) || !load_object_ref(r, &obj->contact_object))
         return false;
     load_vec3d(r, obj->work_435);                                  // 15
