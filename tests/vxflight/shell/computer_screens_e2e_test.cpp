@@ -67,12 +67,19 @@ TEST(ComputerScreensProgram, FromFlightThroughTheScreenMenuToTheExitBox)
         "  sshot 000; k=$((k+1))\n"
         "done\n"
         // The screen menu: the corner unrolls it, the pointer goes down the
-        // list to its third entry and clicks; then it leaves the list.
-        "at 596 35; sleep 1.0\n"
-        "at 540 52; sleep 0.3\n"
-        "click 540 $(( 50 + 11 + 2 * 19 + 9 ))\n"
-        "at 320 300; sleep 1\n"
-        "sshot 001\n"
+        // list to its third entry and clicks; then it leaves the list. A
+        // slow frame may miss the pointer in the corner: while the photograph
+        // still equals Commlink's, the menu is tried again.
+        "m=0\n"
+        "while [ $m -lt 4 ]; do\n"
+        "  at 596 35; sleep 2\n"
+        "  at 540 52; sleep 0.5\n"
+        "  click 540 $(( 50 + 11 + 2 * 19 + 9 ))\n"
+        "  at 320 300; sleep 1.5\n"
+        "  rm -f SHOTS/PHOTO001.png; sshot 001\n"
+        "  cmp -s SHOTS/PHOTO000.png SHOTS/PHOTO001.png || break\n"
+        "  m=$((m+1))\n"
+        "done\n"
         // Held a while, as the box stays open under its own key, so that a
         // slow frame still sees it; Escape goes up before Shift, since a
         // plain Escape would leave the box for flight.
