@@ -2,3 +2,5 @@
 #include "terrain/pte2.h"
 
 void pte2LoadGasMap() {}
+
+void pte2RebuildGasTexture() {}

@@ -60,15 +60,6 @@ int pte2PlanetDayMinutes()
     return 1440;
 }
 
-void pte2SetTimeOfDay(int) {}
-
-void pte2SetCamera(double, double, double) {}
-
-double pte2GroundHeight(double, double)
-{
-    return 0.0;
-}
-
 int pte2ZoneTableCount()
 {
     return 0;

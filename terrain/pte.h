@@ -55,7 +55,7 @@ bool pte2LoadPlanet(const char* name);
 // and the length of its day in game minutes.
 int pte2PlanetSize();
 int pte2PlanetDayMinutes();
-void pte2SetTimeOfDay(int minutes);
+void pte2SetTimeOfDay(int32_t t);
 void pte2SetCamera(double x, double height, double z);
 double pte2GroundHeight(double x, double z);
 // The zone table of the current planet.

@@ -227,7 +227,13 @@ struct Pte2Engine {
     int32_t worldWidth = 0;
     int32_t detailMode = 0;
     int32_t timeOfDay = 0, darkness = 0;
+    // Time of day shifted by the viewer's longitude, 0 to planetDay - 1.
+    int32_t localTime = 0;
     int32_t climateTint[3] = {};
+    // The fog colour the planet's tint sets (0-255 each).
+    int32_t fogColour[3] = {};
+    // Asks the grass and tree passes to rebuild; they clear it.
+    uint8_t vegetationRebuild = 0;
     int32_t heightOffset = 0;
     uint8_t fineHeights[1024][1024] = {};
     uint8_t globalHeights[256][512] = {};
@@ -415,3 +421,131 @@ void pte2InitObjects(int a, int b);          // terrain/flocks.cpp
 void pte2FreeObjects();                      // terrain/flocks.cpp
 void pte2ReleasePlanetResources();           // terrain/planetload.cpp
 void pte2FreePlanetTextures();               // terrain/groundtex.cpp
+
+// --- viewer and ground heights (terrain/viewer.cpp) --------------------------------------
+
+constexpr float PTE2_TILE = 800.0f;
+constexpr float PTE2_CELL = 204800.0f;   // one map cell: 256 x 256 tiles
+
+// The one viewer of the terrain engine, in the wrap-around world of the
+// current planet.
+struct Pte2Camera {
+    double worldX = 0.0, worldZ = 0.0;
+    float localX = 0.0f, localZ = 0.0f;
+    float height = 0.0f;
+    int32_t cellX = 0, cellZ = 0;
+    int32_t globalTileX = 0, globalTileZ = 0;
+    int32_t tileX = 0, tileZ = 0;
+    double tileOriginX = 0.0, tileOriginZ = 0.0;
+    float inTileX = 0.0f, inTileZ = 0.0f;
+    int32_t ringX = 0, ringZ = 0;
+    float moveX = 0.0f, moveY = 0.0f, moveZ = 0.0f;
+    float ground = 0.0f;
+};
+
+extern Pte2Camera pte2Camera;
+
+// Moves the viewer by a step of at most one map cell per axis, keeping it
+// at least 0.5 above the ground.
+void pte2MoveCamera(float dx, float dy, float dz);
+// Ground height at a position inside the current map cell (one wrap of
+// +-204,800 tolerated). The out-values are passed to the near-ground grid in
+// detail mode 2 and left alone otherwise.
+float pte2HeightAt(float localX, float localZ);
+float pte2HeightCellAt(float localX, float localZ, int32_t* a, int32_t* b);
+// The global height grid interpolated at an absolute terrain position.
+float pte2GlobalHeight(double x, double z);
+// Tile-map height and grid bytes, indices wrapped once by their period.
+float pte2TileHeight(int32_t column, int32_t row);
+uint8_t pte2FineHeightByte(int32_t x, int32_t z);
+uint8_t pte2GlobalHeightByte(int32_t x, int32_t z);
+// Negates the grids the planet marks as inverted.
+void pte2InvertHeightGrids();
+// Clamps value into [low, high], or wraps it once with the period high.
+void pte2WrapOrClamp(int32_t low, int32_t high, int32_t* value, bool clamp);
+// The position of x inside its map cell, and a coordinate's tile number.
+float pte2LocalFromWorld(double x);
+int32_t pte2TileIndex(float v);
+
+// --- the rolling tile map (terrain/tilemap.cpp) ------------------------------------------
+
+// One tile of the rolling tile map: the ground height at its corner.
+struct Pte2TileRecord {
+    float height = 0.0f;
+};
+// 256 x 256 tiles around the viewer, x the major index.
+extern Pte2TileRecord pte2TileMap[256][256];
+
+// --- passes the viewer drives, owned by later modules ------------------------------------
+
+// The per-frame terrain update (terrain/patches.cpp): rebuilds what the
+// viewer's tile needs and clears the force-rebuild and changed flags.
+void pte2UpdateTerrain(int full);
+// Refreshes the ground detail map around the viewer (terrain/detailmap.cpp).
+void pte2RefreshDetailMap();
+// Height from the near-ground blend map, or -1.0 outside it
+// (terrain/nearground.cpp).
+float pte2BlendHeightAt(float localX, float localZ, int32_t* a, int32_t* b);
+
+// --- time of day, climate and weather (terrain/climate.cpp) ------------------------------
+
+struct Pte2ClimateState {
+    int32_t band = 0;
+    int32_t tint[3] = {};
+    uint8_t weatherLow = 0, weatherHigh = 0;
+    int32_t thresholdCount = 0;
+    Pte2TreeSet* treeSets = nullptr;
+    Pte2FlockSet* flockSets = nullptr;
+    // The fog colour of the last climate step (0-255 each).
+    int32_t fog[3] = {};
+    int32_t counter = 0;
+    int32_t lastBand = -1, lastDarkness = -1, lastLocalTime = -1;
+};
+
+struct Pte2WeatherState {
+    int32_t weatherLevel = -1;
+    uint8_t cloudCover = 0, cloudDark = 0, rain = 0, snow = 0;
+    uint8_t weatherColour[3] = {};
+    bool driftOn = false;
+    float driftValue = -1.0f;
+    int32_t driftTarget = -1;
+    float driftRate = 0.3f;
+    int32_t driftLeft = 0;
+    int32_t driftClock = 0, driftLastClock = 0;
+};
+
+extern Pte2ClimateState pte2ClimateState;
+extern Pte2WeatherState pte2WeatherState;
+extern float pte2BandScale[256];
+extern float pte2BandWater[256];
+extern int32_t pte2BandThreshold[256][PTE2_TEXHGT];
+extern const int32_t pte2_darkness_table[9];
+
+// Sets the planet's time of day (wrapped once by the day) and asks the next
+// climate step to run.
+void pte2SetTimeOfDay(int32_t t);
+
+int32_t pte2GetTimeOfDay();
+void pte2SetClockMinutes(int32_t minutes);
+void pte2SetClockHM(int32_t hours, int32_t minutes);
+void pte2SetTimeOfDayHM(int32_t hours, int32_t minutes);
+void pte2SetLocalTimeHM(int32_t hours, int32_t minutes);
+void pte2SetLocalTimeOfDay(int32_t t);
+int32_t pte2GetClockMinutes();
+// The climate step: weather, latitude band, local time, darkness and the
+// sky and fog colours; runs every 60 calls or when something changed.
+void pte2UpdateClimate();
+void pte2SelectClimate();
+void pte2BuildClimateBands();
+void pte2UpdateWeatherDrift();
+void pte2SetWeather(int32_t level);
+void pte2SetFrameTime(int32_t ms);
+void pte2SetFogColour(int32_t r, int32_t g, int32_t b);
+void pte2AdjustFogColour(int32_t dr, int32_t dg, int32_t db);
+
+// --- passes the climate step drives, owned by later modules ------------------------------
+
+// Stores the sky colour in the sky dome (terrain/skydome.cpp).
+void pte2SetSkyColour(uint32_t argb);
+// Rebuilds the gas giant's texture (terrain/gaslayers.cpp).
+void pte2RebuildGasTexture();

@@ -22,6 +22,9 @@
 #include "vxflight/menus/tacops.h"
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/shell/vxmain.h"
+#include "vxflight/scripts/scripts.h"
+#include "vxflight/planet/planets.h"
+#include "terrain/pte.h"
 
 float field_of_view = 60.0f;
 Matrix4 g2d_projection;
@@ -76,11 +79,31 @@ void set_frame_viewport(region* r)
     g_renderer->GetProjMatrix(g2d_projection);
 }
 
+// The planet's clock follows the game clock; it stands still at 0 while the
+// player on foot looks through the DIE device's third mode.
+void set_planet_time(const region* r)
+{
+    if (!r->entrance) return;
+    constexpr int32_t VIEW_ON_FOOT = 24;
+    if (view_state == VIEW_ON_FOOT && player_object && player_object->person_state[0] == 3) {
+        pte2SetTimeOfDay(0);
+        return;
+    }
+    uint32_t day = planet_site_day_length(r->entrance);
+    if (day == 0) day = uint32_t(pte2PlanetDayMinutes());
+    if (day == 0) return;
+    pte2SetTimeOfDay(int32_t((uint32_t(game_minute) + uint32_t(script_time_offset)) % day));
+}
+
 void draw_world(region* r)
 {
     const bool surface = region_is_surface(r);
-    if (surface) palette_pulse();
-    else skybox_draw(&camera_transform, r);
+    if (surface) {
+        palette_pulse();
+        set_planet_time(r);
+    } else {
+        skybox_draw(&camera_transform, r);
+    }
     space_background_draw(r, &camera_transform, 0);
 
     g_renderer->SetState(RS_DEPTH_TEST, 1);

@@ -1,0 +1,4 @@
+// The environment layer and the ground detail map around the viewer.
+#include "terrain/pte2.h"
+
+void pte2RefreshDetailMap() {}

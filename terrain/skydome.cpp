@@ -1,0 +1,5 @@
+// The sky dome and the stars.
+#include "terrain/pte2.h"
+
+// Until the dome is built the engine's sky-vertex colour is all it has.
+void pte2SetSkyColour(uint32_t) {}
