@@ -60,6 +60,8 @@ public:
     int16_t inventory[462] = {};
     // The level byte (0-100) the ship's readiness tests ask of an officer.
     uint8_t level = 100;
+    // 1 while the member's reports are silenced (they reach the event log only).
+    uint8_t gag = 0;
 
     // --- life, assignment and place ----------------------------------------------------
     // The least form the launch preparation and the ship locations need

@@ -4,15 +4,6 @@
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/objdefs.h"
 
-// Crew speech is not built yet: messages are counted, never shown.
-#include <string>
-
-namespace {
-int g_said = 0;
-std::string g_last_text, g_last_voice;
-int g_last_priority = 0;
-}
-
 void models_release_preloaded() {}
 
 void models_release_crew() {}
@@ -20,35 +11,6 @@ void models_release_crew() {}
 void models_preload_all() {}
 
 void models_preload_crew() {}
-
-void people_init()
-{
-    g_said = 0;
-}
-
-void people_clear() {}
-
-void people_draw_messages(int, int, int, int) {}
-
-int people_say(int speaker, const char* text, const char* const* voices, int /*display_ms*/, int /*colour*/,
-               int priority)
-{
-    if (speaker < 0 || speaker > 16) return -1;
-    ++g_said;
-    g_last_text = text ? text : "";
-    g_last_voice = voices && voices[0] ? voices[0] : "";
-    g_last_priority = priority;
-    return speaker;
-}
-
-const char* people_last_text() { return g_last_text.c_str(); }
-const char* people_last_voice() { return g_last_voice.c_str(); }
-int people_last_priority() { return g_last_priority; }
-
-int people_said_count()
-{
-    return g_said;
-}
 
 void npc_person_update(dynamic*) {}
 
@@ -122,4 +84,4 @@ bool visitor_remove(int, int, int)
 
 bool mouse_turn_active = false;
 
-void people_draw_portrait(int, int, int, int, int, int, int, int, int) {}
+void people_draw_portrait(int, int, int, int, int, int, int, int, int) { people_portrait_drawn(); }

@@ -16,12 +16,19 @@ void models_preload_crew();
 void people_init();
 // Frees the message log and every node of the message queues.
 void people_clear();
-// Per frame: draws the crew message box and advances the queues.
+// Per frame: steps the message queues (the first call of a main-loop pass
+// only) and draws the message box (left, right, top, bottom; a box without
+// width draws only the faces). Off the flight screen only queues 1-24 move.
 void people_draw_messages(int left, int right, int top, int bottom);
+// A crew portrait panel was drawn this frame: the message faces stay hidden.
+void people_portrait_drawn();
 // Queues one crew message from a speaker (0 the system voice, 1-8 the bridge
 // officers, 9-16 the pilots) with up to two voice files (null-terminated
 // list or null), a display time, a palette colour and a priority flag or
-// question code. Returns the queue index, -1 when the message was dropped.
+// question code. Officers speak only while active, on station and under the
+// commander's career; a gagged officer, or one off the controlled command
+// ship, only writes the event log. Returns the queue used, -1 when nothing
+// was queued.
 int people_say(int speaker, const char* text, const char* const* voices, int display_ms, int colour,
                int priority);
 // Number of messages queued since start-up, and the text, first voice and

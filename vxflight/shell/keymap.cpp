@@ -73,7 +73,6 @@ void ask(const char* text, int question)
 {
     const char* const voices[2] = {"BEEP12.WAV", nullptr};
     people_say(0, text, voices, 0, 271, question);
-    pending_question = question;
 }
 
 bool full_dynamic(const dynamic* d) { return d && (d->flags & OBJFLAG_DYNAMIC); }
@@ -650,7 +649,6 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
     case 69:
         if (!key_held(69)) {
             people_say(0, msg_lookup("MAINLOOP_PAUSED"), nullptr, 0, 15, 2);
-            pending_question = 2;
         }
         return true;
     case 731:

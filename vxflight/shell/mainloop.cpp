@@ -32,6 +32,7 @@
 #include "vxflight/shell/msgtree.h"
 #include "vxflight/shell/orders.h"
 #include "vxflight/people/people.h"
+#include "vxflight/people/people_msg.h"
 #include "vxflight/hud/radar.h"
 #include "vxflight/world/region.h"
 #include "vxflight/dynamics/regupdate.h"
@@ -376,7 +377,9 @@ bool main_loop_pass()
     scope_begin();
     if (loop_state == 2 || loop_state == 3) return false;
 
-    // 3.
+    // 3. The pass's first message call steps the queues; the cockpit's and
+    // the tactical map's later calls only draw them.
+    people_frame_begin();
     if (player_object) people_draw_messages(0, 0, 0, 0);
 
     // 4. The ship's computer screens.

@@ -58,6 +58,7 @@ protected:
     void SetUp() override
     {
         WorldFixture::SetUp();
+        people_clear();   // no message of an earlier test speaks or asks here
         for (int i = 0; i < DEF_COUNT; ++i) {
             names[i] = "DEF" + std::to_string(i);
             infos[i] = {nullptr, names[i].data(), 0};

@@ -1,6 +1,7 @@
 // The player's flight controls: hover hysteresis, input decay, throttle and
 // thrust, the flight and ground models against their formulas, the boost
 // cap, the clearance snap, the special weapon's limits and the hats.
+#include "vxflight/people/people.h"
 #include "vxflight/shell/control.h"
 
 #include <SDL.h>
@@ -36,6 +37,7 @@ protected:
     void SetUp() override
     {
         sine_table_init();
+        people_clear();   // no message of an earlier test speaks or asks here
         key_state_clear();
         controller_state = controller_state_record{};
         flight_control = flight_control_record{};

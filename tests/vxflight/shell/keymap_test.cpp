@@ -53,6 +53,7 @@ protected:
         perscan_shown = 0;
         menu_state = 0;
         pending_question = 0;
+        people_clear();   // no message of an earlier test speaks or asks here
         view_state = 0;
         opt_cheats = 0;
         player_gun_request = player_missile_request = player_missile_latch = 0;
