@@ -257,3 +257,5 @@ const char* hud_craft_status_text(int slot);
 // The status word of other craft n: destroyed, ready or unmanned, the place
 // it is deployed at, else available.
 const char* hud_other_craft_status_text(int craft);
+// Minutes as "%03d:%02d:%02d" days, hours and minutes.
+void hud_format_dhm(char* buffer, size_t size, int minutes);

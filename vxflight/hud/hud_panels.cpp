@@ -19,6 +19,5 @@ void hud_system_status_panel(int, int, int, int) {}
 void hud_target_display(int, int, int, int, int) {}
 void hud_power_panel(int, int, int, int) {}
 void hud_officers_panel(int, int, int, int) {}
-void hud_career_panel(int, int, int, int) {}
 
 void hud_weapon_lock_update(const xform3d*) {}

@@ -20,9 +20,12 @@
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/msgtree.h"
 #include "vxflight/shell/vxmain.h"
+#include "vxflight/scripts/mission_file.h"
+#include "vxflight/scripts/scripts.h"
 #include "vxflight/view/camera.h"
 #include "vxflight/view/g2d.h"
 #include "vxflight/world/dynamic.h"
+#include "vxflight/world/region.h"
 #include "vxflight/world/vecmath.h"
 
 namespace {
@@ -377,4 +380,62 @@ void hud_radar_mask_panel(int x, int y)
         draw(FLEET_ROWS);
     else
         draw(CATEGORY_ROWS);
+}
+
+// --- the ACM status page ---------------------------------------------------------------
+
+void hud_format_dhm(char* buffer, size_t size, int minutes)
+{
+    std::snprintf(buffer, size, "%03d:%02d:%02d", minutes / 1440, minutes / 60 % 24, minutes % 60);
+}
+
+void hud_career_panel(int left, int right, int top, int bottom)
+{
+    constexpr int L = 7;
+    const int w = right - left, x = left + w / 2 - w / 8, lh = v_units(12);
+    int y = (top + bottom - 10 * lh) / 2;
+    const bool active = acm_current && acm_state >= 1 && acm_state <= 3;
+    int times[3] = {0, 0, 0}, colours[3] = {8, 8, 8};
+    if (active) {
+        for (int k = 0; k < 3; ++k) {
+            times[k] = acm_current->phase_minutes[k];
+            colours[k] = 95;
+        }
+        int r = acm_due_minute - papi_game_minutes(papi);
+        if (r < 0) r = 0;
+        const int running = acm_state - 1;
+        for (int k = 0; k < running; ++k) {
+            times[k] = 0;
+            colours[k] = 8;
+        }
+        times[running] = r;
+        colours[running] = running == 2 ? 99 : 79;
+    }
+    auto row = [&](const char* label, const char* value, int colour) {
+        g2d_text(msg_lookup(label), x, y, 4, 0, L, 1);
+        g2d_text(value, x, y, 0, 0, colour, 1);
+        y += lh;
+    };
+    g2d_text(msg_lookup("HUD_A_ACM"), x, y, 4, 0, L, 1);
+    g2d_text(msg_lookup("HUD_STATUS"), x + 3, y, 0, 0, L, 1);
+    y += 2 * lh;
+    const region* theatre = active && acm_current->region >= 0 && acm_current->region < region_count
+                                ? &region_table[acm_current->region]
+                                : nullptr;
+    row("HUD_A_THEATRE", theatre ? hud_display_name(theatre->key) : "--------", L);
+    char text[64];
+    const char* labels[3] = {"HUD_A_START", "HUD_A_END", "HUD_A_NEXT"};
+    for (int k = 0; k < 3; ++k) {
+        if (active)
+            hud_format_dhm(text, sizeof text, times[k]);
+        else
+            std::snprintf(text, sizeof text, "---:--:--");
+        row(labels[k], text, colours[k]);
+    }
+    std::snprintf(text, sizeof text, "%d", papi_violations(papi));
+    row("HUD_A_VIO", text, L);
+    std::snprintf(text, sizeof text, "%d", papi ? int(papi->experience) : 0);
+    row("HUD_A_EXP", text, L);
+    row("HUD_A_RANK", info_player_rank_name(), L);
+    row("HUD_A_CAREER", caste_name(player_caste), L);
 }

@@ -4,6 +4,8 @@
 #include "tests/vxflight/hud/hud_fixture.h"
 
 #include "player_assets/papi_damage.h"
+#include "vxflight/scripts/mission_file.h"
+#include "vxflight/scripts/scripts.h"
 
 namespace {
 
@@ -295,6 +297,63 @@ TEST_F(RightDisplay, SupportCraftStatusLineColours)
         ASSERT_NE(t, nullptr) << c.code;
         EXPECT_EQ(t->colour, text_argb(c.colour)) << c.code;
     }
+}
+
+TEST_F(RightDisplay, AcmTimesByPhase)
+{
+    AcmRecord* const saved_current = acm_current;
+    const int32_t saved_state = acm_state, saved_due = acm_due_minute;
+    ship().right_display = 6;
+    auto value_at = [&](const char* label) -> const hudtest::TextRecorder::Text* {
+        const auto* l = recorder.find(label);
+        if (!l) return nullptr;
+        for (const auto& t : recorder.drawn)
+            if (t.y == l->y && t.text != l->text && t.text.find(':') != std::string::npos) return &t;
+        return nullptr;
+    };
+    acm_current = nullptr;
+    acm_state = 0;
+    draw();
+    for (const char* label : {"HUD_A_START", "HUD_A_END", "HUD_A_NEXT"}) {
+        const auto* v = value_at(label);
+        ASSERT_NE(v, nullptr) << label;
+        EXPECT_EQ(v->text, "---:--:--") << label;
+        EXPECT_EQ(v->colour, text_argb(8)) << label;
+    }
+    EXPECT_TRUE(drew("--------")) << "no theatre";
+
+    AcmRecord acm;
+    acm.region = -1;
+    acm.phase_minutes[0] = 60;
+    acm.phase_minutes[1] = 120;
+    acm.phase_minutes[2] = 2880;
+    acm_current = &acm;
+    struct Case {
+        int32_t state, left;
+        const char *start, *end, *next;
+        int start_colour, end_colour, next_colour;
+    } cases[] = {
+        {2, 95, "000:00:00", "000:01:35", "002:00:00", 8, 79, 95},
+        {1, -30, "000:00:00", "000:02:00", "002:00:00", 79, 95, 95},
+        {3, 1500, "000:00:00", "000:00:00", "001:01:00", 8, 8, 99},
+    };
+    for (const Case& c : cases) {
+        acm_state = c.state;
+        acm_due_minute = papi_game_minutes(papi) + c.left;
+        draw();
+        const char* texts[3] = {c.start, c.end, c.next};
+        const int colours[3] = {c.start_colour, c.end_colour, c.next_colour};
+        const char* labels[3] = {"HUD_A_START", "HUD_A_END", "HUD_A_NEXT"};
+        for (int k = 0; k < 3; ++k) {
+            const auto* v = value_at(labels[k]);
+            ASSERT_NE(v, nullptr) << c.state << labels[k];
+            EXPECT_EQ(v->text, texts[k]) << c.state << labels[k];
+            EXPECT_EQ(v->colour, text_argb(colours[k])) << c.state << labels[k];
+        }
+    }
+    acm_current = saved_current;
+    acm_state = saved_state;
+    acm_due_minute = saved_due;
 }
 
 }  // namespace
