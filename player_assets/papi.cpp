@@ -455,3 +455,29 @@ void craft_record_write_image(int kind, const void*, uint8_t* out)
     const int size = craft_record_image_size(kind);
     if (size > 0) std::memset(out, 0, size_t(size));
 }
+
+// --- queries of the support craft page --------------------------------------------------
+
+uint32_t papi_craft_ready_time(int, int) { return 0; }
+
+int papi_fighter_mission(int fighter) { return fighter == 0 ? 2 : 0; }
+
+const char* papi_shuttle_mission_name(int) { return ""; }
+
+const char* papi_other_craft_status_text(int) { return ""; }
+
+int papi_find_crew_on_shuttle(int, int) { return PAPI_CREW_NONE; }
+
+int papi_find_crew_on_other_craft(int, int) { return PAPI_CREW_NONE; }
+
+int papi_shuttle_cargo_free(int shuttle)
+{
+    return asset_class_cargo_capacity(asset_class_shuttle_class(player_asset_class(), shuttle));
+}
+
+int papi_other_craft_cargo_free(int craft)
+{
+    return asset_class_cargo_capacity(asset_class_other_craft_class(player_asset_class(), craft));
+}
+
+int papi_other_craft_place_id(int) { return 0; }

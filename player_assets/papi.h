@@ -386,3 +386,25 @@ int craft_record_image_size(int kind);
 // bytes at out). For now: zeros, until the record codecs exist.
 void craft_record_write_image(int kind, const void* record, uint8_t* out);
 
+
+// --- queries of the support craft page --------------------------------------------------
+// The minute a carried craft (group 1 fighters, 2 shuttles, 3 other craft)
+// is ready again. For now: 0.
+uint32_t papi_craft_ready_time(int group, int index);
+// A fighter's mission kind (0 strike .. 9). For now: 2 (patrol) for the
+// first fighter, else 0.
+int papi_fighter_mission(int fighter);
+// The mission name of a shuttle and the status text of an other craft.
+// For now: "".
+const char* papi_shuttle_mission_name(int shuttle);
+const char* papi_other_craft_status_text(int craft);
+// The crew code of member j aboard a shuttle (0-19) or an other craft
+// (0-3), 255 for none. For now: 255.
+int papi_find_crew_on_shuttle(int shuttle, int j);
+int papi_find_crew_on_other_craft(int craft, int j);
+// The free cargo room of a shuttle or an other craft. For now: the whole
+// capacity of its class.
+int papi_shuttle_cargo_free(int shuttle);
+int papi_other_craft_cargo_free(int craft);
+// The place id where an other craft is deployed. For now: 0.
+int papi_other_craft_place_id(int craft);

@@ -331,8 +331,6 @@ void hud_view_markers(const xform3d* view)
 
 void hud_nav_display(int, int, int, int, const xform3d*) {}
 
-void hud_data_display(int, int, int, int) {}
-
 route* current_route = nullptr;
 
 void hud_route_reset() {}

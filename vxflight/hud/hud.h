@@ -82,10 +82,9 @@ void hud_draw(const xform3d* view, region* r);
 // Marks, over the 3-D view, the objects of the controlled object's region
 // that fired recently or are persons, and the bracketed target.
 void hud_view_markers(const xform3d* view);
-// The left (navigation) and right (data) bottom displays in a rectangle of
-// pixels. For now: nothing.
+// The left (navigation) bottom display in a rectangle of pixels. For now:
+// nothing.
 void hud_nav_display(int left, int right, int top, int bottom, const xform3d* view);
-void hud_data_display(int left, int right, int top, int bottom);
 // Marks an object (null: a bare point) at a view-space point in a palette
 // colour with a marker kind 0-7 (0x100 added: labels on a background box):
 // 0 box, 1 brackets, 2 cross, 3 corner brackets, 4 numbered disc, 5
@@ -197,9 +196,6 @@ void hud_first_person();
 void hud_gun_markers(const xform3d* view);
 void hud_turn_pointer();
 void hud_mouse_steering_marker();
-// The palette colour of a craft slot's status (its box in the launch
-// grids). For now: 10.
-int hud_craft_status_colour(int slot);
 
 // --- routes and missiles -----------------------------------------------------------
 
@@ -232,3 +228,34 @@ extern int32_t radar_filter;
 // The lock-on step of the controlled craft's target designations, run by
 // the radar scope each frame it draws. For now: nothing.
 void hud_weapon_lock_update(const xform3d* view);
+
+// --- the right bottom display (right_display.cpp) ---------------------------------------
+
+// The right (data) bottom display in a rectangle of pixels: the page of the
+// controlled craft's right-display mode (0 systems, 1 video link, 2 stores,
+// 3 power, 4 crew, 5 support craft, 6 ACM, 7 radar target mask), repaired to
+// one its kind offers; "MALFUNCTION" without power for the display.
+void hud_data_display(int left, int right, int top, int bottom);
+// The pages, each given the display's inner rectangle; the radar target
+// mask its top-left point.
+void hud_system_status_panel(int left, int right, int top, int bottom);
+void hud_target_display(int left, int right, int top, int bottom, int stores);
+void hud_power_panel(int left, int right, int top, int bottom);
+void hud_officers_panel(int left, int right, int top, int bottom);
+void hud_support_craft_panel(int left, int right, int top, int bottom);
+void hud_career_panel(int left, int right, int top, int bottom);
+void hud_radar_mask_panel(int x, int y);
+
+// The status code of a carried craft (slot 0-48): 10 (deployed) for the
+// command craft, else its record's, a ready craft without crew aboard
+// reading HUD_CRAFT_UNMANNED.
+constexpr int HUD_CRAFT_UNMANNED = 17;
+int hud_craft_status(int slot);
+// The palette colour and the looked-up word of that status.
+int hud_craft_status_colour(int slot);
+const char* hud_craft_status_text(int slot);
+// The status word of other craft n: destroyed, ready or unmanned, the place
+// it is deployed at, else available.
+const char* hud_other_craft_status_text(int craft);
+// Minutes as "%03d:%02d:%02d" days, hours and minutes.
+void hud_format_dhm(char* buffer, size_t size, int minutes);

@@ -13,6 +13,11 @@ void hud_tdu_panel() {}
 void hud_launcher_grid(int, int, int) {}
 void hud_craft_slot_grid(int, int, int) {}
 void hud_first_person() {}
-int hud_craft_status_colour(int) { return 10; }
+
+// The right display's pages that later work builds.
+void hud_system_status_panel(int, int, int, int) {}
+void hud_target_display(int, int, int, int, int) {}
+void hud_power_panel(int, int, int, int) {}
+void hud_officers_panel(int, int, int, int) {}
 
 void hud_weapon_lock_update(const xform3d*) {}
