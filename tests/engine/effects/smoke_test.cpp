@@ -12,20 +12,8 @@ using efx::read_ini;
 
 namespace {
 
-class Smoke : public nodes::NodeTest {
+class Smoke : public nodes::ClockedEffectTest {
 protected:
-    void SetUp() override
-    {
-        nodes::NodeTest::SetUp();
-        EffectIniTree::Clear();
-    }
-    void TearDown() override
-    {
-        EffectIniTree::Clear();
-        nodes::NodeTest::TearDown();
-    }
-    static void advance(uint32_t ms) { nodes::clock_now() += ms; }
-    static float now_s() { return float(nodes::clock_now()) * 0.001f; }
     static SmokeParams energy(float e)
     {
         SmokeParams p;

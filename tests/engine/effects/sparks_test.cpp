@@ -16,20 +16,8 @@ using efx::read_ini;
 
 namespace {
 
-class Sparks : public nodes::NodeTest {
+class Sparks : public nodes::ClockedEffectTest {
 protected:
-    void SetUp() override
-    {
-        nodes::NodeTest::SetUp();
-        EffectIniTree::Clear();
-    }
-    void TearDown() override
-    {
-        EffectIniTree::Clear();
-        nodes::NodeTest::TearDown();
-    }
-    static void advance(uint32_t ms) { nodes::clock_now() += ms; }
-    static float now_s() { return float(nodes::clock_now()) * 0.001f; }
     // Updates every `step` ms until the effect reports its end; the seconds
     // from the first update, or -1 when it outlives `limit_s`.
     static float run_to_end(ParticleEffect& e, uint32_t step, float limit_s)
