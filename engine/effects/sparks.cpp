@@ -90,6 +90,33 @@ void effect_anchored_quads_end()
     g_renderer->PopWorldMatrix();
 }
 
+int effect_load_flare(const std::string& name)
+{
+    if (name.empty() || !g_renderer) return -1;
+    const int id = g_renderer->LoadTexture(name.c_str(), 0, 0, 0, 0);
+    return id < 0 ? -1 : id;
+}
+
+void effect_free_flare(int& id)
+{
+    if (id >= 0 && g_renderer) g_renderer->FreeTexture(id);
+    id = -1;
+}
+
+void effect_draw_flare(int id, const FlareVertex vertices[4])
+{
+    D3DDisplayDevice* r = g_renderer;
+    r->SetState(RS_DEPTH_FUNC, cmp::always);
+    r->FlushStates();
+    r->SetTexture(id, 0);
+    r->SetTextureStageState(0, tss::alpha_op, top::select_arg2);
+    r->FlushStates();
+    r->device->set_vertex_shader(nullptr);
+    r->device->set_fvf(fvf::xyz | fvf::diffuse | fvf::tex(1));
+    r->device->draw_indexed_primitive_up(pt::triangle_list, 0, 4, 2, flare_indices, fmt::index16, vertices,
+                                         sizeof(FlareVertex));
+}
+
 // ---- parameters
 
 SparksParams::SparksParams() : direction(0.0f, 1.0f, 0.0f) {}
@@ -127,11 +154,7 @@ int SparksEffect::LoadResources()
         flare[k].u = flare_uv[k][0];
         flare[k].v = flare_uv[k][1];
     }
-    flare_texture_id = -1;
-    if (!params.flare_texture.empty() && g_renderer) {
-        flare_texture_id = g_renderer->LoadTexture(params.flare_texture.c_str(), 0, 0, 0, 0);
-        if (flare_texture_id < 0) flare_texture_id = -1;
-    }
+    flare_texture_id = effect_load_flare(params.flare_texture);
     return ParticleEffect::LoadResources();
 }
 
@@ -245,18 +268,7 @@ void SparksEffect::BuildQuads()
 void SparksEffect::RenderSelf()
 {
     if (!effect_anchored_quads_begin(*this)) return;
-    if (flare_texture_id >= 0) {
-        D3DDisplayDevice* r = g_renderer;
-        r->SetState(RS_DEPTH_FUNC, cmp::always);
-        r->FlushStates();
-        r->SetTexture(flare_texture_id, 0);
-        r->SetTextureStageState(0, tss::alpha_op, top::select_arg2);
-        r->FlushStates();
-        r->device->set_vertex_shader(nullptr);
-        r->device->set_fvf(fvf::xyz | fvf::diffuse | fvf::tex(1));
-        r->device->draw_indexed_primitive_up(pt::triangle_list, 0, 4, 2, flare_indices, fmt::index16, flare,
-                                             sizeof(FlareVertex));
-    }
+    if (flare_texture_id >= 0) effect_draw_flare(flare_texture_id, flare);
     effect_anchored_quads_end();
 }
 
@@ -267,8 +279,7 @@ int SparksEffect::ReadSettings(const char* owner, const char* instance)
     EffectIniSection section = ini.FindSection(owner, effect_kind_names[kind], instance);
     if (!section) return -1;
     params.SetDefaults();
-    if (flare_texture_id >= 0 && g_renderer) g_renderer->FreeTexture(flare_texture_id);
-    flare_texture_id = -1;
+    effect_free_flare(flare_texture_id);
     ClearParticles();
     ParticleEffect::ReadSettings(owner, instance);
     ini.GetBool(section, "Stretch", params.stretch);

@@ -84,3 +84,11 @@ void effect_anchored_quads_end();
 // (the view applied after the anchor's world matrix), and the camera's
 // position in that frame.
 void effect_anchored_corners(const ParticleEffect& effect, Vector4 offsets[4], Vector4& camera);
+
+// The flare textures of the sparks and the lasers: loaded in the default
+// format (-1 for an empty name or a failed load), freed and forgotten, and
+// drawn from memory over everything (depth comparison "always", alpha from
+// the vertex colours alone).
+int effect_load_flare(const std::string& name);
+void effect_free_flare(int& id);
+void effect_draw_flare(int id, const FlareVertex vertices[4]);
