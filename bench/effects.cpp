@@ -2,7 +2,9 @@
 // 100 base effects of 100 particles each (10,000 camera-facing quads in one
 // batch, 209 chunks through the ring), and the point-sprite draw of the same
 // particles, per frame; and the effects scene's node pass over 10 fireballs
-// of 1,250 items and 20 fire plumes of 250 (17,500 quads in 30 draws).
+// of 1,250 items and 20 fire plumes of 250 (17,500 quads in 30 draws); and
+// the five passes over 50 sparks effects of 200 sparks and 50 smoke effects
+// of 100 puffs, all re-emitting for ever.
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -15,6 +17,8 @@
 #include "engine/effects/effectlist.h"
 #include "engine/effects/effectscene.h"
 #include "engine/effects/explosionnode.h"
+#include "engine/effects/smoke.h"
+#include "engine/effects/sparks.h"
 #include "engine/models/model_instance.h"
 #include "host/win/clock.h"
 #include "engine/graphics/adapterlist.h"
@@ -117,6 +121,33 @@ void BM_PointSprites(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * effect_count * particles_each);
 }
 BENCHMARK(BM_PointSprites)->Unit(benchmark::kMillisecond);
+
+void BM_SparksAndSmoke(benchmark::State& state)
+{
+    Scene scene;
+    if (!scene.make()) {
+        state.SkipWithError("no GL device");
+        return;
+    }
+    EffectList::Global().Init();
+    SparksParams sparks;
+    sparks.always_alive = true;
+    sparks.speed = 3.0f;
+    SmokeParams smoke;
+    smoke.always_alive = true;
+    for (int i = 0; i < 50; ++i) {
+        const Vector4 at(float(i % 10) * 6.0f - 27.0f, float(i / 10) * 6.0f - 15.0f, 80.0f);
+        EffectList::Global().Add(new SparksEffect(200, at, &sparks, EFFECT_BLEND_ADD, nullptr));
+        EffectList::Global().Add(new SmokeEffect(100, at, &smoke, EFFECT_BLEND_ALPHA, nullptr));
+    }
+    for (auto _ : state) {
+        scene.begin_frame();
+        EffectList::Global().RunFramePasses();
+        scene.end_frame();
+    }
+    state.SetItemsProcessed(state.iterations() * 50 * (200 + 100));
+}
+BENCHMARK(BM_SparksAndSmoke)->Unit(benchmark::kMillisecond);
 
 void BM_DrawNodes(benchmark::State& state)
 {

@@ -155,6 +155,11 @@ void ParticleEffect::BuildQuads()
         inverse.TransformPoint(c, Vector4(corner[k][0], corner[k][1], 0.0f));
         offsets[k] = Vector4(c.x - centre.x, c.y - centre.y, c.z - centre.z);
     }
+    FillQuads(offsets);
+}
+
+void ParticleEffect::FillQuads(const Vector4 offsets[4])
+{
     for (size_t i = 0; i < particles.size(); ++i) {
         const Particle& p = particles[i];
         if (!p.alive()) continue;

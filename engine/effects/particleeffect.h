@@ -113,6 +113,9 @@ public:
     // not 0, through the list's shared buffers (for effects that draw themselves).
     void DrawPoints();
     void DrawQuads();
+    // The quad of every live particle: its position plus the corner offsets
+    // times its size, its alpha packed over its colour.
+    void FillQuads(const Vector4 offsets[4]);
 
     int ParticleCount() const { return static_cast<int>(particles.size()); }
     int LiveCount() const { return live_count; }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/effects/effectini.h"
 #include "engine/effects/effectscene.h"
 #include "engine/effects/rendernode.h"
 #include "host/win/clock.h"
@@ -88,6 +89,24 @@ protected:
         EffectScene::Instance()->DrawNodes();
     }
     D3DDisplayDevice* saved_ = nullptr;
+};
+
+// The particle effects that read the clock: the node set-up with empty
+// effect definitions before and after.
+class ClockedEffectTest : public NodeTest {
+protected:
+    void SetUp() override
+    {
+        NodeTest::SetUp();
+        EffectIniTree::Clear();
+    }
+    void TearDown() override
+    {
+        EffectIniTree::Clear();
+        NodeTest::TearDown();
+    }
+    static void advance(uint32_t ms) { clock_now() += ms; }
+    static float now_s() { return float(clock_now()) * 0.001f; }
 };
 
 }  // namespace nodes
