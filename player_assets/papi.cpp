@@ -1,5 +1,6 @@
 #include "player_assets/papi.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -481,3 +482,41 @@ int papi_other_craft_cargo_free(int craft)
 }
 
 int papi_other_craft_place_id(int) { return 0; }
+
+// --- the power balance the Logistix power page shows ---------------------------------
+
+int papi_rated_reactor_output(const PlayerAssets* p) { return p ? 100 : 0; }
+int papi_rated_solar_output(const PlayerAssets*) { return 0; }
+int papi_auxiliary_output(PlayerAssets* p) { return papi_rated_solar_output(p); }
+int papi_power_output(PlayerAssets* p) { return int16_t(papi_reactor_output(p) + papi_auxiliary_output(p)); }
+
+namespace {
+
+// The sum over the class's consumers of one of their figures.
+template <typename Figure>
+int consumer_sum(PlayerAssets* p, Figure figure)
+{
+    const AssetClass* c = papi_asset_class(p);
+    const int count = std::min(asset_class_power_consumer_count(c), PAPI_ADJUSTABLE_CONSUMERS + 1);
+    int sum = 0;
+    for (int i = 0; i < count; ++i) sum += figure(i, *asset_class_power_consumer(c, i));
+    return int16_t(sum);
+}
+
+}  // namespace
+
+int papi_power_demand(PlayerAssets* p)
+{
+    if (!p) return 0;
+    return consumer_sum(p, [p](int i, const PowerConsumer&) { return int(p->values[i]); });
+}
+
+int papi_power_min_total(PlayerAssets* p)
+{
+    return consumer_sum(p, [](int, const PowerConsumer& c) { return int(c.minimum); });
+}
+
+int papi_power_max_total(PlayerAssets* p)
+{
+    return consumer_sum(p, [](int, const PowerConsumer& c) { return int(c.maximum); });
+}

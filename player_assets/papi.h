@@ -408,3 +408,17 @@ int papi_shuttle_cargo_free(int shuttle);
 int papi_other_craft_cargo_free(int craft);
 // The place id where an other craft is deployed. For now: 0.
 int papi_other_craft_place_id(int craft);
+
+// --- the power balance the Logistix power page shows ---------------------------------
+// The rated reactor and solar outputs. For now: the reactor runs (100) and
+// the ship has no solar reactor (0).
+int papi_rated_reactor_output(const PlayerAssets* p);
+int papi_rated_solar_output(const PlayerAssets* p);
+// The solar reactor's output and the total output (reactor + auxiliary).
+// For now: the auxiliary output is the rated solar output.
+int papi_auxiliary_output(PlayerAssets* p);
+int papi_power_output(PlayerAssets* p);
+// The sum of the consumers' levels, and of their minimum and maximum levels.
+int papi_power_demand(PlayerAssets* p);
+int papi_power_min_total(PlayerAssets* p);
+int papi_power_max_total(PlayerAssets* p);

@@ -31,6 +31,13 @@ std::vector<std::string> fixed_picture_names()
     names.insert(names.end(), {"blnkbut.bmp", "ros-sa.bmp"});
     for (int i = 0; i < 4; ++i)
         for (int j = 0; j < 2; ++j) names.push_back("srb" + std::to_string(i) + std::to_string(j) + ".bmp");
+    // the Logistix screen: frames, buttons, category and craft buttons, power gauge
+    names.insert(names.end(), {"lx-on2.bmp", "lx-pow.bmp", "lxcrb0.bmp", "lxcrb1.bmp", "slider01.bmp", "slider02.bmp"});
+    for (int i = 1; i <= 8; ++i)
+        for (int j = 0; j < 2; ++j) names.push_back("lxbut" + std::to_string(i) + std::to_string(j) + ".bmp");
+    for (int i = 1; i <= 16; ++i)
+        for (int j = 0; j < 2; ++j)
+            names.push_back("crabut" + std::string(i < 10 ? "0" : "") + std::to_string(i) + std::to_string(j) + ".bmp");
     return names;
 }
 
