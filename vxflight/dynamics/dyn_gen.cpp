@@ -674,16 +674,6 @@ void dynamic_free(dynamic* obj, int keep_model)
     release(obj->inventory);
 }
 
-bool dynamic_pick_initial_order(dynamic*)
-{
-    return false;
-}
-
-void dynamic_set_escort(dynamic* obj, dynamic* leader)
-{
-    obj->escorted = leader;
-}
-
 void dynamic_cloak_complete(dynamic* obj)
 {
     obj->cloak_state = CLOAK_ON;

@@ -10,7 +10,7 @@
 // and relation nodes, texts, script, cargo and inventory) is a malloc block;
 // dynamic_free releases them with free().
 //
-// The operations from dynamic_pick_initial_order on do the least their
+// The operations from dynamic_cloak_complete on do the least their
 // callers need until the object dynamics around them are built, noted at each.
 
 #include <cstdint>
@@ -109,11 +109,6 @@ void launch_muzzle_sprites(dynamic* launcher, const vec3d* start, const vec3d* e
 // craft-slot index.
 void dynamic_swap(dynamic* a, dynamic* b);
 
-// Gives a new non-player object an order of its own by its caste; false
-// when it gives none. For now: nothing, false.
-bool dynamic_pick_initial_order(dynamic* obj);
-// obj escorts `leader`. For now: escorted object := leader.
-void dynamic_set_escort(dynamic* obj, dynamic* leader);
 // Completes a cloak at once. For now: cloak state := on.
 void dynamic_cloak_complete(dynamic* obj);
 // Refreshes the damage decals of the object's model. For now: nothing.

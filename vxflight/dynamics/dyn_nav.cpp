@@ -2,10 +2,17 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <strings.h>
 
+#include "engine/models/model_instance.h"
 #include "player_assets/assetclass.h"
 
+#include "vxflight/ai/dyn_ai.h"
+#include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/menus/vxmenus.h"
+#include "vxflight/people/dyn_fp.h"
+#include "vxflight/shell/mainloop.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/world/dynamic.h"
@@ -38,10 +45,56 @@ void dynamic_halt(dynamic* obj)
     obj->order_region = -1;
     obj->tactical = TACTICAL_HALT;
     obj->order = ORDER_HOLD;
-    if (!dynamic_is_floating(obj) && !dynamic_is_sinking(obj) && obj->manoeuvre != MANOEUVRE_BEACHED)
+    // An object that cannot manoeuvre keeps the mode that says why.
+    if (!dynamic_is_immobile(obj) && !dynamic_is_floating(obj) && !dynamic_is_sinking(obj))
         obj->manoeuvre = MANOEUVRE_NONE;
     if (obj->model)
         dynamic_remove_contrail(obj);
+    if (dynamic_is_person(obj)) {
+        person_stop(obj, nullptr, 10);
+        if (obj->model)
+            obj->model->UpdateTransforms(0.01f);
+    }
+}
+
+namespace {
+
+// Appends one 29-byte entry to a path buffer (count + 1 entries, copy,
+// replace). The path stays as it was when the count is full or memory
+// runs out.
+void path_append(void*& path, int16_t& count, const vec3d* position, int32_t kind, uint8_t flags)
+{
+    if (count < 0 || count >= INT16_MAX)
+        return;
+    const size_t n = static_cast<size_t>(count);
+    char* grown = static_cast<char*>(std::malloc((n + 1) * PATH_POINT_SIZE));
+    if (!grown)
+        return;
+    if (path && n > 0)
+        std::memcpy(grown, path, n * PATH_POINT_SIZE);
+    char* e = grown + n * PATH_POINT_SIZE;
+    std::memcpy(e, position, sizeof *position);
+    std::memcpy(e + 24, &kind, sizeof kind);
+    e[28] = static_cast<char>(flags);
+    std::free(path);
+    path = grown;
+    ++count;
+}
+
+} // namespace
+
+void dynamic_clear_paths(dynamic* obj)
+{
+    dynamic_free_path(obj);
+    std::free(obj->site_path);
+    obj->site_path = nullptr;
+    obj->site_path_count = 0;
+    obj->site_path_index = 0;
+}
+
+void dynamic_add_avoid_point(dynamic* obj, const vec3d* position, int kind)
+{
+    path_append(obj->avoid_path, obj->avoid_count, position, kind, 0);
 }
 
 namespace {
@@ -332,17 +385,51 @@ void dynamic_rtb(dynamic* obj)
     dynamic_order_dock(obj, home, 0, 0);
 }
 
-void dynamic_order_tow(dynamic* tug, dynamic* obj, int value, dynamic* destination, int flag)
+void dynamic_order_tow(dynamic* tug, dynamic* obj, int mode, dynamic* destination, int flag)
 {
-    if (!obj || obj == tug)
+    if (!tug || obj == tug)
         return;
+    dynamic_set_order_param16(tug, mode);
+    dynamic_set_order_param_byte2(tug, flag);
+    dynamic* held = tug->tractor_target;
+    if (held && held != obj && held->tractor_holder == tug)
+        held->tractor_holder = nullptr;
+    if (!obj) {
+        if (held) {
+            if (tug->order_object == held)
+                tug->order_object = nullptr;
+            if (tug->target == held)
+                dynamic_set_target(tug, nullptr);
+        }
+        tug->tractor_target = nullptr;
+        return;
+    }
+    if (!(obj->flags & OBJFLAG_DYNAMIC))
+        return;
+    if (obj->tractor_holder == tug) {
+        // Already held: deliver it.
+        tug->tow_destination = destination;
+        dynamic_set_target(tug, destination);
+        tug->tactical = TACTICAL_COLLIDE;
+        tug->order = ORDER_TOW;
+        dynamic_set_order_param16(tug, 0);
+        dynamic_set_order_param_byte2(tug, 1);
+        if (tug->order_object == tug->tractor_target)
+            tug->order_object = nullptr;
+        return;
+    }
     dynamic_set_target(tug, obj);
     tug->order_object = obj;
     tug->tractor_target = obj;
-    tug->tow_destination = destination;
-    tug->order_param = static_cast<int32_t>((static_cast<uint32_t>(flag) << 16) | (static_cast<uint32_t>(value) & 0xFFFFu));
-    tug->order = ORDER_TOW;
+    if (obj == destination) {
+        tug->tow_destination = nullptr;
+        dynamic_set_order_param16(tug, 2);
+        dynamic_set_order_param_byte2(tug, 1);
+    } else {
+        tug->tow_destination = destination;
+    }
     tug->tactical = TACTICAL_PURSUE;
+    tug->order = ORDER_TOW;
 }
 
 bool dynamic_target_fits_order(const dynamic*, const dynamic*)
@@ -418,6 +505,38 @@ AssetClass* asset_class_find(const char* name)
             return c;
     }
     return nullptr;
+}
+
+void dynamic_set_escort(dynamic* obj, dynamic* other)
+{
+    if (!obj || other == obj)
+        return;
+    if (other) {
+        obj->order = ORDER_ESCORT;
+        obj->tactical = TACTICAL_PURSUE;
+        dynamic_set_target(obj, other);
+        obj->escorted = other;
+        obj->wing_leader = other;
+        obj->order_object = other;
+        if (other == player_object && !menu_priority_contains(obj))
+            menu_list_push_front(2, obj);
+        return;
+    }
+    dynamic* leader = obj->wing_leader;
+    if (leader) {
+        if (obj->order_object == leader)
+            obj->order_object = nullptr;
+        if (obj->target == leader)
+            dynamic_set_target(obj, nullptr);
+        if (obj->escorted == leader)
+            obj->escorted = nullptr;
+    }
+    obj->wing_leader = nullptr;
+}
+
+bool dynamic_pick_initial_order(dynamic*)
+{
+    return false;
 }
 
 bool dynamic_takes_player_orders(const dynamic*) { return false; }

@@ -25,8 +25,22 @@ void dynamic_free_path(dynamic* obj);
 void dynamic_clear_avoid_path(dynamic* obj);
 
 // Stops the object where it is: no target, no order region, tactical HALT,
-// order HOLD, manoeuvre NONE unless it floats or sinks, contrail removed.
+// order HOLD, manoeuvre NONE unless it is immobile, floats or sinks,
+// contrail removed; a person stops walking.
 void dynamic_halt(dynamic* obj);
+// Frees the patrol and the site path.
+void dynamic_clear_paths(dynamic* obj);
+// Appends a point to the avoidance path (flags 0).
+void dynamic_add_avoid_point(dynamic* obj, const vec3d* position, int kind);
+
+// obj escorts other: order ESCORT, tactical PURSUE, target, escorted object,
+// wing leader and order object := other; the player's escorts go to the
+// front of the menus' priority list. Null drops the escort: the links that
+// equal the wing leader are cleared, then the wing leader.
+void dynamic_set_escort(dynamic* obj, dynamic* other);
+// Gives a new non-player object an order of its own by its caste; false
+// when it gives none. For now: nothing, false.
+bool dynamic_pick_initial_order(dynamic* obj);
 
 // The object to head for: a gate, a planet site object or the target; the
 // object itself when nothing else applies; null when it must stop (it may
@@ -59,11 +73,12 @@ int dynamic_tow_percent(dynamic* obj);
 // world, else the nearest base route_nearest_base finds (which becomes the
 // owner); with neither nothing changes.
 void dynamic_rtb(dynamic* obj);
-// The tug's order to tow obj to the destination: order TOW, tactical
-// PURSUE toward obj, which becomes the target, the order's object and the
-// tractor target; the destination is the tow destination; value is the tow
-// mode (order parameter) and flag what to do on delivery (order flag).
-void dynamic_order_tow(dynamic* tug, dynamic* obj, int value, dynamic* destination, int flag);
+// The tug's order to tow obj to the destination (mode: the order
+// parameter; flag: what to do on delivery). Reaching obj: order TOW,
+// tactical PURSUE, obj the target, order object and tractor target. Once
+// the tug holds obj, the same order delivers it: tactical COLLIDE toward the
+// destination. Null drops the tractor target.
+void dynamic_order_tow(dynamic* tug, dynamic* obj, int mode, dynamic* destination, int flag);
 // Whether the candidate suits the object's order (SEAD, CAP and preferred
 // kinds). For now: every candidate suits.
 bool dynamic_target_fits_order(const dynamic* obj, const dynamic* candidate);
@@ -84,14 +99,14 @@ struct region;
 // object, else COLLIDE.
 void dynamic_attack(dynamic* obj, dynamic* other);
 // Leaves for the region of that index: nothing for an index outside the
-// region table; else order SAD when there was none, target, escorted object,
-// wing leader, order object, script navigation target and home station
-// cleared, region of the order := index, order LEAVE. For now every region
-// counts as reachable (the route search does not say yet).
+// region table; else order SAD when there was none, target, escorted
+// object, wing leader, order object and home station cleared, region of the
+// order := index, order LEAVE. The script navigation cursor (695) is kept.
+// For now every region counts as reachable.
 void dynamic_order_leave(dynamic* obj, int region_index);
 // Appends a waypoint to the object's patrol path (kind: what the script
 // names; flags 1 or 2 as the script asks). For now: only counted in
-// dynamic_waypoints_added (the patrol path's entries are not built yet).
+// dynamic_waypoints_added.
 void dynamic_add_waypoint(dynamic* obj, const vec3d* position, int kind, int flags);
 extern int dynamic_waypoints_added;
 
