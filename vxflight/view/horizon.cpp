@@ -178,8 +178,13 @@ bool sun_screen_point(const vec3d* v, int w, int h, int* x, int* y)
         return false;
     double fx, fy;
     screen_focal(w, h, &fx, &fy);
-    *x = int(w / 2 + fx * v->x / v->z);
-    *y = int(h / 2 - fy * v->y / v->z);
+    const double sx = w / 2 + fx * v->x / v->z, sy = h / 2 - fy * v->y / v->z;
+    if (!(sx > -1.0 && sx < double(w)) || !(sy > -1.0 && sy < double(h))) {
+        *x = *y = -1;
+        return false;
+    }
+    *x = int(sx);
+    *y = int(sy);
     return *x >= 0 && *x < w - 1 && *y >= 0 && *y < h - 1;
 }
 
@@ -189,8 +194,15 @@ bool star_screen_point(const vec3d* v, int w, int h, int* x, int* y)
         return false;
     double fx, fy;
     screen_focal(w, h, &fx, &fy);
-    *x = w / 2 + int(fx * v->x / v->z);
-    *y = h / 2 - int(fy * v->y / v->z);
+    // A point far off the screen (a direction almost across the view)
+    // would not fit an int: it is simply not drawn.
+    const double dx = fx * v->x / v->z, dy = fy * v->y / v->z;
+    if (!(std::fabs(dx) < double(w)) || !(std::fabs(dy) < double(h))) {
+        *x = *y = -1;
+        return false;
+    }
+    *x = w / 2 + int(dx);
+    *y = h / 2 - int(dy);
     return *x >= 0 && *x < w - 1 && *y >= 0 && *y < h - 1;
 }
 

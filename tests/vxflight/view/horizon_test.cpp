@@ -64,6 +64,7 @@ TEST(Sun, ScreenPointsOfTheSunAndTheStars)
         {{0.5, 0.25, 1}, true, 480, 160},
         {{1.0, 0, 1}, false, 0, 0},          // x = 640 is off the screen
         {{-1.0, -0.75, 1}, false, 0, 0},     // y = 480
+        {{1e300, -1e300, 1e-6}, false, 0, 0},
     };
     for (const Case& c : sun) {
         int x = -1, y = -1;
@@ -78,6 +79,9 @@ TEST(Sun, ScreenPointsOfTheSunAndTheStars)
         {{10, 10, 100}, true, 352, 208},
         {{-10, -10, 100}, true, 288, 272},
         {{0, 0, 0}, false, 0, 0},
+        // Almost across the view: far beyond an int, simply off the screen.
+        {{1, -1, 1e-12}, false, 0, 0},
+        {{-1e300, 1e300, 1e-3}, false, 0, 0},
     };
     for (const Case& c : star) {
         int x = -1, y = -1;
