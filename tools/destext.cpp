@@ -6,7 +6,6 @@
 //   destext SRC OUT
 
 #include <cstdio>
-#include <fstream>
 #include <string>
 #include <vector>
 
@@ -18,25 +17,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: destext SRC OUT\n");
         return 2;
     }
-    std::ifstream in(argv[1], std::ios::binary);
-    if (!in) {
-        std::perror(argv[1]);
-        return 1;
-    }
     std::vector<uint8_t> bytes;
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        if (!line.empty() && line.back() == '\r') line.pop_back();
-        if (line.size() > 255) {
-            std::fprintf(stderr, "%s:%d: a line of %zu characters (at most 255)\n", argv[1], number, line.size());
-            return 1;
-        }
-        bytes.insert(bytes.end(), line.begin(), line.end());
-        bytes.push_back('\r');
-        bytes.push_back('\n');
-    }
     std::string error;
-    if (!tool_write_file(argv[2], bytes, &error)) {
+    const auto check = [](const std::string& line) {
+        return line.size() > 255 ? "a line of " + std::to_string(line.size()) + " characters (at most 255)"
+                                 : std::string();
+    };
+    if (!tool_crlf_lines(argv[1], check, &bytes, &error) || !tool_write_file(argv[2], bytes, &error)) {
         std::fprintf(stderr, "destext: %s\n", error.c_str());
         return 1;
     }

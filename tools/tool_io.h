@@ -3,7 +3,9 @@
 // beside it and renamed into place, so that a failed run never leaves a
 // half-written data file behind.
 
+#include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
 #include <system_error>
@@ -32,6 +34,34 @@ inline bool tool_write_file(const std::string& path, const std::vector<uint8_t>&
         *error = path + ": " + ec.message();
         std::filesystem::remove(tmp, ec);
         return false;
+    }
+    return true;
+}
+
+// The lines of a readable text source, each ended by CR LF (a CR already
+// there is not doubled), for the game files whose readers drop the last
+// character of every line. `check` sees each line with its number and
+// answers a message to refuse it ("" to take it). False with the message
+// (prefixed by the file and line) in `error`.
+inline bool tool_crlf_lines(const char* source, const std::function<std::string(const std::string&)>& check,
+                            std::vector<uint8_t>* bytes, std::string* error)
+{
+    std::ifstream in(source, std::ios::binary);
+    if (!in) {
+        *error = std::string(source) + ": cannot open";
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string refused = check(line);
+        if (!refused.empty()) {
+            *error = std::string(source) + ":" + std::to_string(number) + ": " + refused;
+            return false;
+        }
+        bytes->insert(bytes->end(), line.begin(), line.end());
+        bytes->push_back('\r');
+        bytes->push_back('\n');
     }
     return true;
 }
