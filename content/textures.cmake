@@ -6,7 +6,7 @@ talvorn_compiled_file(ARCHIVE reslib4 NAME TextureDB.ini
   COMMAND $<TARGET_FILE:texgen> TextureDB.ini <OUT> "${TEXTUREDB_SRC}"
   DEPENDS "${TEXTUREDB_SRC}" texgen)
 foreach(picture mmenu.tga hull01.tga panel01.tga glow01.tga explosion.dds explosion2.dds explosion3.dds
-        particle_smoke1.tga particle_fire1.tga particle_1.png)
+        particle_smoke1.tga particle_fire1.tga particle_silver.tga particle_1.png)
   talvorn_compiled_file(ARCHIVE reslib4 NAME ${picture}
     COMMAND $<TARGET_FILE:texgen> ${picture} <OUT>
     DEPENDS texgen)

@@ -265,6 +265,7 @@ int main(int argc, char** argv)
     else if (name == "glow01.tga") ok = image_write_file(out, tga_encode(soft_spot(255, 160, 60), options));
     else if (name == "particle_smoke1.tga") ok = image_write_file(out, tga_encode(soft_spot(200, 200, 200), options));
     else if (name == "particle_fire1.tga") ok = image_write_file(out, tga_encode(soft_spot(255, 190, 80), options));
+    else if (name == "particle_silver.tga") ok = image_write_file(out, tga_encode(soft_spot(215, 220, 230), options));
     else if (unsigned rgb[3]; paint_colour(name, rgb)) ok = image_write_file(out, tga_encode(paint(rgb), options));
     else if (name == "particle_1.png") {
         const ImagePixels spark = soft_spot(255, 255, 255);

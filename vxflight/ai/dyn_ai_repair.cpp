@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "host/win/crand.h"
+#include "vxflight/dynamics/dyn_remove.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/class.h"
 #include "vxflight/world/dyn_access.h"

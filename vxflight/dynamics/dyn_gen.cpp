@@ -674,11 +674,5 @@ void dynamic_free(dynamic* obj, int keep_model)
     release(obj->inventory);
 }
 
-void dynamic_cloak_complete(dynamic* obj)
-{
-    obj->cloak_state = CLOAK_ON;
-}
-
 void dynamic_damage_decals(dynamic*) {}
 
-void dynamic_set_disabled(dynamic*, bool) {}

@@ -10,8 +10,8 @@
 // and relation nodes, texts, script, cargo and inventory) is a malloc block;
 // dynamic_free releases them with free().
 //
-// The operations from dynamic_cloak_complete on do the least their
-// callers need until the object dynamics around them are built, noted at each.
+// dynamic_damage_decals does the least its callers need until the object
+// dynamics around it are built.
 
 #include <cstdint>
 
@@ -109,9 +109,5 @@ void launch_muzzle_sprites(dynamic* launcher, const vec3d* start, const vec3d* e
 // craft-slot index.
 void dynamic_swap(dynamic* a, dynamic* b);
 
-// Completes a cloak at once. For now: cloak state := on.
-void dynamic_cloak_complete(dynamic* obj);
 // Refreshes the damage decals of the object's model. For now: nothing.
 void dynamic_damage_decals(dynamic* obj);
-// Disables or re-enables an object. For now: nothing.
-void dynamic_set_disabled(dynamic* obj, bool disabled);

@@ -15,6 +15,7 @@
 #include "host/win/process.h"
 #include "platform/resource.h"
 #include "player_assets/papi.h"
+#include "vxflight/dynamics/cloak.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/people/dyn_fp.h"

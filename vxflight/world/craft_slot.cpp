@@ -40,7 +40,10 @@ craft_slot* craft_slot_of(dynamic* obj)
 void craft_slot_reset(craft_slot* s)
 {
     // The slot's model instance is its own; a reset slot is set up afresh.
+    // Its group goes too: restart flushes the group cache after the reset,
+    // and a slot left pointing into it would read freed memory.
     dynamic_free_model(s);
+    s->group = nullptr;
     s->region_ptr = nullptr;
     s->object_flags &= 0x7F;
 

@@ -1,3 +1,4 @@
+#include "vxflight/dynamics/dyn_remove.h"
 #include "vxflight/world/group.h"
 
 #include <cmath>

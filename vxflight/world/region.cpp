@@ -1,3 +1,4 @@
+#include "vxflight/dynamics/cloak.h"
 #include "vxflight/world/region.h"
 
 #include <cstdlib>

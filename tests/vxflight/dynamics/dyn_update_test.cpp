@@ -516,6 +516,7 @@ TEST_F(LaterSteps, TheSteeringOverrideSteersThePlayerForItsGoalPoint)
     craft->presence = PRESENCE_IN_WORLD;
     craft->region_ptr = &space;
     craft->slot_index = 2;
+    craft->condition = 100;   // not a wreck
     craft->position = craft->snapshot = {0.0, 0.0, 0.0};
     craft->reaction_timer = 0;
     player_object = craft;
@@ -640,6 +641,7 @@ TEST_F(LaterSteps, AStolenCraftThatGetsAwayDiesAsSuicidalCrew)
     cc->presence = PRESENCE_IN_WORLD;
     cc->region_ptr = &space;
     cc->slot_index = 0;
+    cc->condition = 100;   // not a wreck: a wreck lets go of what it tows
     cc->order = ORDER_HOLD;
     cc->reaction_timer = 100000;
     papi_damage_reset();

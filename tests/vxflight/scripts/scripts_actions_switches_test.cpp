@@ -66,8 +66,14 @@ TEST_F(ActionWorld, HiddenObjectsComeBack)
     third->hold_timer = 9000;
     run({Ins(55).h(THIRD)});
     EXPECT_EQ(third->hold_timer, 1);
+    // Hiding an object in play holds it; hiding it again while it is held
+    // removes it for good.
+    third->hold_timer = 0;
     run({Ins(57).h(THIRD)});
     EXPECT_EQ(third->presence, PRESENCE_OUTSIDE);
+    EXPECT_EQ(third->hold_timer, INT_MAX);
+    run({Ins(57).h(THIRD)});
+    EXPECT_EQ(third->presence, PRESENCE_REMOVED);
 }
 
 TEST_F(ActionWorld, PatrolZonesReplaceTheList)

@@ -7,6 +7,7 @@
 
 #include "vxflight/dynamics/probes.h"
 #include "vxflight/hud/radar.h"
+#include "vxflight/world/group.h"
 #include "vxflight/world/record_image.h"
 
 namespace {
@@ -307,8 +308,12 @@ TEST(CraftSlot, ResetOfALeftoverSlot)
     ASSERT_TRUE(craft_slot_read_image(s, junk.data(), junk.size()));
     region* r = reinterpret_cast<region*>(&junk[0]);
     s.region_ptr = r;
+    // A group the restart is about to flush: the reset slot must not keep it.
+    model_group stale{};
+    s.group = &stale;
     craft_slot_reset(&s);
     expect_reset_values(s);
+    EXPECT_EQ(s.group, nullptr);
     // Bit 7 of the object flags is cleared, the other bits stay.
     EXPECT_EQ(s.object_flags, 0xA7 & 0x7F);
     // Fields without a reset value keep theirs.
