@@ -273,7 +273,7 @@ const char* launch_region_label(const char* region_name)
 {
     static std::string label;
     label = region_name ? region_name : "";
-    if (!label.empty() && label.back() == 'Z') {
+    if (!label.empty() && (label.back() == 'Z' || label.back() == 'z')) {
         label.pop_back();
         label += " (S)";
     } else {

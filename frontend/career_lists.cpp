@@ -81,7 +81,8 @@ const int kStockKinds[3] = {71, 58, 67};
 bool same(const char* a, const char* b) { return a && b && strcasecmp(a, b) == 0; }
 const char* text_or_empty(const char* t) { return t ? t : ""; }
 
-bool ends_in_z(const std::string& region) { return !region.empty() && region.back() == 'Z'; }
+// Regions are compared without regard to case, so "earthz" is EARTHZ.
+bool ends_in_z(const std::string& region) { return !region.empty() && (region.back() == 'Z' || region.back() == 'z'); }
 
 int race_index_of(const char* name)
 {
