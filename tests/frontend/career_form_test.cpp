@@ -3,8 +3,11 @@
 // reserved regions and the debug override, the choosers the arrow buttons
 // open, the asset-name entry and the loadout panel, the starting gear with
 // and without the class's stock, and leaving the form.
+#include <unistd.h>
+
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -17,7 +20,11 @@
 #include "player_assets/crewmember.h"
 #include "player_assets/gamedata.h"
 #include "player_assets/itemmgr.h"
+#include "platform/resource.h"
+#include "tests/frontend/career_fixture.h"
 #include "tests/frontend/frontend_fixture.h"
+#include "tests/support/testenv.h"
+#include "vxflight/shell/vxflight.h"
 #include "vxflight/shell/vxmain.h"
 
 namespace {
@@ -203,13 +210,7 @@ protected:
     {
         DebugLog = saved_debug_log_;
         debug_level = saved_debug_level_;
-        career_free_pictures();
-        profile_slot_pictures_free();
-        entity_shutdown();
-        asset_class_table.Clear();
-        GearTable::Instance().entries.clear();
-        free_game_data();
-        career_lists = CareerLists{};
+        fetest::free_career_tables();
         frontend_choice_made = 1;
         Frontend::TearDown();
     }
@@ -736,6 +737,40 @@ TEST_F(CareerFormRun, TheReducedLayoutHasOnlyTheNames)
     const fetest::RecordingRenderer::Text* asset = renderer.find_text("ROSTER_ASSETNAME");
     ASSERT_NE(asset, nullptr);
     EXPECT_EQ(asset->y, 100);
+}
+
+}  // namespace
+
+namespace {
+
+// Without the entity definitions the game cannot go on: the message goes to
+// the logs and the program ends in order with -1.
+TEST(CareerFormDeathTest, AMissingEntityFileEndsTheProgram)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The child runs the test again from its start: the folder is one both
+    // can find.
+    const std::string dir = testenv::build_dir() + "/tests/career_fatal";
+    std::filesystem::create_directories(dir);
+    std::filesystem::remove(dir + "/zkFatalError.log");
+    char cwd[4096];
+    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
+    ASSERT_EQ(chdir(dir.c_str()), 0);
+    EXPECT_EXIT(
+        {
+            fe_host = frontend_host_defaults();
+            g_renderer = nullptr;
+            ResCloseAll();
+            for (int& h : archive_handles) h = 0;
+            entity_shutdown();
+            career_select_screen();
+            std::_Exit(3);   // not reached
+        },
+        ::testing::ExitedWithCode(255), "");
+    ASSERT_EQ(chdir(cwd), 0);
+    std::string log;
+    ASSERT_TRUE(testenv::read_file(dir + "/zkFatalError.log", log));
+    EXPECT_NE(log.find("Can't find file entity.ini"), std::string::npos) << log;
 }
 
 }  // namespace
