@@ -79,8 +79,16 @@ bool contains_no_case(const char* text, const char* word)
     return false;
 }
 
-bool chosen_class_contains(const char* word) { return contains_no_case(career_choice_text(CAREER_FIELD_ASSET_CLASS), word); }
-bool names_asset() { return chosen_class_contains("CRUISER") || chosen_class_contains("CARRIER") || chosen_class_contains("TRANSPORT"); }
+// The category names keep the case of their file: compared without it.
+bool chosen_class_contains(const char* word)
+{
+    return contains_no_case(career_choice_text(CAREER_FIELD_ASSET_CLASS), word);
+}
+// The classes whose asset the player names: the ships.
+bool names_asset()
+{
+    return chosen_class_contains("CRUISER") || chosen_class_contains("CARRIER") || chosen_class_contains("TRANSPORT");
+}
 
 const int* screen_font() { return &profile_screen_font; }
 
@@ -175,10 +183,11 @@ void career_loadout_panel()
         for (int i = 0; i < GAME_LOADOUT_ITEMS; ++i) kinds[i] = row[size_t(i)];
     } else {
         if (!chosen_class_contains("FIGHTER")) return;
+        const std::string chosen_type = career_choice_text(CAREER_FIELD_ASSET_TYPE);
         const AssetClass* type = nullptr;
         for (int i = 0; i < asset_class_table.Count() && !type; ++i) {
             const AssetClass* c = asset_class_table.ClassAt(i);
-            if (c && strcasecmp(asset_class_display_name(c), career_choice_text(CAREER_FIELD_ASSET_TYPE)) == 0) type = c;
+            if (c && strcasecmp(asset_class_display_name(c), chosen_type.c_str()) == 0) type = c;
         }
         if (!type) return;
         const bool defaults = asset_class_has_defaults(type);
