@@ -156,7 +156,7 @@ const char* career_name_of(int career)
     return name ? name : "";
 }
 
-void entity_select_caste_career(int caste, int career)
+void entity_select_caste_career(int caste, const char* career_name)
 {
     const char* caste_name = caste_name_of(caste);
     if (!entity_selected_caste) {
@@ -167,8 +167,7 @@ void entity_select_caste_career(int caste, int career)
             }
         if (!entity_selected_caste) papi_debug_log("Race is missing in base");
     }
-    if (!entity_selected_career) {
-        const char* career_name = career_name_of(career);
+    if (career_name && !entity_selected_career) {
         if (entity_selected_caste)
             for (const EntityCareer& c : entity_selected_caste->careers)
                 if (career_name[0] && strcasecmp(c.Name(), career_name) == 0) {

@@ -79,11 +79,12 @@ const char* race_name_of(int race);
 const char* caste_name_of(int caste);
 const char* career_name_of(int career);
 
-// The castes and careers of the career form's choice, resolved to their
-// records: a selection, once made, stays until the form clears it after a
+// The caste (a caste code) and the career (a name of its careers) of the
+// career form's choice, resolved to their records: a selection, once made, stays until the form clears it after a
 // change of choice. A caste or career the file does not define is logged
 // ("Race is missing in base", "Career is missing in base") and stays null.
+// A null career name resolves the caste alone.
 extern const EntityCaste* entity_selected_caste;
 extern const EntityCareer* entity_selected_career;
-void entity_select_caste_career(int caste, int career);
+void entity_select_caste_career(int caste, const char* career_name);
 void entity_clear_selection();

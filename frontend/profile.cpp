@@ -49,3 +49,5 @@ int profile_save_page()
 }
 
 void profile_buttons() {}
+
+int profile_screen_font = -1;

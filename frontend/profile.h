@@ -13,3 +13,7 @@ int profile_save_page();
 // Draws the page's buttons for the page mode and the selection. For now:
 // nothing (the pages show only their pictures).
 void profile_buttons();
+
+// The screen font of the profile pages, -1 while none (font 1 is used then);
+// the career form draws its values with it.
+extern int profile_screen_font;

@@ -1,3 +1,3 @@
 #include "frontend/screens.h"
 
-int frontend_choice_made = 0;
+int frontend_choice_made = 1;

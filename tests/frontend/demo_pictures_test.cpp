@@ -38,6 +38,13 @@ std::vector<std::string> fixed_picture_names()
     for (int i = 1; i <= 16; ++i)
         for (int j = 0; j < 2; ++j)
             names.push_back("crabut" + std::string(i < 10 ? "0" : "") + std::to_string(i) + std::to_string(j) + ".bmp");
+    // the career form: panel buttons, the pictures of every career of the
+    // demo castes (the commander's by sex and race) and of every asset type
+    names.insert(names.end(), {"srb50.bmp", "srb51.bmp", "srb60.bmp", "career_plt.bmp", "career_mim.bmp",
+                               "career_sfm.bmp", "icmk2.bmp", "demo_fighter.bmp", "demo_shuttle.bmp", "demo_atv.bmp"});
+    for (const char* race : {"TERRAN", "EMPIRIAN", "VESPERON", "CREDIAN", "KANDORIAN", "MANDORIAN", "ZELON", "VALKERIE",
+                             "FALKERIE", "GAMMULAN", "SYRION", "DROIDAN"})
+        for (const char* sex : {"m", "f"}) names.push_back(std::string("career_") + sex + "cmdr_" + race + ".bmp");
     return names;
 }
 

@@ -158,17 +158,17 @@ TEST_F(EntityFile, TheTreeIsReadOnceAndSelectsByName)
 
     // Caste 2 MILITARY, career 2 ELITE FORCE PILOT, matched without case.
     entity_definitions.castes[0].careers[1].name = "Elite Force Pilot";
-    entity_select_caste_career(2, 2);
+    entity_select_caste_career(2, "ELITE FORCE PILOT");
     ASSERT_NE(entity_selected_caste, nullptr);
     EXPECT_STREQ(entity_selected_caste->Name(), "MILITARY");
     ASSERT_NE(entity_selected_career, nullptr);
     EXPECT_STREQ(entity_selected_career->Name(), "Elite Force Pilot");
     // The selection stays until cleared.
-    entity_select_caste_career(0, 0);
+    entity_select_caste_career(0, "COMMANDER");
     EXPECT_STREQ(entity_selected_caste->Name(), "MILITARY");
 
     entity_clear_selection();
-    entity_select_caste_career(1, 0);   // INSURGENT is not defined
+    entity_select_caste_career(1, "COMMANDER");   // INSURGENT is not defined
     EXPECT_EQ(entity_selected_caste, nullptr);
     EXPECT_EQ(entity_selected_career, nullptr);
     EXPECT_NE(debug_log().find("Race is missing in base"), std::string::npos);

@@ -61,9 +61,13 @@ public:
     int clears = 0;
     int next_id = 100;
 
+    // Every picture "exists", at 320 x 330, when set.
+    bool any_file = false;
+
     int LoadTexture(const char* file, int, uint32_t flags, int, int) override
     {
         auto f = files.find(file ? file : "");
+        if (f == files.end() && any_file) f = files.insert({file ? file : "", {320, 330}}).first;
         if (f == files.end()) return -1;
         loaded.push_back(f->first);
         live[next_id] = {f->first, f->second.first, f->second.second, flags};
