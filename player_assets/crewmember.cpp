@@ -26,10 +26,9 @@ constexpr int16_t MEDIKIT = 25, NUTRIPAK = 26;
 // A rest list longer than this is not ended by -1: the search stops.
 constexpr int REST_LIST_LIMIT = 64;
 
-// rand_float (n) truncated toward zero.
 int draw(int n)
 {
-    return static_cast<int>(rand_float(static_cast<float>(n)));
+    return crew_draw(n);
 }
 
 bool one_in(int n)
@@ -50,14 +49,6 @@ uint16_t add_draw(uint16_t counter, int n)
     return uint16_t(v > 0xFFFF ? 0xFFFF : v);
 }
 
-// Post a standing report once: the message and its event marker, unless
-// the marker is pending.
-void report_once(int speaker, int n)
-{
-    if (!papi || papi_find_event(papi, n, 0, 0)) return;
-    papi_add_message(papi, speaker, n);
-    papi_add_event(papi, n, 0, 0);
-}
 
 bool has(const ShipLocation* where, bool (ShipLocation::*test)() const)
 {
@@ -65,6 +56,18 @@ bool has(const ShipLocation* where, bool (ShipLocation::*test)() const)
 }
 
 }  // namespace
+
+int crew_draw(int n)
+{
+    return static_cast<int>(rand_float(static_cast<float>(n)));
+}
+
+void crew_report_once(int speaker, int n)
+{
+    if (!papi || papi_find_event(papi, n, 0, 0)) return;
+    papi_add_message(papi, speaker, n);
+    papi_add_event(papi, n, 0, 0);
+}
 
 bool crew_slot_on_station(int slot)
 {
@@ -76,6 +79,7 @@ bool crew_slot_on_station(int slot)
 
 void CrewMember::Init(int crew_slot, bool keep_inventory)
 {
+    if (location) location->RemoveOccupant(this);
     health = 100;
     fatigue = 0;
     skill_rating = uint8_t(5 + draw(15));
@@ -98,10 +102,23 @@ void CrewMember::Init(int crew_slot, bool keep_inventory)
     inventory[NUTRIPAK] = 2;
 }
 
-void CrewMember::Assign(int code)
+void CrewMember::TakeCode(int code)
 {
     assignment = int16_t(code);
     previous_assignment = older_assignment = CREW_UNSET;
+}
+
+int CrewMember::FromList(const int16_t* list, int i)
+{
+    if (!list || i < 0) return -1;
+    for (int k = 0; k < i; ++k)
+        if (list[k] == -1) return -1;
+    return list[i];
+}
+
+void CrewMember::Assign(int code)
+{
+    TakeCode(code);
     if (code >= CREW_PILOT_FC1 && code < CREW_PILOT_FC1 + 16) {
         GoTo(CREW_AT_FIGHTER_1 + code - CREW_PILOT_FC1);
     } else if (code >= CREW_SHUTTLE_POST_1 && code < CREW_SHUTTLE_POST_1 + 16) {
@@ -116,7 +133,7 @@ void CrewMember::Assign(int code)
         GoTo(CREW_AT_TRANSPORTER_ROOM);
         if (papi_system_integrity(PAPI_GROUP_SHIP, 0, TRANSPORTER_SYSTEM) < 100 &&
             crew_slot_on_station(MEDICAL_OFFICER))
-            report_once(MEDICAL_OFFICER, REPORT_TRANSPORTER_DAMAGED);
+            crew_report_once(MEDICAL_OFFICER, REPORT_TRANSPORTER_DAMAGED);
     }
 }
 
@@ -463,7 +480,7 @@ void CrewMember::WalkStep()
     // A repair team shares a slot number with an officer but is not one.
     if ((slot != COMMS_OFFICER && slot != NAVIGATION_OFFICER) || papi_crew_slot(papi, slot) != this) return;
     if (!crew_slot_on_station(slot)) return;
-    report_once(slot, slot == COMMS_OFFICER ? REPORT_COMMS_ON_STATION : REPORT_NAVIGATION_ON_STATION);
+    crew_report_once(slot, slot == COMMS_OFFICER ? REPORT_COMMS_ON_STATION : REPORT_NAVIGATION_ON_STATION);
 }
 
 void CrewMember::EvacuationStep()
@@ -484,6 +501,7 @@ void CrewMember::MoveToBestNeighbour()
 
 void CrewMember::Save(ByteWriter& out) const
 {
+    SavePrefix(out);
     out.write(skill_rating);
     out.write(gag);
     out.write(location_id);
@@ -506,8 +524,9 @@ void CrewMember::Save(ByteWriter& out) const
 
 bool CrewMember::Load(ByteReader& in)
 {
-    if (in.remaining() < size_t(CREW_RECORD_SIZE)) return false;
+    if (in.remaining() < size_t(RecordPrefixSize() + CREW_RECORD_SIZE)) return false;
     if (location) location->RemoveOccupant(this);
+    LoadPrefix(in);
     in.read(skill_rating);
     in.read(gag);
     in.read(location_id);
@@ -532,6 +551,64 @@ bool CrewMember::Load(ByteReader& in)
     wait = -1;
     condition_a = condition_b = 100;
     return in.ok();
+}
+
+// --- starting kits ------------------------------------------------------------------------
+
+namespace {
+
+struct KitItem {
+    int16_t kind, count;
+};
+struct KitList {
+    const KitItem* items;
+    size_t count;
+};
+
+constexpr KitItem OFFICER_KIT[] = {{25, 2},  {26, 2},  {96, 2},  {290, 1}, {295, 1}, {300, 1},
+                                   {301, 1}, {303, 4}, {311, 4}, {316, 1}, {319, 1}, {344, 1}};
+constexpr KitItem COMMANDER_KIT[] = {{25, 2},  {26, 2},  {96, 2},  {290, 1}, {295, 1}, {296, 1}, {300, 1},
+                                     {301, 1}, {302, 4}, {303, 4}, {311, 4}, {313, 4}, {316, 1}, {319, 1},
+                                     {328, 1}, {335, 2}, {336, 2}, {337, 2}, {338, 2}, {339, 2}, {344, 1}};
+constexpr KitItem PILOT_KIT[] = {{25, 2}, {26, 2}, {295, 1}, {300, 1}, {310, 4}, {318, 1}};
+constexpr KitItem SYSTEM_ENGINEER_KIT[] = {{26, 2}, {96, 1}, {116, 1}, {128, 1}, {236, 1}};
+constexpr KitItem FLIGHT_ENGINEER_KIT[] = {{26, 2}, {128, 1}, {236, 1}};
+constexpr KitItem MEDIC_KIT[] = {{25, 10}, {26, 10}, {38, 10}};
+constexpr KitItem MARINE1_KIT[] = {{25, 2},  {26, 2},  {96, 2},  {292, 1}, {295, 1}, {300, 1}, {301, 1},
+                                   {302, 8}, {303, 8}, {311, 8}, {320, 1}, {337, 2}, {338, 2}, {344, 1}};
+constexpr KitItem MARINE2_KIT[] = {{25, 2},  {26, 2},  {96, 2},  {293, 1}, {295, 1}, {296, 1}, {300, 1},
+                                   {301, 1}, {305, 5}, {309, 5}, {317, 1}, {335, 6}, {341, 1}};
+constexpr KitItem MARINE3_KIT[] = {{25, 2},  {26, 2},  {96, 2},  {293, 1}, {295, 1},
+                                   {296, 1}, {300, 1}, {310, 8}, {314, 8}, {334, 1}};
+constexpr KitItem MARINE4_KIT[] = {{25, 2},  {26, 2},  {96, 2},  {291, 1}, {295, 1}, {300, 1}, {301, 1},
+                                   {310, 4}, {312, 8}, {315, 8}, {318, 1}, {327, 1}, {331, 1}, {335, 4}};
+constexpr KitItem MARINE5_KIT[] = {{25, 2},  {26, 2},  {96, 2},  {292, 1}, {295, 1}, {300, 1}, {301, 1},
+                                   {307, 8}, {311, 4}, {319, 1}, {325, 1}, {336, 2}, {337, 2}, {339, 4}};
+constexpr KitItem MARINE6_KIT[] = {{25, 4},  {26, 4},  {96, 16}, {292, 1}, {294, 1}, {295, 1},
+                                   {300, 1}, {301, 1}, {302, 8}, {311, 8}, {313, 8}, {320, 1},
+                                   {322, 1}, {328, 1}, {335, 4}, {336, 4}, {339, 8}};
+constexpr KitItem MARINE7_KIT[] = {{25, 16}, {26, 16}, {96, 4},  {292, 1}, {294, 1}, {295, 1},
+                                   {300, 1}, {301, 1}, {302, 8}, {311, 8}, {313, 8}, {319, 1},
+                                   {323, 1}, {328, 1}, {335, 4}, {337, 4}, {339, 8}};
+
+template <size_t N>
+constexpr KitList list(const KitItem (&items)[N])
+{
+    return {items, N};
+}
+
+// In the order of CrewMember::Kit.
+constexpr KitList KITS[] = {list(OFFICER_KIT),         list(COMMANDER_KIT), list(PILOT_KIT),   list(SYSTEM_ENGINEER_KIT),
+                            list(FLIGHT_ENGINEER_KIT), list(MEDIC_KIT),     list(MARINE1_KIT), list(MARINE2_KIT),
+                            list(MARINE3_KIT),         list(MARINE4_KIT),   list(MARINE5_KIT), list(MARINE6_KIT),
+                            list(MARINE7_KIT)};
+
+}  // namespace
+
+void CrewMember::GiveKit(Kit kit)
+{
+    const KitList& k = KITS[static_cast<size_t>(kit)];
+    for (size_t i = 0; i < k.count; ++i) inventory[k.items[i].kind] = k.items[i].count;
 }
 
 // --- texts and colours ----------------------------------------------------------------------

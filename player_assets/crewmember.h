@@ -39,8 +39,14 @@ constexpr int16_t CREW_NO_ASSIGNMENT = 0x7FFF;
 constexpr int16_t CREW_LEAVES_UNINHABITABLE = 743;
 
 // Location ids the crew walk to by number.
-constexpr int16_t CREW_AT_TRANSPORTER_ROOM = 5, CREW_AT_GALLEY = 8, CREW_AT_MEDIBAY = 17,
-                  CREW_AT_DETENTION_HOLD = 19;
+constexpr int16_t CREW_AT_TURBO_SHAFT = 1, CREW_AT_BRIDGE = 3, CREW_AT_TRANSPORTER_ROOM = 5,
+                  CREW_AT_OPERATIONS = 6, CREW_AT_GALLEY = 8, CREW_AT_PERSONNEL_QTRS_1 = 9,
+                  CREW_AT_TROOP_QTRS = 10, CREW_AT_PERSONNEL_QTRS_2 = 11, CREW_AT_GUEST_QTRS = 12,
+                  CREW_AT_OFFICERS_QTRS = 15, CREW_AT_DECK_2_AFT_CORRIDOR = 16, CREW_AT_MEDIBAY = 17,
+                  CREW_AT_RESEARCH_LAB = 18, CREW_AT_DETENTION_HOLD = 19, CREW_AT_ENGINEERING = 30,
+                  CREW_AT_DECK_3_AFT_CORRIDOR = 31, CREW_AT_FLIGHT_DECK = 32, CREW_AT_SDECK_AFT_CORRIDOR = 52,
+                  CREW_AT_SHUTTLE_LAUNCH_BAY = 53, CREW_AT_TROOP_DEPLOYMENT_BAY = 54,
+                  CREW_AT_FITNESS_CENTER = 57, CREW_AT_LIBRARY = 58;
 constexpr int16_t CREW_AT_FIGHTER_1 = 59, CREW_AT_SHUTTLE_1 = 75, CREW_AT_OTHER_CRAFT_1 = 91;
 
 // Life values.
@@ -75,9 +81,10 @@ public:
     virtual void Assign(int code);
     // One game minute of the member's life.
     virtual void Tick();
-    // The 952-byte record. Load of a record cut short fails and leaves the
-    // member as it was; the healing pool, wait counter and conditions are
-    // not saved (0, -1 and 100 after a load).
+    // The class's fields (RecordPrefixSize bytes), then the 952-byte root
+    // record. Load of a record cut short fails and leaves the member as it
+    // was; the healing pool, wait counter and conditions are not saved (0,
+    // -1 and 100 after a load).
     virtual void Save(ByteWriter& out) const;
     virtual bool Load(ByteReader& in);
     // The reaction to an event of the asset object: 6 (its location was
@@ -127,10 +134,10 @@ public:
     void Kill();
     // Nobody holds the slot: life, fatigue and rating 0, VACANT only, no
     // assignment, out of its location, no destination.
-    void Vacate();
+    virtual void Vacate();
     // Life 100, fatigue 0, rating 100; a DEAD member is ACTIVE again with no
     // assignment; INFECTED and cloning cleared.
-    void Restore();
+    virtual void Restore();
     void Cure() { ClearFlags(CREW_INFECTED); }
     // Into the location as an occupant (out of any other first); it is
     // also the destination.
@@ -200,6 +207,26 @@ public:
     int16_t wait = -1;              // blocked steps on the way, -1 when not waiting
 
 protected:
+    // The code becomes current and the remembered codes are forgotten;
+    // and the member heads for the location id.
+    void TakeCode(int code);
+    void TakeCodeAndGo(int code, int location_id_to)
+    {
+        TakeCode(code);
+        GoTo(location_id_to);
+    }
+    // The list a class rests in, ended by -1 (null: none).
+    static int FromList(const int16_t* list, int i);
+    // The fields a class writes before the root record.
+    virtual int RecordPrefixSize() const { return 0; }
+    virtual void SavePrefix(ByteWriter&) const {}
+    virtual void LoadPrefix(ByteReader&) {}
+    // The starting inventory of a kind of member: each listed count
+    // replaces what the member holds of that item.
+    enum class Kit { Officer, Commander, Pilot, SystemEngineer, FlightEngineer, Medic, Marine1, Marine2, Marine3,
+                     Marine4, Marine5, Marine6, Marine7 };
+    void GiveKit(Kit kit);
+
     // Tick's steps.
     void TickNeeds();
     void TickAtLocation();
@@ -209,3 +236,22 @@ protected:
 
 // True when a crew slot's member is ACTIVE and ON STATION (744).
 bool crew_slot_on_station(int slot);
+// rand_float (n) truncated toward zero: 0..n.
+int crew_draw(int n);
+// A standing report: message (speaker, n) and the event (n, 0, 0), unless
+// the event is pending.
+void crew_report_once(int speaker, int n);
+
+// The vacant class of a filled one: made as the filled class is, then
+// killed, so the slot holds a DEAD member; never filled, never healed.
+template <class Filled>
+class VacantOf : public Filled {
+public:
+    bool IsFilled() const override { return false; }
+    void SetHealing(int) override {}
+    void Create(int crew_slot) override
+    {
+        Filled::Create(crew_slot);
+        this->Kill();
+    }
+};
