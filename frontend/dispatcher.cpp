@@ -398,7 +398,7 @@ int reset_crew_for_launch()
             CrewMember* m = papi->crew[slot];
             if (!m) continue;
             m->Kill();
-            if (m->GetFlags() & CrewMember::CREW_DEAD) m->Vacate();
+            if (m->GetFlags() & CREW_DEAD) m->Vacate();
         }
         open_computer_screen(SCREEN_LOGISTIX);
         return 0;

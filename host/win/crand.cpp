@@ -6,6 +6,7 @@
 
 namespace {
 uint32_t g_state = 1;
+int g_held = -1;   // -1: not held
 }
 
 void crt_srand(unsigned int seed)
@@ -13,8 +14,19 @@ void crt_srand(unsigned int seed)
     g_state = seed;
 }
 
+void crt_rand_hold(int value)
+{
+    g_held = value < 0 ? 0 : value > 0x7fff ? 0x7fff : value;
+}
+
+void crt_rand_release()
+{
+    g_held = -1;
+}
+
 int crt_rand()
 {
+    if (g_held >= 0) return g_held;
     g_state = g_state * 214013u + 2531011u;
     return static_cast<int>((g_state >> 16) & 0x7fffu);
 }

@@ -9,5 +9,10 @@ void crt_srand(unsigned int seed);
 // The next value of the shared sequence, 0..32767.
 int crt_rand();
 
+// A test seam: while held, every crt_rand answers the value (cut to
+// 0..32767) and the sequence does not advance; release resumes it.
+void crt_rand_hold(int value);
+void crt_rand_release();
+
 // Largest value crt_rand returns.
 constexpr int CRT_RAND_MAX = 0x7fff;

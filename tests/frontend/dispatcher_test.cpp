@@ -14,6 +14,7 @@
 #include "frontend/miscon.h"
 #include "platform/settings.h"
 #include "player_assets/crewmember.h"
+#include "tests/player_assets/crew_fixture.h"
 #include "player_assets/gamedata.h"
 #include "player_assets/gamedata_records.h"
 #include "player_assets/navigation.h"
@@ -199,7 +200,7 @@ TEST_F(Dispatcher, LaunchesResolveTheirSystemDockAndStartRegion)
 
 TEST_F(Dispatcher, ALaunchFromFlightReadiesTheCrewThroughANestedLogistix)
 {
-    CrewMember engineer, idle_engineer, intruder, prisoner;
+    TestCrew engineer, idle_engineer, intruder, prisoner;
     engineer.Assign(12);
     idle_engineer.Assign(30);
     assets.crew[17] = &engineer;
@@ -218,7 +219,7 @@ TEST_F(Dispatcher, ALaunchFromFlightReadiesTheCrewThroughANestedLogistix)
     EXPECT_EQ(assets.repair_team_assignment[3], PAPI_NO_ASSIGNMENT);
     EXPECT_EQ(idle_engineer.GetAssignment(), 30);
     EXPECT_FALSE(intruder.IsActive());
-    EXPECT_EQ(prisoner.GetFlags(), CrewMember::CREW_VACANT);
+    EXPECT_EQ(prisoner.GetFlags(), CREW_VACANT);
     for (int slot : {17, 36, 160, 200}) assets.crew[slot] = nullptr;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "player_assets/crewmember.h"
+#include "tests/player_assets/crew_fixture.h"
 #include "player_assets/gamedata.h"
 #include "player_assets/papi.h"
 #include "tests/player_assets/asset_fixture.h"
@@ -21,7 +22,7 @@ protected:
     void SetUp() override
     {
         DataFolder::SetUp();
-        assets.crew[0] = new CrewMember;
+        assets.crew[0] = new TestCrew;
     }
     void TearDown() override
     {

@@ -24,7 +24,7 @@ public:
     {
         slot = crew_slot;
         flags = member_flags;
-        health = life;
+        health = int8_t(life);
         assignment = code;
     }
     void Damage(int n) override
@@ -32,7 +32,12 @@ public:
         damage_taken += n;
         CrewMember::Damage(n);
     }
-    void Relocate(int event) override { relocations.push_back(event); }
+    int Relocate(int event) override
+    {
+        relocations.push_back(event);
+        return 0;
+    }
+    int RestLocation(int) const override { return -1; }
     int damage_taken = 0;
     std::vector<int> relocations;
 };
@@ -50,9 +55,9 @@ TEST(ShipLocationProperties, OccupantsAndTheGoverningSystem)
 {
     const PropertyCase cases[] = {
         {"empty", 0, 0, 0, false, LOC_INTACT | LOC_REST_PLACE},
-        {"healthy member", CrewMember::CREW_ACTIVE, CREW_NO_ASSIGNMENT, 100, false,
+        {"healthy member", CREW_ACTIVE, CREW_NO_ASSIGNMENT, 100, false,
          LOC_INTACT | LOC_REST_PLACE | LOC_OCCUPIED},
-        {"injured member", CrewMember::CREW_ACTIVE, CREW_NO_ASSIGNMENT, 89, false,
+        {"injured member", CREW_ACTIVE, CREW_NO_ASSIGNMENT, 89, false,
          LOC_INTACT | LOC_REST_PLACE | LOC_OCCUPIED | LOC_INJURED},
         {"escaped prisoner first", CREW_HOSTILE, 862, 40, true, LOC_INTACT | LOC_REST_PLACE | LOC_HOSTILE},
         {"detained prisoner", CREW_HOSTILE, CREW_DETAINED, 40, false, LOC_INTACT | LOC_REST_PLACE | LOC_OCCUPIED},
@@ -201,7 +206,7 @@ TEST_F(ShipTree, ConditionNeighboursAndRoom)
 
 TEST_F(ShipTree, ClearingContaminationClearsTheOccupantsRadiation)
 {
-    TestOccupant a(20, CrewMember::CREW_ACTIVE | CREW_RADIATED);
+    TestOccupant a(20, CREW_ACTIVE | CREW_RADIATED);
     engineering.AddOccupant(&a);
     engineering.SetProperty(LOC_CONTAMINATED | 0x4000);
     EXPECT_EQ(engineering.StoredProperties(), LOC_CONTAMINATED) << "within the low 14 bits";
@@ -224,7 +229,7 @@ TEST(ShipLocationFates, KillOccupantsFromABayThroughTheCraftLinkedToIt)
     bay.Link(&shuttle);
     shuttle.Link(&bay);
     TestOccupant in_corridor(30), in_bay_1(31), in_bay_2(32), aboard(33);
-    TestOccupant vacant(34, CrewMember::CREW_VACANT);
+    TestOccupant vacant(34, CREW_VACANT);
     corridor.AddOccupant(&in_corridor);
     bay.AddOccupant(&in_bay_1);
     bay.AddOccupant(&vacant);   // Kill leaves a vacant member where it is
@@ -261,14 +266,16 @@ TEST(ShipLocationFates, DamageOccupantsDrawsOneInThreeThenRelocatesTheLiving)
         ShipLocation deck(31, 10, 0, "DECK 3 AFT CORRIDOR");
         std::vector<TestOccupant*> crew;
         for (int i = 0; i < 6; ++i) {
-            crew.push_back(new TestOccupant(40 + i, CrewMember::CREW_ACTIVE, i == 0 ? 10 : 100));
+            crew.push_back(new TestOccupant(40 + i, CREW_ACTIVE, i == 0 ? 10 : 100));
             deck.AddOccupant(crew.back());
         }
         crt_srand(seed);
         deck.DamageOccupants(25);
         for (int i = 0; i < 6; ++i) {
             EXPECT_EQ(crew[size_t(i)]->damage_taken, hit[size_t(i)] ? 25 : 0) << i;
-            EXPECT_EQ(crew[size_t(i)]->relocations, std::vector<int>{6}) << i;
+            // The first member, at life 10, dies of a hit and does not relocate.
+            const bool killed = i == 0 && hit[0];
+            EXPECT_EQ(crew[size_t(i)]->relocations, killed ? std::vector<int>{} : std::vector<int>{6}) << i;
         }
         for (TestOccupant* m : crew) delete m;
     }

@@ -78,7 +78,7 @@ bool crew_on_station(int slot) { return info_crew_on_station(slot); }
 int crew_level(int slot)
 {
     const CrewMember* m = crew_member(slot);
-    return m ? m->level : 0;
+    return m ? m->SkillRating() : 0;
 }
 int power(int system) { return papi_system_power(papi, system); }
 bool held(int item) { return papi_item_count(papi, item) > 0; }

@@ -280,7 +280,7 @@ int people_say(int speaker, const char* text, const char* const* voices, int dis
     if (!name) name = "";
     if (officer) {
         CrewMember* member = crew_member(speaker);
-        bool gagged = member && member->gag;
+        bool gagged = member && member->IsGagged();
         if (gagged || !player_object || !dynamic_is_command_craft(player_object)) {
             if (papi) papi_log_append(papi, name, text);
             return -1;

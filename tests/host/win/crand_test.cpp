@@ -43,3 +43,20 @@ TEST(CrtRand, StaysInRangeAndReseedRepeats)
 }
 
 }  // namespace
+
+namespace {
+
+TEST(CrtRand, AHeldValueRepeatsAndReleaseResumesTheSequence)
+{
+    crt_srand(1);
+    EXPECT_EQ(crt_rand(), 41);
+    crt_rand_hold(40000);
+    EXPECT_EQ(crt_rand(), CRT_RAND_MAX);
+    crt_rand_hold(-3);
+    EXPECT_EQ(crt_rand(), 0);
+    EXPECT_EQ(crt_rand(), 0);
+    crt_rand_release();
+    EXPECT_EQ(crt_rand(), 18467);   // the sequence did not move while held
+}
+
+}  // namespace

@@ -12,6 +12,7 @@
 #include "host/win/crand.h"
 #include "player_assets/assetclass.h"
 #include "player_assets/crewmember.h"
+#include "tests/player_assets/crew_fixture.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_damage.h"
 #include "tests/vxflight/world/world_fixture.h"
@@ -489,7 +490,7 @@ TEST_F(Damage, CrewPersonsWeakenThroughTheirCrewRecord)
 {
     PlayerAssets* saved = papi;
     PlayerAssets assets;
-    CrewMember member;
+    TestCrew member;
     assets.crew[7] = &member;
     papi = &assets;
     // A crew member on foot among the world's persons.

@@ -14,6 +14,7 @@
 
 #include "platform/resource.h"
 #include "player_assets/crewmember.h"
+#include "tests/player_assets/crew_fixture.h"
 #include "player_assets/papi.h"
 #include "tests/support/testenv.h"
 #include "tests/vxflight/world/demo_archive.h"
@@ -91,7 +92,7 @@ protected:
             }
         const int slot = papi_crew_slot_of_code(code);
         if (slot >= 0) {
-            if (!papi->crew[slot]) papi->crew[slot] = new CrewMember;
+            if (!papi->crew[slot]) papi->crew[slot] = new TestCrew;
             papi->crew[slot]->location_id = static_cast<int16_t>(CREW_AT_FIGHTER_1 + index);
             papi->crew[slot]->assignment = static_cast<int16_t>(CREW_PILOT_FC1 + index);
         }
@@ -442,7 +443,7 @@ TEST_F(TransitWorld, HoldingTimes)
 TEST_F(TransitWorld, ShuttleIsWavedOffADamagedDeckAndDocksLater)
 {
     static ShipLocation at_shuttle(75);
-    if (!papi->crew[0]) papi->crew[0] = new CrewMember;
+    if (!papi->crew[0]) papi->crew[0] = new TestCrew;
     papi->crew[0]->location = &at_shuttle;
     player_switch_craft(SLOT_FIRST_SHUTTLE);
     craft_slot& sc = craft_slots[SLOT_FIRST_SHUTTLE];

@@ -13,6 +13,7 @@
 #include "engine/graphics/displaydevice.h"
 #include "player_assets/assetclass.h"
 #include "player_assets/crewmember.h"
+#include "tests/player_assets/crew_fixture.h"
 #include "player_assets/papi.h"
 #include "tests/support/testenv.h"
 #include "tests/vxflight/world/world_fixture.h"
@@ -135,14 +136,14 @@ protected:
     }
 
     // A crew member at a place with an assignment, in a crew slot.
-    CrewMember* crew(int slot, int16_t location, int16_t assignment, int kind = 0, int health = 100)
+    TestCrew* crew(int slot, int16_t location, int16_t assignment, int kind = 0, int health = 100)
     {
         delete papi->crew[slot];
-        CrewMember* m = new CrewMember;
+        TestCrew* m = new TestCrew;
         m->location_id = location;
         m->assignment = assignment;
-        m->unit_kind = kind;
-        m->health = health;
+        m->kind = kind;
+        m->health = int8_t(health);
         m->name = "Crew " + std::to_string(slot);
         papi->crew[slot] = m;
         return m;

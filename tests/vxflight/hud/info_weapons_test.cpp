@@ -400,9 +400,9 @@ void ready_ship()
 {
     for (int slot : {1, 2, 4, 7, 8}) {
         CrewMember* m = papi->crew[slot];
-        m->flags = CrewMember::CREW_ACTIVE;
+        m->flags = CREW_ACTIVE;
         m->assignment = CREW_ON_STATION;
-        m->level = 100;
+        m->skill_rating = 100;
     }
     for (int item : {435, 437, 441, 444}) papi->items[item] = 1;
     papi->device_states[0] = 2;   // 435 engaged
@@ -410,9 +410,9 @@ void ready_ship()
     papi_damage_reset();
 }
 
-void inactive(int slot) { papi->crew[slot]->flags = CrewMember::CREW_DEAD; }
+void inactive(int slot) { papi->crew[slot]->flags = CREW_DEAD; }
 void off_station(int slot) { papi->crew[slot]->assignment = CREW_NO_ASSIGNMENT; }
-void low(int slot, int level) { papi->crew[slot]->level = uint8_t(level); }
+void low(int slot, int level) { papi->crew[slot]->skill_rating = uint8_t(level); }
 void compartment(int n, int integrity) { papi_damage_system(n, 100 - integrity); }
 
 TEST_F(InfoWeapons, DeviceReadiness)

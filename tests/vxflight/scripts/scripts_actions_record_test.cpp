@@ -7,6 +7,7 @@
 #include <string>
 
 #include "player_assets/crewmember.h"
+#include "tests/player_assets/crew_fixture.h"
 #include "player_assets/craft_records.h"
 #include "player_assets/papi_damage.h"
 #include "tests/vxflight/scripts/action_fixture.h"
@@ -52,7 +53,7 @@ TEST_F(ActionWorld, CargoActionsMoveItemsThroughTheWorkTable)
 TEST_F(ActionWorld, SetItemFillsTheCommandersItems)
 {
     run({Ins(137).h(1).h(4).h(12)});   // no commander: nothing
-    CrewMember commander;
+    TestCrew commander;
     papi->crew[0] = &commander;
     run({Ins(137).h(2).h(4).h(12).h(9).h(461)});
     EXPECT_EQ(commander.inventory[12], 4);
@@ -309,7 +310,7 @@ TEST_F(ActionWorld, RelocateIntoARegionMovesTheObject)
 
 TEST_F(ActionWorld, MoreIndexOperandsOutOfRangeDoNothing)
 {
-    CrewMember commander;
+    TestCrew commander;
     papi->crew[0] = &commander;
     run_table({
         {"move_store item 500", Ins(49).h(2050).h(2049).h(1).h(5).h(500),

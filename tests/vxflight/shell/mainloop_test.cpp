@@ -15,6 +15,7 @@
 #include "frontend/fehost.h"
 #include "host/win/clock.h"
 #include "player_assets/crewmember.h"
+#include "tests/player_assets/crew_fixture.h"
 #include "player_assets/gamedata.h"
 #include "player_assets/papi.h"
 #include "vxflight/menus/menu.h"
@@ -410,7 +411,7 @@ TEST_F(MainLoop, ReactorFuelUseAndRefill)
 TEST_F(MainLoopPass, CommanderOffTheBridgeAndTowArrival)
 {
     ShipLocation sickbay(12);
-    CrewMember commander;
+    TestCrew commander;
     commander.location = &sickbay;
     assets_.crew[0] = &commander;
     assets_.tow_state = 1;

@@ -19,6 +19,7 @@
 #include "engine/graphics/displaydevice.h"
 #include "host/gpu/gpu.h"
 #include "player_assets/crewmember.h"
+#include "tests/player_assets/crew_fixture.h"
 #include "player_assets/papi.h"
 #include "tests/support/testenv.h"
 #include "vxflight/world/dynamic.h"
@@ -142,7 +143,7 @@ TEST_F(GameStep, PilotHealthIsReportedAtItsThresholds)
     f.reported_health[0] = 100;
     PapiTimeRecords& t = papi_time_records(papi);
     t.fighter_pilot[0] = 5;
-    CrewMember* pilot = new CrewMember;
+    CrewMember* pilot = new TestCrew;
     papi->crew[5] = pilot;
     struct Step { int health; bool reported; };
     for (Step s : {Step{60, false}, Step{50, true}, Step{47, false}, Step{45, true}}) {
