@@ -17,7 +17,7 @@
 #include "frontend/profile_slots.h"
 #include "frontend/screens.h"
 #include "player_assets/assetclass.h"
-#include "player_assets/crewmember.h"
+#include "player_assets/crew_officers.h"
 #include "player_assets/gamedata.h"
 #include "player_assets/itemmgr.h"
 #include "platform/resource.h"
@@ -610,7 +610,7 @@ TEST_F(CareerForm, TheGearPanelListsTheChosenProfile)
 TEST_F(CareerForm, StartingGearWithAndWithoutStock)
 {
     career_choice_changed(CAREER_FIELD_ALL);
-    assets.crew[0] = new CrewMember;
+    assets.crew[0] = new CrewCommander;
     assets.crew[0]->inventory[100] = 4;
     assets.ship_model = "valiant.3d";   // the heavy cruiser: reactor 40, shield 0, no cloak; 30 and 31 excluded
     assets.asset_class_cache = nullptr;

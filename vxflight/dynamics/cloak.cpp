@@ -72,7 +72,7 @@ void crew_report(dynamic* obj)
     if (!w || w->slot_index != SLOT_COMMAND_CRAFT) return;
     if (!info_crew_active(REPORT_CREW_SLOT) || !info_crew_on_station(REPORT_CREW_SLOT)) return;
     const CrewMember* officer = crew_member(REPORT_CREW_SLOT);
-    const int level = officer ? officer->level : 0;
+    const int level = officer ? officer->SkillRating() : 0;
     const bool disruptor = (w->object_flags & 0x80) != 0;
     if (disruptor && level <= 90) return;
     if (crt_rand() % 100 >= level) return;
