@@ -47,7 +47,26 @@ void dynamic_update_damage_level(dynamic* obj)
     if (obj->damage_timer == 0 && obj->condition < obj->lowest_condition) obj->lowest_condition = obj->condition;
 }
 
-void dynamic_align_to(dynamic*, const xform3d*) {}
+void dynamic_align_to(dynamic* obj, const xform3d* rotation)
+{
+    const object_def* def = obj ? obj->def : nullptr;
+    if (!def || !obj->guns || !def->gun_tags.points || !rotation) return;
+    // Every beam emitter fires along the first axis of the object's
+    // orientation turned by the aim, far out of any region.
+    xform3d combined;
+    xform3d_concat(&combined, &obj->orientation, rotation);
+    vec3d reach;
+    mat3f_column(&combined.rotation, &reach, 0);
+    vec3d_scale_by(&reach, 536870912.0);
+    for (int i = 0; i < def->gun_tags.count; ++i) {
+        gun_record& g = obj->guns[i];
+        vec3d start;
+        mat3f_transform(&start, &def->gun_tags.points[2 * i], &obj->orientation.rotation);
+        vec3d_add(&g.beam_start, &start, &obj->orientation.position);
+        vec3d_add(&g.beam_end, &g.beam_start, &reach);
+        g.beam_ms = 1;
+    }
+}
 
 void dynamic_death_effect(dynamic* obj)
 {

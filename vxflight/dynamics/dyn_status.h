@@ -23,8 +23,9 @@ void person_animate_step(dynamic* person, int32_t clock);
 
 
 struct xform3d;
-// Turns an object's beam emitters to its orientation times R. For now:
-// nothing (no emitters are built).
+// Turns an object's beam emitters to its orientation times R: each starts at
+// its point on the object and reaches 536,870,912 along the turned first
+// axis, and is set firing.
 void dynamic_align_to(dynamic* obj, const xform3d* rotation);
 
 // Recomputes the condition from the integrity bytes that the definition's
