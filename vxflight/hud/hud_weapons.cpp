@@ -98,6 +98,8 @@ void fill_box(int x0, int y0, int x1, int y1, int colour, uint32_t alpha)
 
 craft_slot* controlled() { return player_object ? craft_slot_of(player_object) : nullptr; }
 
+const char* or_empty(const char* text) { return text ? text : ""; }
+
 // The designations of a craft slot: nine on the command craft, one on any
 // other (the array is made that size).
 int designation_count(const craft_slot* s)
@@ -258,7 +260,7 @@ void hud_weapon_lock(int x0, int y0, int x1, int y1, int x2, int y2)
         word = "NAV";
     } else if (hud_any_weapon_selected()) {
         const int item = info_selected_weapon_item(self, 0);
-        const char* name = info_weapon_item_name(item);
+        const char* name = or_empty(info_weapon_item_name(item));
         char text[96];
         if (s->kind_flags[KIND_FLAG_OTHER_CRAFT]) {
             int held = 0;
@@ -497,13 +499,13 @@ void target_row(TargetRow& r, const dynamic* self)
 {
     dynamic* d = r.object;
     for (auto& t : r.text) t[0] = '\0';
-    std::snprintf(r.text[0], sizeof r.text[0], "%s", info_object_label_bare(d));
+    std::snprintf(r.text[0], sizeof r.text[0], "%s", or_empty(info_object_label_bare(d)));
     if (d->flags & OBJFLAG_DYNAMIC) {
-        std::snprintf(r.text[1], sizeof r.text[1], "%s", dynamic_order_name(d));
-        std::snprintf(r.text[2], sizeof r.text[2], "%s", dynamic_tactical_state_name(d));
-        std::snprintf(r.text[3], sizeof r.text[3], "%s", dynamic_manoeuvre_mode_name(d));
+        std::snprintf(r.text[1], sizeof r.text[1], "%s", or_empty(dynamic_order_name(d)));
+        std::snprintf(r.text[2], sizeof r.text[2], "%s", or_empty(dynamic_tactical_state_name(d)));
+        std::snprintf(r.text[3], sizeof r.text[3], "%s", or_empty(dynamic_manoeuvre_mode_name(d)));
         std::snprintf(r.text[4], sizeof r.text[4], "%d", int(d->condition));
-        if (d->target) std::snprintf(r.text[5], sizeof r.text[5], "[%s]", info_object_label(d->target));
+        if (d->target) std::snprintf(r.text[5], sizeof r.text[5], "[%s]", or_empty(info_object_label(d->target)));
     }
     hud_format_distance(r.text[6], sizeof r.text[6], "\tRNG:", distance(d, self));
 }

@@ -447,7 +447,7 @@ struct craft_slot : dynamic {
     uint8_t engines_running = 0;            // 4647
     uint8_t reactor_running = 0;            // 4648
     uint8_t sensor_mode = 0;                // 4649
-    uint8_t value_4650 = 0;                 // 4650
+    uint8_t value_4650 = 0;                 // 4650 the launcher-grid flag (craft_slot_launcher_grid)
     uint8_t value_4651 = 0;                 // 4651
     uint8_t planetfall_step = 0;            // 4652
     uint8_t target_lock = 0;                // 4653
