@@ -676,6 +676,34 @@ TEST_F(Weapons, TargetBoxPointsAtATargetOutsideTheView)
     EXPECT_TRUE(shapes.empty()) << "the craft itself";
 }
 
+TEST_F(Weapons, TheBoxPointLiesTwelvePixelsInsideTheBoxRectangle)
+{
+    dynamic* t = ahead(1200);
+    ship().target = t;
+    const struct {
+        const char* name;
+        double x, y;     // at z 1200
+        int sx, sy;      // on the screen
+        int bx, by;      // the box point
+    } cases[] = {
+        {"left", -1012.5, 100, 50, 220, 212, 220},
+        {"right", 1050, 100, 600, 220, 428, 220},
+        {"above", 0, 1100, 320, 20, 320, 140},
+        {"below", 0, -1150, 320, 470, 320, 299},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        t->position = {c.x, c.y, 1200};
+        ASSERT_EQ(screen_of(t), std::make_pair(c.sx, c.sy));
+        draw([&] { hud_target_box(148, &view, 200, 128, 440, 311); });
+        const auto rects = of(HUD_SHAPE_RECT);
+        ASSERT_EQ(rects.size(), 2u);
+        EXPECT_EQ(rects[0].x0, c.bx - 6);
+        EXPECT_EQ(rects[0].y0, c.by - 6);
+        EXPECT_EQ(rects[1].x1, c.bx + 5);
+    }
+}
+
 // --- the range ring -------------------------------------------------------------------
 
 TEST_F(Weapons, RingRadiusAndRangeMarks)
