@@ -12,7 +12,9 @@
 // they are built.
 //
 // The demo data is found next to the build (../data from the program) or
-// where TALVORN_DATA names it. A frame that draws no pixel reports an error
+// where TALVORN_DATA names it. A third frame is the command craft's weapons
+// elements: the lock indicator, the range ring with nine seekers sweeping
+// their search figures and the pointer to a target off the view. A frame that draws no pixel reports an error
 // instead of a time.
 #include "bench/bench_data.h"
 #include <SDL2/SDL.h>
@@ -144,6 +146,19 @@ void run_frames(benchmark::State& state, Stage& st, F frame, const char* nothing
     state.counters["lit_pixels"] = double(lit);
 }
 
+// The command craft in the stage's space region, in flight.
+craft_slot* command_craft(Stage& st)
+{
+    craft_slot* ship = &craft_slots[SLOT_COMMAND_CRAFT];
+    for (uint8_t& k : ship->kind_flags) k = 0;
+    ship->kind_flags[KIND_FLAG_COMMAND_CRAFT] = 1;
+    ship->flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+    ship->region_ptr = &st.space;
+    ship->def = &st.def;
+    ship->model = nullptr;
+    return ship;
+}
+
 void hud_frame(benchmark::State& state)
 {
     Stage& st = stage();
@@ -152,13 +167,7 @@ void hud_frame(benchmark::State& state)
         return;
     }
     D3DDisplayDevice* r = st.device.get();
-    craft_slot* ship = &craft_slots[SLOT_COMMAND_CRAFT];
-    for (uint8_t& k : ship->kind_flags) k = 0;
-    ship->kind_flags[KIND_FLAG_COMMAND_CRAFT] = 1;
-    ship->flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
-    ship->region_ptr = &st.space;
-    ship->def = &st.def;
-    ship->model = nullptr;
+    craft_slot* ship = command_craft(st);
     ship->cockpit_mode[HUD_LAYOUT] = HUD_SHOW_CRAFT_STRIP | HUD_SHOW_SYSTEM_STRIP;
     for (uint8_t& on : ship->display_toggles) on = 1;
     ship->shields = 750;
@@ -245,5 +254,59 @@ void hud_frame_fighter_instruments(benchmark::State& state)
 }
 
 BENCHMARK(hud_frame_fighter_instruments)->Unit(benchmark::kMicrosecond);
+
+// The command craft armed, a missile in each of nine bay slots, each
+// designation on its own slot and target, the main target off to the left.
+void hud_frame_weapons(benchmark::State& state)
+{
+    Stage& st = stage();
+    if (!st.error.empty()) {
+        state.SkipWithError(st.error.c_str());
+        return;
+    }
+    D3DDisplayDevice* r = st.device.get();
+    craft_slot* ship = command_craft(st);
+    ship->weapons_armed = 1;
+    target_entry entries[COMMAND_CRAFT_TARGET_ENTRIES];
+    dynamic targets[COMMAND_CRAFT_TARGET_ENTRIES];
+    target_entry* saved_entries = ship->target_entries;
+    ship->target_entries = entries;
+    for (int i = 0; i < COMMAND_CRAFT_TARGET_ENTRIES; ++i) {
+        papi_set_weapon_slot_item(papi, i, 269);
+        targets[i].flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+        targets[i].position = {-4000.0 + 500.0 * i, 300.0, 3000.0};
+        targets[i].model = nullptr;
+        entries[i].selector = uint8_t(i);
+        entries[i].object = &targets[i];
+        entries[i].search_alpha = i * 7000;
+        entries[i].search_beta = i * 3000;
+    }
+    ship->target = &targets[0];
+    player_object = ship;
+    hud_centre_y = screen_h / 2;
+    xform3d view;
+    xform3d_reset(&view);
+    const auto scale = [](int n, int size, int design) { return n * size / design; };
+    auto frame = [&] {
+        r->BeginScene();
+        g2d_clear_screen();
+        hud_view_rect = {scale(190, screen_w, 640), scale(110, screen_h, 480), scale(450, screen_w, 640),
+                         scale(325, screen_h, 480)};
+        g2d_set_clip(0, 0, screen_w - 1, screen_h - 1);
+        hud_target_box(scale(148, screen_h, 480), &view, hud_view_rect.left + scale(10, screen_w, 640),
+                       scale(128, screen_h, 480), hud_view_rect.right - scale(10, screen_w, 640),
+                       scale(311, screen_h, 480));
+        hud_weapon_ring(screen_w / 2, hud_centre_y, scale(40, screen_w, 640), 0);
+        hud_weapon_lock(scale(180, screen_w, 640), 315, 460, 315, 460, 300);
+        r->FlushText();
+        r->EndScene();
+    };
+    run_frames(state, st, frame, "the weapons elements drew nothing");
+    ship->target = nullptr;
+    ship->target_entries = saved_entries;
+    player_object = nullptr;
+}
+
+BENCHMARK(hud_frame_weapons)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

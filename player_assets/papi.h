@@ -253,6 +253,8 @@ struct PapiCraftRecord {
     int destroyed = 0;
     // The ten weapon slots of a fighter or other craft (item, 9999 empty).
     int16_t weapon_slots[10] = {9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999};
+    // Other craft: rounds of item 283 that refill its empty weapon slots.
+    int16_t reload_stock = 0;
 };
 // Group 1 fighters, 2 shuttles, 3 other craft; index 0-15. Null outside.
 PapiCraftRecord* papi_craft_record(int group, int index);

@@ -335,10 +335,7 @@ route* current_route = nullptr;
 
 void hud_route_reset() {}
 
-void hud_missile_cycle(int) {}
 void hud_route_cancel() {}
-
-void hud_missile_select_type(int) {}
 
 void craft_jitter_fill(craft_slot* slot, int n)
 {

@@ -206,13 +206,13 @@ void hud_route_reset();
 struct route;
 extern route* current_route;
 
-// Steps the selected missile type (0 next, 1 previous). For now: nothing.
+// Steps the selected missile type (0 next, 1 previous; hud_weapons.cpp).
 void hud_missile_cycle(int direction);
 // Cancels the route shown on the left display. For now: nothing.
 void hud_route_cancel();
 
-// Selects the first weapon slot holding an item type, else cycles. For now:
-// nothing.
+// Selects the first weapon slot holding an item type, else cycles
+// (hud_weapons.cpp).
 void hud_missile_select_type(int item);
 
 // Shakes the cockpit: the three 5-byte jitter arrays of the slot take
@@ -226,7 +226,7 @@ extern int32_t radar_filter;
 // --- the weapon lock update ----------------------------------------------------------
 
 // The lock-on step of the controlled craft's target designations, run by
-// the radar scope each frame it draws. For now: nothing.
+// the radar scope each frame it draws (hud_weapons.cpp).
 void hud_weapon_lock_update(const xform3d* view);
 
 // --- the right bottom display (right_display.cpp) ---------------------------------------
@@ -259,3 +259,51 @@ const char* hud_craft_status_text(int slot);
 const char* hud_other_craft_status_text(int craft);
 // Minutes as "%03d:%02d:%02d" days, hours and minutes.
 void hud_format_dhm(char* buffer, size_t size, int minutes);
+
+// --- weapon lock, missile selection, slot grids, target list, target box and
+// --- range ring (hud_weapons.cpp) ------------------------------------------------------
+// The composer's entry points hud_target_box, hud_weapon_ring, hud_target_text,
+// hud_weapon_lock, hud_launcher_grid and hud_craft_slot_grid are declared
+// above; the lock step and the missile selection too.
+
+// The target-information timer (ms): the target key sets it to 4,000, the
+// main loop lowers it to 0, and the target list shows while it runs.
+extern int32_t hud_target_info_timer;
+// The weapon definition index when the weapon suits the target, else 0 (also
+// for a null target or index 0): on a planet surface both share the ground
+// (0x400) or the air (0x800) environment bit; in space the target has the
+// space bit (0x1000) and the weapon it without the ground bit.
+int hud_weapon_fits_target(int def_index, const dynamic* target);
+// 1 while the controlled craft's weapons are armed and one of its target
+// designations has a weapon selected, else 0.
+int hud_any_weapon_selected();
+// One mark of the range ring's dial (0 at the top, 110,000 m a full turn
+// clockwise): a triangle outside the ring of radius rho pointing at it,
+// outlined or filled.
+void hud_ring_mark(int cx, int cy, int rho, int value, int colour, int filled);
+
+// The missile types of the controlled craft's unassigned, ordinary slots, in
+// slot order: the first free entry has type 9999 and count 0.
+constexpr int HUD_MISSILE_TYPES_MAX = 41;
+struct HudMissileTypes {
+    int32_t type[HUD_MISSILE_TYPES_MAX];
+    int32_t count[HUD_MISSILE_TYPES_MAX];
+    int32_t first_slot[HUD_MISSILE_TYPES_MAX];
+};
+extern HudMissileTypes hud_missile_types;
+// Rebuilds the list; with the flag only item types 277 and 273 count.
+void hud_missile_types_build(int only_two);
+
+// The command craft's launcher-grid flag (the mine group byte the menus
+// toggle), kept in the unnamed slot byte at 4650.
+uint8_t& craft_slot_launcher_grid(craft_slot* s);
+
+// What a new lock says, where tests listen.
+struct HudLockHooks {
+    void (*queue_voice)(const char* wav_name, int ttl_minutes);
+    void (*play)(const char* wav_name, float volume);
+    void (*say)(int speaker, const char* text, const char* voice, int display_ms, int colour, int priority);
+    void (*pilot_say)(dynamic* craft, const char* text);
+};
+extern HudLockHooks hud_lock_hooks;
+HudLockHooks hud_lock_default_hooks();

@@ -66,6 +66,9 @@ extern int radar_label_mode;
 // The radar scope of the centre bottom display in a rectangle of pixels,
 // drawing its bitmaps through the batch.
 void radar_scope(QuadBatch2D* batch, int left, int right, int top, int bottom, const xform3d* view);
+// The view-space point of a world point: the view's rotation of the point
+// less the render origin, plus the view's translation.
+vec3d radar_view_point(const xform3d* view, const vec3d* p);
 // The azimuthal scope projection of a view-space vector into a scope of
 // radius R; false within 10 units or outside the square of the scope.
 bool radar_project_scope(const vec3d* v, int* out_x, int* out_y, int R);

@@ -59,16 +59,6 @@ void lamp(QuadBatch2D* batch, BitmapNode* sheet, int left, int bottom, int row_t
                       lit ? LAMP_LIT : LAMP_UNLIT);
 }
 
-// The view-space point of a world point.
-vec3d view_point(const xform3d* view, const vec3d* p)
-{
-    vec3d rel, out;
-    vec3d_sub(&rel, p, &render_origin);
-    mat3f_transform(&out, &rel, &view->rotation);
-    vec3d_add(&out, &out, &view->position);
-    return out;
-}
-
 bool no_scope_marker_kind(int kind)
 {
     return kind == 0 || kind == 2 || kind == 4 || kind == 6 || kind == 29 || kind == 30 || kind == 31 ||
@@ -208,7 +198,7 @@ void radar_scope(QuadBatch2D* batch, int left, int right, int top, int bottom, c
         if (s->target_lock && !is_target) continue;
         const uint32_t flags = uint32_t(info_object_class_flags(static_cast<dynamic*>(o)));
         if ((flags & CLASS_SITE) || !(flags & s->radar_filter) || o == self) continue;
-        const vec3d vp = view_point(view, &e.position);
+        const vec3d vp = radar_view_point(view, &e.position);
         int x, y;
         if (!radar_project_scope(&vp, &x, &y, R)) continue;
         uint32_t argb = radar_palette_argb(e.colour, 255);
@@ -287,4 +277,13 @@ void radar_scope(QuadBatch2D* batch, int left, int right, int top, int bottom, c
     if ((s->object_flags & DISRUPTOR_ON) || (s->flags_5008 & STATUS_CLOAK_INTERFERENCE))
         g2d_static_noise(left, top, right, bottom);
     hud_clip_restore(&saved);
+}
+
+vec3d radar_view_point(const xform3d* view, const vec3d* p)
+{
+    vec3d rel, out;
+    vec3d_sub(&rel, p, &render_origin);
+    mat3f_transform(&out, &rel, &view->rotation);
+    vec3d_add(&out, &out, &view->position);
+    return out;
 }

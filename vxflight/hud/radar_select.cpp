@@ -24,7 +24,6 @@ namespace {
 constexpr int32_t VIEW_TACTICAL_MAP = 32;
 constexpr uint32_t CLASS_SITE = 0x2;
 constexpr uint8_t MARK_MISSILE_LOCK = 0x04;   // flag byte: a missile is locked on its target
-constexpr uint8_t LOCK_TRACKING = 1;
 
 craft_slot* controlled() { return player_object ? craft_slot_of(player_object) : nullptr; }
 
@@ -127,7 +126,7 @@ void radar_get_ahead_target()
         best = unit.z;
         choose(s, o);
         if (s->kind_flags[KIND_FLAG_OTHER_CRAFT] && s->target_entries) {
-            s->target_entries[0].value = (s->target_entries[0].value & ~0xFF) | LOCK_TRACKING;
+            s->target_entries[0].value = TARGET_LOCK_TRACKING;
             s->target_entries[0].object = s->target;
         }
     }

@@ -23,6 +23,7 @@ int32_t menu_watched_mode = -1;
 PopupMenu* menu_root = nullptr;
 PopupMenu* menu_current = nullptr;
 int32_t pause_count = 0;
+int32_t open_menu_count = 0;
 bool menus_open_right = false;
 bool menu_armed = false;
 int32_t menu_mouse_x = 0, menu_mouse_y = 0, menu_mouse_buttons = 0;
@@ -195,6 +196,7 @@ PopupMenu::PopupMenu(int32_t menu_flags) : flags(menu_flags)
     if (!menu_root) {
         menu_root = this;
         ++pause_count;
+        ++open_menu_count;
     } else {
         PopupMenu* last = menu_root;
         while (last->child) last = last->child;
@@ -218,6 +220,7 @@ PopupMenu::~PopupMenu()
     } else if (menu_root == this) {
         menu_root = nullptr;
         if (pause_count > 0) --pause_count;
+        if (open_menu_count > 0) --open_menu_count;
     }
 }
 

@@ -137,6 +137,9 @@ extern PopupMenu* menu_current;
 // keys and the tactical map's pause button toggle it between 0 and 1; the
 // world stands still while it is non-zero.
 extern int32_t pause_count;
+// The open pop-up menu chains: raised when a root menu opens, lowered when
+// it closes (the HUD's seekers stand still meanwhile).
+extern int32_t open_menu_count;
 // Submenus open to the right (the root was opened in the left half).
 extern bool menus_open_right;
 // Cleared by every new menu, set once button 1 is up: a menu fires only on

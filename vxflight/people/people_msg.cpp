@@ -11,6 +11,7 @@
 #include "player_assets/messages.h"
 #include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
+#include "vxflight/hud/hud.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/menus/commlink_settings.h"
 #include "vxflight/shell/mainloop.h"
@@ -148,9 +149,11 @@ bool comms_working()
 int v_units(int n) { return n * screen_height / 480; }
 int h_units(int n) { return n * screen_width / 640; }
 
+// No face while the target list panel shows (its timer runs) or a crew
+// portrait panel was drawn this frame.
 void draw_face(BitmapNode* bitmap, int x)
 {
-    if (g_portrait_drawn || !bitmap) return;
+    if (g_portrait_drawn || !bitmap || hud_target_info_timer > 0) return;
     int left = h_units(x + 1), right = h_units(x + 59);
     int top = v_units(40), bottom = v_units(98);
     G2dClip saved = g2d_clip;

@@ -333,8 +333,7 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
     // --- targeting ---
     case 15: {
         // The priority list steps only while it is shown.
-        static int32_t priority_display_until = 0;
-        if (priority_display_until > clock_ms()) {
+        if (hud_target_info_timer > 0) {
             int at = -1;
             for (int i = 0; i < 20; ++i)
                 if (menu_priority_objects[i] && menu_priority_objects[i] == s->selected_target) at = i;
@@ -344,7 +343,7 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
                 for (int i = 0; i < 20 && !next; ++i) next = menu_priority_objects[i];
             if (next) s->selected_target = next;
         }
-        priority_display_until = clock_ms() + 4000;
+        hud_target_info_timer = 4000;
         return true;
     }
     case 21: radar_select_nearest(8); return true;

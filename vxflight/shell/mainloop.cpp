@@ -445,6 +445,8 @@ bool main_loop_pass()
     // 11.
     hud_message_timer -= frame_ms;
     if (hud_message_timer < 0) hud_message_timer = 0;
+    hud_target_info_timer -= frame_ms;
+    if (hud_target_info_timer < 0) hud_target_info_timer = 0;
     for (int i = 0; i < 4; ++i) {
         if (alert_timers[i] == 0) continue;
         alert_timers[i] -= frame_ms;

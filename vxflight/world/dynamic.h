@@ -146,12 +146,17 @@ struct work_bin {
 
 // One target designation of a craft slot (18 bytes, heap array at 4760).
 struct target_entry {
-    uint8_t raw_0[4] = {};
-    int32_t value = 0;           //  4 designation value
-    uint8_t raw_8[5] = {};
-    uint8_t selector = 255;      // 13 255 = empty
+    int16_t screen_x = 0;        //  0 the seeker's screen point (pixels)
+    int16_t screen_y = 0;        //  2
+    int8_t value = 0;            //  4 lock state, TARGET_LOCK_*
+    int32_t search_alpha = 0;    //  5 the seeker's search angles: the low
+    int32_t search_beta = 0;     //  9 16 bits are a binary angle
+    uint8_t selector = 255;      // 13 weapon slot, 255 = empty
     dynamic* object = nullptr;   // 14 designated object
 };
+// Lock states of a target designation.
+constexpr int8_t TARGET_LOCK_SEARCHING = 0, TARGET_LOCK_TRACKING = 1, TARGET_LOCK_LOCKED = 2,
+                 TARGET_LOCK_JAMMED = 3;
 
 // One entry of an object's attachment list.
 struct attach_node {
@@ -442,7 +447,7 @@ struct craft_slot : dynamic {
     uint8_t engines_running = 0;            // 4647
     uint8_t reactor_running = 0;            // 4648
     uint8_t sensor_mode = 0;                // 4649
-    uint8_t value_4650 = 0;                 // 4650
+    uint8_t value_4650 = 0;                 // 4650 the launcher-grid flag (craft_slot_launcher_grid)
     uint8_t value_4651 = 0;                 // 4651
     uint8_t planetfall_step = 0;            // 4652
     uint8_t target_lock = 0;                // 4653

@@ -79,9 +79,11 @@ TABLE(turret_record_head_image_table, "turret_record", 0, 61, turret_record_head
 
 #define REC target_entry
 static const image_field target_entry_fields[] = {
-    F(0, raw, 4, raw_0),
-    F(4, i32, 1, value),
-    F(8, raw, 5, raw_8),
+    F(0, i16, 1, screen_x),
+    F(2, i16, 1, screen_y),
+    F(4, i8, 1, value),
+    F(5, i32, 1, search_alpha),
+    F(9, i32, 1, search_beta),
     F(13, u8, 1, selector),
     F(14, ptr, 1, object),
 };

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/design_pixels.h"
 #include "tests/support/flight_script.h"
 #include "tests/support/png_picture.h"
 #include "tests/support/testenv.h"
@@ -20,24 +21,9 @@ namespace {
 using testenv::Picture;
 using testenv::read_png;
 
-// Whether two colours differ by no more than a tolerance in each channel.
-bool near(uint32_t a, uint32_t b, int tolerance)
-{
-    for (int shift : {0, 8, 16})
-        if (std::abs(int(a >> shift & 255) - int(b >> shift & 255)) > tolerance) return false;
-    return true;
-}
-
-// Pixels of one colour (lines blend over the stars: within a tolerance) in a
-// rectangle given in 640 x 480 design units.
 int pixels_of(const Picture& p, uint32_t rgb, int left, int top, int right, int bottom, int tolerance = 0)
 {
-    const uint32_t x0 = uint32_t(left) * p.width / 640, x1 = uint32_t(right) * p.width / 640;
-    const uint32_t y0 = uint32_t(top) * p.height / 480, y1 = uint32_t(bottom) * p.height / 480;
-    int n = 0;
-    for (uint32_t y = y0; y <= y1 && y < p.height; ++y)
-        for (uint32_t x = x0; x <= x1 && x < p.width; ++x) n += near(p.at(x, y), rgb, tolerance);
-    return n;
+    return testenv::design_pixels_of(p, rgb, left, top, right, bottom, tolerance);
 }
 
 TEST(HudProgram, ForwardViewOfTheCommandShipAndTheKeyThatHidesIt)

@@ -19,6 +19,7 @@
 #include "tests/vxflight/world/world_fixture.h"
 #include "vxflight/hud/cockpit.h"
 #include "vxflight/hud/hud.h"
+#include "vxflight/hud/hud_instruments.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/menus/menu.h"
 #include "vxflight/people/people.h"
@@ -54,6 +55,43 @@ public:
     std::vector<Text> drawn;
 };
 
+// The shapes the HUD hands to hud_shape_hook between start and stop, and
+// what the tests ask of them.
+class ShapeLog {
+public:
+    void start()
+    {
+        current_ = this;
+        hud_shape_hook = record;
+    }
+    void stop()
+    {
+        hud_shape_hook = nullptr;
+        current_ = nullptr;
+    }
+    std::vector<HudShape> of(HudShapeKind kind) const
+    {
+        std::vector<HudShape> out;
+        for (const HudShape& s : shapes)
+            if (s.kind == kind) out.push_back(s);
+        return out;
+    }
+    // A line with these ends, in a colour unless it is -1.
+    bool has_line(int x0, int y0, int x1, int y1, int colour = -1) const
+    {
+        for (const HudShape& s : shapes)
+            if (s.kind == HUD_SHAPE_LINE && s.x0 == x0 && s.y0 == y0 && s.x1 == x1 && s.y1 == y1 &&
+                (colour < 0 || s.colour == colour))
+                return true;
+        return false;
+    }
+    std::vector<HudShape> shapes;
+
+private:
+    static void record(const HudShape& s) { current_->shapes.push_back(s); }
+    inline static ShapeLog* current_ = nullptr;
+};
+
 class HudFixture : public WorldFixture {
 protected:
     void SetUp() override
@@ -62,7 +100,8 @@ protected:
         people_clear();   // no message of an earlier test speaks or asks here
         for (int i = 0; i < DEF_COUNT; ++i) {
             names[i] = "DEF" + std::to_string(i);
-            infos[i] = {nullptr, names[i].data(), 0};
+            model_files[i] = names[i] + ".3D";
+            infos[i] = {model_files[i].data(), names[i].data(), 0};
         }
         saved_infos = object_def_info;
         object_def_info = infos;
@@ -160,6 +199,7 @@ protected:
 
     TextRecorder recorder;
     std::string names[DEF_COUNT];
+    std::string model_files[DEF_COUNT];
     object_def_info_rec infos[DEF_COUNT] = {};
 
 private:

@@ -61,20 +61,6 @@ protected:
         ReadBack(p);
         return p;
     }
-    Color at(const std::vector<Color>& p, int x, int y) const { return p[size_t(y) * width + x] & 0xFFFFFFu; }
-    static bool close(Color a, Color b, int tolerance)
-    {
-        for (int shift : {0, 8, 16})
-            if (std::abs(int(a >> shift & 255) - int(b >> shift & 255)) > tolerance) return false;
-        return true;
-    }
-    bool near(const std::vector<Color>& p, int x, int y, Color c, int tolerance = 2) const
-    {
-        for (int dy = -1; dy <= 1; ++dy)
-            for (int dx = -1; dx <= 1; ++dx)
-                if (close(at(p, x + dx, y + dy), c, tolerance)) return true;
-        return false;
-    }
     // An ARGB word blended over black.
     static Color over_black(uint32_t argb)
     {

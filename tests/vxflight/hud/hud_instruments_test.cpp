@@ -27,18 +27,15 @@ namespace {
 
 using hudtest::HudFixture;
 
-std::vector<HudShape>* shapes_seen = nullptr;
-void record_shape(const HudShape& s) { shapes_seen->push_back(s); }
 
 constexpr double FOOT = 0.3048;
 
-class Instruments : public HudFixture {
+class Instruments : public HudFixture, protected hudtest::ShapeLog {
 protected:
     void SetUp() override
     {
         HudFixture::SetUp();
-        shapes_seen = &shapes;
-        hud_shape_hook = record_shape;
+        start();
         craft = &craft_slots[1];
         craft->kind_flags[KIND_FLAG_FIGHTER] = 1;
         craft->region_ptr = &space;
@@ -72,8 +69,7 @@ protected:
     }
     void TearDown() override
     {
-        hud_shape_hook = nullptr;
-        shapes_seen = nullptr;
+        stop();
         hud_steering_cue = 0.0f;
         hud_cue_voice_cooldown = 0;
         player_attitude = CraftAttitude{};
@@ -88,19 +84,6 @@ protected:
         recorder.drawn.clear();
         step();
     }
-    std::vector<HudShape> of(HudShapeKind kind) const
-    {
-        std::vector<HudShape> out;
-        for (const HudShape& s : shapes)
-            if (s.kind == kind) out.push_back(s);
-        return out;
-    }
-    bool has_line(int x0, int y0, int x1, int y1) const
-    {
-        for (const HudShape& s : shapes)
-            if (s.kind == HUD_SHAPE_LINE && s.x0 == x0 && s.y0 == y0 && s.x1 == x1 && s.y1 == y1) return true;
-        return false;
-    }
     // How often a text in the HUD colour was drawn (each comes with its
     // shadow, which is not counted).
     int texts(const std::string& text) const
@@ -110,7 +93,6 @@ protected:
     }
     void ladder() { draw([] { hud_pitch_ladder(241, 140, 402, 317); }); }
 
-    std::vector<HudShape> shapes;
     craft_slot* craft = nullptr;
 };
 

@@ -97,7 +97,8 @@ TEST_F(DemoShipWeapons, ALaunchOnTheWeaponSelectionSpendsItsBaySlot)
     ASSERT_NE(cc.stock, nullptr);
     EXPECT_EQ(cc.stock[0].count, 0) << "the table was rebuilt";
     EXPECT_EQ(cc.stock[1].count, 1);
-    EXPECT_EQ(info_selected_weapon_item(&cc, 0), 9999);
+    EXPECT_EQ(cc.target_entries[0].selector, 1) << "the selection moves on to the loaded Vagrant";
+    EXPECT_EQ(info_selected_weapon_item(&cc, 0), 277);
     cc.selected_target = nullptr;
 }
 

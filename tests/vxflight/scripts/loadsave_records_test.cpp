@@ -308,7 +308,7 @@ TEST_F(SavedObjectRecords, CraftSlotComesBackWithItsImageAndExtras)
     s->probes[3].launch_time = 77;
     s->target_entries[0].value = 2;
     s->target_entries[0].selector = 1;
-    s->target_entries[0].raw_0[1] = 9;
+    s->target_entries[0].screen_x = 0x900;   // byte 1 of the image
     s->target_entries[0].object = t2;
     s->target_entries[8].selector = 4;
     s->target_entries[8].object = t3;

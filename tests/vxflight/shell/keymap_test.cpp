@@ -23,7 +23,9 @@
 #include "vxflight/world/objdefs.h"
 #include "vxflight/shell/orders.h"
 #include "vxflight/people/people.h"
+#include "vxflight/hud/hud.h"
 #include "vxflight/hud/radar.h"
+#include "vxflight/menus/vxmenus.h"
 #include "vxflight/world/region.h"
 #include "vxflight/dynamics/regupdate.h"
 #include "vxflight/shell/vxmain.h"
@@ -493,6 +495,27 @@ TEST_F(FlightKeys, RouteKeysOnTheRoutePanel)
     EXPECT_EQ(craft->selected_target, nullptr);
     EXPECT_EQ(waypoint_count(0), 3);
     waypoint_init_all();
+}
+
+TEST_F(FlightKeys, TabShowsThePriorityListAndStepsItWhileShown)
+{
+    dynamic listed[2];
+    for (dynamic*& d : menu_priority_objects) d = nullptr;
+    menu_priority_objects[2] = &listed[0];
+    menu_priority_objects[5] = &listed[1];
+    hud_target_info_timer = 0;
+    press({15});
+    key_commands();
+    EXPECT_EQ(hud_target_info_timer, 4000) << "the target-information timer runs";
+    EXPECT_EQ(craft->selected_target, nullptr) << "a first Tab only shows the list";
+    hud_target_info_timer = 1200;
+    press({15, 15});
+    key_commands();
+    EXPECT_EQ(craft->selected_target, &listed[1]) << "the first listed object, then the next";
+    EXPECT_EQ(hud_target_info_timer, 4000);
+    for (dynamic*& d : menu_priority_objects) d = nullptr;
+    craft->selected_target = nullptr;
+    hud_target_info_timer = 0;
 }
 
 }  // namespace

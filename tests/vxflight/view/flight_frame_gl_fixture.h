@@ -224,6 +224,24 @@ protected:
         back->release();
         ASSERT_EQ(pixels.size(), size_t(width) * height);
     }
+    // One pixel of a read-back frame.
+    Color at(const std::vector<Color>& p, int x, int y) const { return p[size_t(y) * width + x] & 0xFFFFFFu; }
+    // Colours within a tolerance in each channel.
+    static bool close(Color a, Color b, int tolerance)
+    {
+        for (int shift : {0, 8, 16})
+            if (std::abs(int(a >> shift & 255) - int(b >> shift & 255)) > tolerance) return false;
+        return true;
+    }
+    // A colour in the 3 x 3 about a point (2-D lines may land a pixel up and
+    // left of their ends).
+    bool near(const std::vector<Color>& p, int x, int y, Color c, int tolerance = 2) const
+    {
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx)
+                if (close(at(p, x + dx, y + dy), c, tolerance)) return true;
+        return false;
+    }
     // The frame without the craft, then with it.
     Frames Draw()
     {

@@ -168,8 +168,8 @@ TEST(TargetEntry, ClearEmptiesItAndDropsTheRadarSelection)
 {
     dynamic obj;
     target_entry e;
-    e.raw_0[0] = 9;
-    e.value = 77;
+    e.screen_x = 9;
+    e.value = TARGET_LOCK_LOCKED;
     e.selector = 3;
     e.object = &obj;
     radar_contact_count = 5;
@@ -177,7 +177,7 @@ TEST(TargetEntry, ClearEmptiesItAndDropsTheRadarSelection)
     EXPECT_EQ(e.selector, 255);
     EXPECT_EQ(e.object, nullptr);
     EXPECT_EQ(e.value, 0);
-    EXPECT_EQ(e.raw_0[0], 9);
+    EXPECT_EQ(e.screen_x, 9) << "the seeker keeps its point";
     EXPECT_EQ(radar_contact_count, -1);
 }
 

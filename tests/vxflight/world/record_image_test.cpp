@@ -683,19 +683,28 @@ TEST(RecordImage, TurretHeadAndTargetEntryImages)
     EXPECT_EQ(back.next_fire_ms, 0);   // beyond the head
 
     target_entry e;
-    e.raw_0[0] = 1;
-    e.value = 0x01020304;
+    e.screen_x = -2;
+    e.screen_y = 300;
+    e.value = TARGET_LOCK_JAMMED;
+    e.search_alpha = 0x01020304;
+    e.search_beta = -5;
     e.selector = 7;
     e.object = reinterpret_cast<dynamic*>(&e);
     uint8_t image[TARGET_ENTRY_IMAGE_SIZE];
     target_entry_write_image(e, image);
-    EXPECT_EQ(image[0], 1);
-    EXPECT_EQ(bytes_get<int32_t>(image + 4), 0x01020304);
+    EXPECT_EQ(bytes_get<int16_t>(image + 0), -2);
+    EXPECT_EQ(bytes_get<int16_t>(image + 2), 300);
+    EXPECT_EQ(image[4], 3);
+    EXPECT_EQ(bytes_get<int32_t>(image + 5), 0x01020304);
+    EXPECT_EQ(bytes_get<int32_t>(image + 9), -5);
     EXPECT_EQ(image[13], 7);
     EXPECT_EQ(bytes_get<uint32_t>(image + 14), 0u);
     target_entry read;
     target_entry_read_image(read, image);
-    EXPECT_EQ(read.value, 0x01020304);
+    EXPECT_EQ(read.screen_y, 300);
+    EXPECT_EQ(read.value, TARGET_LOCK_JAMMED);
+    EXPECT_EQ(read.search_alpha, 0x01020304);
+    EXPECT_EQ(read.search_beta, -5);
     EXPECT_EQ(read.object, nullptr);
 }
 

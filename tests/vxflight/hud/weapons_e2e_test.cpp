@@ -1,0 +1,88 @@
+// The weapons elements as the player sees them: instant action under an X
+// server at 800 x 600 with the debug log, a wing made by the debug key, the
+// next target and the missile key. The lock indicator's state word stands
+// left of (180, 315), the weapon's two lines end at (460, 315) and
+// (460, 300), the range ring lies about the HUD centre; once the ship has
+// pitched away from the target the pointer runs from the box rectangle's
+// edge to the plus at (320, 148).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+#include "tests/support/design_pixels.h"
+#include "tests/support/flight_script.h"
+#include "tests/support/png_picture.h"
+#include "tests/support/testenv.h"
+
+namespace {
+
+using testenv::Picture;
+using testenv::read_png;
+
+// Pixels of a colour in a rectangle of design units, within 40 a channel.
+int pixels_of(const Picture& p, uint32_t rgb, int left, int top, int right, int bottom)
+{
+    return testenv::design_pixels_of(p, rgb, left, top, right, bottom, 40);
+}
+
+TEST(WeaponsProgram, LockIndicatorRingAndThePointerToATargetOffTheView)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "only a debug build of the game reads the key script";
+#endif
+    if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    testenv::TempDir dir("TalvornWeapons");
+    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    const std::string script = testenv::flight_screen_script(
+        "xdotool key --window $w F1; sleep 0.5\n"
+        "xdotool key --window $w 1; sleep 0.5\n"
+        "xdotool key --window $w alt+shift+g; sleep 0.5\n"
+        "xdotool key --window $w period; sleep 0.3\n"
+        "xdotool key --window $w BackSpace; sleep 1\n"
+        "shot 000\n"
+        "xdotool keydown --window $w Up; sleep 1.5; xdotool keyup --window $w Up; sleep 0.5\n"
+        "shot 001\n"
+        "shot 002\n"
+        "shot 003\n");
+    const testenv::ProcessResult r = testenv::run_process(
+        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, testenv::game_exe()},
+        dir.path(),
+        {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23", "TALVORN_TEST_CLICKS=170,86;90,440"}, 280);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+
+    Picture armed, away[3];
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO000.PNG", armed)) << r.err;
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(read_png(dir / ("SHOTS/PHOTO00" + std::to_string(i + 1) + ".PNG"), away[i])) << r.err;
+    const uint32_t hud = 0x54FC54u, red = 0xFC0000u;   // palette 10, the HUD colour; palette 4
+    EXPECT_GT(pixels_of(armed, hud, 180, 303, 240, 315), 5) << "the lock state word";
+    EXPECT_GT(pixels_of(armed, hud, 400, 303, 460, 315), 5) << "the weapon's first line";
+    EXPECT_GT(pixels_of(armed, hud, 430, 288, 460, 300) + pixels_of(armed, red, 430, 288, 460, 300), 5)
+        << "its three letters (red while the weapon does not suit the target)";
+    // The ring: radius 20 to 40 design units about (320, 220); its top and
+    // bottom arcs.
+    EXPECT_GT(pixels_of(armed, hud, 300, 176, 340, 200) + pixels_of(armed, red, 300, 176, 340, 200) +
+                  pixels_of(armed, hud, 300, 240, 340, 264) + pixels_of(armed, red, 300, 240, 340, 264),
+              4)
+        << "the range ring";
+    // The target (the station ahead at first) off the view after the climb,
+    // in front or, on the fast-blink frames only, behind: the plus at the
+    // pointer's inner end (320, 148) in the HUD colour, the pointer in the
+    // station's marker colour.
+    const uint32_t marker = 0x109810u;
+    EXPECT_EQ(pixels_of(armed, hud, 316, 146, 324, 150), 0) << "no pointer while the target is in view";
+    int plus = 0, pointer = 0;
+    for (const Picture& p : away) {
+        EXPECT_GT(pixels_of(p, hud, 180, 303, 240, 315), 5) << "still armed";
+        plus = std::max(plus, pixels_of(p, hud, 316, 146, 324, 150));
+        pointer = std::max(pointer, pixels_of(p, marker, 310, 138, 330, 158));
+    }
+    EXPECT_GT(plus, 3) << "the plus";
+    EXPECT_GT(pointer, 2) << "the pointer ends at the plus";
+}
+
+}  // namespace
