@@ -23,6 +23,7 @@
 #include "vxflight/world/objdefs.h"
 #include "vxflight/shell/orders.h"
 #include "vxflight/people/people.h"
+#include "vxflight/hud/hud.h"
 #include "vxflight/hud/radar.h"
 #include "vxflight/world/region.h"
 #include "vxflight/dynamics/regupdate.h"
@@ -493,6 +494,37 @@ TEST_F(FlightKeys, RouteKeysOnTheRoutePanel)
     EXPECT_EQ(craft->selected_target, nullptr);
     EXPECT_EQ(waypoint_count(0), 3);
     waypoint_init_all();
+}
+
+TEST_F(FlightKeys, TheRightDisplayKeysEndTheMissileTracking)
+{
+    dynamic missile;
+    craft->display_stepped = 2;
+    craft->right_display = 1;
+    craft->display_toggles[2] = 0;
+    // V while a missile is tracked: the tracking ends and nothing more.
+    hud_tracked_missile = &missile;
+    press({47});
+    key_commands();
+    EXPECT_EQ(hud_tracked_missile, nullptr);
+    EXPECT_EQ(craft->right_display, 1) << "the mode does not step";
+    EXPECT_EQ(craft->display_toggles[2], 1) << "the display is switched on all the same";
+    press({47});
+    key_commands();
+    EXPECT_EQ(craft->right_display, 2) << "the next V steps the mode";
+    // Shift+V and I end it first and then do their own work.
+    hud_tracked_missile = &missile;
+    press({147});
+    key_commands();
+    EXPECT_EQ(hud_tracked_missile, nullptr);
+    EXPECT_EQ(craft->display_toggles[2], 0);
+    hud_tracked_missile = &missile;
+    craft->right_display = 4;
+    press({23});
+    key_commands();
+    EXPECT_EQ(hud_tracked_missile, nullptr);
+    EXPECT_EQ(craft->display_toggles[2], 1);
+    hud_tracked_missile = nullptr;
 }
 
 }  // namespace
