@@ -5,8 +5,10 @@
 // the tracked missile.
 #include "tests/vxflight/hud/hud_fixture.h"
 
+#include <cmath>
 #include <cstdlib>
 
+#include "engine/math/vector4.h"
 #include "vxflight/ai/cargo.h"
 #include "vxflight/dynamics/dyn_launch.h"
 #include "vxflight/hud/radar.h"
@@ -520,6 +522,74 @@ TEST_F(TargetDisplay, TheTrackedMissileIsSetAtLaunchAndClearedByKeysRemovalAndRe
     hud_tracked_missile = missile;
     remove_object_refs(missile, 0);
     EXPECT_EQ(hud_tracked_missile, nullptr) << "removal lets go of it";
+}
+
+// The globe's tables: a sphere of radius 1,400 whose rows run from 85
+// degrees below to 85 above the pole axis (the renderer's y), so the poles
+// stay open; the last column closes the ring.
+TEST(TargetGlobe, TablesHoldAnOpenPoledSphere)
+{
+    const float rim = 1400.0f * std::sin(85.0f * 3.14159265f / 180.0f);
+    for (int i = 0; i < GLOBE_ROWS; ++i)
+        for (int j = 0; j < GLOBE_COLUMNS; ++j) {
+            const Vector4& p = target_globe_point(i, j);
+            EXPECT_NEAR(p.Length(), 1400.0f, 0.05f);
+            EXPECT_LE(std::fabs(p.y), rim + 0.05f) << i << "," << j;
+            EXPECT_NEAR(target_globe_normal(i, j).Length(), 1.0f, 1e-4f);
+        }
+    for (int i = 0; i < GLOBE_ROWS; ++i) {
+        const Vector4 &first = target_globe_point(i, 0), &last = target_globe_point(i, GLOBE_COLUMNS - 1);
+        EXPECT_NEAR(first.x, last.x, 0.05f);
+        EXPECT_NEAR(first.z, last.z, 0.05f);
+    }
+    EXPECT_NEAR(std::fabs(target_globe_point(0, 3).y), rim, 0.05f);
+    EXPECT_NEAR(std::fabs(target_globe_point(8, 3).y), rim, 0.05f);
+    // A cell's normal is square to its edges.
+    for (int i = 0; i + 1 < GLOBE_ROWS; ++i)
+        for (int j = 0; j + 1 < GLOBE_COLUMNS; ++j) {
+            Vector4 along, down;
+            target_globe_point(i, j + 1).Sub(along, target_globe_point(i, j));
+            target_globe_point(i + 1, j + 1).Sub(down, target_globe_point(i, j + 1));
+            along.Normalize();
+            down.Normalize();
+            EXPECT_NEAR(target_globe_normal(i, j).Dot(along), 0.0f, 1e-4f);
+            EXPECT_NEAR(target_globe_normal(i, j).Dot(down), 0.0f, 1e-4f);
+        }
+}
+
+// Cells facing away are left out, and turning the camera about the site's
+// pole turns the drawn cells with it, a column per 22.5 degrees.
+TEST(TargetGlobe, CellsFacingAwayAreLeftOutAndTurnWithTheCamera)
+{
+    const auto mask_at = [](float degrees, uint16_t out[GLOBE_ROWS - 1]) {
+        // The camera turns about its third axis, which the globe's pole
+        // follows; the view stays square to the pole.
+        const float a = degrees * 3.14159265f / 180.0f, c = std::cos(a), s = std::sin(a);
+        xform3d camera;
+        camera.rotation = mat3f{{s, c, 0.0f, 0.0f, 0.0f, 1.0f, c, -s, 0.0f}};
+        camera.position = vec3d{0.0, 0.0, 123456.0};   // the distance does not count
+        return target_globe_visible_cells(&camera, out);
+    };
+    uint16_t base[GLOBE_ROWS - 1];
+    const int n = mask_at(5.0f, base);
+    EXPECT_GT(n, 32);
+    EXPECT_LT(n, 96) << "about the half that faces one way";
+    const auto rotated = [](uint16_t m, int k) {
+        k = ((k % 16) + 16) % 16;
+        return uint16_t((m << k | m >> (16 - k)) & 0xFFFF);
+    };
+    int direction = 0;
+    for (int k = 1; k < 16; ++k) {
+        uint16_t turned[GLOBE_ROWS - 1];
+        EXPECT_EQ(mask_at(5.0f + 22.5f * float(k), turned), n);
+        if (direction == 0) direction = turned[4] == rotated(base[4], k) ? 1 : -1;
+        for (int i = 0; i + 1 < GLOBE_ROWS; ++i)
+            EXPECT_EQ(turned[i], rotated(base[i], direction * k)) << "step " << k << " row " << i;
+    }
+    // The opposite view draws the other cells.
+    uint16_t opposite[GLOBE_ROWS - 1];
+    mask_at(185.0f, opposite);
+    for (int i = 0; i + 1 < GLOBE_ROWS; ++i) EXPECT_EQ(base[i] & opposite[i], 0) << "row " << i;
 }
 
 }  // namespace
