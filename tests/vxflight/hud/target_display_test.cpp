@@ -516,6 +516,44 @@ TEST_F(TargetDisplay, MissileLinesReplaceTheObjectData)
     EXPECT_FALSE(drew("HUD_MC_BURN")) << "only the controlled craft's missile";
 }
 
+TEST_F(TargetDisplay, HyperspaceTimeAndTheTractorCaptureView)
+{
+    dynamic* obj = object({2000.0, 0.0, 0.0});
+    anomaly_node jump;
+    jump.duration = 3725000 + 400;
+    jump.elapsed = 400;
+    obj->anomaly = &jump;
+    int8_t page = 0;
+    panel(obj, 0, &page);
+    EXPECT_TRUE(drew("  ETA: 1:02:05  "));
+    EXPECT_TRUE(drew(" HJ "));
+    blink_750 = 1;
+    panel(obj, 0, &page);
+    EXPECT_TRUE(drew("  ETA: 1 02 05  ")) << "the colons blink";
+    jump.elapsed = jump.duration + 50;
+    panel(obj, 0, &page);
+    EXPECT_TRUE(drew("  ETA: 0 00 00  ")) << "an overdue jump reads 0";
+    panel(obj, 1, &page);
+    EXPECT_FALSE(drew("  ETA")) << "not over the stores manifest";
+    obj->anomaly = nullptr;
+    blink_750 = 0;
+
+    // Held in the craft's tractor beam: the capture word; on its way in:
+    // the range while the slow blink is off.
+    ship().tractor_target = obj;
+    obj->tractor_holder = &ship();
+    panel(obj, 0, &page);
+    EXPECT_TRUE(drew("HUD_CAPTURE"));
+    EXPECT_FALSE(drew("HUD_CAPTURE_RNG"));
+    obj->tractor_holder = nullptr;
+    panel(obj, 0, &page);
+    EXPECT_TRUE(drew("HUD_CAPTURE_RNG2.0")) << "measured from the tow point behind the craft";
+    blink_750 = 1;
+    panel(obj, 0, &page);
+    EXPECT_FALSE(drew("HUD_CAPTURE")) << "the range blinks";
+    ship().tractor_target = nullptr;
+}
+
 TEST_F(TargetDisplay, TheTrackedMissileIsSetAtLaunchAndClearedByKeysRemovalAndRestart)
 {
     dynamic* missile = add(space, DEF_MISSILE, {});
