@@ -246,20 +246,6 @@ void hud_support_craft_panel(int left, int right, int top, int bottom);
 void hud_career_panel(int left, int right, int top, int bottom);
 void hud_radar_mask_panel(int x, int y);
 
-// The status code of a carried craft (slot 0-48): 10 (deployed) for the
-// command craft, else its record's, a ready craft without crew aboard
-// reading HUD_CRAFT_UNMANNED.
-constexpr int HUD_CRAFT_UNMANNED = 17;
-int hud_craft_status(int slot);
-// The palette colour and the looked-up word of that status.
-int hud_craft_status_colour(int slot);
-const char* hud_craft_status_text(int slot);
-// The status word of other craft n: destroyed, ready or unmanned, the place
-// it is deployed at, else available.
-const char* hud_other_craft_status_text(int craft);
-// Minutes as "%03d:%02d:%02d" days, hours and minutes.
-void hud_format_dhm(char* buffer, size_t size, int minutes);
-
 // --- the target display, its data panel and the globe (target_display.cpp,
 // --- target_data.cpp, target_globe.cpp) ------------------------------------------
 
@@ -278,3 +264,17 @@ void hud_target_data(int left, int right, int top, int bottom, const xform3d* mo
 // The wireframe globe that stands for a planet or other zone site in the
 // target picture, in an ARGB colour, turned with the camera transform.
 void hud_target_view_model(const xform3d* camera, uint32_t argb);
+
+// The status code of a carried craft (slot 0-48): 10 (deployed) for the
+// command craft, else its record's, a ready craft without crew aboard
+// reading HUD_CRAFT_UNMANNED.
+constexpr int HUD_CRAFT_UNMANNED = 17;
+int hud_craft_status(int slot);
+// The palette colour and the looked-up word of that status.
+int hud_craft_status_colour(int slot);
+const char* hud_craft_status_text(int slot);
+// The status word of other craft n: destroyed, ready or unmanned, the place
+// it is deployed at, else available.
+const char* hud_other_craft_status_text(int craft);
+// Minutes as "%03d:%02d:%02d" days, hours and minutes.
+void hud_format_dhm(char* buffer, size_t size, int minutes);
