@@ -62,7 +62,7 @@ const char* definition_name(const dynamic* obj)
     return name ? name : "";
 }
 
-// h:mm:ss of milliseconds, with blanks for the colons when asked.
+// Hours, minutes and seconds of milliseconds into a frame of three fields.
 void format_clock(char* out, size_t size, const char* frame, int32_t ms)
 {
     std::snprintf(out, size, frame, ms / 3600000, ms / 60000 % 60, ms / 1000 % 60);
