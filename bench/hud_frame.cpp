@@ -3,7 +3,8 @@
 // system and craft strips with their bars and a hovered detail, the
 // game-time line, the status icon row, the launch grids and the crew
 // message line, over a cleared screen; its heading, speed and approach
-// instruments. A second frame is a fighter's over a planet surface, where
+// instruments; the right display's video link with the demo fighter's
+// model as the target's live picture and its data lines. A second frame is a fighter's over a planet surface, where
 // the flight instruments do the most: the rolled pitch ladder with its
 // marker and steering cue, the altitude tape with its ground, ceiling and
 // hold markers, the speed readout and the heading band with the target's
@@ -43,6 +44,7 @@
 #include "vxflight/view/camera.h"
 #include "vxflight/view/g2d.h"
 #include "vxflight/world/dynamic.h"
+#include "vxflight/world/group.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/world/region.h"
 
@@ -179,6 +181,23 @@ void hud_frame(benchmark::State& state)
     ship->main_gun_charge = 20000;
     ship->solar_value = 60;
     ship->flags_5008 = 0x3;
+    // The video link: the right display powered, its mode 1, the target
+    // identified and drawn from its model.
+    ship->reactor_running = 1;
+    papi->values[4] = 5;
+    ship->right_display = 1;
+    dynamic target;
+    target.flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+    target.def = &st.def;
+    target.region_ptr = &st.space;
+    target.presence = PRESENCE_IN_WORLD;
+    target.ident_progress = INT32_MAX;
+    target.position = {800, 60, -40};
+    target.orientation.position = target.position;
+    target.group = group_find_or_load("demo_fighter.3d");
+    if (target.group) target.radius = target.group->radius;
+    dynamic_create_model(&target, 0);
+    ship->target = target.group ? &target : nullptr;
     player_object = ship;
     st.space.objects = ship;
     ship->next = nullptr;
@@ -194,6 +213,8 @@ void hud_frame(benchmark::State& state)
         r->EndScene();
     };
     run_frames(state, st, frame, "the HUD drew nothing");
+    ship->target = nullptr;
+    dynamic_free_model(&target);
     st.space.objects = nullptr;
     player_object = nullptr;
 }

@@ -24,6 +24,13 @@ void cargo_scratch_clear()
     for (int16_t& n : cargo_scratch) n = 0;
 }
 
+void cargo_scratch_clear_range(int first, int last)
+{
+    if (first < 0) first = 0;
+    if (last >= CARGO_ITEM_KINDS) last = CARGO_ITEM_KINDS - 1;
+    for (int kind = first; kind <= last; ++kind) cargo_scratch[kind] = 0;
+}
+
 void cargo_load_scratch(const dynamic* obj)
 {
     if (!obj) return;

@@ -19,6 +19,9 @@ extern int16_t cargo_scratch[CARGO_ITEM_KINDS];
 
 // All counts := 0.
 void cargo_scratch_clear();
+// The counts of the item kinds first..last (both included, held to the
+// table) := 0.
+void cargo_scratch_clear_range(int first, int last);
 // Adds the object's cargo into the table: the command ship's from the
 // player asset manager's inventory, any other object's from its list of
 // (item kind, count) pairs. For now the player's shuttles, other craft,

@@ -15,6 +15,7 @@
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/dynamics/hull.h"
+#include "vxflight/hud/hud.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/objdefs.h"
@@ -304,8 +305,8 @@ void collide_separate(dynamic* a, dynamic* b)
 
 void weapon_impact(dynamic* weapon, dynamic* struck)
 {
-    if (weapon == followed_missile)
-        followed_missile = nullptr;
+    if (weapon == hud_tracked_missile)
+        hud_tracked_missile = nullptr;
     weapon->orientation.position = collision_hit_point;
     if (struck && !(class_flags(struck) & CLASS_NO_COLLISION_DAMAGE))
         dynamic_apply_damage(struck, weapon->energy, weapon->owner, "weapon", 0, 0);

@@ -23,6 +23,7 @@
 #include "vxflight/world/group.h"
 #include "vxflight/dynamics/guidance.h"
 #include "vxflight/dynamics/hull.h"
+#include "vxflight/hud/hud.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/msgtree.h"
@@ -35,7 +36,6 @@
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/sound/vxsound.h"
 
-dynamic* player_last_missile = nullptr;
 int ship_gunnery_skill = 0;
 
 namespace {
@@ -337,7 +337,7 @@ void incoming_reports(dynamic* o, dynamic* target, dynamic* launcher)
     if (launcher == player_object) {
         const int type = o->def ? o->def->weapon_subkind : 0;
         if (target && (type == 3 || type == 4 || type == 10))
-            player_last_missile = o;
+            hud_tracked_missile = o;
         sound_play_own_weapon(launcher, "MISSILE_LAUNCH1.WAV");
     }
     if (target && target == player_object)

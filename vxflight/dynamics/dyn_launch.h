@@ -44,8 +44,7 @@ shot* dynamic_launch(region* r, int kind, int index, dynamic* target, dynamic* l
                      const char* name, float factor, int extra);
 
 // The missile the controlled object last launched at a target (weapon types
-// 3, 4 and 10), null when none.
-extern dynamic* player_last_missile;
+// 3, 4 and 10) is hud_tracked_missile (vxflight/hud/hud.h).
 
 // The gunnery skill of the ship's turret crew, which scales the charge of
 // the command craft's turret shots.

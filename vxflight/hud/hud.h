@@ -246,6 +246,25 @@ void hud_support_craft_panel(int left, int right, int top, int bottom);
 void hud_career_panel(int left, int right, int top, int bottom);
 void hud_radar_mask_panel(int x, int y);
 
+// --- the target display, its data panel and the globe (target_display.cpp,
+// --- target_data.cpp, target_globe.cpp) ------------------------------------------
+
+// The missile the controlled craft last launched at a target with one of the
+// guided weapon types; null when none. While it is set the target display
+// rides on it and shows the object it steers for. The right display's keys,
+// the missile's impact or removal and a restart clear it.
+extern dynamic* hud_tracked_missile;
+
+// A live picture of one object in a screen rectangle seen through the model
+// transform (the object in the camera's frame), with the object's data
+// (stores 0) or its cargo list (stores 1) over it. `site` marks a zone site
+// seen from far away; `page` is the caller's signed page byte, clamped here.
+void hud_target_data(int left, int right, int top, int bottom, const xform3d* model, dynamic* obj, int stores,
+                     int site, int8_t* page);
+// The wireframe globe that stands for a planet or other zone site in the
+// target picture, in an ARGB colour, turned with the camera transform.
+void hud_target_view_model(const xform3d* camera, uint32_t argb);
+
 // The status code of a carried craft (slot 0-48): 10 (deployed) for the
 // command craft, else its record's, a ready craft without crew aboard
 // reading HUD_CRAFT_UNMANNED.

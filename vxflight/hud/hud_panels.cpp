@@ -9,6 +9,5 @@ void hud_first_person() {}
 
 // The right display's pages that later work builds.
 void hud_system_status_panel(int, int, int, int) {}
-void hud_target_display(int, int, int, int, int) {}
 void hud_power_panel(int, int, int, int) {}
 void hud_officers_panel(int, int, int, int) {}

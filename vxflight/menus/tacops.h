@@ -42,3 +42,9 @@ extern int32_t tacops_filter;
 // The tactical map's class filter (the radar filter bits), in force for the
 // radar contact list while the map is up.
 extern uint32_t tactical_filter;
+
+#include "vxflight/world/vecmath.h"
+// The tactical map's camera position in its region's coordinates; the
+// target display looks from it while the map is up. For now: the origin
+// (the map's camera is not built).
+extern vec3d tactical_camera_position;

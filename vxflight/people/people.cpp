@@ -1,6 +1,7 @@
 #include "vxflight/people/people.h"
 #include "engine/math/bytes.h"
 
+#include "vxflight/world/dyn_access.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/objdefs.h"
 
@@ -50,6 +51,11 @@ ModelInstance* person_weapon_model(dynamic*)
 float person_eye_height(dynamic*)
 {
     return 1.2f;
+}
+
+bool dynamic_is_beached(const dynamic* obj)
+{
+    return obj && obj->manoeuvre == MANOEUVRE_BEACHED;
 }
 
 void dynamic_fire_decloak(dynamic*) {}

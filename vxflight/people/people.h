@@ -54,6 +54,8 @@ class ModelInstance;
 ModelInstance* person_weapon_model(dynamic* person);
 // Height of a person's eye above its origin. For now: 1.2 (standing).
 float person_eye_height(dynamic* person);
+// True while the object's manoeuvre mode is BEACHED.
+bool dynamic_is_beached(const dynamic* obj);
 // Firing while cloaked gives the cloak away. For now: nothing.
 void dynamic_fire_decloak(dynamic* obj);
 // True for the naval class kinds: 17, 32, 33, and 24 without the flight

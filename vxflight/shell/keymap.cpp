@@ -421,6 +421,7 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
         return true;
     case 143: camera_extra_layer = !camera_extra_layer; return true;
     case 23: {
+        hud_tracked_missile = nullptr;
         s->display_toggles[2] = 1;
         if (s->display_stepped == 2) {
             const uint8_t before = s->right_display;
@@ -435,6 +436,11 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
     }
     case 47:
         if (s->display_toggles[2] == 0) s->display_toggles[2] = 1;
+        // While a missile is tracked the key only ends the tracking.
+        if (hud_tracked_missile) {
+            hud_tracked_missile = nullptr;
+            return true;
+        }
         s->display_key = 2;
         if (s->display_stepped == 2) {
             const int mode = s->right_display;
@@ -451,7 +457,10 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
         if (s->display_stepped == 1) s->left_display = uint8_t(s->left_display + 1);
         else s->display_stepped = 1;
         return true;
-    case 147: toggle(s->display_toggles[2]); return true;
+    case 147:
+        hud_tracked_missile = nullptr;
+        toggle(s->display_toggles[2]);
+        return true;
     case 149: toggle(s->display_toggles[0]); return true;
     case 120: toggle(s->display_toggles[1]); return true;
     case 20: radar_mode_cycle(craft); return true;

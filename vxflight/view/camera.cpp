@@ -444,8 +444,6 @@ region* camera_step()
     return drawn;
 }
 
-dynamic* followed_missile = nullptr;
-
 uint8_t object_inspector_open = 0;
 
 bool camera_extra_layer = false;

@@ -118,10 +118,6 @@ double camera_posture_eye_height(int posture);
 // Returns the region to draw (null when there is none).
 region* camera_step();
 
-// The missile the camera follows, null when none; a weapon that detonates
-// lets go of it.
-extern dynamic* followed_missile;
-
 // 1 while the object inspector is up (its camera takes the arrow keys).
 extern uint8_t object_inspector_open;
 

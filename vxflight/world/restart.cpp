@@ -377,6 +377,7 @@ void restart_flush()
     }
     watched_object = nullptr;
     tacops_selected_object = nullptr;
+    hud_tracked_missile = nullptr;
     hud_selected_object = nullptr;
     second_view_object = nullptr;
     menu_dock_object = nullptr;

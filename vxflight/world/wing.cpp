@@ -17,6 +17,7 @@
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/dynamics/probes.h"
+#include "vxflight/hud/hud.h"
 #include "vxflight/hud/radar.h"
 #include "vxflight/world/region.h"
 #include "vxflight/scripts/scripts.h"
@@ -219,6 +220,7 @@ void remove_object_refs(object_header* obj, int full)
         sound_forget_object(as_dynamic);
     asteroid_cells_forget_object(obj);
     clear_if(tacops_selected_object, obj);
+    clear_if(hud_tracked_missile, obj);
 
     // 2.
     if (full && obj->region_ptr)

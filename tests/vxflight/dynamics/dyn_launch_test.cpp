@@ -207,7 +207,7 @@ TEST_F(Launch, MissileLeavesItsTubeAtTheTargetAfterIt)
     EXPECT_NEAR(m->velocity.x, 50.0 + 300.0, 1e-3);   // launcher + VMIN along the tube
     EXPECT_EQ(t->next, m);
     EXPECT_EQ(m->next, after);
-    EXPECT_EQ(player_last_missile, nullptr);
+    EXPECT_EQ(hud_tracked_missile, nullptr);
     EXPECT_NE(log_text().find("launched from"), std::string::npos);
 }
 
@@ -323,7 +323,7 @@ TEST_F(Launch, PlayersMissileIsRememberedAndLauncherMustExist)
     player_object = c;
     shot* m = dynamic_launch(&space, LAUNCH_MISSILE, 0, t, c, MISSILE, nullptr, 1.0f, -1);
     ASSERT_NE(m, nullptr);
-    EXPECT_EQ(player_last_missile, m);
+    EXPECT_EQ(hud_tracked_missile, m);
     player_object = nullptr;
     EXPECT_EQ(dynamic_launch(&space, LAUNCH_GUN, 0, nullptr, nullptr, 0, nullptr, 1.0f, -1), nullptr);
 }

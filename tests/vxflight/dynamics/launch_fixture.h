@@ -25,6 +25,7 @@
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/dyn_launch.h"
 #include "vxflight/dynamics/dyn_tags.h"
+#include "vxflight/hud/hud.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/group.h"
 #include "vxflight/shell/mainloop.h"
@@ -62,7 +63,7 @@ protected:
         }
         surface.kind = 1;
         player_object = nullptr;
-        player_last_missile = nullptr;
+        hud_tracked_missile = nullptr;
         frame_ms = 100;
         log = std::tmpfile();
         DebugLog = log;

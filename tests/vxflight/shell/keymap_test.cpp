@@ -518,4 +518,35 @@ TEST_F(FlightKeys, TabShowsThePriorityListAndStepsItWhileShown)
     hud_target_info_timer = 0;
 }
 
+TEST_F(FlightKeys, TheRightDisplayKeysEndTheMissileTracking)
+{
+    dynamic missile;
+    craft->display_stepped = 2;
+    craft->right_display = 1;
+    craft->display_toggles[2] = 0;
+    // V while a missile is tracked: the tracking ends and nothing more.
+    hud_tracked_missile = &missile;
+    press({47});
+    key_commands();
+    EXPECT_EQ(hud_tracked_missile, nullptr);
+    EXPECT_EQ(craft->right_display, 1) << "the mode does not step";
+    EXPECT_EQ(craft->display_toggles[2], 1) << "the display is switched on all the same";
+    press({47});
+    key_commands();
+    EXPECT_EQ(craft->right_display, 2) << "the next V steps the mode";
+    // Shift+V and I end it first and then do their own work.
+    hud_tracked_missile = &missile;
+    press({147});
+    key_commands();
+    EXPECT_EQ(hud_tracked_missile, nullptr);
+    EXPECT_EQ(craft->display_toggles[2], 0);
+    hud_tracked_missile = &missile;
+    craft->right_display = 4;
+    press({23});
+    key_commands();
+    EXPECT_EQ(hud_tracked_missile, nullptr);
+    EXPECT_EQ(craft->display_toggles[2], 1);
+    hud_tracked_missile = nullptr;
+}
+
 }  // namespace

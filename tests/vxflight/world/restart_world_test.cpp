@@ -22,6 +22,7 @@
 #include "player_assets/papi.h"
 #include "tests/support/testenv.h"
 #include "tests/vxflight/world/demo_archive.h"
+#include "vxflight/hud/hud.h"
 #include "vxflight/view/camera.h"
 #include "vxflight/world/class.h"
 #include "vxflight/world/connect.h"
@@ -130,7 +131,10 @@ TEST_F(DemoWorld, ASecondRestartBuildsTheSameWorld)
 TEST_F(DemoWorld, FlushLeavesNothingLoaded)
 {
     restart();
+    dynamic missile;
+    hud_tracked_missile = &missile;
     restart_flush();
+    EXPECT_EQ(hud_tracked_missile, nullptr) << "no missile is tracked into the next game";
     EXPECT_EQ(loaded_regions, nullptr);
     for (int i = 0; i < region_count; ++i) {
         EXPECT_EQ(region_table[i].loaded, 0);
