@@ -102,7 +102,7 @@ void ModelInstance::Draw(uint8_t effects, uint8_t drawMesh, float sizeCutoff, ui
     const bool hiddenByEffect = effectPhase == 1 && elapsed >= effectDuration;
     if (!hiddenByEffect) {
         if (anomaly)
-            anomaly_effect_draw(anomaly, 0);
+            anomaly->Draw(false);
         if (boundsFromHardpoints == 0 && drawMesh && !(effectMode >= 1 && effectMode <= 6) && !anomaly)
             mesh->Draw(meshArg);
     }
@@ -205,6 +205,8 @@ void ModelInstance::DetachRenderNode(RenderNode* node)
         effectNode = nullptr;
     if (node == burstNode)
         burstNode = nullptr;
+    if (node == glowNode)
+        glowNode = nullptr;
     renderNodes.erase(std::remove(renderNodes.begin(), renderNodes.end(), node), renderNodes.end());
 }
 
