@@ -193,6 +193,9 @@ void EffectScene::CreateJumpShaders()
     if (!r || !r->device) return;
     if (jump_device && jump_device != r->device) ForgetDeviceObjects();
     jump_device = r->device;
+    // A device restore may come before the shader table is built: the
+    // checked programs are known here too.
+    shader_trust_shipped_programs();
     if (!cloak_pair) {
         cloak_pair = new ShaderPair;
         cloak_pair->Compile("cloak_1_1.vsh", "vs_main", "vs_1_1", true, "ps_main", "ps_1_1", "cloak device shader");
