@@ -47,7 +47,8 @@ void ModelInstance::Draw(uint8_t effects, uint8_t drawMesh, float sizeCutoff, ui
     if (!r)
         return;
     const bool noGeometry = mesh->flags & MESH_NO_GEOMETRY;
-    int visible = noGeometry ? 0 : 1;
+    // A node without geometry of its own still shows its anomaly effect.
+    int visible = noGeometry && !anomaly ? 0 : 1;
     Matrix4 w, v;
     r->GetWorldMatrix(w);
     r->GetViewMatrix(v);
