@@ -93,6 +93,10 @@ protected:
         renderer->Clear(CLEAR_COLOUR | CLEAR_DEPTH);
         m.Draw(1, 1, 0.0f, 1);
         renderer->EndScene();
+        return read_back();
+    }
+    std::vector<gpu::Color> read_back()
+    {
         std::vector<gpu::Color> px;
         gpu::Surface* back = nullptr;
         EXPECT_EQ(dev()->get_back_buffer(0, 0, &back), gpu::ok);
@@ -130,6 +134,21 @@ const char* const kDemoModels[] = {
     "sitemark.3d", "MARINE_SFORCE.3D", "officer_mcmdr.3d", "jetpack.3d", "FRAG0.3D", "ASTEROID1.3D",
 };
 
+// Far enough that the whole box lies in the view, turned a little so that
+// more than one side shows.
+void place_in_view(ModelInstance& m)
+{
+    Vector4 lo(1e20f, 1e20f, 1e20f), hi(-1e20f, -1e20f, -1e20f);
+    m.UpdateTransforms(0.0f);
+    m.ComputeBounds(lo, hi);
+    const float radius = 0.5f * std::sqrt((hi.x - lo.x) * (hi.x - lo.x) + (hi.y - lo.y) * (hi.y - lo.y) +
+                                          (hi.z - lo.z) * (hi.z - lo.z));
+    const Vector4 mid((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2);
+    m.SetRotation(Vector4(20, 30, 0));
+    m.SetPosition(Vector4(-mid.x, -mid.y, 2.2f * radius + 1.0f));
+    m.UpdateTransforms(0.0f);
+}
+
 // (The wormhole is an anomaly: its effect draws in place of its mesh.)
 TEST_F(ModelDraw, EveryDemoModelCoversItsProjectedBoxAndNothingOutside)
 {
@@ -137,17 +156,7 @@ TEST_F(ModelDraw, EveryDemoModelCoversItsProjectedBoxAndNothingOutside)
         SCOPED_TRACE(file);
         ModelInstance m(file, nullptr, 0);
         ASSERT_NE(m.mesh, nullptr);
-        // Far enough that the whole box lies in the view, turned a little so
-        // that more than one side shows.
-        Vector4 lo(1e20f, 1e20f, 1e20f), hi(-1e20f, -1e20f, -1e20f);
-        m.UpdateTransforms(0.0f);
-        m.ComputeBounds(lo, hi);
-        const float radius = 0.5f * std::sqrt((hi.x - lo.x) * (hi.x - lo.x) + (hi.y - lo.y) * (hi.y - lo.y) +
-                                              (hi.z - lo.z) * (hi.z - lo.z));
-        const Vector4 mid((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2);
-        m.SetRotation(Vector4(20, 30, 0));
-        m.SetPosition(Vector4(-mid.x, -mid.y, 2.2f * radius + 1.0f));
-        m.UpdateTransforms(0.0f);
+        place_in_view(m);
         Rect box;
         grow(box, m);
         const std::vector<gpu::Color> px = draw(m);
@@ -305,19 +314,6 @@ protected:
         std::memcpy(m.m, p.m, sizeof m.m);
         renderer->LoadProjMatrix(m);
     }
-    // Puts the model's box in the middle of the view, far enough to show whole.
-    static void place(ModelInstance& m)
-    {
-        Vector4 lo(1e20f, 1e20f, 1e20f), hi(-1e20f, -1e20f, -1e20f);
-        m.UpdateTransforms(0.0f);
-        m.ComputeBounds(lo, hi);
-        const float radius = 0.5f * std::sqrt((hi.x - lo.x) * (hi.x - lo.x) + (hi.y - lo.y) * (hi.y - lo.y) +
-                                              (hi.z - lo.z) * (hi.z - lo.z));
-        const Vector4 mid((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2);
-        m.SetRotation(Vector4(20, 30, 0));
-        m.SetPosition(Vector4(-mid.x, -mid.y, 2.2f * radius + 1.0f));
-        m.UpdateTransforms(0.0f);
-    }
     // One frame: the model, then the effects scene when asked.
     std::vector<gpu::Color> frame(ModelInstance& m, bool scene)
     {
@@ -329,18 +325,6 @@ protected:
         if (scene) EffectScene::Instance()->Draw();
         renderer->EndScene();
         return read_back();
-    }
-    std::vector<gpu::Color> read_back()
-    {
-        std::vector<gpu::Color> px;
-        gpu::Surface* back = nullptr;
-        EXPECT_EQ(dev()->get_back_buffer(0, 0, &back), gpu::ok);
-        if (back) {
-            EXPECT_EQ(dev()->read_back(back, px), gpu::ok);
-            back->release();
-        }
-        px.resize(size_t(SIZE) * SIZE, kClear);
-        return px;
     }
     static int differing(const std::vector<gpu::Color>& a, const std::vector<gpu::Color>& b)
     {
@@ -355,7 +339,7 @@ TEST_F(ModelEffectsDraw, TheGateModelGlows)
     ModelInstance gate("jump.3d", nullptr, 0);
     ASSERT_NE(gate.glowNode, nullptr) << "a model named jump gets its glow ring";
     EXPECT_TRUE(EffectScene::Instance()->IsListed(gate.glowNode));
-    place(gate);
+    place_in_view(gate);
     const std::vector<gpu::Color> plain = frame(gate, false);
     // The ring's items spread from the gate's middle as the clock runs.
     static uint32_t now = 1000;
