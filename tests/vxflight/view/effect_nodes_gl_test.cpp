@@ -139,3 +139,39 @@ TEST_F(EffectNodesGl, ADamagedCraftPuffsALeakBlastAtMostEveryThreeSeconds)
 }
 
 }  // namespace
+
+TEST_F(EffectNodesGl, ADyingPersonLeavesAnUprightRisingCloudWhereItsModelWasDrawn)
+{
+    OpenWindow();
+    OpenDevice();
+    LoadCraft();
+    other.def = &def;
+    ASSERT_NE(other.model, nullptr);
+    fighter->next = &other;
+    std::vector<Color> px;
+    Frame(px);  // the model records where it was drawn
+    fighter->next = nullptr;
+    EffectScene* scene = EffectScene::Instance();
+    event_camera_state = 1;
+    dynamic_death_effect_node(&other);
+    EXPECT_EQ(scene->NodeCount(), 0) << "not while the event camera moves";
+    event_camera_state = 0;
+    dynamic_death_effect_node(&other);
+    ASSERT_EQ(scene->NodeCount(), 1);
+    RenderNode* cloud = scene->nodes[0];
+    EXPECT_TRUE(cloud->follow);
+    EXPECT_FALSE(cloud->own_matrix);
+    EXPECT_EQ(cloud->item_count, 500);
+    const Matrix4& drawn_at = other.model->hardpointMatrix;
+    const float upright[12] = {1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0};
+    for (int k : {0, 1, 2, 4, 5, 6, 8, 9, 10}) EXPECT_EQ(cloud->matrix.m[k], upright[k]) << k;
+    for (int k : {12, 13, 14}) EXPECT_EQ(cloud->matrix.m[k], drawn_at.m[k]) << k;
+
+    fighter->next = &other;
+    Frame(px);
+    nodes::clock_now() += 400;
+    Frame(px);
+    fighter->next = nullptr;
+    size_t fiery = 0;
+    EXPECT_GT(node_pixels(&fiery), 5u) << "the cloud shows";
+}
