@@ -224,8 +224,9 @@ void AnomalyEffect::DrawRings(bool glow)
     d->set_render_state(rs::dest_blend, dest);
 
     d->set_pixel_shader(nullptr);
-    effect_texture_colour_vertex_alpha_wrapped();
+    // Binding a texture resets its stage's operations: bind first.
     r->SetTexture(type == 1 && !glow ? texture[1] : texture[0], 0);
+    effect_texture_colour_vertex_alpha_wrapped();
 
     d->set_indices(index_buffer);
     d->set_stream_source(0, vertex_buffer, 0, sizeof(AnomalyVertex));

@@ -103,6 +103,8 @@ TEST_F(Anomalies, InViewportZeroTheEffectIsQueuedForTheGlowPassAndDrawnOnceBothF
     ASSERT_EQ(draws.size(), 2u) << "both faces";
     EXPECT_EQ(draws[0].state->render[gpu::rs::cull_mode], gpu::cull::cw);
     EXPECT_EQ(draws[1].state->render[gpu::rs::cull_mode], gpu::cull::ccw);
+    EXPECT_EQ(draws[0].state->stage[0][gpu::tss::alpha_op], gpu::top::select_arg2) << "the rings' alpha";
+    EXPECT_EQ(draws[0].state->stage[0][gpu::tss::color_op], gpu::top::select_arg1) << "the picture's colour";
     EXPECT_NEAR(vertices_of(draws[0])[0].x, 1500.0f, 1e-2f);
     ASSERT_EQ(ShaderManager::Instance()->glowAnomalies.size(), 1u);
     EXPECT_EQ(ShaderManager::Instance()->glowAnomalies.front(), &hole);
