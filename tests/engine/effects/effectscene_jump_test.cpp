@@ -4,14 +4,17 @@
 // geometry with HyperspaceFX off, the texture step of a 20 ms frame; the
 // beams' widths, flares, glow-pass depth rule and batches. Over archives of
 // the demo programs: the jump programs, textures and beam buffers, a missing
-// picture, the cloak and hyperjump constants, a release.
+// picture, the cloak and hyperjump constants, a release; and a device reset
+// with nodes, an anomaly and beams on the way.
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
+#include "engine/effects/anomaly.h"
 #include "engine/effects/effectscene.h"
+#include "engine/effects/weathernode.h"
 #include "engine/models/mesh.h"
 #include "tests/engine/effects/node_fixture.h"
 #include "tests/engine/graphics/shader_fixture.h"
@@ -287,6 +290,32 @@ TEST_F(JumpShaders, CloakAndHyperjumpConstantsFollowTheMeshAndTheValue)
     hyperjump_shader_callback(0.75f, &mesh);
     EXPECT_EQ(vconst(scene->hyperjump_pair, "direction"), 0.0f);
     EXPECT_EQ(vconst(scene->hyperjump_pair, "time"), 0.75f);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SceneDraws, ADeviceResetKeepsTheNodesTheAnomaliesAndTheBeamsDrawing)
+{
+    EffectScene* scene = EffectScene::Instance();
+    auto* snow = new SnowNode(200, nullptr);
+    for (RenderNodeItem& it : snow->items) it.position.z = 5.0f;
+    scene->AddNode(snow);
+    AnomalyEffect hole(1, nullptr);
+    beam(Vector4(0.0f, 0.0f, 10.0f), Vector4(0.0f, 10.0f, 10.0f));
+    auto frame = [&] {
+        dev()->draws.clear();
+        snow->CaptureTransform();
+        hole.Draw(false);
+        scene->DrawNodes();
+        scene->DrawBeams(false);
+        return draws("draw_indexed_primitive").size();
+    };
+    const size_t before = frame();
+    EXPECT_GE(before, 5u) << "snow, two ring faces, strip and flares";
+    ASSERT_TRUE(renderer->ResetViewport());
+    EXPECT_EQ(frame(), before);
 }
 
 }  // namespace
