@@ -273,6 +273,7 @@ void RenderNode::FinishQuads(int pair)
 void RenderNode::BuildQuads()
 {
     const int pair = ViewportPair();
+    built_pair = pair;
     quad_count = 0;
     // Every build rewrites the buffer from its start: its old contents may
     // be dropped, so the draw of the last frame is never waited for.
@@ -302,6 +303,7 @@ void RenderNode::BuildQuads()
 void RenderNode::BuildStreakQuads(const Vector4& axis, float along, float across)
 {
     quad_count = 0;
+    built_pair = 0;
     NodeVertex* out = LockVertices(0, gpu::lock::discard);
     if (!out) return;
     // The streaks are built from the captured frame; an own-matrix node not
@@ -396,7 +398,9 @@ void RenderNode::Render()
         r->PopWorldMatrix();
     }
     Device* d = r->device;
-    const int pair = ViewportPair();
+    // The pair the quads were just written to: streaks always fill pair A,
+    // even in viewport 1.
+    const int pair = built_pair;
     if (!d || !vertex_buffer[pair] || !index_buffer[pair]) return;
 
     r->PushWorldMatrix();

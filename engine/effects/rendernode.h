@@ -125,6 +125,8 @@ public:
     bool skip_render = false;
     bool emitting = true;
     float emit_time = -1.0f;
+    // The buffer pair the last quad build filled, which the draw uses.
+    int32_t built_pair = 0;
 
 private:
     gpu::Device* buffers_device = nullptr;

@@ -177,3 +177,28 @@ TEST_F(WeatherNodes, TheGateGlowSpinsAndIsTintedByLife)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WeatherNodes, InViewportOneStreaksDrawFromThePairTheyFillAndSquaresFromPairB)
+{
+    RainNode rain(20, nullptr);
+    SnowNode snow(20, nullptr);
+    for (RenderNode* n : {static_cast<RenderNode*>(&rain), static_cast<RenderNode*>(&snow)})
+        for (RenderNodeItem& it : n->items) it.position.z = 5.0f;
+    renderer->current_viewport = 1;
+    dev()->draws.clear();
+    rain.CaptureTransform();
+    rain.Render();
+    snow.CaptureTransform();
+    snow.Render();
+    renderer->current_viewport = 0;
+    std::vector<const gpu::DrawRecord*> d;
+    for (const gpu::DrawRecord& r : dev()->draws)
+        if (r.call == "draw_indexed_primitive") d.push_back(&r);
+    ASSERT_EQ(d.size(), 2u);
+    EXPECT_EQ(d[0]->state->streams[0].buffer, rain.vertex_buffer[0]) << "the streaks' pair A";
+    EXPECT_EQ(d[1]->state->streams[0].buffer, snow.vertex_buffer[1]) << "pair B in viewport 1";
+}
+
+}  // namespace
