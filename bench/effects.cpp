@@ -4,7 +4,9 @@
 // particles, per frame; and the effects scene's node pass over 10 fireballs
 // of 1,250 items and 20 fire plumes of 250 (17,500 quads in 30 draws); and
 // the five passes over 50 sparks effects of 200 sparks and 50 smoke effects
-// of 100 puffs, all re-emitting for ever.
+// of 100 puffs, all re-emitting for ever; snow of 8,000 flakes and rain of
+// 6,000 drops (the "ULTRA" weather) around the camera; a black hole with its
+// 1,000-item glow node; 150 weapon beams with their flares.
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -14,11 +16,13 @@
 #include <memory>
 #include <vector>
 
+#include "engine/effects/anomaly.h"
 #include "engine/effects/effectlist.h"
 #include "engine/effects/effectscene.h"
 #include "engine/effects/explosionnode.h"
 #include "engine/effects/smoke.h"
 #include "engine/effects/sparks.h"
+#include "engine/effects/weathernode.h"
 #include "engine/models/model_instance.h"
 #include "host/win/clock.h"
 #include "engine/graphics/adapterlist.h"
@@ -191,5 +195,101 @@ void BM_DrawNodes(benchmark::State& state)
     mm_clock_inject(nullptr);
 }
 BENCHMARK(BM_DrawNodes)->Unit(benchmark::kMillisecond);
+
+// One weather node captured around the camera and drawn every frame, with
+// the clock running a frame of 16 ms at a time.
+template <class Weather>
+void weather_frames(benchmark::State& state, int count)
+{
+    Scene scene;
+    if (!scene.make()) {
+        state.SkipWithError("no GL device");
+        return;
+    }
+    static uint32_t now = 1000;
+    mm_clock_inject([] { return now; });
+    EffectScene* effects = EffectScene::Instance();
+    effects->Reset();
+    auto* node = new Weather(count, nullptr);
+    effects->AddNode(node);
+    for (auto _ : state) {
+        now += 16;
+        scene.begin_frame();
+        node->CaptureTransform();
+        effects->DrawNodes();
+        scene.end_frame();
+    }
+    state.SetItemsProcessed(state.iterations() * count);
+    effects->RemoveNode(node);
+    delete node;
+    effects->Reset();
+    mm_clock_inject(nullptr);
+}
+
+void BM_Snow(benchmark::State& state)
+{
+    weather_frames<SnowNode>(state, 8000);
+}
+BENCHMARK(BM_Snow)->Unit(benchmark::kMillisecond);
+
+void BM_Rain(benchmark::State& state)
+{
+    weather_frames<RainNode>(state, 6000);
+}
+BENCHMARK(BM_Rain)->Unit(benchmark::kMillisecond);
+
+void BM_BlackHole(benchmark::State& state)
+{
+    Scene scene;
+    if (!scene.make()) {
+        state.SkipWithError("no GL device");
+        return;
+    }
+    static uint32_t now = 1000;
+    mm_clock_inject([] { return now; });
+    {
+        AnomalyEffect hole(1, nullptr);
+        Matrix4 world;
+        world.SetTranslation(Vector4(0.0f, 0.0f, 900.0f));
+        for (auto _ : state) {
+            now += 16;
+            scene.begin_frame();
+            scene.renderer->LoadWorldMatrix(world);
+            hole.Draw(false);
+            hole.DrawGlow();
+            scene.end_frame();
+        }
+        state.SetItemsProcessed(state.iterations() * 1000);
+    }
+    mm_clock_inject(nullptr);
+}
+BENCHMARK(BM_BlackHole)->Unit(benchmark::kMillisecond);
+
+void BM_Beams(benchmark::State& state)
+{
+    Scene scene;
+    if (!scene.make()) {
+        state.SkipWithError("no GL device");
+        return;
+    }
+    EffectScene* effects = EffectScene::Instance();
+    effects->CreateJumpShaders();
+    effects->ClearBeams();
+    for (int i = 0; i < 150; ++i) {
+        const float x = float(i % 15) * 4.0f - 28.0f, y = float(i / 15) * 4.0f - 18.0f;
+        effects->AddBeam(Vector4(x, y, 40.0f), Vector4(x + 3.0f, y + 2.0f, 120.0f), Vector4(x + 3.0f, y + 2.0f, 120.0f),
+                         Matrix4(), i % 5 == 0);
+    }
+    for (auto _ : state) {
+        scene.begin_frame();
+        effects->DrawBeams(false);
+        effects->DrawBeams(true);
+        scene.end_frame();
+    }
+    state.SetItemsProcessed(state.iterations() * 150);
+    effects->ClearBeams();
+    effects->ReleaseDeviceObjects();
+}
+BENCHMARK(BM_Beams)->Unit(benchmark::kMillisecond);
 
 }  // namespace

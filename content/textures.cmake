@@ -57,3 +57,13 @@ foreach(sky sky_null sky_earth sky_vega sky_sirius)
     COMMAND $<TARGET_FILE:skygen> cube ${sky} <OUT>
     DEPENDS skygen)
 endforeach()
+
+# The effects' pictures (texgen): the hyperspace tunnel, the jump flare and
+# bolt, the beam strip and its flare, snow and glow sprites, and the
+# anomalies' funnels.
+foreach(picture hspace.png hjFlare.png bolt.png beam18.tga flare7.bmp particle_snow.tga particle_glow3.tga
+        particle_glow4.tga blackhole.png blackhole2.png wormhole.png fluxfield.png)
+  talvorn_compiled_file(ARCHIVE reslib4 NAME ${picture}
+    COMMAND $<TARGET_FILE:texgen> ${picture} <OUT>
+    DEPENDS texgen)
+endforeach()

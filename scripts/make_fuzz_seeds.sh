@@ -131,3 +131,15 @@ seed ptetypes "$data/res/reslib3/ptetypes.ini"
 seed ptedefs "$data/res/reslib3/ptedefs.ini"
 seed pteobjects "$data/res/reslib3/pteObjects.ini"
 seed ptescene "$data/res/reslib3/pteScene.ini"
+
+# The cloak and hyperjump programs, each entry point compiled as "main"
+# under its profile (vs_1_1, ps_1_1), and the effects' PNG pictures.
+for program in cloak_1_1 hjump_1_1; do
+  src=$(find "$data/res" -iname "$program.vsh" | head -n 1)
+  [ -n "$src" ] || continue
+  mkdir -p "$out/hlsl"
+  { printf '\000'; sed 's/\bvs_main\b/main/; s/\bps_main\b/pixel_main/' "$src"; } > "$out/hlsl/$program.vs.hlsl"
+  { printf '\002'; sed 's/\bps_main\b/main/; s/\bvs_main\b/vertex_main/' "$src"; } > "$out/hlsl/$program.ps.hlsl"
+done
+seed image $(find "$data/res" \( -iname 'hspace.png' -o -iname 'hjFlare.png' -o -iname 'bolt.png' -o -iname 'blackhole*.png' \
+  -o -iname 'wormhole.png' -o -iname 'fluxfield.png' \))

@@ -1,6 +1,7 @@
 // texgen: draws one of the demo textures of the renderer (the main-menu
 // background, the mouse cursor, model textures, the explosion volume
-// textures, the paint plating "paint_RRGGBB.tga" of any colour) or writes
+// textures, the pictures of the effects (tunnel, beams, weather, glows,
+// anomalies), the paint plating "paint_RRGGBB.tga" of any colour) or writes
 // "TextureDB.ini" with CR LF line ends.
 //
 //   texgen NAME OUT           NAME is the file name, e.g. mmenu.tga, explosion.dds, paint_4080ff.tga
@@ -223,6 +224,134 @@ bool write(const char* path, const std::string& bytes)
     return image_write_file(path, std::vector<uint8_t>(bytes.begin(), bytes.end()));
 }
 
+bool write_png(const char* path, const ImagePixels& img)
+{
+    std::string error;
+    const bool ok = gpu::save_png(path, img.argb.data(), uint32_t(img.width), uint32_t(img.height), true, &error);
+    if (!ok) std::fprintf(stderr, "texgen: %s: %s\n", path, error.c_str());
+    return ok;
+}
+
+// ---- the effects' pictures: tunnel, jump flare, bolt, beam, weather,
+// glows and anomalies.
+
+double clamp01(double v) { return v < 0 ? 0 : v > 1 ? 1 : v; }
+
+// A small repeatable noise in [0, 1).
+double hash_noise(int x, int y, int seed)
+{
+    uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + uint32_t(seed) * 2246822519u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return double((h ^ (h >> 16)) & 0xFFFF) / 65536.0;
+}
+
+// The hyperspace tunnel: streaks running along v, blue to white, wrapping
+// in both directions.
+ImagePixels tunnel_streaks()
+{
+    ImagePixels img(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const double streak = hash_noise(x, 0, 3) * 0.6 + 0.4 * (0.5 + 0.5 * std::sin((y + x * 7) * M_PI / 16.0));
+            const double v = clamp01(streak * (0.6 + 0.4 * hash_noise(x, y / 4, 5)));
+            img.at(x, y) = argb(255, unsigned(90 + 165 * v * v), unsigned(120 + 135 * v * v), unsigned(200 + 55 * v));
+        }
+    return img;
+}
+
+// A jagged bright line down the middle (the jump's bolt).
+ImagePixels bolt()
+{
+    ImagePixels img(32, 64);
+    double cx = 16;
+    for (int y = 0; y < 64; ++y) {
+        cx += (hash_noise(0, y, 9) - 0.5) * 4.0;
+        cx = std::min(24.0, std::max(8.0, cx));
+        for (int x = 0; x < 32; ++x) {
+            const double d = std::fabs(x - cx) / 4.0;
+            const double v = clamp01(1.0 - d);
+            img.at(x, y) = argb(unsigned(255 * v), unsigned(200 + 55 * v), unsigned(220 + 35 * v), 255);
+        }
+    }
+    return img;
+}
+
+// A beam's cross-section along u: a white core in a coloured glow, the same
+// down the beam's length.
+ImagePixels beam_profile(unsigned r, unsigned g, unsigned b)
+{
+    ImagePixels img(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const double d = std::fabs(x - 15.5) / 16.0;
+            const double core = clamp01(1.0 - d * 4.0), glow = clamp01(1.0 - d);
+            const double i = std::max(core, glow * glow);
+            img.at(x, y) = argb(unsigned(255 * i), unsigned(r * glow + (255 - r) * core),
+                                unsigned(g * glow + (255 - g) * core), unsigned(b * glow + (255 - b) * core));
+        }
+    return img;
+}
+
+// A soft spot faded to black (additive sprites without alpha).
+ImagePixels dark_spot(unsigned r, unsigned g, unsigned b)
+{
+    ImagePixels img = soft_spot(r, g, b);
+    for (uint32_t& p : img.argb) {
+        const double a = double(p >> 24) / 255.0;
+        p = argb(255, unsigned(r * a * a), unsigned(g * a * a), unsigned(b * a * a));
+    }
+    return img;
+}
+
+// Spiral arms about the centre (the black hole's funnel); `arms` and the
+// tint vary the two pictures. The picture wraps: u runs round the funnel,
+// v down it.
+ImagePixels swirl(int arms, unsigned r, unsigned g, unsigned b)
+{
+    ImagePixels img(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const double u = x / 64.0, v = y / 64.0;
+            const double band = 0.5 + 0.5 * std::sin((u * arms + v * 2.0) * 2.0 * M_PI);
+            const double i = clamp01(band * (0.7 + 0.3 * hash_noise(x, y, arms)));
+            img.at(x, y) = argb(255, unsigned(r * i), unsigned(g * i), unsigned(b * i));
+        }
+    return img;
+}
+
+// Cells of light (the flux field): bright where a repeating grid of blobs
+// lies, wrapping in both directions.
+ImagePixels cells(unsigned r, unsigned g, unsigned b)
+{
+    ImagePixels img(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const double cu = std::sin(x * M_PI / 8.0), cv = std::sin(y * M_PI / 8.0);
+            const double i = clamp01(std::fabs(cu * cv) * (0.6 + 0.4 * hash_noise(x / 8, y / 8, 11)));
+            img.at(x, y) = argb(255, unsigned(r * i), unsigned(g * i), unsigned(b * i));
+        }
+    return img;
+}
+
+// The effects' pictures by name; false when the name is not one of them.
+bool effect_picture(const std::string& name, const char* out, const TgaWriteOptions& options, bool* ok)
+{
+    if (name == "hspace.png") *ok = write_png(out, tunnel_streaks());
+    else if (name == "hjFlare.png") *ok = write_png(out, soft_spot(200, 230, 255));
+    else if (name == "bolt.png") *ok = write_png(out, bolt());
+    else if (name == "beam18.tga") *ok = image_write_file(out, tga_encode(beam_profile(255, 120, 60), options));
+    else if (name == "flare7.bmp") *ok = image_write_file(out, bmp_encode_24(dark_spot(255, 200, 150)));
+    else if (name == "particle_snow.tga") *ok = image_write_file(out, tga_encode(soft_spot(255, 255, 255), options));
+    else if (name == "particle_glow3.tga") *ok = image_write_file(out, tga_encode(soft_spot(220, 245, 255), options));
+    else if (name == "particle_glow4.tga") *ok = image_write_file(out, tga_encode(soft_spot(255, 220, 255), options));
+    else if (name == "blackhole.png") *ok = write_png(out, swirl(3, 255, 170, 90));
+    else if (name == "blackhole2.png") *ok = write_png(out, swirl(5, 180, 120, 255));
+    else if (name == "wormhole.png") *ok = write_png(out, swirl(2, 120, 200, 255));
+    else if (name == "fluxfield.png") *ok = write_png(out, cells(140, 255, 180));
+    else return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -267,16 +396,12 @@ int main(int argc, char** argv)
     else if (name == "particle_fire1.tga") ok = image_write_file(out, tga_encode(soft_spot(255, 190, 80), options));
     else if (name == "particle_silver.tga") ok = image_write_file(out, tga_encode(soft_spot(215, 220, 230), options));
     else if (unsigned rgb[3]; paint_colour(name, rgb)) ok = image_write_file(out, tga_encode(paint(rgb), options));
-    else if (name == "particle_1.png") {
-        const ImagePixels spark = soft_spot(255, 255, 255);
-        std::string error;
-        ok = gpu::save_png(out, spark.argb.data(), uint32_t(spark.width), uint32_t(spark.height), true, &error);
-        if (!ok) std::fprintf(stderr, "texgen: %s: %s\n", out, error.c_str());
-    }
+    else if (name == "particle_1.png") ok = write_png(out, soft_spot(255, 255, 255));
     else if (name == "explosion.dds") ok = write(out, volume_dds(0));
     else if (name == "explosion2.dds") ok = write(out, volume_dds(1));
     else if (name == "explosion3.dds") ok = write(out, volume_dds(2));
-    else {
+    else if (effect_picture(name, out, options, &ok)) {
+    } else {
         std::fprintf(stderr, "texgen: no picture named %s\n", name.c_str());
         return 2;
     }

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/effects/effectdevice.h"
 #include "engine/graphics/devicehooks.h"
 #include "engine/graphics/displaydevice.h"
 #include "host/gpu/device.h"
@@ -23,18 +24,6 @@ static_assert(point_stride == 16 && quad_stride == 24, "particle vertex layouts"
 
 // Texture coordinates of the quad corners 0 to 3.
 constexpr float corner_uv[4][2] = {{0.0f, 1.0f}, {0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}};
-
-Device* device_of_renderer()
-{
-    return g_renderer ? g_renderer->device : nullptr;
-}
-
-template <class T>
-void release(T*& object)
-{
-    if (object) object->release();
-    object = nullptr;
-}
 
 }  // namespace
 
@@ -61,7 +50,7 @@ EffectList::~EffectList()
 {
     // At exit the renderer has already let its device go: buffers made on it
     // are forgotten, not released, so the device is not destroyed this late.
-    if (buffers_device && buffers_device != device_of_renderer()) {
+    if (buffers_device && buffers_device != effect_device()) {
         point_buffer = quad_buffer = nullptr;
         quad_indices = nullptr;
         buffers_device = nullptr;
@@ -156,9 +145,9 @@ void EffectList::RunFramePasses()
 
 void EffectList::ReleaseDeviceObjects()
 {
-    release(point_buffer);
-    release(quad_buffer);
-    release(quad_indices);
+    effect_release(point_buffer);
+    effect_release(quad_buffer);
+    effect_release(quad_indices);
     buffers_device = nullptr;
     for (ParticleEffect* e : effects) e->ReleaseDeviceObjects();
 }
@@ -184,11 +173,11 @@ RenderBatch& EffectList::BatchFor(int blend_mode, int texture_id)
 
 Device* EffectList::CurrentDevice()
 {
-    Device* d = device_of_renderer();
+    Device* d = effect_device();
     if (buffers_device && buffers_device != d) {
-        release(point_buffer);
-        release(quad_buffer);
-        release(quad_indices);
+        effect_release(point_buffer);
+        effect_release(quad_buffer);
+        effect_release(quad_indices);
         buffers_device = nullptr;
     }
     return d;
@@ -225,7 +214,7 @@ VertexBuffer* EffectList::QuadBuffer()
     }
     void* p = nullptr;
     if (failed(quad_indices->lock(0, 0, &p, 0)) || !p) {
-        release(quad_indices);
+        effect_release(quad_indices);
         return nullptr;
     }
     uint16_t* idx = static_cast<uint16_t*>(p);
@@ -254,7 +243,7 @@ void EffectList::AdvanceRing()
 
 void EffectList::DrawQuadChunks(const std::vector<const ParticleQuad*>& list)
 {
-    Device* d = device_of_renderer();
+    Device* d = effect_device();
     VertexBuffer* vb = QuadBuffer();
     if (!d || !vb) return;
     for (size_t first = 0; first < list.size();) {
@@ -279,7 +268,7 @@ void EffectList::DrawQuadChunks(const std::vector<const ParticleQuad*>& list)
 
 void EffectList::DrawPointChunks(const std::vector<EffectPointVertex>& points)
 {
-    Device* d = device_of_renderer();
+    Device* d = effect_device();
     VertexBuffer* vb = PointBuffer();
     if (!d || !vb) return;
     for (size_t first = 0; first < points.size();) {

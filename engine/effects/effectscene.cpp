@@ -158,8 +158,6 @@ void EffectScene::AddBeam(const Vector4& start, const Vector4& end, const Vector
     beams.push_back(b);
 }
 
-void EffectScene::DrawBeams(bool) {}
-
 // ---- hyperspace and flashes
 
 void EffectScene::EnterHyperspace(Matrix4 m)
@@ -180,47 +178,16 @@ void EffectScene::StartDamageFlash(float ms)
     red_flash.last_step = mm_time_ms();
 }
 
-void EffectScene::DrawTunnel() {}
-
-// ---- shaders and device objects
-
-void EffectScene::CreateJumpShaders()
-{
-    beam_capacity = 100;
-}
-
-void EffectScene::ReleaseDeviceObjects() {}
-
-void EffectScene::SetJumpRenderStates()
-{
-    if (!g_renderer)
-        return;
-    using namespace gpu;
-    g_renderer->SetPixelShader(-1);
-    g_renderer->SetState(RS_CULL_MODE, CULL_CLOCKWISE);
-    g_renderer->SetTextureStageState(0, tss::color_op, top::select_arg1);
-    g_renderer->SetTextureStageState(0, tss::color_arg1, ta::texture);
-    g_renderer->SetTextureStageState(0, tss::color_arg2, ta::diffuse);
-    g_renderer->SetTextureStageState(0, tss::alpha_op, top::select_arg2);
-    g_renderer->SetTextureStageState(0, tss::alpha_arg2, ta::diffuse);
-    g_renderer->SetTextureStageState(1, tss::color_op, top::modulate);
-    g_renderer->SetTextureStageState(1, tss::color_arg1, ta::current);
-    g_renderer->SetTextureStageState(1, tss::color_arg2, ta::texture);
-    g_renderer->SetTextureStageState(1, tss::alpha_op, top::disable);
-}
-
-void EffectScene::SetCloakConstants(Mesh*, float) {}
-
-void EffectScene::SetHyperjumpConstants(Mesh*, float) {}
+// ---- device objects
 
 void EffectScene::ReleaseNodeBuffers()
 {
     for (RenderNode* n : nodes) n->ReleaseBuffers();
-    for (AnomalyEffect* a : anomalies) anomaly_effect_release_buffers(a);
+    for (AnomalyEffect* a : anomalies) a->ReleaseBuffers();
 }
 
 void EffectScene::RestoreNodeBuffers()
 {
     for (RenderNode* n : nodes) n->CreateBuffers();
-    for (AnomalyEffect* a : anomalies) anomaly_effect_create_buffers(a);
+    for (AnomalyEffect* a : anomalies) a->CreateBuffers();
 }

@@ -15,6 +15,35 @@ class Mesh;
 class RenderNode;
 class ShaderPair;
 
+namespace gpu {
+class Device;
+class Texture;
+}  // namespace gpu
+
+// The vertex of the beam strips and flares (vertex kind 1): position, an
+// opaque white colour, one texture-coordinate pair.
+struct BeamVertex {
+    float x, y, z;
+    uint32_t colour;
+    float u, v;
+};
+static_assert(sizeof(BeamVertex) == 24, "beam vertex layout");
+
+// The vertex of the hyperspace tunnel (vertex kind 2): position, colour and
+// two texture-coordinate pairs.
+struct TunnelVertex {
+    float x, y, z;
+    uint32_t colour;
+    float tu0, tv0, tu1, tv1;
+};
+static_assert(sizeof(TunnelVertex) == 32, "tunnel vertex layout");
+
+constexpr int TUNNEL_RINGS = 11;
+constexpr int TUNNEL_RING_POINTS = 31;
+constexpr int TUNNEL_VERTICES = TUNNEL_RINGS * TUNNEL_RING_POINTS;  // 341
+constexpr int TUNNEL_TRIANGLES = 600;
+constexpr int BEAM_BATCH = 100;
+
 // One weapon beam of the frame, in the space the beams are drawn in.
 struct SceneBeam {
     Vector4 start;
@@ -54,7 +83,10 @@ public:
     // ---- beams
     void ClearBeams() { beams.clear(); }
     void AddBeam(const Vector4& start, const Vector4& end, const Vector4& spare, const Matrix4& m, bool thick);
-    // Draws the frame's beams (the beam strips are not built yet: nothing).
+    // Draws the frame's beams as viewer-facing strips with a flare at each
+    // end (and one where a beam crosses depth 1), additively; thinner, and
+    // without beams deeper than 10,000, in the glow pass. Nothing without
+    // the beam buffers.
     void DrawBeams(bool glow);
 
     // ---- hyperspace and flashes
@@ -67,14 +99,19 @@ public:
     // time in ms; a new start replaces a running flash of its colour.
     void StartWhiteFlash(float ms);
     void StartDamageFlash(float ms);
-    // The three passes of the hyperspace tunnel (not built yet: nothing).
+    // The three passes of the hyperspace tunnel around the camera, radii 7,
+    // 6 and 5, the outermost first; geometry only with HyperspaceFX on.
     void DrawTunnel();
+    // One pass's vertices and indices; every vertex advances the tunnel time
+    // by the frame time before its texture coordinates are finished.
+    void BuildTunnelPass(int pass, TunnelVertex* vertices, uint16_t* indices);
 
     // ---- shaders and device objects
-    // The cloak and hyperjump program pairs and their textures, made at the
-    // end of every shader-table build (not built yet: makes nothing).
+    // The cloak and hyperjump program pairs (made when missing), the tunnel,
+    // flare and bolt textures (loaded anew) and the beam buffers, at the end
+    // of every shader-table build and after a device reset.
     void CreateJumpShaders();
-    // Releases what CreateJumpShaders made.
+    // Releases what CreateJumpShaders made; the beam buffer ids are kept.
     void ReleaseDeviceObjects();
     // The texture stages of the cloak and hyperjump passes, no pixel
     // program, clockwise culling in the renderer's cache; draws nothing.
@@ -84,6 +121,8 @@ public:
     // the programs are not built.
     void SetCloakConstants(Mesh* mesh, float t);
     void SetHyperjumpConstants(Mesh* mesh, float s);
+    // The device the jump objects were made on (null while none).
+    gpu::Device* JumpDevice() const { return jump_device; }
     static ShaderPair* JumpShaders() { return jump_shaders; }
     static void SetJumpShaders(ShaderPair* pair) { jump_shaders = pair; }
     // Around a device reset: every node's (and anomaly's) buffers.
@@ -103,9 +142,9 @@ public:
     int beam_capacity = 0;
     bool auto_clear = true;
     bool hyperspace_fx = true;
-    void* tunnel_texture = nullptr;
-    void* flare_texture = nullptr;
-    void* bolt_texture = nullptr;
+    gpu::Texture* tunnel_texture = nullptr;
+    gpu::Texture* flare_texture = nullptr;
+    gpu::Texture* bolt_texture = nullptr;
     std::vector<AnomalyEffect*> anomalies;
     ShaderPair* cloak_pair = nullptr;
     ShaderPair* hyperjump_pair = nullptr;
@@ -129,5 +168,18 @@ public:
 
 private:
     EffectScene() = default;
+    void ForgetDeviceObjects();
     static ShaderPair* jump_shaders;
+    gpu::Device* jump_device = nullptr;
 };
+
+// The glow-source callbacks of cloaking and jumping meshes: the programs'
+// matrix, constants and render states for the value. A negative hyperjump
+// value runs the jump backwards ("direction" true) at its absolute value.
+void cloak_shader_callback(float t, Mesh* mesh);
+void hyperjump_shader_callback(float t, Mesh* mesh);
+
+// The two sides of a beam at `point`: point +- s x width / 2, with s the unit
+// vector across the beam's direction and the line to the eye.
+void beam_side_points(Vector4& a, Vector4& b, const Vector4& eye, const Vector4& direction, const Vector4& point,
+                      float width);

@@ -13,11 +13,6 @@ constexpr float reference_x = 8.6314f, reference_y = 7.083f, reference_z = 11.38
 constexpr uint32_t volume_flags = texflag::volume | texflag::one_level;  // 0x401
 constexpr uint32_t flat_flags = texflag::one_level;
 
-int load_texture(const char* name, uint32_t flags)
-{
-    return g_renderer ? g_renderer->LoadTexture(name, TEXTURE_FORMAT_A8R8G8B8, flags, 0, 0) : -1;
-}
-
 bool glow_available()
 {
     return ShaderManager::Instance()->IsGlowEnabled();
@@ -75,7 +70,7 @@ SparkNode::SparkNode(ModelInstance* m, const Vector4& velocity, int, int spark_m
     model = m;
     base_velocity = velocity;
     scale = explosion_model_scale(m, true);
-    texture = load_texture("particle_1.png", flat_flags);
+    texture = node_load_texture("particle_1.png", flat_flags);
     for (int i = 0; i < int(items.size()); ++i) InitItem(i);
 }
 
@@ -112,7 +107,7 @@ ExplosionNode::ExplosionNode(ModelInstance* m, int count, bool timed) : RenderNo
     model = m;
     burst_time = timed ? 2.0f : -1.0f;
     scale = explosion_model_scale(m, false);
-    texture = load_texture("explosion.dds", volume_flags);
+    texture = node_load_texture("explosion.dds", volume_flags);
     for (int i = 0; i < int(items.size()); ++i) {
         InitItem(i);
         items[size_t(i)].position = Vector4(0.0f, 0.0f, 0.25f);
@@ -162,7 +157,7 @@ void MultiExplosionNode::Start(ModelInstance* m, bool with_tag)
     max_life = 1.0f;
     model = m;
     scale = explosion_model_scale(m, with_tag);
-    texture = load_texture(multi_explosion_texture(int(rand_float(7.0f)), with_tag), volume_flags);
+    texture = node_load_texture(multi_explosion_texture(int(rand_float(7.0f)), with_tag), volume_flags);
     for (int i = 0; i < int(items.size()); ++i) InitItem(i);
 }
 
@@ -201,7 +196,7 @@ BlastExplosionNode::BlastExplosionNode(ModelInstance* m, const Vector4& velocity
     base_velocity = velocity;
     emit_time = seconds == -1.0f ? 7.5f : seconds;
     scale = explosion_model_scale(m, false);
-    texture = load_texture("explosion.dds", volume_flags);
+    texture = node_load_texture("explosion.dds", volume_flags);
     for (int i = 0; i < int(items.size()); ++i) InitItem(i);
     if (!glow_available()) AddChild(new SparkNode(m, Vector4(0.0f, 0.0f, 0.0f), 1, 1));
 }
@@ -229,7 +224,7 @@ ShockExplosionNode::ShockExplosionNode(ModelInstance* m, const Vector4& start, c
     emitting = false;
     model = m;
     scale = explosion_model_scale(m, false);
-    texture = load_texture("explosion.dds", volume_flags);
+    texture = node_load_texture("explosion.dds", volume_flags);
     if (m) m->AttachRenderNode(this);
     remaining = 50;
     for (int i = 0; i < int(items.size()); ++i) InitItem(i);
@@ -259,7 +254,7 @@ BurstNode::BurstNode(ModelInstance* m, const char* texture_name, const Vector4& 
     max_life = 2.0f;
     model = m;
     scale = explosion_model_scale(m, false);
-    texture = load_texture(texture_name ? texture_name : "", flat_flags);
+    texture = node_load_texture(texture_name ? texture_name : "", flat_flags);
     for (int i = 0; i < int(items.size()); ++i) InitItem(i);
 }
 

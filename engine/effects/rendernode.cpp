@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/effects/effectdevice.h"
 #include "engine/effects/effectscene.h"
 #include "engine/graphics/displaydevice.h"
 #include "engine/models/floattrig.h"
@@ -26,11 +27,6 @@ constexpr int fire_ramp_grey_from = 351;
 
 constexpr float corner_uv[4][2] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
 
-Device* renderer_device()
-{
-    return g_renderer ? g_renderer->device : nullptr;
-}
-
 Matrix4 times(const Matrix4& a, const Matrix4& b)
 {
     Matrix4 r;
@@ -38,14 +34,12 @@ Matrix4 times(const Matrix4& a, const Matrix4& b)
     return r;
 }
 
-template <class T>
-void release(T*& object)
-{
-    if (object) object->release();
-    object = nullptr;
-}
-
 }  // namespace
+
+int node_load_texture(const char* name, uint32_t flags)
+{
+    return g_renderer ? g_renderer->LoadTexture(name, TEXTURE_FORMAT_A8R8G8B8, flags, 0, 0) : -1;
+}
 
 uint32_t node_life_level(float life, float max_life, float factor)
 {
@@ -111,7 +105,7 @@ void RenderNode::RemoveChild(RenderNode* child)
 
 void RenderNode::CreateBuffers()
 {
-    Device* d = renderer_device();
+    Device* d = effect_device();
     if (d && item_count > 0) {
         if (buffers_device && buffers_device != d) {
             vertex_buffer[0] = vertex_buffer[1] = nullptr;
@@ -136,10 +130,10 @@ void RenderNode::ReleaseBuffers()
 {
     // Buffers of a device the renderer has already let go are forgotten, not
     // released: that device is gone with it.
-    if (buffers_device && buffers_device == renderer_device()) {
+    if (buffers_device && buffers_device == effect_device()) {
         for (int p = 0; p < 2; ++p) {
-            release(vertex_buffer[p]);
-            release(index_buffer[p]);
+            effect_release(vertex_buffer[p]);
+            effect_release(index_buffer[p]);
         }
     }
     vertex_buffer[0] = vertex_buffer[1] = nullptr;
@@ -160,13 +154,25 @@ void RenderNode::InitItem(int) {}
 
 void RenderNode::Update(float dt)
 {
-    if (items.empty() || hidden) return;
-    EffectScene* scene = EffectScene::Instance();
+    if (!BeginUpdate(dt)) return;
+    for (int i = 0; i < item_count; ++i) {
+        RenderNodeItem& it = items[size_t(i)];
+        Vector4 step = it.velocity;
+        step *= dt;
+        it.position += step;
+        AgeItem(i, dt);
+    }
+    EndUpdate(dt);
+}
+
+bool RenderNode::BeginUpdate(float dt)
+{
+    if (items.empty() || hidden) return false;
     if (emitting || quad_count != 0 || !linger_enabled) {
         linger_time = linger_seconds;
     } else {
         linger_time -= dt;
-        if (linger_time < 0.0f) scene->RetireNode(this);
+        if (linger_time < 0.0f) EffectScene::Instance()->RetireNode(this);
     }
     if (emit_time != -1.0f) {
         emit_time -= dt;
@@ -175,23 +181,27 @@ void RenderNode::Update(float dt)
             emitting = false;
         }
     }
-    for (int i = 0; i < item_count; ++i) {
-        RenderNodeItem& it = items[size_t(i)];
-        Vector4 step = it.velocity;
-        step *= dt;
-        it.position += step;
-        it.life -= dt;
-        if (it.life < 0.0f) {
-            it.life = 0.0f;
-            // Every update that finds the item dead counts it again.
-            if (!emitting) --remaining;
-        }
-        if (it.life <= 0.0f && emitting) InitItem(i);
+    return true;
+}
+
+void RenderNode::AgeItem(int i, float dt)
+{
+    RenderNodeItem& it = items[size_t(i)];
+    it.life -= dt;
+    if (it.life < 0.0f) {
+        it.life = 0.0f;
+        // Every update that finds the item dead counts it again.
+        if (!emitting) --remaining;
     }
+    if (it.life <= 0.0f && emitting) InitItem(i);
+}
+
+void RenderNode::EndUpdate(float dt)
+{
     // A child may retire and be deleted only at the end of the scene's pass,
     // so walking the list here is safe.
     for (RenderNode* child : children) child->Update(dt);
-    if (remaining <= 0) scene->RetireNode(this);
+    if (remaining <= 0) EffectScene::Instance()->RetireNode(this);
 }
 
 // ---- quads
@@ -256,17 +266,14 @@ void RenderNode::FinishQuads(int pair)
     void* p = nullptr;
     if (failed(ib->lock(0, 0, &p, 0)) || !p) return;
     uint16_t* idx = static_cast<uint16_t*>(p);
-    for (int q = 0; q < quad_count; ++q) {
-        const uint16_t v = uint16_t(4 * q);
-        const uint16_t six[6] = {v, uint16_t(v + 1), uint16_t(v + 2), uint16_t(v + 2), uint16_t(v + 3), v};
-        std::memcpy(idx + 6 * q, six, sizeof six);
-    }
+    for (int q = 0; q < quad_count; ++q) write_quad_indices(idx + 6 * q, q);
     ib->unlock();
 }
 
 void RenderNode::BuildQuads()
 {
     const int pair = ViewportPair();
+    built_pair = pair;
     quad_count = 0;
     // Every build rewrites the buffer from its start: its old contents may
     // be dropped, so the draw of the last frame is never waited for.
@@ -291,6 +298,46 @@ void RenderNode::BuildQuads()
         PutQuad(out, corners, VertexColour(i), age);
     }
     FinishQuads(pair);
+}
+
+void RenderNode::BuildStreakQuads(const Vector4& axis, float along, float across)
+{
+    quad_count = 0;
+    built_pair = 0;
+    NodeVertex* out = LockVertices(0, gpu::lock::discard);
+    if (!out) return;
+    // The streaks are built from the captured frame; an own-matrix node not
+    // captured since its last build draws nothing, as camera-facing ones do.
+    if (own_matrix && !captured) {
+        vertex_buffer[0]->unlock();
+        return;
+    }
+    captured = false;
+    const Matrix4& f = matrix;
+    Matrix4 inverse;
+    Vector4 eye(0.0f, 0.0f, 0.0f);
+    if (inverse.Invert(f)) inverse.TransformPoint(eye, Vector4(0.0f, 0.0f, 0.0f));
+    for (int i = 0; i < item_count; ++i) {
+        const RenderNodeItem& it = items[size_t(i)];
+        if (!(it.life > 0.0f)) continue;
+        Vector4 h;
+        it.position.Sub(h, eye);
+        h.Normalize();
+        Vector4 g, l;
+        axis.Cross(g, h);
+        axis.Scale(l, it.size * along);
+        g *= it.size * across;
+        Vector4 corners[4];
+        const float sl[4] = {1.0f, 1.0f, -1.0f, -1.0f}, sg[4] = {-1.0f, 1.0f, 1.0f, -1.0f};
+        for (int k = 0; k < 4; ++k) {
+            const Vector4 local(it.position.x + sl[k] * l.x + sg[k] * g.x, it.position.y + sl[k] * l.y + sg[k] * g.y,
+                                it.position.z + sl[k] * l.z + sg[k] * g.z);
+            f.TransformPoint(corners[k], local);
+        }
+        if (corners[0].z < 1.0f) continue;
+        PutQuad(out, corners, VertexColour(i), AgeFraction(i));
+    }
+    FinishQuads(0);
 }
 
 void RenderNode::ItemColour(int i)
@@ -351,7 +398,9 @@ void RenderNode::Render()
         r->PopWorldMatrix();
     }
     Device* d = r->device;
-    const int pair = ViewportPair();
+    // The pair the quads were just written to: streaks always fill pair A,
+    // even in viewport 1.
+    const int pair = built_pair;
     if (!d || !vertex_buffer[pair] || !index_buffer[pair]) return;
 
     r->PushWorldMatrix();

@@ -54,6 +54,10 @@ public:
     // Writes the camera-facing quads of the live items into the pair of the
     // current viewport.
     virtual void BuildQuads();
+    // Quads stretched along a fixed axis of the node's space (rain streaks,
+    // anomaly halos): `along` and `across` scale the item size into the
+    // half-length and half-width. Always fills pair A.
+    void BuildStreakQuads(const Vector4& axis, float along, float across);
     // The fire ramp: white through yellow and red to dark, by life.
     virtual void ItemColour(int i);
 
@@ -85,6 +89,13 @@ public:
     // The pair the current viewport draws from: 1 in viewport 1, else 0.
     static int ViewportPair();
     float AgeFraction(int i) const;
+    // The steps of Update around the items, for nodes that move their items
+    // their own way: linger and emission time (false: hidden or no items);
+    // one item's ageing with its death count and restart; the children's
+    // update and the retirement of a finished node.
+    bool BeginUpdate(float dt);
+    void AgeItem(int i, float dt);
+    void EndUpdate(float dt);
 
     gpu::VertexBuffer* vertex_buffer[2] = {nullptr, nullptr};
     gpu::IndexBuffer* index_buffer[2] = {nullptr, nullptr};
@@ -114,6 +125,8 @@ public:
     bool skip_render = false;
     bool emitting = true;
     float emit_time = -1.0f;
+    // The buffer pair the last quad build filled, which the draw uses.
+    int32_t built_pair = 0;
 
 private:
     gpu::Device* buffers_device = nullptr;
@@ -125,6 +138,9 @@ void node_list_remove(std::vector<RenderNode*>& list, RenderNode* node);
 // The low 8 bits of trunc(ratio x factor): the alpha (or grey level) of an
 // item from its life over the node's full life, as the nodes pack it.
 uint32_t node_life_level(float life, float max_life, float factor);
+
+// A node texture by name (A8R8G8B8 with the load flags); -1 without a renderer.
+int node_load_texture(const char* name, uint32_t flags);
 
 // Draws a deferred node with its own-transform flag cleared (the renderer's
 // viewport queue).

@@ -83,22 +83,6 @@ ShaderPair* compile_row(const TableRow& row)
     return pair;
 }
 
-// The bytes of a file of the renderer's primary archive, else its secondary
-// one; null when neither has it.
-const unsigned char* read_engine_file(const char* name, size_t* size)
-{
-    for (int handle : {renderer_primary_archive, renderer_secondary_archive}) {
-        if (handle <= 0) continue;
-        ResMember* m = ResFindMember(handle, name);
-        if (!m) continue;
-        if (const unsigned char* data = ResReadMember(handle, m)) {
-            *size = size_t(m->size);
-            return data;
-        }
-    }
-    return nullptr;
-}
-
 template <class T>
 void release(T*& p)
 {
@@ -114,13 +98,27 @@ void destroy(ShaderPair*& p)
 
 }  // namespace
 
+const unsigned char* renderer_archive_file(const char* name, size_t* size)
+{
+    for (int handle : {renderer_primary_archive, renderer_secondary_archive}) {
+        if (handle <= 0) continue;
+        ResMember* m = ResFindMember(handle, name);
+        if (!m) continue;
+        if (const unsigned char* data = ResReadMember(handle, m)) {
+            *size = size_t(m->size);
+            return data;
+        }
+    }
+    return nullptr;
+}
+
 // The digests in the sealed "shadercheck.txt", one a line. With a list that
 // is missing or does not match its seal, every program is checked as it is
 // compiled.
 void shader_trust_shipped_programs()
 {
     size_t size = 0;
-    const unsigned char* data = read_engine_file("shadercheck.txt", &size);
+    const unsigned char* data = renderer_archive_file("shadercheck.txt", &size);
     if (!data || size > size_t(INT_MAX)) return;
     const int offset = DigestVerifyBuffer(data, int(size));
     if (offset < 0) {
@@ -230,7 +228,7 @@ void ShaderManager::LoadAuxiliaryTextures()
                              : lightingLevel == 1 ? "normalizer_256.dds"
                                                   : "normalizer_512.dds";
     size_t size = 0;
-    const unsigned char* data = read_engine_file(normalizer, &size);
+    const unsigned char* data = renderer_archive_file(normalizer, &size);
     if (!data) {
         EngineLog::Write("Couldn't load Normalization Cube Map!\n");
         return;
@@ -257,7 +255,7 @@ void ShaderManager::LoadAuxiliaryTextures()
     };
     for (const Aux& a : {Aux{"ExtPlanetCloudMap.png", "Couldn't load ExtPlanetCloudMap.png!\n", &cloudMap},
                          Aux{"envmapSpec.png", "Couldn't load envmapSpec.png!\n", &specularLookup}}) {
-        data = read_engine_file(a.file, &size);
+        data = renderer_archive_file(a.file, &size);
         if (!data) {
             EngineLog::Write(a.missing);
             return;
@@ -284,6 +282,8 @@ void ShaderManager::ReleaseShaderTable()
 void ShaderManager::ReleaseDevice(gpu::Device* device)
 {
     if (!device) return;
+    EffectScene* scene = EffectScene::Instance();
+    if (scene->JumpDevice() == device) scene->ReleaseDeviceObjects();
     SkinningShaders* skinning = SkinningShaders::Instance();
     if (skinning->device == device) skinning->Release();
     if (device_ != device) return;
@@ -327,6 +327,7 @@ void ShaderManager::RestoreDeviceObjects()
 
 void ShaderManager::ResetFrameLists()
 {
+    EffectScene::Instance()->ClearBeams();
     glowSources.clear();
     glowMaterials.clear();
     arcModels.clear();

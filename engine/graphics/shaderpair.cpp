@@ -48,20 +48,12 @@ ShaderPair* ShaderPair::Compile(const char* file, const char* vertexEntry, const
     if (!file) file = "";
     D3DDisplayDevice* r = g_renderer;
     std::string source;
-    bool found = false;
-    for (int handle : {renderer_primary_archive, renderer_secondary_archive}) {
-        if (handle <= 0) continue;
-        ResMember* m = ResFindMember(handle, file);
-        if (!m) continue;
-        const unsigned char* data = ResReadMember(handle, m);
-        if (!data) continue;
-        // A copy: both programs come from these bytes, and the archive
-        // layer reuses its read buffer.
-        source.assign(reinterpret_cast<const char*>(data), size_t(m->size));
-        found = true;
-        break;
-    }
-    if (!found || !r || !r->device) {
+    size_t size = 0;
+    const unsigned char* data = renderer_archive_file(file, &size);
+    // A copy: both programs come from these bytes, and the archive layer
+    // reuses its read buffer.
+    if (data) source.assign(reinterpret_cast<const char*>(data), size);
+    if (!data || !r || !r->device) {
         EngineLog::Printf("Shader %s not found!", file);
         return this;
     }

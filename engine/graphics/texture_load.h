@@ -3,6 +3,7 @@
 // archives the renderer reads textures from. The free functions act on the
 // global renderer; without one no texture loads.
 
+#include <cstddef>
 #include <cstdint>
 
 // Load flag: search only the first archive the game gave the renderer.
@@ -12,6 +13,10 @@ constexpr uint32_t TEXTURE_LOAD_FIRST_ARCHIVE = 8;
 // "RESLIB2.RES"; 0 while no renderer object exists.
 extern int renderer_primary_archive;
 extern int renderer_secondary_archive;
+// The bytes of a file of the primary archive, else the secondary one (the
+// archive layer's shared buffer, valid until its next read); null when
+// neither holds a readable copy.
+const unsigned char* renderer_archive_file(const char* name, size_t* size);
 
 // g_renderer->LoadTexture: a texture file (format 0 = the default format,
 // width and height 0 = the file's own size); its id, or -1 when it cannot be

@@ -47,7 +47,8 @@ void ModelInstance::Draw(uint8_t effects, uint8_t drawMesh, float sizeCutoff, ui
     if (!r)
         return;
     const bool noGeometry = mesh->flags & MESH_NO_GEOMETRY;
-    int visible = noGeometry ? 0 : 1;
+    // A node without geometry of its own still shows its anomaly effect.
+    int visible = noGeometry && !anomaly ? 0 : 1;
     Matrix4 w, v;
     r->GetWorldMatrix(w);
     r->GetViewMatrix(v);
@@ -102,7 +103,7 @@ void ModelInstance::Draw(uint8_t effects, uint8_t drawMesh, float sizeCutoff, ui
     const bool hiddenByEffect = effectPhase == 1 && elapsed >= effectDuration;
     if (!hiddenByEffect) {
         if (anomaly)
-            anomaly_effect_draw(anomaly, 0);
+            anomaly->Draw(false);
         if (boundsFromHardpoints == 0 && drawMesh && !(effectMode >= 1 && effectMode <= 6) && !anomaly)
             mesh->Draw(meshArg);
     }
@@ -205,6 +206,8 @@ void ModelInstance::DetachRenderNode(RenderNode* node)
         effectNode = nullptr;
     if (node == burstNode)
         burstNode = nullptr;
+    if (node == glowNode)
+        glowNode = nullptr;
     renderNodes.erase(std::remove(renderNodes.begin(), renderNodes.end(), node), renderNodes.end());
 }
 

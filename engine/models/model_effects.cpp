@@ -1,20 +1,9 @@
 // Model effect switches: render nodes, emitters, electricity, gas and the
 // effect sections of the explosion definitions. The effects themselves are
 // not drawn yet: the switches record what they are asked.
-#include "engine/models/model_effects.h"
-
 #include <strings.h>
 
 #include "engine/models/model_instance.h"
-
-RenderNode* model_create_glow_node(ModelInstance* model)
-{
-    // The glow node of a jump gate model joins the effects scene once the
-    // model effects exist; until then the model has none.
-    if (model)
-        model->glowNode = nullptr;
-    return nullptr;
-}
 
 
 void ModelInstance::SetEmitterObject(bool on)

@@ -17,10 +17,11 @@
 #include <vector>
 
 #include "engine/effects/anomaly.h"
+#include "engine/effects/effectscene.h"
+#include "engine/effects/weathernode.h"
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/enginelog.h"
 #include "engine/graphics/texture_load.h"
-#include "engine/models/model_effects.h"
 #include "host/win/files.h"
 #include "platform/resource.h"
 #include "platform/settings.h"
@@ -575,10 +576,14 @@ int ModelInstance::ReadModel(ModelStream& s, const char* fileName, const char* o
 
     if (!g_renderer || !g_renderer->IsReady())
         return 0;
-    if (lower == "jump")
-        model_create_glow_node(this);
+    if (lower == "jump") {
+        // The gate's glow ring, drawn with the model for as long as it lives.
+        glowNode = new ModelGlowNode(this);
+        AttachRenderNode(glowNode);
+        EffectScene::Instance()->AddNode(glowNode);
+    }
     if (anomalyKind != 0)
-        anomaly = anomaly_effect_create(anomalyKind, this);
+        anomaly = new AnomalyEffect(anomalyKind, this);
     return 0;
 }
 

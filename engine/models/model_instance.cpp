@@ -97,8 +97,12 @@ void ModelInstance::CopyTree(const ModelInstance& o)
 
 ModelInstance::~ModelInstance()
 {
-    anomaly_effect_delete(anomaly);
+    delete anomaly;
     anomaly = nullptr;
+    // The gate glow lives as long as its model (it leaves the effects scene
+    // as it is deleted).
+    delete glowNode;
+    glowNode = nullptr;
     if (mesh)
         mesh->Release();
     mesh = nullptr;

@@ -8,6 +8,7 @@
 
 #include "engine/effects/effectscene.h"
 #include "engine/effects/explosionnode.h"
+#include "engine/effects/weathernode.h"
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
 #include "vxflight/world/class.h"
@@ -256,10 +257,20 @@ void dynamic_wreck_blast_node(dynamic* obj, dynamic* other)
     EffectScene::Instance()->AddNode(node);
 }
 
-void dynamic_death_node(dynamic* obj)
+void dynamic_death_effect_node(dynamic* obj)
 {
     if (event_camera_state != 0 || !obj) return;
     ++dynamic_effect_nodes;
+    if (!obj->model) return;
+    // The cloud rises upright from where the person's model was last drawn.
+    auto* node = new ParticleCloudNode;
+    node->follow = true;
+    node->own_matrix = false;
+    node->matrix = obj->model->hardpointMatrix;
+    node->matrix.SetRow0(Vector4(1.0f, 0.0f, 0.0f));
+    node->matrix.SetRow1(Vector4(0.0f, 0.0f, 1.0f));
+    node->matrix.SetRow2(Vector4(0.0f, 1.0f, 0.0f));
+    EffectScene::Instance()->AddNode(node);
 }
 
 void effect_white_flash(int ms)

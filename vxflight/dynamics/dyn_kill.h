@@ -106,9 +106,9 @@ extern int dynamic_blast_fragments;
 
 // The wreck blast node of an object seen from other (only while the event
 // camera is idle and both share a region) and a person's death effect node.
-// Both are counted in dynamic_effect_nodes; the death node is not built yet.
+// Both are counted in dynamic_effect_nodes.
 void dynamic_wreck_blast_node(dynamic* obj, dynamic* other);
-void dynamic_death_node(dynamic* obj);
+void dynamic_death_effect_node(dynamic* obj);
 extern int dynamic_effect_nodes;
 // The white full-screen flash of an exploding kind-39 object.
 void effect_white_flash(int ms);

@@ -80,7 +80,7 @@ namespace {
 void end_effect(dynamic* obj)
 {
     const int kind = obj->def ? obj->def->kind : -1;
-    if (kind == 29) dynamic_death_node(obj);
+    if (kind == 29) dynamic_death_effect_node(obj);
     else if (kind == 39) effect_white_flash(6000);
     else dynamic_blast(obj);
 }

@@ -139,12 +139,13 @@ void draw_world(region* r)
     g_renderer->PushWorldMatrix();
     g_renderer->LoadWorldIdentity();
     EffectList::Global().RunFramePasses();
+    // The render nodes, beams and flashes under the same camera: captured
+    // nodes carry their own matrices, a node that follows a world frame
+    // (a death cloud) and the tunnel's turn take the camera's view.
+    EffectScene::Instance()->Draw();
     g_renderer->PopWorldMatrix();
     g_renderer->PopViewMatrix();
     g_renderer->PopState(RS_FOG);
-    // The render nodes, beams and flashes: the nodes carry their own
-    // captured camera matrices.
-    EffectScene::Instance()->Draw();
     render_origin = saved_origin;
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // The particle effects and render nodes on the OpenGL device in a hidden
 // window: a 64 x 64 back buffer, a camera at the origin looking along +z,
-// and helpers that draw a frame and read it back.
+// and helpers that draw a frame and read it back; over the demo archives,
+// with the effects scene's clock moved by the test.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,10 +10,22 @@
 #include <memory>
 #include <vector>
 
+#include <filesystem>
+
 #include "engine/effects/effectlist.h"
+#include "engine/effects/effectscene.h"
+#include "engine/effects/rendernode.h"
+#include "engine/graphics/batch2d.h"
+#include "engine/graphics/texture_load.h"
 #include "host/gpu/d3dx_math.h"
 #include "host/gpu/device.h"
+#include "host/win/clock.h"
+#include "platform/resource.h"
+#include "tests/engine/effects/node_fixture.h"
 #include "tests/engine/graphics/gl_window_fixture.h"
+#include "tests/support/testenv.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/view/g2d.h"
 
 namespace efxgl {
 
@@ -103,6 +116,69 @@ protected:
     std::unique_ptr<D3DDisplayDevice> renderer;
     D3DDisplayDevice* saved_ = nullptr;
 };
+
+// The effects over the demo data's archives ("RESLIB4.RES" as the renderer's
+// primary archive), with the scene's clock driven by the test.
+class ArchiveEffectsGl : public EffectsGl {
+protected:
+    void SetUp() override
+    {
+        saved_cwd = std::filesystem::current_path();
+        std::filesystem::current_path(testenv::data_dir());
+        ResCloseAll();
+        ResClearSetup();
+        ASSERT_TRUE(ResReadSetupFile("zksetup.ini"));
+        saved_archive = renderer_primary_archive;
+        renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
+        ASSERT_GT(renderer_primary_archive, 0);
+        EffectsGl::SetUp();
+        saved_w = screen_width;
+        saved_h = screen_height;
+        screen_width = W;
+        screen_height = H;
+        nodes::clock_now() = 5000;
+        mm_clock_inject([] { return nodes::clock_now(); });
+        EffectScene::Instance()->Reset();
+    }
+    void TearDown() override
+    {
+        nodes::clear_scene();
+        mm_clock_inject(nullptr);
+        batch_streams_reset();
+        g2d_shutdown();
+        EffectsGl::TearDown();
+        screen_width = saved_w;
+        screen_height = saved_h;
+        renderer_primary_archive = saved_archive;
+        ResCloseAll();
+        ResClearSetup();
+        std::filesystem::current_path(saved_cwd);
+    }
+    // One frame `ms` after the last: the nodes' owners capture them `z`
+    // units ahead, then the scene draws.
+    std::vector<Color> scene_frame(uint32_t ms, const std::vector<RenderNode*>& captured, float z)
+    {
+        nodes::clock_now() += ms;
+        frame_begin(0xFF000000u);
+        Matrix4 world;
+        world.SetTranslation(Vector4(0.0f, 0.0f, z));
+        renderer->LoadWorldMatrix(world);
+        for (RenderNode* n : captured) n->CaptureTransform();
+        renderer->LoadWorldIdentity();
+        EffectScene::Instance()->Draw();
+        return frame_end();
+    }
+    std::filesystem::path saved_cwd;
+    int saved_archive = 0, saved_w = 0, saved_h = 0;
+};
+
+// Pixels with any colour.
+inline size_t lit(const std::vector<Color>& px)
+{
+    size_t n = 0;
+    for (Color c : px) n += (c & 0xFFFFFFu) != 0;
+    return n;
+}
 
 inline int channel(Color c, int shift) { return int((c >> shift) & 0xFF); }
 

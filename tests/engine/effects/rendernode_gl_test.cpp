@@ -5,85 +5,15 @@
 // second half, the red one fades over its whole time.
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "engine/effects/effectscene.h"
 #include "engine/effects/explosionnode.h"
-#include "engine/graphics/batch2d.h"
-#include "engine/graphics/texture_load.h"
-#include "host/win/clock.h"
-#include "platform/resource.h"
 #include "tests/engine/effects/effects_gl_fixture.h"
-#include "tests/engine/effects/node_fixture.h"
-#include "tests/support/testenv.h"
-#include "vxflight/shell/vxmain.h"
-#include "vxflight/view/g2d.h"
 
 using namespace efxgl;
 
 namespace {
 
-class NodesGl : public EffectsGl {
-protected:
-    void SetUp() override
-    {
-        saved_cwd = std::filesystem::current_path();
-        std::filesystem::current_path(testenv::data_dir());
-        ResCloseAll();
-        ResClearSetup();
-        ASSERT_TRUE(ResReadSetupFile("zksetup.ini"));
-        saved_archive = renderer_primary_archive;
-        renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
-        ASSERT_GT(renderer_primary_archive, 0);
-        EffectsGl::SetUp();
-        saved_w = screen_width;
-        saved_h = screen_height;
-        screen_width = W;
-        screen_height = H;
-        nodes::clock_now() = 5000;
-        mm_clock_inject([] { return nodes::clock_now(); });
-        EffectScene::Instance()->Reset();
-    }
-    void TearDown() override
-    {
-        nodes::clear_scene();
-        mm_clock_inject(nullptr);
-        batch_streams_reset();
-        g2d_shutdown();
-        EffectsGl::TearDown();
-        screen_width = saved_w;
-        screen_height = saved_h;
-        renderer_primary_archive = saved_archive;
-        ResCloseAll();
-        ResClearSetup();
-        std::filesystem::current_path(saved_cwd);
-    }
-    // One frame `ms` after the last: the nodes' owners capture them `z`
-    // units ahead, then the scene draws.
-    std::vector<Color> scene_frame(uint32_t ms, const std::vector<RenderNode*>& captured, float z)
-    {
-        nodes::clock_now() += ms;
-        frame_begin(0xFF000000u);
-        Matrix4 world;
-        world.SetTranslation(Vector4(0.0f, 0.0f, z));
-        renderer->LoadWorldMatrix(world);
-        for (RenderNode* n : captured) n->CaptureTransform();
-        renderer->LoadWorldIdentity();
-        EffectScene::Instance()->Draw();
-        return frame_end();
-    }
-    std::filesystem::path saved_cwd;
-    int saved_archive = 0, saved_w = 0, saved_h = 0;
-};
-
-size_t lit(const std::vector<Color>& px)
-{
-    size_t n = 0;
-    for (Color c : px) n += (c & 0xFFFFFFu) != 0;
-    return n;
-}
-
-TEST_F(NodesGl, AnUntimedPlumeDrawsFireColoursAndChangesAsItBurns)
+TEST_F(ArchiveEffectsGl, AnUntimedPlumeDrawsFireColoursAndChangesAsItBurns)
 {
     auto* plume = new ExplosionNode(nullptr, 250, false);
     ASSERT_GE(plume->texture, 0);
@@ -104,7 +34,7 @@ TEST_F(NodesGl, AnUntimedPlumeDrawsFireColoursAndChangesAsItBurns)
     EXPECT_EQ(EffectScene::Instance()->NodeCount(), 1);
 }
 
-TEST_F(NodesGl, ANodeNotCapturedThisFrameDrawsNothing)
+TEST_F(ArchiveEffectsGl, ANodeNotCapturedThisFrameDrawsNothing)
 {
     auto* plume = new ExplosionNode(nullptr, 250, false);
     EffectScene::Instance()->AddNode(plume);
@@ -112,7 +42,7 @@ TEST_F(NodesGl, ANodeNotCapturedThisFrameDrawsNothing)
     EXPECT_EQ(lit(scene_frame(50, {}, 8.0f)), 0u);
 }
 
-TEST_F(NodesGl, AHalfSecondColumnIsGoneWithinTwoAndAHalfSeconds)
+TEST_F(ArchiveEffectsGl, AHalfSecondColumnIsGoneWithinTwoAndAHalfSeconds)
 {
     auto* column = new BlastExplosionNode(nullptr, Vector4(0.0f, 0.0f, 0.0f), 0.5f);
     ASSERT_GE(column->texture, 0);
@@ -138,7 +68,7 @@ int middle(const std::vector<Color>& px, int shift)
     return channel(px[size_t(H / 2) * W + W / 2], shift);
 }
 
-TEST_F(NodesGl, TheWhiteFlashHoldsForHalfItsTimeThenFades)
+TEST_F(ArchiveEffectsGl, TheWhiteFlashHoldsForHalfItsTimeThenFades)
 {
     EffectScene* scene = EffectScene::Instance();
     scene->StartWhiteFlash(6000);
@@ -152,7 +82,7 @@ TEST_F(NodesGl, TheWhiteFlashHoldsForHalfItsTimeThenFades)
     EXPECT_EQ(scene->white_flash.remaining, 0.0f);
 }
 
-TEST_F(NodesGl, TheDamageFlashFadesFromRedOverItsTime)
+TEST_F(ArchiveEffectsGl, TheDamageFlashFadesFromRedOverItsTime)
 {
     EffectScene* scene = EffectScene::Instance();
     scene->StartDamageFlash(250);

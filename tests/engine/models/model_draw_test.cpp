@@ -9,9 +9,12 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/effects/anomaly.h"
+#include "engine/effects/effectscene.h"
 #include "engine/models/anim_writer.h"
 #include "engine/models/model_instance.h"
 #include "engine/models/model_writer.h"
+#include "host/win/clock.h"
 #include "host/gpu/d3dx_math.h"
 #include "tests/engine/graphics/shader_fixture.h"
 
@@ -90,6 +93,10 @@ protected:
         renderer->Clear(CLEAR_COLOUR | CLEAR_DEPTH);
         m.Draw(1, 1, 0.0f, 1);
         renderer->EndScene();
+        return read_back();
+    }
+    std::vector<gpu::Color> read_back()
+    {
         std::vector<gpu::Color> px;
         gpu::Surface* back = nullptr;
         EXPECT_EQ(dev()->get_back_buffer(0, 0, &back), gpu::ok);
@@ -127,6 +134,21 @@ const char* const kDemoModels[] = {
     "sitemark.3d", "MARINE_SFORCE.3D", "officer_mcmdr.3d", "jetpack.3d", "FRAG0.3D", "ASTEROID1.3D",
 };
 
+// Far enough that the whole box lies in the view, turned a little so that
+// more than one side shows.
+void place_in_view(ModelInstance& m)
+{
+    Vector4 lo(1e20f, 1e20f, 1e20f), hi(-1e20f, -1e20f, -1e20f);
+    m.UpdateTransforms(0.0f);
+    m.ComputeBounds(lo, hi);
+    const float radius = 0.5f * std::sqrt((hi.x - lo.x) * (hi.x - lo.x) + (hi.y - lo.y) * (hi.y - lo.y) +
+                                          (hi.z - lo.z) * (hi.z - lo.z));
+    const Vector4 mid((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2);
+    m.SetRotation(Vector4(20, 30, 0));
+    m.SetPosition(Vector4(-mid.x, -mid.y, 2.2f * radius + 1.0f));
+    m.UpdateTransforms(0.0f);
+}
+
 // (The wormhole is an anomaly: its effect draws in place of its mesh.)
 TEST_F(ModelDraw, EveryDemoModelCoversItsProjectedBoxAndNothingOutside)
 {
@@ -134,17 +156,7 @@ TEST_F(ModelDraw, EveryDemoModelCoversItsProjectedBoxAndNothingOutside)
         SCOPED_TRACE(file);
         ModelInstance m(file, nullptr, 0);
         ASSERT_NE(m.mesh, nullptr);
-        // Far enough that the whole box lies in the view, turned a little so
-        // that more than one side shows.
-        Vector4 lo(1e20f, 1e20f, 1e20f), hi(-1e20f, -1e20f, -1e20f);
-        m.UpdateTransforms(0.0f);
-        m.ComputeBounds(lo, hi);
-        const float radius = 0.5f * std::sqrt((hi.x - lo.x) * (hi.x - lo.x) + (hi.y - lo.y) * (hi.y - lo.y) +
-                                              (hi.z - lo.z) * (hi.z - lo.z));
-        const Vector4 mid((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2);
-        m.SetRotation(Vector4(20, 30, 0));
-        m.SetPosition(Vector4(-mid.x, -mid.y, 2.2f * radius + 1.0f));
-        m.UpdateTransforms(0.0f);
+        place_in_view(m);
         Rect box;
         grow(box, m);
         const std::vector<gpu::Color> px = draw(m);
@@ -287,3 +299,95 @@ TEST_F(KeyframedDraw, HalfwayBetweenTwoFramesDrawsHalfway)
 }
 
 } // namespace
+
+// ---- the effects of demo models: the gate's glow ring, the wormhole's
+// funnel and a cloaking hull, on the OpenGL device.
+class ModelEffectsDraw : public ModelDraw {
+protected:
+    void SetUp() override
+    {
+        ModelDraw::SetUp();
+        // A deep view: the anomalies are thousands of units across.
+        gpu::Matrix p;
+        gpu::matrix_perspective_fov_lh(&p, 3.14159265f / 2, 1.0f, 1.0f, 20000.0f);
+        Matrix4 m;
+        std::memcpy(m.m, p.m, sizeof m.m);
+        renderer->LoadProjMatrix(m);
+    }
+    // One frame: the model, then the effects scene when asked.
+    std::vector<gpu::Color> frame(ModelInstance& m, bool scene)
+    {
+        renderer->SetClearValues(1, &kClear);
+        renderer->BeginScene();
+        renderer->Clear(CLEAR_COLOUR | CLEAR_DEPTH);
+        m.Draw(1, 1, 0.0f, 1);
+        renderer->LoadWorldIdentity();
+        if (scene) EffectScene::Instance()->Draw();
+        renderer->EndScene();
+        return read_back();
+    }
+    static int differing(const std::vector<gpu::Color>& a, const std::vector<gpu::Color>& b)
+    {
+        int n = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) n += (a[i] & 0xFFFFFF) != (b[i] & 0xFFFFFF);
+        return n;
+    }
+};
+
+TEST_F(ModelEffectsDraw, TheGateModelGlows)
+{
+    ModelInstance gate("jump.3d", nullptr, 0);
+    ASSERT_NE(gate.glowNode, nullptr) << "a model named jump gets its glow ring";
+    EXPECT_TRUE(EffectScene::Instance()->IsListed(gate.glowNode));
+    place_in_view(gate);
+    const std::vector<gpu::Color> plain = frame(gate, false);
+    // The ring's items spread from the gate's middle as the clock runs.
+    static uint32_t now = 1000;
+    mm_clock_inject([] { return now; });
+    std::vector<gpu::Color> glowing;
+    for (int f = 0; f < 4; ++f) {
+        now += 150;
+        glowing = frame(gate, true);
+    }
+    mm_clock_inject(nullptr);
+    EXPECT_GT(differing(plain, glowing), 30);
+}
+
+TEST_F(ModelEffectsDraw, TheWormholeModelDrawsItsFunnel)
+{
+    ModelInstance hole("wormhole.3d", nullptr, 0);
+    ASSERT_NE(hole.anomaly, nullptr);
+    EXPECT_EQ(hole.anomaly->type, 3) << "the reader's name for type 3";
+    hole.SetPosition(Vector4(0.0f, 0.0f, 4000.0f));
+    hole.UpdateTransforms(0.0f);
+    const std::vector<gpu::Color> px = frame(hole, false);
+    EXPECT_GT(drawn(px), 150);
+    // The brightest band lies 1,000 to 1,260 units out: 8 to 10 pixels.
+    EXPECT_NE(px[size_t(SIZE / 2) * SIZE + SIZE / 2 + 9] & 0xFFFFFF, kClear & 0xFFFFFF) << "the funnel's bright band";
+    EXPECT_EQ(px[0] & 0xFFFFFF, kClear & 0xFFFFFF) << "1,500 units across at 4,000";
+}
+
+TEST_F(ModelEffectsDraw, ACloakingHullHalfWayDiffersFromItsStart)
+{
+    ModelInstance ship("demo_fighter.3d", nullptr, 0);
+    ASSERT_NE(ship.mesh, nullptr);
+    ASSERT_NE(EffectScene::Instance()->cloak_pair, nullptr);
+    Vector4 lo, hi;
+    ship.ComputeBounds(lo, hi);
+    const float size = std::fmax(hi.x - lo.x, std::fmax(hi.y - lo.y, hi.z - lo.z));
+    auto cloaked = [&](float t) {
+        renderer->SetClearValues(1, &kClear);
+        renderer->BeginScene();
+        renderer->Clear(CLEAR_COLOUR | CLEAR_DEPTH);
+        Matrix4 world;
+        world.SetTranslation(Vector4(-(lo.x + hi.x) / 2, -(lo.y + hi.y) / 2, 1.3f * size));
+        renderer->LoadWorldMatrix(world);
+        ship.mesh->DrawCloaked(t);
+        renderer->EndScene();
+        return read_back();
+    };
+    const std::vector<gpu::Color> whole = cloaked(0.0f);
+    const std::vector<gpu::Color> half = cloaked(0.5f);
+    EXPECT_GT(drawn(whole), 50);
+    EXPECT_GT(differing(whole, half), 30);
+}

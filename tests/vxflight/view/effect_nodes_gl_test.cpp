@@ -1,6 +1,7 @@
 // The effect nodes in the flight frame on the OpenGL device: a craft killed
-// where it leaves a wreck burns with a fire column, and a craft below half
-// condition puffs leak blasts, at most one every three seconds.
+// where it leaves a wreck burns with a fire column, a craft below half
+// condition puffs leak blasts, at most one every three seconds, and a dying
+// person leaves a rising cloud.
 #include <gtest/gtest.h>
 
 #include "engine/effects/effectscene.h"
@@ -66,6 +67,17 @@ protected:
         }
         return n;
     }
+    // Two frames with the other craft beside the player, `ms` apart (the
+    // first node pass ages by nothing).
+    void two_frames(uint32_t ms)
+    {
+        fighter->next = &other;
+        std::vector<Color> px;
+        Frame(px);
+        nodes::clock_now() += ms;
+        Frame(px);
+        fighter->next = nullptr;
+    }
     int (*saved_clock)() = nullptr;
     int32_t saved_camera = 0;
 };
@@ -91,12 +103,7 @@ TEST_F(EffectNodesGl, AKilledCraftThatLeavesAWreckBurnsWithAFireColumn)
     ASSERT_NE(other.model, nullptr);
     EXPECT_EQ(other.model->renderNodes.size(), 1u);
 
-    fighter->next = &other;
-    std::vector<Color> px;
-    Frame(px);  // the first pass ages by nothing
-    nodes::clock_now() += 500;
-    Frame(px);  // the column rises for half a second
-    fighter->next = nullptr;
+    two_frames(500);  // the column rises for half a second
     size_t fiery = 0;
     const size_t lit = node_pixels(&fiery);
     EXPECT_GT(lit, 10u) << "the fire column shows";
@@ -128,14 +135,41 @@ TEST_F(EffectNodesGl, ADamagedCraftPuffsALeakBlastAtMostEveryThreeSeconds)
     dynamic_spawn_blast_effect(&other);
     EXPECT_EQ(scene->NodeCount(), 2) << "no leak above half condition";
 
-    fighter->next = &other;
-    std::vector<Color> px;
-    Frame(px);
-    nodes::clock_now() += 300;
-    Frame(px);
-    fighter->next = nullptr;
+    two_frames(300);
     size_t fiery = 0;
     EXPECT_GT(node_pixels(&fiery), 5u) << "the puffs show";
 }
 
 }  // namespace
+
+TEST_F(EffectNodesGl, ADyingPersonLeavesAnUprightRisingCloudWhereItsModelWasDrawn)
+{
+    OpenWindow();
+    OpenDevice();
+    LoadCraft();
+    other.def = &def;
+    ASSERT_NE(other.model, nullptr);
+    fighter->next = &other;
+    std::vector<Color> px;
+    Frame(px);  // the model records where it was drawn
+    fighter->next = nullptr;
+    EffectScene* scene = EffectScene::Instance();
+    event_camera_state = 1;
+    dynamic_death_effect_node(&other);
+    EXPECT_EQ(scene->NodeCount(), 0) << "not while the event camera moves";
+    event_camera_state = 0;
+    dynamic_death_effect_node(&other);
+    ASSERT_EQ(scene->NodeCount(), 1);
+    RenderNode* cloud = scene->nodes[0];
+    EXPECT_TRUE(cloud->follow);
+    EXPECT_FALSE(cloud->own_matrix);
+    EXPECT_EQ(cloud->item_count, 500);
+    const Matrix4& drawn_at = other.model->hardpointMatrix;
+    const float upright[12] = {1, 0, 0, 0, 0, 0, 1, 0, 0, 1, 0, 0};
+    for (int k : {0, 1, 2, 4, 5, 6, 8, 9, 10}) EXPECT_EQ(cloud->matrix.m[k], upright[k]) << k;
+    for (int k : {12, 13, 14}) EXPECT_EQ(cloud->matrix.m[k], drawn_at.m[k]) << k;
+
+    two_frames(400);
+    size_t fiery = 0;
+    EXPECT_GT(node_pixels(&fiery), 5u) << "the cloud shows";
+}
