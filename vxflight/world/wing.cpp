@@ -218,7 +218,7 @@ void remove_object_refs(object_header* obj, int full)
     if (as_dynamic)
         sound_forget_object(as_dynamic);
     asteroid_cells_forget_object(obj);
-    clear_if(tacops_selected_object, obj);
+    clear_if(tacops_selection, obj);
 
     // 2.
     if (full && obj->region_ptr)
