@@ -92,7 +92,9 @@ bool project(const vec3d& world, int32_t* sx, int32_t* sy, vec3d* view = nullptr
 int units_x(int n) { return n * screen_width / 640; }
 int units_y(int n) { return n * screen_height / 480; }
 
-void world_line(const vec3d& a, const vec3d& b, uint32_t argb) { g2d_world_line(&tacops_view, &a, &b, argb, 0); }
+// Lines are pulled toward the eye so that the far map (up to 2^31 away)
+// stays inside the depth range; their screen places do not change.
+void world_line(const vec3d& a, const vec3d& b, uint32_t argb) { g2d_world_line(&tacops_view, &a, &b, argb, 1); }
 
 // The lost link: white noise in runs over about one row in four.
 void static_screen()
