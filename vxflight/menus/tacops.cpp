@@ -258,7 +258,7 @@ void tacops_enter(uint8_t reset)
     tacops_zone = nullptr;
     tacops_zone_locked = 0;
     pte_refresh_requested = 1;
-    strike_camera_region = nullptr;
+    strike_state = 0;
     tacops_clock = 0;
     tacops_scale_level = 0;
     if (reset || !camera_set) {
@@ -287,7 +287,7 @@ void tacops_open_local()
     sound_set_rain(0.0f);
     tacops_zone_locked = 0;
     tacops_mouse.buttons_seen = mouse_buttons & 3;
-    strike_camera_region = nullptr;
+    strike_state = 0;
     pte_request_refresh();
     std::snprintf(tacops_title, sizeof tacops_title, "%s", msg_lookup("TACOPS_TACLINK_LOCAL"));
     tacops_mouse_mode = TACOPS_MOUSE_NORMAL;
@@ -915,7 +915,8 @@ int32_t tacops_key(int32_t code, int32_t)
         tacops_target_page = int8_t(tacops_target_page + (code == KEY_COMMA ? -1 : 1));
         return 0;
     case KEY_F10:
-        if (tacops_selection) set_external_view(6, 8, 0x40000000);
+        // The external camera around the selection at twice the usual distance.
+        if (tacops_selection) set_external_view(6, 8, 2.0f);
         return 0;
     case KEY_PAD_5: tacops_overview(); return 0;
     case KEY_ALT_Q:
