@@ -239,12 +239,23 @@ int tacops_zone_outline_step(int zone_index, uint32_t clock);
 int tacops_label_length(uint32_t blink_phase, int n);
 // Whether the planet-surface visibility rule shows an object.
 bool tacops_object_shown(const dynamic* obj);
+// The screen pixel of a region point; false behind the camera or outside
+// its 90-degree view cone.
+bool tacops_project(const vec3d* world, int32_t* sx, int32_t* sy);
 // A label at a world point (nothing behind the camera or outside the view).
 void tacops_world_label(const char* text, int dx, int dy, const vec3d* point, int style, int font, uint32_t argb,
                         int max_length);
 // An altitude stalk from a world point down to its foot.
 void tacops_marker3d(const vec3d* point, int colour, bool ground_mark, bool label, float size, bool line);
 void tacops_draw_objects(bool surface);
+// The planet levels' map of the current planet (tacops_planet.cpp): on the
+// whole planet the climate bands, hour lines, regions, zone cells and zone
+// outlines; on a zone its square and scene rectangles. Nothing without a
+// planet.
+void tacops_planet_map();
+// The outline colour of a zone by its scenes: 11 with a "BASE_" scene (the
+// first ends the search), 4 with an "_MBASE" or "_NBASE" one, else 14.
+int tacops_zone_outline_colour(const Pte2Mzone* zone);
 void tacops_draw_waypoints(bool surface);
 
 // ---- later parts of the map -------------------------------------------------------------------

@@ -6,6 +6,7 @@
 // pop-up menus and the tooltip. While drawing it fills the pick list the
 // mouse step picks from.
 
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -89,6 +90,12 @@ bool project(const vec3d& world, int32_t* sx, int32_t* sy, vec3d* view = nullptr
     return true;
 }
 
+}  // namespace
+
+bool tacops_project(const vec3d* world, int32_t* sx, int32_t* sy) { return project(*world, sx, sy); }
+
+namespace {
+
 int units_x(int n) { return n * screen_width / 640; }
 int units_y(int n) { return n * screen_height / 480; }
 
@@ -145,8 +152,17 @@ void draw_grid(uint32_t blink)
 // The camera limits of the planet map's levels. The planet's own drawing
 // (texture, climate bands, hours, regions, zones, scenes) needs a loaded
 // planet map.
-void planet_levels()
+void planet_levels(const region* r)
 {
+    char key[64] = "";
+    for (size_t i = 0; r->key && r->key[i] && i + 1 < sizeof key; ++i) {
+        key[i] = char(std::tolower(uint8_t(r->key[i])));
+        key[i + 1] = 0;
+    }
+    if (!pte2CurrentPlanet || std::strcmp(pte2CurrentPlanet->name, key) != 0) {
+        pte2LoadPlanet(key);
+        pte_refresh_requested = 1;
+    }
     if (tacops_view_distance > 819200.0f) {
         tacops_scale_level = 1;
     } else if (tacops_view_distance > 25600.0f) {
@@ -483,7 +499,10 @@ void tacops_draw(int32_t frame_ms)
 
     const uint32_t blink = tacops_clock / 32;
     if ((tacops_filter & TACOPS_GRIDLINES) && !surface) draw_grid(blink);
-    if (surface) planet_levels();
+    if (surface) {
+        planet_levels(r);
+        tacops_planet_map();
+    }
     draw_scene(r, surface);
 
     if (!info_bay_slot_is_special(tacops_weapon_slot)) {

@@ -4,13 +4,16 @@
 // whole-planet level and empty waypoint sets.
 #include "tests/vxflight/hud/hud_fixture.h"
 
+#include <cstring>
 #include <set>
+#include <vector>
 
 #include "terrain/pte.h"
 #include "terrain/pte2.h"
 #include "vxflight/hud/radar.h"
 #include "vxflight/menus/tacops.h"
 #include "vxflight/menus/vxmenus.h"
+#include "vxflight/planet/planets.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/view/drawsource.h"
 #include "vxflight/world/region.h"
@@ -544,6 +547,80 @@ TEST_F(Tacops, OneFrameFillsThePickList)
     EXPECT_EQ(radar_contacts[0].object, &cc);
     EXPECT_EQ(tactical_drawn_region, &space);
     EXPECT_EQ(tacops_clock, 16u);
+}
+
+}  // namespace
+
+namespace {
+
+class TacopsPlanet : public Tacops {
+protected:
+    void SetUp() override
+    {
+        Tacops::SetUp();
+        planet.size = 4;   // half = 409,600
+        for (int i = 0; i < 3; ++i) {
+            zones[i].xCell = i;
+            zones[i].zCell = 1;
+            if (i < 2) zones[i].next = &zones[i + 1];
+        }
+        planet.zones = &zones[0];
+        pte2CurrentPlanet = &planet;
+    }
+    Pte2Planet planet;
+    Pte2Mzone zones[3];
+};
+
+TEST_F(TacopsPlanet, WholePlanetLevelListsTheZoneCellsWithXHalved)
+{
+    viewed_region = &surface;
+    tacops_scale_level = 1;
+    tacops_view_distance = float(planet_map_range());
+    tacops_camera_pos = vec3d{-0.15 * tacops_view_distance, 0.0, 0.0};
+    tacops_update_view();
+    tacops_pick_count = 0;
+    tacops_planet_map();
+    ASSERT_EQ(tacops_pick_count, 3);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(tacops_picks[i].kind, TACOPS_PICK_ZONE);
+        EXPECT_EQ(tacops_picks[i].index, i);
+        // b = -(1 x 204,800 - 409,600) = 204,800: centre x (b - 102,400) / 2.
+        EXPECT_DOUBLE_EQ(tacops_picks[i].world.x, 51200.0);
+        EXPECT_DOUBLE_EQ(tacops_picks[i].world.y, i * 204800.0 - 409600.0 + 102400.0);
+    }
+    // A click on a cell focuses its zone.
+    mouse_x = tacops_picks[1].screen_x;
+    mouse_y = tacops_picks[1].screen_y;
+    ASSERT_EQ(tacops_click(), 1);
+    EXPECT_EQ(tacops_zone, &zones[1]);
+    EXPECT_EQ(tacops_scale_level, 2);
+    EXPECT_EQ(tacops_clock, 0u);
+}
+
+TEST_F(TacopsPlanet, ZoneOutlineColoursFollowTheirScenes)
+{
+    Pte2Scene base, mbase, plain;
+    std::strcpy(base.name, "hq_base_1");
+    std::strcpy(mbase.name, "north_mbase");
+    std::strcpy(plain.name, "village");
+    Pte2ScenePlacement p[3];
+    struct Case {
+        std::vector<Pte2Scene*> scenes;
+        int colour;
+    } cases[] = {
+        {{}, 14}, {{&plain}, 14}, {{&mbase}, 4}, {{&plain, &mbase, &base}, 11}, {{&base, &mbase}, 11},
+    };
+    for (const Case& c : cases) {
+        Pte2Mzone z;
+        for (size_t i = 0; i < c.scenes.size(); ++i) {
+            p[i] = Pte2ScenePlacement{};
+            p[i].scene = c.scenes[i];
+            if (i + 1 < c.scenes.size()) p[i].next = &p[i + 1];
+        }
+        z.placements = c.scenes.empty() ? nullptr : &p[0];
+        z.placementCount = int(c.scenes.size());
+        EXPECT_EQ(tacops_zone_outline_colour(&z), c.colour) << c.scenes.size();
+    }
 }
 
 }  // namespace
