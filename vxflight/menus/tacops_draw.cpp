@@ -173,6 +173,7 @@ void planet_levels(const region* r)
     }
     const double range = planet_map_range();
     if (tacops_view_distance > range) tacops_view_distance = float(range);
+    if (tacops_scale_level >= 2) pte_update_view();
     if (tacops_scale_level == 1) {
         tacops_camera_pos.x = -0.15 * tacops_view_distance;
         tacops_camera_pos.y = 0.0;

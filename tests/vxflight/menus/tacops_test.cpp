@@ -624,3 +624,88 @@ TEST_F(TacopsPlanet, ZoneOutlineColoursFollowTheirScenes)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Tacops, KeyboardCameraTurnsZoomsAndMoves)
+{
+    constexpr int PAD_8 = 72, PAD_6 = 77, PAD_7 = 71, PAD_1 = 79, LEFT_ALT = 56;
+    struct Case {
+        std::vector<int> keys;
+        int level;
+        int32_t pitch, yaw;   // change in binary-angle units
+        float distance;
+    } cases[] = {
+        {{PAD_8}, 0, -100 * 655360, 0, 1000.0f},
+        {{PAD_8, LEFT_ALT}, 0, -100 * 65536, 0, 1000.0f},
+        {{PAD_6}, 3, 0, 100 * 655360, 1000.0f},
+        {{PAD_7}, 0, 0, 0, 1100.0f},
+        {{PAD_1}, 3, 0, 0, 900.0f},
+        {{PAD_8}, 2, 0, 0, 1000.0f},   // the zone level stays top-down
+    };
+    for (const Case& c : cases) {
+        held_keys = std::set<int>(c.keys.begin(), c.keys.end());
+        tacops_scale_level = c.level;
+        tacops_view_distance = 1000.0f;
+        external_yaw = 0;
+        external_pitch = TACOPS_PITCH_DOWN;
+        ASSERT_TRUE(tacops_place_camera(100));
+        EXPECT_EQ(int32_t(external_pitch - TACOPS_PITCH_DOWN), c.pitch) << c.keys[0] << " level " << c.level;
+        EXPECT_EQ(int32_t(external_yaw), c.yaw) << c.keys[0];
+        EXPECT_FLOAT_EQ(tacops_view_distance, c.distance) << c.keys[0];
+    }
+    // Left Shift with numpad 6 moves the look-at point sideways on the screen.
+    held_keys = {42, PAD_6};
+    tacops_scale_level = 0;
+    tacops_camera_pos = vec3d{};
+    ASSERT_TRUE(tacops_place_camera(100));
+    int32_t sx, sy;
+    const vec3d origin{};
+    ASSERT_TRUE(tacops_project(&origin, &sx, &sy));
+    EXPECT_LT(sx, 320) << "the map slides left as the camera moves right";
+    EXPECT_EQ(sy, 240);
+}
+
+TEST_F(Tacops, PlacingModesFollowTheCursorAndEndAtTheRelease)
+{
+    tacops_view_distance = 1000.0f;
+    tacops_mouse_mode = TACOPS_MOUSE_GROUND_POINT;
+    mouse(300, 200, 0);
+    EXPECT_EQ(tacops_ground_point_set, 1);
+    EXPECT_EQ(tacops_ground_marker_colour, 15);
+    EXPECT_DOUBLE_EQ(tacops_ground_point.x, tacops_cursor_pos.x);
+    mouse(300, 200, 1);
+    mouse(300, 200, 0);
+    EXPECT_EQ(tacops_mouse_mode, TACOPS_MOUSE_NORMAL);
+    EXPECT_FLOAT_EQ(tacops_view_distance, 1000.0f) << "the release placed the point, no zoom";
+
+    // Dragging a point waypoint moves the craft's current waypoint with the mouse.
+    waypoint_insert(2);
+    waypoint_set_point(&space, 2, 0.0, 0.0);
+    tacops_selected_craft = 2;
+    tacops_mouse_mode = TACOPS_MOUSE_POINT_WAYPOINT;
+    mouse(400, 300, 1);
+    mouse(420, 310, 1);
+    mouse(420, 310, 0);
+    vec3d at;
+    waypoint_position(2, &at, nullptr, 0);
+    EXPECT_DOUBLE_EQ(at.x, tacops_cursor_pos.x);
+    EXPECT_DOUBLE_EQ(at.y, tacops_cursor_pos.y);
+    EXPECT_EQ(tacops_mouse_mode, TACOPS_MOUSE_NORMAL);
+}
+
+TEST_F(Tacops, OverviewInSpaceResetsTheCamera)
+{
+    dynamic* a = add(space, DEF_CRAFT);
+    tacops_followed = a;
+    external_yaw = 1234;
+    tacops_camera_pos = vec3d{5, 5, 5};
+    tacops_view_distance = 10.0f;
+    EXPECT_EQ(tacops_key(76, 0), 0);
+    EXPECT_EQ(tacops_followed, nullptr);
+    EXPECT_EQ(external_yaw, 0u);
+    EXPECT_EQ(tacops_camera_pos.x, 0.0);
+    EXPECT_FLOAT_EQ(tacops_view_distance, TACOPS_MAX_DISTANCE);
+}
+
+}  // namespace
