@@ -323,6 +323,11 @@ TEST_F(Tacops, KeysActOrComeBack)
     opt_cheats = 0;
     EXPECT_EQ(tacops_key(245, 0), 0);
     EXPECT_EQ(tacops_selection, victim);
+    opt_cheats = 1;
+    EXPECT_EQ(tacops_key(245, 0), 0);
+    opt_cheats = 0;
+    EXPECT_EQ(tacops_selection, nullptr);
+    EXPECT_NE(victim->presence, PRESENCE_IN_WORLD) << "killed";
 
     // Alt+S leaves the map.
     EXPECT_EQ(tacops_key(231, 0), 0);
