@@ -1,5 +1,6 @@
 #include "terrain/pte.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "engine/graphics/displaydevice.h"
@@ -93,4 +94,14 @@ void pte_local_time_text(region*, char* out, size_t size, double, double)
 {
     if (!out || size == 0) return;
     std::snprintf(out, size, "%s", "--- : ---");
+}
+
+Pte2Mzone* pte_zone_at(double x, double y, const Pte2Planet* planet)
+{
+    if (!planet) return nullptr;
+    const double half = double(planet->size) * 102400.0;
+    const double column = std::floor((y + half) / PTE2_CELL), row = std::floor((half - x) / PTE2_CELL);
+    for (Pte2Mzone* z = planet->zones; z; z = z->next)
+        if (z->xCell == column && z->zCell == row) return z;
+    return nullptr;
 }

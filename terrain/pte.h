@@ -71,3 +71,8 @@ Pte2ScenePlacement* pte2ZoneSceneAt(const Pte2Mzone* zone, int ordinal);
 // ("%02d:%02d" and the local-time word), cut to `size`. For now: "--- : ---"
 // (no planet map is ever loaded).
 void pte_local_time_text(region* r, char* out, size_t size, double x, double y);
+
+// The zone of a planet whose map cell holds the region point (x, y): cell
+// column (y + half) / 204,800 and row (half - x) / 204,800, half being the
+// planet's size x 102,400; null without a planet or such a zone.
+Pte2Mzone* pte_zone_at(double x, double y, const Pte2Planet* planet);

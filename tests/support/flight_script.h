@@ -9,6 +9,8 @@
 // so each is repeated until its picture is there.
 #include <string>
 
+#include "tests/support/testenv.h"
+
 namespace testenv {
 
 inline std::string flight_screen_script(const std::string& steps)
@@ -37,6 +39,20 @@ inline std::string flight_screen_script(const std::string& steps)
            "sleep 0.5\n"
            "kill -TERM $p\n"
            "wait $p\n";
+}
+
+// Plays the flight screen with the steps in a fresh X server (800 x 600)
+// from the folder cwd: instant action through the key script and the launch
+// clicks; the software GL driver draws on the calling thread and the leak
+// check runs at exit. The game is given 280 seconds.
+inline ProcessResult run_flight_screen(const std::string& steps, const std::string& cwd)
+{
+    return run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c",
+                        flight_screen_script(steps), game_exe()},
+                       cwd,
+                       {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23",
+                        "TALVORN_TEST_CLICKS=170,86;90,440"},
+                       280);
 }
 
 }  // namespace testenv

@@ -12,6 +12,7 @@
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/dyn_update.h"
+#include "vxflight/menus/tacops.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/objdefs.h"
@@ -123,7 +124,10 @@ void dynamic_emit_trail(dynamic* obj)
     case 31:
         seen = here;
         break;
-    default:   // the tactical map draws no trails yet
+    case VIEW_STATE_TACTICAL_MAP:
+        seen = (tacops_filter & TACOPS_TRAILS) && viewed_region && r == viewed_region;
+        break;
+    default:
         break;
     }
     if (!seen)

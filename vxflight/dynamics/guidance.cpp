@@ -6,6 +6,7 @@
 
 #include "host/win/crand.h"
 #include "vxflight/view/camera.h"
+#include "vxflight/menus/tacops.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_kill.h"
@@ -95,6 +96,7 @@ void enter_planet(dynamic* obj)
     xform3d_rotate_y(&obj->orientation, static_cast<uint32_t>(-0x40000000));
     dynamic_set_position(obj, at);
     working_position = at;
+    if (viewed_region) tacops_exit();
     set_external_view(4, 0, 2.0f);
     view_state = 31;
     strike_camera_region = planet;

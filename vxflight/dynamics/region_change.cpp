@@ -10,6 +10,9 @@
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/menus/menu.h"
+#include "vxflight/menus/tacops.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/view/camera.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/group.h"
 #include "vxflight/hud/info.h"
@@ -69,6 +72,12 @@ void change_region(dynamic* obj, const vec3d* position, const vec3d* aim, region
     obj->last_trail = nullptr;
     // 2.
     if (to) region_load(to, 1, 1);
+    // 3. The tactical map goes along with the player's craft or its selection.
+    const bool map_subject = (obj == player_object && !tacops_selection) || obj == tacops_selection;
+    if (view_state == VIEW_STATE_TACTICAL_MAP && map_subject && from && from == viewed_region) {
+        viewed_region = to;
+        tacops_enter(obj == tacops_selection ? 0 : 1);
+    }
     // 4.
     dynamic_free_path(obj);
     free_site_path(obj);

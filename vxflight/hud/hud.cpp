@@ -344,4 +344,3 @@ void craft_jitter_fill(craft_slot* slot, int n)
     for (uint8_t& b : slot->cockpit_jitter) b = static_cast<uint8_t>(crt_rand() % (n + 1));
 }
 
-int32_t radar_filter = 0;

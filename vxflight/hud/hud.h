@@ -220,8 +220,6 @@ void hud_missile_select_type(int item);
 // damage share after a hit).
 void craft_jitter_fill(craft_slot* slot, int n);
 
-// The radar's filter word (kept by the saved game). Nothing reads it yet.
-extern int32_t radar_filter;
 
 // --- the weapon lock update ----------------------------------------------------------
 

@@ -79,7 +79,7 @@ dynamic* target_display_object(craft_slot* s, int* stores)
     dynamic* obj = s->target;
     if (!is_full(obj)) *stores = 0;
     if (hud_tracked_missile) obj = dynamic_next_nav_object(hud_tracked_missile);
-    if (view_state == VIEW_TACTICAL_MAP) obj = tacops_selected_object;
+    if (view_state == VIEW_TACTICAL_MAP) obj = tacops_selection;
     return obj;
 }
 
@@ -98,7 +98,7 @@ void target_camera_basis(mat3f* rotation, const vec3d& d)
 
 bool target_camera(dynamic* obj, craft_slot* s, xform3d* model, int* site)
 {
-    const vec3d& eye = view_state == VIEW_TACTICAL_MAP ? tactical_camera_position : s->position;
+    const vec3d& eye = view_state == VIEW_TACTICAL_MAP ? tacops_camera_pos : s->position;
     vec3d d, direction;
     vec3d_sub(&d, &obj->position, &eye);
     vec3d_normalize(&direction, &d);

@@ -9,6 +9,7 @@
 #include "vxflight/menus/tacops.h"
 #include "vxflight/planet/planets.h"
 #include "vxflight/shell/mainloop.h"
+#include "vxflight/view/camera.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/region.h"
 #include "vxflight/world/vecmath.h"
@@ -71,9 +72,9 @@ const region* pulse_region()
 {
     if (!player_object) return nullptr;
     const region* r = player_object->region_ptr;
-    if (tacops_region) {
+    if (viewed_region) {
         if (tacops_scale_level == 0) return nullptr;
-        r = tacops_region;
+        r = viewed_region;
     }
     if (!r || r->kind == 0 || !(r->kind & 2) || !r->entrance) return nullptr;
     return r;

@@ -132,10 +132,10 @@ PopupMenu* menu_priority_toggle(dynamic* obj)
         return nullptr;
     }
     if (menu_priority_has_room()) {
-        menu_list_push_front(MENU_LIST_PRIORITY, tacops_selected_object);
+        menu_list_push_front(MENU_LIST_PRIORITY, tacops_selection);
         return nullptr;
     }
-    menu_priority_candidate = tacops_selected_object;
+    menu_priority_candidate = tacops_selection;
     menu_priority_mode = 2;
     return menu_priority_items(nullptr, 0);
 }
@@ -264,7 +264,7 @@ int menu_shuttle_collect_selection(int n)
     if (n < 0 || n >= SLOT_FIRST_OTHER_CRAFT - SLOT_FIRST_SHUTTLE) return 0;
     dynamic* shuttle = &craft_slots[SLOT_FIRST_SHUTTLE + n];
     if (!menu_craft_order_ready(shuttle)) return 0;
-    dynamic* target = tacops_selected_object;
+    dynamic* target = tacops_selection;
     if (menu_object_orders_variant == 0) {
         const int value = target && target->def && target->def->kind == 4 ? 0 : 1;
         dynamic_order_recover(shuttle, target, value);
@@ -354,4 +354,11 @@ bool menu_craft_order_ready(dynamic* obj)
     for (uint8_t k : s->kind_flags)
         if (k) return craft_slot_is_manned(s);
     return false;
+}
+
+void tacops_open_object_orders()
+{
+    menu_from_tacops = true;
+    menu_launch_key = 0;
+    menu_list_push_front(MENU_LIST_OBSERVED, tacops_selection);
 }

@@ -122,3 +122,8 @@ PopupMenu* menu_priority_items(PopupMenu* menu, int32_t item);
 // slots always; the player's craft while piloted. For now a fighter or
 // shuttle in its bay is not launched for the order.
 bool menu_craft_order_ready(dynamic* obj);
+
+// The tactical map picked one object alone: it is pushed onto the recently
+// observed list and its orders menu opens (menu_from_tacops set, no launch
+// key). For now no menu opens (the object orders menu is not built yet).
+void tacops_open_object_orders();

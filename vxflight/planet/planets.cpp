@@ -1,4 +1,5 @@
 #include "vxflight/planet/planets.h"
+#include "terrain/pte.h"
 
 double planet_ground_height(const vec3d*)
 {
@@ -30,4 +31,10 @@ bool pte_local_time(const dynamic*, double, double, int*)
 uint32_t planet_site_day_length(const region_site*)
 {
     return 1440;
+}
+
+double planet_map_range()
+{
+    const int size = pte2CurrentPlanet ? pte2CurrentPlanet->size : 0;
+    return size > 0 ? 1.5 * double(size) * 102400.0 : 33554432.0;
 }

@@ -46,3 +46,7 @@ struct region_site;
 bool pte_local_time(const dynamic* obj, double x, double y, int* minutes);
 // The day length of a planet site in game minutes. For now: 1440.
 uint32_t planet_site_day_length(const region_site* site);
+
+// The largest distance the tactical map looks at the current planet from:
+// 1.5 x the half extent of its map, 33,554,432 without a planet.
+double planet_map_range();

@@ -200,7 +200,7 @@ void write_global_state(ByteWriter& out)
     out.write(texts);
     for (const char* t : commlink_texts)
         if (t) save_text_field(out, t);
-    out.write(radar_filter);
+    out.write(int32_t(tactical_filter));
     out.write(tacops_filter);
 }
 
@@ -584,7 +584,7 @@ void apply_global_state(GlobalState& g)
         g.texts[i] = nullptr;
     }
     if (g.has_filters) {
-        radar_filter = g.radar;
+        tactical_filter = uint32_t(g.radar);
         tacops_filter = g.tacops;
     }
 }

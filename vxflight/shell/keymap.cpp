@@ -812,7 +812,7 @@ void key_commands()
             }
         }
         if (orders_key_dispatch(code, ch)) return;
-        if (view_state == 32) code = tacops_key(code, ch);
+        if (viewed_region) code = tacops_key(code, ch);
         if (code >= 2 && code <= 11) {
             digit_key_command(craft, code - 2);
             continue;

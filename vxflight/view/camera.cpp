@@ -320,7 +320,7 @@ void set_external_view(int kind, int mode, float distance)
         external_roll = 0;
         break;
     case 6:
-        if (viewed_region) watched_object = tacops_selected_object;
+        if (viewed_region) watched_object = tacops_selection;
         break;
     default: break;
     }

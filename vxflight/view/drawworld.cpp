@@ -113,14 +113,7 @@ void draw_world(region* r)
 
     g_renderer->PushState(RS_FOG, 0);
     const vec3d saved_origin = render_origin;
-    const Matrix4 identity;
-    g_renderer->LoadViewMatrix(identity);
-    g_renderer->LoadWorldMatrix(identity);
-    region_draw_scene(r);
-    drawn_external_yaw = external_yaw;
-    drawn_external_pitch = external_pitch;
-    drawn_external_roll = external_roll;
-    drawn_external_distance = external_distance;
+    draw_region_scene(r);
     const uint32_t fog = g_renderer->GetState(RS_FOG);
     g_renderer->PopState(RS_FOG);
 
@@ -131,20 +124,7 @@ void draw_world(region* r)
     // The particle effects of the frame draw under the scene's camera, with
     // the fog the scene left wanted; their quads are in world coordinates.
     g_renderer->PushState(RS_FOG, fog);
-    g_renderer->PushViewMatrix();
-    g_renderer->LoadViewIdentity();
-    Matrix4 view;
-    xform3d_to_matrix(&view, &camera_transform);
-    g_renderer->LoadViewMatrix(view);
-    g_renderer->PushWorldMatrix();
-    g_renderer->LoadWorldIdentity();
-    EffectList::Global().RunFramePasses();
-    // The render nodes, beams and flashes under the same camera: captured
-    // nodes carry their own matrices, a node that follows a world frame
-    // (a death cloud) and the tunnel's turn take the camera's view.
-    EffectScene::Instance()->Draw();
-    g_renderer->PopWorldMatrix();
-    g_renderer->PopViewMatrix();
+    effect_lists_draw(&camera_transform);
     g_renderer->PopState(RS_FOG);
     render_origin = saved_origin;
 }
@@ -170,13 +150,7 @@ void draw_all()
 
     g_renderer->SetState(RS_CULL_MODE, CULL_COUNTER_CLOCKWISE);
     set_frame_viewport(r);
-    g2d_clear_screen();
-    g_renderer->SetState(RS_FOG, 0);
-    g_renderer->SetState(RS_LIGHTING, 0);
-    g_renderer->SetState(RS_DEPTH_TEST, 0);
-    g_renderer->SetState(RS_DEPTH_WRITE, 1);
-    g_renderer->SetState(RS_AMBIENT, 0xFFFFFFFEu);
-    g2d_begin();
+    frame_clear_and_begin_2d();
 
     if (world) draw_world(r);
     if (!region_is_surface(r)) ShaderManager::Instance()->DoGlowPass();
@@ -186,6 +160,47 @@ void draw_all()
     menu_update();
     menu_draw_tooltip();
     if (debug_overlay_on) debug_overlay_draw();
+}
+
+void draw_region_scene(region* r)
+{
+    const Matrix4 identity;
+    g_renderer->LoadViewMatrix(identity);
+    g_renderer->LoadWorldMatrix(identity);
+    region_draw_scene(r);
+    drawn_external_yaw = external_yaw;
+    drawn_external_pitch = external_pitch;
+    drawn_external_roll = external_roll;
+    drawn_external_distance = external_distance;
+}
+
+void frame_clear_and_begin_2d()
+{
+    g2d_clear_screen();
+    g_renderer->SetState(RS_FOG, 0);
+    g_renderer->SetState(RS_LIGHTING, 0);
+    g_renderer->SetState(RS_DEPTH_TEST, 0);
+    g_renderer->SetState(RS_DEPTH_WRITE, 1);
+    g_renderer->SetState(RS_AMBIENT, 0xFFFFFFFEu);
+    g2d_begin();
+}
+
+void effect_lists_draw(const xform3d* view)
+{
+    g_renderer->PushViewMatrix();
+    g_renderer->LoadViewIdentity();
+    Matrix4 m;
+    xform3d_to_matrix(&m, view);
+    g_renderer->LoadViewMatrix(m);
+    g_renderer->PushWorldMatrix();
+    g_renderer->LoadWorldIdentity();
+    EffectList::Global().RunFramePasses();
+    // The render nodes, beams and flashes under the same camera: captured
+    // nodes carry their own matrices, a node that follows a world frame
+    // (a death cloud) and the tunnel's turn take the camera's view.
+    EffectScene::Instance()->Draw();
+    g_renderer->PopWorldMatrix();
+    g_renderer->PopViewMatrix();
 }
 
 void debug_overlay_draw() {}

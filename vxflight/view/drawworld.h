@@ -32,6 +32,19 @@ extern int32_t drawn_view_state;
 // The frame viewport's near and far planes of the last frame.
 extern float frame_near_plane, frame_far_plane;
 
+struct xform3d;
+// With a renderer: the region's 3-D scene under identity view and world
+// matrices (the camera is in the objects' drawing transforms); the camera
+// angles and distance become the last drawn ones.
+void draw_region_scene(region* r);
+// With a renderer: clears the screen, sets the render states of 2-D drawing
+// (no fog, lighting or depth test; depth writes on) and begins 2-D drawing.
+void frame_clear_and_begin_2d();
+// With a renderer: the particle effect lists' frame passes (animate, update
+// transforms, update, submit, render) under the view transform; their quads
+// are in world coordinates.
+void effect_lists_draw(const xform3d* view);
+
 // The developer overlays. For now: nothing is drawn (no text yet).
 // The frame-time and camera lines, while the debug overlay is on.
 void debug_overlay_draw();

@@ -367,7 +367,9 @@ void g2d_marker_right(int x, int y, int min, int max, int colour, int size, int 
     side_marker(x, y, min, max, colour, size, clip, -1);
 }
 
-void g2d_static_noise(int left, int top, int right, int bottom)
+void g2d_static_noise(int left, int top, int right, int bottom) { g2d_noise_rows(left, top, right, bottom, 7); }
+
+void g2d_noise_rows(int left, int top, int right, int bottom, int row_mask)
 {
     // Runs are drawn modulo the right edge: nothing lies on screen without one.
     if (right <= 0) return;
@@ -376,7 +378,7 @@ void g2d_static_noise(int left, int top, int right, int bottom)
     LineBatch2D b;
     b.SetPaletteColour(255, 255);
     for (int y = top; y < bottom; ++y) {
-        if ((crt_rand() & 7) != 0) continue;
+        if ((crt_rand() & row_mask) != 0) continue;
         int x = left;
         bool draw = true;
         while (x < right) {

@@ -82,6 +82,10 @@ void g2d_marker_left(int x, int y, int min, int max, int colour, int size, int c
 void g2d_marker_right(int x, int y, int min, int max, int colour, int size, int clip);
 // White static over a damaged or jammed display: about one row in eight.
 void g2d_static_noise(int left, int top, int right, int bottom);
+// The same noise over the rows whose random draw has no bit of row_mask set
+// (7: one row in eight, 3: one in four); the bits come from random_table
+// as one cyclic stream.
+void g2d_noise_rows(int left, int top, int right, int bottom, int row_mask);
 
 // ---- the frame and full-screen overlays ------------------------------------------------
 

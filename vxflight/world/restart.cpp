@@ -376,7 +376,7 @@ void restart_flush()
         craft_slots[i].stock = nullptr;
     }
     watched_object = nullptr;
-    tacops_selected_object = nullptr;
+    tacops_selection = nullptr;
     hud_tracked_missile = nullptr;
     hud_selected_object = nullptr;
     second_view_object = nullptr;

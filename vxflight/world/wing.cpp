@@ -219,7 +219,7 @@ void remove_object_refs(object_header* obj, int full)
     if (as_dynamic)
         sound_forget_object(as_dynamic);
     asteroid_cells_forget_object(obj);
-    clear_if(tacops_selected_object, obj);
+    clear_if(tacops_selection, obj);
     clear_if(hud_tracked_missile, obj);
 
     // 2.

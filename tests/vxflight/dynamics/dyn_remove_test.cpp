@@ -142,7 +142,7 @@ TEST_F(Removal, AHiddenObjectIsLeftByEveryLinkOfEveryLoadedRegion)
     menu_observed_objects[2] = o;
     menu_ordered_objects[9] = o;
     menu_priority_objects[19] = o;
-    tacops_selected_object = o;
+    tacops_selection = o;
     craft_slot& cc = craft_slots[SLOT_COMMAND_CRAFT];
     craft_slot& fighter = craft_slots[SLOT_FIRST_FIGHTER];
     target_entry cc_entries[9], fighter_entries[1];
@@ -172,7 +172,7 @@ TEST_F(Removal, AHiddenObjectIsLeftByEveryLinkOfEveryLoadedRegion)
     EXPECT_EQ(menu_observed_objects[2], nullptr);
     EXPECT_EQ(menu_ordered_objects[9], nullptr);
     EXPECT_EQ(menu_priority_objects[19], nullptr);
-    EXPECT_EQ(tacops_selected_object, nullptr);
+    EXPECT_EQ(tacops_selection, nullptr);
     EXPECT_EQ(cc_entries[0].object, nullptr);
     EXPECT_EQ(cc_entries[0].value, 0);
     EXPECT_EQ(cc_entries[8].object, nullptr);

@@ -35,15 +35,12 @@ TEST(HudProgram, ForwardViewOfTheCommandShipAndTheKeyThatHidesIt)
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornHud");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
-    const std::string script = testenv::flight_screen_script(
+    const std::string steps =
         "xdotool key --window $w F1; sleep 0.5\n"
         "shot 000\n"
         "xdotool key --window $w F1; sleep 0.5\n"
-        "shot 001\n");
-    const testenv::ProcessResult r = testenv::run_process(
-        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, testenv::game_exe()},
-        dir.path(),
-        {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23", "TALVORN_TEST_CLICKS=170,86;90,440"}, 280);
+        "shot 001\n";
+    const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;
 

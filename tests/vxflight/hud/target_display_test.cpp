@@ -43,8 +43,8 @@ protected:
         std::memset(ship().right_counters, 0, sizeof ship().right_counters);
         vec3d_zero(&ship().position);
         hud_tracked_missile = nullptr;
-        tacops_selected_object = nullptr;
-        vec3d_zero(&tactical_camera_position);
+        tacops_selection = nullptr;
+        vec3d_zero(&tacops_camera_pos);
         blink_750 = 0;
         fast_blink = 0;
         radar_contact_count = 0;
@@ -53,7 +53,7 @@ protected:
     void TearDown() override
     {
         hud_tracked_missile = nullptr;
-        tacops_selected_object = nullptr;
+        tacops_selection = nullptr;
         view_state = 0;
         HudFixture::TearDown();
     }
@@ -128,7 +128,7 @@ TEST_F(TargetDisplay, TheObjectShownIsTheTargetTheMissilesGoalOrTheMapSelection)
         {"the tracked missile's goal", target, true, false, goal, 1},
         {"the map's selection over the missile", target, true, true, selected, 1},
     };
-    tacops_selected_object = selected;
+    tacops_selection = selected;
     for (const Case& c : cases) {
         ship().target = c.target;
         hud_tracked_missile = c.tracked ? missile : nullptr;
@@ -147,7 +147,7 @@ TEST_F(TargetDisplay, AnObjectNotTargetedIsShownWithoutIdentification)
     draw();
     EXPECT_TRUE(drew("HUD_SCANNING"));
     ship().target = nullptr;
-    tacops_selected_object = selected;
+    tacops_selection = selected;
     view_state = 32;
     viewed_region = &space;
     draw();
@@ -236,7 +236,7 @@ TEST_F(TargetDisplay, TheCameraStandsTwoRadiiBackOrLevelWithAPersonsEyes)
 
     // From the tactical map's camera the direction changes, not the distance.
     view_state = 32;
-    tactical_camera_position = vec3d{0.0, 500.0, -900.0};
+    tacops_camera_pos = vec3d{0.0, 500.0, -900.0};
     ASSERT_TRUE(target_camera(target, &ship(), &model, &site));
     EXPECT_NEAR(model.position.z, 20.0, 1e-4);
     EXPECT_NEAR(model.rotation.m[8], 1.0f, 1e-6) << "looking straight up at the object";

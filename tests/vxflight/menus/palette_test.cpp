@@ -83,6 +83,7 @@ TEST(Palette, LoadCopiesTheStoredPaletteAndKeepsEntry255White)
 
 #include "vxflight/dynamics/transition.h"
 #include "vxflight/menus/tacops.h"
+#include "vxflight/view/camera.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/region.h"
@@ -111,7 +112,7 @@ protected:
         palette_daylight = saved_daylight;
         player_object = saved_player;
         game_minute = saved_minute;
-        tacops_region = nullptr;
+        viewed_region = nullptr;
         tacops_scale_level = 0;
     }
     uint8_t saved[768];
@@ -195,11 +196,11 @@ TEST_F(PalettePulse, OnlySurfacesThatFollowTheDay)
             // The map shows the surface while the craft is elsewhere.
             region_clear(&other);
             craft.region_ptr = &other;
-            tacops_region = &surface;
+            viewed_region = &surface;
             tacops_scale_level = c.scale ? 2 : 0;
         } else {
             craft.region_ptr = &surface;
-            tacops_region = nullptr;
+            viewed_region = nullptr;
         }
         shown->kind = uint8_t(c.kind);
         palette_pulse();

@@ -33,7 +33,7 @@ protected:
     {
         menu_close_all();
         menu_lists_clear();
-        tacops_selected_object = nullptr;
+        tacops_selection = nullptr;
         menu_priority_mode = 0;
         menu_priority_candidate = nullptr;
         region_table = saved_table;
@@ -132,7 +132,7 @@ TEST_F(MenuLists, AutoAddPushesToTheFrontWhileThereIsRoom)
 
 TEST_F(MenuLists, ToggleRemovesAddsOrOffersTheReplaceMenu)
 {
-    tacops_selected_object = objects[2];
+    tacops_selection = objects[2];
     EXPECT_EQ(menu_priority_toggle(objects[2]), nullptr);
     EXPECT_EQ(menu_priority_objects[0], objects[2]);
     EXPECT_EQ(menu_priority_toggle(objects[2]), nullptr);

@@ -443,20 +443,21 @@ TEST_F(SavedWorld, LoaderConversions)
         EXPECT_EQ(commlink_icons, c.want_icons) << c.icons;
         EXPECT_EQ(commlink_lines, c.want_lines) << c.lines;
     }
-    // A file ending before the filter words keeps them.
-    radar_filter = 0x55;
+    // The two filter words of the tactical map close the file; a file ending
+    // before them leaves the start values the restart gave them.
+    tactical_filter = 0x55;
     tacops_filter = 0x66;
     Bytes cut = image;
     bytes_put<int32_t>(&cut[image.size() - 8], 1);
     bytes_put<int32_t>(&cut[image.size() - 4], 2);
     restart_from(cut);
-    EXPECT_EQ(radar_filter, 1);
+    EXPECT_EQ(tactical_filter, 1u);
     EXPECT_EQ(tacops_filter, 2);
     cut.resize(image.size() - 8);
     restart_from(cut);
     EXPECT_EQ(saved_world_flag, 1);
-    EXPECT_EQ(radar_filter, 1);
-    EXPECT_EQ(tacops_filter, 2);
+    EXPECT_EQ(tactical_filter, 0x7F7FFDu);
+    EXPECT_EQ(tacops_filter, 127);
 
     // A file of 0 bytes is no saved world.
     restart_from({});

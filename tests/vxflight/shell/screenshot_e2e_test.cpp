@@ -31,18 +31,11 @@ TEST(FlightScreenProgram, TwoScreenshotsASecondApartShowTheSkyAndMovingCraft)
     // Instant action (the I key), the launch, then two screenshots while the
     // launch camera still turns after the ship (some 15 seconds after the
     // launch the ship is far off and the frames are still).
-    const std::string script = testenv::flight_screen_script(
+    const std::string steps =
         "shot 000\n"
         "sleep 1\n"
-        "shot 001\n");
-    const testenv::ProcessResult r = testenv::run_process(
-        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, testenv::game_exe()},
-        dir.path(),
-        // As in the other program tests: the software GL driver draws on the
-        // calling thread and the leak check runs at exit.
-        {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23",
-         "TALVORN_TEST_CLICKS=170,86;90,440"},
-        280);
+        "shot 001\n";
+    const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;
 
