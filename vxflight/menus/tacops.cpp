@@ -35,3 +35,5 @@ void tacops_open_local()
 
 int32_t tacops_filter = 0;
 uint32_t tactical_filter = 0x63FD;
+
+void tacops_reset_camera() {}

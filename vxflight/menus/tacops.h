@@ -42,3 +42,8 @@ extern int32_t tacops_filter;
 // The tactical map's class filter (the radar filter bits), in force for the
 // radar contact list while the map is up.
 extern uint32_t tactical_filter;
+
+// The front end takes over from the tactical map: the map's camera starts
+// again from its look-at point. For now: nothing (the map's camera is not
+// built).
+void tacops_reset_camera();
