@@ -180,7 +180,7 @@ int run_computer_screens(int screen)
             pending = true;
             switch (id) {
             case SCREEN_NAVITRON:
-                navitron_visited = 1;
+                route_pending = 1;
                 next = navitron_screen();
                 break;
             case SCREEN_TRADCOM: next = tradcom_screen(); break;

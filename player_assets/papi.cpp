@@ -520,3 +520,11 @@ int papi_power_max_total(PlayerAssets* p)
 {
     return consumer_sum(p, [](int, const PowerConsumer& c) { return int(c.maximum); });
 }
+
+// --- the flight side's front-end link ----------------------------------------------
+
+int16_t papi_jettison_table[PAPI_ITEM_KINDS] = {};
+
+const char* papi_saved_target_name(const PlayerAssets* p) { return p ? p->navpoint.c_str() : ""; }
+
+int papi_save_current_profile(PlayerAssets*) { return 1; }

@@ -115,6 +115,10 @@ struct PlayerAssets {
 
     // --- what the computer-screen dispatcher reads and sets ---------------------------
     std::string current_destination;   // Currentloc: the current destination (11 characters)
+    // --- the flight side's return from the computers ------------------------------------
+    std::string navpoint;              // Setnavpoint: the route's saved target (11 characters)
+    int16_t* jettison_table = nullptr; // 4553 the cargo to jettison, 462 counts; null: the global one
+    uint8_t jettison_request = 0;      // 4557 set: drop the table as a cargo pod in flight
 
     // --- power reserve, launcher slots, devices and drive (stand-ins) --------------------
     int16_t power_reserve = 0;       // the free reserve papi_power_surplus answers
@@ -292,8 +296,10 @@ int papi_shuttle_pick_up_other_craft(int other_craft, int shuttle);
 // The other craft leaves the shuttle that carries it at a region's
 // entrance.
 void papi_shuttle_deploy_other_craft(int other_craft, int entrance_id);
-// The command ship's location is noted for the navigation chart. For now:
-// nothing.
+// The destination text becomes the key name of the player's region, less
+// its last letter in open space (whose keys are the system name and "Z");
+// nothing without a player object, region or key name. Built by the flight
+// side's front-end link (vxflight/shell/frontlink.cpp).
 void papi_note_location();
 
 // --- what the computer screens read ------------------------------------------------
@@ -424,3 +430,13 @@ int papi_power_output(PlayerAssets* p);
 int papi_power_demand(PlayerAssets* p);
 int papi_power_min_total(PlayerAssets* p);
 int papi_power_max_total(PlayerAssets* p);
+
+// --- the flight side's front-end link ----------------------------------------------
+// The cargo to jettison when the asset object names no table of its own.
+extern int16_t papi_jettison_table[PAPI_ITEM_KINDS];
+// The saved target of a route (the set navigation point); "" without an object.
+const char* papi_saved_target_name(const PlayerAssets* p);
+// Writes the save game of the profile named by "PlayerProfile"; 0 when
+// written. For now: profiles are not stored yet (papi_load_profile loads
+// none), so nothing is written and the answer is 1.
+int papi_save_current_profile(PlayerAssets* p);

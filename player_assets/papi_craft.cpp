@@ -175,4 +175,3 @@ void papi_shuttle_deploy_other_craft(int other, int)
     oc->state = PAPI_CRAFT_DEPLOYED;
 }
 
-void papi_note_location() {}

@@ -102,16 +102,17 @@ void log_line(const char* text)
     process_exit(EXIT_FATAL);
 }
 
-// Waits, pumping, until no mouse button is held.
+}  // namespace
+
 void wait_mouse_release()
 {
-    while (mouse_buttons != 0) {
+    // A scripted click goes on to its release meanwhile.
+    while (mouse_buttons != 0 && !close_requested) {
+        test_clicks_step();
         pump_messages();
         host_sleep_ms(10);
     }
 }
-
-}  // namespace
 
 // Step 10 of start-up: the 67 craft slots get their kind flags, index and
 // target table.

@@ -89,6 +89,9 @@ int main_menu_start_multiplayer();
 bool game_close_request();
 // Set by a close request, read by the main menu and the main loop.
 extern int close_requested;
+// Waits, pumping messages, until no mouse button is held; a close request
+// ends the wait (the caller's loop then takes the quit path).
+void wait_mouse_release();
 
 // --- frame scope ---------------------------------------------------------------------------
 // A drawn frame outside the flight view: made, it begins the frame; deleted,

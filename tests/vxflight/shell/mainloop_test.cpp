@@ -449,15 +449,15 @@ TEST_F(MainLoopPass, CloseRequestEndsTheGameWithQuit)
     frame_scope_slot = nullptr;
 }
 
-// The computer screens' link ends a game without saving until the screens
-// exist, and a career end moves the game to the career screen.
+// A career end moves the game to the career screen, and back in flight
+// with the career ended the game goes to the main menu.
 TEST_F(MainLoopPass, CareerEndsWhenTheCommanderCraftIsLost)
 {
     craft_slots[0].launch_state = 0;
     assets_.player_location = 0;
     EXPECT_TRUE(main_loop_pass());
     EXPECT_EQ(active_screen, SCREEN_CAREER);
-    EXPECT_EQ(return_screen, SCREEN_FLIGHT);
+    EXPECT_EQ(return_screen, SCREEN_CAREER) << "the profile is saved to come back to the career screen";
     EXPECT_EQ(end_reason, "D");
     EXPECT_EQ(assets_.status, 4);
     // The next pass runs the computers (Commlink for the career screen);

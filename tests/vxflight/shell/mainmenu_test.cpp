@@ -5,6 +5,7 @@
 #include "tests/vxflight/shell/vxmain_fixture.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/menus/menu.h"
+#include "vxflight/shell/frontlink.h"
 #include "vxflight/shell/vxflight.h"
 
 namespace {
@@ -21,7 +22,16 @@ protected:
         screen_width = 640;
         screen_height = 480;
         keyboard_open();
+        // The options screen the menu's O opens is left at once.
+        kept_hooks_ = frontlink_hooks;
+        frontlink_hooks.open_screen = [](int) { return 0; };
     }
+    void TearDown() override
+    {
+        frontlink_hooks = kept_hooks_;
+        WindowGlobals::TearDown();
+    }
+    FrontLinkHooks kept_hooks_;
 
     void click(int x, int y)
     {
@@ -74,8 +84,13 @@ TEST_F(MainMenuWindow, MenuHidesTheControlledObject)
     dynamic* someone = reinterpret_cast<dynamic*>(&renderer_);
     player_object = someone;
     menu_watched_mode = 7;
-    inject_key(24);   // options: the menu is built again
-    inject_key(1);
+    // Options: the menu is built again. Leaving them resets the key layer,
+    // so the window is closed from inside them.
+    frontlink_hooks.open_screen = [](int) {
+        close_requested = 1;
+        return 0;
+    };
+    inject_key(24);
     EXPECT_EQ(main_menu(), MENU_QUIT);
     EXPECT_EQ(player_object, someone);
     EXPECT_EQ(menu_watched_mode, -1);

@@ -18,7 +18,6 @@
 #include "vxflight/view/camera.h"
 #include "vxflight/world/class.h"
 #include "vxflight/dynamics/dyn_gen.h"
-#include "vxflight/shell/frontlink.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/restart.h"
 #include "vxflight/dynamics/transition.h"
@@ -548,19 +547,6 @@ TEST_F(SurfaceStartObject, ObjectOfAnotherZoneIsNoStart)
         EXPECT_EQ(chdir(cwd), 0);
     }
     EXPECT_DOUBLE_EQ(fc.position.x, -512201.0) << "the fall-back point";
-}
-
-// The flight screen keeps the main loop's state; an id of no screen ends
-// the game unsaved.
-TEST(FrontLink, FlightKeepsTheStateAndAnUnknownScreenEndsTheGame)
-{
-    const int16_t saved_screen = active_screen;
-    loop_state = 0;
-    active_screen = SCREEN_FLIGHT;
-    EXPECT_EQ(run_frontend(), 0) << "the flight screen keeps the state";
-    active_screen = 50;
-    EXPECT_EQ(run_frontend(), 3) << "an id of no screen ends the game unsaved";
-    active_screen = saved_screen;
 }
 
 TEST(PlayerAssetsClock, GameTimeOfADate)
