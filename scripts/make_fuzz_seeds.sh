@@ -131,3 +131,10 @@ seed ptetypes "$data/res/reslib3/ptetypes.ini"
 seed ptedefs "$data/res/reslib3/ptedefs.ini"
 seed pteobjects "$data/res/reslib3/pteObjects.ini"
 seed ptescene "$data/res/reslib3/pteScene.ini"
+
+# The planet height grids (a global grid cut from the demo planet's fine
+# grid; the fine grid itself is above the seed size) and the raw maps.
+mkdir -p "$out/pte_grid"
+[ -f "$data/res/reslib3/earth.pte" ] && head -c 131072 "$data/res/reslib3/earth.pte" > "$out/pte_grid/earth.ghm"
+text pte_grid short.ghm 'ab'
+seed pte_rawmap "$data"/res/reslib3/*_ht.raw "$data"/res/reslib3/*_fm.raw
