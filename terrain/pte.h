@@ -17,8 +17,8 @@ void pte_init();
 extern int pte_view_distance;
 
 // --- services the world's start placement and teardown call -------------------
-// Until planets load no planet is ever current: heights are 0 and no zone
-// is found.
+// Until the terrain link is built no zone is found by name and the surface
+// pick finds nothing.
 
 struct region;
 struct object_header;

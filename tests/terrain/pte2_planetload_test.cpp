@@ -9,9 +9,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/graphics/adapterlist.h"
+#include "engine/graphics/displaydevice.h"
+#include "host/gpu/object.h"
 #include "platform/resource.h"
 #include "terrain/pte.h"
 #include "terrain/pte2.h"
@@ -224,6 +228,63 @@ TEST_F(Pte2DemoPlanet, DamagedRawMapsKeepThePreviousMap)
         EXPECT_EQ(pte2Engine.groundTextures[0].heightMap[31][31], 7) << bytes.size();
         EXPECT_EQ(pte2Engine.groundTextures[0].vegetationMap[0][0], 9) << bytes.size();
     }
+}
+
+// With a renderer (null device) the ground textures load from the engine
+// archive and their atlas cells get the shades the tool drew.
+TEST_F(Pte2DemoPlanet, GroundTexturesLoadWithTheirCellColours)
+{
+    ASSERT_TRUE(AdapterList::Build(std::make_unique<D3DObject>(gpu::create_null_object())));
+    auto renderer = std::make_unique<D3DDisplayDevice>(0);
+    ASSERT_EQ(renderer->InitDevice(nullptr, nullptr), 1);
+    renderer->SetTextureArchives(pte2GameArchives[0], pte2GameArchives[0]);
+    g_renderer = renderer.get();
+
+    ASSERT_TRUE(pte2LoadPlanet("earth"));
+    const Pte2Engine& e = pte2Engine;
+    for (int i = 0; i < e.groundTextureCount + 3; ++i) {
+        const Pte2GroundTexture& t = e.groundTextures[i];
+        ASSERT_GE(t.texture, 0) << t.name;
+        EXPECT_EQ(t.texture2, t.texture);
+        // Cell shades grow with the cell number (in 16-bit pixels the
+        // darker textures' neighbouring cells may round together).
+        EXPECT_GT(t.cellColour[15] & 0xFF00u, t.cellColour[0] & 0xFF00u) << t.name;
+    }
+    for (int j = 1; j < 16; ++j)
+        EXPECT_GT(e.groundTextures[0].cellColour[j] & 0xFF00u, e.groundTextures[0].cellColour[j - 1] & 0xFF00u) << j;
+    // grass1 is 4a7a3a: cell 15 is 25/25 of it, the check averaging out.
+    EXPECT_NEAR(int(e.groundTextures[0].cellColour[15] >> 8 & 0xFF), 0x7A, 3);
+    EXPECT_GE(e.transitionTexture, 0);
+    EXPECT_GE(e.groundTextures[64].texture, 0);
+    EXPECT_EQ(e.groundTextures[64].texture2, -1);
+    EXPECT_GE(e.waterTexture2, 0);
+    ASSERT_EQ(e.siteTextureCount, 1);
+    EXPECT_GE(e.groundTextures[128].texture, 0);
+    EXPECT_EQ(e.groundTextures[128].cellColour[0], 0xFF000000u);
+    EXPECT_GE(pte2MaskTexture, 0);
+    EXPECT_GE(pte2DetailTexture, 0);
+    EXPECT_GE(e.mapTexture, 0);
+    ASSERT_GE(pte2DecalCount, 1);
+    EXPECT_GE(pte2DecalTextures[0], 0);
+
+    // Low detail: the low-resolution files, all 16 cells the top-left block's.
+    pte2LowDetailTextures = 1;
+    ASSERT_TRUE(pte2LoadPlanet("earth"));
+    pte2LowDetailTextures = 0;
+    const Pte2GroundTexture& low = e.groundTextures[0];
+    ASSERT_GE(low.texture, 0);
+    for (int j = 1; j < 16; ++j) EXPECT_EQ(low.cellColour[j], low.cellColour[0]) << j;
+
+    // Releasing the planet frees every id.
+    pte2ReleasePlanetResources();
+    EXPECT_EQ(e.groundTextures[0].texture, -1);
+    EXPECT_EQ(e.groundTextures[128].texture, -1);
+    EXPECT_EQ(e.transitionTexture, -1);
+    EXPECT_EQ(e.mapTexture, -1);
+    EXPECT_EQ(pte2DecalTextures[0], -1);
+    g_renderer = nullptr;
+    renderer.reset();
+    AdapterList::Clear();
 }
 
 TEST(Pte2Readers, GridsAndRawMapsTakeExactlyTheirSize)
