@@ -143,3 +143,10 @@ for program in cloak_1_1 hjump_1_1; do
 done
 seed image $(find "$data/res" \( -iname 'hspace.png' -o -iname 'hjFlare.png' -o -iname 'bolt.png' -o -iname 'blackhole*.png' \
   -o -iname 'wormhole.png' -o -iname 'fluxfield.png' \))
+
+# The planet height grids (a global grid cut from the demo planet's fine
+# grid; the fine grid itself is above the seed size) and the raw maps.
+mkdir -p "$out/pte_grid"
+[ -f "$data/res/reslib3/earth.pte" ] && head -c 131072 "$data/res/reslib3/earth.pte" > "$out/pte_grid/earth.ghm"
+text pte_grid short.ghm 'ab'
+seed pte_rawmap "$data"/res/reslib3/*_ht.raw "$data"/res/reslib3/*_fm.raw

@@ -7,3 +7,6 @@ void pte2FreeMarks(Pte2Planet* planet)
 {
     if (planet) planet->marks = nullptr;
 }
+
+// Until the ground spot is drawn it has no template.
+void pte2InitGroundSpot() {}

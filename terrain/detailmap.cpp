@@ -2,3 +2,7 @@
 #include "terrain/pte2.h"
 
 void pte2RefreshDetailMap() {}
+
+void pte2ReloadDetailTextures() {}
+
+void pte2ReleaseDetailTextures() {}

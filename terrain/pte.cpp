@@ -46,21 +46,6 @@ object_header* planet_surface_pick(region*, const vec3d*, double* ground, double
     return nullptr;
 }
 
-bool pte2LoadPlanet(const char*)
-{
-    return false;
-}
-
-int pte2PlanetSize()
-{
-    return 0;
-}
-
-int pte2PlanetDayMinutes()
-{
-    return 1440;
-}
-
 int pte2ZoneTableCount()
 {
     return 0;
@@ -74,6 +59,13 @@ const Pte2ZoneEntry* pte2ZoneTableAt(int)
 Pte2Mzone* pte_find_mzone(const char*, const char*, double* half_extent)
 {
     if (half_extent) *half_extent = 0.0;
+    return nullptr;
+}
+
+Pte2Mzone* pte2ZoneById(const Pte2Planet* planet, int32_t id)
+{
+    for (Pte2Mzone* z = planet ? planet->zones : nullptr; z; z = z->next)
+        if (z->id == id) return z;
     return nullptr;
 }
 

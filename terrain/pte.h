@@ -17,8 +17,8 @@ void pte_init();
 extern int pte_view_distance;
 
 // --- services the world's start placement and teardown call -------------------
-// Until planets load no planet is ever current: heights are 0 and no zone
-// is found.
+// Until the terrain link is built no zone is found by name and the surface
+// pick finds nothing.
 
 struct region;
 struct object_header;
@@ -48,11 +48,16 @@ struct Pte2ZoneEntry {
     const char* scene = nullptr;
 };
 
-// Makes the named planet current; false when the terrain engine does not
-// have it. For now: always false.
-bool pte2LoadPlanet(const char* name);
+// Makes the planet of that name (any case) current, with its height grids,
+// textures, climate and sky, the camera at the middle of the map: true when
+// the name matched. Another name loads the first planet of the table; with
+// no planets defined nothing is loaded (false).
+bool pte2LoadPlanet(const char* name, int drawSwitch = 1);
+// Turns the named planet into a destroyed one (nothing while a gas giant is
+// current); the current planet is rebuilt where the camera stands.
+void pte2DestroyPlanet(const char* name);
 // The current planet's size in map tiles of 204,800 units (0 without one)
-// and the length of its day in game minutes.
+// and the length of its day in game minutes (1,440 without one).
 int pte2PlanetSize();
 int pte2PlanetDayMinutes();
 void pte2SetTimeOfDay(int32_t t);
@@ -64,6 +69,8 @@ const Pte2ZoneEntry* pte2ZoneTableAt(int i);
 // The zone of a planet by name, with the planet's half extent; null when
 // none.
 Pte2Mzone* pte_find_mzone(const char* planet, const char* zone, double* half_extent);
+// The zone of a planet with that id; null when none.
+Pte2Mzone* pte2ZoneById(const Pte2Planet* planet, int32_t id);
 int pte2ZoneSceneCount(const Pte2Mzone* zone);
 Pte2ScenePlacement* pte2ZoneSceneAt(const Pte2Mzone* zone, int ordinal);
 

@@ -208,10 +208,17 @@ struct Pte2Planet {
 
 constexpr int PTE2_GROUND_TEXTURES = 256;
 
-// A ground-texture entry: its name (sites name theirs by index) and value.
+// A ground-texture entry: its name (sites name theirs by index) and value,
+// its texture (-1 none) with the copy the tile passes bind, the average
+// colour of each of its 4 x 4 atlas cells, and its relief and vegetation
+// maps.
 struct Pte2GroundTexture {
     char name[16] = {};
     int32_t value = 0;
+    int32_t texture = -1, texture2 = -1;
+    uint32_t cellColour[16] = {};
+    uint8_t heightMap[32][32] = {};
+    uint8_t vegetationMap[32][32] = {};
 };
 
 struct Pte2Engine {
@@ -240,6 +247,10 @@ struct Pte2Engine {
     Pte2GroundTexture groundTextures[PTE2_GROUND_TEXTURES];
     int32_t groundTextureCount = 0, siteTextureCount = 0;
     uint8_t planetResources = 0;
+    // The planet's map picture ("tmap.tga"), -1 none.
+    int32_t mapTexture = -1;
+    // Where the patch mesh was last built, in tiles.
+    int32_t patchX = 0, patchZ = 0;
 };
 
 extern Pte2Engine pte2Engine;
@@ -549,3 +560,95 @@ void pte2AdjustFogColour(int32_t dr, int32_t dg, int32_t db);
 void pte2SetSkyColour(uint32_t argb);
 // Rebuilds the gas giant's texture (terrain/gaslayers.cpp).
 void pte2RebuildGasTexture();
+
+// --- planet loading (terrain/planetload.cpp) ---------------------------------------------
+
+constexpr size_t PTE2_FINE_GRID_BYTES = 1024 * 1024, PTE2_GLOBAL_GRID_BYTES = 512 * 256;
+
+// Copies a height-grid file's bytes into its grid: false, the grid left
+// alone, when the file holds another number of bytes than the grid.
+bool pte2CopyHeightGrid(const uint8_t* data, size_t size, uint8_t* grid, size_t gridSize);
+// Reads a height-grid file whole from the engine archive into its grid; a
+// file that is missing or of another size stops the game with the box.
+void pte2ReadHeightGrid(const char* file, uint8_t* grid, size_t gridSize);
+// Loads the planet, then places the camera there.
+bool pte2ReloadPlanet(const char* name, double x, double height, double z, int drawSwitch = 1);
+// Offered for editing: a planet's type by name, the current planet's
+// ground type, a jump to a planet, zone, scene or scene object (-1 skips).
+void pte2SetPlanetType(const char* planetName, const char* typeName);
+void pte2ChangePlanetType(const char* typeName);
+void pte2GotoLocation(int planetIndex, int zoneId, int sceneOrdinal, int objectOrdinal, int drawSwitch = 1);
+
+// --- what the planet load drives, owned by later modules ---------------------------------
+
+// The gas giants' and sky planes' layers (terrain/gaslayers.cpp): the highest
+// layer index added and the period of their random changes.
+struct Pte2GasLayers {
+    int32_t layerCounter = 0;
+    int32_t randomPeriod = 0;
+};
+extern Pte2GasLayers pte2GasLayers;
+void pte2AddGasLayer(int index, const char* texture, float speed1, float speed2, uint32_t colour, int baseAlpha,
+                     int kind, int repeatTimesFive);
+// The cloud layer (terrain/clouds.cpp): its parameters and whether the
+// planet has a cloud map.
+struct Pte2CloudLayer {
+    int32_t param1 = 0;
+    float param2 = 0.0f, param3 = 0.0f;
+    uint8_t hasCloudMap = 0;
+};
+extern Pte2CloudLayer pte2CloudLayer;
+void pte2LoadCloudMap(const char* name);
+// The water layer's water-map flag (terrain/water.cpp).
+extern uint8_t pte2WaterMapFlag;
+// The sky dome's colour table and buffers (terrain/skydome.cpp).
+void pte2LoadSkyDome(int rings, float radius);
+void pte2ReleaseSkyDome();
+// The ground-spot template (terrain/coast.cpp).
+void pte2InitGroundSpot();
+
+// --- ground textures (terrain/groundtex.cpp) ---------------------------------------------
+
+// Copies a relief or vegetation map file's bytes into its 32 x 32 map:
+// false, the map left alone, for another length than 1,024 bytes.
+bool pte2CopyRawMap(const uint8_t* data, size_t size, uint8_t (*map)[32]);
+void pte2LoadGroundTextures();
+void pte2FreeGroundTextures();
+void pte2LoadDecalTextures();
+// Read ground textures from their low-resolution variants ("%sl.tga").
+extern uint8_t pte2LowDetailTextures;
+// Bind textures to stages other than 0 (on by default).
+extern uint8_t pte2MultiTexture;
+extern int32_t pte2MaskTexture, pte2DetailTexture;
+// Texture wrappers: -1 is no texture; the load adds flag 0x20 (the engine
+// archive only); the alpha load takes the renderer's 32-bit format when it
+// is the default, else 16-bit with four alpha bits.
+int32_t pte2LoadTexture(const char* name, int format, uint32_t flags);
+int32_t pte2LoadAlphaTexture(const char* name, uint32_t flags);
+void pte2SetTexture(int32_t texture, int stage);
+void pte2FreeTexture(int32_t texture);
+void pte2DrawQuads24(const void* vertices, uint32_t primitiveType);
+void pte2DrawQuads32(const void* vertices, uint32_t primitiveType);
+void pte2ReloadTextures();
+// The average 0x00RRGGBB of a block of texture pixels (grey 128 when the
+// texture cannot be read, the block leaves it or the format is another),
+// and an 0xAARRGGBB value per texel written into a texture; the pixel
+// forms are 32-bit (A8R8G8B8, X8R8G8B8), A1R5G5B5 and R5G6B5.
+uint32_t pte2AverageColour(int32_t texture, int x, int y, int w, int h);
+void pte2WriteTexture(int32_t texture, const uint32_t* values);
+uint32_t pte2AveragePixels(const uint8_t* bits, int format, int pitch, int width, int height, int x, int y, int w,
+                           int h);
+void pte2WritePixels(uint8_t* bits, int format, int pitch, int width, int height, const uint32_t* values);
+
+// --- what the ground textures drive, owned by later modules ------------------------------
+
+// The ground entries of crater codes 0-3 (terrain/tilemap.cpp).
+extern int32_t pte2CraterGroundCodes[4];
+// The ground detail map's own textures (terrain/detailmap.cpp).
+void pte2ReloadDetailTextures();
+void pte2ReleaseDetailTextures();
+// The gas layers' release (terrain/gaslayers.cpp), the cloud map's and the
+// water layer's textures (terrain/clouds.cpp, terrain/water.cpp).
+void pte2FreeGasLayers();
+void pte2FreeCloudMap();
+void pte2FreeWaterTextures();

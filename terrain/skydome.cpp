@@ -3,3 +3,7 @@
 
 // Until the dome is built the engine's sky-vertex colour is all it has.
 void pte2SetSkyColour(uint32_t) {}
+
+void pte2LoadSkyDome(int, float) {}
+
+void pte2ReleaseSkyDome() {}

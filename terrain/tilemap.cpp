@@ -2,6 +2,7 @@
 #include "terrain/pte2.h"
 
 Pte2TileRecord pte2TileMap[256][256];
+int32_t pte2CraterGroundCodes[4] = {255, 255, 255, 255};
 
 void pte2LoadCraters() {}
 

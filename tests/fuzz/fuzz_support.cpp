@@ -46,6 +46,10 @@ const FuzzTargetInfo fuzz_targets[] = {
     {"ptedefs", fuzz_ptedefs},
     {"pteobjects", fuzz_pteobjects},
     {"ptescene", fuzz_ptescene},
+
+    // The planet height grids and the ground textures' raw maps.
+    {"pte_grid", fuzz_pte_grid},
+    {"pte_rawmap", fuzz_pte_rawmap},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

@@ -103,3 +103,7 @@ int fuzz_ptetypes(const uint8_t* data, size_t size);
 int fuzz_ptedefs(const uint8_t* data, size_t size);
 int fuzz_pteobjects(const uint8_t* data, size_t size);
 int fuzz_ptescene(const uint8_t* data, size_t size);
+
+// The planet height grids and the ground textures' raw maps (fuzz_pte_grids.cpp).
+int fuzz_pte_grid(const uint8_t* data, size_t size);
+int fuzz_pte_rawmap(const uint8_t* data, size_t size);

@@ -9,11 +9,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "platform/resource.h"
 #include "terrain/pte2.h"
 #include "tests/support/testenv.h"
+#include "tests/terrain/pte2_demo_archive.h"
 
 namespace {
 
@@ -347,21 +349,12 @@ TEST_F(Pte2Definitions, DamagedFilesAreReadWithoutHarm)
 TEST(Pte2Engine, TheDemoFilesAreReadAtStartUpAndReleasedAtShutdown)
 {
     const std::string reslib3 = testenv::data_dir() + "/res/reslib3";
-    ASSERT_TRUE(testenv::file_exists(reslib3 + "/ptedefs.ini")) << "the demo data is built with the game";
     testenv::TempDir dir("Pte2Demo");
     char cwd[4096];
     ASSERT_TRUE(getcwd(cwd, sizeof cwd));
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    ResCloseAll();
-    ResClearSetup();
-    ASSERT_EQ(symlink(reslib3.c_str(), (dir / "reslib3").c_str()), 0);
-    ASSERT_TRUE(testenv::write_file(dir / "zksetup.ini",
-                                    "[RESOURCE]\narchive = RESLIB3.RES\ndirectory = reslib3\\\ninclude = *.*\n"));
-    ASSERT_TRUE(ResReadSetupFile((dir / "zksetup.ini").c_str()));
-    pte2GameArchives[0] = ResOpenArchive("RESLIB3.RES");
-    ASSERT_GT(pte2GameArchives[0], 0);
-    pte2Archives[0] = pte2Archives[1] = 0;
-    pte2WeatherCapacity = PTE2_WEATHER_FIRST_CAPACITY;
+    pte2_open_demo_archive(dir);
+    ASSERT_FALSE(HasFatalFailure());
 
     pte2Init();
     EXPECT_TRUE(pte2Initialised());
@@ -404,7 +397,7 @@ TEST(Pte2Engine, TheDemoFilesAreReadAtStartUpAndReleasedAtShutdown)
 
     // A definition file missing from the archive stops the game with the box
     // and a failure status.
-    ASSERT_EQ(unlink((dir / "reslib3").c_str()), 0);
+    std::filesystem::remove_all(dir / "reslib3");
     ASSERT_EQ(mkdir((dir / "reslib3").c_str(), 0755), 0);
     for (const char* name : {"pteObjects.ini", "pteScene.ini", "ptetypes.ini"}) {
         std::string bytes;

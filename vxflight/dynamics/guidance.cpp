@@ -18,6 +18,7 @@
 #include "vxflight/hud/info.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/objdefs.h"
+#include "terrain/pte.h"
 #include "vxflight/planet/planets.h"
 #include "vxflight/world/region.h"
 #include "vxflight/dynamics/regupdate.h"

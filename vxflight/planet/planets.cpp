@@ -18,8 +18,6 @@ uint8_t planet_ground_on_cell = 0;
 
 uint8_t terrain_present = 0;
 
-void pte2DestroyPlanet(const char*) {}
-
 void pte_add_surface_marker(region*, double, double, double, float) {}
 uint8_t planet_gas_atmosphere = 0;
 

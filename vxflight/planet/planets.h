@@ -29,8 +29,6 @@ struct region;
 // Set while the terrain of the current planet is loaded. For now: 0 (no
 // terrain engine yet).
 extern uint8_t terrain_present;
-// Switches a planet to the destroyed planet type. For now: nothing.
-void pte2DestroyPlanet(const char* planet_name);
 // Adds a crater marker where the region's planet is the current one. For
 // now: nothing.
 void pte_add_surface_marker(region* r, double x, double y, double z, float size);

@@ -8,6 +8,7 @@
 
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/transition.h"
+#include "terrain/pte.h"
 #include "vxflight/planet/planets.h"
 #include "vxflight/scripts/mission_file.h"
 #include "vxflight/scripts/scripts.h"

@@ -23,6 +23,8 @@
 #include "vxflight/dynamics/transition.h"
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/shell/vxmain.h"
+#include "tests/terrain/pte2_demo_archive.h"
+#include "terrain/pte.h"
 
 namespace {
 
@@ -296,6 +298,22 @@ TEST_F(SurfacePlacement, WithoutCoordinatesTheFallBackPoint)
     EXPECT_FLOAT_EQ(oc.lookahead_clearance, -1.0f);
     EXPECT_FLOAT_EQ(oc.speed, 0.0f) << "other craft stand";
     EXPECT_NE(fatal_log().find("Restart: PTE2 planet earth not supported"), std::string::npos);
+}
+
+// With the terrain engine started on the demo data the region's planet loads.
+TEST_F(SurfacePlacement, TheDemoPlanetLoads)
+{
+    pte2_open_demo_archive(dir_);
+    ASSERT_FALSE(HasFatalFailure());
+    setenv("TALVORN_NONINTERACTIVE", "1", 1);
+    pte2Init();
+    craft_slot& oc = craft_slots[SLOT_FIRST_OTHER_CRAFT];
+    restart_place_on_planet(&oc, &surface);
+    EXPECT_EQ(fatal_log().find("not supported"), std::string::npos);
+    ASSERT_TRUE(pte2CurrentPlanet);
+    EXPECT_STREQ(pte2CurrentPlanet->name, "EARTH");
+    EXPECT_EQ(pte2PlanetSize(), 4);
+    pte2_close_demo_archive();
 }
 
 TEST_F(SurfacePlacement, MissionCoordinatesHeadingAndAltitude)

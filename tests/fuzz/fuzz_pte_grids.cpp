@@ -1,0 +1,32 @@
+// Fuzz targets of the planet files read whole: the height grids (".pte",
+// ".ghm") and the ground textures' relief and vegetation maps. Each takes
+// the bytes as the file and, when they are taken, reads every value back
+// through the terrain's own accessors.
+#include "tests/fuzz/fuzz_targets.h"
+
+#include "terrain/pte2.h"
+
+int fuzz_pte_grid(const uint8_t* data, size_t size)
+{
+    Pte2Engine& e = pte2Engine;
+    uint32_t sum = 0;
+    if (pte2CopyHeightGrid(data, size, &e.fineHeights[0][0], PTE2_FINE_GRID_BYTES))
+        for (int z = -1; z <= 1024; z += 31)
+            for (int x = -1; x <= 1024; x += 29) sum += pte2FineHeightByte(x, z);
+    if (pte2CopyHeightGrid(data, size, &e.globalHeights[0][0], PTE2_GLOBAL_GRID_BYTES))
+        for (int z = -1; z <= 256; z += 7)
+            for (int x = -1; x <= 512; x += 11) sum += pte2GlobalHeightByte(x, z);
+    if (sum == uint32_t(-1)) __builtin_trap();
+    return 0;
+}
+
+int fuzz_pte_rawmap(const uint8_t* data, size_t size)
+{
+    static uint8_t map[32][32];
+    uint32_t sum = 0;
+    if (pte2CopyRawMap(data, size, map))
+        for (const auto& row : map)
+            for (uint8_t v : row) sum += v;
+    if (sum == uint32_t(-1)) __builtin_trap();
+    return 0;
+}

@@ -1,0 +1,38 @@
+#pragma once
+// The demo universe's third archive, copied into a scratch folder (so tests
+// can damage or add members) and opened as the game opens it, for the
+// terrain engine to read its files through. The caller has made the folder
+// the working directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "platform/resource.h"
+#include "terrain/pte2.h"
+#include "tests/support/testenv.h"
+
+inline void pte2_open_demo_archive(const testenv::TempDir& dir)
+{
+    const std::string reslib3 = testenv::data_dir() + "/res/reslib3";
+    ASSERT_TRUE(testenv::file_exists(reslib3 + "/earth.pte")) << "the demo data is built with the game";
+    std::filesystem::copy(reslib3, dir / "reslib3");
+    ResCloseAll();
+    ResClearSetup();
+    ASSERT_TRUE(testenv::write_file(dir / "zksetup.ini",
+                                    "[RESOURCE]\narchive = RESLIB3.RES\ndirectory = reslib3\\\ninclude = *.*\n"));
+    ASSERT_TRUE(ResReadSetupFile((dir / "zksetup.ini").c_str()));
+    pte2GameArchives[0] = ResOpenArchive("RESLIB3.RES");
+    ASSERT_GT(pte2GameArchives[0], 0);
+    pte2Archives[0] = pte2Archives[1] = 0;
+    pte2WeatherCapacity = PTE2_WEATHER_FIRST_CAPACITY;
+}
+
+// Releases the engine and the archives.
+inline void pte2_close_demo_archive()
+{
+    pte2Shutdown();
+    ResCloseAll();
+    ResClearSetup();
+    pte2Archives[0] = pte2Archives[1] = pte2GameArchives[0] = 0;
+}

@@ -1,0 +1,212 @@
+// ptegrid: writes a planet's fine height grid (".pte", 1,024 x 1,024 bytes,
+// row z after row z - 1) from a seeded height-field description.
+//
+//   ptegrid SRC OUT
+//   ptegrid texture RRGGBB ALPHA OUT   a 256 x 256 32-bit picture of 4 x 4
+//       cells of 64 pixels, cell j (row-major) the colour scaled by
+//       (10 + j) / 25 with a fine check of +-8 (alpha ALPHA, 0-255)
+//   ptegrid relief AMPLITUDE OUT       a 32 x 32 relief map: 128 + AMPLITUDE
+//       * sin(2 pi x / 32) * cos(2 pi z / 32), cut to 0-255
+//   ptegrid vegetation BARE OUT        a 32 x 32 vegetation map: 255 everywhere
+//       when BARE is 1 (no trees), else (x * 8 + z * 3) mod 200
+//
+// The description's lines ("key values", ';' starts a comment):
+//   seed N, octaves N, lattice N (lattice points across the grid of the
+//   first octave; each octave doubles it), base B, scale S (height =
+//   B + S * noise, noise in -1 .. 1), waterlevel L (kept for the reader of
+//   the source: heights below it lie under the sea),
+//   plateau X Z R BLEND H (any number: a level disc of height H at tile
+//   (X, Z), radius R tiles, blended into the ground over BLEND tiles).
+// The lattice divides the grid, so the grid's opposite edges meet, as the
+// planet repeats it every four map cells.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/graphics/tga_bmp_writer.h"
+#include "tools/tool_io.h"
+
+namespace {
+
+constexpr int kGrid = 1024;
+
+struct Plateau {
+    double x = 0, z = 0, radius = 0, blend = 1, height = 0;
+};
+
+struct Field {
+    uint32_t seed = 1;
+    int octaves = 4, lattice = 4;
+    double base = 64, scale = 64;
+    int waterLevel = 0;
+    std::vector<Plateau> plateaus;
+};
+
+uint32_t hash(uint32_t seed, int octave, int x, int z)
+{
+    uint32_t h = seed * 0x9E3779B1u ^ uint32_t(octave) * 0x85EBCA77u;
+    h ^= uint32_t(x) * 0xC2B2AE3Du;
+    h = (h ^ (h >> 15)) * 0x27D4EB2Fu;
+    h ^= uint32_t(z) * 0x165667B1u;
+    h = (h ^ (h >> 13)) * 0x9E3779B1u;
+    return h ^ (h >> 16);
+}
+
+double lattice_value(const Field& f, int octave, int n, int x, int z)
+{
+    x = ((x % n) + n) % n;
+    z = ((z % n) + n) % n;
+    return double(hash(f.seed, octave, x, z) & 0xFFFFu) / 32767.5 - 1.0;
+}
+
+double smooth(double t)
+{
+    return t * t * (3.0 - 2.0 * t);
+}
+
+// Periodic value noise at a grid position, about -1 .. 1.
+double noise(const Field& f, int gx, int gz)
+{
+    double sum = 0.0, amplitude = 1.0, total = 0.0;
+    for (int o = 0, n = f.lattice; o < f.octaves && n <= kGrid; ++o, n *= 2) {
+        const double step = double(kGrid) / n;
+        const double px = gx / step, pz = gz / step;
+        const int x0 = int(std::floor(px)), z0 = int(std::floor(pz));
+        const double tx = smooth(px - x0), tz = smooth(pz - z0);
+        const double a = lattice_value(f, o, n, x0, z0), b = lattice_value(f, o, n, x0 + 1, z0);
+        const double c = lattice_value(f, o, n, x0, z0 + 1), d = lattice_value(f, o, n, x0 + 1, z0 + 1);
+        sum += amplitude * ((a + (b - a) * tx) * (1.0 - tz) + (c + (d - c) * tx) * tz);
+        total += amplitude;
+        amplitude *= 0.5;
+    }
+    return total > 0.0 ? sum / total : 0.0;
+}
+
+bool read_field(const char* path, Field* f, std::string* error)
+{
+    std::ifstream in(path);
+    if (!in) {
+        *error = std::string(path) + ": cannot open";
+        return false;
+    }
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (const size_t semi = line.find(';'); semi != std::string::npos) line.erase(semi);
+        std::istringstream words(line);
+        std::string key;
+        if (!(words >> key)) continue;
+        bool ok = true;
+        if (key == "seed") ok = bool(words >> f->seed);
+        else if (key == "octaves") ok = bool(words >> f->octaves) && f->octaves >= 1 && f->octaves <= 10;
+        else if (key == "lattice")
+            ok = bool(words >> f->lattice) && f->lattice >= 1 && f->lattice <= kGrid && kGrid % f->lattice == 0;
+        else if (key == "base") ok = bool(words >> f->base);
+        else if (key == "scale") ok = bool(words >> f->scale);
+        else if (key == "waterlevel") ok = bool(words >> f->waterLevel);
+        else if (key == "plateau") {
+            Plateau p;
+            ok = bool(words >> p.x >> p.z >> p.radius >> p.blend >> p.height) && p.blend > 0.0;
+            if (ok) f->plateaus.push_back(p);
+        } else {
+            *error = std::string(path) + ":" + std::to_string(number) + ": unknown key '" + key + "'";
+            return false;
+        }
+        if (!ok) {
+            *error = std::string(path) + ":" + std::to_string(number) + ": bad values for '" + key + "'";
+            return false;
+        }
+    }
+    return true;
+}
+
+// The shortest distance between two grid coordinates on the repeating grid.
+double wrapped(double a, double b)
+{
+    const double d = std::fabs(a - b);
+    return std::min(d, kGrid - d);
+}
+
+constexpr double kPi = 3.14159265358979323846;
+
+std::vector<uint8_t> ground_texture(uint32_t rgb, unsigned alpha)
+{
+    ImagePixels image(256, 256);
+    for (int y = 0; y < 256; ++y) {
+        for (int x = 0; x < 256; ++x) {
+            const int cell = (y / 64) * 4 + x / 64;
+            const int check = ((x / 4 + y / 4) % 2) ? 8 : -8;
+            uint32_t pixel = (alpha & 255u) << 24;
+            for (int shift = 16; shift >= 0; shift -= 8) {
+                const long c = std::lround(double((rgb >> shift) & 255u) * (10 + cell) / 25.0) + check;
+                pixel |= uint32_t(std::clamp(c, 0L, 255L)) << shift;
+            }
+            image.at(x, y) = pixel;
+        }
+    }
+    return tga_encode(image);
+}
+
+std::vector<uint8_t> raw_map(bool relief, double value)
+{
+    std::vector<uint8_t> map(32 * 32);
+    for (int z = 0; z < 32; ++z) {
+        for (int x = 0; x < 32; ++x) {
+            const double v = relief ? 128.0 + value * std::sin(2 * kPi * x / 32) * std::cos(2 * kPi * z / 32)
+                                    : (value == 1.0 ? 255.0 : double((x * 8 + z * 3) % 200));
+            map[size_t(z) * 32 + size_t(x)] = uint8_t(std::clamp(std::lround(v), 0L, 255L));
+        }
+    }
+    return map;
+}
+
+int write_or_fail(const char* path, const std::vector<uint8_t>& bytes)
+{
+    std::string error;
+    if (tool_write_file(path, bytes, &error)) return 0;
+    std::fprintf(stderr, "ptegrid: %s\n", error.c_str());
+    return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 5 && std::string(argv[1]) == "texture")
+        return write_or_fail(argv[4], ground_texture(uint32_t(std::stoul(argv[2], nullptr, 16)),
+                                                     unsigned(std::stoul(argv[3]))));
+    if (argc == 4 && (std::string(argv[1]) == "relief" || std::string(argv[1]) == "vegetation"))
+        return write_or_fail(argv[3], raw_map(std::string(argv[1]) == "relief", std::stod(argv[2])));
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: ptegrid SRC OUT | texture RRGGBB ALPHA OUT | relief A OUT | vegetation BARE OUT\n");
+        return 2;
+    }
+    Field field;
+    std::string error;
+    if (!read_field(argv[1], &field, &error)) {
+        std::fprintf(stderr, "ptegrid: %s\n", error.c_str());
+        return 1;
+    }
+    std::vector<uint8_t> grid(size_t(kGrid) * kGrid);
+    for (int z = 0; z < kGrid; ++z) {
+        for (int x = 0; x < kGrid; ++x) {
+            double h = field.base + field.scale * noise(field, x, z);
+            for (const Plateau& p : field.plateaus) {
+                const double d = std::hypot(wrapped(x, p.x), wrapped(z, p.z));
+                if (d <= p.radius) h = p.height;
+                else if (d < p.radius + p.blend) h += (p.height - h) * (1.0 - smooth((d - p.radius) / p.blend));
+            }
+            grid[size_t(z) * kGrid + size_t(x)] = uint8_t(std::clamp(std::lround(h), 0L, 255L));
+        }
+    }
+    if (!tool_write_file(argv[2], grid, &error)) {
+        std::fprintf(stderr, "ptegrid: %s\n", error.c_str());
+        return 1;
+    }
+    return 0;
+}
