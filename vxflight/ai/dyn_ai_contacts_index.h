@@ -17,6 +17,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "vxflight/world/dynamic.h"
@@ -34,8 +35,9 @@ public:
     // Room for the rounding of the cells' bounds against the centres.
     double rounding() const { return rounding_; }
 
-    // Gives offer(list_place, record) every loose record, then the gridded
-    // records cell by cell outwards from `at`. Before a cell, and before
+    // Gives offer(list_place, record, position, radius) every loose record,
+    // then the gridded records cell by cell outwards from `at`; the position
+    // and radius are the record's own, as of the last refresh. Before a cell, and before
     // each ring of cells outwards, `beyond(d)` is asked with the least
     // distance from `at` of every centre the cell (the rest of the grid)
     // holds; true passes over them (the cell; the walk ends).
@@ -50,6 +52,8 @@ private:
     };
 
     void regrid();
+    void retake(size_t k);
+    static bool current(const entry& e);
     bool gridded(const entry& e) const;
     // The cell of a centre, or NO_CELL outside the grid (with `clamp`, the
     // nearest cell).
@@ -59,6 +63,9 @@ private:
     uint32_t list_changes_ = 0;
     uint32_t reorders_ = 0;
     std::vector<entry> entries_;       // list order
+    std::unordered_map<const object_header*, uint32_t> place_;
+    uint32_t move_token_ = 0;
+    std::vector<object_header*> moved_;
     std::vector<uint32_t> loose_;
     std::vector<uint32_t> by_cell_;    // list places, by cell, in list order
     std::vector<uint32_t> cell_start_; // cells + 1
@@ -76,7 +83,7 @@ template <typename Offer, typename Beyond>
 void contact_index::nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) const
 {
     for (uint32_t k : loose_)
-        offer(k, entries_[k].obj);
+        offer(k, entries_[k].obj, entries_[k].position, entries_[k].radius);
     if (by_cell_.empty())
         return;
     const double p[3] = {at.x, at.y, at.z};
@@ -94,7 +101,7 @@ void contact_index::nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) con
         // Nothing to measure from: every record, in list order.
         for (uint32_t k = 0; k < entries_.size(); ++k)
             if (cell_of_[k] != NO_CELL)
-                offer(k, entries_[k].obj);
+                offer(k, entries_[k].obj, entries_[k].position, entries_[k].radius);
         return;
     }
     // The least distance from `at` to the box of cells lo .. hi on one axis.
@@ -122,7 +129,7 @@ void contact_index::nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) con
             for (uint32_t i = begin; i < end; ++i) {
                 const uint32_t k = by_cell_[i];
                 if (cell_of_[k] == cell)   // else it left the cell: on the loose list
-                    offer(k, entries_[k].obj);
+                    offer(k, entries_[k].obj, entries_[k].position, entries_[k].radius);
             }
         };
         // The cells of the ring: those `ring` cells away on some axis.

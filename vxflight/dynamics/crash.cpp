@@ -342,6 +342,8 @@ void persons_collide(dynamic* a, dynamic* b)
         vec3d_add_to(&a->position, &step);
         vec3d_scale(&step, &n, b->radius * 0.35f);
         vec3d_sub(&b->position, &b->position, &step);
+        object_moved(a);
+        object_moved(b);
         person_stop(a, nullptr, frame_ms);
         person_stop(b, nullptr, frame_ms);
         person_react_to_hit(a, 1);
@@ -370,6 +372,7 @@ void bodies_collide(dynamic* a, dynamic* b)
     vec3d back;
     vec3d_scale(&back, &s->work_411, s->radius);
     vec3d_sub(&s->position, &collision_hit_point, &back);
+    object_moved(s);
     s->orientation.position = s->position;
     s->prev_position = s->position;
     s->object_flags |= OBJBIT_PUSHED;
