@@ -179,6 +179,32 @@ void contact_index::regrid()
         origin_[a] = low[a];
         rounding_ += 1e-9 * (std::fabs(low[a]) + std::fabs(high[a]) + extent[a]);
     }
+    // Records on a few planes or lines (wings in formation) fill few of
+    // those cells, so a walk would read many records per cell: finer cells,
+    // up to eight for each record, until a third as many cells as records
+    // hold any.
+    std::vector<uint8_t>& filled = marks_;
+    for (int i = 0; i < 12 && widest > 0.0; ++i) {
+        filled.assign(size_t(dims_[0] * dims_[1] * dims_[2]), 0);
+        size_t occupied = 0;
+        for (const entry& e : entries_) {
+            if (!gridded(e))
+                continue;
+            const uint32_t c = cell_at(e.position, true);
+            if (c != NO_CELL && !filled[c]) {
+                filled[c] = 1;
+                ++occupied;
+            }
+        }
+        if (3 * occupied >= count)
+            break;
+        int64_t finer[3];
+        if (cells_for(cell_ * 0.8, finer) > 8.0 * double(count) + 8.0)
+            break;
+        cell_ *= 0.8;
+        for (int a = 0; a < 3; ++a)
+            dims_[a] = finer[a];
+    }
 
     const size_t cells = size_t(dims_[0] * dims_[1] * dims_[2]);
     cell_start_.assign(cells + 1, 0);

@@ -71,6 +71,7 @@ private:
     std::vector<uint32_t> cell_start_; // cells + 1
     std::vector<uint32_t> cell_of_;    // per entry, or NO_CELL: on the loose list
     std::vector<uint32_t> scratch_;
+    std::vector<uint8_t> marks_;
     static constexpr uint32_t NO_CELL = ~uint32_t{0};
     double origin_[3] = {};
     double cell_ = 1.0;
