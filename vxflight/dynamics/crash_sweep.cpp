@@ -240,54 +240,8 @@ bool sweep_index::query(const sweep_box& q, uint32_t first, std::vector<uint32_t
         return true;
     if (!finite_box(q))
         return false;
-    if (dense_)
-        return query_dense(q, first, out);
     // An entry's low corner lies at most one cell of its level below the
     // query's low corner when the two can overlap.
-    const size_t bunched = 16 + n / 4;
-    for (int level = 0; level < LEVELS; ++level) {
-        if (level_count_[level] == 0)
-            continue;
-        int64_t from[3], to[3];
-        double cells = 1.0;
-        for (int k = 0; k < 3; ++k) {
-            const double a = std::floor((q.lo[k] - size_[level] - origin_[k]) * inverse_[level]);
-            const double b = std::floor((q.hi[k] - origin_[k]) * inverse_[level]);
-            from[k] = static_cast<int64_t>(std::clamp(a, 0.0, double(CELL_LIMIT)));
-            to[k] = static_cast<int64_t>(std::clamp(b, -1.0, double(CELL_LIMIT - 1)));
-            cells *= double(std::max<int64_t>(0, to[k] - from[k] + 1));
-        }
-        if (cells > double(n))
-            return false;
-        for (int64_t x = from[0]; x <= to[0]; ++x)
-            for (int64_t y = from[1]; y <= to[1]; ++y)
-                for (int64_t z = from[2]; z <= to[2]; ++z) {
-                    const uint64_t key = cell_key(level, uint64_t(x), uint64_t(y), uint64_t(z));
-                    const cell* c = find(key);
-                    if (!c)
-                        continue;
-                    for (uint32_t k = c->begin; k < c->end; ++k) {
-                        const uint32_t e = by_cell_[k];
-                        // An entry that left this cell is read from the loose list.
-                        if (e >= first && home_[e] == key && !apart(boxes_[e], q))
-                            out->push_back(e);
-                    }
-                    if (out->size() > bunched)
-                        return false;
-                }
-    }
-    for (uint32_t e : loose_)
-        if (e >= first && !apart(boxes_[e], q))
-            out->push_back(e);
-    if (out->size() > bunched)
-        return false;
-    std::sort(out->begin(), out->end());
-    return true;
-}
-
-bool sweep_index::query_dense(const sweep_box& q, uint32_t first, std::vector<uint32_t>* out) const
-{
-    const size_t n = boxes_.size();
     const size_t bunched = 16 + n / 4;
     for (int level = 0; level < LEVELS; ++level) {
         if (level_count_[level] == 0)
@@ -296,26 +250,37 @@ bool sweep_index::query_dense(const sweep_box& q, uint32_t first, std::vector<ui
         int64_t from[3], to[3];
         double cells = 1.0;
         for (int k = 0; k < 3; ++k) {
+            const double limit = double(dense_ ? dims[k] : CELL_LIMIT);
             const double a = std::floor((q.lo[k] - size_[level] - origin_[k]) * inverse_[level]);
             const double b = std::floor((q.hi[k] - origin_[k]) * inverse_[level]);
-            from[k] = static_cast<int64_t>(std::clamp(a, 0.0, double(dims[k])));
-            to[k] = static_cast<int64_t>(std::clamp(b, -1.0, double(dims[k] - 1)));
+            from[k] = static_cast<int64_t>(std::clamp(a, 0.0, limit));
+            to[k] = static_cast<int64_t>(std::clamp(b, -1.0, limit - 1.0));
             cells *= double(std::max<int64_t>(0, to[k] - from[k] + 1));
         }
         if (cells > double(n))
             return false;
-        if (cells == 0.0)
-            continue;
-        // The cells of one row along z follow each other in by_cell_.
         for (int64_t x = from[0]; x <= to[0]; ++x)
             for (int64_t y = from[1]; y <= to[1]; ++y) {
-                const uint64_t row = base_[level] + uint64_t((x * dims[1] + y) * dims[2]);
-                const uint32_t end = cell_start_[row + uint64_t(to[2]) + 1];
-                for (uint32_t k = cell_start_[row + uint64_t(from[2])]; k < end; ++k) {
-                    const uint32_t e = by_cell_[k];
-                    // An entry that left its cell is read from the loose list.
-                    if (e >= first && home_[e] != NO_CELL && !apart(boxes_[e], q))
-                        out->push_back(e);
+                // An entry that left its cell is read from the loose list.
+                if (dense_) {
+                    // The cells of one row along z follow each other in by_cell_.
+                    const uint64_t row = base_[level] + uint64_t((x * dims[1] + y) * dims[2]);
+                    const uint32_t end = cell_start_[row + uint64_t(to[2]) + 1];
+                    for (uint32_t k = cell_start_[row + uint64_t(from[2])]; k < end; ++k) {
+                        const uint32_t e = by_cell_[k];
+                        if (e >= first && home_[e] != NO_CELL && !apart(boxes_[e], q))
+                            out->push_back(e);
+                    }
+                } else {
+                    for (int64_t z = from[2]; z <= to[2]; ++z) {
+                        const uint64_t key = cell_key(level, uint64_t(x), uint64_t(y), uint64_t(z));
+                        const cell* c = find(key);
+                        for (uint32_t k = c ? c->begin : 0; c && k < c->end; ++k) {
+                            const uint32_t e = by_cell_[k];
+                            if (e >= first && home_[e] == key && !apart(boxes_[e], q))
+                                out->push_back(e);
+                        }
+                    }
                 }
                 if (out->size() > bunched)
                     return false;

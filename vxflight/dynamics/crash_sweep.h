@@ -59,7 +59,6 @@ private:
     const cell* find(uint64_t key) const;
     // The entries binned in one dense grid (cell_start_ over by_cell_).
     void bin_dense();
-    bool query_dense(const sweep_box& q, uint32_t first, std::vector<uint32_t>* out) const;
 
     std::vector<sweep_box> boxes_;
     std::vector<uint64_t> home_;       // each entry's cell, or NO_CELL: on the loose list
