@@ -78,19 +78,27 @@ void sweep_index::rebuild()
             high[k] = std::max(high[k], b.lo[k]);
         }
     }
-    double size = 1.0;
+    double size = 1.0, dense_size = 1.0;
     if (!scratch_.empty()) {
         const auto mid = scratch_.begin() + static_cast<std::ptrdiff_t>(scratch_.size() / 2);
         std::nth_element(scratch_.begin(), mid, scratch_.end());
         const double median = *mid;
         const double largest = *std::max_element(scratch_.begin(), scratch_.end());
+        // Dense rows cost little to read, so their cells can be as small as
+        // nine boxes in ten.
+        const auto tenth = scratch_.begin() + static_cast<std::ptrdiff_t>(scratch_.size() * 9 / 10);
+        std::nth_element(scratch_.begin(), tenth, scratch_.end());
+        dense_size = *tenth;
         size = std::min(largest, 4.0 * median);
         for (int k = 0; k < 3; ++k) {
             origin_[k] = low[k];
             size = std::max(size, (high[k] - low[k]) / double(CELL_LIMIT / 2));
+            dense_size = std::max(dense_size, (high[k] - low[k]) / double(CELL_LIMIT / 2));
         }
         if (!(size > 0.0) || !std::isfinite(size))
             size = 1.0;
+        if (!(dense_size > 0.0) || !std::isfinite(dense_size))
+            dense_size = size;
     }
     const auto set_sizes = [&](double edge) {
         for (int level = 0; level < LEVELS; ++level) {
@@ -101,11 +109,11 @@ void sweep_index::rebuild()
         }
     };
     // Dense levels when all of them together have at most a few cells for
-    // each entry (the cells up to four times as large as the boxes' own);
+    // each entry (the cells up to eight times as large as the boxes' own);
     // the low corners measured above lie within them.
     dense_ = false;
-    for (int grow = 0; grow < 3 && !dense_ && !scratch_.empty(); ++grow) {
-        set_sizes(size * double(1 << grow));
+    for (int grow = 0; grow < 4 && !dense_ && !scratch_.empty(); ++grow) {
+        set_sizes(dense_size * double(1 << grow));
         double total = 0.0;
         for (int level = 0; level < LEVELS; ++level) {
             double cells = 1.0;
