@@ -133,10 +133,17 @@ void contact_index::nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) con
                     offer(k, entries_[k].obj, entries_[k].position, entries_[k].radius);
             }
         };
+        // The records of the cells first .. last (in cell order), to pass
+        // over empty slabs and rows of the ring at once.
+        const auto held = [&](int64_t first, int64_t last) { return cell_start_[last + 1] != cell_start_[first]; };
         // The cells of the ring: those `ring` cells away on some axis.
         for (int64_t x = lo[0]; x <= hi[0]; ++x) {
+            if (!held((x * dims_[1] + lo[1]) * dims_[2], (x * dims_[1] + hi[1]) * dims_[2] + dims_[2] - 1))
+                continue;
             const double dx = gap_to(0, x, x);
             for (int64_t y = lo[1]; y <= hi[1]; ++y) {
+                if (!held((x * dims_[1] + y) * dims_[2] + lo[2], (x * dims_[1] + y) * dims_[2] + hi[2]))
+                    continue;
                 const double dy = gap_to(1, y, y);
                 const double dxy = dx * dx + dy * dy;
                 if (x == c[0] - ring || x == c[0] + ring || y == c[1] - ring || y == c[1] + ring) {
