@@ -5,10 +5,11 @@
 //
 // The index is brought up to the list before every use: it is the region's
 // list as long as no list has changed (region_list_changes and the reorders
-// of attach.h), and each record's position and radius are compared with the
-// copy (a record that left its cell is read from the loose list until the
-// grid is made again). It answers for the list as it stands, never for a
-// frame's start.
+// of attach.h), and the position and radius of each record that may have
+// moved are compared with the copy: while a move log is open (dynamic.h)
+// those it names, otherwise every record (a record that left its cell is
+// read from the loose list until the grid is made again). It answers for
+// the list as it stands, never for a frame's start.
 //
 // Records whose centre or radius is not finite, and those that left their
 // cell, are on a short list that every walk gives first. When everything stands in one spot the grid is
