@@ -123,6 +123,8 @@ void every_craft_once(benchmark::State& state, Step step)
     const int count = static_cast<int>(state.range(0));
     contact_scan_indexed = static_cast<uint8_t>(state.range(1));
     Fight fight(count);
+    // As in the region update: positions are written through the move log.
+    const object_move_log_scope moves;
     for (auto _ : state) {
         for (dynamic* c : fight.craft)
             step(c);

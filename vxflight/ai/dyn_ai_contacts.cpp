@@ -359,10 +359,18 @@ bool senses(dynamic* self, const dynamic* o, float gap, bool sees_cloak, bool se
     return self_person || dynamic_in_engage_range(self, const_cast<dynamic*>(o), gap);
 }
 
+// The gap between an object at `position` of `radius` and self.
+float gap_from(const vec3d& position, float radius, const dynamic* self)
+{
+    vec3d d;
+    vec3d_sub(&d, &position, &self->position);
+    const float gap = vec3d_length(&d) - radius - self->radius;
+    return gap < 0.0f ? 0.0f : gap;
+}
+
 float gap_between(const dynamic* o, const dynamic* self)
 {
-    const float gap = between(o, self) - o->radius - self->radius;
-    return gap < 0.0f ? 0.0f : gap;
+    return gap_from(o->position, o->radius, self);
 }
 
 // Every object of the region in list order, each sensed one put in its
@@ -413,15 +421,17 @@ void scan_from_index(dynamic* self, int n, bool sees_cloak, bool self_person)
     const vec3d& at = self->position;
     const double rounding =
         contacts_index.rounding() + 1e-9 * (std::fabs(at.x) + std::fabs(at.y) + std::fabs(at.z)) + 1e-3;
-    const auto offer = [&](uint32_t place, object_header* h) {
-        if (!(h->flags & OBJFLAG_DYNAMIC))
-            return;
-        dynamic* o = static_cast<dynamic*>(h);
-        const float gap = gap_between(o, self);
+    // The gap is measured on the index's copy of the record (the record's
+    // own values), so that a record too far to be taken is never read.
+    const auto offer = [&](uint32_t place, object_header* h, const vec3d& position, float radius) {
+        const float gap = gap_from(position, radius, self);
         if (!(gap < kFar))
             return;
         if (count == n && !(gap < best[n - 1].gap || (gap == best[n - 1].gap && place < best[n - 1].place)))
             return;
+        if (!(h->flags & OBJFLAG_DYNAMIC))
+            return;
+        dynamic* o = static_cast<dynamic*>(h);
         if (!senses(self, o, gap, sees_cloak, self_person))
             return;
         int i = count < n ? count++ : n - 1;

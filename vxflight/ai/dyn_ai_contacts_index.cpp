@@ -1,6 +1,8 @@
 #include "vxflight/ai/dyn_ai_contacts_index.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "vxflight/dynamics/attach.h"
@@ -28,42 +30,76 @@ bool contact_index::gridded(const entry& e) const
 
 void contact_index::refresh(region* r)
 {
+    const bool logged = object_moves_take(&move_token_, &moved_);
     if (r != region_ || list_changes_ != region_list_changes || reorders_ != attach_reorder_count) {
         region_ = r;
         list_changes_ = region_list_changes;
         reorders_ = attach_reorder_count;
         entries_.clear();
+        place_.clear();
         if (r)
-            for (object_header* h = r->objects; h; h = h->next)
+            for (object_header* h = r->objects; h; h = h->next) {
+                place_.emplace(h, static_cast<uint32_t>(entries_.size()));
                 entries_.push_back(entry{h, h->position, h->radius});
+            }
         regrid();
         return;
     }
-    // The records lie far apart in memory: their headers are asked for
-    // ahead of the comparisons. A record that moved within its cell only
-    // has its copy taken again; one that left its cell (or the grid) is read
-    // from the loose list until the grid is made again.
-    constexpr size_t ahead = 16;
-    for (size_t k = 0; k < entries_.size(); ++k) {
-        if (k + ahead < entries_.size())
-            __builtin_prefetch(entries_[k + ahead].obj);
-        entry& e = entries_[k];
-        const object_header* h = e.obj;
-        if (same(h->position, e.position) && std::memcmp(&h->radius, &e.radius, sizeof e.radius) == 0)
-            continue;
-        e.position = h->position;
-        e.radius = h->radius;
-        if (cell_of_[k] == NO_CELL)
-            continue;
-        if (gridded(e) && cell_at(e.position, false) == cell_of_[k]) {
-            largest_radius_ = std::max(largest_radius_, double(e.radius));
-            continue;
+    if (logged) {
+        // Only the records the move log names can differ from their copies.
+        for (object_header* h : moved_) {
+            const auto it = place_.find(h);
+            if (it != place_.end())
+                retake(it->second);
         }
-        cell_of_[k] = NO_CELL;
-        loose_.push_back(static_cast<uint32_t>(k));
+#ifndef NDEBUG
+        // Every record is still compared here, so that a change of a
+        // position that was not logged is found by the tests.
+        for (size_t k = 0; k < entries_.size(); ++k)
+            if (!current(entries_[k])) {
+                std::fprintf(stderr, "contact index: the position or radius of a record changed without "
+                                     "object_moved while the move log was open\n");
+                std::abort();
+            }
+#endif
+    } else {
+        // The records lie far apart in memory: their headers are asked for
+        // ahead of the comparisons.
+        constexpr size_t ahead = 16;
+        for (size_t k = 0; k < entries_.size(); ++k) {
+            if (k + ahead < entries_.size())
+                __builtin_prefetch(entries_[k + ahead].obj);
+            retake(k);
+        }
     }
     if (loose_.size() > 16 + entries_.size() / 8)
         regrid();
+}
+
+bool contact_index::current(const entry& e)
+{
+    const object_header* h = e.obj;
+    return same(h->position, e.position) && std::memcmp(&h->radius, &e.radius, sizeof e.radius) == 0;
+}
+
+// A record that moved within its cell only has its copy taken again; one
+// that left its cell (or the grid) is read from the loose list until the
+// grid is made again.
+void contact_index::retake(size_t k)
+{
+    entry& e = entries_[k];
+    if (current(e))
+        return;
+    e.position = e.obj->position;
+    e.radius = e.obj->radius;
+    if (cell_of_[k] == NO_CELL)
+        return;
+    if (gridded(e) && cell_at(e.position, false) == cell_of_[k]) {
+        largest_radius_ = std::max(largest_radius_, double(e.radius));
+        return;
+    }
+    cell_of_[k] = NO_CELL;
+    loose_.push_back(static_cast<uint32_t>(k));
 }
 
 uint32_t contact_index::cell_at(const vec3d& position, bool clamp) const
@@ -142,6 +178,32 @@ void contact_index::regrid()
     for (int a = 0; a < 3; ++a) {
         origin_[a] = low[a];
         rounding_ += 1e-9 * (std::fabs(low[a]) + std::fabs(high[a]) + extent[a]);
+    }
+    // Records on a few planes or lines (wings in formation) fill few of
+    // those cells, so a walk would read many records per cell: finer cells,
+    // up to eight for each record, until a third as many cells as records
+    // hold any.
+    std::vector<uint8_t>& filled = marks_;
+    for (int i = 0; i < 12 && widest > 0.0; ++i) {
+        filled.assign(size_t(dims_[0] * dims_[1] * dims_[2]), 0);
+        size_t occupied = 0;
+        for (const entry& e : entries_) {
+            if (!gridded(e))
+                continue;
+            const uint32_t c = cell_at(e.position, true);
+            if (c != NO_CELL && !filled[c]) {
+                filled[c] = 1;
+                ++occupied;
+            }
+        }
+        if (3 * occupied >= count)
+            break;
+        int64_t finer[3];
+        if (cells_for(cell_ * 0.8, finer) > 8.0 * double(count) + 8.0)
+            break;
+        cell_ *= 0.8;
+        for (int a = 0; a < 3; ++a)
+            dims_[a] = finer[a];
     }
 
     const size_t cells = size_t(dims_[0] * dims_[1] * dims_[2]);

@@ -5,10 +5,11 @@
 //
 // The index is brought up to the list before every use: it is the region's
 // list as long as no list has changed (region_list_changes and the reorders
-// of attach.h), and each record's position and radius are compared with the
-// copy (a record that left its cell is read from the loose list until the
-// grid is made again). It answers for the list as it stands, never for a
-// frame's start.
+// of attach.h), and the position and radius of each record that may have
+// moved are compared with the copy: while a move log is open (dynamic.h)
+// those it names, otherwise every record (a record that left its cell is
+// read from the loose list until the grid is made again). It answers for
+// the list as it stands, never for a frame's start.
 //
 // Records whose centre or radius is not finite, and those that left their
 // cell, are on a short list that every walk gives first. When everything stands in one spot the grid is
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "vxflight/world/dynamic.h"
@@ -34,8 +36,9 @@ public:
     // Room for the rounding of the cells' bounds against the centres.
     double rounding() const { return rounding_; }
 
-    // Gives offer(list_place, record) every loose record, then the gridded
-    // records cell by cell outwards from `at`. Before a cell, and before
+    // Gives offer(list_place, record, position, radius) every loose record,
+    // then the gridded records cell by cell outwards from `at`; the position
+    // and radius are the record's own, as of the last refresh. Before a cell, and before
     // each ring of cells outwards, `beyond(d)` is asked with the least
     // distance from `at` of every centre the cell (the rest of the grid)
     // holds; true passes over them (the cell; the walk ends).
@@ -50,6 +53,8 @@ private:
     };
 
     void regrid();
+    void retake(size_t k);
+    static bool current(const entry& e);
     bool gridded(const entry& e) const;
     // The cell of a centre, or NO_CELL outside the grid (with `clamp`, the
     // nearest cell).
@@ -59,11 +64,15 @@ private:
     uint32_t list_changes_ = 0;
     uint32_t reorders_ = 0;
     std::vector<entry> entries_;       // list order
+    std::unordered_map<const object_header*, uint32_t> place_;
+    uint32_t move_token_ = 0;
+    std::vector<object_header*> moved_;
     std::vector<uint32_t> loose_;
     std::vector<uint32_t> by_cell_;    // list places, by cell, in list order
     std::vector<uint32_t> cell_start_; // cells + 1
     std::vector<uint32_t> cell_of_;    // per entry, or NO_CELL: on the loose list
     std::vector<uint32_t> scratch_;
+    std::vector<uint8_t> marks_;
     static constexpr uint32_t NO_CELL = ~uint32_t{0};
     double origin_[3] = {};
     double cell_ = 1.0;
@@ -76,7 +85,7 @@ template <typename Offer, typename Beyond>
 void contact_index::nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) const
 {
     for (uint32_t k : loose_)
-        offer(k, entries_[k].obj);
+        offer(k, entries_[k].obj, entries_[k].position, entries_[k].radius);
     if (by_cell_.empty())
         return;
     const double p[3] = {at.x, at.y, at.z};
@@ -94,7 +103,7 @@ void contact_index::nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) con
         // Nothing to measure from: every record, in list order.
         for (uint32_t k = 0; k < entries_.size(); ++k)
             if (cell_of_[k] != NO_CELL)
-                offer(k, entries_[k].obj);
+                offer(k, entries_[k].obj, entries_[k].position, entries_[k].radius);
         return;
     }
     // The least distance from `at` to the box of cells lo .. hi on one axis.
@@ -122,13 +131,20 @@ void contact_index::nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) con
             for (uint32_t i = begin; i < end; ++i) {
                 const uint32_t k = by_cell_[i];
                 if (cell_of_[k] == cell)   // else it left the cell: on the loose list
-                    offer(k, entries_[k].obj);
+                    offer(k, entries_[k].obj, entries_[k].position, entries_[k].radius);
             }
         };
+        // The records of the cells first .. last (in cell order), to pass
+        // over empty slabs and rows of the ring at once.
+        const auto held = [&](int64_t first, int64_t last) { return cell_start_[last + 1] != cell_start_[first]; };
         // The cells of the ring: those `ring` cells away on some axis.
         for (int64_t x = lo[0]; x <= hi[0]; ++x) {
+            if (!held((x * dims_[1] + lo[1]) * dims_[2], (x * dims_[1] + hi[1]) * dims_[2] + dims_[2] - 1))
+                continue;
             const double dx = gap_to(0, x, x);
             for (int64_t y = lo[1]; y <= hi[1]; ++y) {
+                if (!held((x * dims_[1] + y) * dims_[2] + lo[2], (x * dims_[1] + y) * dims_[2] + hi[2]))
+                    continue;
                 const double dy = gap_to(1, y, y);
                 const double dxy = dx * dx + dy * dy;
                 if (x == c[0] - ring || x == c[0] + ring || y == c[1] - ring || y == c[1] + ring) {

@@ -120,6 +120,7 @@ void deck_step(dynamic* obj, int ms)
     const double z = h + base;
     working_position.z = z;
     obj->position.z = z;
+    object_moved(obj);
     obj->orientation.position.z = z;
     turn_request req;
     req.mode = 3;

@@ -342,6 +342,8 @@ void persons_collide(dynamic* a, dynamic* b)
         vec3d_add_to(&a->position, &step);
         vec3d_scale(&step, &n, b->radius * 0.35f);
         vec3d_sub(&b->position, &b->position, &step);
+        object_moved(a);
+        object_moved(b);
         person_stop(a, nullptr, frame_ms);
         person_stop(b, nullptr, frame_ms);
         person_react_to_hit(a, 1);
@@ -370,6 +372,7 @@ void bodies_collide(dynamic* a, dynamic* b)
     vec3d back;
     vec3d_scale(&back, &s->work_411, s->radius);
     vec3d_sub(&s->position, &collision_hit_point, &back);
+    object_moved(s);
     s->orientation.position = s->position;
     s->prev_position = s->position;
     s->object_flags |= OBJBIT_PUSHED;
@@ -611,11 +614,38 @@ std::vector<sweep_box> boxes;
 sweep_index index;
 std::vector<uint32_t> candidates;
 
+// The list the copy was last taken of, to take it again from the copy's
+// own records, which can be asked for ahead.
+const region* spans_region = nullptr;
+uint32_t spans_list_changes = 0;
+uint32_t spans_reorders = 0;
+
 void copy_spans(region* r)
 {
+    constexpr size_t ahead = 8;
+    const auto ask = [](const dynamic* d) {
+        __builtin_prefetch(d);
+        __builtin_prefetch(&d->prev_position);
+        __builtin_prefetch(&d->snapshot);
+    };
+    if (r == spans_region && spans_list_changes == region_list_changes && spans_reorders == attach_reorder_count) {
+        // The same records in the same order.
+        for (size_t k = 0; k < spans.size(); ++k) {
+            if (k + ahead < spans.size())
+                ask(spans[k + ahead].obj);
+            spans[k] = span_of(spans[k].obj);
+        }
+        return;
+    }
     spans.clear();
-    for (object_header* h = r->objects; h; h = h->next)
+    for (object_header* h = r->objects; h; h = h->next) {
+        if (h->next)
+            ask(static_cast<const dynamic*>(h->next));
         spans.push_back(span_of(static_cast<dynamic*>(h)));
+    }
+    spans_region = r;
+    spans_list_changes = region_list_changes;
+    spans_reorders = attach_reorder_count;
 }
 
 // The largest coordinate of a span or segment on one axis, for the rounding
@@ -831,6 +861,11 @@ struct pair_walk {
         every = multiple != index_multiple ||
                 !index.query(pair_box(spans[a], index_multiple), static_cast<uint32_t>(first), &candidates);
         at = every ? first : 0;
+        // The candidates' records lie far apart: their flags are asked for
+        // before the walk reads them.
+        if (!every)
+            for (uint32_t k : candidates)
+                __builtin_prefetch(&spans[k].obj->object_flags);
     }
 
     // The next entry to look at, or spans.size().
@@ -866,6 +901,10 @@ void swept_pairs(region* r)
     pair_walk walk;
     size_t i = 0;
     while (i < spans.size()) {
+        if (i + 4 < spans.size()) {
+            __builtin_prefetch(&spans[i + 4].obj->object_flags);
+            __builtin_prefetch(&spans[i + 4].obj->tactical);
+        }
         dynamic* a = spans[i].obj;
         dynamic* next_a = static_cast<dynamic*>(a->next);
         bool copied = false;
@@ -931,6 +970,10 @@ void region_collisions(region* r)
     int16_t count = r->object_count;
     for (object_header* h = r->shots; h; h = h->next) {
         shot* s = static_cast<shot*>(h);
+        if (h->next) {
+            __builtin_prefetch(h->next);
+            __builtin_prefetch(&static_cast<const shot*>(h->next)->energy);
+        }
         const object_def* def = moving_record_def(s);
         if (s->energy == 0 || (def && (def->flags & OBJDEF_NOT_COLLIDABLE)))
             continue;

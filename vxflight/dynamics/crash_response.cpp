@@ -313,6 +313,7 @@ void weapon_impact(dynamic* weapon, dynamic* struck)
     vec3d_zero(&weapon->velocity);
     weapon->speed = 0.0f;
     weapon->position = collision_hit_point;
+    object_moved(weapon);
     if (object_def_kind_group(weapon->def) != 0)
         dynamic_kill(weapon, nullptr, 1, "Collision");
     else

@@ -78,25 +78,62 @@ void sweep_index::rebuild()
             high[k] = std::max(high[k], b.lo[k]);
         }
     }
-    double size = 1.0;
+    double size = 1.0, dense_size = 1.0;
     if (!scratch_.empty()) {
         const auto mid = scratch_.begin() + static_cast<std::ptrdiff_t>(scratch_.size() / 2);
         std::nth_element(scratch_.begin(), mid, scratch_.end());
         const double median = *mid;
         const double largest = *std::max_element(scratch_.begin(), scratch_.end());
+        // Dense rows cost little to read, so their cells can be as small as
+        // nine boxes in ten.
+        const auto tenth = scratch_.begin() + static_cast<std::ptrdiff_t>(scratch_.size() * 9 / 10);
+        std::nth_element(scratch_.begin(), tenth, scratch_.end());
+        dense_size = *tenth;
         size = std::min(largest, 4.0 * median);
         for (int k = 0; k < 3; ++k) {
             origin_[k] = low[k];
             size = std::max(size, (high[k] - low[k]) / double(CELL_LIMIT / 2));
+            dense_size = std::max(dense_size, (high[k] - low[k]) / double(CELL_LIMIT / 2));
         }
         if (!(size > 0.0) || !std::isfinite(size))
             size = 1.0;
+        if (!(dense_size > 0.0) || !std::isfinite(dense_size))
+            dense_size = size;
     }
-    for (int level = 0; level < LEVELS; ++level) {
-        size_[level] = size;
-        inverse_[level] = 1.0 / size;
-        level_count_[level] = 0;
-        size *= 8.0;
+    const auto set_sizes = [&](double edge) {
+        for (int level = 0; level < LEVELS; ++level) {
+            size_[level] = edge;
+            inverse_[level] = 1.0 / edge;
+            level_count_[level] = 0;
+            edge *= 8.0;
+        }
+    };
+    // Dense levels when all of them together have at most a few cells for
+    // each entry (the cells up to eight times as large as the boxes' own);
+    // the low corners measured above lie within them.
+    dense_ = false;
+    for (int grow = 0; grow < 4 && !dense_ && !scratch_.empty(); ++grow) {
+        set_sizes(dense_size * double(1 << grow));
+        double total = 0.0;
+        for (int level = 0; level < LEVELS; ++level) {
+            double cells = 1.0;
+            for (int k = 0; k < 3; ++k) {
+                const double d = std::floor((high[k] - origin_[k]) * inverse_[level]) + 1.0;
+                dims_[level][k] = d <= double(CELL_LIMIT) ? static_cast<int64_t>(d) : CELL_LIMIT;
+                cells *= d;
+            }
+            total += cells;
+        }
+        dense_ = total <= 8.0 * double(n) + 64.0;
+        base_[0] = 0;
+        for (int level = 0; level < LEVELS && dense_; ++level)
+            base_[level + 1] = base_[level] + uint64_t(dims_[level][0] * dims_[level][1] * dims_[level][2]);
+    }
+    if (!dense_)
+        set_sizes(size);
+    if (dense_) {
+        bin_dense();
+        return;
     }
 
     for (uint32_t e = 0; e < n; ++e) {
@@ -145,11 +182,40 @@ uint64_t sweep_index::cell_of(const sweep_box& b) const
     uint64_t c[3];
     for (int k = 0; k < 3; ++k) {
         const double v = std::floor((b.lo[k] - origin_[k]) * inverse_[level]);
-        if (!(v >= 0.0 && v < double(CELL_LIMIT)))
+        if (!(v >= 0.0 && v < double(dense_ ? dims_[level][k] : CELL_LIMIT)))
             return NO_CELL;
         c[k] = static_cast<uint64_t>(v);
     }
+    if (dense_)
+        return base_[level] + (c[0] * uint64_t(dims_[level][1]) + c[1]) * uint64_t(dims_[level][2]) + c[2];
     return cell_key(level, c[0], c[1], c[2]);
+}
+
+void sweep_index::bin_dense()
+{
+    const size_t n = boxes_.size();
+    cell_start_.assign(base_[LEVELS] + 1, 0);
+    size_t count = 0;
+    for (uint32_t e = 0; e < n; ++e) {
+        home_[e] = cell_of(boxes_[e]);
+        if (home_[e] == NO_CELL) {
+            loose_.push_back(e);
+            continue;
+        }
+        int level = 0;
+        while (home_[e] >= base_[level + 1])
+            ++level;
+        ++level_count_[level];
+        ++cell_start_[home_[e] + 1];
+        ++count;
+    }
+    for (size_t c = 0; c + 1 < cell_start_.size(); ++c)
+        cell_start_[c + 1] += cell_start_[c];
+    by_cell_.assign(count, 0);
+    std::vector<uint32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
+    for (uint32_t e = 0; e < n; ++e)
+        if (home_[e] != NO_CELL)
+            by_cell_[fill[home_[e]]++] = e;
 }
 
 const sweep_index::cell* sweep_index::find(uint64_t key) const
@@ -188,33 +254,45 @@ bool sweep_index::query(const sweep_box& q, uint32_t first, std::vector<uint32_t
     for (int level = 0; level < LEVELS; ++level) {
         if (level_count_[level] == 0)
             continue;
+        const int64_t* dims = dims_[level];
         int64_t from[3], to[3];
         double cells = 1.0;
         for (int k = 0; k < 3; ++k) {
+            const double limit = double(dense_ ? dims[k] : CELL_LIMIT);
             const double a = std::floor((q.lo[k] - size_[level] - origin_[k]) * inverse_[level]);
             const double b = std::floor((q.hi[k] - origin_[k]) * inverse_[level]);
-            from[k] = static_cast<int64_t>(std::clamp(a, 0.0, double(CELL_LIMIT)));
-            to[k] = static_cast<int64_t>(std::clamp(b, -1.0, double(CELL_LIMIT - 1)));
+            from[k] = static_cast<int64_t>(std::clamp(a, 0.0, limit));
+            to[k] = static_cast<int64_t>(std::clamp(b, -1.0, limit - 1.0));
             cells *= double(std::max<int64_t>(0, to[k] - from[k] + 1));
         }
         if (cells > double(n))
             return false;
         for (int64_t x = from[0]; x <= to[0]; ++x)
-            for (int64_t y = from[1]; y <= to[1]; ++y)
-                for (int64_t z = from[2]; z <= to[2]; ++z) {
-                    const uint64_t key = cell_key(level, uint64_t(x), uint64_t(y), uint64_t(z));
-                    const cell* c = find(key);
-                    if (!c)
-                        continue;
-                    for (uint32_t k = c->begin; k < c->end; ++k) {
+            for (int64_t y = from[1]; y <= to[1]; ++y) {
+                // An entry that left its cell is read from the loose list.
+                if (dense_) {
+                    // The cells of one row along z follow each other in by_cell_.
+                    const uint64_t row = base_[level] + uint64_t((x * dims[1] + y) * dims[2]);
+                    const uint32_t end = cell_start_[row + uint64_t(to[2]) + 1];
+                    for (uint32_t k = cell_start_[row + uint64_t(from[2])]; k < end; ++k) {
                         const uint32_t e = by_cell_[k];
-                        // An entry that left this cell is read from the loose list.
-                        if (e >= first && home_[e] == key && !apart(boxes_[e], q))
+                        if (e >= first && home_[e] != NO_CELL && !apart(boxes_[e], q))
                             out->push_back(e);
                     }
-                    if (out->size() > bunched)
-                        return false;
+                } else {
+                    for (int64_t z = from[2]; z <= to[2]; ++z) {
+                        const uint64_t key = cell_key(level, uint64_t(x), uint64_t(y), uint64_t(z));
+                        const cell* c = find(key);
+                        for (uint32_t k = c ? c->begin : 0; c && k < c->end; ++k) {
+                            const uint32_t e = by_cell_[k];
+                            if (e >= first && home_[e] == key && !apart(boxes_[e], q))
+                                out->push_back(e);
+                        }
+                    }
                 }
+                if (out->size() > bunched)
+                    return false;
+            }
     }
     for (uint32_t e : loose_)
         if (e >= first && !apart(boxes_[e], q))

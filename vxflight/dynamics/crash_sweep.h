@@ -12,6 +12,9 @@
 // still, boxes that moved out of their cell since the grids were built and
 // boxes with coordinates a grid cannot hold are kept on a short list that
 // every query reads; when it grows long the grids are built again.
+// When the span of the boxes holds at most a few cells for each entry, the
+// grids are dense arrays and a query reads each row of cells as one run;
+// otherwise a table holds the cells that hold entries.
 // A query that would cover more cells than there are entries, or that finds
 // a quarter of all entries (everything bunched in one spot), tells the
 // caller to walk every entry instead: nothing is passed over then, and the
@@ -40,6 +43,8 @@ public:
     size_t size() const { return boxes_.size(); }
     // Entries on the list that every query reads (for the tests).
     size_t loose_count() const { return loose_.size(); }
+    // Whether the grids are dense arrays (for the tests).
+    bool dense() const { return dense_; }
 
 private:
     struct cell {
@@ -52,6 +57,8 @@ private:
     void rebuild();
     uint64_t cell_of(const sweep_box& b) const;
     const cell* find(uint64_t key) const;
+    // The entries binned in one dense grid (cell_start_ over by_cell_).
+    void bin_dense();
 
     std::vector<sweep_box> boxes_;
     std::vector<uint64_t> home_;       // each entry's cell, or NO_CELL: on the loose list
@@ -67,4 +74,11 @@ private:
     double size_[LEVELS] = {};         // the cells' edge
     double inverse_[LEVELS] = {};
     size_t level_count_[LEVELS] = {};
+    // When the boxes' span holds few enough cells the levels are dense
+    // arrays of cells (each level's cells numbered from its base, z fastest)
+    // instead of a table of the cells that hold entries.
+    bool dense_ = false;
+    int64_t dims_[LEVELS][3] = {};
+    uint64_t base_[LEVELS + 1] = {};
+    std::vector<uint32_t> cell_start_; // dense: cells + 1
 };

@@ -630,6 +630,8 @@ void dynamic_swap(dynamic* a, dynamic* b)
     b->next = next_b;
     a->slot_index = slot_a;
     b->slot_index = slot_b;
+    object_moved(a);
+    object_moved(b);
     // The temporary shares the model instances now held by a and b; its
     // destructor must not delete either.
     t.model = nullptr;

@@ -298,6 +298,7 @@ void orientation_orthonormalize(xform3d* xf)
 void dynamic_set_position(dynamic* obj, vec3d p)
 {
     obj->position = p;
+    object_moved(obj);
     obj->orientation.position = p;
     // The radar contact entry follows once the radar keeps contact positions.
 }

@@ -122,6 +122,7 @@ void carry_attachments(dynamic* obj, const mat3f& old_rotation)
         mat3f_transform(&p, &n->offset, &R);
         vec3d_add_to(&p, &obj->orientation.position);
         a->position = p;
+        object_moved(a);
         a->orientation.position = p;
         mat3f m = a->orientation.rotation;
         for (int c = 0; c < 3; ++c) {
@@ -427,6 +428,9 @@ void event_camera_step(int ms)
 
 void region_update_objects(int ms, region* r, uint8_t keep_contrails)
 {
+    // Every position and radius written from here on is logged, so that the
+    // contact scans of the frame take again only the records that moved.
+    const object_move_log_scope moves;
     const bool viewed = r == view_region();
     const bool space = !region_is_surface(r);
     int missiles = 0, station_missiles = 0, carrier_missiles = 0;

@@ -217,6 +217,7 @@ void stand_on_ground(craft_slot* s, dynamic* carrier)
     const double base = dynamic_model_base_height(s);
     if (base + hit >= 0.0) {
         s->position.z = s->orientation.position.z = hit;
+        object_moved(s);
         s->prev_position.z = s->snapshot.z = hit;
     }
 }

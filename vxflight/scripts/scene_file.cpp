@@ -358,6 +358,7 @@ bool scene_bind_region(model_group* g, region* r, std::string* unbound_site)
         h->position = h->orientation.position;
         s->object = h;
         h->radius = scene_site_radius(s, h->group);
+        object_moved(h);
     }
     for (int i = 0; i < r->site_count; ++i)
         if (!r->sites[i].object) {

@@ -284,6 +284,7 @@ void lift_off_key(dynamic* craft, craft_slot* s)
     if (craft->contact_flag) s->forward_thrust |= 1;
     if (dynamic_is_floating(craft)) {
         craft->position.z = 0.0;
+        object_moved(craft);
         craft->orientation.position.z = 0.0;
     }
     craft->takeoff_timer = 4000;

@@ -185,6 +185,7 @@ void group_item_set_xform(object_header* obj, const ModelInstance* node)
     r[6] = l[1]; r[7] = l[9]; r[8] = l[5];
     xform3d_rotate_z(&obj->orientation, 0x80000000u);
     vec3d_set(&obj->position, -wz, wx, wy * 0.99);
+    object_moved(obj);
     obj->orientation.position = obj->position;
 }
 

@@ -7,6 +7,7 @@ object_header* object_header_init(object_header* h)
 {
     vec3d_zero(&h->position);
     h->radius = 1.0f;
+    object_moved(h);
     xform3d_reset(&h->orientation);
     vec3d_zero(&h->bounds_min);
     vec3d_zero(&h->bounds_max);
@@ -36,6 +37,7 @@ void object_header_setup(object_header* h, region* r, int def_index, model_group
     h->flags |= OBJFLAG_HEADER;
     if (group)
         h->radius = model_group_radius(group);
+    object_moved(h);
     xform3d_set_identity(&h->orientation);
     h->def_index = static_cast<uint16_t>(def_index);
     h->presence = PRESENCE_IN_WORLD;
@@ -94,4 +96,60 @@ dynamic::dynamic()
 dynamic::~dynamic()
 {
     shot_release(this);
+}
+
+namespace {
+
+struct move_log {
+    int depth = 0;
+    uint32_t epoch = 0;
+    bool overrun = false;
+    std::vector<object_header*> moved;
+};
+
+move_log moves;
+
+// Past this many entries the reader compares every record instead.
+constexpr size_t MOVE_LOG_LIMIT = 1u << 16;
+
+}  // namespace
+
+void object_move_log_open()
+{
+    if (moves.depth++ > 0)
+        return;
+    ++moves.epoch;
+    if (moves.epoch == 0)
+        moves.epoch = 1;   // 0 is a reader that has never read
+    moves.overrun = false;
+    moves.moved.clear();
+}
+
+void object_move_log_close()
+{
+    if (moves.depth > 0 && --moves.depth == 0)
+        moves.moved.clear();
+}
+
+void object_moved(object_header* h)
+{
+    if (moves.depth == 0)
+        return;
+    if (moves.moved.size() < MOVE_LOG_LIMIT)
+        moves.moved.push_back(h);
+    else
+        moves.overrun = true;
+}
+
+bool object_moves_take(uint32_t* token, std::vector<object_header*>* moved)
+{
+    moved->clear();
+    if (moves.depth == 0)
+        return false;
+    const bool whole = *token == moves.epoch && !moves.overrun;
+    *token = moves.epoch;
+    moves.overrun = false;
+    moved->swap(moves.moved);
+    moves.moved.clear();
+    return whole;
 }

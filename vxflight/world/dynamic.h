@@ -13,6 +13,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "engine/math/vector4.h"
 #include "vxflight/world/angles.h"
@@ -540,3 +541,32 @@ inline bool dynamic_is_command_craft(const dynamic* d)
 {
     return d->slot_index == SLOT_COMMAND_CRAFT;
 }
+
+// --- the move log -----------------------------------------------------------
+// While a log is open (the region update holds one over its frame), the code
+// that changes an object's position or radius says so with object_moved, so
+// that an index over a region's list takes again only the records that
+// moved instead of comparing every one before each use. Outside an open log
+// nothing is kept, and such an index compares every record; so writes made
+// between frames need not be told.
+
+// Opens the log (logs nest; the outermost one starts it empty).
+void object_move_log_open();
+void object_move_log_close();
+
+struct object_move_log_scope {
+    object_move_log_scope() { object_move_log_open(); }
+    ~object_move_log_scope() { object_move_log_close(); }
+    object_move_log_scope(const object_move_log_scope&) = delete;
+    object_move_log_scope& operator=(const object_move_log_scope&) = delete;
+};
+
+// h's position or radius was just changed (or h's contents copied over).
+void object_moved(object_header* h);
+
+// For the log's one reader: true when every record that moved since this
+// reader's last call is in `*moved` (a record may appear more than once);
+// false when the log cannot say (no log open, or it was opened anew or ran
+// over since then): every record must be compared. `*token` is the reader's
+// own (start it at 0). The log is emptied either way.
+bool object_moves_take(uint32_t* token, std::vector<object_header*>* moved);

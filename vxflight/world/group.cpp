@@ -554,6 +554,7 @@ void dynamic_place_facing(object_header* obj, const vec3d* position, const vec3d
     set_column(&obj->orientation.rotation, 1, a1);
     set_column(&obj->orientation.rotation, 2, a2);
     obj->position = *position;
+    object_moved(obj);
     obj->orientation.position = *position;
     if (obj->flags & OBJFLAG_MOVING) {
         shot* s = static_cast<shot*>(obj);

@@ -688,6 +688,7 @@ bool object_header_read_image(object_header& h, const uint8_t* data, size_t size
     if (!data || size < OBJECT_HEADER_IMAGE_SIZE)
         return false;
     decode_header(h, data);
+    object_moved(&h);
     return true;
 }
 
@@ -696,6 +697,7 @@ bool shot_read_image(shot& s, const uint8_t* data, size_t size)
     if (!data || size < SHOT_IMAGE_SIZE)
         return false;
     decode_shot(s, data);
+    object_moved(&s);
     return true;
 }
 
@@ -704,6 +706,7 @@ bool dynamic_read_image(dynamic& d, const uint8_t* data, size_t size)
     if (!data || size < DYNAMIC_IMAGE_SIZE)
         return false;
     decode_dynamic(d, data);
+    object_moved(&d);
     return true;
 }
 
@@ -716,6 +719,7 @@ bool craft_slot_read_image(craft_slot& s, const uint8_t* data, size_t size)
     decode(craft_slot_image_table, &s, data);
     s.target_entries = live_entries;
     s.planet_site = nullptr;
+    object_moved(&s);
     return true;
 }
 

@@ -16,6 +16,7 @@
 #include "tests/vxflight/dynamics/launch_fixture.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/dynamics/dyn_status.h"
 
 namespace {
@@ -211,6 +212,20 @@ TEST_F(Contacts, ThePlayersFighterPilotReports)
     slot.kind_flags[KIND_FLAG_FIGHTER] = 0;
 }
 
+// Self's contacts from the plain scan and from the index, which must be
+// the same; the plain scan's are given back.
+std::vector<dynamic*> scan_both_ways(dynamic* self, const char* when)
+{
+    contact_scan_indexed = 0;
+    dynamic_scan_contacts(self);
+    const std::vector<dynamic*> plain(self->contacts, self->contacts + self->contact_capacity);
+    contact_scan_indexed = 1;
+    dynamic_scan_contacts(self);
+    const std::vector<dynamic*> indexed(self->contacts, self->contacts + self->contact_capacity);
+    EXPECT_EQ(plain, indexed) << when;
+    return plain;
+}
+
 // The contact scan from the region's index against the scan of every
 // object, on scenes made to catch what an index can miss: ties at one gap
 // (a lattice), everything in one spot, large radii reaching in from far
@@ -280,13 +295,7 @@ TEST_F(Contacts, TheIndexedScanGivesThePlainScansContacts)
         const auto compare = [&](const char* when) {
             int sensed = 0;
             for (dynamic* self : selves) {
-                contact_scan_indexed = 0;
-                dynamic_scan_contacts(self);
-                const std::vector<dynamic*> plain(self->contacts, self->contacts + self->contact_capacity);
-                contact_scan_indexed = 1;
-                dynamic_scan_contacts(self);
-                const std::vector<dynamic*> indexed(self->contacts, self->contacts + self->contact_capacity);
-                EXPECT_EQ(plain, indexed) << when;
+                const std::vector<dynamic*> plain = scan_both_ways(self, when);
                 for (dynamic* d : plain)
                     sensed += d != nullptr;
             }
@@ -305,6 +314,59 @@ TEST_F(Contacts, TheIndexedScanGivesThePlainScansContacts)
         delete gone;
         reset_region(r, c.planet ? 1 : 0);
     }
+    contact_scan_indexed = 1;
+}
+
+// Within an open move log the index takes again only the records the log
+// names: moves told to it (within a cell, across cells, from far off into
+// self's neighbourhood, a radius grown) give the plain scan's contacts; in
+// a debug build a move not told stops the scan.
+TEST_F(Contacts, TheIndexedScanFollowsTheMoveLog)
+{
+    crt_srand(3);
+    std::vector<dynamic*> made;
+    for (int i = 0; i < 300; ++i) {
+        const auto coordinate = [] { return (double(crt_rand() % 20001) / 10000.0 - 1.0) * 3000.0; };
+        made.push_back(make(space, i % 7 == 3 ? STATION : FIGHTER, {coordinate(), coordinate(), coordinate()}));
+    }
+    const std::vector<dynamic*> selves = {made[0], made[150], made[299]};
+    const auto compare = [&](const char* when) {
+        for (dynamic* self : selves)
+            EXPECT_NE(scan_both_ways(self, when)[0], nullptr) << when;
+    };
+    const auto move = [](dynamic* d, vec3d p) { dynamic_set_position(d, p); };   // tells the log
+    {
+        const object_move_log_scope log;
+        compare("as made");
+        for (size_t i = 1; i < made.size(); i += 4)
+            move(made[i], {made[i]->position.x + 1.0, made[i]->position.y, made[i]->position.z});
+        compare("moved a little");
+        for (size_t i = 2; i < made.size(); i += 5)
+            move(made[i], {-made[i]->position.x, made[i]->position.z, made[i]->position.y});
+        compare("moved across cells");
+        for (size_t i = 3; i < 40; i += 3) {
+            const dynamic* self = selves[i % selves.size()];
+            move(made[i], {self->position.x + double(i), self->position.y, self->position.z - 2.0});
+        }
+        made[7]->radius = 2500.0f;
+        object_moved(made[7]);
+        compare("moved next to self, one grown");
+        for (int frame = 0; frame < 30; ++frame) {
+            for (size_t i = size_t(frame % 3); i < made.size(); i += 3)
+                move(made[i], {made[i]->position.x + 40.0, made[i]->position.y - 25.0, made[i]->position.z});
+            compare("moving on");
+        }
+    }
+#ifndef NDEBUG
+    EXPECT_DEATH(
+        {
+            const object_move_log_scope log;
+            dynamic_scan_contacts(made[0]);
+            made[5]->position.x += 1.0;   // not told
+            dynamic_scan_contacts(made[0]);
+        },
+        "without object_moved");
+#endif
     contact_scan_indexed = 1;
 }
 

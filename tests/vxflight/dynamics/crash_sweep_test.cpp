@@ -34,6 +34,7 @@ struct Scene {
     double spread;     // the cube the centres lie in
     double offset;     // added to every coordinate
     int huge_every;    // every n-th box is a hundred times larger (0: none)
+    bool dense = false;  // the boxes' span holds few enough cells for dense grids
 };
 
 class SweepIndex {
@@ -84,6 +85,7 @@ public:
             boxes.push_back(random_box(s, i));
         index.build(boxes);
         EXPECT_EQ(index.loose_count(), 0u) << s.name << ": every box has a cell";
+        EXPECT_EQ(index.dense(), s.dense) << s.name;
         const int answered = check_all(s);
         if (s.spread >= 1000.0 && s.count >= 100) {
             EXPECT_GT(answered, s.count / 2) << s.name << ": a spread scene is answered from the grid";
@@ -113,7 +115,10 @@ TEST(SweepIndexScenes, GiveEveryOverlappingEntryInListOrder)
         {"spread far from the origin", 1000, 20000.0, 1e12, 0},
         {"stations among craft", 1000, 20000.0, -5e4, 50},
         {"a few", 5, 1000.0, 0.0, 0},
-        {"bunched", 1000, 10.0, 0.0, 0},
+        {"bunched", 1000, 10.0, 0.0, 0, true},
+        {"crowded", 2000, 400.0, 0.0, 0, true},
+        {"crowded far from the origin", 1000, 300.0, 1e12, 0, true},
+        {"stations among crowded craft", 2000, 600.0, -5e4, 50, true},
     };
     for (const Scene& s : scenes) {
         SweepIndex t;

@@ -369,4 +369,41 @@ TEST(CraftSlot, CommandCraftTestReadsTheSlotIndex)
     EXPECT_TRUE(dynamic_is_command_craft(&d));
 }
 
+// The move log's one reader is told whether the records it names are all
+// that moved since its last look.
+TEST(MoveLog, NamesEveryMoveWhileOpenAndSaysWhenItCannot)
+{
+    object_header a, b;
+    uint32_t token = 0;
+    std::vector<object_header*> moved;
+    object_moved(&a);
+    EXPECT_FALSE(object_moves_take(&token, &moved)) << "no log open";
+    EXPECT_TRUE(moved.empty());
+    {
+        const object_move_log_scope outer;
+        EXPECT_FALSE(object_moves_take(&token, &moved)) << "the writes before the log are unknown";
+        EXPECT_TRUE(object_moves_take(&token, &moved));
+        EXPECT_TRUE(moved.empty());
+        object_moved(&a);
+        {
+            const object_move_log_scope inner;   // nested: the log goes on
+            object_moved(&b);
+            object_moved(&a);
+        }
+        ASSERT_TRUE(object_moves_take(&token, &moved));
+        EXPECT_EQ(moved, (std::vector<object_header*>{&a, &b, &a}));
+        EXPECT_TRUE(object_moves_take(&token, &moved));
+        EXPECT_TRUE(moved.empty()) << "taken once";
+        // A log that runs over cannot say.
+        for (int i = 0; i < (1 << 16) + 1; ++i)
+            object_moved(&a);
+        EXPECT_FALSE(object_moves_take(&token, &moved));
+        EXPECT_TRUE(object_moves_take(&token, &moved));
+    }
+    {
+        const object_move_log_scope again;
+        EXPECT_FALSE(object_moves_take(&token, &moved)) << "writes between two logs are unknown";
+    }
+}
+
 }  // namespace
