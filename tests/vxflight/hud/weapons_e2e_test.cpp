@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tests/support/design_pixels.h"
 #include "tests/support/flight_script.h"
@@ -43,10 +45,12 @@ TEST(WeaponsProgram, LockIndicatorRingAndThePointerToATargetOffTheView)
         "xdotool key --window $w period; sleep 0.3\n"
         "xdotool key --window $w BackSpace; sleep 1\n"
         "shot 000\n"
-        "xdotool keydown --window $w Up; sleep 1.5; xdotool keyup --window $w Up; sleep 0.5\n"
-        "shot 001\n"
-        "shot 002\n"
-        "shot 003\n");
+        // The climb is held in steps, with shots after each, so that a slow
+        // frame rate on a loaded machine still takes the target off the view.
+        "for n in 0 1 2 3; do\n"
+        "  xdotool keydown --window $w Up; sleep 1; xdotool keyup --window $w Up; sleep 0.3\n"
+        "  shot $(printf %03d $((n * 3 + 1))); shot $(printf %03d $((n * 3 + 2))); shot $(printf %03d $((n * 3 + 3)))\n"
+        "done\n");
     const testenv::ProcessResult r = testenv::run_process(
         {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, testenv::game_exe()},
         dir.path(),
@@ -54,10 +58,16 @@ TEST(WeaponsProgram, LockIndicatorRingAndThePointerToATargetOffTheView)
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;
 
-    Picture armed, away[3];
+    Picture armed;
     ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO000.PNG", armed)) << r.err;
-    for (int i = 0; i < 3; ++i)
-        ASSERT_TRUE(read_png(dir / ("SHOTS/PHOTO00" + std::to_string(i + 1) + ".PNG"), away[i])) << r.err;
+    std::vector<Picture> away;
+    for (int i = 1; i <= 12; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "SHOTS/PHOTO%03d.PNG", i);
+        Picture p;
+        ASSERT_TRUE(read_png(dir / name, p)) << r.err;
+        away.push_back(p);
+    }
     const uint32_t hud = 0x54FC54u, red = 0xFC0000u;   // palette 10, the HUD colour; palette 4
     EXPECT_GT(pixels_of(armed, hud, 180, 303, 240, 315), 5) << "the lock state word";
     EXPECT_GT(pixels_of(armed, hud, 400, 303, 460, 315), 5) << "the weapon's first line";
