@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "player_assets/compartment.h"
+#include "player_assets/craftrecords.h"
 #include "player_assets/messages.h"
 #include "player_assets/shiplocation.h"
 
@@ -89,7 +91,16 @@ struct PlayerAssets {
                                           0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF};
     uint32_t system_repair_end[737] = {};
     int32_t items[PAPI_ITEM_KINDS] = {};
-    int8_t compartment_integrity[PAPI_COMPARTMENTS] = {};
+    // The ship's 65 system records (number and type the system number), the
+    // records of the carried craft and units, the fighter bay bytes and the free space of the four
+    // bays (two cargo, two weapon).
+    CompartmentRecord ship_systems[PAPI_COMPARTMENTS];
+    FighterRecord fighters[CRAFT_RECORDS];
+    ShuttleRecord shuttles[CRAFT_RECORDS];
+    OtherCraftRecord other_craft[CRAFT_RECORDS];
+    UnitRecord units[CRAFT_RECORDS];
+    uint8_t fighter_bays[CRAFT_RECORDS] = {};
+    int16_t bay_free[4] = {};
     CrewMember* crew[PAPI_CREW_SLOTS] = {};
     // The crew's messages, the standing reports' events and the ship's
     // locations; each list owns its records.
@@ -128,7 +139,7 @@ struct PlayerAssets {
     int32_t salary = 75000;          // the salary of the current rank, set by papi_update_rank
 
     // The object owns its crew members.
-    PlayerAssets() = default;
+    PlayerAssets();
     ~PlayerAssets();
     PlayerAssets(const PlayerAssets&) = delete;
     PlayerAssets& operator=(const PlayerAssets&) = delete;

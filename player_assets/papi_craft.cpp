@@ -57,8 +57,8 @@ void papi_craft_records_reset()
     // and the bay compartments (34-49 and 55) whole.
     if (papi) {
         papi->values[14] = 5;
-        for (int c = 34; c <= 49; ++c) papi->compartment_integrity[c] = 100;
-        papi->compartment_integrity[55] = 100;
+        for (int c = 34; c <= 49; ++c) papi->ship_systems[c].integrity = 100;
+        papi->ship_systems[55].integrity = 100;
     }
 }
 

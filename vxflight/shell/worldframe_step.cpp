@@ -161,7 +161,7 @@ void game_step_finish()
             const int32_t shield_max =
                 t.upgrade_shield_value == 4 ? 5000 : int32_t((int64_t(t.upgrade_shield_value) + 2) * def->shields / 2);
             if (ship.hull_max != hull_max) {
-                papi->compartment_integrity[COMPARTMENT_HULL] = 100;
+                papi->ship_systems[COMPARTMENT_HULL].integrity = 100;
                 ship.hull_max = ship.hull = hull_max;
             }
             ship.hull = int16_t(papi_compartment_integrity(papi, COMPARTMENT_HULL) * ship.hull_max / 100);

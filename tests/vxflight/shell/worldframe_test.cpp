@@ -117,7 +117,7 @@ TEST_F(GameStep, HullAndShieldMaximaByUpgradeLevel)
 {
     def.hull = 1000;
     def.shields = 400;
-    papi->compartment_integrity[63] = 100;
+    papi->ship_systems[63].integrity = 100;
     struct Case { uint8_t hull_level, shield_level; int32_t hull_max, shield_max; };
     const Case cases[] = {{0, 0, 1000, 400}, {2, 1, 2000, 600}, {1, 4, 1500, 5000}, {3, 2, 2500, 800}};
     for (const Case& c : cases) {
@@ -130,7 +130,7 @@ TEST_F(GameStep, HullAndShieldMaximaByUpgradeLevel)
         EXPECT_EQ(ship().shields_max, c.shield_max) << int(c.shield_level);
     }
     // A damaged hull compartment scales the hull while the maximum stands.
-    papi->compartment_integrity[63] = 40;
+    papi->ship_systems[63].integrity = 40;
     game_step_finish();
     EXPECT_EQ(ship().hull, 2500 * 40 / 100);
 }
