@@ -99,18 +99,17 @@ TEST_F(GameStep, UnitsOnTheGroundStayDeployedOthersAreHeldForTheTicks)
     carried.tower = &carrier;
     ship().deployed[0] = &grounded;
     ship().deployed[1] = &carried;
-    PapiTimeRecords& t = papi_time_records(papi);
-    t.unit_state[0] = t.unit_state[1] = PAPI_UNIT_DEPLOYED;
+    papi->units[0].state = papi->units[1].state = CRAFT_DEPLOYED;
     papi_tick_hook = [](PlayerAssets* p) {
-        seen_state[0] = papi_time_records(p).unit_state[0];
-        seen_state[1] = papi_time_records(p).unit_state[1];
+        seen_state[0] = p->units[0].state;
+        seen_state[1] = p->units[1].state;
         return 0;
     };
     vxf_elapse_time();
-    EXPECT_EQ(seen_state[0], PAPI_UNIT_DEPLOYED);
-    EXPECT_EQ(seen_state[1], PAPI_UNIT_HELD);
-    EXPECT_EQ(t.unit_state[0], PAPI_UNIT_DEPLOYED);
-    EXPECT_EQ(t.unit_state[1], PAPI_UNIT_DEPLOYED);
+    EXPECT_EQ(seen_state[0], CRAFT_DEPLOYED);
+    EXPECT_EQ(seen_state[1], CRAFT_OFFLINE);
+    EXPECT_EQ(papi->units[0].state, CRAFT_DEPLOYED);
+    EXPECT_EQ(papi->units[1].state, CRAFT_DEPLOYED);
 }
 
 TEST_F(GameStep, HullAndShieldMaximaByUpgradeLevel)
