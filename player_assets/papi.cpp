@@ -15,6 +15,17 @@
 
 PlayerAssets* papi = nullptr;
 
+PlayerAssets::PlayerAssets()
+{
+    for (int n = 0; n < PAPI_COMPARTMENTS; ++n) ship_systems[n].Init(n, n);
+    for (int n = 0; n < CRAFT_RECORDS; ++n) {
+        fighters[n].Init(n);
+        shuttles[n].Init(n);
+        other_craft[n].Init(n);
+        units[n].Init();
+    }
+}
+
 PlayerAssets::~PlayerAssets()
 {
     for (CrewMember* c : crew) delete c;
@@ -150,7 +161,7 @@ int papi_system_power(PlayerAssets* p, int system)
 int papi_compartment_integrity(PlayerAssets* p, int compartment)
 {
     if (!p || compartment < 0 || compartment >= PAPI_COMPARTMENTS) return 0;
-    return p->compartment_integrity[compartment];
+    return p->ship_systems[compartment].integrity;
 }
 
 CrewMember* papi_crew_slot(PlayerAssets* p, int slot)

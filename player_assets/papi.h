@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "player_assets/compartment.h"
+#include "player_assets/craftrecords.h"
 #include "player_assets/messages.h"
 #include "player_assets/shiplocation.h"
 
@@ -25,19 +27,12 @@ constexpr int16_t GAME_MODE_ROAM = 0, GAME_MODE_CAMPAIGN = 1, GAME_MODE_INSTANT_
 constexpr int PAPI_UNITS = 16;
 constexpr int PAPI_FIGHTERS = 16;
 constexpr int PAPI_SHUTTLES = 16;
-// Unit, fighter and shuttle states of their records.
-constexpr int16_t PAPI_UNIT_DEPLOYED = 10, PAPI_UNIT_HELD = 9;
-constexpr int16_t PAPI_CRAFT_READY_TO_STEAL = 16;
 struct PapiTimeRecords {
     int16_t pending_minutes = 0;               // 75610 game minutes still to run
     uint8_t upgrade_reactor = 0;               // 75470
     uint8_t upgrade_shields = 0;               // 75471
     uint8_t upgrade_hull = 0;                  // 75472
     uint8_t upgrade_shield_value = 0;          // 75473
-    int16_t unit_state[PAPI_UNITS] = {};       // 74750 + 45 n
-    int16_t fighter_state[PAPI_FIGHTERS] = {}; // 5546 + 870 n + 858
-    int32_t fighter_fuel[PAPI_FIGHTERS] = {};  // 5546 + 870 n + 860
-    int16_t shuttle_state[PAPI_SHUTTLES] = {}; // 22846 + 1561 n + 626
     int32_t violations = 0;
     // Crew slots of the pilot and co-pilot aboard each fighter, 255 for none.
     uint8_t fighter_pilot[PAPI_FIGHTERS];
@@ -89,7 +84,16 @@ struct PlayerAssets {
                                           0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF};
     uint32_t system_repair_end[737] = {};
     int32_t items[PAPI_ITEM_KINDS] = {};
-    int8_t compartment_integrity[PAPI_COMPARTMENTS] = {};
+    // The ship's 65 system records (number and type the system number), the
+    // records of the carried craft and units, the fighter bay bytes and the free space of the four
+    // bays (two cargo, two weapon).
+    CompartmentRecord ship_systems[PAPI_COMPARTMENTS];
+    FighterRecord fighters[CRAFT_RECORDS];
+    ShuttleRecord shuttles[CRAFT_RECORDS];
+    OtherCraftRecord other_craft[CRAFT_RECORDS];
+    UnitRecord units[CRAFT_RECORDS];
+    uint8_t fighter_bays[CRAFT_RECORDS] = {};
+    int16_t bay_free[4] = {};
     CrewMember* crew[PAPI_CREW_SLOTS] = {};
     // The crew's messages, the standing reports' events and the ship's
     // locations; each list owns its records.
@@ -132,7 +136,7 @@ struct PlayerAssets {
     int32_t salary = 75000;          // the salary of the current rank, set by papi_update_rank
 
     // The object owns its crew members.
-    PlayerAssets() = default;
+    PlayerAssets();
     ~PlayerAssets();
     PlayerAssets(const PlayerAssets&) = delete;
     PlayerAssets& operator=(const PlayerAssets&) = delete;
@@ -228,8 +232,9 @@ void papi_rebalance_power(PlayerAssets* p);
 void papi_add_violations(PlayerAssets* p, int count);
 // --- the carried craft's records (fighters, shuttles, other craft) -----------------
 // States of a carried craft's record.
-constexpr int16_t PAPI_CRAFT_NONE = 0, PAPI_CRAFT_READY = 6, PAPI_CRAFT_DEPLOYED = 10,
-                  PAPI_CRAFT_DESTROYED = 12, PAPI_CRAFT_STOLEN = 16;
+constexpr int16_t PAPI_CRAFT_NONE = CRAFT_NOT_SCHEDULED, PAPI_CRAFT_READY = CRAFT_READY,
+                  PAPI_CRAFT_DEPLOYED = CRAFT_DEPLOYED, PAPI_CRAFT_DESTROYED = CRAFT_DESTROYED,
+                  PAPI_CRAFT_STOLEN = CRAFT_STOLEN;
 // Crew codes of a craft's seat: the commander, and nobody.
 constexpr int PAPI_CREW_COMMANDER = 253, PAPI_CREW_NONE = 255;
 constexpr int PAPI_CRAFT_GROUP_SIZE = 16;
@@ -244,9 +249,7 @@ constexpr int PAPI_CRAFT_GROUP_SIZE = 16;
 // level 5 and its bay compartments (34-49, 55) whole. Tests set the fields to
 // script the asset manager's refusals.
 struct PapiCraftRecord {
-    int16_t state = PAPI_CRAFT_NONE;       // other craft (fighters and shuttles: time records)
     int16_t hull_integrity = 100;          // percent of the hull system
-    int32_t fuel = 100;                    // fuel / 1,000,000 (fighters: time records)
     std::string class_name;                // asset class ("DEMO FIGHTER")
     std::string status_text;               // the status check's refusal, empty: none
     std::string landing_refusal;           // a landing's refusal, empty: it lands
@@ -264,10 +267,10 @@ struct PapiCraftRecord {
 PapiCraftRecord* papi_craft_record(int group, int index);
 // Fills the stand-in records of the demo ship (see above).
 void papi_craft_records_reset();
-// The state and the record fuel (fuel / 1,000,000) of a carried craft: for
-// fighters and shuttles those of the time records.
+// The state and the reactor charge (fuel / 1,000,000) of a carried craft's
+// record; a scratch word without the object or outside the records.
 int16_t& papi_craft_state(int group, int index);
-int32_t& papi_craft_record_fuel(int group, int index);
+int16_t& papi_craft_record_fuel(int group, int index);
 
 // The refusal text of a fighter's or shuttle's status check, null when it
 // may fly.

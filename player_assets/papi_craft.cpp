@@ -41,8 +41,10 @@ void papi_craft_records_reset()
         t.fighter_count = static_cast<int16_t>(counts[0]);
         t.shuttle_count = static_cast<int16_t>(counts[1]);
         for (int i = 0; i < PAPI_CRAFT_GROUP_SIZE; ++i) {
-            t.fighter_state[i] = t.shuttle_state[i] = PAPI_CRAFT_NONE;
-            t.fighter_fuel[i] = 0;
+            for (int g = 1; g <= 3; ++g) {
+                papi_craft_state(g, i) = PAPI_CRAFT_NONE;
+                papi_craft_record_fuel(g, i) = 0;
+            }
             t.fighter_pilot[i] = t.fighter_copilot[i] = PAPI_CREW_NONE;
         }
     }
@@ -57,8 +59,8 @@ void papi_craft_records_reset()
     // and the bay compartments (34-49 and 55) whole.
     if (papi) {
         papi->values[14] = 5;
-        for (int c = 34; c <= 49; ++c) papi->compartment_integrity[c] = 100;
-        papi->compartment_integrity[55] = 100;
+        for (int c = 34; c <= 49; ++c) papi->ship_systems[c].integrity = 100;
+        papi->ship_systems[55].integrity = 100;
     }
 }
 
@@ -78,20 +80,20 @@ int16_t& papi_craft_state(int group, int index)
 {
     static int16_t none;
     none = PAPI_CRAFT_NONE;
-    if (group < 1 || group > 3 || index < 0 || index >= PAPI_CRAFT_GROUP_SIZE) return none;
-    if (group == 1 && papi) return papi_time_records(papi).fighter_state[index];
-    if (group == 2 && papi) return papi_time_records(papi).shuttle_state[index];
-    if (group == 3) return records[2][index].state;
-    return none;
+    if (!papi || group < 1 || group > 3 || index < 0 || index >= PAPI_CRAFT_GROUP_SIZE) return none;
+    if (group == 1) return papi->fighters[index].state;
+    if (group == 2) return papi->shuttles[index].state;
+    return papi->other_craft[index].state;
 }
 
-int32_t& papi_craft_record_fuel(int group, int index)
+int16_t& papi_craft_record_fuel(int group, int index)
 {
-    static int32_t none;
+    static int16_t none;
     none = 0;
-    if (group < 1 || group > 3 || index < 0 || index >= PAPI_CRAFT_GROUP_SIZE) return none;
-    if (group == 1) return papi ? papi_time_records(papi).fighter_fuel[index] : none;
-    return records[group - 1][index].fuel;
+    if (!papi || group < 1 || group > 3 || index < 0 || index >= PAPI_CRAFT_GROUP_SIZE) return none;
+    if (group == 1) return papi->fighters[index].charge;
+    if (group == 2) return papi->shuttles[index].charge;
+    return papi->other_craft[index].charge;
 }
 
 int papi_fighter_pilot(int n)
@@ -162,7 +164,7 @@ int papi_shuttle_pick_up_other_craft(int other, int k)
     if (!oc || !sc || sc->carried >= 0) return 1;
     sc->carried = static_cast<int16_t>(other);
     oc->carrier = static_cast<int16_t>(k);
-    oc->state = PAPI_CRAFT_READY;
+    papi_craft_state(3, other) = PAPI_CRAFT_READY;
     return 0;
 }
 
@@ -172,6 +174,6 @@ void papi_shuttle_deploy_other_craft(int other, int)
     if (!oc) return;
     if (PapiCraftRecord* sc = shuttle(oc->carrier)) sc->carried = -1;
     oc->carrier = -1;
-    oc->state = PAPI_CRAFT_DEPLOYED;
+    papi_craft_state(3, other) = PAPI_CRAFT_DEPLOYED;
 }
 

@@ -55,5 +55,5 @@ void papi_crew_demo_fill(PlayerAssets* p)
     CrewMember* first_pilot = p->crew[9];
     first_pilot->location_id = CREW_AT_FIGHTER_1;
     first_pilot->assignment = CREW_PILOT_FC1;
-    for (int8_t& c : p->compartment_integrity) c = 100;
+    for (CompartmentRecord& c : p->ship_systems) c.integrity = 100;
 }

@@ -84,7 +84,7 @@ protected:
         assets.asset_class_cache = &ship;
         set_dock_site(DOCK_NONE);
         // The flight key ends a screen once the scripted passes are done.
-        for (auto& c : assets.compartment_integrity) c = 100;
+        for (auto& c : assets.ship_systems) c.integrity = 100;
         passes.clear();
         fe_host.next_action = next_pass;
         input.keys.insert(0x4C);
@@ -135,8 +135,8 @@ TEST_F(Logistix, OnlyScreen18EntersAndThePicturesAreFreedOnEveryPath)
 
 TEST_F(Logistix, TheDestroyedComputerShowsOnlyItsMessageInSpace)
 {
-    assets.compartment_integrity[3] = 10;
-    assets.compartment_integrity[15] = 10;
+    assets.ship_systems[3].integrity = 10;
+    assets.ship_systems[15].integrity = 10;
     assets.dock_location.clear();
     EXPECT_EQ(logistix_screen(), SCREEN_FLIGHT);
     EXPECT_NE(renderer.find_text("LOGISTIX COMPUTER IS DESTROYED"), nullptr);

@@ -304,8 +304,7 @@ bool asset_take_damage(dynamic* obj, int amount, int bypass, const asset_kind& k
     if (new_integrity == 0) return true;
     if (k.group == 0) return false;
     if (papi_system_integrity(k.group, index, papi_second_vital_system(k.group)) == 0) return true;
-    const PapiCraftRecord* rec = papi_craft_record(k.group, index);
-    if (rec && rec->state == PAPI_CRAFT_DESTROYED) {
+    if (papi_craft_state(k.group, index) == PAPI_CRAFT_DESTROYED) {
         if (k.group == 3)
             if (craft_slot* slot = craft_slot_of(obj)) slot->launch_state = LAUNCH_ABOARD;
         return true;

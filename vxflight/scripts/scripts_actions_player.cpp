@@ -9,7 +9,7 @@
 
 #include "frontend/career_form.h"
 #include "frontend/craft_name.h"
-#include "player_assets/craft_records.h"
+#include "player_assets/craftrecords.h"
 #include "player_assets/itemmgr.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_damage.h"

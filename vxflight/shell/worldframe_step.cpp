@@ -51,15 +51,14 @@ void say_beep(const char* text)
 // manager leaves them alone; marked[i] remembers which.
 void hold_units(bool marked[PAPI_UNITS])
 {
-    PapiTimeRecords& t = papi_time_records(papi);
     craft_slot& ship = craft_slots[SLOT_COMMAND_CRAFT];
     for (int i = 0; i < PAPI_UNITS; ++i) {
         marked[i] = false;
         dynamic* u = i < DEPLOYED_UNITS ? ship.deployed[i] : nullptr;
-        if (!u || t.unit_state[i] != PAPI_UNIT_DEPLOYED) continue;
+        if (!u || papi->units[i].state != CRAFT_DEPLOYED) continue;
         const bool on_ground = u->region_ptr && region_kind(u->region_ptr) != 0 && u->contact_flag && !u->tower;
         if (on_ground) continue;
-        t.unit_state[i] = PAPI_UNIT_HELD;
+        papi->units[i].state = CRAFT_OFFLINE;
         marked[i] = true;
     }
 }
@@ -72,10 +71,9 @@ void game_step_prepare()
     const int loc = commander_location();
     if (loc >= 0) previous_commander_location = int16_t(loc);
     const int fighters = papi_fighter_count(papi);
-    PapiTimeRecords& t = papi_time_records(papi);
     for (int i = 0; i < fighters && i < PAPI_FIGHTERS; ++i) {
         const craft_slot& s = craft_slots[SLOT_FIRST_FIGHTER + i];
-        if (s.launch_state != 0) t.fighter_fuel[i] = s.fuel / 1000000;
+        if (s.launch_state != 0) papi->fighters[i].charge = int16_t(s.fuel / 1000000);
     }
 }
 
@@ -106,7 +104,7 @@ void vxf_elapse_time()
     for (int i = 0; i < ticks; ++i)
         if (papi_tick(papi) == 5) lost = true;
     for (int i = 0; i < PAPI_UNITS; ++i)
-        if (marked[i]) t.unit_state[i] = PAPI_UNIT_DEPLOYED;
+        if (marked[i]) papi->units[i].state = CRAFT_DEPLOYED;
     // 7. The ship was lost during the ticks.
     if (lost) player_ship_lost();
     // 8. The commander back on station.
@@ -121,7 +119,7 @@ void vxf_elapse_time()
     const int shuttles = papi_shuttle_count(papi);
     for (int i = 0; i < shuttles && i < PAPI_SHUTTLES; ++i) {
         craft_slot& s = craft_slots[SLOT_FIRST_SHUTTLE + i];
-        if (t.shuttle_state[i] != PAPI_CRAFT_READY_TO_STEAL || s.launch_state != LAUNCH_ABOARD) continue;
+        if (papi->shuttles[i].state != CRAFT_STOLEN || s.launch_state != LAUNCH_ABOARD) continue;
         s.launch_state = LAUNCH_STOLEN_WAITING;
         shuttle_launch_tick(i);
         if (loc == i + 75) commander_left = true;
@@ -129,7 +127,7 @@ void vxf_elapse_time()
     const int fighters = papi_fighter_count(papi);
     for (int i = 0; i < fighters && i < PAPI_FIGHTERS; ++i) {
         craft_slot& s = craft_slots[SLOT_FIRST_FIGHTER + i];
-        if (t.fighter_state[i] != PAPI_CRAFT_READY_TO_STEAL || s.launch_state != LAUNCH_ABOARD) continue;
+        if (papi->fighters[i].state != CRAFT_STOLEN || s.launch_state != LAUNCH_ABOARD) continue;
         s.launch_state = LAUNCH_STOLEN_WAITING;
         fighter_launch_tick(i);
         if (loc == i + 59) commander_left = true;
@@ -161,7 +159,7 @@ void game_step_finish()
             const int32_t shield_max =
                 t.upgrade_shield_value == 4 ? 5000 : int32_t((int64_t(t.upgrade_shield_value) + 2) * def->shields / 2);
             if (ship.hull_max != hull_max) {
-                papi->compartment_integrity[COMPARTMENT_HULL] = 100;
+                papi->ship_systems[COMPARTMENT_HULL].integrity = 100;
                 ship.hull_max = ship.hull = hull_max;
             }
             ship.hull = int16_t(papi_compartment_integrity(papi, COMPARTMENT_HULL) * ship.hull_max / 100);

@@ -200,7 +200,7 @@ TEST_F(TransitWorld, FighterOneLaunchesFliesHoldsAndDocks)
     ASSERT_LT(vec3d_length(&gap), 500.0f + f.radius + cc().radius);
 
     // A damaged bay (integrity 40) holds the fighter for 1,800,000 ms.
-    papi->compartment_integrity[34] = 40;
+    papi->ship_systems[34].integrity = 40;
     dock_command(&f);
     EXPECT_STREQ(people_last_text(), "FC-1 TRANSIT_HOLD_PATTERN");
     EXPECT_EQ(f.deck_hold_timer, 1800000);
@@ -208,7 +208,7 @@ TEST_F(TransitWorld, FighterOneLaunchesFliesHoldsAndDocks)
     EXPECT_EQ(record(1, 0).landings, 0);
 
     // The bay is repaired meanwhile; when the hold is over the fighter docks.
-    papi->compartment_integrity[34] = 100;
+    papi->ship_systems[34].integrity = 100;
     f.fuel = 73000000;
     const int32_t held = hold_until_clear(f, 2000000);
     EXPECT_EQ(held, 1800000);
@@ -424,8 +424,8 @@ TEST_F(TransitWorld, HoldingTimes)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hold);
         papi->values[14] = static_cast<int16_t>(c.power);
-        papi->compartment_integrity[34] = static_cast<int8_t>(c.bay);
-        papi->compartment_integrity[55] = static_cast<int8_t>(c.deck);
+        papi->ship_systems[34].integrity = static_cast<int8_t>(c.bay);
+        papi->ship_systems[55].integrity = static_cast<int8_t>(c.deck);
         f.deck_hold_timer = 0;
         transit_hold_pattern(SLOT_FIRST_FIGHTER);
         EXPECT_EQ(f.deck_hold_timer, c.hold);
@@ -455,13 +455,13 @@ TEST_F(TransitWorld, ShuttleIsWavedOffADamagedDeckAndDocksLater)
     sc.position = cc().position;
     sc.position.z += 100.0;
     sc.selected_target = &cc();
-    papi->compartment_integrity[55] = 40;
+    papi->ship_systems[55].integrity = 40;
     dock_command(&sc);
     EXPECT_STREQ(people_last_text(), "SC-1 TRANSIT_HOLD_PATTERN");
     EXPECT_EQ(sc.deck_hold_timer, 0);
     EXPECT_EQ(sc.launch_state, LAUNCH_IN_WORLD);
 
-    papi->compartment_integrity[55] = 100;
+    papi->ship_systems[55].integrity = 100;
     dock_command(&sc);
     EXPECT_EQ(sc.launch_state, LAUNCH_ABOARD);
     EXPECT_EQ(record(2, 0).landings, 1);

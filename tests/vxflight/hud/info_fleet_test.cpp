@@ -89,9 +89,9 @@ TEST_F(FleetCommandTest, SystemsAndPower)
         {-1, 0, 6, 0, "SYS_FLEETC&C_NAV_NEED_POWER"},
     };
     for (const Case& c : cases) {
-        for (int8_t& i : papi->compartment_integrity) i = 100;
+        for (CompartmentRecord& r : papi->ship_systems) r.integrity = 100;
         papi->values[4] = papi->values[6] = 5;
-        if (c.compartment >= 0) papi->compartment_integrity[c.compartment] = int8_t(c.integrity);
+        if (c.compartment >= 0) papi->ship_systems[c.compartment].integrity = int8_t(c.integrity);
         if (c.power_system >= 0) papi->values[c.power_system] = int16_t(c.power);
         info_fleet_command_update();
         if (c.reason) {

@@ -8,7 +8,7 @@
 
 #include "player_assets/crewmember.h"
 #include "tests/player_assets/crew_fixture.h"
-#include "player_assets/craft_records.h"
+#include "player_assets/craftrecords.h"
 #include "player_assets/papi_damage.h"
 #include "tests/vxflight/scripts/action_fixture.h"
 #include "vxflight/ai/cargo.h"

@@ -247,7 +247,7 @@ TEST_F(MainLoop, CloakExposureWarnsOnceCrossing300000)
     main_loop_consumption();
     EXPECT_EQ(cc.cloak_exposure, 480000u) << "clamped";
     cc.cloak_state = 0;
-    assets.compartment_integrity[20] = 100;
+    assets.ship_systems[20].integrity = 100;
     main_loop_consumption();
     EXPECT_EQ(cc.cloak_exposure, 480000u - (2 * 20 * 100 / 300 + 1));
 }

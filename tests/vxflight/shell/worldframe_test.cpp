@@ -99,25 +99,24 @@ TEST_F(GameStep, UnitsOnTheGroundStayDeployedOthersAreHeldForTheTicks)
     carried.tower = &carrier;
     ship().deployed[0] = &grounded;
     ship().deployed[1] = &carried;
-    PapiTimeRecords& t = papi_time_records(papi);
-    t.unit_state[0] = t.unit_state[1] = PAPI_UNIT_DEPLOYED;
+    papi->units[0].state = papi->units[1].state = CRAFT_DEPLOYED;
     papi_tick_hook = [](PlayerAssets* p) {
-        seen_state[0] = papi_time_records(p).unit_state[0];
-        seen_state[1] = papi_time_records(p).unit_state[1];
+        seen_state[0] = p->units[0].state;
+        seen_state[1] = p->units[1].state;
         return 0;
     };
     vxf_elapse_time();
-    EXPECT_EQ(seen_state[0], PAPI_UNIT_DEPLOYED);
-    EXPECT_EQ(seen_state[1], PAPI_UNIT_HELD);
-    EXPECT_EQ(t.unit_state[0], PAPI_UNIT_DEPLOYED);
-    EXPECT_EQ(t.unit_state[1], PAPI_UNIT_DEPLOYED);
+    EXPECT_EQ(seen_state[0], CRAFT_DEPLOYED);
+    EXPECT_EQ(seen_state[1], CRAFT_OFFLINE);
+    EXPECT_EQ(papi->units[0].state, CRAFT_DEPLOYED);
+    EXPECT_EQ(papi->units[1].state, CRAFT_DEPLOYED);
 }
 
 TEST_F(GameStep, HullAndShieldMaximaByUpgradeLevel)
 {
     def.hull = 1000;
     def.shields = 400;
-    papi->compartment_integrity[63] = 100;
+    papi->ship_systems[63].integrity = 100;
     struct Case { uint8_t hull_level, shield_level; int32_t hull_max, shield_max; };
     const Case cases[] = {{0, 0, 1000, 400}, {2, 1, 2000, 600}, {1, 4, 1500, 5000}, {3, 2, 2500, 800}};
     for (const Case& c : cases) {
@@ -130,7 +129,7 @@ TEST_F(GameStep, HullAndShieldMaximaByUpgradeLevel)
         EXPECT_EQ(ship().shields_max, c.shield_max) << int(c.shield_level);
     }
     // A damaged hull compartment scales the hull while the maximum stands.
-    papi->compartment_integrity[63] = 40;
+    papi->ship_systems[63].integrity = 40;
     game_step_finish();
     EXPECT_EQ(ship().hull, 2500 * 40 / 100);
 }
