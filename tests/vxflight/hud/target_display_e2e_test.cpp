@@ -41,17 +41,14 @@ TEST(TargetDisplayProgram, TheVideoLinkShowsTheTargetsModelLabelAndMeasures)
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornTargetDisplay");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
-    const std::string script = testenv::flight_screen_script(
+    const testenv::ProcessResult r = testenv::run_flight_screen(
         "xdotool key --window $w F1; sleep 0.5\n"
         "shot 000\n"
         "xdotool keydown --window $w shift+alt+g; sleep 0.3; xdotool keyup --window $w shift+alt+g; sleep 1\n"
         "xdotool key --window $w period; sleep 0.5\n"
         "xdotool key --window $w i; sleep 1.5\n"
-        "shot 001\n");
-    const testenv::ProcessResult r = testenv::run_process(
-        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, testenv::game_exe()},
-        dir.path(),
-        {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23", "TALVORN_TEST_CLICKS=170,86;90,440"}, 280);
+        "shot 001\n",
+        dir.path());
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;
 

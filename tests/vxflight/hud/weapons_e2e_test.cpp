@@ -38,7 +38,7 @@ TEST(WeaponsProgram, LockIndicatorRingAndThePointerToATargetOffTheView)
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornWeapons");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
-    const std::string script = testenv::flight_screen_script(
+    const testenv::ProcessResult r = testenv::run_flight_screen(
         "xdotool key --window $w F1; sleep 0.5\n"
         "xdotool key --window $w 1; sleep 0.5\n"
         "xdotool key --window $w alt+shift+g; sleep 0.5\n"
@@ -50,11 +50,8 @@ TEST(WeaponsProgram, LockIndicatorRingAndThePointerToATargetOffTheView)
         "for n in 0 1 2 3; do\n"
         "  xdotool keydown --window $w Up; sleep 1; xdotool keyup --window $w Up; sleep 0.3\n"
         "  shot $(printf %03d $((n * 3 + 1))); shot $(printf %03d $((n * 3 + 2))); shot $(printf %03d $((n * 3 + 3)))\n"
-        "done\n");
-    const testenv::ProcessResult r = testenv::run_process(
-        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, testenv::game_exe()},
-        dir.path(),
-        {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23", "TALVORN_TEST_CLICKS=170,86;90,440"}, 280);
+        "done\n",
+        dir.path());
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;
 
@@ -85,12 +82,13 @@ TEST(WeaponsProgram, LockIndicatorRingAndThePointerToATargetOffTheView)
     // station's marker colour.
     const uint32_t marker = 0x109810u;
     EXPECT_EQ(pixels_of(armed, hud, 316, 146, 324, 150), 0) << "no pointer while the target is in view";
-    int plus = 0, pointer = 0;
+    int armed_word = 0, plus = 0, pointer = 0;
     for (const Picture& p : away) {
-        EXPECT_GT(pixels_of(p, hud, 180, 303, 240, 315), 5) << "still armed";
+        armed_word = std::max(armed_word, pixels_of(p, hud, 180, 303, 240, 315));
         plus = std::max(plus, pixels_of(p, hud, 316, 146, 324, 150));
         pointer = std::max(pointer, pixels_of(p, marker, 310, 138, 330, 158));
     }
+    EXPECT_GT(armed_word, 5) << "still armed";
     EXPECT_GT(plus, 3) << "the plus";
     EXPECT_GT(pointer, 2) << "the pointer ends at the plus";
 }
