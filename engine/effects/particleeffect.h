@@ -129,6 +129,16 @@ public:
     std::vector<Particle> particles;
     std::vector<ParticleQuad> quads;
     int live_count = 0;
+    // Marks a particle alive or dead after its step and counts the living.
+    void SettleParticle(Particle& p, bool living)
+    {
+        if (living) {
+            p.flags |= PARTICLE_ALIVE;
+            ++live_count;
+        } else {
+            p.flags &= ~PARTICLE_ALIVE;
+        }
+    }
 };
 
 // A random direction spread evenly over the whole sphere, times length; w = 1.

@@ -102,12 +102,7 @@ bool SmokeEffect::Update()
         p.size = p.base_size + age * params.scale_speed;
         p.alpha = (p.energy - age * params.energy_speed) * 10.0f;
         if (params.flicker > 0.0f) p.alpha += rand_float(params.flicker) - params.flicker / 2.0f;
-        if (p.alpha > 0.0f) {
-            p.flags |= PARTICLE_ALIVE;
-            ++live_count;
-        } else {
-            p.flags &= ~PARTICLE_ALIVE;
-        }
+        SettleParticle(p, p.alpha > 0.0f);
     }
     previous_emitter = emitter;
     last_update = now;

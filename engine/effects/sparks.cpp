@@ -224,12 +224,7 @@ bool SparksEffect::Update()
             turn.TransformPoint(p.velocity, Vector4(p.velocity.x, p.velocity.y, p.velocity.z));
         }
         if (params.alpha_jitter > 0.0f) p.alpha -= rand_float(params.alpha_jitter);
-        if (p.alpha > 0.0f && p.size > 0.0f) {
-            p.flags |= PARTICLE_ALIVE;
-            ++live_count;
-        } else {
-            p.flags &= ~PARTICLE_ALIVE;
-        }
+        SettleParticle(p, p.alpha > 0.0f && p.size > 0.0f);
     }
     previous_emitter = emitter;
     last_update = now;
