@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -227,12 +228,36 @@ TEST_F(Pte2EarthTiles, TheMapTextureReadsBackAsTheRotatedColourMap)
             differing += std::memcmp(bits + size_t(j) * pitch, expected.data() + size_t(j) * pitch, rowBytes) != 0;
         g_renderer->UnlockTexture(tex, bits);
         EXPECT_EQ(differing, 0) << what << " (format " << format << ")";
-        // Not a flat picture: the land and the sea differ.
-        EXPECT_NE(rotated[0], rotated[128 * 256 + 128]) << what;
+        // Not a flat picture: land and sea, cells and shades.
+        EXPECT_GT(std::set<uint32_t>(rotated.begin(), rotated.end()).size(), 16u) << what;
     };
     check("after the load");
     pte2MoveCamera(800.0f, 0.0f, -800.0f);
     check("after a diagonal step");
+
+    // The far patches and the distant map mesh draw on the device; the
+    // mesh's release clears the detail map's ready flag.
+    pte2CreateMapMesh();
+    ASSERT_GE(pte2PatchState.mapVertexBuffer, 0);
+    ASSERT_GE(pte2PatchState.mapIndexBuffer, 0);
+    pte2RefreshMapMesh();
+    auto* mesh = static_cast<Pte2TerrainVertex*>(g_renderer->LockVertexBuffer(pte2PatchState.mapVertexBuffer, 0, 1089, 0));
+    ASSERT_NE(mesh, nullptr);
+    std::vector<Pte2TerrainVertex> expected(1089);
+    pte2MapMeshVertices(expected.data());
+    EXPECT_EQ(mesh[40].y, expected[40].y);
+    EXPECT_EQ(mesh[40].u0, expected[40].u0);
+    g_renderer->UnlockVertexBuffer(pte2PatchState.mapVertexBuffer);
+    g_renderer->BeginScene();
+    g_renderer->Clear(CLEAR_COLOUR | CLEAR_DEPTH);
+    for (int pass = 0; pass < 3; ++pass) pte2DrawPatches(pass);
+    pte2DrawMapMesh();
+    g_renderer->EndScene();
+    EXPECT_GT(pte2PatchState.baseGroupCount, 0);
+    pte2DetailMapReady = 1;
+    pte2ReleaseMapMesh();
+    EXPECT_EQ(pte2PatchState.mapVertexBuffer, -1);
+    EXPECT_EQ(pte2DetailMapReady, 0);
 
     pte2Shutdown();
     EXPECT_EQ(pte2PatchState.vertexBuffer, -1);
