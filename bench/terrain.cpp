@@ -15,6 +15,7 @@
 #include "engine/graphics/adapterlist.h"
 #include "engine/graphics/displaydevice.h"
 #include "host/gpu/device.h"
+#include "terrain/pte.h"
 #include "terrain/pte2.h"
 
 namespace {
@@ -84,11 +85,13 @@ void BM_Scroll(benchmark::State& state)
 BENCHMARK(BM_Scroll)->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMicrosecond);
 
 // The update of a frame in which the camera reached another tile, the tile
-// map already there: grid, records, packing and upload.
+// map already there: grid, records, packing and upload, beside the outpost.
 void BM_UpdateTerrain(benchmark::State& state)
 {
     Planet planet;
     if (!planet.make()) return state.SkipWithError("no GL device or demo data");
+    // Beside the outpost, where land and sea meet.
+    pte2SetCamera(384 * 800.0 + 400.0, 200.0, 640 * 800.0 + 400.0);
     pte2Engine.viewRadius = int(state.range(0));
     for (auto _ : state) {
         pte2Engine.changed = 1;
