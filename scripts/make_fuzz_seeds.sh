@@ -150,3 +150,7 @@ mkdir -p "$out/pte_grid"
 [ -f "$data/res/reslib3/earth.pte" ] && head -c 131072 "$data/res/reslib3/earth.pte" > "$out/pte_grid/earth.ghm"
 text pte_grid short.ghm 'ab'
 seed pte_rawmap "$data"/res/reslib3/*_ht.raw "$data"/res/reslib3/*_fm.raw
+
+# The crater stamps.
+seed pcr "$data"/res/reslib3/*.pcr
+text pcr short.pcr 'ab'

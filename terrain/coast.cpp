@@ -10,3 +10,6 @@ void pte2FreeMarks(Pte2Planet* planet)
 
 // Until the ground spot is drawn it has no template.
 void pte2InitGroundSpot() {}
+
+// Until the surface marks are drawn none is selected.
+void pte2SelectMarks() {}

@@ -6,3 +6,5 @@ void pte2RefreshDetailMap() {}
 void pte2ReloadDetailTextures() {}
 
 void pte2ReleaseDetailTextures() {}
+
+uint8_t pte2DetailMapReady = 0;

@@ -221,18 +221,29 @@ struct Pte2GroundTexture {
     uint8_t vegetationMap[32][32] = {};
 };
 
+struct Pte2TileCache;
+
+// The texture coordinates of the tile atlas and masks: 21 entries x 4
+// rotations x 4 corner pairs (u, v).
+constexpr int PTE2_UV_ENTRIES = 21;
+using Pte2UVTable = float[PTE2_UV_ENTRIES][4][4][2];
+
 struct Pte2Engine {
+    // Builds the UV table; the other members start at their defaults.
+    Pte2Engine();
+    Pte2UVTable uvTable = {};
     uint32_t skyVertexColour = 0;
     int32_t planetDay = 0;
-    uint8_t terrainEnabled = 0, nearDetail = 0, groundSpot = 0;
+    uint8_t terrainEnabled = 1, nearDetail = 0, groundSpot = 0;
     int32_t viewRadius = 12;
     uint8_t hasClimates = 0;
-    uint8_t forceRebuild = 0, changed = 0;
+    uint8_t forceRebuild = 1, changed = 1;
     char planetName[64] = {};
     int32_t size = 0;
     int32_t transitionTexture = -1, waterTexture2 = -1;
     int32_t worldWidth = 0;
-    int32_t detailMode = 0;
+    // 2: the near-ground blend map; else the simple near quads.
+    int32_t detailMode = 2;
     int32_t timeOfDay = 0, darkness = 0;
     // Time of day shifted by the viewer's longitude, 0 to planetDay - 1.
     int32_t localTime = 0;
@@ -246,6 +257,7 @@ struct Pte2Engine {
     uint8_t globalHeights[256][512] = {};
     Pte2GroundTexture groundTextures[PTE2_GROUND_TEXTURES];
     int32_t groundTextureCount = 0, siteTextureCount = 0;
+    Pte2TileCache* tileCache = nullptr;
     uint8_t planetResources = 0;
     // The planet's map picture ("tmap.tga"), -1 none.
     int32_t mapTexture = -1;
@@ -441,9 +453,9 @@ constexpr float PTE2_CELL = 204800.0f;   // one map cell: 256 x 256 tiles
 // The one viewer of the terrain engine, in the wrap-around world of the
 // current planet.
 struct Pte2Camera {
-    double worldX = 0.0, worldZ = 0.0;
-    float localX = 0.0f, localZ = 0.0f;
-    float height = 0.0f;
+    double worldX = 100000.0, worldZ = 100000.0;
+    float localX = 100.0f, localZ = 100.0f;
+    float height = 10.0f;
     int32_t cellX = 0, cellZ = 0;
     int32_t globalTileX = 0, globalTileZ = 0;
     int32_t tileX = 0, tileZ = 0;
@@ -480,18 +492,217 @@ int32_t pte2TileIndex(float v);
 
 // --- the rolling tile map (terrain/tilemap.cpp) ------------------------------------------
 
-// One tile of the rolling tile map: the ground height at its corner.
+// Ground types with a meaning of their own: the water floor, the coast water
+// the tile builder makes of it, and the first site ground type.
+constexpr uint8_t PTE2_TYPE_WATER = 0, PTE2_TYPE_COAST = 64, PTE2_TYPE_SITE = 128;
+// The variant of a site tile: the whole texture instead of an atlas cell.
+constexpr uint8_t PTE2_VARIANT_WHOLE = 20;
+
+// One tile of the rolling tile map.
 struct Pte2TileRecord {
-    float height = 0.0f;
+    uint32_t shade = 0;          // 0x00RRGGBB
+    uint8_t type = 0;            // ground type (see above; 1-127 land)
+    uint8_t variant = 0;         // atlas cell 0-15, 20 whole; coast shape on coast tiles
+    int8_t roughness = 0;        // height byte minus the local mean
+    float height = 0.0f;         // ground height at the tile's corner
+    uint8_t site = 0, coast = 0;
+    uint8_t special = 0;         // a texture layer is site ground
+    uint8_t aux = 0;             // random 0-254; coast rotation on coast tiles
 };
-// 256 x 256 tiles around the viewer, x the major index.
+// 256 x 256 tiles around the viewer, x the major index; ring coordinates
+// equal the tiles' indices inside their map cell.
 extern Pte2TileRecord pte2TileMap[256][256];
+// One 0xFFRRGGBB pixel per tile, z the major index, for the planet map.
+extern uint32_t pte2ColourMap[256][256];
+
+// Where the window stands: its centre in ring coordinates, the camera tile
+// it was last generated for (inside the map cell), the camera's position in
+// the fine height grid, the latitude band of the row being generated and the
+// shading inputs of the tile being generated (`pte2TileShade` reads them).
+struct Pte2TileWindow {
+    int32_t centreX = 0, centreZ = 0;
+    int32_t lastX = 0, lastZ = 0;
+    int32_t gridX = 0, gridZ = 0;
+    int32_t band = 0;
+    int32_t shadeS0 = 0, shadeS1 = 0;
+};
+extern Pte2TileWindow pte2TileWindow;
+
+// A surface marker (crater) of a planet; the rectangle is in tiles around
+// the camera's absolute tile, refreshed by `pte2SelectMarkers`.
+struct Pte2Marker {
+    int32_t index = 0;
+    int32_t tileX = 0, tileZ = 0;
+    double x = 0.0, z = 0.0;
+    int32_t radius = 0;
+    int32_t strength = 100;
+    float left = 0.0f, top = 0.0f, right = 0.0f, bottom = 0.0f;
+    Pte2Marker* next = nullptr;
+};
+
+// The markers near the window: the first 33 found are kept.
+constexpr int PTE2_SELECTED_MARKERS = 33;
+extern Pte2Marker* pte2SelectedMarkers[PTE2_SELECTED_MARKERS];
+extern int pte2SelectedMarkerCount;
+
+// A crater stamp: 128 rows of 128 height bytes (bias 128) and 128 ground
+// codes (0 keep, 1-3 the crater ground entries; others count as 0).
+constexpr size_t PTE2_CRATER_BYTES = 32768;
+extern uint8_t pte2CraterStamps[PTE2_CRATERS][128][256];
+
+// Brings the tile map to the camera tile (0-255 each) and fine-grid
+// position (0-1023 each): a full rebuild when the force-rebuild flag is set,
+// else the rows and columns that enter the window.
+void pte2UpdatePatches(int32_t tileX, int32_t tileZ, int32_t gridX, int32_t gridZ);
+// Generates one tile and its colour-map pixel (band from the window).
+void pte2GenerateTile(int32_t ringX, int32_t ringZ, int32_t gridX, int32_t gridZ);
+uint32_t pte2TileShade(int32_t gridX, int32_t gridZ, int32_t scale, float height);
+// The latitude band of an absolute terrain z.
+int32_t pte2LatitudeBand(double z);
+void pte2SelectMarkers();
+void pte2AddMarker(const char* planetName, double x, double z, int32_t radius);
+Pte2Marker* pte2PlanetAddMarker(Pte2Planet* planet, double x, double z, int32_t radius);
+// Copies a crater stamp into its slot: false, the slot left alone, for
+// another length than 32,768 bytes or a slot outside the table.
+bool pte2CopyCrater(const uint8_t* data, size_t size, int slot);
+// Reads "%s.pcr"; a missing stamp or one of another length stops the game.
+void pte2LoadCrater(const char* name, int slot);
+// Copies the colour map into the texture, rotated so that the window's
+// corner is the texture's origin.
+void pte2UploadColourMap(int32_t texture, const uint32_t (*colourMap)[256]);
+void pte2RebuildAll();
+
+// Whether the current planet type is a gas giant's, and whether it has water.
+bool pte2Gaseous();
+bool pte2HasWater();
+
+// --- tile render records and the tile cache (terrain/tilecache.cpp) ----------------------
+
+// The terrain vertex every terrain mesh uses (32 bytes, the renderer's
+// position, colour and two texture-coordinate pairs).
+struct Pte2TerrainVertex {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    uint32_t colour = 0;
+    float u0 = 0.0f, v0 = 0.0f, u1 = 0.0f, v1 = 0.0f;
+};
+static_assert(sizeof(Pte2TerrainVertex) == 32);
+
+constexpr int PTE2_TILE_LAYERS = 6;   // the base and up to five layers
+constexpr int PTE2_MAX_LAYERS = 5;
+
+// How one tile in view is drawn: its base texture, the higher neighbour
+// types blended over it as layers (ascending) and the mask each is cut by.
+struct Pte2TileRenderRecord {
+    uint8_t layerCount = 0;
+    uint8_t type[PTE2_TILE_LAYERS] = {};
+    uint8_t variant[PTE2_TILE_LAYERS] = {};
+    uint8_t shape[PTE2_TILE_LAYERS] = {};
+    uint8_t rotation[PTE2_TILE_LAYERS] = {};
+    uint8_t visible = 0, site = 0;
+    // Grid vertices of the corners (x+1, z), (x+1, z+1), (x, z), (x, z+1).
+    int32_t corner[4] = {};
+    float u[PTE2_TILE_LAYERS][4] = {}, v[PTE2_TILE_LAYERS][4] = {};
+    float maskU[PTE2_TILE_LAYERS][4] = {}, maskV[PTE2_TILE_LAYERS][4] = {};
+};
+
+constexpr int PTE2_CACHE_RECORDS = 3844, PTE2_CACHE_VERTICES = 4096;
+
+// The records of the tiles in view and the vertex grid under them. Records
+// and vertices are held in the cache's own block, so a cache is whole or
+// absent.
+struct Pte2TileCache {
+    int32_t tileCount = 0;
+    int32_t recordCapacity = PTE2_CACHE_RECORDS;
+    Pte2TileRenderRecord records[PTE2_CACHE_RECORDS];
+    int32_t vertexCount = PTE2_CACHE_VERTICES;
+    Pte2TerrainVertex vertices[PTE2_CACHE_VERTICES];
+};
+
+void pte2BuildUVTable(Pte2Engine& engine);
+// Fills the layers, base variant, coast shape and flags of a record from the
+// tile and its eight neighbours (wrapping at the ring border); a coast tile
+// also levels the tile map under it.
+void pte2BuildTile(int32_t ringX, int32_t ringZ, int slot);
+// The transition shape and rotation of a neighbour mask (bits a-h, a = 1:
+// a (x-1, z-1), b (x, z-1), c (x+1, z-1), d (x-1, z), e (x+1, z), f (x-1, z+1),
+// g (x, z+1), h (x+1, z+1)).
+void pte2ShapeOfMask(uint32_t mask, uint8_t* shape, uint8_t* rotation);
+// The texture coordinates of a record from the UV table (after the builder).
+void pte2SetTileUV(Pte2TileRenderRecord* record, uint8_t tileVariant);
+bool pte2IsNearTile(int slot);
+
+// --- the per-frame terrain update and the far patch mesh (terrain/patches.cpp) ----------
+
+constexpr int PTE2_PATCH_VERTICES = 24576, PTE2_PATCH_INDICES = 49152, PTE2_PATCH_GROUPS = 32;
+
+// A run of triangles drawn with one ground type.
+struct Pte2PatchGroup {
+    int32_t type = -1;
+    int32_t mode = 0;
+    int32_t firstIndex = 0, triangles = 0;
+    int32_t firstVertex = 0, vertices = 0;
+};
+
+// What the last rebuild packed for the far patch buffers (kept beside them
+// so that the draws and a restored device can use it), and what the update
+// remembers between frames.
+struct Pte2PatchState {
+    int32_t lastTileX = -200, lastTileZ = -200;
+    int32_t columns = 0, rows = 0;
+    int32_t nearSlots[9] = {-1, -1, -1, -1, -1, -1, -1, -1, -1};
+    uint8_t rebuilt = 0;
+    int32_t vertexBuffer = -1, indexBuffer = -1;
+    Pte2TerrainVertex vertices[PTE2_PATCH_VERTICES];
+    uint16_t indices[PTE2_PATCH_INDICES] = {};
+    int32_t vertexCount = 0, indexCount = 0;
+    Pte2PatchGroup baseGroups[PTE2_PATCH_GROUPS], layerGroups[PTE2_PATCH_GROUPS];
+    int32_t baseGroupCount = 0, layerGroupCount = 0;
+    // Quads and groups the buffers had no room for in the last rebuild.
+    int32_t droppedQuads = 0, droppedGroups = 0;
+    int32_t mapVertexBuffer = -1, mapIndexBuffer = -1;
+};
+extern Pte2PatchState pte2PatchState;
+
+void pte2BuildPatches();
+void pte2DrawPatches(int pass);
+void pte2CreateMapMesh();
+void pte2RefreshMapMesh();
+void pte2DrawMapMesh();
+// The 33 x 33 map-mesh vertices as the refresh computes them.
+void pte2MapMeshVertices(Pte2TerrainVertex* out);
+void pte2LowerTerrain(int32_t amount);
+float pte2CoarseGroundLevel(double x, double z);
+void pte2ClearMoveDelta();
+// After a device reset the far buffers come back empty: the next update
+// rebuilds them.
+void pte2RestoreDeviceObjects();
+
+// --- what the terrain update drives, owned by later modules ------------------------------
+
+// Whether the ground detail map's mesh is made (terrain/detailmap.cpp).
+extern uint8_t pte2DetailMapReady;
+// The site table around a point (terrain/sites.cpp): mode 0 fills it, mode
+// 1 stamps the scenes into the tile map; the record count or -1.
+int pte2SitesNear(int planetIndex, double x, double z, float radius, int mode);
+// The surface marks near the viewer (terrain/coast.cpp).
+void pte2SelectMarks();
+// The near-ground blend map and quads (terrain/nearground.cpp).
+void pte2LoadTransitions();
+void pte2FreeDetailPatches();
+void pte2UpdateBlendMap();
+void pte2BuildNearQuads();
+// One terrain draw's render states and the terrain shader's constants
+// (terrain/drawpass.cpp).
+void pte2SetRenderState(int mode);
+void pte2SetTerrainShaderConstants(float fade);
 
 // --- passes the viewer drives, owned by later modules ------------------------------------
 
-// The per-frame terrain update (terrain/patches.cpp): rebuilds what the
-// viewer's tile needs and clears the force-rebuild and changed flags.
-void pte2UpdateTerrain(int full);
+// The per-frame terrain update (terrain/patches.cpp): when the viewer's
+// tile changed or a rebuild is asked for, scrolls the tile map and rebuilds
+// the tile records and the far patch buffers; refreshSites also refreshes
+// the site table and the surface marks.
+void pte2UpdateTerrain(int refreshSites);
 // Refreshes the ground detail map around the viewer (terrain/detailmap.cpp).
 void pte2RefreshDetailMap();
 // Height from the near-ground blend map, or -1.0 outside it

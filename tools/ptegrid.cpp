@@ -9,6 +9,12 @@
 //       * sin(2 pi x / 32) * cos(2 pi z / 32), cut to 0-255
 //   ptegrid vegetation BARE OUT        a 32 x 32 vegetation map: 255 everywhere
 //       when BARE is 1 (no trees), else (x * 8 + z * 3) mod 200
+//   ptegrid crater DEPTH RIM OUT       a crater stamp (".pcr", 128 rows of 128
+//       height bytes biased by 128, then 128 ground codes): at distance r
+//       from the middle (1 = the stamp's half side) a bowl of
+//       -DEPTH * (1 - (r / 0.8)^2) inside r < 0.8, a rim of
+//       RIM * sin(pi * (r - 0.8) / 0.2) out to r = 1, level beyond; ground
+//       code 1 (rock) inside r < 0.5, 3 (mud) on to r < 0.8, 0 elsewhere
 //
 // The description's lines ("key values", ';' starts a comment):
 //   seed N, octaves N, lattice N (lattice points across the grid of the
@@ -165,6 +171,22 @@ std::vector<uint8_t> raw_map(bool relief, double value)
     return map;
 }
 
+std::vector<uint8_t> crater_stamp(double depth, double rim)
+{
+    std::vector<uint8_t> stamp(128 * 256);
+    for (int v = 0; v < 128; ++v) {
+        for (int u = 0; u < 128; ++u) {
+            const double r = std::hypot(u - 64.0, v - 64.0) / 64.0;
+            double offset = 0.0;
+            if (r < 0.8) offset = -depth * (1.0 - (r / 0.8) * (r / 0.8));
+            else if (r < 1.0) offset = rim * std::sin(kPi * (r - 0.8) / 0.2);
+            stamp[size_t(v) * 256 + size_t(u)] = uint8_t(std::clamp(128L + std::lround(offset), 0L, 255L));
+            stamp[size_t(v) * 256 + 128 + size_t(u)] = r < 0.5 ? 1 : (r < 0.8 ? 3 : 0);
+        }
+    }
+    return stamp;
+}
+
 int write_or_fail(const char* path, const std::vector<uint8_t>& bytes)
 {
     std::string error;
@@ -182,8 +204,11 @@ int main(int argc, char** argv)
                                                      unsigned(std::stoul(argv[3]))));
     if (argc == 4 && (std::string(argv[1]) == "relief" || std::string(argv[1]) == "vegetation"))
         return write_or_fail(argv[3], raw_map(std::string(argv[1]) == "relief", std::stod(argv[2])));
+    if (argc == 5 && std::string(argv[1]) == "crater")
+        return write_or_fail(argv[4], crater_stamp(std::stod(argv[2]), std::stod(argv[3])));
     if (argc != 3) {
-        std::fprintf(stderr, "usage: ptegrid SRC OUT | texture RRGGBB ALPHA OUT | relief A OUT | vegetation BARE OUT\n");
+        std::fprintf(stderr, "usage: ptegrid SRC OUT | texture RRGGBB ALPHA OUT | relief A OUT | vegetation BARE OUT | "
+                             "crater DEPTH RIM OUT\n");
         return 2;
     }
     Field field;

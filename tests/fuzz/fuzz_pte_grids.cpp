@@ -1,7 +1,8 @@
 // Fuzz targets of the planet files read whole: the height grids (".pte",
-// ".ghm") and the ground textures' relief and vegetation maps. Each takes
-// the bytes as the file and, when they are taken, reads every value back
-// through the terrain's own accessors.
+// ".ghm"), the ground textures' relief and vegetation maps and the crater
+// stamps. Each takes the bytes as the file and, when they are taken, reads
+// every value back through the terrain's own accessors (a stamp through the
+// tiles a marker covers).
 #include "tests/fuzz/fuzz_targets.h"
 
 #include "terrain/pte2.h"
@@ -27,6 +28,36 @@ int fuzz_pte_rawmap(const uint8_t* data, size_t size)
     if (pte2CopyRawMap(data, size, map))
         for (const auto& row : map)
             for (uint8_t v : row) sum += v;
+    if (sum == uint32_t(-1)) __builtin_trap();
+    return 0;
+}
+
+int fuzz_pcr(const uint8_t* data, size_t size)
+{
+    if (!pte2CopyCrater(data, size, 0)) return 0;
+    static Pte2PlanetType type;
+    static Pte2Planet planet;
+    type.hasWaterMap = 1;
+    pte2CurrentPlanetType = &type;
+    pte2CurrentPlanet = &planet;
+    const int savedCount = pte2CraterCount;
+    pte2CraterCount = 1;
+    pte2Camera.globalTileX = pte2Camera.globalTileZ = 0;
+    pte2TileWindow = Pte2TileWindow{};
+    pte2FreeMarkers(&planet);
+    pte2PlanetAddMarker(&planet, 400.0, 400.0, 32);
+    pte2SelectMarkers();
+    uint32_t sum = 0;
+    // Every stamp cell the marker's rectangle reaches, and its edges.
+    for (int dz = -33; dz <= 33; ++dz)
+        for (int dx = -33; dx <= 33; ++dx) {
+            pte2GenerateTile(dx, dz, dx, dz);
+            sum += pte2TileMap[dx & 255][dz & 255].type;
+        }
+    pte2FreeMarkers(&planet);
+    pte2CraterCount = savedCount;
+    pte2CurrentPlanet = nullptr;
+    pte2CurrentPlanetType = nullptr;
     if (sum == uint32_t(-1)) __builtin_trap();
     return 0;
 }

@@ -50,6 +50,9 @@ const FuzzTargetInfo fuzz_targets[] = {
     // The planet height grids and the ground textures' raw maps.
     {"pte_grid", fuzz_pte_grid},
     {"pte_rawmap", fuzz_pte_rawmap},
+
+    // The crater stamps of the tile map.
+    {"pcr", fuzz_pcr},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

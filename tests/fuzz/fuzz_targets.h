@@ -107,3 +107,6 @@ int fuzz_ptescene(const uint8_t* data, size_t size);
 // The planet height grids and the ground textures' raw maps (fuzz_pte_grids.cpp).
 int fuzz_pte_grid(const uint8_t* data, size_t size);
 int fuzz_pte_rawmap(const uint8_t* data, size_t size);
+
+// The crater stamps of the tile map (fuzz_pte_grids.cpp).
+int fuzz_pcr(const uint8_t* data, size_t size);

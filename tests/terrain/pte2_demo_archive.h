@@ -5,6 +5,8 @@
 // the working directory.
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <filesystem>
 #include <string>
 
@@ -36,3 +38,40 @@ inline void pte2_close_demo_archive()
     ResClearSetup();
     pte2Archives[0] = pte2Archives[1] = pte2GameArchives[0] = 0;
 }
+
+// The demo universe's third archive in a scratch folder, the engine started.
+struct Pte2DemoPlanet : ::testing::Test {
+    testenv::TempDir dir{"Pte2Planet"};
+    std::string cwd;
+
+    void SetUp() override
+    {
+        cwd = std::filesystem::current_path().string();
+        std::filesystem::current_path(dir.path());
+        pte2_open_demo_archive(dir);
+        if (HasFatalFailure()) return;
+        setenv("TALVORN_NONINTERACTIVE", "1", 1);
+        pte2Init();
+    }
+    void TearDown() override
+    {
+        pte2Shutdown();
+        pte2_close_demo_archive();
+        std::filesystem::current_path(cwd);
+    }
+    // Replaces a member of the archive and opens it again.
+    void put(const std::string& name, const std::string& bytes)
+    {
+        ASSERT_TRUE(testenv::write_file(dir / ("reslib3/" + name), bytes));
+        ResCloseAll();
+        ASSERT_TRUE(ResReadSetupFile((dir / "zksetup.ini").c_str()));
+        pte2Archives[0] = ResOpenArchive("RESLIB3.RES");
+        ASSERT_GT(pte2Archives[0], 0);
+    }
+    std::string demo(const std::string& name)
+    {
+        std::string bytes;
+        EXPECT_TRUE(testenv::read_file(dir / ("reslib3/" + name), bytes));
+        return bytes;
+    }
+};

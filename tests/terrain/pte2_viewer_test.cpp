@@ -119,6 +119,8 @@ TEST_F(Pte2World, HeightsUseTwoTrianglesOnTheTileMap)
 
 TEST_F(Pte2World, TheViewerStaysHalfAUnitAboveTheGround)
 {
+    // The tile map stays as set: no terrain update regenerates it.
+    pte2Engine.terrainEnabled = 0;
     for (auto& column : pte2TileMap)
         for (auto& tile : column) tile.height = 50.0f;
     pte2SetCamera(1000.0, 10.0, 1000.0);

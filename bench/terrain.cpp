@@ -1,0 +1,110 @@
+// The terrain's tile work on the demo planet EARTH over the OpenGL device:
+// a full rebuild of the tile map (65,536 tiles); one-tile scrolls in x, in z
+// and diagonally (256, 256 and 511 tiles); and the per-frame update's grid,
+// records and patch packing (with the buffer uploads) at view radius 12,
+// 16 (the demo's "LOW"), 20, 24 and 25, with the vertices and indices each
+// fills and the quads the buffers had no room for.
+
+#include <SDL2/SDL.h>
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+
+#include "bench/bench_data.h"
+#include "engine/graphics/adapterlist.h"
+#include "engine/graphics/displaydevice.h"
+#include "host/gpu/device.h"
+#include "terrain/pte.h"
+#include "terrain/pte2.h"
+
+namespace {
+
+struct Planet {
+    SDL_Window* window = nullptr;
+    std::unique_ptr<D3DDisplayDevice> renderer;
+
+    bool make()
+    {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("TALVORN_NONINTERACTIVE", "1", 0);
+        if (!bench_enter_data_folder()) return false;
+        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+        window = SDL_CreateWindow("bench", 0, 0, 64, 64, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
+        if (!window) return false;
+        gpu::Object* object = gpu::create_object();
+        if (!object || !AdapterList::Build(std::make_unique<D3DObject>(object))) return false;
+        renderer = std::make_unique<D3DDisplayDevice>(0);
+        if (renderer->InitDevice(nullptr, window) != 1) return false;
+        g_renderer = renderer.get();
+        pte2GameArchives[0] = ResOpenArchive("RESLIB3.RES");
+        if (pte2GameArchives[0] <= 0) return false;
+        renderer->SetTextureArchives(pte2GameArchives[0], pte2GameArchives[0]);
+        pte2Init();
+        return pte2LoadPlanet("earth");
+    }
+    ~Planet()
+    {
+        pte2Shutdown();
+        g_renderer = nullptr;
+        renderer.reset();
+        AdapterList::Clear();
+        if (window) SDL_DestroyWindow(window);
+    }
+};
+
+void BM_FullRebuild(benchmark::State& state)
+{
+    Planet planet;
+    if (!planet.make()) return state.SkipWithError("no GL device or demo data");
+    const Pte2Camera& c = pte2Camera;
+    for (auto _ : state) {
+        pte2Engine.forceRebuild = 1;
+        pte2UpdatePatches(c.tileX, c.tileZ, c.ringX, c.ringZ);
+    }
+    pte2Engine.forceRebuild = 0;
+    state.counters["tiles"] = 65536;
+}
+BENCHMARK(BM_FullRebuild)->Unit(benchmark::kMillisecond);
+
+// Steps back and forth by one tile: every call scrolls one step.
+void BM_Scroll(benchmark::State& state)
+{
+    Planet planet;
+    if (!planet.make()) return state.SkipWithError("no GL device or demo data");
+    const int sx = int(state.range(0)), sz = int(state.range(1));
+    const Pte2Camera& c = pte2Camera;
+    int k = 0;
+    for (auto _ : state) {
+        const int d = (k++ & 1) ? 0 : 1;
+        pte2UpdatePatches((c.tileX + d * sx) & 255, (c.tileZ + d * sz) & 255, (c.ringX + d * sx) & 1023,
+                          (c.ringZ + d * sz) & 1023);
+    }
+    state.counters["tiles"] = sx && sz ? 511 : 256;
+}
+BENCHMARK(BM_Scroll)->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMicrosecond);
+
+// The update of a frame in which the camera reached another tile, the tile
+// map already there: grid, records, packing and upload, beside the outpost.
+void BM_UpdateTerrain(benchmark::State& state)
+{
+    Planet planet;
+    if (!planet.make()) return state.SkipWithError("no GL device or demo data");
+    // Beside the outpost, where land and sea meet.
+    pte2SetCamera(384 * 800.0 + 400.0, 200.0, 640 * 800.0 + 400.0);
+    pte2Engine.viewRadius = int(state.range(0));
+    for (auto _ : state) {
+        pte2Engine.changed = 1;
+        pte2UpdateTerrain(1);
+    }
+    const Pte2PatchState& p = pte2PatchState;
+    state.counters["vertices"] = p.vertexCount;
+    state.counters["indices"] = p.indexCount;
+    state.counters["vertex_room"] = PTE2_PATCH_VERTICES;
+    state.counters["index_room"] = PTE2_PATCH_INDICES;
+    state.counters["dropped_quads"] = p.droppedQuads;
+    state.counters["groups"] = p.baseGroupCount + p.layerGroupCount;
+}
+BENCHMARK(BM_UpdateTerrain)->Arg(12)->Arg(16)->Arg(20)->Arg(24)->Arg(25)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
