@@ -103,6 +103,9 @@ public:
     // when it does not exist (then nothing changes), else 0.
     virtual int ReadSettings(const char* owner, const char* instance);
     virtual int WriteSettings(const char* owner, const char* instance);
+    // The effect's section; when it exists the particles are cleared and the
+    // base keys read (LoadResources runs once). Null when it is missing.
+    EffectIniSection ReadBaseSection(const char* owner, const char* instance);
 
     // Resizes the particle and quad lists; 0 or less changes nothing.
     void SetParticleCount(int n);

@@ -271,11 +271,8 @@ void ShieldEffect::RenderSelf()
 int ShieldEffect::ReadSettings(const char* owner, const char* instance)
 {
     params.SetDefaults();
-    if (kind < 0 || kind >= EFFECT_KIND_COUNT) return -1;
-    EffectIniSection section = ini.FindSection(owner, effect_kind_names[kind], instance);
+    EffectIniSection section = ReadBaseSection(owner, instance);
     if (!section) return -1;
-    ClearParticles();
-    ParticleEffect::ReadSettings(owner, instance);
     ini.GetFloat(section, "AlphaStart", params.alpha_start);
     ini.GetFloat(section, "AlphaSpeed", params.alpha_speed);
     ini.GetFloat(section, "AlphaRange", params.alpha_range);

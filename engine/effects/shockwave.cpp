@@ -220,11 +220,8 @@ void ShockWaveEffect::RenderSelf()
 int ShockWaveEffect::ReadSettings(const char* owner, const char* instance)
 {
     params.SetDefaults();
-    if (kind < 0 || kind >= EFFECT_KIND_COUNT) return -1;
-    EffectIniSection section = ini.FindSection(owner, effect_kind_names[kind], instance);
+    EffectIniSection section = ReadBaseSection(owner, instance);
     if (!section) return -1;
-    ClearParticles();
-    ParticleEffect::ReadSettings(owner, instance);
     ini.GetFloat(section, "InnerAlpha", params.inner_alpha);
     ini.GetFloat(section, "OuterAlpha", params.outer_alpha);
     ini.GetFloat(section, "InnerRadius", params.inner_radius);
@@ -351,11 +348,8 @@ void ShockWave3DEffect::RenderSelf()
 int ShockWave3DEffect::ReadSettings(const char* owner, const char* instance)
 {
     params.SetDefaults();
-    if (kind < 0 || kind >= EFFECT_KIND_COUNT) return -1;
-    EffectIniSection section = ini.FindSection(owner, effect_kind_names[kind], instance);
+    EffectIniSection section = ReadBaseSection(owner, instance);
     if (!section) return -1;
-    ClearParticles();
-    ParticleEffect::ReadSettings(owner, instance);
     ini.GetFloat(section, "Radius", params.radius);
     ini.GetFloat(section, "RadiusSpeed", params.radius_speed);
     ini.GetFloat(section, "StartAlpha", params.start_alpha);
