@@ -7,6 +7,7 @@
 #include <cmath>
 #include <strings.h>
 
+#include "engine/effects/effectlist.h"
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/enginelog.h"
 #include "host/gpu/device.h"
@@ -229,13 +230,11 @@ void ShieldEffect::RenderSelf()
     Device* d = r->device;
     r->PushWorldMatrix();
     r->LoadWorldMatrix(anchor.GetWorldMatrix());
-    r->PushState(RS_DEPTH_WRITE, 0);
-    r->PushState(RS_CULL_MODE, params.cull ? CULL_COUNTER_CLOCKWISE : CULL_NONE);
+    effect_push_self_draw_states(params.cull ? CULL_COUNTER_CLOCKWISE : CULL_NONE);
     r->SetTexture(texture_id, 0);
-    r->PushState(RS_DEPTH_FUNC, cmp::less_equal);
-    r->PushState(RS_ALPHA_BLEND, 1);
-    r->PushState(RS_DEST_BLEND, blend::one);
-    r->PushState(RS_SRC_BLEND, blend::src_alpha);
+    // Additive, whatever the blend mode.
+    r->SetState(RS_DEST_BLEND, blend::one);
+    r->SetState(RS_SRC_BLEND, blend::src_alpha);
     r->SetSamplerState(0, samp::address_u, taddress::wrap);
     r->SetSamplerState(0, samp::address_v, taddress::wrap);
     // The texture plane turned by the angle, then shifted; a two-component
@@ -263,8 +262,7 @@ void ShieldEffect::RenderSelf()
     r->SetSamplerState(0, samp::address_v, taddress::wrap);
     r->SetTextureStageState(0, tss::alpha_op, top::select_arg1);
     r->SetTextureStageState(0, tss::color_op, top::modulate);
-    for (int kind : {RS_SRC_BLEND, RS_DEST_BLEND, RS_ALPHA_BLEND, RS_DEPTH_FUNC, RS_CULL_MODE, RS_DEPTH_WRITE})
-        r->PopState(kind);
+    effect_pop_self_draw_states();
     r->PopWorldMatrix();
 }
 

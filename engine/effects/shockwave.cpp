@@ -108,13 +108,8 @@ void ShockEffectBase::DrawStrip(int cull)
 {
     D3DDisplayDevice* r = g_renderer;
     if (!r || !r->device || !r->IsReady() || vertices.empty() || indices.size() < 3) return;
-    r->PushState(RS_DEPTH_WRITE, 0);
-    r->PushState(RS_CULL_MODE, uint32_t(cull));
+    effect_push_self_draw_states(uint32_t(cull));
     r->SetTexture(texture_id, 0);
-    r->PushState(RS_DEPTH_FUNC, cmp::less_equal);
-    r->PushState(RS_ALPHA_BLEND, 1);
-    r->PushState(RS_DEST_BLEND, 0xFFFFFFFFu);
-    r->PushState(RS_SRC_BLEND, 0xFFFFFFFFu);
     effect_set_blend_states(blend_mode);
     const bool second = second_texture_id >= 0;
     if (second) {
@@ -138,8 +133,7 @@ void ShockEffectBase::DrawStrip(int cull)
         r->SetTextureStageState(1, tss::alpha_op, top::disable);
         r->device->set_texture(1, nullptr);
     }
-    for (int kind : {RS_SRC_BLEND, RS_DEST_BLEND, RS_ALPHA_BLEND, RS_DEPTH_FUNC, RS_CULL_MODE, RS_DEPTH_WRITE})
-        r->PopState(kind);
+    effect_pop_self_draw_states();
 }
 
 // ---- ring
