@@ -177,7 +177,7 @@ void StrandEffect::RenderSelf()
     D3DDisplayDevice* r = g_renderer;
     if (!r || !r->device || !r->IsReady() || ribbons.vertex_count == 0) return;
     r->SetTexture(texture_id, 0);
-    effect_push_self_draw_states(CULL_NONE);
+    const uint32_t alpha_test = effect_push_self_draw_states(CULL_NONE);
     if (always_additive) {
         r->SetTextureStageState(1, tss::alpha_op, top::disable);
         r->SetTextureStageState(1, tss::color_op, top::disable);
@@ -191,7 +191,7 @@ void StrandEffect::RenderSelf()
     // The tree is in the anchor's frame.
     ribbons.Draw(anchor.GetWorldMatrix());
     r->SetTextureStageState(0, tss::alpha_op, top::select_arg1);
-    effect_pop_self_draw_states();
+    effect_pop_self_draw_states(alpha_test);
 }
 
 void StrandEffect::DrawTreeLines(const ElectricityNode* node) const

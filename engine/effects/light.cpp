@@ -108,13 +108,8 @@ void LightEffect::RenderSelf()
     D3DDisplayDevice* r = g_renderer;
     if (!r || !r->device || !r->IsReady()) return;
     r->SetTexture(texture_id, 0);
-    r->PushState(RS_DEPTH_WRITE, 0);
-    r->PushState(RS_CULL_MODE, CULL_NONE);
-    r->PushState(RS_DEPTH_FUNC, cmp::less_equal);
-    r->PushState(RS_ALPHA_BLEND, 1);
+    const uint32_t alpha_test = effect_push_self_draw_states(CULL_NONE);
     r->PushState(RS_LIGHTING, 0);
-    r->PushState(RS_DEST_BLEND, 0xFFFFFFFFu);
-    r->PushState(RS_SRC_BLEND, 0xFFFFFFFFu);
     effect_set_blend_states(blend_mode);
     // The cone is in view space; the world matrix is the list's identity.
     r->PushViewMatrix();
@@ -122,8 +117,7 @@ void LightEffect::RenderSelf()
     r->SetTextureStageState(0, tss::alpha_op, top::select_arg2);
     r->DrawIndexedUserPrimitives(cone, vertex_fvf_index, 5, cone_indices, 2, pt::triangle_list);
     r->SetTextureStageState(0, tss::alpha_op, top::select_arg1);
-    for (int kind : {RS_SRC_BLEND, RS_DEST_BLEND, RS_LIGHTING, RS_ALPHA_BLEND, RS_DEPTH_FUNC, RS_CULL_MODE,
-                     RS_DEPTH_WRITE})
-        r->PopState(kind);
+    r->PopState(RS_LIGHTING);
+    effect_pop_self_draw_states(alpha_test);
     r->PopViewMatrix();
 }

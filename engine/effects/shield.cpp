@@ -230,7 +230,7 @@ void ShieldEffect::RenderSelf()
     Device* d = r->device;
     r->PushWorldMatrix();
     r->LoadWorldMatrix(anchor.GetWorldMatrix());
-    effect_push_self_draw_states(params.cull ? CULL_COUNTER_CLOCKWISE : CULL_NONE);
+    const uint32_t alpha_test = effect_push_self_draw_states(params.cull ? CULL_COUNTER_CLOCKWISE : CULL_NONE);
     r->SetTexture(texture_id, 0);
     // Additive, whatever the blend mode.
     r->SetState(RS_DEST_BLEND, blend::one);
@@ -251,8 +251,8 @@ void ShieldEffect::RenderSelf()
     r->SetTextureStageState(0, tss::texture_transform_flags, ttff::count2);
     r->SetTextureStageState(0, tss::tex_coord_index, 0);
     const float c0[4] = {1.0f, 1.0f, spot_alpha / 255.0f, overall_alpha / 255.0f};
-    r->SetPixelShaderConstants(0, c0, 1);
     r->SetPixelShader(shield_pixel_shader());
+    r->SetPixelShaderConstants(0, c0, 1);
     r->FlushStates();
     r->DrawIndexedUserPrimitives(vertices.data(), vertex_fvf_index, int(vertices.size()), indices.data(),
                                  int(indices.size()) - 3, pt::triangle_strip);
@@ -262,7 +262,7 @@ void ShieldEffect::RenderSelf()
     r->SetSamplerState(0, samp::address_v, taddress::wrap);
     r->SetTextureStageState(0, tss::alpha_op, top::select_arg1);
     r->SetTextureStageState(0, tss::color_op, top::modulate);
-    effect_pop_self_draw_states();
+    effect_pop_self_draw_states(alpha_test);
     r->PopWorldMatrix();
 }
 

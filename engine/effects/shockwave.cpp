@@ -108,7 +108,7 @@ void ShockEffectBase::DrawStrip(int cull)
 {
     D3DDisplayDevice* r = g_renderer;
     if (!r || !r->device || !r->IsReady() || vertices.empty() || indices.size() < 3) return;
-    effect_push_self_draw_states(uint32_t(cull));
+    const uint32_t alpha_test = effect_push_self_draw_states(uint32_t(cull));
     r->SetTexture(texture_id, 0);
     effect_set_blend_states(blend_mode);
     const bool second = second_texture_id >= 0;
@@ -133,7 +133,7 @@ void ShockEffectBase::DrawStrip(int cull)
         r->SetTextureStageState(1, tss::alpha_op, top::disable);
         r->device->set_texture(1, nullptr);
     }
-    effect_pop_self_draw_states();
+    effect_pop_self_draw_states(alpha_test);
 }
 
 // ---- ring
