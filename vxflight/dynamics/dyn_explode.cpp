@@ -201,12 +201,6 @@ void dynamic_blast(dynamic* obj)
 
 namespace {
 
-// A point or direction of the object's axes in its model's axes.
-Vector4 model_axes(const vec3d& v)
-{
-    return Vector4(-float(v.y), float(v.z), float(v.x));
-}
-
 // The object's shield shell, made on its first hit: around the model's box,
 // scaled to its proportions, dark until a hit lights it.
 ShieldEffect* hit_shield(dynamic* obj)
@@ -266,7 +260,7 @@ void dynamic_hit_effect(dynamic* obj, const hit_record* hit)
         if (obj->model) {
             // The burst thrown off the hull at the impact, big for large ships.
             obj->model->largeShock = (kind >= 21 && kind <= 26 && kind != 22) ? 1 : 0;
-            EffectScene::Instance()->AddNode(new ShockExplosionNode(obj->model, model_axes(p), model_axes(n)));
+            EffectScene::Instance()->AddNode(new ShockExplosionNode(obj->model, renderer_from_game(p), renderer_from_game(n)));
         }
         // The impact mark, in the object's axes.
         animated_sprite* mark = static_cast<animated_sprite*>(std::calloc(1, sizeof(animated_sprite)));
@@ -298,7 +292,7 @@ void dynamic_hit_effect(dynamic* obj, const hit_record* hit)
     const int state = style == 3 ? 0 : style == 2 ? 1 : 2;
     if (state == 0) shield->SetTexture("shock8.tga");
     if (state == 1) shield->SetTexture("shock7.tga");
-    shield->AddHit(model_axes(p), Vector4(), hit->size ? 2.0f : 0.5f, state);
+    shield->AddHit(renderer_from_game(p), Vector4(), hit->size ? 2.0f : 0.5f, state);
 }
 
 void dynamic_wreck_blast_node(dynamic* obj, dynamic* other)
