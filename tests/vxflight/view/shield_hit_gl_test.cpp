@@ -4,6 +4,8 @@
 // a shock burst is thrown from the impact point.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "engine/effects/effectlist.h"
 #include "engine/effects/effectscene.h"
 #include "engine/effects/explosionnode.h"
@@ -14,6 +16,7 @@
 #include "tests/vxflight/view/flight_frame_gl_fixture.h"
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/crash.h"
+#include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/regupdate.h"
 
 using namespace flightframe;
@@ -37,6 +40,10 @@ protected:
         space.shots = nullptr;
         for (shot* s : shots) delete s;
         other.shockwave = nullptr;
+        while (animated_sprite* m = other.sprites) {  // the impact marks
+            other.sprites = m->next;
+            std::free(m);
+        }
         EffectList::Global().Init();
         nodes::clear_scene();
         shield_forget_pixel_shader();
