@@ -66,6 +66,7 @@ public:
     const Vector4& GetOffset() const { return offset; }
     void SetOffset(const Vector4& v) { offset = v; }
     ModelInstance* GetObject() const { return object; }
+    EffectLink* GetLink() const { return link; }
     const Matrix4& GetWorldMatrix() const { return world; }
 
 private:

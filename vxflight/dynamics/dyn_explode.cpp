@@ -202,10 +202,18 @@ void dynamic_blast(dynamic* obj)
 namespace {
 
 // The object's shield shell, made on its first hit: around the model's box,
-// scaled to its proportions, dark until a hit lights it.
+// scaled to its proportions, dark until a hit lights it. A shell left on a
+// model the object no longer has is taken away first (it would light up
+// where the old model was last drawn).
 ShieldEffect* hit_shield(dynamic* obj)
 {
-    if (obj->shockwave || !obj->model) return static_cast<ShieldEffect*>(obj->shockwave);
+    auto* shield = static_cast<ShieldEffect*>(obj->shockwave);
+    if (shield && obj->model && shield->anchor.GetLink() == obj->model->effectLink) return shield;
+    if (shield) {
+        EffectList::Global().Remove(shield);
+        obj->shockwave = nullptr;
+    }
+    if (!obj->model) return nullptr;
     Vector4 lo, hi;
     obj->model->GetBoundingBox(lo, hi);
     const Vector4 extent(hi.x - lo.x, hi.y - lo.y, hi.z - lo.z);
@@ -222,7 +230,7 @@ ShieldEffect* hit_shield(dynamic* obj)
         p.scale = Vector4(extent.x / e, extent.y / e, extent.z / e);
     }
     const Vector4 centre((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f);
-    auto* shield = new ShieldEffect(centre, &p, EFFECT_BLEND_ADD, "shock8.tga");
+    shield = new ShieldEffect(centre, &p, EFFECT_BLEND_ADD, "shock8.tga");
     obj->shockwave = shield;
     obj->model->SetEmitterObject(true);
     shield->anchor.AttachToModel(obj->model->effectLink);

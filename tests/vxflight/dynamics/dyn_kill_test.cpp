@@ -432,6 +432,18 @@ TEST_F(Kill, TheFirstHitMakesTheShieldOnTheModelsLinkAndEachHitLightsIt)
     EXPECT_EQ(shield->texture_name, "shock7.tga");
     EXPECT_EQ(EffectList::Global().Count(), 1);
 
+    // A new model gets a new shell; the old one leaves the list.
+    ModelInstance* old_model = d->model;
+    d->model = new ModelInstance;
+    d->model->boundsMin = old_model->boundsMin;
+    d->model->boundsMax = old_model->boundsMax;
+    delete old_model;
+    dynamic_hit_effect(d, &h);
+    ASSERT_NE(d->shockwave, nullptr);
+    shield = static_cast<ShieldEffect*>(d->shockwave);
+    EXPECT_EQ(shield->anchor.GetLink(), d->model->effectLink);
+    EXPECT_EQ(EffectList::Global().Count(), 1);
+
     // The object's release takes the shield off the list.
     dynamic_free(d, 1);
     EXPECT_EQ(d->shockwave, nullptr);
