@@ -269,7 +269,7 @@ void ElectricityEffect::BuildTree()
     Vector4 step;
     params.end_point.Sub(step, b);
     const int subdivisions = std::max(params.main_subdivs, 0);
-    step *= 1.0f / float(subdivisions + 1);
+    step *= 1.0f / (float(subdivisions) + 1.0f);
     root = std::make_unique<ElectricityNode>(b);
     ++live_count;
     ElectricityNode* main = root.get();

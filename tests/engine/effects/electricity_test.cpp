@@ -196,6 +196,23 @@ TEST_F(Strands, ArcSettingsRoundTripAndAMissingSectionKeepsDefaults)
     EXPECT_EQ(back.params.main_subdivs, 3);
 }
 
+TEST_F(Strands, HugeCountsFromTheSettingsStopAtTheNodeLimit)
+{
+    read_ini("[ship.Electricity.storm]\nMainSubDivs=2147483647\nMaxTreeDepth=2147483647\n");
+    ElectricityEffect e(Vector4(), nullptr, EFFECT_BLEND_ADD, nullptr);
+    e.params.end_point = Vector4(0.0f, 100.0f, 0.0f);
+    ASSERT_EQ(e.ReadSettings("ship", "storm"), 0);
+    e.params.end_point = Vector4(0.0f, 100.0f, 0.0f);
+    e.SubmitToBatch();
+    ASSERT_NE(e.end_node, nullptr);
+    EXPECT_LE(e.live_count, STRAND_NODE_LIMIT + 2);
+    EXPECT_LE(e.ribbons.vertex_count, 65536) << "every index fits 16 bits";
+    dev()->draws.clear();
+    e.RenderSelf();
+    ASSERT_EQ(dev()->draws.size(), 1u);
+    for (uint16_t i : dev()->draws[0].indices) ASSERT_LT(i, dev()->draws[0].num_vertices);
+}
+
 // The weather's bolt: floor 0, width 15, 0.1 s, segments of 100 to 300.
 LightningParams weather_bolt()
 {
