@@ -150,3 +150,6 @@ mkdir -p "$out/pte_grid"
 [ -f "$data/res/reslib3/earth.pte" ] && head -c 131072 "$data/res/reslib3/earth.pte" > "$out/pte_grid/earth.ghm"
 text pte_grid short.ghm 'ab'
 seed pte_rawmap "$data"/res/reslib3/*_ht.raw "$data"/res/reslib3/*_fm.raw
+
+# The shock waves', shields' and arcs' sections, with segment counts to clamp.
+text zksfx shock.ini '[m.ShockWave.r]\r\nNRSegments=0\r\nSecondTiling=2\r\n[m.ShockWave3D.b]\r\nnrUSegs=500\r\nnrVSegs=-1\r\n[m.Shield.s]\r\nAlphaStart=250\r\nAlphaRange=20\r\n[m.Electricity.e]\r\nMainSubDivs=3\r\nMaxTreeDepth=2\r\n'
