@@ -225,10 +225,9 @@ ShieldEffect* hit_shield(dynamic* obj)
     p.alpha_range = 10.0f;
     p.tex_rot_speed = 0.3f;
     p.tex_mov_speed = 0.2f;
-    if (e > 0.0f) {
-        p.radius = e / 2.0f * 1.4f;
-        p.scale = Vector4(extent.x / e, extent.y / e, extent.z / e);
-    }
+    // A model without extent gets a shell of no size (its scale would divide by zero).
+    p.radius = std::max(e, 0.0f) / 2.0f * 1.4f;
+    if (e > 0.0f) p.scale = Vector4(extent.x / e, extent.y / e, extent.z / e);
     const Vector4 centre((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f);
     shield = new ShieldEffect(centre, &p, EFFECT_BLEND_ADD, "shock8.tga");
     obj->shockwave = shield;

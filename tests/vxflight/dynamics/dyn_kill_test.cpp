@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <cstring>
 #include <string>
 #include <vector>
@@ -448,6 +450,16 @@ TEST_F(Kill, TheFirstHitMakesTheShieldOnTheModelsLinkAndEachHitLightsIt)
     dynamic_free(d, 1);
     EXPECT_EQ(d->shockwave, nullptr);
     EXPECT_EQ(EffectList::Global().Count(), 0);
+    delete d->model;
+
+    // A model without extent: a shell of no size, no division by zero.
+    d->model = new ModelInstance;
+    dynamic_hit_effect(d, &h);
+    shield = static_cast<ShieldEffect*>(d->shockwave);
+    ASSERT_NE(shield, nullptr);
+    EXPECT_FLOAT_EQ(shield->params.radius, 0.0f);
+    for (const FlareVertex& v : shield->vertices) ASSERT_FALSE(std::isnan(v.x) || std::isnan(v.u));
+    dynamic_free(d, 1);
     delete d->model;
     d->model = nullptr;
 }
