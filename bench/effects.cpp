@@ -6,7 +6,8 @@
 // the five passes over 50 sparks effects of 200 sparks and 50 smoke effects
 // of 100 puffs, all re-emitting for ever; snow of 8,000 flakes and rain of
 // 6,000 drops (the "ULTRA" weather) around the camera; a black hole with its
-// 1,000-item glow node; 150 weapon beams with their flares.
+// 1,000-item glow node; 150 weapon beams with their flares; 20 shield
+// shells of 4,225 vertices each with a hit spot and 20 jittering arcs.
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -19,7 +20,9 @@
 #include "engine/effects/anomaly.h"
 #include "engine/effects/effectlist.h"
 #include "engine/effects/effectscene.h"
+#include "engine/effects/electricity.h"
 #include "engine/effects/explosionnode.h"
+#include "engine/effects/shield.h"
 #include "engine/effects/smoke.h"
 #include "engine/effects/sparks.h"
 #include "engine/effects/weathernode.h"
@@ -291,5 +294,37 @@ void BM_Beams(benchmark::State& state)
     effects->ReleaseDeviceObjects();
 }
 BENCHMARK(BM_Beams)->Unit(benchmark::kMillisecond);
+
+void BM_ShieldsAndArcs(benchmark::State& state)
+{
+    Scene scene;
+    if (!scene.make()) {
+        state.SkipWithError("no GL device");
+        return;
+    }
+    EffectList::Global().Init();
+    ShieldParams shield;
+    shield.radius = 2.5f;
+    ElectricityParams arc;
+    arc.alpha_speed = 0.0f;  // never fades: every frame jitters and refills
+    arc.thickness = 0.3f;
+    for (int i = 0; i < 20; ++i) {
+        const Vector4 at(float(i % 5) * 10.0f - 20.0f, float(i / 5) * 10.0f - 15.0f, 80.0f);
+        auto* s = new ShieldEffect(at, &shield, EFFECT_BLEND_ADD, nullptr);
+        s->AddHit(Vector4(at.x + 1.0f, at.y, at.z - 2.0f), Vector4(), 0.5f, 0);
+        EffectList::Global().Add(s);
+        arc.end_point = Vector4(at.x + 4.0f, at.y + 3.0f, at.z);
+        EffectList::Global().Add(new ElectricityEffect(Vector4(at.x - 4.0f, at.y - 3.0f, at.z), &arc,
+                                                       EFFECT_BLEND_ADD, nullptr));
+    }
+    for (auto _ : state) {
+        scene.begin_frame();
+        EffectList::Global().RunFramePasses();
+        scene.end_frame();
+    }
+    shield_forget_pixel_shader();
+    state.SetItemsProcessed(state.iterations() * 40);
+}
+BENCHMARK(BM_ShieldsAndArcs)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -67,3 +67,11 @@ foreach(picture hspace.png hjFlare.png bolt.png beam18.tga flare7.bmp particle_s
     COMMAND $<TARGET_FILE:texgen> ${picture} <OUT>
     DEPENDS texgen)
 endforeach()
+
+# The shield and shock-wave pictures, the light cone's flare, the arc and
+# the lightning bolt (texgen).
+foreach(picture shock7.tga shock8.tga flare3.bmp beam19.tga lightning.tga)
+  talvorn_compiled_file(ARCHIVE reslib4 NAME ${picture}
+    COMMAND $<TARGET_FILE:texgen> ${picture} <OUT>
+    DEPENDS texgen)
+endforeach()

@@ -154,3 +154,6 @@ seed pte_rawmap "$data"/res/reslib3/*_ht.raw "$data"/res/reslib3/*_fm.raw
 # The crater stamps.
 seed pcr "$data"/res/reslib3/*.pcr
 text pcr short.pcr 'ab'
+
+# The shock waves', shields' and arcs' sections, with segment counts to clamp.
+text zksfx shock.ini '[m.ShockWave.r]\r\nNRSegments=0\r\nSecondTiling=2\r\n[m.ShockWave3D.b]\r\nnrUSegs=500\r\nnrVSegs=-1\r\n[m.Shield.s]\r\nAlphaStart=250\r\nAlphaRange=20\r\n[m.Electricity.e]\r\nMainSubDivs=3\r\nMaxTreeDepth=2\r\n'

@@ -352,6 +352,34 @@ bool effect_picture(const std::string& name, const char* out, const TgaWriteOpti
     return true;
 }
 
+// ---- the shield, shock-wave, light, arc and lightning pictures.
+
+// Rippling energy bands in a colour, wrapping in both directions (the
+// shield shells and the shock waves): never black, so the shell always shows.
+ImagePixels energy_bands(unsigned r, unsigned g, unsigned b)
+{
+    ImagePixels img(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const double wave = 0.5 + 0.5 * std::sin((x + 2.0 * std::sin(y * M_PI / 16.0)) * M_PI / 8.0);
+            const double i = clamp01(0.45 + 0.55 * wave * (0.7 + 0.3 * hash_noise(x / 4, y / 4, 13)));
+            img.at(x, y) = argb(255, unsigned(r * i), unsigned(g * i), unsigned(b * i));
+        }
+    return img;
+}
+
+// The shield and shock pictures by name; false when the name is not one of them.
+bool shield_picture(const std::string& name, const char* out, const TgaWriteOptions& options, bool* ok)
+{
+    if (name == "shock7.tga") *ok = image_write_file(out, tga_encode(energy_bands(255, 150, 70), options));
+    else if (name == "shock8.tga") *ok = image_write_file(out, tga_encode(energy_bands(110, 190, 255), options));
+    else if (name == "flare3.bmp") *ok = image_write_file(out, bmp_encode_24(dark_spot(255, 255, 255)));
+    else if (name == "beam19.tga") *ok = image_write_file(out, tga_encode(beam_profile(120, 170, 255), options));
+    else if (name == "lightning.tga") *ok = image_write_file(out, tga_encode(beam_profile(210, 220, 255), options));
+    else return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -401,6 +429,7 @@ int main(int argc, char** argv)
     else if (name == "explosion2.dds") ok = write(out, volume_dds(1));
     else if (name == "explosion3.dds") ok = write(out, volume_dds(2));
     else if (effect_picture(name, out, options, &ok)) {
+    } else if (shield_picture(name, out, options, &ok)) {
     } else {
         std::fprintf(stderr, "texgen: no picture named %s\n", name.c_str());
         return 2;

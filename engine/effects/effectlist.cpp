@@ -304,6 +304,31 @@ void effect_set_blend_states(int blend_mode)
     }
 }
 
+uint32_t effect_push_self_draw_states(uint32_t cull)
+{
+    D3DDisplayDevice* r = g_renderer;
+    r->PushState(RS_DEPTH_WRITE, 0);
+    r->PushState(RS_CULL_MODE, cull);
+    r->PushState(RS_DEPTH_FUNC, cmp::less_equal);
+    r->PushState(RS_ALPHA_BLEND, 1);
+    r->PushState(RS_DEST_BLEND, 0xFFFFFFFFu);
+    r->PushState(RS_SRC_BLEND, 0xFFFFFFFFu);
+    uint32_t alpha_test = 0;
+    if (Device* d = r->device) {
+        d->get_render_state(rs::alpha_test_enable, &alpha_test);
+        d->set_render_state(rs::alpha_test_enable, 0);
+    }
+    return alpha_test;
+}
+
+void effect_pop_self_draw_states(uint32_t alpha_test)
+{
+    D3DDisplayDevice* r = g_renderer;
+    for (int kind : {RS_SRC_BLEND, RS_DEST_BLEND, RS_ALPHA_BLEND, RS_DEPTH_FUNC, RS_CULL_MODE, RS_DEPTH_WRITE})
+        r->PopState(kind);
+    if (r->device) r->device->set_render_state(rs::alpha_test_enable, alpha_test);
+}
+
 void effect_draw_begin(VertexBuffer* vb, bool points, bool quad_scale_off)
 {
     D3DDisplayDevice* r = g_renderer;

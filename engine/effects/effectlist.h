@@ -115,5 +115,13 @@ void effect_draw_bind(int texture_id, int blend_mode);
 // Undoes the set-up: sprites off, stage 0 alpha back, the six states popped.
 void effect_draw_end();
 
+// The states of an effect that draws itself: depth writes off, the cull
+// mode, depth test less-or-equal, blending on, and both blend factors saved
+// for the blend mode to set. The alpha test is switched off on the device
+// (its reference would cut the faint ends of every fade) and its setting
+// returned; effect_pop_self_draw_states pops the six and puts it back.
+uint32_t effect_push_self_draw_states(uint32_t cull);
+void effect_pop_self_draw_states(uint32_t alpha_test);
+
 // The effects' device objects, released before a device reset.
 void effects_release_device_objects_hook();

@@ -134,18 +134,9 @@ void LaserEffect::RenderSelf()
 {
     D3DDisplayDevice* r = g_renderer;
     if (!r || !r->device || !r->IsReady() || !visible) return;
-    Device* d = r->device;
     r->SetTexture(texture_id, 0);
-    r->PushState(RS_DEPTH_WRITE, 0);
-    r->PushState(RS_CULL_MODE, CULL_NONE);
-    r->PushState(RS_DEPTH_FUNC, cmp::less_equal);
-    r->PushState(RS_ALPHA_BLEND, 1);
     // The alpha test is switched off on the device itself and put back after.
-    uint32_t alpha_test = 0;
-    d->get_render_state(rs::alpha_test_enable, &alpha_test);
-    d->set_render_state(rs::alpha_test_enable, 0);
-    r->PushState(RS_DEST_BLEND, 0xFFFFFFFFu);
-    r->PushState(RS_SRC_BLEND, 0xFFFFFFFFu);
+    const uint32_t alpha_test = effect_push_self_draw_states(CULL_NONE);
     effect_set_blend_states(blend_mode);
     r->PushViewMatrix();
     r->LoadViewIdentity();
@@ -158,10 +149,8 @@ void LaserEffect::RenderSelf()
         r->SetSamplerState(0, samp::address_v, taddress::wrap);
     }
     r->SetTextureStageState(0, tss::alpha_op, top::select_arg1);
-    for (int kind : {RS_SRC_BLEND, RS_DEST_BLEND, RS_ALPHA_BLEND, RS_DEPTH_FUNC, RS_CULL_MODE, RS_DEPTH_WRITE})
-        r->PopState(kind);
+    effect_pop_self_draw_states(alpha_test);
     r->PopViewMatrix();
-    d->set_render_state(rs::alpha_test_enable, alpha_test);
 }
 
 int LaserEffect::ReadSettings(const char* owner, const char* instance)

@@ -194,6 +194,16 @@ int ParticleEffect::ReadSettings(const char* owner, const char* instance)
     return 0;
 }
 
+EffectIniSection ParticleEffect::ReadBaseSection(const char* owner, const char* instance)
+{
+    if (kind < 0 || kind >= EFFECT_KIND_COUNT) return nullptr;
+    EffectIniSection section = ini.FindSection(owner, effect_kind_names[kind], instance);
+    if (!section) return nullptr;
+    ClearParticles();
+    ParticleEffect::ReadSettings(owner, instance);
+    return section;
+}
+
 int ParticleEffect::WriteSettings(const char* owner, const char* instance)
 {
     if (kind < 0 || kind >= EFFECT_KIND_COUNT) return -1;

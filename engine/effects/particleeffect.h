@@ -66,6 +66,7 @@ public:
     const Vector4& GetOffset() const { return offset; }
     void SetOffset(const Vector4& v) { offset = v; }
     ModelInstance* GetObject() const { return object; }
+    EffectLink* GetLink() const { return link; }
     const Matrix4& GetWorldMatrix() const { return world; }
 
 private:
@@ -103,6 +104,9 @@ public:
     // when it does not exist (then nothing changes), else 0.
     virtual int ReadSettings(const char* owner, const char* instance);
     virtual int WriteSettings(const char* owner, const char* instance);
+    // The effect's section; when it exists the particles are cleared and the
+    // base keys read (LoadResources runs once). Null when it is missing.
+    EffectIniSection ReadBaseSection(const char* owner, const char* instance);
 
     // Resizes the particle and quad lists; 0 or less changes nothing.
     void SetParticleCount(int n);

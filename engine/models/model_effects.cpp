@@ -3,12 +3,21 @@
 // not drawn yet: the switches record what they are asked.
 #include <strings.h>
 
+#include "engine/models/effect_link.h"
 #include "engine/models/model_instance.h"
 
 
 void ModelInstance::SetEmitterObject(bool on)
 {
     emitterObject = on ? 1 : 0;
+    if (on && !effectLink) {
+        effectLink = new EffectLink(this);
+    } else if (!on && effectLink) {
+        if (!parent) effectLink->ReleaseModel();
+        effectLink = nullptr;
+    }
+    for (int i = 0; i < childCount; ++i)
+        if (children[i] && !childAttached[i]) children[i]->effectLink = effectLink;
 }
 
 float ModelInstance::GetEmitterProgressB() const

@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "engine/effects/anomaly.h"
+#include "engine/models/effect_link.h"
 
 namespace {
 
@@ -106,9 +107,14 @@ ModelInstance::~ModelInstance()
     if (mesh)
         mesh->Release();
     mesh = nullptr;
+    // Effects anchored to the link keep it but no longer reach the model.
+    if (effectLink && effectLink->model == this) effectLink->ReleaseModel();
+    effectLink = nullptr;
     for (int i = 0; i < childCount; ++i)
-        if (!childAttached[i])
+        if (!childAttached[i]) {
+            if (children[i]) children[i]->effectLink = nullptr;
             delete children[i];
+        }
     while (hardpoints) {
         ModelNodeTag* next = hardpoints->next;
         delete hardpoints;

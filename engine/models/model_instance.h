@@ -18,6 +18,7 @@
 
 class RenderNode;
 class AnomalyEffect;
+class EffectLink;
 
 // Magic words and the oldest version of model files.
 constexpr uint32_t MODEL_MAGIC_PLAIN = 0x0B6AD3D6;
@@ -91,11 +92,11 @@ public:
     int32_t levelCount = 1;   // number of levels of detail
     uint8_t largeExplosions = 0; // explosion flag: explosion nodes use more items
     uint8_t largeShock = 0;      // shock bursts of this model use big items
-    uint8_t heavyDecals = 0;
     uint8_t electrified = 0;
     uint8_t gasEffect = 0;
     uint8_t bursting = 0;
     uint8_t emitterObject = 0;
+    EffectLink* effectLink = nullptr;  // shared by the nodes of the tree; effects anchored to it follow the model
     int32_t effectMode = 0;
     float effectDuration = 0.0f;
     int32_t effectPhase = 0;    // 1: the effect ends with the model hidden
@@ -281,6 +282,9 @@ public:
 
     // Effects.
     void AttachRenderNode(RenderNode* node);
+    // On: the node makes its effect link when it has none. Off: the root lets
+    // its link go (freed once no effect uses it) and the node forgets it.
+    // Either way every child that is not an attached child gets the node's link.
     void SetEmitterObject(bool on);
     float GetEmitterProgressB() const;
     void SetEmitterDuration(float seconds);

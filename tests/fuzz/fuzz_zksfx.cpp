@@ -1,12 +1,46 @@
 // Fuzz target of the effect definitions "zksfx.ini": read the bytes as the
 // game reads the file, then look up every section the reader made and every
-// key in it.
+// key in it; the shock waves, shields and arcs read their sections and the
+// shock waves build their strips, whose every index must name a vertex.
 #include "tests/fuzz/fuzz_targets.h"
 
 #include <cstdio>
 #include <string>
 
 #include "engine/effects/effectini.h"
+#include "engine/effects/electricity.h"
+#include "engine/effects/shield.h"
+#include "engine/effects/shockwave.h"
+
+namespace {
+
+template <class Shock>
+void build_shock(const char* owner, const char* instance)
+{
+    Shock e(Vector4(), nullptr, 0, nullptr);
+    e.ReadSettings(owner, instance);
+    e.SubmitToBatch();
+    for (uint16_t i : e.indices)
+        if (i >= e.vertices.size()) __builtin_trap();
+}
+
+// The settings of the effects that read sizes from their sections.
+void read_effect(const std::string& kind, const char* owner, const char* instance)
+{
+    if (kind == "ShockWave") {
+        build_shock<ShockWaveEffect>(owner, instance);
+    } else if (kind == "ShockWave3D") {
+        build_shock<ShockWave3DEffect>(owner, instance);
+    } else if (kind == "Shield") {
+        ShieldEffect e(Vector4(), nullptr, 0, nullptr);
+        e.ReadSettings(owner, instance);
+    } else if (kind == "Electricity") {
+        ElectricityEffect e(Vector4(), nullptr, 0, nullptr);
+        e.ReadSettings(owner, instance);
+    }
+}
+
+}  // namespace
 
 int fuzz_zksfx(const uint8_t* data, size_t size)
 {
@@ -24,6 +58,7 @@ int fuzz_zksfx(const uint8_t* data, size_t size)
                     EffectIniTree::GetFloat(s, v.name.c_str(), x);
                     if (!EffectIniTree::GetValue(s, v.name.c_str())) __builtin_trap();
                 }
+                read_effect(k.name, o.name.c_str(), i.name.c_str());
             }
     EffectIniTree::Clear();
     return 0;

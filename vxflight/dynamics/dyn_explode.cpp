@@ -2,13 +2,17 @@
 // its line of sight, the fragments of a breaking object, the impact effect
 // of a hit, and the render-node effects of wrecks and deaths.
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
+#include "engine/effects/effectlist.h"
 #include "engine/effects/effectscene.h"
 #include "engine/effects/explosionnode.h"
+#include "engine/effects/shield.h"
 #include "engine/effects/weathernode.h"
+#include "engine/models/effect_link.h"
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
 #include "vxflight/world/class.h"
@@ -195,11 +199,57 @@ void dynamic_blast(dynamic* obj)
     }
 }
 
+namespace {
+
+// The object's shield shell, made on its first hit: around the model's box,
+// scaled to its proportions, dark until a hit lights it. A shell left on a
+// model the object no longer has is taken away first (it would light up
+// where the old model was last drawn).
+ShieldEffect* hit_shield(dynamic* obj)
+{
+    auto* shield = static_cast<ShieldEffect*>(obj->shockwave);
+    if (shield && obj->model && shield->anchor.GetLink() == obj->model->effectLink) return shield;
+    if (shield) {
+        EffectList::Global().Remove(shield);
+        obj->shockwave = nullptr;
+    }
+    if (!obj->model) return nullptr;
+    Vector4 lo, hi;
+    obj->model->GetBoundingBox(lo, hi);
+    const Vector4 extent(hi.x - lo.x, hi.y - lo.y, hi.z - lo.z);
+    const float e = std::max({extent.x, extent.y, extent.z});
+    ShieldParams p;
+    p.pulse = false;
+    p.alpha_start = 30.0f;
+    p.alpha_speed = 50.0f;
+    p.alpha_range = 10.0f;
+    p.tex_rot_speed = 0.3f;
+    p.tex_mov_speed = 0.2f;
+    // A model without extent gets a shell of no size (its scale would divide by zero).
+    p.radius = std::max(e, 0.0f) / 2.0f * 1.4f;
+    if (e > 0.0f) p.scale = Vector4(extent.x / e, extent.y / e, extent.z / e);
+    const Vector4 centre((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f);
+    shield = new ShieldEffect(centre, &p, EFFECT_BLEND_ADD, "shock8.tga");
+    obj->shockwave = shield;
+    obj->model->SetEmitterObject(true);
+    shield->anchor.AttachToModel(obj->model->effectLink);
+    EffectList::Global().Add(shield);
+    return shield;
+}
+
+}  // namespace
+
 void dynamic_hit_effect(dynamic* obj, const hit_record* hit)
 {
     ++dynamic_hit_effect_calls;
     dynamic_hit_effect_style = 0;
     if (!obj || !hit || (obj->presence != PRESENCE_IN_WORLD && obj->presence != PRESENCE_REMOVED)) return;
+    // The hit in the object's axes.
+    const mat3f& R = obj->orientation.rotation;
+    vec3d rel, p;
+    vec3d_sub(&rel, &hit->point, &obj->position);
+    mat3f_transform_transposed(&p, &rel, &R);
+    ShieldEffect* shield = hit_shield(obj);
     int style = 0;
     if (obj->shields && obj->shields_max) {
         if (!object_def_is_shielded_kind(obj->def)) return;
@@ -212,13 +262,14 @@ void dynamic_hit_effect(dynamic* obj, const hit_record* hit)
     dynamic_hit_effect_style = style;
     if (style == 1 && settings_impact_damage_fx()) {
         const int kind = obj->def ? obj->def->kind : -1;
-        if (obj->model) obj->model->heavyDecals = (kind >= 21 && kind <= 26 && kind != 22) ? 1 : 0;
-        // The impact mark, in the object's axes.
-        const mat3f& R = obj->orientation.rotation;
-        vec3d rel, p, n;
-        vec3d_sub(&rel, &hit->point, &obj->position);
-        mat3f_transform_transposed(&p, &rel, &R);
+        vec3d n;
         mat3f_transform_transposed(&n, &hit->normal, &R);
+        if (obj->model) {
+            // The burst thrown off the hull at the impact, big for large ships.
+            obj->model->largeShock = (kind >= 21 && kind <= 26 && kind != 22) ? 1 : 0;
+            EffectScene::Instance()->AddNode(new ShockExplosionNode(obj->model, renderer_from_game(p), renderer_from_game(n)));
+        }
+        // The impact mark, in the object's axes.
         animated_sprite* mark = static_cast<animated_sprite*>(std::calloc(1, sizeof(animated_sprite)));
         if (!mark) {
             alloc_failed("dyn_gen", __LINE__);
@@ -243,6 +294,12 @@ void dynamic_hit_effect(dynamic* obj, const hit_record* hit)
             at = &(*at)->next;
         *at = mark;
     }
+    if (!shield) return;
+    // The shield's states: 0 strong, 1 weak, 2 the hull without shields.
+    const int state = style == 3 ? 0 : style == 2 ? 1 : 2;
+    if (state == 0) shield->SetTexture("shock8.tga");
+    if (state == 1) shield->SetTexture("shock7.tga");
+    shield->AddHit(renderer_from_game(p), Vector4(), hit->size ? 2.0f : 0.5f, state);
 }
 
 void dynamic_wreck_blast_node(dynamic* obj, dynamic* other)

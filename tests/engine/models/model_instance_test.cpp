@@ -3,6 +3,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/models/effect_link.h"
 #include "host/win/files.h"
 #include "model_fixture.h"
 #include "tests/support/testenv.h"
@@ -44,6 +45,35 @@ TEST(ModelInstance, TreeEdits)
     only.RemoveChild(c);
     EXPECT_EQ(only.ChildCount(), 0);
     delete c;
+}
+
+TEST(ModelInstance, TheEmitterLinkIsSharedByTheTreeAndOutlivesTheModelForItsEffects)
+{
+    auto* root = new ModelInstance;
+    ModelInstance* child = new ModelInstance;
+    ModelInstance attached;
+    root->AppendChild(child);
+    root->AddChild(&attached);
+    root->SetEmitterObject(true);
+    EffectLink* link = root->effectLink;
+    ASSERT_NE(link, nullptr);
+    EXPECT_EQ(link->model, root);
+    EXPECT_EQ(child->effectLink, link);
+    EXPECT_EQ(attached.effectLink, nullptr) << "an attached child keeps its own";
+    root->SetEmitterObject(true);
+    EXPECT_EQ(root->effectLink, link) << "made once";
+    // An effect holds the link: the model goes, the link stays without it.
+    link->AddRef();
+    root->RemoveChild(&attached);
+    delete root;
+    EXPECT_EQ(link->model, nullptr);
+    link->DropRef();  // the last user frees it (the sanitizer checks)
+
+    // Switched off with no user: the root's link is freed at once.
+    ModelInstance other;
+    other.SetEmitterObject(true);
+    other.SetEmitterObject(false);
+    EXPECT_EQ(other.effectLink, nullptr);
 }
 
 TEST(ModelInstance, NamesAndLookups)

@@ -5,10 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/effects/effectlist.h"
+#include "engine/effects/effectscene.h"
+#include "engine/effects/explosionnode.h"
+#include "engine/effects/shield.h"
+#include "engine/models/effect_link.h"
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
 #include "player_assets/papi_damage.h"
@@ -385,6 +391,114 @@ TEST_F(Kill, HullHitLeavesAnImpactMarkInTheObjectsAxes)
     gone->presence = PRESENCE_EXPLODING;
     dynamic_hit_effect(gone, &h);
     EXPECT_EQ(gone->sprites, nullptr);
+}
+
+
+TEST_F(Kill, TheFirstHitMakesTheShieldOnTheModelsLinkAndEachHitLightsIt)
+{
+    EffectList::Global().Init();
+    defs[DEF_STATION].kind = 22;
+    dynamic* d = add(space, DEF_STATION, {0, 0, 0});
+    d->model = new ModelInstance;
+    d->model->boundsMin = Vector4(-2.0f, -1.0f, -4.0f);
+    d->model->boundsMax = Vector4(2.0f, 3.0f, 4.0f);
+    d->shields = d->shields_max = 500;
+    // Straight ahead of the object: +z of its axes is +y of the model's.
+    hit_record h{{0, 0, 50}, {0, 0, 1}, 0};
+    dynamic_hit_effect(d, &h);
+    auto* shield = static_cast<ShieldEffect*>(d->shockwave);
+    ASSERT_NE(shield, nullptr);
+    EXPECT_TRUE(EffectList::Global().Contains(shield));
+    EXPECT_FLOAT_EQ(shield->params.radius, 8.0f / 2.0f * 1.4f);
+    EXPECT_FLOAT_EQ(shield->params.scale.x, 0.5f);
+    EXPECT_FLOAT_EQ(shield->params.scale.y, 0.5f);
+    EXPECT_FLOAT_EQ(shield->params.scale.z, 1.0f);
+    EXPECT_FLOAT_EQ(shield->anchor.GetOffset().y, 1.0f) << "the box centre";
+    EXPECT_FALSE(shield->params.pulse);
+    ASSERT_NE(d->model->effectLink, nullptr);
+    EXPECT_EQ(d->model->effectLink->users, 1);
+    EXPECT_EQ(shield->texture_name, "shock8.tga");
+    EXPECT_FLOAT_EQ(shield->spot_alpha, 255.0f);
+    EXPECT_FLOAT_EQ(shield->overall_alpha, 30.0f);
+    // The shell's top (the model's +y) is lit, its bottom dark.
+    const FlareVertex* ahead = &shield->vertices.front();
+    const FlareVertex* behind = &shield->vertices.back();
+    EXPECT_EQ(ahead->colour >> 24, 255u);
+    EXPECT_EQ(behind->colour, 0u);
+
+    // Weak shields switch the picture on the same effect.
+    d->shields = 90;
+    dynamic_hit_effect(d, &h);
+    EXPECT_EQ(d->shockwave, shield);
+    EXPECT_EQ(shield->texture_name, "shock7.tga");
+    EXPECT_EQ(EffectList::Global().Count(), 1);
+
+    // A new model gets a new shell; the old one leaves the list.
+    ModelInstance* old_model = d->model;
+    d->model = new ModelInstance;
+    d->model->boundsMin = old_model->boundsMin;
+    d->model->boundsMax = old_model->boundsMax;
+    delete old_model;
+    dynamic_hit_effect(d, &h);
+    ASSERT_NE(d->shockwave, nullptr);
+    shield = static_cast<ShieldEffect*>(d->shockwave);
+    EXPECT_EQ(shield->anchor.GetLink(), d->model->effectLink);
+    EXPECT_EQ(EffectList::Global().Count(), 1);
+
+    // The object's release takes the shield off the list.
+    dynamic_free(d, 1);
+    EXPECT_EQ(d->shockwave, nullptr);
+    EXPECT_EQ(EffectList::Global().Count(), 0);
+    delete d->model;
+
+    // A model without extent: a shell of no size, no division by zero.
+    d->model = new ModelInstance;
+    dynamic_hit_effect(d, &h);
+    shield = static_cast<ShieldEffect*>(d->shockwave);
+    ASSERT_NE(shield, nullptr);
+    EXPECT_FLOAT_EQ(shield->params.radius, 0.0f);
+    for (const FlareVertex& v : shield->vertices) ASSERT_FALSE(std::isnan(v.x) || std::isnan(v.u));
+    dynamic_free(d, 1);
+    delete d->model;
+    d->model = nullptr;
+}
+
+TEST_F(Kill, AHullHitWithoutShieldsThrowsAShockBurst)
+{
+    EffectList::Global().Init();
+    EffectScene* scene = EffectScene::Instance();
+    scene->Reset();
+    struct Case {
+        int kind;
+        uint8_t large;
+    } cases[] = {{24, 1}, {22, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        defs[DEF_STATION].kind = static_cast<int16_t>(c.kind);
+        dynamic* d = add(space, DEF_STATION, {0, 0, 0});
+        d->model = new ModelInstance;
+        d->model->boundsMin = Vector4(-1.0f, -1.0f, -1.0f);
+        d->model->boundsMax = Vector4(1.0f, 1.0f, 1.0f);
+        const int before = scene->NodeCount();
+        hit_record h{{0, 5, 0}, {0, 1, 0}, 0};
+        dynamic_hit_effect(d, &h);
+        EXPECT_EQ(dynamic_hit_effect_style, 1);
+        ASSERT_EQ(scene->NodeCount(), before + 1);
+        auto* burst = dynamic_cast<ShockExplosionNode*>(scene->nodes.back());
+        ASSERT_NE(burst, nullptr);
+        EXPECT_EQ(d->model->largeShock, c.large);
+        // Up in the object's axes is -x of the model's.
+        EXPECT_FLOAT_EQ(burst->start_point.x, -5.0f);
+        EXPECT_FLOAT_EQ(burst->direction.x, -1.0f);
+        auto* shield = static_cast<ShieldEffect*>(d->shockwave);
+        ASSERT_NE(shield, nullptr);
+        EXPECT_FLOAT_EQ(shield->spot_alpha, 0.0f) << "no spot on the hull";
+        dynamic_free(d, 1);
+        scene->RemoveNode(burst);
+        delete burst;
+        delete d->model;
+        d->model = nullptr;
+    }
 }
 
 }  // namespace
