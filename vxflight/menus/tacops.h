@@ -265,3 +265,8 @@ void tacops_draw_waypoints(bool surface);
 bool tacops_target_panel_contains(int x, int y);
 // The command bars, tracking list and target panel. For now: nothing.
 void tacops_command_bar();
+// Whether bar button id (1-33) is active; ids above 33 always. For now: yes
+// for every button (the bar's own rules come with the command bars).
+bool tacops_button_available(int32_t id);
+// The special weapon launched from the bar's weapon page, null when none.
+extern dynamic* tacops_weapon_in_flight;
