@@ -4,6 +4,7 @@
 // contact labels, the information pop-ups, and the ship system menus they
 // open.
 #include "tests/vxflight/hud/hud_fixture.h"
+#include "tests/vxflight/menus/menu_fixture.h"
 
 #include <unistd.h>
 
@@ -85,21 +86,8 @@ protected:
         people_message_box_hover = 0;
     }
 
-    // One frame: the hot-area pass, then the open menus.
-    static void frame(int x, int y, int buttons)
-    {
-        mouse_x = x;
-        mouse_y = y;
-        mouse_buttons = buttons;
-        menu_hot_area_click();
-        if (menu_root) menu_run_frame();
-    }
-    static void click(int x, int y)
-    {
-        frame(x, y, 0);
-        frame(x, y, 1);
-        frame(x, y, 0);
-    }
+    static void frame(int x, int y, int buttons) { menutest::frame(x, y, buttons); }
+    static void click(int x, int y) { menutest::click(x, y); }
     // The area whose tooltip the mouse resting at (x, y) leaves.
     const HotArea* rest(int x, int y)
     {
