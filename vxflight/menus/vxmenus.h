@@ -126,8 +126,8 @@ bool menu_craft_order_ready(dynamic* obj);
 
 // The tactical map picked one object alone: it is pushed onto the recently
 // observed list and its orders menu opens (menu_from_tacops set, no launch
-// key). For now no menu opens (the object orders menu is not built yet).
-void tacops_open_object_orders();
+// key); the menu opened, null when none.
+PopupMenu* tacops_open_object_orders();
 
 // --- the menus the hot areas open (menu_ship.cpp builds the ship system menus) ---------
 
@@ -194,3 +194,4 @@ PopupMenu* menu_select_craft(PopupMenu* menu, int32_t item);
 PopupMenu* menu_select_profile(PopupMenu* menu, int32_t item);
 PopupMenu* menu_select_waypoint(PopupMenu* menu, int32_t item);
 PopupMenu* menu_waypoint_action(PopupMenu* menu, int32_t item);
+PopupMenu* menu_object_orders(PopupMenu* menu, int32_t item);

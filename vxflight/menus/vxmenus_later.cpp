@@ -51,4 +51,5 @@ NOT_BUILT(menu_select_craft)
 NOT_BUILT(menu_select_profile)
 NOT_BUILT(menu_select_waypoint)
 NOT_BUILT(menu_waypoint_action)
+NOT_BUILT(menu_object_orders)
 #undef NOT_BUILT
