@@ -380,6 +380,72 @@ TEST_F(HotAreas, HoverFlagsOfTheStripPanels)
     EXPECT_EQ(people_message_box_hover, 1) << "the message box shades";
 }
 
+TEST_F(HotAreas, MissileControlExpandsTheWeaponCellsOfTheCommandCraft)
+{
+    craft_slot& ship = craft_slots[SLOT_COMMAND_CRAFT];
+    papi_set_weapon_slot_item(papi, 0, 269);
+    papi_set_weapon_slot_item(papi, 1, 9999);
+    frame(65, 293, 0);
+    EXPECT_EQ(menu_info_text[0], 0) << "the cells are hidden";
+    const bool missiles = info_has_missiles(&ship);
+    click(20, 296);   // Missile Control (with missiles aboard) or nothing
+    EXPECT_EQ((ship.flags_5008 & 0x10) != 0, missiles);
+    ship.flags_5008 |= 0x10;
+    frame(65, 293, 0);
+    EXPECT_EQ(std::string(menu_info_text), std::string(info_weapon_item_name(269)) + " ");
+    EXPECT_EQ(menu_info_colour, 15 << 16);
+    frame(77, 293, 0);
+    EXPECT_STREQ(menu_info_text, " EMPTY ");
+    EXPECT_EQ(menu_info_colour, 4 << 16);
+}
+
+TEST_F(HotAreas, AClickInsideTheOpenMenuGoesToTheMenu)
+{
+    click(300, 5);
+    ASSERT_NE(menu_root, nullptr);
+    const MenuEntry* lines = nullptr;
+    for (int i = 0; i < menu_root->used; ++i)
+        if (menu_root->entries[i].kind == MENU_ITEM && menu_root->entries[i].item == 2) lines = &menu_root->entries[i];
+    ASSERT_NE(lines, nullptr);
+    click((lines->left + lines->right) / 2, (lines->top + lines->bottom) / 2);
+    ASSERT_NE(menu_root, nullptr) << "the chain stays";
+    ASSERT_NE(menu_root->child, nullptr);
+    EXPECT_EQ(menu_root->child->handler, &menu_com_lines);
+    // Its first item: two text lines, and the chain closes.
+    const MenuEntry* first = nullptr;
+    PopupMenu* sub = menu_root->child;
+    for (int i = 0; i < sub->used && !first; ++i)
+        if (sub->entries[i].kind == MENU_ITEM) first = &sub->entries[i];
+    ASSERT_NE(first, nullptr);
+    click((first->left + first->right) / 2, (first->top + first->bottom) / 2);
+    EXPECT_EQ(menu_root, nullptr);
+    EXPECT_EQ(pause_count, 0) << "the world moves on";
+    EXPECT_EQ(commlink_lines, 2);
+    commlink_lines = 8;
+}
+
+TEST_F(HotAreas, APilotRowAndTheHeadingOfAFighterStraightAhead)
+{
+    craft_slot& f = craft_slots[1];
+    f.kind_flags[KIND_FLAG_FIGHTER] = 1;
+    f.launch_state = LAUNCH_IN_WORLD;
+    craft_slots[SLOT_COMMAND_CRAFT].flags_5008 = 0x1;
+    papi->time_records.fighter_pilot[0] = 12;
+    crew(12, 59, CREW_PILOT_FC1);
+    mouse_x = 576;
+    mouse_y = 298;
+    menu_hot_area_click();
+    ASSERT_NE(menu_transient, nullptr);
+    bool pilot = false, heading = false;
+    for (const std::string& r : item_texts(menu_transient)) {
+        pilot = pilot || r.rfind("PILOT\tCREW 12\tFF:", 0) == 0;
+        heading = heading || r.rfind("HDG:000", 0) == 0;
+    }
+    EXPECT_TRUE(pilot);
+    EXPECT_TRUE(heading) << "w = heading + 91 is below one degree";
+    menu_run_frame();
+}
+
 // --- the ship system menus -----------------------------------------------------------------
 
 TEST_F(HotAreas, PtaLevelsArmAndSpeakOnlyWhenSwitchedOn)
