@@ -446,6 +446,26 @@ TEST_F(HotAreas, APilotRowAndTheHeadingOfAFighterStraightAhead)
     menu_run_frame();
 }
 
+TEST_F(HotAreas, TheMapsBarButtonsSwitchPagesAndTheGrid)
+{
+    view_state = 32;
+    tacops_bar_page = 0;
+    const int32_t filter = tacops_filter;
+    click(30, 470);   // Menu Toggle
+    EXPECT_EQ(tacops_bar_page, 1);
+    EXPECT_EQ(tacops_wait_release, 1) << "the map leaves the press alone";
+    click(30, 442);   // Toggle Grid Display, shown with a page up
+    EXPECT_EQ(tacops_filter, filter ^ TACOPS_GRIDLINES);
+    click(90, 470);   // Set Waypoints: page 2, again back to page 1
+    EXPECT_EQ(tacops_bar_page, 2);
+    click(90, 470);   // now the page-2 Close button
+    EXPECT_EQ(tacops_bar_page, 1);
+    click(30, 470);
+    EXPECT_EQ(tacops_bar_page, 0);
+    tacops_filter = filter;
+    tacops_wait_release = 0;
+}
+
 // --- the ship system menus -----------------------------------------------------------------
 
 TEST_F(HotAreas, PtaLevelsArmAndSpeakOnlyWhenSwitchedOn)
