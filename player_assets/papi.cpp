@@ -539,3 +539,5 @@ int16_t papi_jettison_table[PAPI_ITEM_KINDS] = {};
 const char* papi_saved_target_name(const PlayerAssets* p) { return p ? p->navpoint.c_str() : ""; }
 
 int papi_save_current_profile(PlayerAssets*) { return 1; }
+
+void papi_reload_weapon_slot(PlayerAssets*, int) {}

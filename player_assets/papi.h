@@ -443,3 +443,8 @@ const char* papi_saved_target_name(const PlayerAssets* p);
 // written. For now: profiles are not stored yet (papi_load_profile loads
 // none), so nothing is written and the answer is 1.
 int papi_save_current_profile(PlayerAssets* p);
+
+// --- hot-area cells (the weapon-slot commands) ----------------------------------------
+// Refills a command-craft weapon slot from the stores after its weapon went
+// out. For now: nothing (the slot stays as the launch left it).
+void papi_reload_weapon_slot(PlayerAssets* p, int slot);

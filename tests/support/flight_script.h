@@ -6,7 +6,8 @@
 // SHOTS/PHOTONNN.PNG with Ctrl+G: both keys stay down until the picture is
 // there or half a second has passed (a quick press can reach a slow frame as
 // a plain G), and a press the window takes before it has the focus is lost,
-// so each is repeated until its picture is there.
+// so each is repeated until its picture is there. The pointer starts at the
+// centre of the cockpit view.
 #include <string>
 
 #include "tests/support/testenv.h"
@@ -24,6 +25,9 @@ inline std::string flight_screen_script(const std::string& steps)
            "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n"
            "sleep 1\n"
            "xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w\n"
+           // The pointer rests at the view's centre, away from every cockpit
+           // hot area (over a display it would light that display's bezel).
+           "xdotool mousemove --window $w 400 271\n"
            "shot() {\n"
            "  j=0\n"
            "  while [ $j -lt 40 ] && [ ! -f SHOTS/PHOTO$1.PNG ]; do\n"

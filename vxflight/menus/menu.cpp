@@ -639,8 +639,6 @@ void menu_run_frame()
 
 // --- the rest of the menu layer ----------------------------------------------------------
 
-void menu_draw_tooltip() {}
-
 uint8_t object_tracking_off = 0;
 uint8_t gun_tracking_off = 0;
 uint8_t diag_disable_font_display = 0;

@@ -183,7 +183,7 @@ struct HotArea {
     int32_t command;
     int32_t left, top, right;
     int32_t height;
-    uint32_t flags;        // bit 0 craft-strip panel, bit 1 system-strip panel
+    uint32_t flags;        // condition bits (menu_hot_area_available); bits 0-2 the panel it lies on
     const char* tooltip;
     // Whether the back-buffer point lies in the area, bounds included. The
     // corner scales with the screen; a kind-1 area keeps its size in pixels,
@@ -191,8 +191,9 @@ struct HotArea {
     bool Contains(int x, int y) const;
 };
 
-// Draws the pending hot-area tooltip or the hovered object's label. For
-// now: nothing (no hot areas yet).
+// Draws the pending information text, else the labels of the radar contacts
+// under the mouse over a display, else the tooltip of the area the mouse
+// rests on; the tooltip area is given up.
 void menu_draw_tooltip();
 // Diagnostic switch "Disable Object Tracking": the threat reaction of the
 // craft AI is not run while it is set.
@@ -226,12 +227,55 @@ extern int32_t turret_control_mode_2;
 // The hot-area table of the kind of craft the player controls (command
 // craft, fighter, shuttle, other craft), null for anything else. The HUD
 // draws its strip panels and launch boxes on these rectangles and moves the
-// rows of the three status icons along with the icons.
+// rows of the three status icons along with the icons (the one writer of the
+// tables: rows 47, 48 and 50 follow the icons each frame).
 HotArea* menu_hot_area_table();
-// The hot-area pass of one frame. For now only its first step: the mouse is
-// routed through the open menus (a new press outside them closes the chain);
-// no hot area is looked at, so no hover flag is raised.
+// The six tables by index: 0 command craft, 1 fighter, 2 shuttle, 3 other
+// craft, 4 person, 5 tactical map; null for other numbers.
+HotArea* menu_hot_area_table_of(int index);
+// The hot-area pass of one frame: the mouse goes to the open menus first (a
+// new press outside them closes the chain and does nothing else); otherwise
+// the area under the mouse runs its command on a new press of button 1,
+// previews its display mode, shows its information text or pop-up, or
+// becomes the tooltip area.
 void menu_hot_area_click();
+// Hover preview of one area: the other displays' saved modes put back, a
+// mode button's mode shown while the mouse rests there (a red cross where
+// it does not apply), buttons and open cells shaded, the strip panel shown
+// for 750 ms, a display's bezel drawn white.
+void menu_hot_area_highlight(const HotArea* area);
+// Puts back the saved display modes: bit 1 the left, 2 the radar, 4 the
+// right display, each only when one was saved.
+void menu_hot_area_restore(uint32_t bits);
+// Outside the tactical map: the player's target steps to the next radar
+// contact under the mouse (the first when the target is not among them);
+// whether any contact was under the mouse. False on the map.
+bool menu_pick_radar_contact();
+// The first radar contact after `start` whose drawn dot lies within 2
+// pixels of the mouse in both axes, -1 when none.
+int radar_contact_at_mouse(int start);
+// The next bay slot (up to 20) after the chosen one holding a special weapon
+// of another item, else the first special slot, else -1; the weapon target
+// point is given up in every case.
+int menu_next_special_weapon();
+// Whether the controlled object's current target is a full dynamic object.
+bool menu_target_is_active();
+// The information pop-up or text of the area under the mouse (no menu open).
+void menu_hot_area_info(const HotArea* area);
+
+// The pass's state: milliseconds the mouse has rested (500 after a move,
+// down to 0), the area whose tooltip is drawn this frame, the one-line
+// information text (palette index of its box in bits 16-23) and the display
+// modes a preview replaced (-1 none).
+extern int32_t menu_hover_ms;
+extern const HotArea* menu_tooltip_area;
+extern char menu_info_text[128];
+extern int32_t menu_info_x, menu_info_y, menu_info_colour;
+extern int32_t saved_radar_mode, saved_left_mode, saved_right_mode;
+// Milliseconds left of a strip panel the highlight shows (hud_reveal_mask).
+extern int32_t menu_reveal_ms;
+// Hot-area condition bits the pass tests.
+bool menu_hot_area_available(const HotArea& area);
 // One-shot hover flags of the strip panels, raised each frame the pointer
 // rests on the panel and cleared by the strip that shows its detail.
 enum {

@@ -950,4 +950,8 @@ int32_t tacops_key(int32_t code, int32_t)
 
 bool tacops_target_panel_contains(int, int) { return false; }
 
-void tacops_command_bar() {}
+void tacops_command_bar() { menu_hot_area_click(); }
+
+bool tacops_button_available(int32_t) { return true; }
+
+dynamic* tacops_weapon_in_flight = nullptr;

@@ -263,5 +263,11 @@ void tacops_draw_waypoints(bool surface);
 // Whether a screen point lies in the target panel. For now: false (the panel
 // is not drawn yet).
 bool tacops_target_panel_contains(int x, int y);
-// The command bars, tracking list and target panel. For now: nothing.
+// The command bars, tracking list and target panel. For now: the bars' hot
+// areas answer the mouse (the hot-area pass runs), nothing is drawn.
 void tacops_command_bar();
+// Whether bar button id (1-33) is active; ids above 33 always. For now: yes
+// for every button (the bar's own rules come with the command bars).
+bool tacops_button_available(int32_t id);
+// The special weapon launched from the bar's weapon page, null when none.
+extern dynamic* tacops_weapon_in_flight;

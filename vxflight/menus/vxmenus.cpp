@@ -356,9 +356,10 @@ bool menu_craft_order_ready(dynamic* obj)
     return false;
 }
 
-void tacops_open_object_orders()
+PopupMenu* tacops_open_object_orders()
 {
     menu_from_tacops = true;
     menu_launch_key = 0;
     menu_list_push_front(MENU_LIST_OBSERVED, tacops_selection);
+    return menu_object_orders(nullptr, 0);
 }

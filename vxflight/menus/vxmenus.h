@@ -18,6 +18,7 @@ class PopupMenu;
 struct dynamic;
 struct object_header;
 struct region;
+struct craft_slot;
 
 // A new menu of flags 1, joining the open chain, for a menu function's
 // build; a failed allocation ends the program (source line given).
@@ -125,5 +126,72 @@ bool menu_craft_order_ready(dynamic* obj);
 
 // The tactical map picked one object alone: it is pushed onto the recently
 // observed list and its orders menu opens (menu_from_tacops set, no launch
-// key). For now no menu opens (the object orders menu is not built yet).
-void tacops_open_object_orders();
+// key); the menu opened, null when none.
+PopupMenu* tacops_open_object_orders();
+
+// --- the menus the hot areas open (menu_ship.cpp builds the ship system menus) ---------
+
+// The ship system menus over the system panels of the controlled craft.
+PopupMenu* menu_mission(PopupMenu* menu, int32_t item);
+PopupMenu* menu_iod_set(PopupMenu* menu, int32_t item);
+PopupMenu* menu_pta_set(PopupMenu* menu, int32_t item);
+PopupMenu* menu_commlink(PopupMenu* menu, int32_t item);
+PopupMenu* menu_com_delay(PopupMenu* menu, int32_t item);
+PopupMenu* menu_com_lines(PopupMenu* menu, int32_t item);
+PopupMenu* menu_com_icons(PopupMenu* menu, int32_t item);
+PopupMenu* menu_shield_set(PopupMenu* menu, int32_t item);
+PopupMenu* menu_cloak(PopupMenu* menu, int32_t item);
+PopupMenu* menu_reactor(PopupMenu* menu, int32_t item);
+PopupMenu* menu_engine(PopupMenu* menu, int32_t item);
+// The two global IOD switches an other craft's IOD menu toggles together.
+extern uint8_t iod_global_switches[2];
+// The controlled craft's IOD switch (command craft) and the companion byte
+// switching it on clears.
+uint8_t& craft_slot_iod_switch(craft_slot* s);
+uint8_t& craft_slot_iod_companion(craft_slot* s);
+
+// Set by the craft orders hot area: the orders menu ends with "Systems@".
+extern int32_t menu_offer_systems;
+// The diagnostic menus' mode, region and source object.
+extern int32_t diag_mode;
+extern region* diag_region;
+extern dynamic* diag_source;
+
+// --- declared for the menus built later (vxmenus_later.cpp) ------------------------------
+// Each builds nothing yet (null, so no menu opens) and, handed a menu, closes
+// the chain.
+PopupMenu* menu_command_craft(PopupMenu* menu, int32_t item);
+PopupMenu* menu_fighter(PopupMenu* menu, int32_t item);
+PopupMenu* menu_shuttle(PopupMenu* menu, int32_t item);
+PopupMenu* menu_other_craft(PopupMenu* menu, int32_t item);
+PopupMenu* menu_fighter_orders(PopupMenu* menu, int32_t item);
+PopupMenu* menu_shuttle_orders(PopupMenu* menu, int32_t item);
+PopupMenu* menu_other_craft_orders(PopupMenu* menu, int32_t item);
+PopupMenu* menu_atv_options(PopupMenu* menu, int32_t item);
+PopupMenu* menu_drone_options(PopupMenu* menu, int32_t item);
+PopupMenu* menu_crew(PopupMenu* menu, int32_t item);
+PopupMenu* menu_crew_no_shuttle(PopupMenu* menu, int32_t item);
+PopupMenu* menu_shuttle_cargo(PopupMenu* menu, int32_t item);
+PopupMenu* menu_other_craft_cargo(PopupMenu* menu, int32_t item);
+PopupMenu* menu_probe(PopupMenu* menu, int32_t item);
+PopupMenu* menu_probe_select(PopupMenu* menu, int32_t item);
+PopupMenu* menu_fleet_orders(PopupMenu* menu, int32_t item);
+PopupMenu* menu_priority_list(PopupMenu* menu, int32_t item);
+PopupMenu* menu_targets_in_region(PopupMenu* menu, int32_t item);
+PopupMenu* menu_tac_targets(PopupMenu* menu, int32_t item);
+PopupMenu* menu_tacops_filter(PopupMenu* menu, int32_t item);
+PopupMenu* menu_hsd_quadrant(PopupMenu* menu, int32_t item);
+PopupMenu* menu_nid_map(PopupMenu* menu, int32_t item);
+PopupMenu* menu_nid_wts(PopupMenu* menu, int32_t item);
+PopupMenu* menu_officer(PopupMenu* menu, int32_t item);
+PopupMenu* menu_person_class(PopupMenu* menu, int32_t item);
+PopupMenu* menu_craft(PopupMenu* menu, int32_t item);
+PopupMenu* menu_launch_mine(PopupMenu* menu, int32_t item);
+PopupMenu* menu_weapon_select(PopupMenu* menu, int32_t item);
+PopupMenu* menu_diagnostic(PopupMenu* menu, int32_t item);
+PopupMenu* menu_diag_select_class(PopupMenu* menu, int32_t item);
+PopupMenu* menu_select_craft(PopupMenu* menu, int32_t item);
+PopupMenu* menu_select_profile(PopupMenu* menu, int32_t item);
+PopupMenu* menu_select_waypoint(PopupMenu* menu, int32_t item);
+PopupMenu* menu_waypoint_action(PopupMenu* menu, int32_t item);
+PopupMenu* menu_object_orders(PopupMenu* menu, int32_t item);

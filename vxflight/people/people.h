@@ -20,6 +20,9 @@ void people_clear();
 // only) and draws the message box (left, right, top, bottom; a box without
 // width draws only the faces). Off the flight screen only queues 1-24 move.
 void people_draw_messages(int left, int right, int top, int bottom);
+// Set by the hot-area pass for a frame while the mouse rests on the message
+// box's area (the box is to be drawn shaded); nothing reads it yet.
+extern uint8_t people_message_box_hover;
 // A crew portrait panel was drawn this frame: the message faces stay hidden.
 void people_portrait_drawn();
 // Queues one crew message from a speaker (0 the system voice, 1-8 the bridge

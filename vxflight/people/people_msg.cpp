@@ -25,6 +25,7 @@
 
 PeopleQueue people_queues[PEOPLE_QUEUES];
 char* people_message_log[PEOPLE_LOG_SIZE];
+uint8_t people_message_box_hover = 0;
 
 namespace {
 int g_said = 0;

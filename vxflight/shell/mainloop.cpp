@@ -462,9 +462,9 @@ bool main_loop_pass()
     if (active_screen == SCREEN_FLIGHT) {
         if (pause_count) {
             run_key_handler_if_allowed();
-            if (g_renderer) g_renderer->EndScene();
-            pump_messages();
-            present_frame();
+            // The frame ends as every frame does, so the next pass begins a
+            // new scene and draws the menus over the still world.
+            scope_end();
             return true;
         }
         main_loop_time_skip();

@@ -16,6 +16,28 @@
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/view/g2d.h"
 
+namespace menutest {
+
+// One frame with the mouse at (x, y) and these buttons: the hot-area pass,
+// then the open menus.
+inline void frame(int x, int y, int buttons)
+{
+    mouse_x = x;
+    mouse_y = y;
+    mouse_buttons = buttons;
+    menu_hot_area_click();
+    if (menu_root) menu_run_frame();
+}
+// A click: a frame with button 1 up, one with it down, one with it up.
+inline void click(int x, int y)
+{
+    frame(x, y, 0);
+    frame(x, y, 1);
+    frame(x, y, 0);
+}
+
+}  // namespace menutest
+
 class MenuFixture : public ::testing::Test {
 protected:
     int saved_w = 0, saved_h = 0, saved_frame = 0;
@@ -57,21 +79,7 @@ protected:
         m->handler = handler;
         return m;
     }
-    // One frame with the mouse at (x, y) and these buttons.
-    static void frame(int x, int y, int buttons)
-    {
-        mouse_x = x;
-        mouse_y = y;
-        mouse_buttons = buttons;
-        menu_hot_area_click();
-        if (menu_root) menu_run_frame();
-    }
-    // A click: a frame with button 1 up, one with it down, one with it up.
-    static void click(int x, int y)
-    {
-        frame(x, y, 0);
-        frame(x, y, 1);
-        frame(x, y, 0);
-    }
+    static void frame(int x, int y, int buttons) { menutest::frame(x, y, buttons); }
+    static void click(int x, int y) { menutest::click(x, y); }
     static void click_entry(const MenuEntry& e) { click((e.left + e.right) / 2, (e.top + e.bottom) / 2); }
 };

@@ -1,0 +1,55 @@
+// The menus the hot areas open whose own families come later: each builds
+// nothing yet, so a click on their area opens no menu.
+
+#include "vxflight/menus/menu.h"
+#include "vxflight/menus/vxmenus.h"
+
+int32_t menu_offer_systems = 0;
+int32_t diag_mode = 0;
+region* diag_region = nullptr;
+dynamic* diag_source = nullptr;
+
+namespace {
+
+PopupMenu* not_built(PopupMenu* menu) { return menu ? menu_close_all() : nullptr; }
+
+}  // namespace
+
+#define NOT_BUILT(name) \
+    PopupMenu* name(PopupMenu* menu, int32_t) { return not_built(menu); }
+NOT_BUILT(menu_command_craft)
+NOT_BUILT(menu_fighter)
+NOT_BUILT(menu_shuttle)
+NOT_BUILT(menu_other_craft)
+NOT_BUILT(menu_fighter_orders)
+NOT_BUILT(menu_shuttle_orders)
+NOT_BUILT(menu_other_craft_orders)
+NOT_BUILT(menu_atv_options)
+NOT_BUILT(menu_drone_options)
+NOT_BUILT(menu_crew)
+NOT_BUILT(menu_crew_no_shuttle)
+NOT_BUILT(menu_shuttle_cargo)
+NOT_BUILT(menu_other_craft_cargo)
+NOT_BUILT(menu_probe)
+NOT_BUILT(menu_probe_select)
+NOT_BUILT(menu_fleet_orders)
+NOT_BUILT(menu_priority_list)
+NOT_BUILT(menu_targets_in_region)
+NOT_BUILT(menu_tac_targets)
+NOT_BUILT(menu_tacops_filter)
+NOT_BUILT(menu_hsd_quadrant)
+NOT_BUILT(menu_nid_map)
+NOT_BUILT(menu_nid_wts)
+NOT_BUILT(menu_officer)
+NOT_BUILT(menu_person_class)
+NOT_BUILT(menu_craft)
+NOT_BUILT(menu_launch_mine)
+NOT_BUILT(menu_weapon_select)
+NOT_BUILT(menu_diagnostic)
+NOT_BUILT(menu_diag_select_class)
+NOT_BUILT(menu_select_craft)
+NOT_BUILT(menu_select_profile)
+NOT_BUILT(menu_select_waypoint)
+NOT_BUILT(menu_waypoint_action)
+NOT_BUILT(menu_object_orders)
+#undef NOT_BUILT
