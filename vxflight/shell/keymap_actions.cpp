@@ -432,7 +432,7 @@ void jump_request(dynamic* craft)
                 const int32_t base = craft->def ? craft->def->jump_time_base : 0;
                 craft->anomaly = anomaly_add(craft->region_ptr, mul_div(base, 100, engines));
                 craft->jump_recharge = 0;
-                if (s->target_entries) s->target_entries[0] = target_entry{};
+                if (s->target_entries) target_slot_clear(&s->target_entries[0]);
                 if (s->kind_flags[KIND_FLAG_FIGHTER]) pilot_say(craft, msg_lookup("PILOT_JUMPING"));
                 if (command) {
                     speaker_say(2, "VXV81HFO", 1500, 0);

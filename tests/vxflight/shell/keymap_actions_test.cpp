@@ -246,6 +246,8 @@ TEST_F(ShipActions, TheJumpNeedsEnginesAtThreeQuartersAndLastsByThem)
     cc->order_region = -1;
     cc->engines_running = 1;
     defs[DEF_CRAFT].jump_time_base = 4000;
+    target_entry entries[COMMAND_CRAFT_TARGET_ENTRIES];
+    cc->target_entries = entries;
     struct Case {
         int engines;
         int32_t recharge;
@@ -257,6 +259,7 @@ TEST_F(ShipActions, TheJumpNeedsEnginesAtThreeQuartersAndLastsByThem)
         cc->integrity[0] = static_cast<uint8_t>(c.engines);
         cc->jump_recharge = c.recharge;
         cc->anomaly = nullptr;
+        entries[0].object = far;
         jump_request(cc);
         EXPECT_STREQ(people_last_text(), c.said);
         if (c.duration == 0) {
@@ -265,6 +268,7 @@ TEST_F(ShipActions, TheJumpNeedsEnginesAtThreeQuartersAndLastsByThem)
             ASSERT_NE(cc->anomaly, nullptr);
             EXPECT_EQ(cc->anomaly->duration, c.duration);
             EXPECT_EQ(cc->target, far);
+            EXPECT_EQ(entries[0].object, nullptr) << "the jump drops designation 0";
         }
     }
     // Held in a tractor beam: no jump.
@@ -276,6 +280,7 @@ TEST_F(ShipActions, TheJumpNeedsEnginesAtThreeQuartersAndLastsByThem)
     EXPECT_STREQ(people_last_text(), "VXV81IFO");
     tug->tractor_target = nullptr;
     cc->tractor_holder = nullptr;
+    cc->target_entries = nullptr;
 }
 
 TEST_F(ShipActions, TheCheatRepairsARemovedObjectDueToRespawn)
