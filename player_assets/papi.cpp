@@ -575,6 +575,7 @@ void papi_actions_demo_fill(PlayerAssets* p)
     p->values[8] = p->values[9] = 5;
     p->reactor_output = 100;
     p->items[58] = 10;   // cloak supply
+    p->items[67] = 20;   // shield fuel, which refills the ship's shield reserve
     for (int i = 0; i < PAPI_PROBE_SLOTS; ++i) {
         papi_set_probe_item(p, i, 9999);
         p->probe_status[i] = 0;

@@ -463,6 +463,6 @@ int papi_probe_status(const PlayerAssets* p, int i);
 // The probe of slot i was launched: its status becomes deployed.
 void papi_probe_slot_deployed(int i);
 // The demo ship's systems the ship actions and the work-point allocation
-// need: power for the shields and the main gun, cloak supply, and the
+// need: power for the shields and the main gun, cloak supply, shield fuel and the
 // three probe types in probe slots 0-2.
 void papi_actions_demo_fill(PlayerAssets* p);
