@@ -81,6 +81,7 @@ void papi_new_game(PlayerAssets* p, int n)
     p->hull_integrity = 100;
     papi_crew_demo_fill(p);
     papi_weapons_demo_fill(p);
+    papi_actions_demo_fill(p);
     // The demo commander holds rank 2, enough for fleet command.
     p->rank = 2;
     // The scenario a new career of the commander plays.
@@ -207,7 +208,7 @@ int papi_tick(PlayerAssets* p)
 }
 int papi_deck_occupied(PlayerAssets*, int) { return 0; }
 void papi_deck_locations_pass(PlayerAssets*, int) {}
-int papi_reactor_output(PlayerAssets*) { return 100; }
+int papi_reactor_output(PlayerAssets* p) { return p ? p->reactor_output : 0; }
 int papi_fighter_count(PlayerAssets* p) { return p ? p->time_records.fighter_count : 0; }
 int papi_shuttle_count(PlayerAssets* p) { return p ? p->time_records.shuttle_count : 0; }
 
@@ -541,3 +542,47 @@ const char* papi_saved_target_name(const PlayerAssets* p) { return p ? p->navpoi
 int papi_save_current_profile(PlayerAssets*) { return 1; }
 
 void papi_reload_weapon_slot(PlayerAssets*, int) {}
+
+// --- the ship actions, work points and probes ----------------------------------------
+
+namespace {
+constexpr int PAPI_FIRST_PROBE_ITEM = 44;
+}  // namespace
+
+int papi_probe_item(const PlayerAssets* p, int i)
+{
+    if (!p || i < 0 || i >= PAPI_PROBE_SLOTS) return 9999;
+    return p->values[PAPI_FIRST_PROBE_ITEM + i];
+}
+
+void papi_set_probe_item(PlayerAssets* p, int i, int item)
+{
+    if (p && i >= 0 && i < PAPI_PROBE_SLOTS) p->values[PAPI_FIRST_PROBE_ITEM + i] = static_cast<int16_t>(item);
+}
+
+int papi_probe_status(const PlayerAssets* p, int i)
+{
+    return p && i >= 0 && i < PAPI_PROBE_SLOTS ? p->probe_status[i] : 0;
+}
+
+void papi_probe_slot_deployed(int i)
+{
+    if (papi && i >= 0 && i < PAPI_PROBE_SLOTS) papi->probe_status[i] = PAPI_PROBE_DEPLOYED;
+}
+
+void papi_actions_demo_fill(PlayerAssets* p)
+{
+    if (!p) return;
+    // Shields and main gun at level 5.
+    p->values[8] = p->values[9] = 5;
+    p->reactor_output = 100;
+    p->items[58] = 10;   // cloak supply
+    p->items[67] = 20;   // shield fuel, which refills the ship's shield reserve
+    for (int i = 0; i < PAPI_PROBE_SLOTS; ++i) {
+        papi_set_probe_item(p, i, 9999);
+        p->probe_status[i] = 0;
+    }
+    papi_set_probe_item(p, 0, 196);
+    papi_set_probe_item(p, 1, 197);
+    papi_set_probe_item(p, 2, 198);
+}

@@ -135,6 +135,11 @@ struct PlayerAssets {
     uint64_t money = 0;              // the credit balance
     int32_t salary = 75000;          // the salary of the current rank, set by papi_update_rank
 
+    // --- the ship actions, work points and probes -------------------------------------
+    int16_t reactor_output = 100;    // the reactor output word: 100 running, 0 stopped
+    int32_t solar_display = 0;       // the solar value the work-point allocation shows
+    int16_t probe_status[10] = {};   // per probe slot; PAPI_PROBE_DEPLOYED = launched
+
     // The object owns its crew members.
     PlayerAssets();
     ~PlayerAssets();
@@ -214,7 +219,8 @@ extern int (*papi_tick_hook)(PlayerAssets* p);
 // deck. For now: no deck is occupied; the pass does nothing.
 int papi_deck_occupied(PlayerAssets* p, int deck);
 void papi_deck_locations_pass(PlayerAssets* p, int deck);
-// The reactor's output. For now: 100.
+// The reactor's output word (100 while the reactor runs, 0 stopped; 0
+// without the object).
 int papi_reactor_output(PlayerAssets* p);
 // The fighters and shuttles of the player's asset class. For now: the
 // counts of the time records.
@@ -448,3 +454,20 @@ int papi_save_current_profile(PlayerAssets* p);
 // Refills a command-craft weapon slot from the stores after its weapon went
 // out. For now: nothing (the slot stays as the launch left it).
 void papi_reload_weapon_slot(PlayerAssets* p, int slot);
+
+// --- the ship actions, work points and probes ----------------------------------------
+// The probe status of a slot that holds a launched probe.
+constexpr int16_t PAPI_PROBE_DEPLOYED = 10;
+constexpr int PAPI_PROBE_SLOTS = 10;
+// The probe item held for probe slot i (0-9): entry 44 + i of the value
+// table; 9999 (none) outside the slots or without the object.
+int papi_probe_item(const PlayerAssets* p, int i);
+void papi_set_probe_item(PlayerAssets* p, int i, int item);
+// The probe status of slot i (0 outside the slots or without the object).
+int papi_probe_status(const PlayerAssets* p, int i);
+// The probe of slot i was launched: its status becomes deployed.
+void papi_probe_slot_deployed(int i);
+// The demo ship's systems the ship actions and the work-point allocation
+// need: power for the shields and the main gun, cloak supply, shield fuel and the
+// three probe types in probe slots 0-2.
+void papi_actions_demo_fill(PlayerAssets* p);

@@ -30,6 +30,12 @@ bool dynamic_holds_tractor_lock(const dynamic* holder)
     return t && (t->flags & OBJFLAG_DYNAMIC) && t->tractor_holder == holder;
 }
 
+bool dynamic_in_tractor(const dynamic* obj)
+{
+    const dynamic* holder = obj->tractor_holder;
+    return holder && holder->tractor_target == obj;
+}
+
 bool dynamic_is_immobile(const dynamic* obj)
 {
     if (obj->dead)

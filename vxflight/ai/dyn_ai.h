@@ -213,6 +213,9 @@ bool dynamic_holds_tractor_lock(const dynamic* holder);
 // True when the object cannot manoeuvre: disabled, or in the second
 // sinking stage, floating (unless its definition floats mobile), on the
 // seabed (unless it may rest there) or beached.
+// True while the object that holds obj in its tractor beam still has it as
+// its tractor target.
+bool dynamic_in_tractor(const dynamic* obj);
 bool dynamic_is_immobile(const dynamic* obj);
 bool dynamic_is_other_craft(const dynamic* obj);
 bool dynamic_is_fp_player(const dynamic* obj);

@@ -98,7 +98,7 @@ void leave_region(dynamic* obj)
 {
     region* from = obj->region_ptr;
     const char* where = from && from->display ? from->display : "";
-    std::snprintf(probe_event_text, sizeof probe_event_text, "%s %s %s", info_object_label(obj),
+    std::snprintf(probe_report_text, sizeof probe_report_text, "%s %s %s", info_object_label(obj),
                   msg_lookup("DYN_TAC_LEFT"), where);
     probe_report_event(4, from);
     region* to = nav_region_of(obj);

@@ -75,10 +75,10 @@ void first_order(dynamic* unit, dynamic* target, dynamic* escorted)
 
 void launch_report(dynamic* self, dynamic* target)
 {
-    int n = std::snprintf(probe_event_text, sizeof probe_event_text, "%s %s", info_object_label(self),
+    int n = std::snprintf(probe_report_text, sizeof probe_report_text, "%s %s", info_object_label(self),
                           msg_lookup("DYN_AI_LAUNCH"));
-    if (target && n >= 0 && n < static_cast<int>(sizeof probe_event_text))
-        std::snprintf(probe_event_text + n, sizeof probe_event_text - n, " %s %s", msg_lookup("AT"),
+    if (target && n >= 0 && n < static_cast<int>(sizeof probe_report_text))
+        std::snprintf(probe_report_text + n, sizeof probe_report_text - n, " %s %s", msg_lookup("AT"),
                       info_object_label(target));
     probe_report_event(0, self->region_ptr);
 }

@@ -172,7 +172,7 @@ void npc_react(dynamic* obj, dynamic* culprit, int old_health)
         if (n >= 0 && n < KILL_MESSAGE_SIZE)
             snprintf(kill_message_line + n, sizeof kill_message_line - n, " %s %s", msg_lookup("BY"),
                      info_object_label(culprit));
-        snprintf(probe_event_text, sizeof probe_event_text, "%s", kill_message_line);
+        snprintf(probe_report_text, sizeof probe_report_text, "%s", kill_message_line);
         probe_report_event(2, obj->region_ptr);
     }
     if (health != old_health) script_signal_damage_level(obj, old_health, health);

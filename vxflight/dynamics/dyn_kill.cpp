@@ -124,7 +124,7 @@ void credit_kill(dynamic* obj, dynamic* killer)
         if (killer && n >= 0 && n < KILL_MESSAGE_SIZE)
             snprintf(kill_message_line + n, sizeof kill_message_line - n, " %s %s", msg_lookup("BY"),
                      info_object_label(killer));
-        snprintf(probe_event_text, sizeof probe_event_text, "%s", kill_message_line);
+        snprintf(probe_report_text, sizeof probe_report_text, "%s", kill_message_line);
         probe_report_event(1, obj->region_ptr);
     }
     if (DebugLog) fprintf(DebugLog, "%s destroyed\n", info_object_label(obj));

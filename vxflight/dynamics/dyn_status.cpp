@@ -27,6 +27,12 @@ void person_react_to_hit(dynamic*, int) {}
 
 void person_animate_step(dynamic*, int32_t) {}
 
+bool person_is_prone(const dynamic* obj)
+{
+    return obj && (obj->flags & OBJFLAG_DYNAMIC) && obj->def && object_def_is_person(obj->def) &&
+           person_posture(obj) == 2;
+}
+
 void dynamic_update_damage_level(dynamic* obj)
 {
     int condition = 0;

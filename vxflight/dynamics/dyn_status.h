@@ -20,6 +20,9 @@ long dynamic_altitude_text(const dynamic* obj, char* buffer, size_t size, int su
 void person_react_to_hit(dynamic* person, int hit);
 // One frame of a person's animation at the frame clock. For now: nothing.
 void person_animate_step(dynamic* person, int32_t clock);
+// True for a full person lying prone (posture 2). For now the lie-down
+// timer is not read.
+bool person_is_prone(const dynamic* obj);
 
 
 struct xform3d;

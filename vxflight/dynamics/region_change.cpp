@@ -47,8 +47,8 @@ bool static_of(const dynamic* d, const region* r)
 
 void report(const char* format, const dynamic* obj, const region* r)
 {
-    std::snprintf(probe_event_text, sizeof probe_event_text, format, info_object_label(obj), display_name(r));
-    if (DebugLog && debug_level > 1) std::fprintf(DebugLog, "%s\n", probe_event_text);
+    std::snprintf(probe_report_text, sizeof probe_report_text, format, info_object_label(obj), display_name(r));
+    if (DebugLog && debug_level > 1) std::fprintf(DebugLog, "%s\n", probe_report_text);
 }
 
 void free_site_path(dynamic* obj)

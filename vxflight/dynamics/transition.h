@@ -124,7 +124,7 @@ void player_ship_lost();
 // position, one axis toward the aim point.
 void change_region(dynamic* obj, const vec3d* position, const vec3d* aim, region* from, region* to);
 // The last "%s has left %s" or "%s has entered %s" is kept in
-// probe_event_text (probes.h), which the probes speak.
+// probe_report_text (probes.h), which the probes speak.
 
 // --- planets and warnings (later) -------------------------------------------------------------
 // The warnings when the player's craft comes near a gate or a body.

@@ -27,7 +27,7 @@ void emit_sos(dynamic* obj, int value)
     obj->sos_signal = uint8_t(value);
     if (value & 1) {
         script_id_flag_set(SCRIPT_FLAG_SOS, dynamic_id(obj));
-        std::snprintf(probe_event_text, sizeof probe_event_text, "%s is emitting an SOS signal", label(obj));
+        std::snprintf(probe_report_text, sizeof probe_report_text, "%s is emitting an SOS signal", label(obj));
         probe_report_event(3, obj->region_ptr);
     } else {
         script_id_flag_clear(SCRIPT_FLAG_SOS, dynamic_id(obj));

@@ -738,7 +738,8 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
         }
         return true;
     case 245:
-        if (opt_cheats) cheat_kill_or_repair(s->selected_target);
+        // The external camera's subject first, else the selected target.
+        if (opt_cheats) cheat_kill_or_repair(external_view_on && watched_object ? watched_object : s->selected_target);
         return true;
     case 331:
         if (debug_or_cheats()) pause_count = pause_count ? 0 : 1;

@@ -6,11 +6,15 @@ struct dynamic;
 
 // One pass of the flight key handler. Keys are not handled yet.
 void key_commands();
-// Command craft actions: release the tractor beam, disengage the cloak,
-// drop the shields, stop the engines, stop the reactor.
+// Releases the tractor beam of the command craft or a shuttle (not in a
+// jump); the tactical officer reports it.
 void tractor_release(dynamic* craft);
+// Drops the command craft's cloak while it is engaging or on.
 void cloak_disengage(dynamic* craft);
+// Shields down (level and charge 0); the bridge voices for the player's
+// craft.
 void shields_down(dynamic* craft);
+// Stops the engines: sound, throttle 0, no contrail.
 void craft_engines_stop(dynamic* craft);
 // Starts the engines: the command craft needs engine power of at least 5,
 // fuel and mobility; other craft fuel and (shuttles excepted) mobility; the
@@ -19,7 +23,14 @@ void craft_engines_start(dynamic* craft);
 // Arms the weapons when they are on safe; the command craft's tactical
 // officer reports it.
 void weapons_arm(dynamic* craft);
+// Weapons on safe: the armed byte clears for shuttles and persons; the
+// command craft drops its target designations 1-8.
+void weapons_safe(dynamic* craft);
+// Stops the command craft's reactor: disruptor off, shields down, engines
+// stopped, tractor released, cloak dropped, then the reactor output 0.
 void craft_reactor_stop(dynamic* craft);
+// craft_reactor_stop of the player's current craft.
+void player_reactor_stop();
 
 // The mouse steers the craft (the controller reads it for the mouse axes).
 extern int mouse_flight;
@@ -32,9 +43,8 @@ extern int roll_yaw_exchange;
 constexpr int KEY_REPEAT_GUARDS = 11;
 extern float key_repeat_guard[KEY_REPEAT_GUARDS];
 
-// Starts the command craft's reactor: only in the world and when it is off.
-// For now without the fuel and mobility tests, the reactor output and the
-// sound.
+// Starts the command craft's reactor: only in the world, mobile, with fuel
+// and when it is off; the reactor output 100 and the sound.
 void craft_reactor_start(dynamic* craft);
 
 // Ship actions the key commands use.
@@ -47,13 +57,15 @@ bool digit_key_command(dynamic* craft, int digit);
 void radar_mode_cycle(dynamic* craft);
 void player_target_clear(dynamic* craft);
 void tow_request(dynamic* craft);
-// Tractor beam and cloak. For now: nothing happens.
+// Tractor beam on the selected target (command craft or shuttle, power,
+// fuel and a tractor of strength 20 at least), and the cloak toggle of the
+// command craft.
 void tractor_engage(dynamic* craft);
 void cloak_engage(dynamic* craft);
-// Hyperspace jump to the selected target. For now (no anomalies): the
-// refusals only.
+// Hyperspace jump to the selected target, with the helm's reports.
 void jump_request(dynamic* craft);
-// Cheat: an object in the world is killed (the repair comes with the model reset).
+// Cheat: an object in the world is killed; any other full object is put
+// back (when removed and due to respawn) and fully repaired.
 void cheat_kill_or_repair(dynamic* object);
 
 // The player's weapon requests and the key pass's own flags.

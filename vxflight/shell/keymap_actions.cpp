@@ -2,7 +2,14 @@
 
 #include <string>
 
+#include "engine/models/model_instance.h"
+#include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_damage.h"
+#include "vxflight/dynamics/cloak.h"
+#include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/hud/info.h"
+#include "vxflight/world/anomaly.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/dynamics/dyn_tags.h"
@@ -27,11 +34,33 @@ namespace {
 // Fuel stock item of the player's assets.
 constexpr int ITEM_FUEL = 71;
 
-void speaker_say(int speaker, const char* key, int ms)
+// Crew reports go out with flag 4 unless a report asks for another.
+constexpr int REPORT_FLAG = 4;
+
+void speaker_say(int speaker, const char* key, int ms, int flag = REPORT_FLAG)
 {
     const std::string voice = std::string(key) + ".WAV";
     const char* const voices[2] = {voice.c_str(), nullptr};
-    people_say(speaker, msg_lookup(key), voices, ms, 15, 0);
+    people_say(speaker, msg_lookup(key), voices, ms, 15, flag);
+}
+
+// Systems of the asset classes the actions need, and the tractor's power.
+constexpr int SYSTEM_CLOAK = 20, SYSTEM_TRACTOR = 29, SHUTTLE_SYSTEM_TRACTOR = 10;
+constexpr int ITEM_CLOAK_SUPPLY = 58;
+constexpr int TRACTOR_MIN_STRENGTH = 20;
+constexpr uint8_t DISRUPTOR_FLAG = 0x80;
+
+bool is_shuttle(const craft_slot* s) { return s->kind_flags[KIND_FLAG_SHUTTLE] != 0; }
+
+bool has_fuel(const craft_slot* s)
+{
+    return (papi && papi_item_count(papi, ITEM_FUEL) > 0) || s->fuel > 0;
+}
+
+void sound_at(dynamic* craft, const char* command_craft_sound, const char* other_sound)
+{
+    sound_play(dynamic_is_command_craft(craft) ? command_craft_sound : other_sound, nullptr, craft, 0.0f, 1.0f,
+               0.0f);
 }
 
 void officer_say(const char* key) { speaker_say(8, key, 500); }
@@ -80,22 +109,102 @@ void shield_report(const craft_slot* s, int16_t before)
 
 void tractor_release(dynamic* craft)
 {
-    if (craft) craft->tractor_target = nullptr;
+    craft_slot* s = craft_slot_of(craft);
+    if (!s || (!dynamic_is_command_craft(craft) && !is_shuttle(s))) return;
+    dynamic* held = craft->tractor_target;
+    if (!held || craft->anomaly) return;
+    held->tractor_holder = nullptr;
+    craft->tractor_target = nullptr;
+    radar_refresh_contact_colour(held);
+    officer_say("VXV88ITO");
+}
+
+void tractor_engage(dynamic* craft)
+{
+    craft_slot* s = craft_slot_of(craft);
+    if (!s || (!dynamic_is_command_craft(craft) && !is_shuttle(s))) return;
+    dynamic* target = s->selected_target;
+    if (!target) return;
+    // The AI's 16-bit words at 479 and 481: 0 and 4.
+    craft->order_param = 4 << 16;
+    int strength = 100;
+    if (dynamic_is_command_craft(craft)) {
+        if (dynamic_is_immobile(craft)) return;
+        if (!asset_class_has_system(player_asset_class(), SYSTEM_TRACTOR) || !has_fuel(s) ||
+            !info_power_available(craft, 17, 5))
+            return;
+        strength = papi_system_integrity(PAPI_GROUP_SHIP, 0, SYSTEM_TRACTOR);
+    } else {
+        if (!asset_class_has_system(craft_asset_class(craft), SHUTTLE_SYSTEM_TRACTOR)) return;
+        strength = papi_system_integrity(PAPI_GROUP_SHUTTLE, s->slot_index - SLOT_FIRST_SHUTTLE,
+                                         SHUTTLE_SYSTEM_TRACTOR);
+    }
+    if (strength < TRACTOR_MIN_STRENGTH) {
+        const char* const voices[2] = {"BEEP01.WAV", nullptr};
+        people_say(0, msg_lookup("MAINLOOP_TRACTOR_DAMAGED"), voices, 1000, 15, REPORT_FLAG);
+        return;
+    }
+    if (!(target->flags & OBJFLAG_DYNAMIC)) return;
+    craft->tractor_target = target;
+    shields_down(craft);
+    radar_refresh_contact_colour(target);
+}
+
+void cloak_engage(dynamic* craft)
+{
+    craft_slot* s = craft_slot_of(craft);
+    if (!s || craft->anomaly || !dynamic_is_command_craft(craft)) return;
+    if (!asset_class_has_system(player_asset_class(), SYSTEM_CLOAK)) return;
+    if (!info_power_available(craft, 13, 10)) {
+        people_say(1, msg_lookup("MAINLOOP_NO_CLOAK_POWER"), nullptr, 500, 15, REPORT_FLAG);
+        return;
+    }
+    if (papi_item_count(papi, ITEM_CLOAK_SUPPLY) == 0 && s->cloak_supply <= 0) {
+        speaker_say(1, "VXV97CCE", 1000);
+        return;
+    }
+    switch (craft->cloak_state) {
+    case CLOAK_ENGAGING:
+    case CLOAK_ON:
+        return;
+    case CLOAK_OFF:
+        dynamic_cloak_begin(craft);
+        break;
+    default:
+        dynamic_cloak_end(craft);
+        break;
+    }
+    officer_say("VXV87CTO");
 }
 
 void cloak_disengage(dynamic* craft)
 {
-    if (craft) craft->cloak_state = 0;
+    if (!craft || !dynamic_is_command_craft(craft)) return;
+    if (craft->cloak_state == CLOAK_OFF || craft->cloak_state == CLOAK_DISENGAGING) return;
+    officer_say("VXV87DTO");
+    dynamic_cloak_end(craft);
 }
 
 void shields_down(dynamic* craft)
 {
-    if (craft_slot* s = craft_slot_of(craft)) s->shield_setting = 0;
+    craft_slot* s = craft_slot_of(craft);
+    if (!s || (s->shield_setting == 0 && s->shield_charge == 0)) return;
+    s->shield_setting = 0;
+    s->shield_charge = 0;
+    if (craft == player_object) {
+        sound_queue_voice("VXV15.WAV", 1000);
+        sound_queue_voice("VXV29.WAV", 1000);
+    }
 }
 
 void craft_engines_stop(dynamic* craft)
 {
-    if (craft_slot* s = craft_slot_of(craft)) s->engines_running = 0;
+    craft_slot* s = craft_slot_of(craft);
+    if (!s || !s->engines_running) return;
+    s->engines_running = 0;
+    sound_at(craft, "CC_ENGINE_STOP.WAV", "FIGHTER_ENGINE_STOP.WAV");
+    s->throttle = 0;
+    dynamic_remove_contrail(craft);
 }
 
 void craft_engines_start(dynamic* craft)
@@ -103,8 +212,7 @@ void craft_engines_start(dynamic* craft)
     craft_slot* s = craft_slot_of(craft);
     if (!s) return;
     if (dynamic_is_command_craft(craft)) {
-        const bool fuel = (papi && papi_item_count(papi, ITEM_FUEL) > 0) || s->fuel > 0;
-        if (!papi || papi_system_power(papi, 3) < 5 || !fuel || dynamic_is_immobile(craft)) return;
+        if (!papi || papi_system_power(papi, 3) < 5 || !has_fuel(s) || dynamic_is_immobile(craft)) return;
     } else {
         if (s->fuel <= 0) return;
         if (!s->kind_flags[KIND_FLAG_SHUTTLE] && dynamic_is_immobile(craft)) return;
@@ -112,8 +220,7 @@ void craft_engines_start(dynamic* craft)
     if (s->engines_running || !s->reactor_running) return;
     s->engines_running = 1;
     craft_jitter_fill(s, 10);
-    sound_play(dynamic_is_command_craft(craft) ? "CC_ENGINE_START.WAV" : "FIGHTER_ENGINE_START.WAV", nullptr, craft,
-               0.0f, 1.0f, 0.0f);
+    sound_at(craft, "CC_ENGINE_START.WAV", "FIGHTER_ENGINE_START.WAV");
     make_contrail(craft);
 }
 
@@ -125,9 +232,33 @@ void weapons_arm(dynamic* craft)
     if (dynamic_is_command_craft(craft)) officer_say("VXV87MTO");
 }
 
+void weapons_safe(dynamic* craft)
+{
+    craft_slot* s = craft_slot_of(craft);
+    if (!s || !s->weapons_armed) return;
+    const bool command = dynamic_is_command_craft(craft);
+    if (!s->kind_flags[KIND_FLAG_OTHER_CRAFT] && !s->kind_flags[KIND_FLAG_FIGHTER] && !command) s->weapons_armed = 0;
+    if (command && s->target_entries)
+        for (int i = 1; i < COMMAND_CRAFT_TARGET_ENTRIES; ++i) target_slot_clear(&s->target_entries[i]);
+}
+
 void craft_reactor_stop(dynamic* craft)
 {
-    if (craft_slot* s = craft_slot_of(craft)) s->reactor_running = 0;
+    craft_slot* s = craft_slot_of(craft);
+    if (!s || !dynamic_is_command_craft(craft) || !s->reactor_running) return;
+    craft->object_flags = static_cast<uint8_t>(craft->object_flags & ~DISRUPTOR_FLAG);
+    shields_down(craft);
+    craft_engines_stop(craft);
+    tractor_release(craft);
+    cloak_disengage(craft);
+    s->reactor_running = 0;
+    if (papi) papi->reactor_output = 0;
+    sound_at(craft, "CC_REACTOR_STOP.WAV", "CC_REACTOR_STOP.WAV");
+}
+
+void player_reactor_stop()
+{
+    craft_reactor_stop(player_object);
 }
 
 int mouse_flight = 0;
@@ -138,9 +269,12 @@ float key_repeat_guard[KEY_REPEAT_GUARDS] = {};
 void craft_reactor_start(dynamic* craft)
 {
     craft_slot* s = craft_slot_of(craft);
-    if (!s || !s->kind_flags[KIND_FLAG_COMMAND_CRAFT] || s->launch_state != LAUNCH_IN_WORLD || s->reactor_running)
+    if (!s || !s->kind_flags[KIND_FLAG_COMMAND_CRAFT] || dynamic_is_immobile(craft) ||
+        s->launch_state != LAUNCH_IN_WORLD || !has_fuel(s) || s->reactor_running)
         return;
     s->reactor_running = 1;
+    if (papi) papi->reactor_output = 100;
+    sound_at(craft, "CC_REACTOR_START.WAV", "CC_REACTOR_START.WAV");
     craft_jitter_fill(s, 64);
 }
 
@@ -275,9 +409,6 @@ void tow_request(dynamic* craft)
     }
 }
 
-void tractor_engage(dynamic*) {}
-void cloak_engage(dynamic*) {}
-
 void jump_request(dynamic* craft)
 {
     craft_slot* s = craft_slot_of(craft);
@@ -287,11 +418,49 @@ void jump_request(dynamic* craft)
         people_say(0, msg_lookup("MAINLOOP_CANNOT_JUMP"), voices, 500, 15, 0);
         return;
     }
-    if (dynamic_is_command_craft(craft)) speaker_say(2, "VXV81IFO", 250);
+    const bool command = dynamic_is_command_craft(craft);
+    if (!dynamic_in_tractor(craft) && !craft->anomaly) {
+        dynamic_set_target(craft, s->selected_target);
+        if (craft->target) {
+            int engines = dynamic_engine_percent(craft);
+            if (craft->jump_recharge != 0 || engines < 75) {
+                speaker_say(2, "VXV81FFO", 500, 0);
+                return;
+            }
+            if (anomaly_jump_possible(craft)) {
+                if (engines < 75) engines = 75;
+                const int32_t base = craft->def ? craft->def->jump_time_base : 0;
+                craft->anomaly = anomaly_add(craft->region_ptr, mul_div(base, 100, engines));
+                craft->jump_recharge = 0;
+                if (s->target_entries) target_slot_clear(&s->target_entries[0]);
+                if (s->kind_flags[KIND_FLAG_FIGHTER]) pilot_say(craft, msg_lookup("PILOT_JUMPING"));
+                if (command) {
+                    speaker_say(2, "VXV81HFO", 1500, 0);
+                    speaker_say(4, "VXV82ENO", 250, 0);
+                    speaker_say(2, "VXV81GFO", 500, 0);
+                    speaker_say(2, "VXV81DFO", 750, 0);
+                }
+                return;
+            }
+        }
+    }
+    if (command) speaker_say(2, "VXV81IFO", 250, 0);
 }
 
 void cheat_kill_or_repair(dynamic* object)
 {
     if (!opt_cheats || !object) return;
-    if (object->presence == PRESENCE_IN_WORLD) dynamic_kill(object, player_object, 1, "ALT-X");
+    if (object->presence == PRESENCE_IN_WORLD) {
+        dynamic_kill(object, player_object, 1, "ALT-X");
+        return;
+    }
+    if (!(object->flags & OBJFLAG_DYNAMIC)) return;
+    if (object->presence == PRESENCE_REMOVED && object->hold_timer != 0 && object->def &&
+        object->def->rebuild_minutes != 0) {
+        object->presence = PRESENCE_IN_WORLD;
+        object->hold_timer = 0;
+        object->decal_level = -1;
+    }
+    if (ModelInstance* m = dynamic_get_model(object)) m->Reset();
+    dynamic_repair_full(object);
 }

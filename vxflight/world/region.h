@@ -168,7 +168,7 @@ struct region {
     region* parent = nullptr;           // 130 surface regions: the star system
     region_site* entrance = nullptr;    // 134 the site leading here
     uint16_t flags = 0;                 // 138 bit 0 visited by the route search
-    int32_t cached = 0;                 // 142 cleared by every object-list change
+    int32_t cached = 0;                 // 142 the probe scan bonus; cleared by every object-list change
     tio_record* tios = nullptr;         // 146
     void* asteroid_cells = nullptr;     // 150
     plain_node* list_154 = nullptr;     // 154

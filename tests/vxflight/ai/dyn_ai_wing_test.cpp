@@ -31,7 +31,7 @@ protected:
         World::SetUp();
         carrier = make(space, CARRIER);
         enemy = make(space, STATION, {5000, 0, 0});
-        probe_event_text[0] = '\0';
+        probe_report_text[0] = '\0';
     }
 
     int launched_count() const
@@ -55,7 +55,7 @@ TEST_F(BayLaunch, TwoUnitsPerTargetTheSecondEscortingTheFirst)
     EXPECT_EQ(ai_order_target(first), enemy);
     EXPECT_TRUE(alliance_is_hostile(first, enemy, false));
     EXPECT_NE(log_text().find(" craft 0 launched\n"), std::string::npos);
-    EXPECT_NE(std::strstr(probe_event_text, "DYN_AI_LAUNCH AT "), nullptr) << probe_event_text;
+    EXPECT_NE(std::strstr(probe_report_text, "DYN_AI_LAUNCH AT "), nullptr) << probe_report_text;
 
     // The second launch at the same target escorts the first and returns it.
     EXPECT_EQ(launch_from_bay(carrier, enemy, 0, 0, 1), first);
@@ -93,7 +93,7 @@ TEST_F(BayLaunch, BlockedOrDamagedBaysAndWeaponTargetsLaunchNothing)
     carrier->system_control[SYSCTL_LAUNCHING] = 0;
     carrier->integrity[2] = 15;
     EXPECT_NE(launch_from_bay(carrier, enemy, 0, 0, 1), nullptr);
-    EXPECT_EQ(probe_event_text[0] != '\0', true);
+    EXPECT_EQ(probe_report_text[0] != '\0', true);
 }
 
 TEST_F(BayLaunch, KindAndDefinitionFilters)
@@ -107,7 +107,7 @@ TEST_F(BayLaunch, KindAndDefinitionFilters)
     EXPECT_EQ(r->order, ORDER_SAD);
     EXPECT_EQ(launched_count(), 3);
     EXPECT_EQ(carrier->bays[2].object->order, ORDER_ESCORT);
-    EXPECT_EQ(std::strstr(probe_event_text, " AT "), nullptr);
+    EXPECT_EQ(std::strstr(probe_report_text, " AT "), nullptr);
 }
 
 TEST_F(BayLaunch, AnIdleUnitIsSentInsteadOfANewLaunch)

@@ -627,8 +627,8 @@ TEST_F(TransitWorld, RegionChangeTakesTheTowedCraftAlong)
     EXPECT_EQ(cc().tractor_target, wreck);
     EXPECT_EQ(wreck->tower, &cc());
     EXPECT_LE(wreck->position.x, cc().position.x) << "behind it";
-    EXPECT_NE(std::strstr(probe_event_text, "has entered"), nullptr);
-    EXPECT_NE(std::strstr(probe_event_text, to->display), nullptr);
+    EXPECT_NE(std::strstr(probe_report_text, "has entered"), nullptr);
+    EXPECT_NE(std::strstr(probe_report_text, to->display), nullptr);
     EXPECT_EQ(cc().radar_mode, 2);
     EXPECT_EQ(cc().selected_target, nullptr);
 }

@@ -282,7 +282,7 @@ TEST_F(FlightKeys, ShiftNineInSpaceStartsAJumpRequest)
     press({110});
     key_commands();
     EXPECT_EQ(people_said_count(), before + 1);
-    EXPECT_STREQ(people_last_text(), "VXV81IFO");  // no jump possible yet
+    EXPECT_STREQ(people_last_text(), "VXV81FFO");  // the engines stand: the drive is not ready
 }
 
 TEST_F(FlightKeys, ShieldSetterSteps)

@@ -139,6 +139,36 @@ protected:
         return s;
     }
 
+    // Craft slot `index` reset and manned in the space region as one kind
+    // (KIND_FLAG_*) of the craft definition.
+    craft_slot* man_slot(int index, int kind_flag)
+    {
+        craft_slot* s = &craft_slots[index];
+        craft_slot_reset(s);
+        s->flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+        s->slot_index = static_cast<int16_t>(index);
+        std::memset(s->kind_flags, 0, sizeof s->kind_flags);
+        s->kind_flags[kind_flag] = 1;
+        s->def = &defs[DEF_CRAFT];
+        s->region_ptr = &space;
+        s->presence = PRESENCE_IN_WORLD;
+        s->launch_state = LAUNCH_IN_WORLD;
+        return s;
+    }
+    // The static slot outlives the fixture: nothing of it may point here.
+    static void release_slot(craft_slot* s)
+    {
+        craft_slot_reset(s);
+        s->def = nullptr;
+        s->region_ptr = nullptr;
+        s->selected_target = nullptr;
+        s->tractor_target = nullptr;
+        s->tractor_holder = nullptr;
+        s->target = nullptr;
+        s->anomaly = nullptr;
+        s->presence = 0;
+    }
+
     static bool holds(const region& r, const object_header* o)
     {
         return region_holds(&r, o);
