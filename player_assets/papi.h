@@ -135,6 +135,10 @@ struct PlayerAssets {
     uint64_t money = 0;              // the credit balance
     int32_t salary = 75000;          // the salary of the current rank, set by papi_update_rank
 
+    // --- what a new career on the profile screen sets besides ----------------------------
+    int16_t crew_flag = 0;           // 2069 1 a crewed ship, 0 a fighter, 2 a shuttle
+    std::string home_region;         // the start region without its final 'Z'
+
     // The object owns its crew members.
     PlayerAssets();
     ~PlayerAssets();
