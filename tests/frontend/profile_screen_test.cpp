@@ -92,6 +92,8 @@ struct SavedProfiles {
     int loads_left = -1;   // loads that still succeed, -1 without end
     std::vector<int> saves;
     std::vector<bool> files_at_form;   // whether the selected profile's files existed as the form opened
+    std::vector<size_t> saves_at_form;  // the saves made before the form opened
+    bool object_at_form = false;
 };
 SavedProfiles* saved = nullptr;
 
@@ -114,6 +116,8 @@ int test_form_ok()
 {
     fetest::fake->mouse = {5, 5, 0};
     saved->files_at_form.push_back(files_exists("save/player2.sgd"));
+    saved->saves_at_form.push_back(saved->saves.size());
+    saved->object_at_form = papi != nullptr;
     std::snprintf(career_player_name, sizeof career_player_name, "%s", "Ada Quill");
     return 1;
 }
@@ -212,7 +216,11 @@ protected:
 
 TEST_F(ProfileScreen, StartingACareerInAFreeProfileDeletesItsFilesFirst)
 {
+    // A running game in profile 0: it is saved before the form can change
+    // its gear.
     profiles_.names[0] = "Old Timer";
+    settings_set_player_profile(game_settings(), 0);
+    papi = new PlayerAssets;
     for (const char* f : {"save/player2.sgd", "save/player2.sg0", "save/player2.sg9", "save/player3.sg0",
                           "save/player.sav", "save/player.log"})
         touch(f);
@@ -232,7 +240,10 @@ TEST_F(ProfileScreen, StartingACareerInAFreeProfileDeletesItsFilesFirst)
     EXPECT_EQ(papi->profile_slot, 2);
     EXPECT_EQ(active_screen, SCREEN_ROSTER);
     EXPECT_EQ(settings_exit_option(), EXIT_OPTION_RESTART);
-    EXPECT_TRUE(profiles_.saves.empty()) << "no object was running";
+    EXPECT_EQ(profiles_.saves, std::vector<int>{0});
+    ASSERT_EQ(profiles_.saves_at_form.size(), 1u);
+    EXPECT_EQ(profiles_.saves_at_form[0], 1u) << "the old profile is saved before the form opens";
+    EXPECT_FALSE(profiles_.object_at_form) << "the form's gear reaches no object";
     // The page let go of its pictures, font and hotspots.
     for (int layer = 1; layer < HOTSPOT_LAYERS; ++layer) EXPECT_EQ(hotspot_layers[layer], nullptr) << layer;
     EXPECT_EQ(profile_screen_font, -1);
@@ -334,7 +345,8 @@ TEST_F(ProfileScreen, RestoringAProfileThatDoesNotLoadStartsANewGameInIt)
 TEST_F(ProfileScreen, ThePromptAnswers)
 {
     clear_hotspots(1, true);
-    add_area_hotspot(200, 100, 300, 300, 2, 7, nullptr);   // a row under the prompt
+    // A row under the prompt's "no": were it hit, its answer would read as "yes".
+    add_area_hotspot(200, 100, 300, 300, 2, 101, nullptr);
     for (const bool yes : {true, false}) {
         input.mouse = {5, 5, 0};
         answer(yes);
