@@ -342,12 +342,8 @@ void resolve_location()
     const NavChartSystem* system = current_system();
     // 6.
     if (apply && papi) {
-        const std::vector<BaseRecord>& bases = navchart_bases();
-        for (size_t i = 0; i < bases.size(); ++i)
-            if (bases[i].name == papi->dock_location) {
-                papi_select_market(papi, int(i));
-                break;
-            }
+        const int market = base_market_index(papi->dock_location.c_str());
+        if (market >= 0) papi_select_market(papi, market);
         if (system && system->name != papi->dock_location)
             papi->start_region =
                 active_screen == SCREEN_LAUNCH_SECONDARY ? system->start_zone : system->start_zone + "Z";

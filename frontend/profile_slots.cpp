@@ -56,13 +56,6 @@ int row_top(int index) { return ROWS_TOP + ROW_STEP * index; }
 
 const char* new_profile_text() { return msg_lookup("ROSTER_NEWPROFILE"); }
 
-// A file of the save folder under the game folder.
-std::string save_path(const char* name)
-{
-    const std::string& folder = game_folder();
-    return (folder.empty() ? std::string("save\\") : folder + "\\save\\") + name;
-}
-
 bool world_save_default()
 {
     return save_game();
@@ -112,6 +105,12 @@ bool read_header(ByteReader& r, char (&description)[SLOT_DESCRIPTION_BYTES + 1])
 
 }  // namespace
 
+std::string profile_save_file(const char* name)
+{
+    const std::string& folder = game_folder();
+    return (folder.empty() ? std::string("save\\") : folder + "\\save\\") + name;
+}
+
 ProfileSlotHooks profile_slot_hooks_defaults()
 {
     return {world_save_default, papi_write_state, papi_read_state, nullptr};
@@ -123,7 +122,7 @@ std::string profile_slot_path(int profile, int slot)
 {
     char name[40];
     std::snprintf(name, sizeof name, "player%d.sg%d", profile, slot);
-    return save_path(name);
+    return profile_save_file(name);
 }
 
 // --- the slot files -------------------------------------------------------------------
@@ -198,8 +197,8 @@ int save_profile_slot(int slot, const char* description)
     papi_log_append(papi, "System", entry);
 
     std::string log, world;
-    const bool has_log = files_read_all(save_path("player.log").c_str(), log);
-    if (!files_read_all(save_path("player.sav").c_str(), world)) world.clear();
+    const bool has_log = files_read_all(profile_save_file("player.log").c_str(), log);
+    if (!files_read_all(profile_save_file("player.sav").c_str(), world)) world.clear();
     const std::string content = build_slot_content(papi, description, has_log ? &log : nullptr, world);
     if (!write_sealed(path, content)) {
         papi_debug_log("Error saving profile");
@@ -223,7 +222,7 @@ int restore_profile_slot(int slot)
     SlotContents contents;
     if (!why) why = read_slot_file(bytes, fresh, contents);
 
-    const std::string log_path = save_path("player.log"), world_path = save_path("player.sav");
+    const std::string log_path = profile_save_file("player.log"), world_path = profile_save_file("player.sav");
     FilesAtomic log_file, world_file;
     const bool keep_world = contents.world.size() >= 2;
     if (!why && contents.has_log) {
@@ -367,8 +366,8 @@ int save_dialog(int slot)
 
 int slot_click(Hotspot copy)
 {
-    // The line input of the restore mark holds the keys.
-    if (line_input.active) return 0;
+    // The line input of the restore mark holds the keys; the prompt holds the page.
+    if (line_input.active || profile_prompt_open) return 0;
     const int slot = copy.result;
     if (slot < 0 || slot >= PROFILE_SLOT_COUNT) return 0;
     if (profile_page_mode == PROFILE_PAGE_RESTORE) {
@@ -416,7 +415,7 @@ void profile_row_draw(int row, const PlayerAssets* loaded)
 
 int profile_row_click(Hotspot copy)
 {
-    if (line_input.active) return 0;
+    if (line_input.active || profile_prompt_open) return 0;
     const int row = copy.result;
     if (row < 0 || row >= PROFILE_COUNT) return 0;
     profile_row_highlight(profile_selected_slot, false, true);

@@ -64,6 +64,9 @@ struct SaveSlotEntry {
 };
 extern SaveSlotEntry save_slots[PROFILE_SLOT_COUNT];
 
+// A file of the save folder under the game folder ("save\" relative when
+// no game folder is stored).
+std::string profile_save_file(const char* name);
 // "%s\save\player%d.sg%d" under the game folder.
 std::string profile_slot_path(int profile, int slot);
 // Reads the slots of a profile into save_slots and draws the slot column.

@@ -140,6 +140,10 @@ struct PlayerAssets {
     int32_t solar_display = 0;       // the solar value the work-point allocation shows
     int16_t probe_status[10] = {};   // per probe slot; PAPI_PROBE_DEPLOYED = launched
 
+    // --- what a new career on the profile screen sets besides ----------------------------
+    int16_t crew_flag = 0;           // 2069 1 a crewed ship, 0 a fighter, 2 a shuttle
+    std::string home_region;         // the start region without its final 'Z'
+
     // The object owns its crew members.
     PlayerAssets();
     ~PlayerAssets();

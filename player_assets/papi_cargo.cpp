@@ -12,3 +12,14 @@ int papi_bay_of_class(const PlayerAssets* p, int bay_class)
     if (bay_class == 2 || bay_class == 3) return weapon_bays <= 1 ? 2 : bay_class;
     return bay_class;
 }
+
+void papi_rebuild_bays(PlayerAssets* p)
+{
+    if (!p) return;
+    for (int16_t& free_space : p->bay_free) free_space = 0;
+    const AssetClass* c = papi_asset_class(p);
+    if (!c) return;
+    for (int i = 0; i < c->CargoBayCount() && i < 2; ++i) p->bay_free[i] = int16_t(c->cargo_capacity / c->CargoBayCount());
+    for (int j = 0; j < c->WeaponBayCount() && j < 2; ++j)
+        p->bay_free[2 + j] = int16_t(c->WeaponCapacity() / c->WeaponBayCount());
+}

@@ -8,3 +8,10 @@ struct PlayerAssets;
 // (bay 2 when the class has at most one); classes 4 and 5 occupy no bay and
 // come back as they are.
 int papi_bay_of_class(const PlayerAssets* p, int bay_class);
+
+// --- the bays' free space (a new career on the profile screen) --------------------------
+// Recomputes the free space of the four bays: each cargo bay the class's
+// cargo capacity divided by its cargo bay count, each weapon bay the weapon
+// capacity divided by its weapon bay count; all 0 without an asset class.
+// For now the held items are not stowed into them.
+void papi_rebuild_bays(PlayerAssets* p);

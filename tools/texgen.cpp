@@ -39,6 +39,7 @@ struct MenuChoice {
 };
 constexpr MenuChoice kMenuChoices[] = {
     {23, "INSTANT ACTION", "I"},
+    {25, "PLAY", "P"},
     {24, "OPTIONS", "O"},
     {16, "QUIT", "Q / Esc"},
 };

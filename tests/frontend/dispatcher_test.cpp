@@ -347,25 +347,25 @@ TEST_F(Dispatcher, TheExitBoxAnswers)
     }
 }
 
-// The new-game page remembers the screen it came from: the first id the
-// table does not hold goes back there once, the next one leaves.
-TEST_F(Dispatcher, AnIdOutsideTheTableReturnsToTheRememberedScreen)
+// The profile pages' back path (the back button, or any id the hot keys
+// give) ends the game for the main menu; no profile loads, so none is left
+// and Miscon does not open.
+TEST_F(Dispatcher, TheProfilePagesBackPathEndsTheGameForTheMainMenu)
 {
-    add_area_hotspot(300, 300, 310, 310, 0, 50, nullptr);
-    input.mouse = {305, 305, 1};
-    active_screen = SCREEN_FLIGHT;
-    return_screen = SCREEN_COMMLINK;
-    papi_new_career_flag = 1;
-    EXPECT_EQ(run_computer_screens(SCREEN_NEW_GAME_PAGE), 50);
-    EXPECT_EQ(shows_of("srs3.bmp"), 1);
-    EXPECT_EQ(shows_of("com-log.bmp"), 1);
-    EXPECT_EQ(active_screen, 50);
-    EXPECT_EQ(papi_new_career_flag, 0);
-    // The restore page answering itself ends the game for the main menu.
-    add_area_hotspot(300, 300, 310, 310, 0, SCREEN_RESTORE_PAGE, nullptr);
-    EXPECT_EQ(run_computer_screens(SCREEN_RESTORE_PAGE), SCREEN_RESTORE_PAGE);
-    EXPECT_EQ(loop_state, 2);
-    EXPECT_EQ(shows_of("srs0.bmp"), 1);
+    for (const int page : {SCREEN_NEW_GAME_PAGE, SCREEN_RESTORE_PAGE}) {
+        SCOPED_TRACE(page);
+        papi = nullptr;
+        loop_state = 0;
+        add_area_hotspot(300, 300, 310, 310, 0, 50, nullptr);
+        input.mouse = {305, 305, 1};
+        active_screen = SCREEN_FLIGHT;
+        run_computer_screens(page);
+        EXPECT_EQ(loop_state, 2);
+        EXPECT_EQ(papi, nullptr);
+        EXPECT_EQ(shows_of(page == SCREEN_NEW_GAME_PAGE ? "srs3.bmp" : "srs0.bmp"), 1);
+        EXPECT_EQ(shows_of("mis-back.bmp"), 0);
+    }
+    loop_state = 0;
 }
 
 }  // namespace

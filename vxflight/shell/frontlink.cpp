@@ -72,7 +72,6 @@ dynamic* launch_pod(region* r, int kind, dynamic* launcher)
     return static_cast<dynamic*>(dynamic_launch(r, kind, 0, nullptr, launcher, 0, nullptr, 1.0f, -1));
 }
 
-bool save_world() { return save_game(); }
 
 void debug_line(const char* format, ...)
 {
@@ -223,7 +222,7 @@ void fill_cargo_pod(dynamic* pod, const int16_t* table)
 
 FrontLinkHooks frontlink_default_hooks()
 {
-    return {open_computer_screen, sound_restart, controller_setup, save_world, launch_pod, route_plot_to_system};
+    return {open_computer_screen, sound_restart, controller_setup, launch_pod, route_plot_to_system};
 }
 
 FrontLinkHooks frontlink_hooks = frontlink_default_hooks();
@@ -257,14 +256,14 @@ int run_frontend()
         active_screen = SCREEN_LEAVE_PROGRAM;
     }
 
-    // 4. A new profile: the world of the old one is saved and the main loop
-    // builds the new one.
+    // 4. A new profile: the main loop builds its world. The world in memory
+    // is the old profile's, already saved into it by the profile screen:
+    // saved now it would overwrite the world save just restored.
     const int exit_option = settings_exit_option();
     if (exit_option & EXIT_OPTION_PROFILE_CHANGED) {
         settings_set_exit_option(exit_option & ~EXIT_OPTION_PROFILE_CHANGED);
         debug_line("PLAYER CHANGED TO %d\n", settings_player_profile());
         game_settings().SettingsWrite();
-        frontlink_hooks.save_game();
         world_profile = -1;
     }
 

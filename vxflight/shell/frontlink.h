@@ -56,7 +56,6 @@ struct FrontLinkHooks {
     int (*open_screen)(int screen);          // open_computer_screen
     void (*sound_restart)();                 // sound_close, then sound_init
     void (*controller_setup)();
-    bool (*save_game)();
     dynamic* (*launch_pod)(region* r, int kind, dynamic* launcher);   // dynamic_launch of a cargo pod
     void (*plot_route)(region* from, const char* system);             // route_plot_to_system
 };

@@ -29,6 +29,7 @@
 #include "vxflight/hud/hud.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/shell/keymap.h"
+#include "vxflight/shell/testkeys.h"
 #include "vxflight/shell/msgtree.h"
 #include "vxflight/shell/orders.h"
 #include "vxflight/people/people.h"
@@ -460,6 +461,8 @@ bool main_loop_pass()
 
     // 12. The flight screen's keys.
     if (active_screen == SCREEN_FLIGHT) {
+        // A program test's screen request opens on the next pass.
+        if (const int screen = test_screen_request_step()) active_screen = int16_t(screen);
         if (pause_count) {
             run_key_handler_if_allowed();
             // The frame ends as every frame does, so the next pass begins a

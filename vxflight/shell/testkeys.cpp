@@ -13,6 +13,9 @@
 
 namespace {
 bool g_posted = false;
+// The requested screen and the flight frames still to wait.
+int g_screen_request = 0;
+long g_screen_request_frames = 0;
 
 void post_key(int scan, int vk, uint32_t message)
 {
@@ -34,6 +37,19 @@ void test_keys_post()
     const char* p = script;
     while (*p) {
         char* end = nullptr;
+        if (*p == 'S' || *p == 's') {
+            const long screen = std::strtol(p + 1, &end, 10);
+            if (end == p + 1) break;
+            g_screen_request = static_cast<int>(screen);
+            g_screen_request_frames = 1;
+            if (*end == '@') {
+                const char* frames = end + 1;
+                g_screen_request_frames = std::strtol(frames, &end, 10);
+                if (end == frames) break;
+            }
+            p = *end == ',' ? end + 1 : end;
+            continue;
+        }
         const long code = std::strtol(p, &end, 10);
         if (end == p) break;
         if (code > 0 && code < 100) {
@@ -104,7 +120,15 @@ void test_clicks_step()
         c.pass = 0;
     }
 }
+int test_screen_request_step()
+{
+    if (g_screen_request == 0 || --g_screen_request_frames > 0) return 0;
+    const int screen = g_screen_request;
+    g_screen_request = 0;
+    return screen;
+}
 #else
 void test_keys_post() {}
+int test_screen_request_step() { return 0; }
 void test_clicks_step() {}
 #endif

@@ -3,9 +3,14 @@
 // environment variable TALVORN_TEST_KEYS ("1,16,116": coded presses, scan
 // code plus 100 Shift, 200 Alt, 400 Ctrl) is read once, when the main menu
 // first runs: plain keys become key messages of the game window, presses
-// with modifiers are queued as injected presses. A release build ignores it.
+// with modifiers are queued as injected presses. An item "S<id>" or
+// "S<id>@<frames>" requests computer screen <id> in flight, after that many
+// flight frames (1 when not given): screens no key opens, such as the
+// restore page 26. A release build ignores it.
 
 void test_keys_post();
+// Called once a flight frame: the screen the script requests now, 0 none.
+int test_screen_request_step();
 
 // Scripted clicks of the computer screens, for the same tests: in a debug
 // build, TALVORN_TEST_CLICKS ("170,86;90,440": points of the 640 x 480

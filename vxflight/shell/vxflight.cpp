@@ -70,7 +70,7 @@ const MenuHotRect menu_hot_rects[MENU_HOT_RECTS] = {
     {23, 102, 460, 240, 476},
     {24, 518, 460, 592, 476},
     {16, 595, 460, 635, 476},
-    {0, 0, 0, 0, 0},
+    {25, 250, 460, 380, 476},
     {0, 0, 0, 0, 0},
     {0, 0, 0, 0, 0},
     {0, 0, 0, 0, 0},
@@ -197,28 +197,7 @@ void game_main()
         const int choice = main_menu();
         music_stop();
         if (choice == MENU_QUIT) break;
-
-        if (choice == MENU_INSTANT_ACTION) {
-            if (papi) papi_delete(papi, 1);
-            papi = papi_reset();
-            if (!papi) alloc_failed(__FILE__, __LINE__);
-            papi->ship_model = "icmk2.3d";
-            papi_new_game(papi, 33);
-            papi->game_mode = GAME_MODE_INSTANT_ACTION;
-            no_profile = 0;
-            active_screen = return_screen = SCREEN_FLIGHT;
-        }
-
-        if (no_profile) {
-            if (papi) papi_delete(papi, 1);
-            papi = nullptr;
-            active_screen = SCREEN_PROFILE;
-        } else if (choice == MENU_INSTANT_ACTION) {
-            active_screen = SCREEN_FRONTEND_ENTRY;
-            papi->instant_action_entered = 1;
-        } else {
-            active_screen = return_screen;
-        }
+        outer_loop_choice(choice);
 
         const int r = outer_loop_hooks.main_loop();
         if (outer_loop_game_end(r)) break;
@@ -226,6 +205,33 @@ void game_main()
 
     game_shutdown();
     g_in_game_main = false;
+}
+
+void outer_loop_choice(int choice)
+{
+    if (choice == MENU_INSTANT_ACTION) {
+        if (papi) papi_delete(papi, 1);
+        papi = papi_reset();
+        if (!papi) alloc_failed(__FILE__, __LINE__);
+        papi->ship_model = "icmk2.3d";
+        papi_new_game(papi, 33);
+        papi->game_mode = GAME_MODE_INSTANT_ACTION;
+        no_profile = 0;
+        active_screen = return_screen = SCREEN_FLIGHT;
+    }
+
+    // PLAY: the new-game page without a profile, else the loaded profile's
+    // return screen.
+    if (no_profile) {
+        if (papi) papi_delete(papi, 1);
+        papi = nullptr;
+        active_screen = SCREEN_PROFILE;
+    } else if (choice == MENU_INSTANT_ACTION) {
+        active_screen = SCREEN_FRONTEND_ENTRY;
+        papi->instant_action_entered = 1;
+    } else {
+        active_screen = return_screen;
+    }
 }
 
 bool outer_loop_game_end(int r)
@@ -531,6 +537,8 @@ int main_menu_run(int texture)
             return MENU_QUIT;
         case 23:
             return MENU_INSTANT_ACTION;
+        case 25:
+            return MENU_PLAY;
         case 24:
             main_menu_draw(texture, kMenuDarken, msg_lookup("PLEASE_WAIT"));
             wait_mouse_release();

@@ -18,6 +18,7 @@ constexpr int EXIT_OUT_OF_MEMORY = 10;
 
 // --- main menu results -------------------------------------------------------
 constexpr int MENU_QUIT = 1;
+constexpr int MENU_PLAY = 2;           // the profile pages, or the loaded profile's game
 constexpr int MENU_AGAIN = 3;          // rebuild the menu (size change, options)
 constexpr int MENU_INSTANT_ACTION = 5;
 
@@ -51,6 +52,10 @@ void lang_select_option(int n);
 // Archive file name i (0-4) of resource set 0-4: "RESLIB1A.RES" ... "RESLIB5E.RES".
 std::string archive_file_name(int i, int set);
 
+// The outer loop after a main-menu choice other than quit: instant action
+// makes a new game for Miscon; without a profile (no_profile) the object
+// goes and the new-game page opens; otherwise the return screen.
+void outer_loop_choice(int choice);
 // The outer loop's end of one game (steps after the main loop): close the
 // sound, save unless the result is 3 or the game mode is instant action,
 // tear the world down, start the sound again unless the result is 1.

@@ -33,7 +33,7 @@ struct Record {
     int16_t leave_screen = SCREEN_FLIGHT;   // the active screen the screens leave
     int32_t leave_state = 0;          // the loop state they leave
     const char* change_setting = nullptr;   // a setting the player changes there
-    int sound_restarts = 0, controller_setups = 0, world_saves = 0;
+    int sound_restarts = 0, controller_setups = 0;
     std::vector<int> launched_kinds;
     dynamic* pod = nullptr;
     std::vector<std::string> plotted;
@@ -80,7 +80,6 @@ protected:
         frontlink_hooks.open_screen = stand_in_screens;
         frontlink_hooks.sound_restart = [] { ++g_rec.sound_restarts; };
         frontlink_hooks.controller_setup = [] { ++g_rec.controller_setups; };
-        frontlink_hooks.save_game = [] { ++g_rec.world_saves; return true; };
         frontlink_hooks.launch_pod = [](region*, int kind, dynamic*) {
             g_rec.launched_kinds.push_back(kind);
             return g_rec.pod;
@@ -327,9 +326,10 @@ TEST_F(FrontLink, TheOptionsResizeOnlyForResolutionOrAntiAliasing)
     virtual_backbuffer_x = 0;
 }
 
-// A profile changed in the front end saves the world and has the main loop
-// build the new one.
-TEST_F(FrontLink, AProfileChangeSavesTheWorldAndDropsIt)
+// A profile changed in the front end has the main loop build the new
+// world; the world in memory is the old profile's and is not saved over the
+// one just restored.
+TEST_F(FrontLink, AProfileChangeDropsTheWorldWithoutSavingIt)
 {
     open_debug_log();
     game_settings().SettingSetInt("PlayerProfile", 3);
@@ -337,7 +337,6 @@ TEST_F(FrontLink, AProfileChangeSavesTheWorldAndDropsIt)
     active_screen = 11;
     EXPECT_EQ(run_frontend(), 0);
     EXPECT_EQ(settings_exit_option(), 1) << "only the profile bit is cleared";
-    EXPECT_EQ(g_rec.world_saves, 1);
     EXPECT_EQ(world_profile, -1);
     EXPECT_NE(debug_text().find("PLAYER CHANGED TO 3\n"), std::string::npos);
 
@@ -345,7 +344,6 @@ TEST_F(FrontLink, AProfileChangeSavesTheWorldAndDropsIt)
     world_profile = 0;
     active_screen = 11;
     run_frontend();
-    EXPECT_EQ(g_rec.world_saves, 0) << "no change, no save";
     EXPECT_EQ(world_profile, 0);
 }
 

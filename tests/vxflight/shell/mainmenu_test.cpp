@@ -1,7 +1,9 @@
 // The main menu in a real (offscreen) window: choices by click on its hot
 // rectangles and by coded key press, modifiers ignored.
+#include "frontend/screenloop.h"
 #include "frontend/screens.h"
 #include "platform/input.h"
+#include "player_assets/papi.h"
 #include "tests/vxflight/shell/vxmain_fixture.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/menus/menu.h"
@@ -50,6 +52,8 @@ TEST_F(MainMenuWindow, ClicksOnTheHotRectangles)
     EXPECT_EQ(main_menu_run(-1), MENU_INSTANT_ACTION);
     EXPECT_EQ(frontend_choice_made, 1);
     EXPECT_EQ(return_screen, SCREEN_FLIGHT);
+    click(300, 468);   // id 25, play
+    EXPECT_EQ(main_menu_run(-1), MENU_PLAY);
     click(600, 470);   // id 16, quit
     EXPECT_EQ(main_menu_run(-1), MENU_QUIT);
     // Outside every rectangle a click is no choice; the key after it is.
@@ -65,7 +69,8 @@ TEST_F(MainMenuWindow, KeysModuloOneHundred)
         int result;
     };
     const Case cases[] = {{1, MENU_QUIT},   {16, MENU_QUIT},  {116, MENU_QUIT},          {401, MENU_QUIT},
-                          {23, MENU_INSTANT_ACTION}, {223, MENU_INSTANT_ACTION}, {24, MENU_AGAIN}};
+                          {23, MENU_INSTANT_ACTION}, {223, MENU_INSTANT_ACTION}, {24, MENU_AGAIN},
+                          {25, MENU_PLAY},  {125, MENU_PLAY}};
     for (const Case& c : cases) {
         inject_key(c.code);
         EXPECT_EQ(main_menu_run(-1), c.result) << c.code;
@@ -75,6 +80,31 @@ TEST_F(MainMenuWindow, KeysModuloOneHundred)
     inject_key(2);
     inject_key(16);
     EXPECT_EQ(main_menu_run(-1), MENU_QUIT);
+}
+
+// After PLAY the game opens the new-game page without a profile (and keeps
+// no object) and the return screen the menu set with a loaded one.
+TEST_F(MainMenuWindow, PlayOpensTheProfilePagesOrTheLoadedGame)
+{
+    inject_key(25);
+    EXPECT_EQ(main_menu_run(-1), MENU_PLAY);
+    EXPECT_EQ(return_screen, SCREEN_FLIGHT);
+    PlayerAssets* kept = papi;
+    papi = new PlayerAssets;
+    no_profile = 1;
+    outer_loop_choice(MENU_PLAY);
+    EXPECT_EQ(active_screen, SCREEN_PROFILE);
+    EXPECT_EQ(papi, nullptr);
+
+    papi = new PlayerAssets;
+    no_profile = 0;
+    return_screen = SCREEN_FLIGHT;
+    active_screen = SCREEN_MISCON;
+    outer_loop_choice(MENU_PLAY);
+    EXPECT_EQ(active_screen, SCREEN_FLIGHT);
+    EXPECT_NE(papi, nullptr);
+    papi_delete(papi, 1);
+    papi = kept;
 }
 
 // The menu hides the controlled object while it runs and leaves the watched

@@ -1,0 +1,84 @@
+// A new career from the main menu, under an X server, in a fresh copy of
+// the demo data: P opens the new-game page, a click on a free profile the
+// career form, a typed name and OK the scenario screen, whose scenario is
+// accepted; the screen menu's flight entry launches from the station. The
+// key script's screen request then opens the restore page, whose back button
+// goes to the main menu, and Q ends the game with status 0.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/support/testenv.h"
+
+namespace {
+
+TEST(ProfilePagesProgram, PlayStartsACareerAndTheRestorePageGoesBackToTheMenu)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "only a debug build of the game reads the key script";
+#endif
+    if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    testenv::TempDir dir("TalvornProfiles");
+    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    // Points of the front-end area are moved by the window's margin; the
+    // pointer rests on each point before the button goes down.
+    const std::string script =
+        "\"$0\" -n -w1 -d2 & p=$!\n"
+        "i=0\n"
+        "while [ $i -lt 2400 ]; do grep -q 'Initializing frontend with 27' zkdebug.log 2>/dev/null && break; "
+        "sleep 0.05; i=$((i+1)); done\n"
+        "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n"
+        "sleep 2\n"
+        "xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w\n"
+        "eval $(xdotool getwindowgeometry --shell $w)\n"
+        "ox=$(( (WIDTH - 640) / 2 )); oy=$(( (HEIGHT - 480) / 2 ))\n"
+        "at() { xdotool mousemove --window $w $(( $1 + ox )) $(( $2 + oy )); }\n"
+        "click() { at $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.2; xdotool mouseup --window $w 1; "
+        "sleep 0.8; }\n"
+        // Profile row 0, then the form's name entry, a name and OK.
+        "click 100 85; sleep 2\n"
+        "click 150 88\n"
+        "xdotool type --window $w --delay 150 ADA; sleep 1\n"
+        "click 400 395; sleep 3\n"
+        // The scenario, its accept button, then the screen menu's first entry.
+        "click 170 86; sleep 1\n"
+        "click 90 440; sleep 2\n"
+        "at 596 35; sleep 2\n"
+        "at 540 52; sleep 0.5\n"
+        "click 540 70\n"
+        "at 320 300\n"
+        "i=0\n"
+        "while [ $i -lt 2400 ]; do grep -q 'Initializing frontend with 26' zkdebug.log 2>/dev/null && break; "
+        "sleep 0.05; i=$((i+1)); done\n"
+        "sleep 2\n"
+        "click 205 435; sleep 4\n"
+        "xdotool key --window $w q\n"
+        "i=0\n"
+        "while [ $i -lt 200 ] && kill -0 $p 2>/dev/null; do sleep 0.05; i=$((i+1)); done\n"
+        "kill -0 $p 2>/dev/null || echo ENDED-BY-ITSELF\n"
+        "kill -0 $p 2>/dev/null && kill -KILL $p\n"
+        "wait $p\n";
+    const testenv::ProcessResult r = testenv::run_process(
+        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, testenv::game_exe()},
+        dir.path(), {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=25,S26@300"}, 280);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_NE(r.out.find("ENDED-BY-ITSELF"), std::string::npos) << "Q at the main menu ends the game\n" << r.err;
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+
+    std::string log;
+    ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log));
+    const size_t page = log.find("Initializing frontend with 27");
+    const size_t changed = log.find("PLAYER CHANGED TO 0");
+    const size_t launch = log.find("Launch from station : 'FLEETCOMHQ'");
+    const size_t restore = log.find("Initializing frontend with 26");
+    ASSERT_NE(page, std::string::npos) << log;
+    ASSERT_NE(changed, std::string::npos) << "a career in profile 0\n" << log;
+    ASSERT_NE(launch, std::string::npos) << log;
+    ASSERT_NE(restore, std::string::npos) << log;
+    EXPECT_LT(page, changed);
+    EXPECT_LT(changed, launch);
+    EXPECT_LT(launch, restore);
+}
+
+}  // namespace
