@@ -539,3 +539,10 @@ int16_t papi_jettison_table[PAPI_ITEM_KINDS] = {};
 const char* papi_saved_target_name(const PlayerAssets* p) { return p ? p->navpoint.c_str() : ""; }
 
 int papi_save_current_profile(PlayerAssets*) { return 1; }
+
+// --- the first-person HUD's status bar -------------------------------------------------
+
+int32_t papi_player_score(const PlayerAssets*)
+{
+    return 0;
+}

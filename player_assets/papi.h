@@ -443,3 +443,7 @@ const char* papi_saved_target_name(const PlayerAssets* p);
 // written. For now: profiles are not stored yet (papi_load_profile loads
 // none), so nothing is written and the answer is 1.
 int papi_save_current_profile(PlayerAssets* p);
+
+// --- the first-person HUD's status bar -------------------------------------------------
+// The player's score. For now: 0 (nothing scores yet).
+int32_t papi_player_score(const PlayerAssets* p);
