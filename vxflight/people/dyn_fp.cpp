@@ -89,14 +89,14 @@ int FpCharacter::SlotReloads(int slot, int) const
     return slot >= 0 && slot < 37 ? stand_in_reloads[slot] : 0;
 }
 
-const char* person_movement_text(const dynamic*)
+const char* person_movement_text(const dynamic* person)
 {
-    return nullptr;
+    return person && person->fp_character ? person->fp_character->stand_in_movement_text : nullptr;
 }
 
-bool person_movement_text_highlighted(const dynamic*)
+bool person_movement_text_highlighted(const dynamic* person)
 {
-    return false;
+    return person && person->fp_character && person->fp_character->stand_in_movement_highlight;
 }
 
 FpCharacter::~FpCharacter()

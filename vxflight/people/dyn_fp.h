@@ -54,8 +54,8 @@ void person_set_motion(dynamic* person, int motion);
 // -1 (no characters are made yet).
 int person_selected_slot(const dynamic* person);
 // The movement-state text the on-foot control shows for a person (null for
-// none), and whether an on-foot key has it highlighted. For now: no text,
-// not highlighted.
+// none), and whether an on-foot key has it highlighted. For now: the
+// stand-in values of the person's character (none without one).
 const char* person_movement_text(const dynamic* person);
 bool person_movement_text_highlighted(const dynamic* person);
 // The boost key of the player's jetpack is held this frame.
@@ -105,6 +105,8 @@ public:
     int stand_in_mode = 0;
     int16_t stand_in_count[37] = {};
     int16_t stand_in_reloads[37] = {};
+    const char* stand_in_movement_text = nullptr;
+    bool stand_in_movement_highlight = false;
     std::string model_base;   // the model file's name without ".3d"
     int kind = 0;
     int16_t item_counts[FP_ITEM_KINDS] = {};

@@ -77,7 +77,9 @@ protected:
         hud_weapon_picture = HudWeaponPicture{};
 
         saved_papi = papi;
-        papi = papi_reset();
+        // A bare asset object: papi_reset would load the game data and, failing
+        // here, leave a debug log in the data folder.
+        papi = new PlayerAssets;
         papi->player_name = "Ada Rook";
         member = new TestCrew("Ada Rook");
         member->inventory[296] = 1;   // one jetpack

@@ -304,6 +304,36 @@ TEST_F(OnFoot, StatusBarTexts)
     EXPECT_TRUE(has_text(std::string(info_player_rank_name()) + " Ada Rook ( 0 ) TDU"));
 }
 
+TEST_F(OnFoot, MovementStateTextPlainOrHighlighted)
+{
+    struct Case {
+        const char* text;
+        bool highlighted;
+        const char* shown;   // null: nothing at 480
+    };
+    const Case cases[] = {{"RUN", false, "RUN"}, {"RUN", true, " RUN "}, {"", false, nullptr}, {nullptr, true, nullptr}};
+    uint32_t colours[2] = {};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.text ? c.text : "null") + (c.highlighted ? " highlighted" : ""));
+        fp->stand_in_movement_text = c.text;
+        fp->stand_in_movement_highlight = c.highlighted;
+        fp_frame(-1);
+        const hudtest::TextRecorder::Text* t = recorder.find(" RUN ");
+        if (!t) t = recorder.find("RUN");
+        if (!c.shown) {
+            EXPECT_EQ(t, nullptr);
+            continue;
+        }
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(t->text, c.shown);
+        EXPECT_EQ(t->x, 480) << "centred at 480";
+        colours[c.highlighted] = t->colour;
+    }
+    // Highlighted: black on a box of colour 95; else colour 95 itself.
+    EXPECT_NE(colours[0], colours[1]);
+    fp->stand_in_movement_text = nullptr;
+}
+
 // --- the TDU panel -------------------------------------------------------------------------
 
 class Tdu : public OnFoot {
