@@ -475,3 +475,7 @@ void papi_probe_slot_deployed(int i);
 // need: power for the shields and the main gun, cloak supply, shield fuel and the
 // three probe types in probe slots 0-2.
 void papi_actions_demo_fill(PlayerAssets* p);
+
+// --- the first-person HUD's status bar -------------------------------------------------
+// The player's score. For now: 0 (nothing scores yet).
+int32_t papi_player_score(const PlayerAssets* p);

@@ -1,11 +1,13 @@
 // bitmaps: draws one of the demo 2-D pictures of the bitmap cache (icon
-// sheets, masks, flares, the first-person map) into a TGA or BMP file, in
+// sheets, masks, flares, the first-person map, its carets and the item
+// pictures of the first-person HUD) into a TGA or BMP file, in
 // the TGA kinds the game reads (24- and 32-bit, plain and run-length, either
 // row order) and 8-bit BMP.
 //
 //   bitmaps NAME OUT      NAME is the picture's file name, e.g. icons0.tga
 
 #include "engine/graphics/tga_bmp_writer.h"
+#include "tools/tool_labels.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,8 +109,86 @@ ImagePixels hud_icon_sheet()
     return p;
 }
 
+
+// The first-person HUD's item pictures: the 24 hand weapons (128 x 64) and
+// the five items (48 x 48), each a silhouette with its short name.
+struct ItemPicture {
+    const char* file;
+    const char* name;
+    int shape;   // 0 rifle, 1 pistol, 2 heavy, 3 blade, 4 grenade, 5 mine, 6 armour, 7 jetpack, 8 backpack
+};
+const ItemPicture item_pictures[] = {
+    {"wristlaserico.tga", "WRISTLASER", 1}, {"scat1ico.tga", "SCAT1", 1},  {"scat2ico.tga", "SCAT2", 1},
+    {"m310ico.tga", "M310", 0},             {"sp911ico.tga", "SP911", 1},  {"zs10ico.tga", "ZS10", 0},
+    {"zs12ico.tga", "ZS12", 0},             {"fg45ico.tga", "FG45", 0},    {"tl22ico.tga", "TL22", 0},
+    {"xn32ico.tga", "XN32", 0},             {"gpmgico.tga", "GPMG", 2},    {"px42ico.tga", "PX42", 0},
+    {"bmp9ico.tga", "BMP9", 1},             {"dtr4aico.tga", "DTR4A", 0},  {"pl12ico.tga", "PL12", 2},
+    {"hd4sgico.tga", "HD4SG", 0},           {"rt41ico.tga", "RT41", 2},    {"hk900ico.tga", "HK900", 0},
+    {"lr12ico.tga", "LR12", 2},             {"hornetico.tga", "HORNET", 2}, {"klmpico.tga", "KLMP", 2},
+    {"gle22ico.tga", "GLE22", 2},           {"a9magico.tga", "A9MAG", 1},  {"sabreico.tga", "SABRE", 3},
+    {"grenadeico.tga", "GREN", 4},          {"apmico.tga", "APM", 5},      {"armorico.tga", "ARM", 6},
+    {"jetpackico.tga", "JET", 7},           {"backpackico.tga", "PACK", 8},
+};
+
+bool item_picture(const std::string& file, std::vector<uint8_t>& out)
+{
+    const ItemPicture* item = nullptr;
+    for (const ItemPicture& i : item_pictures)
+        if (file == i.file) item = &i;
+    if (!item) return false;
+    const bool weapon = item->shape <= 3;
+    const int w = weapon ? 128 : 48, h = weapon ? 64 : 48;
+    ImagePixels p(w, h, argb(0, 0, 0, 0));
+    const uint32_t body = argb(230, 170, 190, 200), edge = argb(255, 235, 245, 255);
+    switch (item->shape) {
+    case 0: box(p, 10, 18, 110, 28, body); box(p, 60, 28, 72, 44, body); box(p, 16, 28, 34, 38, body); break;
+    case 1: box(p, 30, 18, 84, 28, body); box(p, 36, 28, 48, 46, body); break;
+    case 2: box(p, 6, 14, 118, 30, body); box(p, 50, 30, 66, 48, body); box(p, 84, 30, 96, 40, body); break;
+    case 3: line(p, 16, 44, 112, 12, body); line(p, 16, 45, 112, 13, body); box(p, 14, 38, 30, 48, body); break;
+    case 4: ring(p, 24, 26, 12, 4, body); box(p, 20, 8, 28, 14, body); break;
+    case 5: box(p, 8, 22, 40, 32, body); box(p, 20, 14, 28, 22, body); break;
+    case 6: box(p, 10, 6, 38, 34, body); box(p, 16, 34, 32, 40, body); break;
+    case 7: box(p, 10, 6, 20, 34, body); box(p, 28, 6, 38, 34, body); box(p, 18, 10, 30, 20, body); break;
+    default: box(p, 12, 6, 36, 34, body); box(p, 16, 10, 32, 14, edge); break;
+    }
+    const ToolLabels label(weapon ? 11 : 9);
+    if (label.ok()) {
+        int tw = 0, th = 0;
+        label.measure(item->name, &tw, &th);
+        label.draw(p, (w - tw) / 2, h - th - 1, edge, item->name);
+    }
+    TgaWriteOptions o;
+    out = tga_encode(p, o);
+    return true;
+}
+
+// The HUD map's carets in an 8-bit BMP: a chevron for the target and the
+// navigation object in (62, 0)-(112, 29), a portal bar in (119, 0)-(167, 29)
+// and a supply cross in (169, 0)-(251, 56), each pointing up (its top edge
+// is the side the map turns toward its centre).
+std::vector<uint8_t> caret_picture()
+{
+    std::vector<uint32_t> palette = {0, 0x00FFFFFF, 0x00FFD040, 0x0040FF40};
+    ImagePixels p(252, 57, 0);
+    for (int y = 0; y < 30; ++y) {
+        const int half = 25 * (29 - y) / 29;
+        for (int x = 87 - half; x <= 87 + half; ++x) p.at(x, y) = 1;
+    }
+    box(p, 121, 4, 166, 12, 2);
+    box(p, 139, 12, 148, 29, 2);
+    box(p, 171, 22, 250, 34, 3);
+    box(p, 204, 1, 216, 56, 3);
+    std::vector<uint8_t> idx(p.argb.begin(), p.argb.end());
+    return bmp_encode_8(252, 57, idx, palette);
+}
+
 bool make(const std::string& name, std::vector<uint8_t>& out)
 {
+    if (item_picture(name, out)) return true;
+    if (name == "caret.bmp") {
+        out = caret_picture();
+        return true;
+    }
     TgaWriteOptions o;
     if (name == "icons0.tga") {
         o.run_length = true;

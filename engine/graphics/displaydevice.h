@@ -54,7 +54,7 @@ enum RenderStateKind : int {
 extern const uint32_t render_state_of_kind[RENDER_STATE_COUNT];
 
 constexpr int CULL_NONE = 1, CULL_CLOCKWISE = 2, CULL_COUNTER_CLOCKWISE = 3;
-constexpr int TEXTURE_FORMAT_A8R8G8B8 = 21;
+constexpr int TEXTURE_FORMAT_A8R8G8B8 = 21, TEXTURE_FORMAT_X8R8G8B8 = 22;
 constexpr int TEXTURE_FORMAT_R5G6B5 = 23;
 // Clear masks.
 constexpr int CLEAR_COLOUR = 1, CLEAR_DEPTH = 2, CLEAR_STENCIL = 4;

@@ -281,7 +281,7 @@ void hud_draw(const xform3d* view, region* r)
         hud_clip_full_screen();
         g2d_begin();
         if (shown(HUD_SHOW_SYSTEM_STRIP) && !person) hud_system_strip(h_units(32));
-        if (person) hud_first_person();
+        if (person) hud_first_person(&batch);
         hud_game_time_line();
         if (info_has_mines(s)) hud_launcher_grid(50, 268, 36);
         if (info_has_missiles(s)) hud_craft_slot_grid(50, 290, 36);

@@ -10,6 +10,7 @@
 #include "vxflight/view/g2d.h"
 
 class Vector4;
+class QuadBatch2D;
 struct region;
 struct xform3d;
 struct dynamic;
@@ -155,7 +156,6 @@ bool hud_autopilot_lit();
 bool hud_fatal_lock();
 // The status icon row under the view, queued into the batch; it moves the
 // hot areas of the disruptor, tractor-beam and autopilot icons along.
-class QuadBatch2D;
 void hud_status_icons(QuadBatch2D* batch);
 // The mode buttons beside each bottom display that is switched on.
 void hud_mode_buttons(QuadBatch2D* batch);
@@ -174,7 +174,9 @@ void hud_speed_tape(int x, int y, int half_height, int tape);
 void hud_heading_tape(int x, int y, int half_width, int heading);
 void hud_pitch_ladder(int left, int top, int right, int bottom);
 void hud_approach_indicator(int x, int y, int half_size, int marker_size);
-// The person's HUD map.
+// The person's HUD map (hud_on_foot.cpp): centre, half width and height,
+// the heading readout's binary angle, the tint of the picture and carets.
+// It leaves the clip rectangle at the whole screen.
 void hud_map(int x, int y, int width, int height, int heading, uint32_t argb);
 // The target box and the weapon range ring.
 void hud_target_box(int y, const xform3d* view, int left, int top, int right, int bottom);
@@ -188,8 +190,9 @@ void hud_tdu_panel();
 // The command craft's launcher and craft-slot grids.
 void hud_launcher_grid(int x, int y, int width);
 void hud_craft_slot_grid(int x, int y, int width);
-// The first-person HUD of a person on foot.
-void hud_first_person();
+// The first-person HUD of a person on foot (hud_on_foot.cpp), its
+// pictures queued into the batch.
+void hud_first_person(QuadBatch2D* batch);
 // Aim markers (hud_aim.cpp): the crosses of the guns of the selected
 // turret, the person's turn pointer while the mouse turns it, the
 // mouse-steering marker while the mouse steers the turret control.
@@ -324,3 +327,41 @@ struct HudLockHooks {
 };
 extern HudLockHooks hud_lock_hooks;
 HudLockHooks hud_lock_default_hooks();
+
+// --- the on-foot HUD: first-person HUD, TDU panel and HUD map (hud_on_foot.cpp) ----------
+
+// What the weapon picture of the first-person HUD keeps from frame to frame:
+// the icon last taken up (kept while it slides out), the time since a slot
+// with an icon was last selected (0 while one is), the slide-in countdown
+// (250 after a weapon is taken up following more than 500 ms without one),
+// the counts and mode number shown, and the digit flags of the slot.
+struct HudWeaponPicture {
+    const char* shown_icon = nullptr;
+    int32_t out_ms = 0;
+    int32_t slide_in = 0;
+    int32_t count = 0, reloads = 0, mode = 0;
+    bool mode_digit = false, count_digits = false, grenade_count = false;
+};
+extern HudWeaponPicture hud_weapon_picture;
+// The status bar's short name of a first-person slot ("" for none).
+const char* hud_fp_short_name(int slot);
+
+// Where the TDU panel asks what the person aims at and plays its sound.
+struct HudTduHooks {
+    dynamic* (*aim_trace)(dynamic* person);
+    void (*play)(const char* wav_name, dynamic* source, float volume);
+};
+extern HudTduHooks hud_tdu_hooks;
+HudTduHooks hud_tdu_default_hooks();
+
+// One caret on the rim of a map centred at (x, y) with half axes c and d,
+// pointing along a direction in the controlled object's frame: the source
+// rectangle of "caret.bmp" drawn as a w x h half-size square whose top edge
+// faces the centre. The point for its range text (1.2 of the half axes out)
+// comes back through out_x and out_y.
+void hud_map_caret(float x, float y, int c, int d, int left, int top, int right, int bottom, int w, int h,
+                   const vec3d* direction, uint32_t argb, int* out_x, int* out_y);
+// Makes every pixel of a 32-bit ARGB or XRGB texture opaque unless its first
+// pixel already is; other formats and textures that cannot be locked are
+// left alone.
+void hud_texture_make_opaque(int texture);

@@ -662,15 +662,6 @@ void hud_approach_indicator(int x, int y, int c, int m)
 
 namespace {
 
-// A direction to a point in the craft's frame.
-vec3d craft_frame(const dynamic* d, const vec3d& point)
-{
-    vec3d rel, out;
-    vec3d_sub(&rel, &point, &d->position);
-    mat3f_transform_transposed(&out, &rel, &d->orientation.rotation);
-    return out;
-}
-
 // The legend mark and the distance text of the first-person player's marks.
 void legend(int x, int y, int c_half, int th, int kind, int legend_dy, int text_dy, const dynamic* self,
             const dynamic* other)
@@ -685,8 +676,26 @@ void legend(int x, int y, int c_half, int th, int kind, int legend_dy, int text_
     g2d_text(text, x - c_half - h_units(24), y + text_dy, STYLE_RIGHT_TOP, 0, hud_colour(), 0);
 }
 
-// The nearest portal and supply platform of the region.
-void nearest_sites(const dynamic* self, dynamic** portal, dynamic** platform)
+}  // namespace
+
+vec3d hud_craft_frame(const dynamic* d, const vec3d& point)
+{
+    vec3d rel, out;
+    vec3d_sub(&rel, &point, &d->position);
+    mat3f_transform_transposed(&out, &rel, &d->orientation.rotation);
+    return out;
+}
+
+int hud_heading_degrees(int heading)
+{
+    int32_t h = heading + 91;
+    if (h < 0) h += 65536;
+    int deg = int(int64_t(h) * 360 / 65536);
+    if (deg < 0) deg += 360;
+    return deg;
+}
+
+void hud_nearest_sites(const dynamic* self, dynamic** portal, dynamic** platform)
 {
     float best_portal = 1e30f, best_platform = 1e30f;
     for (object_header* o = self->region_ptr ? self->region_ptr->objects : nullptr; o; o = o->next) {
@@ -704,9 +713,9 @@ void nearest_sites(const dynamic* self, dynamic** portal, dynamic** platform)
     }
 }
 
-// Step 6: the next waypoint's mark and texts.
-void next_waypoint(dynamic* self, int x, int y, int c_half, int th, int c)
+void hud_next_waypoint(dynamic* self, int x, int y, int c_half, int th)
 {
+    const int c = hud_colour();
     const int set = waypoint_set_index(waypoint_set_of(self));
     if (set < 0) return;
     const int n = self->waypoint_index;
@@ -717,7 +726,7 @@ void next_waypoint(dynamic* self, int x, int y, int c_half, int th, int c)
         if (wr == self->region_ptr) {
             vec3d point;
             waypoint_position(set, &point, self, n + 1);
-            const vec3d dir = craft_frame(self, point);
+            const vec3d dir = hud_craft_frame(self, point);
             hud_bearing_mark(x, y, c_half, th, 32, BEARING_WAYPOINT, &dir, 1);
             vec3d rel;
             vec3d_sub(&rel, &point, &self->position);
@@ -730,8 +739,6 @@ void next_waypoint(dynamic* self, int x, int y, int c_half, int th, int c)
     std::snprintf(text, sizeof text, "WP %d", n + 2);
     g2d_text(text, x + c_half, y + v_units(21), STYLE_FILLED | STYLE_RIGHT_TOP, 0, on_hud_colour(c), 0);
 }
-
-}  // namespace
 
 void hud_waypoint_place_text(char* out, size_t size, const region* waypoint_region, const region* own,
                              float distance)
@@ -751,12 +758,8 @@ void hud_heading_tape(int x, int y, int half_width, int heading)
     craft_slot* s = craft_slot_of(player_object);
     if (!s) return;
     const int c = hud_colour(), th = v_units(9);
-    int32_t h = heading + 91;
-    if (h < 0) h += 65536;
-    int deg = int(int64_t(h) * 360 / 65536);
-    if (deg < 0) deg += 360;
     char text[96];
-    std::snprintf(text, sizeof text, "%d", deg);
+    std::snprintf(text, sizeof text, "%d", hud_heading_degrees(heading));
     g2d_text(text, x, y + th / 2 - 1, STYLE_CENTRE_MIDDLE, 0, c, 0);
 
     dynamic* nav = dynamic_next_nav_object(s);
@@ -764,30 +767,30 @@ void hud_heading_tape(int x, int y, int half_width, int heading)
     if (nav) {
         std::snprintf(text, sizeof text, "%s %s", msg_lookup("HUD_FPP"), info_object_label(nav));
         g2d_text(text, x, y - 3, STYLE_CENTRE_BOTTOM, 0, c, 0);
-        const vec3d dir = craft_frame(s, nav->position);
+        const vec3d dir = hud_craft_frame(s, nav->position);
         hud_bearing_mark(x, y, half_width, th, 32, BEARING_NAV, &dir, 1);
     }
     dynamic* target = s->target != s ? s->target : nullptr;
     if (target) {
-        const vec3d dir = craft_frame(s, target->position);
+        const vec3d dir = hud_craft_frame(s, target->position);
         hud_bearing_mark(x, y, half_width, th, 32, BEARING_TARGET, &dir, 1);
     }
     if (dynamic_is_fp_player(s)) {
         if (target) legend(x, y, half_width, th, BEARING_TARGET, -v_units(8), -v_units(12), s, target);
         dynamic *portal = nullptr, *platform = nullptr;
-        nearest_sites(s, &portal, &platform);
+        hud_nearest_sites(s, &portal, &platform);
         if (portal) {
-            const vec3d dir = craft_frame(s, portal->position);
+            const vec3d dir = hud_craft_frame(s, portal->position);
             hud_bearing_mark(x, y, half_width, th, 32, BEARING_PORTAL, &dir, 1);
             legend(x, y, half_width, th, BEARING_PORTAL, v_units(2), -v_units(2), s, portal);
         }
         if (platform) {
-            const vec3d dir = craft_frame(s, platform->position);
+            const vec3d dir = hud_craft_frame(s, platform->position);
             hud_bearing_mark(x, y, half_width, th, 32, BEARING_SUPPLY, &dir, 1);
             legend(x, y, half_width, th, BEARING_SUPPLY, v_units(12), v_units(8), s, platform);
         }
     }
-    next_waypoint(s, x, y, half_width, th, c);
+    hud_next_waypoint(s, x, y, half_width, th);
 }
 
 void hud_bearing_mark(int x, int y, int half_width, int band_height, int per_ten_degrees, int kind,

@@ -33,6 +33,7 @@ enum HudShapeKind {
     HUD_SHAPE_MARKER_DOWN,
     HUD_SHAPE_TRIANGLE,      // tip (x0, y0), first base corner (x1, y1)
     HUD_SHAPE_BITMAP,        // destination (x0, y0)-(x1, y1), colour = first source column
+    HUD_SHAPE_SEGMENT,       // segment character at (x0, y0), width x1, half height y1, colour = the character
 };
 struct HudShape {
     HudShapeKind kind;
@@ -93,6 +94,22 @@ enum { BEARING_TARGET = 0, BEARING_NAV = 1, BEARING_WAYPOINT = 2, BEARING_PORTAL
 // pinned to the band end; a mark past the band blinks at its end.
 void hud_bearing_mark(int x, int y, int half_width, int band_height, int per_ten_degrees, int kind,
                       const vec3d* direction, int project);
+
+// A direction to a point in the frame of an object (forward, right, up).
+struct dynamic;
+vec3d hud_craft_frame(const dynamic* d, const vec3d& point);
+// A heading binary angle as the whole degrees 0..359 of its readout
+// (rounded by half a degree).
+int hud_heading_degrees(int heading);
+// The nearest jump portal and supply platform of the object's region (the
+// earlier one in the list at equal distances); the pointers stay as given
+// when there is none.
+void hud_nearest_sites(const dynamic* self, dynamic** portal, dynamic** platform);
+// The next waypoint under a band centred at (x, y) of half width c and
+// height th: its bearing mark and place text, and "WP n" (the heading tape
+// and the HUD map). The range subtracts the radius of the object the
+// waypoint names.
+void hud_next_waypoint(dynamic* self, int x, int y, int c_half, int th);
 
 // The place text of the next waypoint on the heading tape: its distance
 // ("R:" and km) in the craft's own region, the key name of another surface

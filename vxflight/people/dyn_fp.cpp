@@ -76,17 +76,27 @@ int FpCharacter::SelectedSlot() const
 
 int FpCharacter::SelectedMode() const
 {
-    return 0;
+    return stand_in_mode;
 }
 
-int FpCharacter::SlotCount(int, int) const
+int FpCharacter::SlotCount(int slot, int) const
 {
-    return 0;
+    return slot >= 0 && slot < 37 ? stand_in_count[slot] : 0;
 }
 
-int FpCharacter::SlotReloads(int, int) const
+int FpCharacter::SlotReloads(int slot, int) const
 {
-    return 0;
+    return slot >= 0 && slot < 37 ? stand_in_reloads[slot] : 0;
+}
+
+const char* person_movement_text(const dynamic* person)
+{
+    return person && person->fp_character ? person->fp_character->stand_in_movement_text : nullptr;
+}
+
+bool person_movement_text_highlighted(const dynamic* person)
+{
+    return person && person->fp_character && person->fp_character->stand_in_movement_highlight;
 }
 
 FpCharacter::~FpCharacter()

@@ -53,6 +53,11 @@ void person_set_motion(dynamic* person, int motion);
 // The selected weapon slot of a person's character, -1 for none. For now:
 // -1 (no characters are made yet).
 int person_selected_slot(const dynamic* person);
+// The movement-state text the on-foot control shows for a person (null for
+// none), and whether an on-foot key has it highlighted. For now: the
+// stand-in values of the person's character (none without one).
+const char* person_movement_text(const dynamic* person);
+bool person_movement_text_highlighted(const dynamic* person);
 // The boost key of the player's jetpack is held this frame.
 extern uint8_t jetpack_boost;
 
@@ -90,12 +95,18 @@ public:
     // not enabled. For now: the slot last selected (none at first).
     int SelectedSlot() const;
     // The selected mode of that slot, and the rounds loaded and the reloads
-    // carried of a slot's mode. For now: 0.
+    // carried of a slot's mode. For now: the stand-in values below (0 unless
+    // set; the mode is not told apart).
     int SelectedMode() const;
     int SlotCount(int slot, int mode) const;
     int SlotReloads(int slot, int mode) const;
 
     int selected_slot = -1;
+    int stand_in_mode = 0;
+    int16_t stand_in_count[37] = {};
+    int16_t stand_in_reloads[37] = {};
+    const char* stand_in_movement_text = nullptr;
+    bool stand_in_movement_highlight = false;
     std::string model_base;   // the model file's name without ".3d"
     int kind = 0;
     int16_t item_counts[FP_ITEM_KINDS] = {};

@@ -48,6 +48,11 @@ ModelInstance* person_weapon_model(dynamic*)
     return nullptr;
 }
 
+dynamic* person_aim_trace(dynamic*)
+{
+    return nullptr;
+}
+
 float person_eye_height(dynamic*)
 {
     return 1.2f;

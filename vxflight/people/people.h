@@ -55,6 +55,9 @@ void perscan_init_categories();
 // null.
 class ModelInstance;
 ModelInstance* person_weapon_model(dynamic* person);
+// The first full object hit along a person's line of aim, null when none.
+// For now: null (persons do not aim yet).
+dynamic* person_aim_trace(dynamic* person);
 // Height of a person's eye above its origin. For now: 1.2 (standing).
 float person_eye_height(dynamic* person);
 // True while the object's manoeuvre mode is BEACHED.

@@ -133,5 +133,7 @@ void craft_slot_reset(craft_slot* s)
     s->throttle_axis = 0;
     s->control_countdown = 0;
     s->value_5025 = 0;
-    std::memset(s->raw_5026, 0, sizeof s->raw_5026);
+    s->tdu_aimed = nullptr;
+    s->tdu_acquire_ms = 0;
+    std::memset(s->raw_5034, 0, sizeof s->raw_5034);
 }

@@ -489,7 +489,9 @@ struct craft_slot : dynamic {
     int32_t throttle_axis = 0;              // 5017
     int32_t control_countdown = 0;          // 5021
     uint8_t value_5025 = 0;                 // 5025
-    uint8_t raw_5026[102] = {};             // 5026
+    dynamic* tdu_aimed = nullptr;           // 5026 the person's TDU: the object under the aim
+    int32_t tdu_acquire_ms = 0;             // 5030 its acquisition countdown
+    uint8_t raw_5034[94] = {};              // 5034
 
     craft_slot();
 };

@@ -412,7 +412,9 @@ static const image_field craft_slot_fields[] = {
     F(5017, i32, 1, throttle_axis),
     F(5021, i32, 1, control_countdown),
     F(5025, u8, 1, value_5025),
-    F(5026, raw, 102, raw_5026),
+    F(5026, ptr, 1, tdu_aimed),
+    F(5030, i32, 1, tdu_acquire_ms),
+    F(5034, raw, 94, raw_5034),
 };
 #undef REC
 TABLE(craft_slot_image_table, "craft_slot", 4050, 1078, craft_slot_fields);

@@ -118,6 +118,7 @@ void forget_in_slot(craft_slot& s, int index, const object_header* obj)
 {
     clear_if(s.selected_target, obj);
     clear_if(s.designated_target, obj);
+    clear_if(s.tdu_aimed, obj);
     int entries = 0;
     if (index == SLOT_COMMAND_CRAFT && s.kind_flags[KIND_FLAG_COMMAND_CRAFT])
         entries = COMMAND_CRAFT_TARGET_ENTRIES;

@@ -395,7 +395,9 @@ TEST(ImageReader, DemoPicturesReadWhole)
     } pictures[] = {
         {"icons0.tga", 256, 256}, {"icons1.tga", 256, 256}, {"icons2.tga", 256, 256},
         {"icons3.tga", 256, 256}, {"mask01.tga", 128, 128}, {"trail.tga", 64, 16},
-        {"flare4.bmp", 64, 64},   {"fphudmap.bmp", 128, 128},
+        {"flare4.bmp", 64, 64},   {"fphudmap.bmp", 128, 128}, {"caret.bmp", 252, 57},
+        {"m310ico.tga", 128, 64}, {"sabreico.tga", 128, 64}, {"wristlaserico.tga", 128, 64},
+        {"grenadeico.tga", 48, 48}, {"jetpackico.tga", 48, 48}, {"backpackico.tga", 48, 48},
     };
     for (const Picture& p : pictures) {
         std::string bytes;

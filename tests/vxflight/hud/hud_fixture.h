@@ -211,4 +211,51 @@ private:
     std::vector<std::pair<int, craft_slot>> saved_slots;
 };
 
+// The HUD fixture with the shape log running: draw() runs a step afresh,
+// with no shapes and no text from before.
+class HudShapeFixture : public HudFixture, protected ShapeLog {
+protected:
+    void SetUp() override
+    {
+        HudFixture::SetUp();
+        start();
+    }
+    void TearDown() override
+    {
+        stop();
+        HudFixture::TearDown();
+    }
+    template <typename F>
+    void draw(F step)
+    {
+        shapes.clear();
+        recorder.drawn.clear();
+        step();
+    }
+};
+
+// A region table of three entries while it lives: entry 2 has a key name,
+// and the world's own table comes back at the end.
+struct RegionTableScope {
+    explicit RegionTableScope(const char* key)
+    {
+        table[2].key = key;
+        saved_table = region_table;
+        saved_count = region_count;
+        region_table = table;
+        region_count = 3;
+    }
+    ~RegionTableScope()
+    {
+        region_table = saved_table;
+        region_count = saved_count;
+    }
+    RegionTableScope(const RegionTableScope&) = delete;
+    RegionTableScope& operator=(const RegionTableScope&) = delete;
+
+    region table[3] = {};
+    region* saved_table = nullptr;
+    int saved_count = 0;
+};
+
 }  // namespace hudtest

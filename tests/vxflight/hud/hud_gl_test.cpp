@@ -61,13 +61,6 @@ protected:
         ReadBack(p);
         return p;
     }
-    // An ARGB word blended over black.
-    static Color over_black(uint32_t argb)
-    {
-        const uint32_t a = argb >> 24;
-        const auto ch = [&](int shift) { return Color((argb >> shift & 255) * a / 255) << shift; };
-        return ch(16) | ch(8) | ch(0);
-    }
 
     int saved_bitmaps = 0;
 };

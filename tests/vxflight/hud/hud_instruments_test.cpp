@@ -25,17 +25,13 @@
 
 namespace {
 
-using hudtest::HudFixture;
-
-
 constexpr double FOOT = 0.3048;
 
-class Instruments : public HudFixture, protected hudtest::ShapeLog {
+class Instruments : public hudtest::HudShapeFixture {
 protected:
     void SetUp() override
     {
-        HudFixture::SetUp();
-        start();
+        HudShapeFixture::SetUp();
         craft = &craft_slots[1];
         craft->kind_flags[KIND_FLAG_FIGHTER] = 1;
         craft->region_ptr = &space;
@@ -69,20 +65,10 @@ protected:
     }
     void TearDown() override
     {
-        stop();
         hud_steering_cue = 0.0f;
         hud_cue_voice_cooldown = 0;
         player_attitude = CraftAttitude{};
-        HudFixture::TearDown();
-    }
-
-    // Draws a step afresh: no shapes and no text from before.
-    template <typename F>
-    void draw(F step)
-    {
-        shapes.clear();
-        recorder.drawn.clear();
-        step();
+        HudShapeFixture::TearDown();
     }
     // How often a text in the HUD colour was drawn (each comes with its
     // shadow, which is not counted).
@@ -496,12 +482,7 @@ TEST_F(Instruments, BearingMarksClampPinAndBlink)
 TEST_F(Instruments, WaypointPlaceTexts)
 {
     // Another surface region is named by its key in the region table.
-    region table[3] = {};
-    table[2].key = "KETH_SURFACE";
-    region* const saved_table = region_table;
-    const int saved_count = region_count;
-    region_table = table;
-    region_count = 3;
+    const hudtest::RegionTableScope regions("KETH_SURFACE");
     region other_space{}, other_surface{};
     other_space.display = "Varra Reachz";
     other_surface.index = 2;
@@ -513,8 +494,6 @@ TEST_F(Instruments, WaypointPlaceTexts)
     EXPECT_STREQ(text, "KETH_SURFACE");
     hud_waypoint_place_text(text, sizeof text, &other_space, &surface, 1500.0f);
     EXPECT_STREQ(text, " (Varra Reach) ");
-    region_table = saved_table;
-    region_count = saved_count;
 }
 
 TEST_F(Instruments, TargetAndNavigationMarksOnTheHeadingBand)

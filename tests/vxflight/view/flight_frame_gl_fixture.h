@@ -70,6 +70,14 @@ inline size_t differing(const std::vector<Color>& a, const std::vector<Color>& b
     return n;
 }
 
+// An ARGB word blended over black, as the back buffer shows it.
+inline Color over_black(uint32_t argb)
+{
+    const uint32_t a = argb >> 24;
+    const auto ch = [&](int shift) { return Color((argb >> shift & 255) * a / 255) << shift; };
+    return ch(16) | ch(8) | ch(0);
+}
+
 // What the engine logs while a test runs.
 inline std::vector<std::string>& logged()
 {

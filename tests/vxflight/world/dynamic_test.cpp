@@ -287,7 +287,9 @@ void expect_reset_values(const craft_slot& s)
     EXPECT_EQ(s.value_5013, 0);
     EXPECT_EQ(s.throttle_axis, 0);
     EXPECT_EQ(s.control_countdown, 0);
-    for (uint8_t b : s.raw_5026)
+    EXPECT_EQ(s.tdu_aimed, nullptr);
+    EXPECT_EQ(s.tdu_acquire_ms, 0);
+    for (uint8_t b : s.raw_5034)
         EXPECT_EQ(b, 0);
 }
 

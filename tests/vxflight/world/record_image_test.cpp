@@ -363,8 +363,9 @@ const std::vector<FieldCase>& field_cases()
         SET(5017, throttle_axis, 0x50175017),
         SET(5021, control_countdown, 0x50215021),
         SET(5025, value_5025, uint8_t(0x25)),
-        SET(5026, raw_5026[0], uint8_t(0x26)),
-        SET(5127, raw_5026[101], uint8_t(0x27)),
+        SET(5030, tdu_acquire_ms, 0x50305030),
+        SET(5034, raw_5034[0], uint8_t(0x34)),
+        SET(5127, raw_5034[93], uint8_t(0x27)),
     };
     return cases;
 }
@@ -378,7 +379,7 @@ std::vector<size_t> pointer_offsets()
                              601, 605, 633, 643, 647, 651, 655, 659, 663, 667, 671,
                              675, 679, 683, 687, 691, 779, 787, 841, 845, 910, 914,
                              918, 922, 930, 953, 963, 980, 1097, 1110, 1114, 1119,
-                             4238, 4284, 4288, 4760};
+                             4238, 4284, 4288, 4760, 5026};
     for (size_t off = 363; off <= 407; off += 4)
         p.push_back(off);
     for (size_t i = 0; i < 8; ++i)
@@ -551,6 +552,7 @@ TEST(RecordImage, PointerFieldsAreWrittenAsZeroAndReadAsNull)
     EXPECT_EQ(s.probes[9].object, nullptr);
     EXPECT_EQ(s.deployed[15], nullptr);
     EXPECT_EQ(s.selected_target, nullptr);
+    EXPECT_EQ(s.tdu_aimed, nullptr);
     EXPECT_EQ(s.target_entries, fake);
     s.target_entries = nullptr;
 }
@@ -600,7 +602,7 @@ TEST(RecordImage, FullyPopulatedRecordRoundTrips)
     EXPECT_EQ(craft_slot_image(b), image);
     EXPECT_EQ(b.hull_max, a.hull_max);
     EXPECT_EQ(b.special_orientation.position.z, a.special_orientation.position.z);
-    EXPECT_EQ(std::memcmp(b.raw_5026, a.raw_5026, sizeof a.raw_5026), 0);
+    EXPECT_EQ(std::memcmp(b.raw_5034, a.raw_5034, sizeof a.raw_5034), 0);
 }
 
 TEST(RecordImage, ReadingASlotKeepsItsTargetEntriesAndDropsThePlanetSite)
