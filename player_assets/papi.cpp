@@ -585,6 +585,7 @@ void papi_actions_demo_fill(PlayerAssets* p)
     papi_set_probe_item(p, 0, 196);
     papi_set_probe_item(p, 1, 197);
     papi_set_probe_item(p, 2, 198);
+}
 
 // --- the first-person HUD's status bar -------------------------------------------------
 
