@@ -24,7 +24,7 @@ uint8_t iod_global_switches[2] = {};
 
 // The IOD switch and its companion are unnamed single bytes of the slot.
 uint8_t& craft_slot_iod_switch(craft_slot* s) { return s->value_5025; }
-uint8_t& craft_slot_iod_companion(craft_slot* s) { return s->raw_5026[0]; }
+uint8_t& craft_slot_iod_companion(craft_slot* s) { return s->raw_5034[0]; }
 
 namespace {
 
