@@ -316,6 +316,19 @@ dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int 
     const bool surface = on_surface(self);
     const object_def* def = self->def;
     each_object(self->region_ptr, [&](dynamic* o) {
+        // Every test here only reads, so their order does not change the
+        // answer: the distance and the target go first, and an object they
+        // pass over is passed over without reading the rest of its record.
+        vec3d d;
+        vec3d_sub(&d, &o->position, &centre->position);
+        if (best && !vec3d_within(&d, best_distance))
+            return;
+        if ((range != 0 && vec3d_beyond(&d, static_cast<float>(range))) || (surface && vec3d_beyond(&d, 250000.0f)) ||
+            (def && def->weapon_subkind == 9 && vec3d_beyond(&d, def->max_range)))
+            return;
+        if (((which & FIND_ATTACKING_CENTRE) && o->target != centre) ||
+            ((which & FIND_ATTACKING_SELF) && o->target != self))
+            return;
         if (!in_world(o) || dynamic_is_immobile(o) || ai_unsensed(o) || prone(o) ||
             (dynamic_is_cloaked(o) && !sees_cloak) || dynamic_is_djp(o) || dynamic_is_supply_platform(o) ||
             (is_person(o) && !self_person) || (o->def && (o->def->flags & OBJDEF_WEAPON)) || held(o))
@@ -323,16 +336,6 @@ dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int 
         if (sk != 26 && !alliance_can_engage(sk, kind_of(o)))
             return;
         if (!dynamic_target_fits_order(self, o) || !alliance_is_hostile(self, o, false))
-            return;
-        if (((which & FIND_ATTACKING_CENTRE) && o->target != centre) ||
-            ((which & FIND_ATTACKING_SELF) && o->target != self))
-            return;
-        vec3d d;
-        vec3d_sub(&d, &o->position, &centre->position);
-        if ((range != 0 && vec3d_beyond(&d, static_cast<float>(range))) || (surface && vec3d_beyond(&d, 250000.0f)) ||
-            (def && def->weapon_subkind == 9 && vec3d_beyond(&d, def->max_range)))
-            return;
-        if (best && !vec3d_within(&d, best_distance))
             return;
         const float length = vec3d_length(&d);
         if (!dynamic_in_engage_range(self, o, length))
