@@ -22,7 +22,6 @@
 #include <cstring>
 #include <map>
 #include <mutex>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -40,6 +39,7 @@
 #include "host/gpu/d3dx_semantics.h"
 #include "host/gpu/d3dx_shader.h"
 #include "host/gpu/ffp.h"
+#include "host/gpu/glsl_rewrite.h"
 
 namespace gpu {
 
@@ -363,16 +363,6 @@ bool map_outputs(spirv_cross::CompilerGLSL& c, const spirv_cross::ShaderResource
     return true;
 }
 
-// Globals the source places at a register of its own ("name : register(c5)").
-std::map<std::string, uint32_t> explicit_registers(const std::string& source)
-{
-    std::map<std::string, uint32_t> out;
-    static const std::regex re("(\\w+)\\s*(\\[\\s*\\d+\\s*\\])?\\s*:\\s*register\\s*\\(\\s*[cC](\\d+)\\s*\\)");
-    for (auto it = std::sregex_iterator(source.begin(), source.end(), re); it != std::sregex_iterator(); ++it)
-        out[(*it)[1].str()] = uint32_t(std::stoul((*it)[3].str()));
-    return out;
-}
-
 // Registers for the globals the program uses: those the source places
 // where it says, the others in declaration order in the registers left; the
 // loader code that fills the globals block from them.
@@ -475,49 +465,6 @@ bool map_globals(spirv_cross::CompilerGLSL& c, const spirv_cross::ShaderResource
         return fail(errors, "the program uses resources other than constants and samplers");
     loader = o.str();
     return true;
-}
-
-// The three patterns that turn the n-th globals block into a plain struct,
-// built once for each block number (building a pattern costs more than
-// applying it).
-struct BlockPatterns {
-    std::regex layout_uniform, uniform, closing;
-    std::string plain, members;
-};
-
-const BlockPatterns& block_patterns(size_t b)
-{
-    static std::map<size_t, BlockPatterns> made;
-    auto it = made.find(b);
-    if (it != made.end()) return it->second;
-    const std::string var = b == 0 ? "xg" : "xg" + std::to_string(b);
-    BlockPatterns p{std::regex("layout\\([^)]*\\)\\s*uniform " + var + "_t\\b"), std::regex("\\buniform " + var + "_t\\b"),
-                    std::regex("\\}\\s*" + var + ";"), "struct " + var + "_t", "};\n" + var + "_t " + var + ";"};
-    return made.emplace(b, std::move(p)).first->second;
-}
-
-// Rewrites the GLSL of SPIRV-Cross into a text for the layer's program slot.
-std::string fit(const std::string& glsl, size_t blocks)
-{
-    static const std::regex version("#version[^\n]*\n"), extension("#extension[^\n]*\n");
-    static const std::regex member_layout("(\n[ \t]+)layout\\([^)]*\\)[ \t]*");
-    static const std::regex varying(
-        "(layout\\([^)]*\\)\\s*)?((flat|noperspective|centroid|smooth)\\s+)*(in|out)\\s+(\\w+)\\s+(x[io]_\\d+);");
-    static const std::regex main_entry("\\bvoid main\\(\\)");
-    std::string s = glsl;
-    s = std::regex_replace(s, version, "");
-    s = std::regex_replace(s, extension, "");
-    for (size_t b = 0; b < blocks; ++b) {
-        const BlockPatterns& p = block_patterns(b);
-        s = std::regex_replace(s, p.layout_uniform, p.plain);
-        s = std::regex_replace(s, p.uniform, p.plain);
-        s = std::regex_replace(s, p.closing, p.members);
-    }
-    // Member layouts (row_major, offset) mean nothing in a plain struct.
-    s = std::regex_replace(s, member_layout, "$1");
-    s = std::regex_replace(s, varying, "$5 $6;");
-    s = std::regex_replace(s, main_entry, "void xmain()");
-    return s;
 }
 
 // glslang's HLSL front end, linker and SPIR-V generator over one program.
@@ -746,7 +693,7 @@ Result compile_hlsl(const std::string& source, const char* entry, const char* pr
         spirv_cross::ShaderResources res = c.get_shader_resources();
         blocks = res.uniform_buffers.size();
         if (!map_inputs(c, res, pixel, io, errors) || !map_outputs(c, res, pixel, io, errors) ||
-            !map_globals(c, res, pixel, explicit_registers(source), result.constants, loader, errors))
+            !map_globals(c, res, pixel, hlsl_explicit_registers(source), result.constants, loader, errors))
             return err_invalid_call;
         glsl = c.compile();
     } catch (const std::exception& e) {
@@ -754,7 +701,7 @@ Result compile_hlsl(const std::string& source, const char* entry, const char* pr
         return err_invalid_call;
     }
     std::ostringstream o;
-    o << fit(glsl, blocks) << "\n";
+    o << glsl_fit(glsl, blocks) << "\n";
     o << (pixel ? "vec4 pixel_main()\n{\n" : "vec4 vertex_main()\n{\n");
     for (const auto& l : io.prologue) o << l << "\n";
     o << loader << "  xmain();\n";

@@ -5,6 +5,7 @@
 #include <stb/stb_image.h>
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -486,6 +487,12 @@ bool encode_image(const Color* argb, uint32_t w, uint32_t h, uint32_t format, ui
     FormatInfo fi = format_info(format);
     if (!fi.known || fi.depth) return false;
     if (!fi.compressed) {
+        if ((format == fmt::a8r8g8b8 || format == fmt::x8r8g8b8) && std::endian::native == std::endian::little) {
+            // The pixels' own bytes (B, G, R, A), as encode_pixel writes them.
+            for (uint32_t y = 0; y < h; ++y)
+                std::memcpy(dst + size_t(y) * pitch, argb + size_t(y) * w, size_t(w) * 4);
+            return true;
+        }
         for (uint32_t y = 0; y < h; ++y)
             for (uint32_t x = 0; x < w; ++x)
                 encode_pixel(format, argb[size_t(y) * w + x], dst + size_t(y) * pitch + size_t(x) * fi.bytes_per_pixel);

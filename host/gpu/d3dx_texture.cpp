@@ -101,16 +101,18 @@ bool decode(const void* data, size_t size, PixelImage& img, ImageInfo& info)
 template <typename Write>
 Result write_chain(const PixelImage& top, uint32_t levels, uint32_t mip_kind, Write write)
 {
-    PixelImage cur = top;
+    // The top level is written from the caller's image, without a copy.
+    PixelImage cur;
     for (uint32_t l = 0; l < levels; ++l) {
+        const PixelImage& above = l == 1 ? top : cur;
         if (l > 0) {
-            PixelImage next = next_mip_level(cur);
+            PixelImage next = next_mip_level(above);
             // Point filtering keeps one pixel of each block instead of their average.
-            if ((mip_kind == filter::point || mip_kind == filter::none) && cur.depth == 1)
-                next = scale_image(cur, next.width, next.height, filter::point);
+            if ((mip_kind == filter::point || mip_kind == filter::none) && above.depth == 1)
+                next = scale_image(above, next.width, next.height, filter::point);
             cur = std::move(next);
         }
-        Result r = write(l, cur);
+        Result r = write(l, l == 0 ? top : cur);
         if (failed(r)) return r;
     }
     return ok;
@@ -248,9 +250,10 @@ Result create_cube_texture_from_memory_ex(Device& d, const void* data, size_t si
             copy_dds_levels(t, f, data, size, filter_kind(p.mip_filter, filter::box), &r))
             continue;
         PixelImage face;
-        face.resize(img.width, img.height);
-        std::copy(img.slice(f, 0), img.slice(f, 0) + img.slice_size(), face.pixels.begin());
-        face = fit(face, edge, edge, 1, filter_kind(p.filter, filter::triangle));
+        face.width = img.width, face.height = img.height;
+        face.pixels.assign(img.slice(f, 0), img.slice(f, 0) + img.slice_size());
+        if (face.width != edge || face.height != edge)
+            face = fit(face, edge, edge, 1, filter_kind(p.filter, filter::triangle));
         r = write_chain(face, t->level_count(), filter_kind(p.mip_filter, filter::box),
                         [&](uint32_t l, const PixelImage& li) { return write_surface(t->surface(f, l), nullptr, li); });
     }

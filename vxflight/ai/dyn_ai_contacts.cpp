@@ -316,6 +316,19 @@ dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int 
     const bool surface = on_surface(self);
     const object_def* def = self->def;
     each_object(self->region_ptr, [&](dynamic* o) {
+        // Every test here only reads, so their order does not change the
+        // answer: the distance and the target go first, and an object they
+        // pass over is passed over without reading the rest of its record.
+        vec3d d;
+        vec3d_sub(&d, &o->position, &centre->position);
+        if (best && !vec3d_within(&d, best_distance))
+            return;
+        if ((range != 0 && vec3d_beyond(&d, static_cast<float>(range))) || (surface && vec3d_beyond(&d, 250000.0f)) ||
+            (def && def->weapon_subkind == 9 && vec3d_beyond(&d, def->max_range)))
+            return;
+        if (((which & FIND_ATTACKING_CENTRE) && o->target != centre) ||
+            ((which & FIND_ATTACKING_SELF) && o->target != self))
+            return;
         if (!in_world(o) || dynamic_is_immobile(o) || ai_unsensed(o) || prone(o) ||
             (dynamic_is_cloaked(o) && !sees_cloak) || dynamic_is_djp(o) || dynamic_is_supply_platform(o) ||
             (is_person(o) && !self_person) || (o->def && (o->def->flags & OBJDEF_WEAPON)) || held(o))
@@ -323,16 +336,6 @@ dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int 
         if (sk != 26 && !alliance_can_engage(sk, kind_of(o)))
             return;
         if (!dynamic_target_fits_order(self, o) || !alliance_is_hostile(self, o, false))
-            return;
-        if (((which & FIND_ATTACKING_CENTRE) && o->target != centre) ||
-            ((which & FIND_ATTACKING_SELF) && o->target != self))
-            return;
-        vec3d d;
-        vec3d_sub(&d, &o->position, &centre->position);
-        if ((range != 0 && vec3d_beyond(&d, static_cast<float>(range))) || (surface && vec3d_beyond(&d, 250000.0f)) ||
-            (def && def->weapon_subkind == 9 && vec3d_beyond(&d, def->max_range)))
-            return;
-        if (best && !vec3d_within(&d, best_distance))
             return;
         const float length = vec3d_length(&d);
         if (!dynamic_in_engage_range(self, o, length))
@@ -349,14 +352,58 @@ namespace {
 
 contact_index contacts_index;
 
-// Whether self senses o as a contact at the gap between them.
-bool senses(dynamic* self, const dynamic* o, float gap, bool sees_cloak, bool self_person)
+// Whether self senses an object as a contact at the gap between them, with
+// what depends on self alone worked out once for a scan.
+struct sensing {
+    dynamic* self;
+    bool sees_cloak;
+    bool self_person;
+    bool self_surface;   // self's own surface flag
+    bool engage_anywhere; // off a planet every sensed object is in engage range
+    const object_def* djp;
+    const object_def* supply_platform;
+
+    sensing(dynamic* s, bool cloak, bool person)
+        : self(s), sees_cloak(cloak), self_person(person), self_surface(s->surface != nullptr),
+          engage_anywhere(!on_surface(s)), djp(objdef_at(objdef_djp_index)),
+          supply_platform(objdef_at(objdef_supply_platform_index))
+    {
+    }
+
+    bool operator()(const dynamic* o, float gap) const
+    {
+        if (o == self || (self_surface && o->surface) || !in_world(o) || lying(o) ||
+            (dynamic_is_cloaked(o) && !sees_cloak) || ai_unsensed(o) ||
+            (!self_person && o->def && (o->def == djp || o->def == supply_platform)) || held(o))
+            return false;
+        return self_person || engage_anywhere || dynamic_in_engage_range(self, const_cast<dynamic*>(o), gap);
+    }
+
+    // As prone(), with the person test of the last definition kept: a fleet
+    // shares a few definitions.
+    bool lying(const dynamic* o) const
+    {
+        if (!o->def)
+            return false;
+        if (o->def != last_def) {
+            last_def = o->def;
+            last_person = object_def_is_person(o->def);
+        }
+        if (!last_person || !(o->flags & OBJFLAG_DYNAMIC))
+            return false;
+        const int p = person_posture(o);
+        return p == 2 || p == 8;
+    }
+    mutable const object_def* last_def = nullptr;
+    mutable bool last_person = false;
+};
+
+float gap_of(uint64_t key)
 {
-    if (o == self || (self->surface && o->surface) || !in_world(o) || prone(o) ||
-        (dynamic_is_cloaked(o) && !sees_cloak) || ai_unsensed(o) ||
-        (!self_person && (dynamic_is_djp(o) || dynamic_is_supply_platform(o))) || held(o))
-        return false;
-    return self_person || dynamic_in_engage_range(self, const_cast<dynamic*>(o), gap);
+    const uint32_t bits = static_cast<uint32_t>(key >> 32);
+    float gap;
+    std::memcpy(&gap, &bits, sizeof gap);
+    return gap;
 }
 
 // The gap between an object at `position` of `radius` and self.
@@ -375,14 +422,14 @@ float gap_between(const dynamic* o, const dynamic* self)
 
 // Every object of the region in list order, each sensed one put in its
 // place by gap (an equal gap behind those before it in the list).
-void scan_every_object(dynamic* self, int n, bool sees_cloak, bool self_person)
+void scan_every_object(dynamic* self, int n, const sensing& senses)
 {
     float distance[kContactSlots];
     for (int i = 0; i < n; ++i)
         distance[i] = kFar;
     each_object(self->region_ptr, [&](dynamic* o) {
         const float gap = gap_between(o, self);
-        if (!senses(self, o, gap, sees_cloak, self_person))
+        if (!senses(o, gap))
             return;
         for (int i = 0; i < n; ++i) {
             if (distance[i] > gap) {
@@ -405,19 +452,17 @@ void scan_every_object(dynamic* self, int n, bool sees_cloak, bool self_person)
 // over once no centre in it can come within the n-th gap (or, on a
 // surface, within the engage range's reach), with room for the rounding of
 // the single-precision gaps.
-void scan_from_index(dynamic* self, int n, bool sees_cloak, bool self_person)
+void scan_from_index(dynamic* self, int n, const sensing& senses)
 {
-    struct taken {
-        float gap;
-        uint32_t place;
-        dynamic* obj;
-    };
-    taken best[kContactSlots];
+    // The n least so far by (gap, list place), as one number each (a gap is
+    // never negative, so its bits order as the gaps do); the objects are the
+    // index's records at those places.
+    uint64_t key[kContactSlots];
     int count = 0;
     contacts_index.refresh(self->region_ptr);
     const double reach = contacts_index.largest_radius() + double(self->radius);
     const double outer_reach = std::fabs(contacts_index.largest_radius()) + std::fabs(double(self->radius));
-    const bool engage_limit = !self_person && on_surface(self);
+    const bool engage_limit = !senses.self_person && on_surface(self);
     const vec3d& at = self->position;
     const double rounding =
         contacts_index.rounding() + 1e-9 * (std::fabs(at.x) + std::fabs(at.y) + std::fabs(at.z)) + 1e-3;
@@ -427,26 +472,29 @@ void scan_from_index(dynamic* self, int n, bool sees_cloak, bool self_person)
         const float gap = gap_from(position, radius, self);
         if (!(gap < kFar))
             return;
-        if (count == n && !(gap < best[n - 1].gap || (gap == best[n - 1].gap && place < best[n - 1].place)))
+        uint32_t bits;
+        std::memcpy(&bits, &gap, sizeof bits);
+        bits &= 0x7FFFFFFFu;   // -0 as 0
+        const uint64_t k = uint64_t(bits) << 32 | place;
+        if (count == n && k >= key[n - 1])
             return;
         if (!(h->flags & OBJFLAG_DYNAMIC))
             return;
-        dynamic* o = static_cast<dynamic*>(h);
-        if (!senses(self, o, gap, sees_cloak, self_person))
+        if (!senses(static_cast<dynamic*>(h), gap))
             return;
         int i = count < n ? count++ : n - 1;
-        for (; i > 0 && (gap < best[i - 1].gap || (gap == best[i - 1].gap && place < best[i - 1].place)); --i)
-            best[i] = best[i - 1];
-        best[i] = taken{gap, place, o};
+        for (; i > 0 && k < key[i - 1]; --i)
+            key[i] = key[i - 1];
+        key[i] = k;
     };
     const auto beyond = [&](double centre) {
         const double least = centre - reach - 1e-6 * (centre + outer_reach) - rounding;
-        return (count == n && least > double(best[n - 1].gap)) || least >= double(kFar) ||
+        return (count == n && least > double(gap_of(key[n - 1]))) || least >= double(kFar) ||
                (engage_limit && least > 250000.0);
     };
     contacts_index.nearest(at, offer, beyond);
     for (int i = 0; i < count; ++i)
-        self->contacts[i] = best[i].obj;
+        self->contacts[i] = static_cast<dynamic*>(contacts_index.at(static_cast<uint32_t>(key[i])));
 }
 
 }  // namespace
@@ -456,13 +504,12 @@ void dynamic_scan_contacts(dynamic* self)
     const int n = contact_slots(self);
     for (int i = 0; self->contacts && i < self->contact_capacity; ++i)
         self->contacts[i] = nullptr;
-    const bool sees_cloak = info_ship_sees_cloaked(self);
-    const bool self_person = is_person(self);
     if (n > 0 && self->region_ptr) {
+        const sensing senses(self, info_ship_sees_cloaked(self), is_person(self));
         if (contact_scan_indexed)
-            scan_from_index(self, n, sees_cloak, self_person);
+            scan_from_index(self, n, senses);
         else
-            scan_every_object(self, n, sees_cloak, self_person);
+            scan_every_object(self, n, senses);
     }
     if (!self->turrets || !self->def)
         return;

@@ -31,6 +31,8 @@ public:
     void refresh(region* r);
 
     size_t size() const { return entries_.size(); }
+    // The record at a list place of the last refresh.
+    object_header* at(uint32_t place) const { return entries_[place].obj; }
     // The largest radius of a gridded record (0 when there is none).
     double largest_radius() const { return largest_radius_; }
     // Room for the rounding of the cells' bounds against the centres.
@@ -84,8 +86,13 @@ private:
 template <typename Offer, typename Beyond>
 void contact_index::nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) const
 {
+    // Held here: the calls below may write memory the members could alias.
+    const entry* const entries = entries_.data();
+    const uint32_t* const by_cell = by_cell_.data();
+    const uint32_t* const cell_start = cell_start_.data();
+    const uint32_t* const cell_of = cell_of_.data();
     for (uint32_t k : loose_)
-        offer(k, entries_[k].obj, entries_[k].position, entries_[k].radius);
+        offer(k, entries[k].obj, entries[k].position, entries[k].radius);
     if (by_cell_.empty())
         return;
     const double p[3] = {at.x, at.y, at.z};
@@ -102,8 +109,8 @@ void contact_index::nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) con
     if (!finite) {
         // Nothing to measure from: every record, in list order.
         for (uint32_t k = 0; k < entries_.size(); ++k)
-            if (cell_of_[k] != NO_CELL)
-                offer(k, entries_[k].obj, entries_[k].position, entries_[k].radius);
+            if (cell_of[k] != NO_CELL)
+                offer(k, entries[k].obj, entries[k].position, entries[k].radius);
         return;
     }
     // The least distance from `at` to the box of cells lo .. hi on one axis.
@@ -122,21 +129,21 @@ void contact_index::nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) con
         }
         const auto visit = [&](int64_t x, int64_t y, int64_t z, double dxy) {
             const uint64_t cell = uint64_t((x * dims_[1] + y) * dims_[2] + z);
-            const uint32_t begin = cell_start_[cell], end = cell_start_[cell + 1];
+            const uint32_t begin = cell_start[cell], end = cell_start[cell + 1];
             if (begin == end)
                 return;
             const double dz = gap_to(2, z, z);
             if (beyond(std::sqrt(dxy + dz * dz)))
                 return;
             for (uint32_t i = begin; i < end; ++i) {
-                const uint32_t k = by_cell_[i];
-                if (cell_of_[k] == cell)   // else it left the cell: on the loose list
-                    offer(k, entries_[k].obj, entries_[k].position, entries_[k].radius);
+                const uint32_t k = by_cell[i];
+                if (cell_of[k] == cell)   // else it left the cell: on the loose list
+                    offer(k, entries[k].obj, entries[k].position, entries[k].radius);
             }
         };
         // The records of the cells first .. last (in cell order), to pass
         // over empty slabs and rows of the ring at once.
-        const auto held = [&](int64_t first, int64_t last) { return cell_start_[last + 1] != cell_start_[first]; };
+        const auto held = [&](int64_t first, int64_t last) { return cell_start[last + 1] != cell_start[first]; };
         // The cells of the ring: those `ring` cells away on some axis.
         for (int64_t x = lo[0]; x <= hi[0]; ++x) {
             if (!held((x * dims_[1] + lo[1]) * dims_[2], (x * dims_[1] + hi[1]) * dims_[2] + dims_[2] - 1))

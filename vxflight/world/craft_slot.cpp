@@ -1,3 +1,4 @@
+#include <cstdint>
 #include <cstring>
 
 #include "vxflight/world/dynamic.h"
@@ -31,10 +32,16 @@ craft_slot::craft_slot()
 
 craft_slot* craft_slot_of(dynamic* obj)
 {
-    for (craft_slot& s : craft_slots)
-        if (&s == obj)
-            return &s;
-    return nullptr;
+    // Asked for every object the craft AI looks at: the slot is found from
+    // the address instead of a walk over the table.
+    const auto at = reinterpret_cast<std::uintptr_t>(obj);
+    const auto first = reinterpret_cast<std::uintptr_t>(static_cast<dynamic*>(&craft_slots[0]));
+    if (!obj || at < first)
+        return nullptr;
+    const std::uintptr_t k = (at - first) / sizeof(craft_slot);
+    if (k >= CRAFT_SLOT_COUNT || static_cast<dynamic*>(&craft_slots[k]) != obj)
+        return nullptr;
+    return &craft_slots[k];
 }
 
 void craft_slot_reset(craft_slot* s)

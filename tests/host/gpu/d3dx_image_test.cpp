@@ -370,6 +370,20 @@ TEST(ImageEncode, DeviceFormatsRoundTrip)
             EXPECT_EQ(back[i], decode_pixel(f, one.data())) << f << " pixel " << i;
         }
     }
+    // 32-bit rows get each pixel's bytes as encode_pixel writes them, into a
+    // wider pitch whose padding stays as it was.
+    for (uint32_t f : {fmt::a8r8g8b8, fmt::x8r8g8b8}) {
+        std::vector<uint8_t> bytes(3 * 24, 0xEE);
+        ASSERT_TRUE(encode_image(px.data(), 5, 3, f, bytes.data(), 24));
+        for (size_t y = 0; y < 3; ++y) {
+            for (size_t x = 0; x < 5; ++x) {
+                uint8_t one[4];
+                encode_pixel(f, px[y * 5 + x], one);
+                EXPECT_EQ(std::memcmp(bytes.data() + y * 24 + x * 4, one, 4), 0) << f << " pixel " << x << "," << y;
+            }
+            for (size_t b = 20; b < 24; ++b) EXPECT_EQ(bytes[y * 24 + b], 0xEE) << f << " row " << y;
+        }
+    }
     // A DXT1 block of two exact colours comes back exact.
     std::vector<Color> two(16);
     for (int i = 0; i < 16; ++i) two[i] = i % 2 ? 0xFFFF0000u : 0xFF0000FFu;
