@@ -12,3 +12,5 @@ int papi_bay_of_class(const PlayerAssets* p, int bay_class)
     if (bay_class == 2 || bay_class == 3) return weapon_bays <= 1 ? 2 : bay_class;
     return bay_class;
 }
+
+void papi_rebuild_bays(PlayerAssets*) {}

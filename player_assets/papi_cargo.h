@@ -8,3 +8,7 @@ struct PlayerAssets;
 // (bay 2 when the class has at most one); classes 4 and 5 occupy no bay and
 // come back as they are.
 int papi_bay_of_class(const PlayerAssets* p, int bay_class);
+
+// Recomputes the free space of the four bays from the hold. For now:
+// nothing (the bays keep their free space).
+void papi_rebuild_bays(PlayerAssets* p);
