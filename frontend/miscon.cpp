@@ -457,14 +457,10 @@ void start_instant_action()
 {
     const std::string mission = mission_name();
     const int32_t selection = papi ? papi->instant_action_entered : 0;
-    if (papi) papi_delete(papi, 1);
-    papi = papi_reset();
-    if (!papi) alloc_failed(__FILE__, __LINE__);
-    papi->ship_model = "icmk2.3d";
-    papi_new_game(papi, 33);
-    papi->game_mode = GAME_MODE_INSTANT_ACTION;
+    papi_start_instant_action();
     papi->asset_name = "interceptor mk2";
     papi->scenario_file = mission;
+    papi->command_ship = 0;
     papi->launch_base = "FLEETCOMHQ";
     papi->start_region = "EARTHZ";
     papi_new_career();

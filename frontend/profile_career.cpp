@@ -81,17 +81,17 @@ void place_by_kind(PlayerAssets* p, const AssetClass* c)
 {
     const char* kind = c ? c->Name() : "None";
     if (crewed_kind(kind)) {
-        p->crew_flag = 1;
+        p->command_ship = 1;
         p->current_craft_kind = LOCATION_SHIP;
     } else if (same(kind, "FIGHTER") || same(kind, "CLOSE AIR")) {
-        p->crew_flag = 0;
+        p->command_ship = 0;
         p->current_craft_kind = LOCATION_FIGHTER;
         place(p->crew[0], p, FIGHTER_LOCATION, CREW_PILOT_FC1);
         for (int i = 0; i < 2; ++i) place(papi_crew_slot(p, FIRST_PILOT_SLOT + i), p, PILOTS_LOCATION, CREW_NO_ASSIGNMENT);
     } else if (c && !same(asset_class_display_name(c), "none")) {
         p->current_craft_kind = LOCATION_OTHER;
         if (same(kind, "SHUTTLE")) {
-            p->crew_flag = 2;
+            p->command_ship = 2;
             p->current_craft_kind = LOCATION_SHUTTLE;
             place(p->crew[0], p, SHUTTLE_LOCATION, CREW_SHUTTLE_POST_1);
         }

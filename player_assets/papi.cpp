@@ -7,7 +7,6 @@
 #include "player_assets/assetclass.h"
 #include "host/win/files.h"
 #include "player_assets/crewmember.h"
-#include "player_assets/papi_crew.h"
 #include "player_assets/gamedata.h"
 #include "player_assets/papi_util.h"
 #include "vxflight/shell/vxflight.h"
@@ -26,9 +25,29 @@ PlayerAssets::PlayerAssets()
     }
 }
 
+namespace {
+
+// The three lists with their items, then every crew object.
+void free_contents(PlayerAssets& p)
+{
+    p.messages.Clear();
+    p.events.Clear();
+    p.locations.Clear();
+    for (CrewMember*& c : p.crew) {
+        delete c;
+        c = nullptr;
+    }
+    for (CrewMember*& c : p.repair_teams) {
+        delete c;
+        c = nullptr;
+    }
+}
+
+}  // namespace
+
 PlayerAssets::~PlayerAssets()
 {
-    for (CrewMember* c : crew) delete c;
+    free_contents(*this);
 }
 
 PlayerAssets* papi_reset()
@@ -39,54 +58,16 @@ PlayerAssets* papi_reset()
     return p;
 }
 
-void papi_destroy(PlayerAssets* p)
+void papi_delete(PlayerAssets* p, int flags)
 {
     if (!p) return;
-    for (CrewMember*& c : p->crew) {
-        delete c;
-        c = nullptr;
-    }
-    p->messages.Clear();
-    p->events.Clear();
-    p->locations.Clear();
+    free_contents(*p);
+    if (flags & 1) delete p;
 }
 
 int papi_load_profile(PlayerAssets* /*p*/)
 {
     return 1;
-}
-
-void papi_new_game(PlayerAssets* p, int n)
-{
-    if (!p) return;
-    p->status = 0;
-    p->game_minutes = static_cast<int32_t>(game_time_from_date(4, 4, 3035, 21, 0));
-    p->profile_slot = static_cast<int16_t>(n);
-    papi_new_career_flag = 1;
-    if (p->ship_model.empty()) p->ship_model = "icmk2.3d";
-    p->asset_class = "NONE";
-    p->start_region = "EARTHZ";
-    p->launch_base = "FLEETCOMHQ";
-    p->launch_zone.clear();
-    p->launch_scene.clear();
-    p->start_object.clear();
-    p->start_object_zone.clear();
-    p->race = 1;
-    p->caste = 2;
-    p->rank = 0;
-    if (p->player_name.empty()) p->player_name = "John Doe";
-    p->pilot_name = p->player_name;
-    p->current_craft_kind = 0;
-    p->current_craft_number = 0;
-    p->hull_integrity = 100;
-    papi_crew_demo_fill(p);
-    papi_weapons_demo_fill(p);
-    papi_actions_demo_fill(p);
-    // The demo commander holds rank 2, enough for fleet command.
-    p->rank = 2;
-    // The scenario a new career of the commander plays.
-    p->career = 0;
-    p->scenario_file = "cmdr_R0000";
 }
 
 int32_t papi_game_minutes(const PlayerAssets* p)
@@ -120,7 +101,7 @@ int papi_rank_caste_code(const PlayerAssets* p)
 
 int papi_hull_integrity(const PlayerAssets* p)
 {
-    return p ? p->hull_integrity : 0;
+    return p ? p->ship_systems[PAPI_HULL_SYSTEM].integrity : 0;
 }
 
 int papi_craft_hull_integrity(const PlayerAssets* p, int, int)
@@ -132,8 +113,6 @@ int papi_craft_fuel(const PlayerAssets* p, int, int)
 {
     return p ? 100 : 0;
 }
-
-void papi_store_player_settings(PlayerAssets*) {}
 
 int papi_item_count(PlayerAssets* p, int kind)
 {
@@ -155,20 +134,15 @@ int papi_move_items(PlayerAssets* p, int kind, int n)
 
 int papi_system_power(PlayerAssets* p, int system)
 {
-    if (!p || system < 0 || system >= PAPI_POWER_VALUES) return 0;
-    return p->values[system];
+    const int consumer = papi_system_index(p, system);
+    if (!p || consumer < 0 || consumer >= ASSET_FIXED_SYSTEMS) return 0;
+    return p->values[consumer];
 }
 
 int papi_compartment_integrity(PlayerAssets* p, int compartment)
 {
     if (!p || compartment < 0 || compartment >= PAPI_COMPARTMENTS) return 0;
     return p->ship_systems[compartment].integrity;
-}
-
-CrewMember* papi_crew_slot(PlayerAssets* p, int slot)
-{
-    if (!p || slot < 0 || slot >= PAPI_CREW_SLOTS) return nullptr;
-    return p->crew[slot];
 }
 
 int papi_intruders_added = 0;
@@ -208,19 +182,9 @@ int papi_tick(PlayerAssets* p)
 }
 int papi_deck_occupied(PlayerAssets*, int) { return 0; }
 void papi_deck_locations_pass(PlayerAssets*, int) {}
-int papi_reactor_output(PlayerAssets* p) { return p ? p->reactor_output : 0; }
-int papi_fighter_count(PlayerAssets* p) { return p ? p->time_records.fighter_count : 0; }
-int papi_shuttle_count(PlayerAssets* p) { return p ? p->time_records.shuttle_count : 0; }
-
-int papi_pilot_aboard_fighter(PlayerAssets* p, int fighter)
-{
-    return p && fighter >= 0 && fighter < PAPI_FIGHTERS ? p->time_records.fighter_pilot[fighter] : 255;
-}
-
-int papi_copilot_aboard_fighter(PlayerAssets* p, int fighter)
-{
-    return p && fighter >= 0 && fighter < PAPI_FIGHTERS ? p->time_records.fighter_copilot[fighter] : 255;
-}
+int papi_reactor_output(PlayerAssets* p) { return p ? p->reactor_setting : 0; }
+int papi_fighter_count(PlayerAssets* p) { return asset_class_fighter_count(papi_asset_class(p)); }
+int papi_shuttle_count(PlayerAssets* p) { return asset_class_shuttle_count(papi_asset_class(p)); }
 int papi_power_surplus(PlayerAssets* p) { return p ? p->power_reserve : 0; }
 void papi_rebalance_power(PlayerAssets*) {}
 
@@ -328,18 +292,6 @@ int papi_device_state(PlayerAssets* p, int kind)
     return state;
 }
 
-void papi_weapons_demo_fill(PlayerAssets* p)
-{
-    if (!p) return;
-    p->values[4] = p->values[6] = p->values[7] = 5;
-    p->power_reserve = 20;
-    p->ship_condition = SHIP_CONDITION_GREEN;
-    for (int i = 0; i < PAPI_BAY_WEAPON_SLOTS; ++i) papi_set_weapon_slot_item(p, i, PAPI_SLOT_EMPTY);
-    papi_set_weapon_slot_item(p, 0, 269);
-    papi_set_weapon_slot_item(p, 1, 277);
-    for (int i = 0; i < PAPI_LAUNCHER_SLOTS; ++i) papi_set_mine_slot_item(p, i, PAPI_SLOT_EMPTY);
-}
-
 // --- the player record of the career actions ---------------------------------------
 
 const char* papi_race_name(const PlayerAssets* p)
@@ -390,62 +342,6 @@ int papi_update_rank(PlayerAssets* p)
     p->rank = int16_t(rank);
     p->salary = (p->game_mode == GAME_MODE_CAMPAIGN ? CAMPAIGN_PAY : OTHER_PAY)[rank];
     return rank;
-}
-
-void papi_new_career()
-{
-    if (!papi) return;
-    PlayerAssets* old = papi;
-    const std::string scenario = old->scenario_file, model = old->ship_model, asset_class = old->asset_class;
-    const std::string dock = old->dock_location, region = old->start_region, asset_name = old->asset_name;
-    const std::string player_name = old->player_name, player_model = old->player_model;
-    const std::string self_model = old->self_model;
-    const int16_t career = old->career, rank = old->rank, caste = old->caste, mode = old->game_mode;
-    const int16_t race = old->race;
-    const uint8_t sex = old->sex;
-    const int16_t slot = old->profile_slot;
-    const int32_t run_flag = old->instant_action_entered;
-    const uint8_t new_career = papi_new_career_flag;
-
-    if (mode == GAME_MODE_INSTANT_ACTION) {
-        const std::string& folder = game_folder();
-        files_delete((folder + "\\save\\player.log").c_str());
-        files_delete((folder + "\\save\\player.sav").c_str());
-    }
-    papi_delete(old, 1);
-    papi = papi_reset();
-    if (!papi) alloc_failed(__FILE__, __LINE__);
-    PlayerAssets* p = papi;
-    p->ship_model = model;
-    p->asset_class = asset_class;
-    if (mode == GAME_MODE_INSTANT_ACTION) {
-        papi_new_game(p, 33);
-    } else {
-        p->instant_action_entered = run_flag;
-        papi_new_game(p, slot);
-    }
-    p->game_mode = mode;
-    p->asset_class = asset_class;
-    p->scenario_file = scenario;
-    p->dock_location = dock;
-    p->start_region = region;
-    p->player_model = player_model;
-    p->career = career;
-    p->rank = rank;
-    p->caste = caste;
-    p->race = race;
-    p->sex = sex;
-    p->self_model = self_model;
-    papi_new_career_flag = new_career;
-    if (scenario.size() >= 2 && (scenario[0] == 'i' || scenario[0] == 'I') && (scenario[1] == 'a' || scenario[1] == 'A'))
-        p->instant_action_entered = 1;
-    p->asset_name = asset_name;
-    if (mode == GAME_MODE_INSTANT_ACTION) {
-        p->player_name = "John Doe";
-    } else {
-        p->player_name = player_name;
-    }
-    p->pilot_name = p->player_name;
 }
 
 // --- the player asset state, the event log, money and rank (profile slots) ---------------
@@ -562,30 +458,14 @@ void papi_set_probe_item(PlayerAssets* p, int i, int item)
 
 int papi_probe_status(const PlayerAssets* p, int i)
 {
-    return p && i >= 0 && i < PAPI_PROBE_SLOTS ? p->probe_status[i] : 0;
+    return p && i >= 0 && i < PAPI_PROBE_SLOTS ? p->probe_states[i] : 0;
 }
 
 void papi_probe_slot_deployed(int i)
 {
-    if (papi && i >= 0 && i < PAPI_PROBE_SLOTS) papi->probe_status[i] = PAPI_PROBE_DEPLOYED;
+    if (papi && i >= 0 && i < PAPI_PROBE_SLOTS) papi->probe_states[i] = PAPI_PROBE_DEPLOYED;
 }
 
-void papi_actions_demo_fill(PlayerAssets* p)
-{
-    if (!p) return;
-    // Shields and main gun at level 5.
-    p->values[8] = p->values[9] = 5;
-    p->reactor_output = 100;
-    p->items[58] = 10;   // cloak supply
-    p->items[67] = 20;   // shield fuel, which refills the ship's shield reserve
-    for (int i = 0; i < PAPI_PROBE_SLOTS; ++i) {
-        papi_set_probe_item(p, i, 9999);
-        p->probe_status[i] = 0;
-    }
-    papi_set_probe_item(p, 0, 196);
-    papi_set_probe_item(p, 1, 197);
-    papi_set_probe_item(p, 2, 198);
-}
 
 // --- the first-person HUD's status bar -------------------------------------------------
 

@@ -19,6 +19,7 @@ constexpr int PAPI_CREW_SLOTS = 237;
 constexpr int PAPI_POWER_VALUES = 54;
 constexpr int PAPI_ITEM_KINDS = 462;
 constexpr int PAPI_COMPARTMENTS = 65;
+constexpr int PAPI_HULL_SYSTEM = 63;
 
 // Game modes of the game-mode word.
 constexpr int16_t GAME_MODE_ROAM = 0, GAME_MODE_CAMPAIGN = 1, GAME_MODE_INSTANT_ACTION = 2;
@@ -29,46 +30,44 @@ constexpr int PAPI_FIGHTERS = 16;
 constexpr int PAPI_SHUTTLES = 16;
 struct PapiTimeRecords {
     int16_t pending_minutes = 0;               // 75610 game minutes still to run
-    uint8_t upgrade_reactor = 0;               // 75470
-    uint8_t upgrade_shields = 0;               // 75471
-    uint8_t upgrade_hull = 0;                  // 75472
-    uint8_t upgrade_shield_value = 0;          // 75473
+    // 75470 the fitted level of the class's upgrade lists 0-3: reactor,
+    // engine, armour, shield.
+    uint8_t upgrade_levels[4] = {};
     int32_t violations = 0;
-    // Crew slots of the pilot and co-pilot aboard each fighter, 255 for none.
-    uint8_t fighter_pilot[PAPI_FIGHTERS];
-    uint8_t fighter_copilot[PAPI_FIGHTERS];
-    // Fighters and shuttles of the player's asset class.
-    int16_t fighter_count = 0;
-    int16_t shuttle_count = 0;
-    PapiTimeRecords()
-    {
-        for (int i = 0; i < PAPI_FIGHTERS; ++i) fighter_pilot[i] = fighter_copilot[i] = 255;
-    }
 };
 
+// Crew slots by kind: the commander, the eight officer posts, the eight
+// pilots, then 20 system engineers, 20 flight engineers, 20 medics, 40
+// marines, 40 guests, 40 prisoners and 40 intruders. The ten repair teams
+// have no slot: they stand between the system engineers and the flight
+// engineers in the object's order of its 247 crew objects.
+constexpr int PAPI_FIRST_OFFICER = 1, PAPI_FIRST_PILOT = 9, PAPI_FIRST_SYSTEM_ENGINEER = 17,
+              PAPI_FIRST_FLIGHT_ENGINEER = 37, PAPI_FIRST_MEDIC = 57, PAPI_FIRST_MARINE = 77,
+              PAPI_FIRST_GUEST = 117, PAPI_FIRST_PRISONER = 157, PAPI_FIRST_INTRUDER = 197;
+constexpr int PAPI_PILOTS = 8, PAPI_SYSTEM_ENGINEERS = 20, PAPI_MARINES = 40, PAPI_OCCUPANTS = 40;
+constexpr int PAPI_CREW_OBJECTS = 247;
+constexpr int PAPI_REPAIR_TEAMS = 10;
+constexpr int PAPI_SCORE_COUNTERS = 8, PAPI_DECKS = 4, PAPI_SPARE_TEXTS = 22, PAPI_PROBE_SLOTS = 10;
+
 struct PlayerAssets {
-    int16_t player_location = 0;     // 2065
     int16_t game_mode = 0;           // 2073 GAME_MODE_*
     int16_t status = 0;              // 2075 0 normal, 2 and above: the career has ended
     std::string ship_model;          // 2185 ship model file name (the "AssetModel" text)
-    std::string player_name;         // the player's name
-    std::string player_model;        // the player's own model file, "" none
+    std::string player_name;         // 0 the player's name (also the start craft's pilot name)
     int16_t profile_slot = 0;        // 28 argument of papi_new_game (33 instant action)
     int16_t race = 1;                // 2061 race code (1 TERRAN)
     int16_t caste = 2;               // 2063 caste (2 MILITARY)
     int16_t rank = 0;                // 2071 rank 0-4 within the career
     std::string start_region;        // 2105 key name of the start region
-    std::string asset_class;         // 2217 class of the start craft; "NONE": the ship model names it
+    std::string asset_class;         // 2217 class of the start craft; "" or "NONE": the ship model names it
     std::string launch_base;         // 2235 start station (planet: base)
     std::string launch_zone;         // 2251 start zone (a name matched against the classes)
     std::string launch_scene;        // 2275 scene of a planet start
     std::string start_object;        // start object of a planet start
     std::string start_object_zone;   // zone text of the start object
-    std::string pilot_name;          // the pilot name the start craft carries
     std::string asset_name;          // 3581 name of the player's ship
     int32_t current_craft_kind = 0;  // 2299 group of the controlled craft slot (0-4)
     int16_t current_craft_number = 0;   // 2303 its index in the group
-    int16_t hull_integrity = 100;    // integrity percent of the ship's hull record
     int16_t values[PAPI_POWER_VALUES] = {};   // first 24: power allotments by system
     int32_t tow_due_minute = 0;      // 75492
     int16_t tow_requests = 0;        // 75496
@@ -95,6 +94,7 @@ struct PlayerAssets {
     uint8_t fighter_bays[CRAFT_RECORDS] = {};
     int16_t bay_free[4] = {};
     CrewMember* crew[PAPI_CREW_SLOTS] = {};
+    CrewMember* repair_teams[PAPI_REPAIR_TEAMS] = {};   // system-engineer entries 20-29
     // The crew's messages, the standing reports' events and the ship's
     // locations; each list owns its records.
     PapiList<MessageRecord> messages;
@@ -136,13 +136,37 @@ struct PlayerAssets {
     int32_t salary = 75000;          // the salary of the current rank, set by papi_update_rank
 
     // --- the ship actions, work points and probes -------------------------------------
-    int16_t reactor_output = 100;    // the reactor output word: 100 running, 0 stopped
     int32_t solar_display = 0;       // the solar value the work-point allocation shows
-    int16_t probe_status[10] = {};   // per probe slot; PAPI_PROBE_DEPLOYED = launched
 
-    // --- what a new career on the profile screen sets besides ----------------------------
-    int16_t crew_flag = 0;           // 2069 1 a crewed ship, 0 a fighter, 2 a shuttle
-    std::string home_region;         // the start region without its final 'Z'
+    // --- the rest of the record a new game sets and the image keeps ---------------------
+    int16_t log_line_minutes = 0;    // 36 minutes until the next date line of the event log
+    int16_t transporter_store[PAPI_ITEM_KINDS] = {};   // 1094 items staged for the transporter
+    int16_t transporter_free = 0;    // 2018 its free space
+    uint8_t new_game_mark = 0;       // 2060 1 after a new game
+    int16_t command_ship = 1;        // 2069 1: the asset carries crew and craft; a new career: 0 a fighter, 2 a shuttle
+    int32_t field_2077 = 0;          // 2077 zero at a new game
+    int16_t field_2081 = 0;          // 2081 zero at a new game
+    int32_t elapsed_minutes = 0;     // 2095 game minutes since the new game
+    int16_t pay_minutes = 0;         // 2103 game minutes since the last pay
+    std::string portrait;            // 2153 the commander's portrait file
+    // 2317: 25 texts of 50 characters; the first three are the start object,
+    // its zone and the home region.
+    std::string home_region;
+    std::string spare_texts[PAPI_SPARE_TEXTS];
+    int16_t lost_craft_word = 0;     // 3579 6 at a new game, 3 once all craft are lost
+    uint8_t deck_alerts[PAPI_DECKS] = {};   // 3625 first boarding reported, decks 0-3
+    int16_t locker[PAPI_ITEM_KINDS] = {};   // 3629 the personal locker
+    int16_t reactor_setting = 100;   // 75474
+    int16_t auxiliary_setting = 0;   // 75476
+    int16_t unlimited_stock = 0;     // 75486
+    int32_t field_75488 = 0;         // 75488 zero at a new game
+    int16_t ready_marine_work = 0;   // 75500
+    std::string jump_navpoint;       // 75526 Sethsdnavpoint
+    int16_t probe_states[PAPI_PROBE_SLOTS] = {};   // 75542 craft states of the probe slots
+    int16_t reactor_warnings = 0;    // 75562
+    int16_t bay_leaks = 0;           // 75564
+    int32_t deck_timers[PAPI_DECKS] = {};   // 75594 hold timers of decks 0-3
+    int16_t saved_screen = 0;        // 75612
 
     // The object owns its crew members.
     PlayerAssets();
@@ -154,24 +178,45 @@ struct PlayerAssets {
 // The one player asset manager object; null while no profile is loaded.
 extern PlayerAssets* papi;
 
-// Constructs the object with its defaults and loads the game data files
-// (load_game_data).
+// Constructs the object: no lists, no crew, the game data files loaded
+// (load_game_data), then the player record's defaults (GREEN, rank 0,
+// salary 75000, a command ship, race TERRAN, caste MILITARY, career
+// COMMANDER, male, no money, the texts empty); the new-career flag cleared.
 PlayerAssets* papi_reset();
-// Frees its lists and crew objects.
-void papi_destroy(PlayerAssets* p);
+// Frees the object's lists and every crew object (the object itself too
+// when bit 0 of flags is set).
+void papi_delete(PlayerAssets* p, int flags);
+// Creates the 247 crew objects of the player's asset class (the officers and
+// pilots it lists, its numbers of engineers, medics, marines, guests and
+// prisoners, vacant members for the rest, the ten repair teams and 40
+// intruders); old crew objects are deleted first.
+void papi_create_crew(PlayerAssets* p);
+// Binds ship system 5 to the allotment of "auxiliary life support" and 14
+// to that of "main life support" (unbound when the class has none).
+void papi_bind_life_support(PlayerAssets* p);
+// Crew object e (0-246) in the object's order: slots 0-36, the ten repair
+// teams, then slots 37-236; null outside.
+CrewMember* papi_crew_entry(PlayerAssets* p, int e);
 // Loads the save game of the profile named by "PlayerProfile": 0 on success.
 // Profiles are not stored yet: every load fails (1).
 int papi_load_profile(PlayerAssets* p);
-// Sets up a new game (crew, game clock, lists, craft records); the main menu
-// passes 33. For now: status 0, the clock at 4 April 3035 21:00, the
-// profile slot, and the start of the demo universe: the craft of the ship
-// model ("icmk2.3d" when none is set), class "NONE", region "EARTHZ",
-// station "FLEETCOMHQ", race 1, caste 2, rank 2, the player's name as the
-// pilot name ("John Doe" when none is set), career 0 with its scenario
-// "cmdr_R0000".
+// Sets up a new game for profile slot n (33 for instant action): the crew
+// created and seated at their posts (the commander ON STATION on the
+// bridge, the pilots in pairs in the fighters), the clock at 4 April 3035
+// 21:00, empty lists, the systems, hold, power, launch slots and craft
+// records fresh, the ship's locations built. Where the player record names
+// no start, the demo universe's is taken: the ship model "icmk2.3d", region
+// "EARTHZ", station "FLEETCOMHQ", the pilot "John Doe"; the commander
+// holds rank 2 (fleet command).
 void papi_new_game(PlayerAssets* p, int n);
-// Copies the player record into the player's settings.
-void papi_store_player_settings(PlayerAssets* p);
+// Replaces the global object by an instant-action one: a fresh object with
+// the demo ship model "icmk2.3d", a new game for slot 33, game mode
+// INSTANT ACTION. The object.
+PlayerAssets* papi_start_instant_action();
+// Copies the player record into the settings section "player" (its 22
+// keys; a race, caste, career or status outside the name tables as
+// "UNKNOWN") and writes the settings file: 0. Nothing without an object.
+int papi_store_player_settings(PlayerAssets* p);
 // The game clock in minutes (0 without the object).
 int32_t papi_game_minutes(const PlayerAssets* p);
 // Whole minutes from 1 January 3000 00:00 to the date (game year Y counts as
@@ -201,8 +246,12 @@ int papi_move_items(PlayerAssets* p, int kind, int n);
 int papi_system_power(PlayerAssets* p, int system);
 // Integrity of a compartment in percent, 0 outside the table.
 int papi_compartment_integrity(PlayerAssets* p, int compartment);
-// The crew member of a crew slot (0-236), null for an empty slot.
+// The crew member of a crew slot (0-236), null for an empty slot or a
+// number outside (255 included).
 CrewMember* papi_crew_slot(PlayerAssets* p, int slot);
+// The member a pilot code stands for: pilot index 0-7 (slot 9 + index), 253
+// the commander; null for any other code.
+CrewMember* papi_station_occupant(PlayerAssets* p, int code);
 
 struct probe_slot;
 // Places one intruder of the given race at a ship location (1-58). For now:
@@ -226,12 +275,12 @@ void papi_deck_locations_pass(PlayerAssets* p, int deck);
 // The reactor's output word (100 while the reactor runs, 0 stopped; 0
 // without the object).
 int papi_reactor_output(PlayerAssets* p);
-// The fighters and shuttles of the player's asset class. For now: the
-// counts of the time records.
+// The fighters and shuttles of the player's asset class (0 without one).
 int papi_fighter_count(PlayerAssets* p);
 int papi_shuttle_count(PlayerAssets* p);
-// The pilot and co-pilot crew slots aboard fighter i (0-15), 255 for none.
-// For now: the slots the time records name.
+// The pilot codes (0-7, 253 the commander for the pilot's seat; 255 none)
+// of fighter i's pilot and co-pilot when that member is in the fighter's
+// location (59 + i).
 int papi_pilot_aboard_fighter(PlayerAssets* p, int fighter);
 int papi_copilot_aboard_fighter(PlayerAssets* p, int fighter);
 // The power surplus word (bit 15: a deficit) and the rebalancing. For now:
@@ -250,14 +299,12 @@ constexpr int PAPI_CREW_COMMANDER = 253, PAPI_CREW_NONE = 255;
 constexpr int PAPI_CRAFT_GROUP_SIZE = 16;
 
 // One carried craft's record as the launch and docking code read and change
-// it, beside the fighter and shuttle states, fighter fuel and fighter crews
-// of the time records. Until the asset manager keeps its own,
-// papi_craft_records_reset fills stand-ins for the demo ship: two fighters
-// "DEMO FIGHTER", one shuttle "DEMO SHUTTLE" and one other craft "DEMO
-// ROVER", READY with full fuel (100), a fighter's pilot the commander, and
-// every landing finding a free bay; the ship's launch power (system 14) is at
-// level 5 and its bay compartments (34-49, 55) whole. Tests set the fields to
-// script the asset manager's refusals.
+// it, beside the states and charges of the craft records. Until the asset
+// manager's launch and docking operations exist, papi_craft_records_reset
+// fills stand-ins for the demo ship: two fighters "DEMO FIGHTER", one
+// shuttle "DEMO SHUTTLE" and one other craft "DEMO ROVER", every landing
+// finding a free bay. Tests set the fields to script the asset manager's
+// refusals.
 struct PapiCraftRecord {
     int16_t hull_integrity = 100;          // percent of the hull system
     std::string class_name;                // asset class ("DEMO FIGHTER")
@@ -277,6 +324,10 @@ struct PapiCraftRecord {
 PapiCraftRecord* papi_craft_record(int group, int index);
 // Fills the stand-in records of the demo ship (see above).
 void papi_craft_records_reset();
+// Launches fighter or shuttle n: DEPLOYED; null (no refusal). For now the
+// state alone.
+const char* papi_fighter_launch(int n);
+const char* papi_shuttle_launch(int n);
 // The state and the reactor charge (fuel / 1,000,000) of a carried craft's
 // record; a scratch word without the object or outside the records.
 int16_t& papi_craft_state(int group, int index);
@@ -286,11 +337,13 @@ int16_t& papi_craft_record_fuel(int group, int index);
 // may fly.
 const char* papi_fighter_status_text(int fighter);
 const char* papi_shuttle_status_text(int shuttle);
-// The crew code of the pilot assigned to a fighter (PAPI_CREW_NONE for
-// none). For now: the pilot aboard.
+// The pilot code of fighter i's pilot: the first pilot (index 0-7) whose
+// current or remembered assignment is PILOT of that fighter, else 253 when
+// the commander's is, else 255; and of its co-pilot (pilots only).
 int papi_fighter_pilot(int fighter);
-// The crew slot a crew code stands for (the commander is slot 0), -1 for
-// none.
+int papi_fighter_copilot(int fighter);
+// The crew slot a pilot code stands for (pilot index i slot 9 + i, the
+// commander slot 0), -1 for any other code.
 int papi_crew_slot_of_code(int code);
 // A crew member's rating (which 0 the first, 1 the second). For now: 50.
 int papi_crew_rating(int crew_slot, int which);
@@ -316,7 +369,6 @@ void papi_shuttle_deploy_other_craft(int other_craft, int entrance_id);
 void papi_note_location();
 
 // --- what the computer screens read ------------------------------------------------
-constexpr int PAPI_REPAIR_TEAMS = 10;
 constexpr int PAPI_SYSTEM_NUMBERS = 737;     // ship and craft systems 0-736
 constexpr int16_t PAPI_NO_ASSIGNMENT = 0x7FFF;
 // Condition words of the ship.
@@ -462,7 +514,6 @@ void papi_reload_weapon_slot(PlayerAssets* p, int slot);
 // --- the ship actions, work points and probes ----------------------------------------
 // The probe status of a slot that holds a launched probe.
 constexpr int16_t PAPI_PROBE_DEPLOYED = 10;
-constexpr int PAPI_PROBE_SLOTS = 10;
 // The probe item held for probe slot i (0-9): entry 44 + i of the value
 // table; 9999 (none) outside the slots or without the object.
 int papi_probe_item(const PlayerAssets* p, int i);
@@ -471,11 +522,23 @@ void papi_set_probe_item(PlayerAssets* p, int i, int item);
 int papi_probe_status(const PlayerAssets* p, int i);
 // The probe of slot i was launched: its status becomes deployed.
 void papi_probe_slot_deployed(int i);
-// The demo ship's systems the ship actions and the work-point allocation
-// need: power for the shields and the main gun, cloak supply, shield fuel and the
-// three probe types in probe slots 0-2.
-void papi_actions_demo_fill(PlayerAssets* p);
 
 // --- the first-person HUD's status bar -------------------------------------------------
 // The player's score. For now: 0 (nothing scores yet).
 int32_t papi_player_score(const PlayerAssets* p);
+
+// Fills parts of the record for testing, by kind 1-7: 1 the crew restored;
+// 2 the ship's systems and craft repaired, the repairing engineers off
+// duty; 3 upgrade levels 5, 4, 3, 3; 4 experience at least 200,000 (rank
+// updated), status and violations cleared, money at least 1,000,000,000;
+// 5 two each of items 278-282 and the fighters' empty loadout entries
+// filled; 6 one of each device 435-444; 7 one each of items 316-344 and 99
+// each of 302-315. Other kinds do nothing.
+void papi_debug_grant(PlayerAssets* p, int kind);
+
+// --- the player record's roster texts (crew slots) -------------------------------------
+// The player's age. For now: 25.
+int papi_player_age(const PlayerAssets* p);
+// The rank name of the player's career group and rank. For now: the rank-0
+// name of the group ("COMMANDER", "ENSIGN", "PRIVATE").
+const char* papi_rank_name(const PlayerAssets* p);

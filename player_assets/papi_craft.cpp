@@ -1,5 +1,6 @@
 #include <cstring>
 
+#include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
 
 namespace {
@@ -36,32 +37,8 @@ void papi_craft_records_reset()
         for (PapiCraftRecord& r : group) r = PapiCraftRecord{};
     const char* names[3] = {"DEMO FIGHTER", "DEMO SHUTTLE", "DEMO ROVER"};
     const int counts[3] = {2, 1, 1};
-    if (papi) {
-        PapiTimeRecords& t = papi_time_records(papi);
-        t.fighter_count = static_cast<int16_t>(counts[0]);
-        t.shuttle_count = static_cast<int16_t>(counts[1]);
-        for (int i = 0; i < PAPI_CRAFT_GROUP_SIZE; ++i) {
-            for (int g = 1; g <= 3; ++g) {
-                papi_craft_state(g, i) = PAPI_CRAFT_NONE;
-                papi_craft_record_fuel(g, i) = 0;
-            }
-            t.fighter_pilot[i] = t.fighter_copilot[i] = PAPI_CREW_NONE;
-        }
-    }
     for (int g = 0; g < 3; ++g)
-        for (int i = 0; i < counts[g]; ++i) {
-            papi_craft_state(g + 1, i) = PAPI_CRAFT_READY;
-            papi_craft_record_fuel(g + 1, i) = 100;
-            records[g][i].class_name = names[g];
-            if (g == 0 && papi) papi_time_records(papi).fighter_pilot[i] = PAPI_CREW_COMMANDER;
-        }
-    // The stand-in ship's flight deck: launch power (system 14) at level 5
-    // and the bay compartments (34-49 and 55) whole.
-    if (papi) {
-        papi->values[14] = 5;
-        for (int c = 34; c <= 49; ++c) papi->ship_systems[c].integrity = 100;
-        papi->ship_systems[55].integrity = 100;
-    }
+        for (int i = 0; i < counts[g]; ++i) records[g][i].class_name = names[g];
 }
 
 const char* papi_fighter_status_text(int n)
@@ -96,16 +73,61 @@ int16_t& papi_craft_record_fuel(int group, int index)
     return papi->other_craft[index].charge;
 }
 
-int papi_fighter_pilot(int n)
+namespace {
+
+// A member matches a code when it holds it now or remembers it.
+bool holds_code(const CrewMember* m, int code)
 {
-    return papi_pilot_aboard_fighter(papi, n);
+    return m && (m->GetAssignment() == code || m->PrevAssignment() == code || m->PrevAssignment2() == code);
 }
 
-int papi_crew_slot_of_code(int code)
+// The first pilot (index 0-7) holding the code, 255 for none.
+int pilot_holding(PlayerAssets* p, int code)
 {
-    if (code == PAPI_CREW_COMMANDER) return 0;
-    if (code < 0 || code >= PAPI_CREW_SLOTS || code >= PAPI_CREW_COMMANDER) return -1;
-    return code;
+    for (int i = 0; i < PAPI_PILOTS; ++i)
+        if (holds_code(papi_crew_slot(p, PAPI_FIRST_PILOT + i), code)) return i;
+    return PAPI_CREW_NONE;
+}
+
+// The code when its member is in the fighter's location, else 255.
+int aboard(PlayerAssets* p, int fighter, int code)
+{
+    const CrewMember* m = papi_station_occupant(p, code);
+    return m && m->GetLocationId() == CREW_AT_FIGHTER_1 + fighter ? code : PAPI_CREW_NONE;
+}
+
+bool fighter_index(int n) { return n >= 0 && n < PAPI_FIGHTERS; }
+
+int pilot_of(PlayerAssets* p, int n)
+{
+    if (!p || !fighter_index(n)) return PAPI_CREW_NONE;
+    const int pilot = pilot_holding(p, CREW_PILOT_FC1 + n);
+    if (pilot != PAPI_CREW_NONE) return pilot;
+    return holds_code(papi_crew_slot(p, 0), CREW_PILOT_FC1 + n) ? PAPI_CREW_COMMANDER : PAPI_CREW_NONE;
+}
+
+int copilot_of(PlayerAssets* p, int n)
+{
+    return p && fighter_index(n) ? pilot_holding(p, CREW_COPILOT_FC1 + n) : PAPI_CREW_NONE;
+}
+
+}  // namespace
+
+int papi_fighter_pilot(int n) { return pilot_of(papi, n); }
+int papi_fighter_copilot(int n) { return copilot_of(papi, n); }
+int papi_pilot_aboard_fighter(PlayerAssets* p, int fighter) { return aboard(p, fighter, pilot_of(p, fighter)); }
+int papi_copilot_aboard_fighter(PlayerAssets* p, int fighter) { return aboard(p, fighter, copilot_of(p, fighter)); }
+
+const char* papi_fighter_launch(int n)
+{
+    if (papi && fighter_index(n)) papi->fighters[n].state = CRAFT_DEPLOYED;
+    return nullptr;
+}
+
+const char* papi_shuttle_launch(int n)
+{
+    if (papi && n >= 0 && n < PAPI_SHUTTLES) papi->shuttles[n].state = CRAFT_DEPLOYED;
+    return nullptr;
 }
 
 int papi_crew_rating(int, int)

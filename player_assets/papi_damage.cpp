@@ -43,7 +43,6 @@ void damage(int group, int index, int system, int percent)
 PapiLossCounts papi_losses;
 int papi_personal_kills = 0;
 int papi_evacuation_word = 0;
-int papi_player_location_word = 0;
 
 void papi_damage_reset()
 {

@@ -50,7 +50,6 @@ struct PapiLossCounts {
 };
 extern PapiLossCounts papi_losses;
 // The player's personal kill counter (kills on foot), the evacuation word
-// (1: the pods are recovered at once) and the player-location word.
+// (1: the pods are recovered at once).
 extern int papi_personal_kills;
 extern int papi_evacuation_word;
-extern int papi_player_location_word;

@@ -412,7 +412,7 @@ TEST_F(ProfileScreen, TheAssetKindPlacesTheCommander)
         SCOPED_TRACE(std::string(c.career) + " / " + (c.category ? c.category : "none"));
         choose(c.career, c.category);
         PlayerAssets* p = apply_in_free_profile();
-        EXPECT_EQ(p->crew_flag, c.crew_flag);
+        EXPECT_EQ(p->command_ship, c.crew_flag);
         EXPECT_EQ(p->current_craft_kind, c.location_kind);
         EXPECT_EQ(p->asset_class, c.asset_class);
         ASSERT_NE(p->crew[0], nullptr);

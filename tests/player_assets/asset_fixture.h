@@ -89,3 +89,19 @@ protected:
 };
 
 }  // namespace asset_fixture
+
+#include "player_assets/assetclass.h"
+
+namespace asset_fixture {
+
+// An asset class whose power consumers are the 19 fixed system names in
+// their order, so that the allotment of system n is value n.
+inline AssetClass& fixed_power_class()
+{
+    static AssetClass c;
+    if (c.consumers.empty())
+        for (int k = 0; k < ASSET_FIXED_SYSTEMS; ++k) c.consumers.push_back({asset_fixed_system_name(k), 0, 10});
+    return c;
+}
+
+}  // namespace asset_fixture

@@ -32,3 +32,12 @@ public:
     int station = -1;    // location id of ON STATION, -1: stays
     int quarters = -1;   // location id of no assignment, -1: stays
 };
+
+// Puts a member into a crew slot of the object (null empties it): the old
+// member leaves its ship location and is deleted.
+inline void replace_crew(CrewMember*& place, CrewMember* member)
+{
+    if (place && place->GetLocation()) place->GetLocation()->RemoveOccupant(place);
+    delete place;
+    place = member;
+}

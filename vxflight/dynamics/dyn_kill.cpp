@@ -230,7 +230,7 @@ void fighter_after_pods(dynamic* obj, bool escaped, int pods)
             pilot_say(obj, "PILOT_BAILOUT");
             if (papi_evacuation_word != 1) papi_fighter_evacpod_lost(slot - 1);
         } else {
-            if (papi_player_location_word == 0) papi_fighter_destroyed(slot - 1);
+            if (papi && papi->career == 0) papi_fighter_destroyed(slot - 1);
             cs->launch_state = LAUNCH_ABOARD;
         }
     } else if (ls == LAUNCH_POD_OUT) {

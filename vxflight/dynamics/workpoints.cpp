@@ -82,8 +82,8 @@ void scan_fighter(craft_slot* s, const info_craft_ref& r)
     int64_t points = scan_strength(s, integrity(r, FIGHTER_SCAN.a), integrity(r, FIGHTER_SCAN.b),
                                    integrity(r, FIGHTER_SCAN.c), false);
     if (DebugLog) points *= 5;
-    for (int crew_slot : {papi_pilot_aboard_fighter(papi, r.index), papi_copilot_aboard_fighter(papi, r.index)}) {
-        const CrewMember* m = papi_crew_slot(papi, crew_slot);
+    for (int code : {papi_pilot_aboard_fighter(papi, r.index), papi_copilot_aboard_fighter(papi, r.index)}) {
+        const CrewMember* m = papi_station_occupant(papi, code);
         if (m && m->GetHealth() > CREW_HEALTH_TO_SCAN) points *= m->SkillRating();
     }
     craft_scan_progress(t, s, static_cast<int32_t>(std::min<int64_t>(points, INT32_MAX)), 0);

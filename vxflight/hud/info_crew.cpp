@@ -144,7 +144,7 @@ int crew_person_code(int slot)
     if (slot == 0) {
         static const int by_career[10] = {PERSON_OFFICER, PERSON_PILOT, PERSON_PILOT, 0x100A, 0x1009,
                                           0x100C,         0x100D,       0x100E,       0x100F, 0x100B};
-        const int career = papi ? papi->player_location : 0;
+        const int career = papi ? papi->career : 0;
         return career >= 0 && career <= 9 ? by_career[career] : PERSON_OFFICER;
     }
     if (crew_slot_is_officer(slot)) return PERSON_OFFICER;
@@ -164,7 +164,7 @@ int crew_person_code(int slot)
 
 const char* crew_model_name(int slot)
 {
-    if (slot == 0) return papi ? papi->player_model.c_str() : "";
+    if (slot == 0) return papi ? papi->self_model.c_str() : "";
     if (crew_slot_is_officer(slot)) return officer_models[slot];
     if (crew_slot_is_pilot(slot)) return pilot_models[slot - 9];
     if (crew_slot_is_system_engineer(slot)) return "CREW_SENGINEER.3D";

@@ -126,7 +126,7 @@ const char* info_rank_name(int career, int rank)
 
 const char* info_player_rank_name()
 {
-    return papi ? info_rank_name(papi->player_location, papi->rank) : "";
+    return papi ? info_rank_name(papi->career, papi->rank) : "";
 }
 
 const char* info_career_code(int career)

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "player_assets/assetclass.h"
+#include "player_assets/papi.h"
 #include "player_assets/papi_damage.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/menus/menu.h"
@@ -356,7 +357,7 @@ bool menu_hot_area_available(const HotArea& area)
     const uint32_t c = area.flags;
     const auto need = [c](uint32_t bit) { return (c & bit) != 0; };
     if (need(0x40) && !opt_cheats) return false;
-    if (need(0x80) && papi_player_location_word != 0) return false;
+    if (need(0x80) && (papi && papi->career != 0)) return false;
     if (need(0x200) && (!obj || obj->shields_max == 0)) return false;
     if (need(0x8) && (!s || !s->display_toggles[0])) return false;
     if (need(0x10) && (!s || !s->display_toggles[1])) return false;

@@ -302,7 +302,7 @@ void run_command(const HotArea& a)
         break;
     case 14: case 15: case 16: toggle_page(id - 12); break;
     case 17:
-        if (allowed && papi_player_location_word == 0 && craft_slot_is_manned(&craft_slots[SLOT_COMMAND_CRAFT]) &&
+        if (allowed && (!papi || papi->career == 0) && craft_slot_is_manned(&craft_slots[SLOT_COMMAND_CRAFT]) &&
             !menu_root)
             open_above(a, menu_select_craft);
         break;

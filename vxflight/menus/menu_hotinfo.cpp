@@ -141,10 +141,9 @@ void probe_info(int p)
 }
 
 // "Name\tFF:.. LF:.. AI:.. CK:.. DF:.. BA:.." of a crew member aboard.
-void crew_row(StatusPopup& popup, const char* role, int crew_slot)
+void crew_row(StatusPopup& popup, const char* role, int code)
 {
-    if (!papi || crew_slot < 0 || crew_slot >= PAPI_CREW_SLOTS) return;
-    const CrewMember* m = papi->crew[crew_slot];
+    const CrewMember* m = papi_station_occupant(papi, code);
     if (!m) return;
     const char* name = m->Name();
     popup.row("%s\t%s\tFF:%d LF:%d AI:%d CK:%d DF:%d BA:%d", role, name && name[0] ? name : "Unnamed", m->GetInjury(),

@@ -122,7 +122,7 @@ bool planetfall_or_jump(dynamic* craft, craft_slot* s)
     if (craft->region_ptr && region_kind(craft->region_ptr) != 0) {
         if (dynamic_is_immobile(craft)) return false;
         const bool powered = !dynamic_is_command_craft(craft) || (papi && papi_system_power(papi, 3) > 4);
-        const int loc = papi ? papi->player_location : 0;
+        const int loc = papi ? papi->career : 0;
         if (!s->kind_flags[KIND_FLAG_OTHER_CRAFT] && !craft->tractor_holder && powered &&
             (loc == 0 || loc == 2 || loc == 9)) {
             if (!opt_cheats && craft->position.z - planet_ground_height(&craft->position) < dynamic_ceiling_altitude(craft))
@@ -591,7 +591,7 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
         else if (!dynamic_is_immobile(craft)) dock_command(craft);
         return false;
     case 620:
-        if (papi && papi->player_location == 0 && !dynamic_is_immobile(craft)) tow_request(craft);
+        if (papi && papi->career == 0 && !dynamic_is_immobile(craft)) tow_request(craft);
         return true;
     case 636: controller_recentre(); return true;
     // --- screens, menus, questions and sound ---

@@ -252,7 +252,7 @@ void craft_reactor_stop(dynamic* craft)
     tractor_release(craft);
     cloak_disengage(craft);
     s->reactor_running = 0;
-    if (papi) papi->reactor_output = 0;
+    if (papi) papi->reactor_setting = 0;
     sound_at(craft, "CC_REACTOR_STOP.WAV", "CC_REACTOR_STOP.WAV");
 }
 
@@ -273,7 +273,7 @@ void craft_reactor_start(dynamic* craft)
         s->launch_state != LAUNCH_IN_WORLD || !has_fuel(s) || s->reactor_running)
         return;
     s->reactor_running = 1;
-    if (papi) papi->reactor_output = 100;
+    if (papi) papi->reactor_setting = 100;
     sound_at(craft, "CC_REACTOR_START.WAV", "CC_REACTOR_START.WAV");
     craft_jitter_fill(s, 64);
 }

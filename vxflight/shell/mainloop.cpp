@@ -554,7 +554,7 @@ bool main_loop_pass()
             career_screen(cc.launch_state != 0 ? "K" : "D");
             save_profile(0);
         }
-        if (papi->player_location == 0 && cc.launch_state == 0 && camera_sequence_state == 0) {
+        if (papi->career == 0 && cc.launch_state == 0 && camera_sequence_state == 0) {
             career_screen("D");
             papi->status = 4;
             save_profile(0);

@@ -210,12 +210,7 @@ void game_main()
 void outer_loop_choice(int choice)
 {
     if (choice == MENU_INSTANT_ACTION) {
-        if (papi) papi_delete(papi, 1);
-        papi = papi_reset();
-        if (!papi) alloc_failed(__FILE__, __LINE__);
-        papi->ship_model = "icmk2.3d";
-        papi_new_game(papi, 33);
-        papi->game_mode = GAME_MODE_INSTANT_ACTION;
+        papi_start_instant_action();
         no_profile = 0;
         active_screen = return_screen = SCREEN_FLIGHT;
     }
@@ -716,13 +711,6 @@ void alloc_failed(const char* source_file, int line)
     if (!source_file) return;
     fatal_error(text);
     process_exit(EXIT_OUT_OF_MEMORY);
-}
-
-void papi_delete(PlayerAssets* p, int flags)
-{
-    if (!p) return;
-    papi_destroy(p);
-    if (flags & 1) delete p;
 }
 
 void string_tree_free(StringTreeNode* node)

@@ -128,8 +128,6 @@ void game_data_release();
 // through fatal_error and exit code 10. With a null file text it returns
 // after the shutdown.
 void alloc_failed(const char* source_file, int line);
-// Destroys the player asset object and frees it when bit 0 of the flags is set.
-void papi_delete(PlayerAssets* p, int flags);
 
 // A tree of interned texts: left, right, then the node's text and the node.
 struct StringTreeNode {

@@ -31,7 +31,6 @@ namespace {
 
 constexpr int LOCATION_COMMAND_STATION = 3;
 constexpr int COMPARTMENT_SHIELD_GENERATOR = 52;
-constexpr int COMPARTMENT_HULL = 63;
 
 // The commander's ship location id, -1 when he or his location is missing.
 int commander_location()
@@ -150,19 +149,19 @@ void game_step_finish()
     craft_slot& ship = craft_slots[SLOT_COMMAND_CRAFT];
     const PapiTimeRecords& t = papi_time_records(papi);
     if (ship.launch_state != LAUNCH_ABOARD) {
-        ship.consumption_divisor[1] = int16_t(papi_reactor_output(papi) + 100 * t.upgrade_reactor);
+        ship.consumption_divisor[1] = int16_t(papi_reactor_output(papi) + 100 * t.upgrade_levels[0]);
         ship.consumption_divisor[0] =
-            int16_t(100 * t.upgrade_shields + papi_compartment_integrity(papi, COMPARTMENT_SHIELD_GENERATOR));
+            int16_t(100 * t.upgrade_levels[1] + papi_compartment_integrity(papi, COMPARTMENT_SHIELD_GENERATOR));
         const object_def* def = ship.def;
         if (def) {
-            const int32_t hull_max = int32_t((int64_t(t.upgrade_hull) + 2) * def->hull / 2);
+            const int32_t hull_max = int32_t((int64_t(t.upgrade_levels[2]) + 2) * def->hull / 2);
             const int32_t shield_max =
-                t.upgrade_shield_value == 4 ? 5000 : int32_t((int64_t(t.upgrade_shield_value) + 2) * def->shields / 2);
+                t.upgrade_levels[3] == 4 ? 5000 : int32_t((int64_t(t.upgrade_levels[3]) + 2) * def->shields / 2);
             if (ship.hull_max != hull_max) {
-                papi->ship_systems[COMPARTMENT_HULL].integrity = 100;
+                papi->ship_systems[PAPI_HULL_SYSTEM].integrity = 100;
                 ship.hull_max = ship.hull = hull_max;
             }
-            ship.hull = int16_t(papi_compartment_integrity(papi, COMPARTMENT_HULL) * ship.hull_max / 100);
+            ship.hull = int16_t(papi_compartment_integrity(papi, PAPI_HULL_SYSTEM) * ship.hull_max / 100);
             if (ship.shields_max != shield_max) ship.shields_max = ship.shields = shield_max;
         }
     }
@@ -182,8 +181,8 @@ void fighter_crew_watch()
         if (s.launch_state != LAUNCH_IN_WORLD) continue;
         const int pilot = papi_pilot_aboard_fighter(papi, i);
         const int copilot = papi_copilot_aboard_fighter(papi, i);
-        CrewMember* p = pilot != 255 ? papi_crew_slot(papi, pilot) : nullptr;
-        CrewMember* c = copilot != 255 ? papi_crew_slot(papi, copilot) : nullptr;
+        CrewMember* p = papi_station_occupant(papi, pilot);
+        CrewMember* c = papi_station_occupant(papi, copilot);
         const int pilot_health = p ? p->GetHealth() : 0;
         const int copilot_health = c ? c->GetHealth() : 0;
         if (pilot_health == 0) {

@@ -220,7 +220,8 @@ void build_new_scenario()
 
 int restart_start_definition()
 {
-    const std::string start_class = papi ? papi->asset_class : std::string("NONE");
+    // An empty class text stands for "NONE": the ship model names the craft.
+    const std::string start_class = papi && !papi->asset_class.empty() ? papi->asset_class : std::string("NONE");
     if (start_class != "NONE") {
         std::string name = start_class;
         const size_t blank = name.find(' ');
@@ -471,7 +472,7 @@ void restart_setup_start_craft(craft_slot* s, region* r)
     dynamic_init(s, r, restart_start_definition(), nullptr, 0);
     region_add_object(r, s, nullptr);
     s->slot_index = static_cast<int16_t>(slot_number(s));
-    set_text(s->pilot_name, papi ? papi->pilot_name.c_str() : "");
+    set_text(s->pilot_name, papi ? papi->player_name.c_str() : "");
     restart_init_craft_slot(s, r);
     restart_place_on_planet(s, r);
 }

@@ -34,8 +34,7 @@ protected:
     {
         for (probe_slot& p : cc->probes) probe_slot_clear(&p);
         release_slot(cc);
-        papi_destroy(papi);
-        delete papi;
+        papi_delete(papi, 1);
         papi = nullptr;
         WorldFixture::TearDown();
     }
@@ -120,15 +119,15 @@ TEST_F(Probes, TheRestoreFollowsTheAssetManagersRecords)
 {
     // Slot 0 deployed but its item gone: the slot stays, the probe dies.
     dynamic* gone = launched(0, 196, space);
-    papi->probe_status[0] = PAPI_PROBE_DEPLOYED;
+    papi->probe_states[0] = PAPI_PROBE_DEPLOYED;
     papi_set_probe_item(papi, 0, PROBE_ITEM_NONE);
     // Slot 1 deployed with its item: left as it is.
     dynamic* kept = launched(1, 197, space);
-    papi->probe_status[1] = PAPI_PROBE_DEPLOYED;
+    papi->probe_states[1] = PAPI_PROBE_DEPLOYED;
     papi_set_probe_item(papi, 1, 197);
     // Slot 2 not deployed with a stale probe: destroyed and loaded again.
     dynamic* stale = launched(2, 198, space);
-    papi->probe_status[2] = 0;
+    papi->probe_states[2] = 0;
     papi_set_probe_item(papi, 2, 198);
     // Slot 3 empty in the records.
     papi_set_probe_item(papi, 3, PROBE_ITEM_NONE);

@@ -84,17 +84,21 @@ protected:
     // fighter of any other, and tallies the crew aboard.
     static void seat_fighter_pilot(int index, int code)
     {
-        papi_time_records(papi).fighter_pilot[index] = static_cast<uint8_t>(code);
         for (CrewMember* m : papi->crew)
-            if (m && m->GetLocationId() == CREW_AT_FIGHTER_1 + index) {
+            if (m && (m->GetLocationId() == CREW_AT_FIGHTER_1 + index ||
+                      m->GetAssignment() == CREW_PILOT_FC1 + index)) {
+                if (ShipLocation* at = m->GetLocation()) at->RemoveOccupant(m);
                 m->location_id = 3;
                 m->assignment = CREW_ON_STATION;
+                m->previous_assignment = m->older_assignment = CREW_UNSET;
             }
         const int slot = papi_crew_slot_of_code(code);
         if (slot >= 0) {
             if (!papi->crew[slot]) papi->crew[slot] = new TestCrew;
-            papi->crew[slot]->location_id = static_cast<int16_t>(CREW_AT_FIGHTER_1 + index);
-            papi->crew[slot]->assignment = static_cast<int16_t>(CREW_PILOT_FC1 + index);
+            CrewMember* m = papi->crew[slot];
+            if (ShipLocation* at = m->GetLocation()) at->RemoveOccupant(m);
+            m->location_id = static_cast<int16_t>(CREW_AT_FIGHTER_1 + index);
+            m->assignment = static_cast<int16_t>(CREW_PILOT_FC1 + index);
         }
         info_tally_crew_aboard();
     }
@@ -149,6 +153,7 @@ TEST_F(TransitWorld, FighterOneLaunchesFliesHoldsAndDocks)
 {
     craft_slot& f = fighter1();
     ASSERT_EQ(f.launch_state, LAUNCH_ABOARD);
+    seat_fighter_pilot(0, PAPI_CREW_COMMANDER);   // the player flies it
     player_switch_craft(SLOT_FIRST_FIGHTER);
 
     // Launched into the ship's region, behind it and to its side, in the
@@ -321,11 +326,11 @@ TEST_F(TransitWorld, LaunchRefusalsByRecord)
     };
     const Case cases[] = {
         {"fighter not ready", 1, PAPI_CRAFT_NONE, PAPI_CREW_COMMANDER, "", "FC-1 (DEMO FIGHTER) TRANSIT_LAUNCH_NOT_READY", false},
-        {"fighter stolen", 2, PAPI_CRAFT_STOLEN, 9, "", "FC-2 (DEMO FIGHTER) TRANSIT_LAUNCH_NOT_READY", false},
+        {"fighter stolen", 2, PAPI_CRAFT_STOLEN, 0, "", "FC-2 (DEMO FIGHTER) TRANSIT_LAUNCH_NOT_READY", false},
         {"ready fighter without crew", 1, PAPI_CRAFT_READY, PAPI_CREW_NONE, "", nullptr, false},
-        {"ready fighter with a status", 1, PAPI_CRAFT_READY, 9, "REFUELLING", "REFUELLING", false},
+        {"ready fighter with a status", 1, PAPI_CRAFT_READY, 0, "REFUELLING", "REFUELLING", false},
         {"deployed fighter without crew", 1, PAPI_CRAFT_DEPLOYED, PAPI_CREW_NONE, "", nullptr, true},
-        {"ready fighter with its pilot", 2, PAPI_CRAFT_READY, 9, "", nullptr, true},
+        {"ready fighter with its pilot", 2, PAPI_CRAFT_READY, 0, "", nullptr, true},
         {"shuttle not ready", 17, PAPI_CRAFT_NONE, 0, "", "SC-1 TRANSIT_LAUNCH_NOT_READY", false},
         {"shuttle with a status", 17, PAPI_CRAFT_READY, 0, "NO PILOT", "NO PILOT", false},
         {"ready shuttle", 17, PAPI_CRAFT_READY, 0, "", nullptr, true},
@@ -516,6 +521,7 @@ TEST_F(TransitWorld, SwitchingCraft)
     EXPECT_EQ(player_object, &cc());
     f2.launch_state = LAUNCH_ABOARD;
 
+    seat_fighter_pilot(0, PAPI_CREW_COMMANDER);
     player_switch_craft(SLOT_FIRST_FIGHTER);
     EXPECT_EQ(player_object, &fighter1());
     player_switch_craft(SLOT_COMMAND_CRAFT);
@@ -563,7 +569,7 @@ TEST_F(TransitWorld, RecoveryOfATowedCraft)
 {
     transit_recover();
     EXPECT_STREQ(people_last_text(), "TRANSIT_RECOVERY_FAILED");
-    seat_fighter_pilot(1, 9);   // not the commander
+    seat_fighter_pilot(1, 0);   // pilot 0, not the commander
     craft_slot& f2 = craft_slots[2];
     ASSERT_NE(launch_craft(&f2, &cc(), nullptr), nullptr);
     ASSERT_EQ(player_object, &cc());
@@ -597,14 +603,15 @@ TEST_F(TransitWorld, CaptureQuestionAfterDocking)
     EXPECT_STREQ(dock_station_name, "FLEETCOMHQ");
 }
 
-// The launched fighter's stance from its pilots' ratings (50 each here).
+// The launched fighter's stance from its pilots' ratings (50 each here),
+// the pilots by their codes.
 TEST(LaunchStance, ReadsAsWholeSumsDividedBy181)
 {
-    EXPECT_EQ(launch_pilot_stance(PAPI_CREW_NONE, 9), 0);
+    EXPECT_EQ(launch_pilot_stance(PAPI_CREW_NONE, 0), 0);
     EXPECT_EQ(launch_pilot_stance(PAPI_CREW_COMMANDER, PAPI_CREW_NONE), (50 * 4 + 281) / 181);
-    EXPECT_EQ(launch_pilot_stance(PAPI_CREW_COMMANDER, 9), (100 * 4 + 281) / 181);
-    EXPECT_EQ(launch_pilot_stance(9, PAPI_CREW_NONE), (50 + 50 * 4 + 181) / 181);
-    EXPECT_EQ(launch_pilot_stance(9, 10), (50 + 100 * 4 + 181) / 181);
+    EXPECT_EQ(launch_pilot_stance(PAPI_CREW_COMMANDER, 0), (100 * 4 + 281) / 181);
+    EXPECT_EQ(launch_pilot_stance(0, PAPI_CREW_NONE), (50 + 50 * 4 + 181) / 181);
+    EXPECT_EQ(launch_pilot_stance(0, 1), (50 + 100 * 4 + 181) / 181);
 }
 
 // A towed craft changes region with its tower, behind it, still linked;

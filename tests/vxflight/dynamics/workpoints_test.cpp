@@ -11,7 +11,9 @@
 #include "../world/world_fixture.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
-#include "player_assets/papi_crew.h"
+#include "player_assets/assetclass.h"
+#include "player_assets/papi_locations.h"
+#include "tests/player_assets/asset_fixture.h"
 #include "player_assets/papi_damage.h"
 #include "vxflight/dynamics/dyn_update.h"
 #include "vxflight/hud/radar.h"
@@ -42,8 +44,7 @@ protected:
             release_slot(&craft_slots[i]);
         frame_ms = saved_frame_ms;
         sun_direction = saved_sun;
-        papi_destroy(papi);
-        delete papi;
+        papi_delete(papi, 1);
         papi = nullptr;
         WorldFixture::TearDown();
     }
@@ -271,13 +272,19 @@ TEST_F(WorkPoints, AFighterScansWithTheCrewAboard)
         d->ident_progress = 0;
     }
     s->selected_target = t;
-    // The pilot aboard with rating 100; the co-pilot not aboard.
-    const int pilot = 9;
-    papi_crew_demo_fill(papi);
-    ASSERT_NE(papi->crew[pilot], nullptr);
-    papi->crew[pilot]->Restore();
-    papi->time_records.fighter_pilot[0] = pilot;
-    papi->time_records.fighter_copilot[0] = 255;
+    // The new game seats Scorpion (code 0) and Nightwing (code 1) in
+    // fighter 1; Nightwing leaves it, so only the pilot (rating 100) scans.
+    asset_class_table.Clear();
+    asset_class_table.Parse(asset_fixture::demo_assets_text().c_str());
+    asset_class_table.ResolveAll();
+    papi->ship_model = asset_class_table.ClassAt(0)->model;
+    papi_new_game(papi, 33);
+    ASSERT_NE(papi->crew[9], nullptr);
+    ASSERT_NE(papi->crew[10], nullptr);
+    papi->crew[9]->Restore();
+    papi->crew[10]->PlaceAt(papi->locations.ItemAt(CREW_AT_FLIGHT_DECK));
+    ASSERT_EQ(papi_pilot_aboard_fighter(papi, 0), 0);
+    ASSERT_EQ(papi_copilot_aboard_fighter(papi, 0), PAPI_CREW_NONE);
     work_allocation_update(s);
     // (130 * 120 * 110) / 10000 = 171; * 2 (no lock) * 3 (sensor mode 0).
     craft_scan_progress(twin, s, 171 * 2 * 3 * 100, 0);
@@ -287,6 +294,7 @@ TEST_F(WorkPoints, AFighterScansWithTheCrewAboard)
     t->ident_progress = 0x7FFFFF;
     work_allocation_update(s);
     EXPECT_EQ(t->ident_progress, 0x7FFFFFFF) << "scan percentage 100 marks it done";
+    asset_class_table.Clear();
 }
 
 }  // namespace

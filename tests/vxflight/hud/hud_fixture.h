@@ -106,15 +106,16 @@ protected:
         saved_infos = object_def_info;
         object_def_info = infos;
         saved_papi = papi;
-        papi = papi_reset();
-        papi->player_name = "Ada Rook";
-        papi_new_game(papi, 33);
-        papi_craft_records_reset();
-        // The demo universe's classes, as start-up reads them.
+        // The demo universe's classes, as start-up reads them, then the
+        // new game of the demo ship.
         std::string assets;
         testenv::read_file(testenv::source_dir() + "/content/reslib1a/assets.ini.sealed", assets);
         asset_class_table.Parse(assets.c_str());
         asset_class_table.ResolveAll();
+        papi = papi_reset();
+        papi->player_name = "Ada Rook";
+        papi_new_game(papi, 33);
+        papi_craft_records_reset();
         saved_renderer = g_renderer;
         g_renderer = &recorder;
         saved_w = screen_width;
@@ -165,8 +166,7 @@ protected:
         screen_width = saved_w;
         screen_height = saved_h;
         g_renderer = saved_renderer;
-        papi_destroy(papi);
-        delete papi;
+        papi_delete(papi, 1);
         papi = saved_papi;
         papi_craft_records_reset();
         asset_class_table.Clear();
@@ -177,24 +177,20 @@ protected:
     // A crew member at a place with an assignment, in a crew slot.
     TestCrew* crew(int slot, int16_t location, int16_t assignment, int kind = 0, int health = 100)
     {
-        delete papi->crew[slot];
         TestCrew* m = new TestCrew;
+        replace_crew(papi->crew[slot], m);
         m->location_id = location;
         m->assignment = assignment;
         m->kind = kind;
         m->health = int8_t(health);
         m->name = "Crew " + std::to_string(slot);
-        papi->crew[slot] = m;
         return m;
     }
 
     // Empties every crew slot.
     void no_crew()
     {
-        for (CrewMember*& m : papi->crew) {
-            delete m;
-            m = nullptr;
-        }
+        for (CrewMember*& m : papi->crew) replace_crew(m, nullptr);
     }
 
     TextRecorder recorder;

@@ -101,8 +101,7 @@ protected:
         ground.objects = nullptr;
         *person = saved_person;
         saved_person.model = nullptr;
-        papi_destroy(papi);
-        delete papi;
+        papi_delete(papi, 1);
         papi = saved_papi;
         hud_weapon_picture = HudWeaponPicture{};
         player_attitude = CraftAttitude{};

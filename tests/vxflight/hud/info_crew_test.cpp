@@ -99,11 +99,12 @@ TEST_F(InfoCrew, DemoCrewMansTheFirstFighter)
     info_tally_crew_aboard();
     EXPECT_TRUE(info_fighter_manned(0));
     EXPECT_FALSE(info_fighter_manned(1));
-    EXPECT_STREQ(crew_member(9)->Name(), "Kade Morrow");
-    EXPECT_STREQ(crew_member(10)->Name(), "Lia Fenn");
+    EXPECT_STREQ(crew_member(9)->Name(), "SCORPION");
+    EXPECT_STREQ(crew_member(10)->Name(), "NIGHTWING");
     EXPECT_EQ(crew_member(4)->GetAssignment(), CREW_ON_STATION);
     EXPECT_FALSE(crew_member(12)->IsFilled()) << "two pilots; the other posts stand vacant";
-    EXPECT_EQ(crew_member(17), nullptr);
+    EXPECT_TRUE(crew_member(17)->IsFilled()) << "the class's four system engineers";
+    EXPECT_FALSE(crew_member(21)->IsFilled());
     EXPECT_EQ(papi_compartment_integrity(papi, 64), 100);
 }
 
@@ -130,7 +131,7 @@ TEST_F(InfoCrew, ModelsPortraitsAndCodes)
     crew(90, 3, 744, 4);
     crew(91, 3, 744, 9);
     crew(92, 3, 744, 3);
-    papi->player_model = "PLAYER.3D";
+    papi->self_model = "PLAYER.3D";
     const struct {
         int slot;
         const char* model;
@@ -168,7 +169,7 @@ TEST_F(InfoCrew, ModelsPortraitsAndCodes)
         int career, code;
     } careers[] = {{0, 0x1007}, {1, 0x1008}, {2, 0x1008}, {3, 0x100A}, {4, 0x1009}, {9, 0x100B}, {12, 0x1007}};
     for (const auto& c : careers) {
-        papi->player_location = int16_t(c.career);
+        papi->career = int16_t(c.career);
         EXPECT_EQ(crew_person_code(0), c.code) << c.career;
     }
 }

@@ -52,26 +52,25 @@ TEST_F(DemoShipWeapons, TheLaunchedCommandShip)
     EXPECT_TRUE(info_has_missiles(&cc));
     EXPECT_TRUE(info_has_mines(&cc)) << "system 25 serves the mines as well as the missiles";
     for (int consumer : {4, 6, 7}) EXPECT_TRUE(info_power_available(&cc, consumer, 5)) << consumer;
-    EXPECT_EQ(papi_power_surplus(papi), 20) << "nothing taken from the reserve";
+    EXPECT_EQ(papi_power_surplus(papi), 0) << "the new game's allotments take the whole output";
 
-    // The bay's demo missiles and their definitions.
+    // The new game's missiles, five of each kind, and their definitions.
     const int analog = objdef_find_model("STS_ANALOG.3D"), vagrant = objdef_find_model("STS_VAGRANT.3D");
     ASSERT_GE(analog, 0);
     ASSERT_GE(vagrant, 0);
-    EXPECT_EQ(info_bay_slot_item(0), 269);
-    EXPECT_EQ(info_bay_slot_item(1), 277);
-    EXPECT_EQ(info_bay_slot_item(2), 9999);
+    const int loaded[4] = {269, 277, 275, 272};
+    for (int i = 0; i < 20; ++i) EXPECT_EQ(info_bay_slot_item(i), loaded[i / 5]) << i;
     EXPECT_EQ(info_item_def_index(269), analog);
     EXPECT_EQ(info_item_def_index(277), vagrant);
     EXPECT_FALSE(info_bay_slot_is_special(0));
     EXPECT_FALSE(info_weapons_empty(&cc, 1, 0));
-    EXPECT_TRUE(info_weapons_empty(&cc, 0, 1)) << "the launchers are empty";
+    EXPECT_FALSE(info_weapons_empty(&cc, 0, 1)) << "the launchers hold the mines";
     ASSERT_NE(cc.stock, nullptr) << "the launch built the availability table";
     EXPECT_EQ(cc.stock_count, 20);
     EXPECT_EQ(cc.stock[0].count, 1);
     EXPECT_EQ(cc.stock[0].def_index, analog);
-    EXPECT_EQ(cc.stock[1].def_index, vagrant);
-    EXPECT_EQ(cc.stock[2].count, 0);
+    EXPECT_EQ(cc.stock[5].def_index, vagrant);
+    EXPECT_EQ(cc.stock[19].count, 1);
 }
 
 TEST_F(DemoShipWeapons, ALaunchOnTheWeaponSelectionSpendsItsBaySlot)
@@ -93,12 +92,12 @@ TEST_F(DemoShipWeapons, ALaunchOnTheWeaponSelectionSpendsItsBaySlot)
     ASSERT_NE(missile, nullptr);
     EXPECT_EQ(missile->def_index, objdef_find_model("STS_ANALOG.3D"));
     EXPECT_EQ(info_bay_slot_item(0), 9999) << "the bay slot is spent";
-    EXPECT_EQ(info_bay_slot_item(1), 277);
+    EXPECT_EQ(info_bay_slot_item(1), 269);
     ASSERT_NE(cc.stock, nullptr);
     EXPECT_EQ(cc.stock[0].count, 0) << "the table was rebuilt";
     EXPECT_EQ(cc.stock[1].count, 1);
-    EXPECT_EQ(cc.target_entries[0].selector, 1) << "the selection moves on to the loaded Vagrant";
-    EXPECT_EQ(info_selected_weapon_item(&cc, 0), 277);
+    EXPECT_EQ(cc.target_entries[0].selector, 1) << "the selection moves on to the next loaded slot";
+    EXPECT_EQ(info_selected_weapon_item(&cc, 0), 269);
     cc.selected_target = nullptr;
 }
 
@@ -118,7 +117,7 @@ TEST_F(DemoShipWeapons, ADesignatedTargetTakesTheMissileOfItsSlot)
     cc.weapons_armed = 1;
     const int said = people_said_count();
     designated_target_fire();
-    EXPECT_EQ(info_bay_slot_item(1), 9999) << "the Vagrant was launched";
+    EXPECT_EQ(info_bay_slot_item(1), 9999) << "the missile of slot 1 was launched";
     EXPECT_EQ(info_bay_slot_item(0), 269);
     EXPECT_EQ(cc.stock[1].count, 0);
     EXPECT_GT(people_said_count(), said);

@@ -54,7 +54,7 @@ TEST_F(InfoTexts, RankTitlesByCareer)
         {5, 0, "PRIVATE"}, {9, 4, "CMD. SERGEANT"}, {1, 5, ""},     {10, 0, ""}, {0, -1, ""},
     };
     for (const auto& c : cases) EXPECT_STREQ(info_rank_name(c.career, c.rank), c.title) << c.career << "/" << c.rank;
-    papi->player_location = 3;
+    papi->career = 3;
     papi->rank = 2;
     EXPECT_STREQ(info_player_rank_name(), "CORPORAL");
     EXPECT_STREQ(info_career_code(9), "SFM");

@@ -26,6 +26,16 @@ protected:
     {
         HudFixture::SetUp();
         papi_damage_reset();
+        // The loading these cases are written for: the bay's Analog and
+        // Vagrant, empty launchers, power to tactical, navigation and
+        // weapon systems alone.
+        for (int i = 0; i < PAPI_BAY_WEAPON_SLOTS; ++i) papi_set_weapon_slot_item(papi, i, PAPI_SLOT_EMPTY);
+        papi_set_weapon_slot_item(papi, 0, 269);
+        papi_set_weapon_slot_item(papi, 1, 277);
+        for (int i = 0; i < PAPI_LAUNCHER_SLOTS; ++i) papi_set_mine_slot_item(papi, i, PAPI_SLOT_EMPTY);
+        for (int i = 0; i < 20; ++i) papi->values[i] = 0;
+        papi->values[4] = papi->values[6] = papi->values[7] = 5;
+        papi->power_reserve = 20;
         // Model files: the missile definition is the Analog, the grenade a
         // special weapon (ground and space), the station the probe.
         for (int i = 0; i < DEF_COUNT; ++i) {

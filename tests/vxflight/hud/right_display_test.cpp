@@ -168,8 +168,7 @@ TEST_F(RightDisplay, SupportCraftSelectionWrapsOverTheThreeGroups)
 TEST_F(RightDisplay, SupportCraftRows)
 {
     ship().right_display = 5;
-    crew(10, 59, 745);
-    papi_time_records(papi).fighter_pilot[0] = 10;
+    crew(10, 59, 745);   // pilot 1 in the pilot's seat of fighter 1
     info_tally_crew_aboard();
     draw();
     EXPECT_TRUE(drew("HUD_READY"));

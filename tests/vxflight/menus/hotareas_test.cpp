@@ -430,8 +430,7 @@ TEST_F(HotAreas, APilotRowAndTheHeadingOfAFighterStraightAhead)
     f.kind_flags[KIND_FLAG_FIGHTER] = 1;
     f.launch_state = LAUNCH_IN_WORLD;
     craft_slots[SLOT_COMMAND_CRAFT].flags_5008 = 0x1;
-    papi->time_records.fighter_pilot[0] = 12;
-    crew(12, 59, CREW_PILOT_FC1);
+    crew(12, 59, CREW_PILOT_FC1);   // pilot code 3 holds fighter 1's seat
     mouse_x = 576;
     mouse_y = 298;
     menu_hot_area_click();

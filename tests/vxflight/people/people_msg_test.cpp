@@ -186,7 +186,11 @@ TEST_F(CrewMessages, PilotAboardAFighterUsesThatFightersQueue)
     AssetClass carrier, fighter;
     carrier.fighter_classes = {&fighter, &fighter, &fighter};
     papi->asset_class_cache = &carrier;
-    papi->time_records.fighter_copilot[2] = 4;
+    // Pilot 4 (slot 13) in the co-pilot's seat of fighter 3.
+    CrewMember* copilot = new TestCrew;
+    copilot->assignment = CREW_COPILOT_FC1 + 2;
+    copilot->location_id = CREW_AT_FIGHTER_1 + 2;
+    replace_crew(papi->crew[PAPI_FIRST_PILOT + 4], copilot);
     EXPECT_EQ(people_say(9 + 4, "WINGMAN", nullptr, 500, 15, 0), 9 + 2);
     EXPECT_EQ(people_say(9 + 5, "GROUNDED", nullptr, 500, 15, 0), 0);
     EXPECT_EQ(people_say(40, "ENGINEER", nullptr, 500, 15, 0), 0);

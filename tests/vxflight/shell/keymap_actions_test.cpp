@@ -44,8 +44,7 @@ public:
         release_slot(cc);
         release_slot(&craft_slots[SLOT_FIRST_SHUTTLE]);
         opt_cheats = 0;
-        papi_destroy(papi);
-        delete papi;
+        papi_delete(papi, 1);
         papi = nullptr;
         WorldFixture::TearDown();
     }

@@ -16,6 +16,7 @@
 #include "platform/input.h"
 #include "platform/settings.h"
 #include "player_assets/papi.h"
+#include "tests/player_assets/asset_fixture.h"
 #include "vxflight/view/camera.h"
 #include "vxflight/shell/control.h"
 #include "vxflight/world/dynamic.h"
@@ -77,6 +78,7 @@ protected:
         craft->shields_max = 100;
         player_object = craft;
         papi = papi_reset();
+        papi->asset_class_cache = &asset_fixture::fixed_power_class();
         papi->values[8] = 10;  // shield power allotted
     }
     void TearDown() override
@@ -94,8 +96,7 @@ protected:
         craft->selected_target = nullptr;
         craft->presence = 0;
         craft->slot_index = 0;
-        papi_destroy(papi);
-        delete papi;
+        papi_delete(papi, 1);
         papi = nullptr;
         settings_destroy();
         directinput_release();

@@ -18,6 +18,7 @@
 #include "tests/player_assets/crew_fixture.h"
 #include "player_assets/gamedata.h"
 #include "player_assets/papi.h"
+#include "tests/player_assets/asset_fixture.h"
 #include "vxflight/menus/menu.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/event.h"
@@ -235,6 +236,7 @@ TEST_F(MainLoop, CloakExposureWarnsOnceCrossing300000)
     cc.anomaly = nullptr;
     cc.cloak_exposure = 299990;
     PlayerAssets assets;
+    assets.asset_class_cache = &asset_fixture::fixed_power_class();
     assets.values[13] = 50;   // the cloak's power
     assets.items[58] = 5;
     papi = &assets;
@@ -260,6 +262,7 @@ protected:
     {
         MainLoop::SetUp();
         papi = &assets_;
+        assets_.asset_class_cache = &asset_fixture::fixed_power_class();
         world_profile = 0;
         player_object = &craft_slots[0];
         craft_slots[0].launch_state = LAUNCH_IN_WORLD;
@@ -268,7 +271,7 @@ protected:
         craft_slots[0].cloak_state = 2;
         craft_slots[0].cloak_supply = 5000;
         assets_.values[13] = 50;
-        assets_.player_location = 3;
+        assets_.career = 3;
         active_screen = return_screen = SCREEN_FLIGHT;
     }
     PlayerAssets assets_;
@@ -382,6 +385,7 @@ TEST_F(MainLoop, ReactorFuelUseAndRefill)
     cc.reactor_running = 1;
     cc.tractor_target = nullptr;
     PlayerAssets assets;
+    assets.asset_class_cache = &asset_fixture::fixed_power_class();
     assets.values[3] = 6;    // p = 12
     assets.items[71] = 1;
     papi = &assets;
@@ -454,7 +458,7 @@ TEST_F(MainLoopPass, CloseRequestEndsTheGameWithQuit)
 TEST_F(MainLoopPass, CareerEndsWhenTheCommanderCraftIsLost)
 {
     craft_slots[0].launch_state = 0;
-    assets_.player_location = 0;
+    assets_.career = 0;
     EXPECT_TRUE(main_loop_pass());
     EXPECT_EQ(active_screen, SCREEN_CAREER);
     EXPECT_EQ(return_screen, SCREEN_CAREER) << "the profile is saved to come back to the career screen";

@@ -62,8 +62,7 @@ protected:
             s.stock_count = 0;
         }
         player_object = nullptr;
-        papi_destroy(papi);
-        delete papi;
+        papi_delete(papi, 1);
         papi = nullptr;
     }
     static craft_slot& ship() { return craft_slots[SLOT_COMMAND_CRAFT]; }
@@ -121,8 +120,8 @@ TEST_F(GameStep, HullAndShieldMaximaByUpgradeLevel)
     const Case cases[] = {{0, 0, 1000, 400}, {2, 1, 2000, 600}, {1, 4, 1500, 5000}, {3, 2, 2500, 800}};
     for (const Case& c : cases) {
         PapiTimeRecords& t = papi_time_records(papi);
-        t.upgrade_hull = c.hull_level;
-        t.upgrade_shield_value = c.shield_level;
+        t.upgrade_levels[2] = c.hull_level;
+        t.upgrade_levels[3] = c.shield_level;
         game_step_finish();
         EXPECT_EQ(ship().hull_max, c.hull_max) << int(c.hull_level);
         EXPECT_EQ(ship().hull, c.hull_max);
@@ -140,10 +139,11 @@ TEST_F(GameStep, PilotHealthIsReportedAtItsThresholds)
     f.launch_state = LAUNCH_IN_WORLD;
     f.presence = PRESENCE_IN_WORLD;
     f.reported_health[0] = 100;
-    PapiTimeRecords& t = papi_time_records(papi);
-    t.fighter_pilot[0] = 5;
+    // Pilot 5 (slot 14) in the pilot's seat of fighter 1.
     CrewMember* pilot = new TestCrew;
-    papi->crew[5] = pilot;
+    pilot->assignment = CREW_PILOT_FC1;
+    pilot->location_id = CREW_AT_FIGHTER_1;
+    replace_crew(papi->crew[PAPI_FIRST_PILOT + 5], pilot);
     struct Step { int health; bool reported; };
     for (Step s : {Step{60, false}, Step{50, true}, Step{47, false}, Step{45, true}}) {
         pilot->SetHealth(s.health);

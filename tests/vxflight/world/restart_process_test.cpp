@@ -71,6 +71,22 @@ TEST(RestartProgram, InstantActionBuildsTheWorldAndQuittingTearsItDown)
         EXPECT_LT(found, lines.size()) << "missing or out of order: " << want << "\n" << text;
         if (found < lines.size()) at = found;
     }
+
+    // The instant-action start stored the player record in the settings.
+    std::string config;
+    ASSERT_TRUE(testenv::read_file(dir / "zkconfig.ini", config));
+    const std::vector<std::string> settings = lines_of(config);
+    const size_t section = find_line(settings, "[player]");
+    ASSERT_LT(section, settings.size()) << config;
+    size_t key = section;
+    for (const char* want : {"Name=John Doe", "Sex=MALE", "Age=25", "Race=TERRAN", "Rank=COMMANDER",
+                             "Status=ACTIVE", "Caste=MILITARY", "Career=COMMANDER", "AssetModel=icmk2.3d",
+                             "AssetName=interceptor mk2", "PrimaryLaunchBase=FLEETCOMHQ",
+                             "Assignment=INSTANT ACTION", "StartRegion=EARTHZ"}) {
+        const size_t found = find_line(settings, want, key);
+        EXPECT_LT(found, find_line(settings, "[player_gear]")) << "missing or out of order: " << want << "\n" << config;
+        if (found < settings.size()) key = found;
+    }
 }
 
 }  // namespace

@@ -357,7 +357,7 @@ TEST_F(StartPlacement, LaunchInOpenSpaceIsWatchedFromOutside)
     cc.hull_max = 10000;
     cc.anomaly = reinterpret_cast<anomaly_node*>(&site_);
     cc.control_countdown = 9;
-    papi->hull_integrity = 50;
+    papi->ship_systems[PAPI_HULL_SYSTEM].integrity = 50;
     std::strcpy(dock_station_name, "DOCKED");
     player_object = &cc;
     restart_launch_from_station();

@@ -19,10 +19,13 @@
 #include "host/win/clock.h"
 #include "host/win/keys.h"
 #include "platform/resource.h"
+#include "player_assets/crewmember.h"
+#include "player_assets/gamedata_records.h"
 #include "player_assets/papi.h"
 #include "tests/support/testenv.h"
 #include "tests/vxflight/world/demo_archive.h"
 #include "vxflight/hud/hud.h"
+#include "vxflight/people/people.h"
 #include "vxflight/view/camera.h"
 #include "vxflight/world/class.h"
 #include "vxflight/world/connect.h"
@@ -283,6 +286,48 @@ TEST_F(DemoWorld, TheCommandShipFliesOnItsControls)
     key_state_note(SDL_SCANCODE_UP, false);
     mat3f_column(&cc.orientation.rotation, &nose, 0);
     EXPECT_LT(nose.z, z_before);
+}
+
+// The new game of the demo ship seats its crew and stocks the ship: the
+// commander ON STATION on the bridge (so the main loop leaves the controls
+// to the player), Scorpion and Nightwing in fighter 1, each officer at its
+// post, the clock at 4 April 3035 21:00, the launch slots and the hold.
+TEST_F(DemoWorld, TheNewGameSeatsTheCrewAndStocksTheShip)
+{
+    restart();
+    ASSERT_EQ(player_object, &craft_slots[SLOT_COMMAND_CRAFT]);
+    CrewMember* commander = papi_crew_slot(papi, 0);
+    ASSERT_NE(commander, nullptr);
+    ASSERT_NE(commander->GetLocation(), nullptr);
+    EXPECT_EQ(commander->GetLocation()->GetId(), CREW_AT_BRIDGE);
+    EXPECT_EQ(commander->GetAssignment(), CREW_ON_STATION);
+    EXPECT_TRUE(commander->IsActive());
+    EXPECT_EQ(papi_pilot_aboard_fighter(papi, 0), 0);
+    EXPECT_EQ(papi_copilot_aboard_fighter(papi, 0), 1);
+    EXPECT_STREQ(papi_station_occupant(papi, 0)->Name(), "SCORPION");
+    EXPECT_STREQ(papi_station_occupant(papi, 1)->Name(), "NIGHTWING");
+    EXPECT_EQ(papi_pilot_aboard_fighter(papi, 1), PAPI_CREW_NONE);
+    const int posts[9] = {3, 30, 3, 3, 3, 6, 17, 18, 3};
+    for (int slot = 0; slot <= 8; ++slot) {
+        const CrewMember* m = papi_crew_slot(papi, slot);
+        ASSERT_NE(m, nullptr) << slot;
+        EXPECT_EQ(m->GetLocationId(), posts[slot]) << slot;
+        EXPECT_EQ(m->GetAssignment(), CREW_ON_STATION) << slot;
+    }
+    EXPECT_EQ(papi_game_minutes(papi), 18544140);
+    EXPECT_EQ(papi_aux_slot_item(papi, 0), 287);
+    EXPECT_EQ(papi_aux_slot_item(papi, 9), 288);
+    EXPECT_EQ(papi->values[24], 269);
+    EXPECT_EQ(papi->values[24 + 19], 272);
+    EXPECT_EQ(papi->probe_states[0], CRAFT_READY);
+    EXPECT_EQ(papi->probe_states[9], CRAFT_OFFLINE);
+    for (int kind : {25, 26, 71, 269}) EXPECT_EQ(papi_item_count(papi, kind), ItemRecord::DefaultInventory(kind)) << kind;
+
+    // A game pass finds the commander on the bridge: no report of the
+    // commander away from it.
+    EXPECT_TRUE(main_loop_pass());
+    EXPECT_EQ(std::strstr(people_last_text(), "MAINLOOP_CMDR_OFFSTATION"), nullptr) << people_last_text();
+    EXPECT_EQ(commander->GetLocationId(), CREW_AT_BRIDGE);
 }
 
 }  // namespace
