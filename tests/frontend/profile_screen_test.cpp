@@ -406,7 +406,8 @@ TEST_F(ProfileScreen, TheAssetKindPlacesTheCommander)
         {"COMMANDER", "transport", 2, 2, 75, CREW_SHUTTLE_POST_1, "MULE"},
         {"COMMANDER", "command ship", 1, 0, -1, -1, "BASTION"},
         {"PLANETARY SUPPORT PILOT", "interceptor fighter", 0, 1, 59, CREW_PILOT_FC1, "WASP"},
-        {"MOBILE INFANTRY MARINE", nullptr, 0, 0, -1, -1, "NONE"},
+        // No asset kind leaves the flag as the object had it (a new object: 1).
+        {"MOBILE INFANTRY MARINE", nullptr, 1, 0, -1, -1, "NONE"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.career) + " / " + (c.category ? c.category : "none"));

@@ -554,7 +554,9 @@ bool main_loop_pass()
             career_screen(cc.launch_state != 0 ? "K" : "D");
             save_profile(0);
         }
-        if (papi->career == 0 && cc.launch_state == 0 && camera_sequence_state == 0) {
+        // A commander whose asset is a single craft has no command craft in
+        // the world: only a command ship's loss ends the career here.
+        if (papi->career == 0 && papi->command_ship == 1 && cc.launch_state == 0 && camera_sequence_state == 0) {
             career_screen("D");
             papi->status = 4;
             save_profile(0);

@@ -10,6 +10,7 @@
 
 #include "../world/world_fixture.h"
 #include "player_assets/papi.h"
+#include "tests/player_assets/asset_fixture.h"
 #include "vxflight/people/people.h"
 #include "vxflight/world/anomaly.h"
 
@@ -24,6 +25,8 @@ protected:
         WorldFixture::SetUp();
         people_clear();
         papi = papi_reset();
+        // The allotment of system n is value n, as the tests set them.
+        papi->asset_class_cache = &asset_fixture::fixed_power_class();
         papi->values[5] = 2;   // the power a launch needs
         cc = man_slot(SLOT_COMMAND_CRAFT, KIND_FLAG_COMMAND_CRAFT);
         cc->reactor_running = 1;

@@ -34,6 +34,8 @@ protected:
         saved_sun = sun_direction;
         frame_ms = 100;
         papi = papi_reset();
+        // The allotment of system n is value n, as the tests set them.
+        papi->asset_class_cache = &asset_fixture::fixed_power_class();
         papi_damage_reset();
         defs[DEF_CRAFT].gun_recharge_ms = 0;
     }

@@ -430,14 +430,14 @@ TEST_F(HotAreas, APilotRowAndTheHeadingOfAFighterStraightAhead)
     f.kind_flags[KIND_FLAG_FIGHTER] = 1;
     f.launch_state = LAUNCH_IN_WORLD;
     craft_slots[SLOT_COMMAND_CRAFT].flags_5008 = 0x1;
-    crew(12, 59, CREW_PILOT_FC1);   // pilot code 3 holds fighter 1's seat
+    crew(9, 59, CREW_PILOT_FC1);   // pilot code 0 in fighter 1's seat
     mouse_x = 576;
     mouse_y = 298;
     menu_hot_area_click();
     ASSERT_NE(menu_transient, nullptr);
     bool pilot = false, heading = false;
     for (const std::string& r : item_texts(menu_transient)) {
-        pilot = pilot || r.rfind("PILOT\tCREW 12\tFF:", 0) == 0;
+        pilot = pilot || r.rfind("PILOT\tCREW 9\tFF:", 0) == 0;
         heading = heading || r.rfind("HDG:000", 0) == 0;
     }
     EXPECT_TRUE(pilot);

@@ -7,6 +7,7 @@
 #include "../world/world_fixture.h"
 #include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
+#include "tests/player_assets/asset_fixture.h"
 #include "player_assets/papi_damage.h"
 #include "vxflight/people/people.h"
 #include "vxflight/shell/keymap.h"
@@ -26,6 +27,8 @@ public:
         people_clear();
         opt_cheats = 0;
         papi = papi_reset();
+        // The allotment of system n is value n, as the tests set them.
+        papi->asset_class_cache = &asset_fixture::fixed_power_class();
         papi_damage_reset();
         papi->values[8] = 5;    // shields
         papi->values[13] = 10;  // cloak
@@ -99,7 +102,7 @@ TEST_F(ShipActions, TheTractorEngagesOnlyWithEverythingItNeeds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         papi_damage_reset();
-        papi->asset_class_cache = nullptr;
+        papi->asset_class_cache = &asset_fixture::fixed_power_class();
         papi->power_reserve = 0;
         cc->dead = 0;
         cc->fuel = 10000;
@@ -116,7 +119,7 @@ TEST_F(ShipActions, TheTractorEngagesOnlyWithEverythingItNeeds)
             EXPECT_EQ(people_said_count(), before);
         }
     }
-    papi->asset_class_cache = nullptr;
+    papi->asset_class_cache = &asset_fixture::fixed_power_class();
     papi_damage_reset();
     papi_damage_system(29, 80);   // 20 is strong enough
     cc->dead = 0;

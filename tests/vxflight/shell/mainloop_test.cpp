@@ -481,4 +481,27 @@ TEST_F(MainLoopPass, CareerEndsWhenTheCommanderCraftIsLost)
     frame_scope_slot = nullptr;
 }
 
+// A commander whose asset is a single craft (a fighter career's class) has
+// no command craft in the world; the career goes on.
+TEST_F(MainLoopPass, ACommanderOfASingleCraftKeepsTheCareer)
+{
+    craft_slots[0].launch_state = 0;
+    craft_slot& fighter = craft_slots[SLOT_FIRST_FIGHTER];
+    const int8_t fighter_launch = fighter.launch_state;
+    dynamic* const kept_player = player_object;
+    fighter.launch_state = LAUNCH_IN_WORLD;
+    player_object = &fighter;
+    assets_.career = 0;
+    assets_.command_ship = 0;
+    const int16_t status = assets_.status;
+    main_loop_pass();
+    EXPECT_NE(active_screen, SCREEN_CAREER);
+    EXPECT_EQ(assets_.status, status);
+    assets_.command_ship = 1;
+    player_object = kept_player;
+    fighter.launch_state = fighter_launch;
+    delete frame_scope_slot;
+    frame_scope_slot = nullptr;
+}
+
 }  // namespace
