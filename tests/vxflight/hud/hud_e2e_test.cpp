@@ -5,11 +5,16 @@
 // system strip's panels stand at the left edge and the game-time line below
 // them, in the HUD colour; the heading and speed readouts and the boresight
 // stand where the instruments put them; the second key takes all of it away.
+// Flown by hand (Ctrl+A takes the ship off the launch autopilot), the heading
+// readout follows the turn and the speed readout the throttle.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "tests/support/design_pixels.h"
 #include "tests/support/flight_script.h"
@@ -24,6 +29,21 @@ using testenv::read_png;
 int pixels_of(const Picture& p, uint32_t rgb, int left, int top, int right, int bottom, int tolerance = 0)
 {
     return testenv::design_pixels_of(p, rgb, left, top, right, bottom, tolerance);
+}
+
+// Pixels of a rectangle in design units that are of the colour (within 40 a
+// channel) in one picture and not in the other: what the HUD drew there
+// changed. The stars behind the readouts are not of the HUD colour.
+int changed_pixels_of(const Picture& a, const Picture& b, uint32_t rgb, int left, int top, int right, int bottom)
+{
+    if (a.width != b.width || a.height != b.height) return -1;
+    const uint32_t x0 = uint32_t(left) * a.width / 640, x1 = uint32_t(right) * a.width / 640;
+    const uint32_t y0 = uint32_t(top) * a.height / 480, y1 = uint32_t(bottom) * a.height / 480;
+    int n = 0;
+    for (uint32_t y = y0; y <= y1 && y < a.height; ++y)
+        for (uint32_t x = x0; x <= x1 && x < a.width; ++x)
+            n += testenv::colour_near(a.at(x, y), rgb, 40) != testenv::colour_near(b.at(x, y), rgb, 40);
+    return n;
 }
 
 TEST(HudProgram, ForwardViewOfTheCommandShipAndTheKeyThatHidesIt)
@@ -73,6 +93,68 @@ TEST(HudProgram, ForwardViewOfTheCommandShipAndTheKeyThatHidesIt)
     EXPECT_GT(pixels_of(shown, hud, 316, 217, 324, 223, 40) + pixels_of(shown, warning, 316, 217, 324, 223, 40), 3)
         << "the boresight";
     EXPECT_EQ(pixels_of(hidden, hud, 300, 118, 340, 134, 40), 0) << "hidden with the HUD";
+}
+
+TEST(HudProgram, HeadingAndSpeedReadoutsFollowTheTurnAndTheThrottle)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "only a debug build of the game reads the key script";
+#endif
+    if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    testenv::TempDir dir("TalvornHudFlight");
+    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    // The ship leaves the station on the autopilot. Ctrl+A takes it off: the
+    // A is pressed once while Ctrl is held well past it (the key toggles, so
+    // it is not repeated), then 9 sets the throttle to the full demand. The
+    // turn (E, yaw right) is held in steps with a shot after each, then the
+    // ship runs straight with a shot after each second, so that a slow frame
+    // rate on a loaded machine still shows the turn and the speed change.
+    const std::string steps =
+        "xdotool key --window $w F1; sleep 0.5\n"
+        "xdotool keydown --window $w ctrl; xdotool key --window $w a; sleep 1.5; xdotool keyup --window $w ctrl\n"
+        "sleep 0.3; xdotool key --window $w 9; sleep 0.3\n"
+        "shot 000\n"
+        "for n in 1 2 3; do\n"
+        "  xdotool keydown --window $w e; sleep 1; xdotool keyup --window $w e; sleep 0.2\n"
+        "  shot $(printf %03d $n)\n"
+        "done\n"
+        "for n in 4 5 6 7; do sleep 1; shot $(printf %03d $n); done\n";
+    const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+
+    std::vector<Picture> shots;
+    for (int i = 0; i <= 7; ++i) {
+        char name[32];
+        std::snprintf(name, sizeof name, "SHOTS/PHOTO%03d.PNG", i);
+        Picture p;
+        ASSERT_TRUE(read_png(dir / name, p)) << name << r.err;
+        shots.push_back(p);
+    }
+    const uint32_t hud = 0x54FC54u;   // palette 10, the HUD colour
+    // The flight mode word left of the speed readout: the autopilot's filled
+    // "A/L" box (over 400 pixels with the debug log open) is gone.
+    EXPECT_LT(pixels_of(shots[0], hud, 130, 100, 178, 300, 40), 150) << "the autopilot is off";
+    // Both readouts are drawn in every shot: the heading centred at
+    // (320, 123), the speed at (200, 219).
+    for (const Picture& p : shots) {
+        EXPECT_GT(pixels_of(p, hud, 300, 116, 340, 132, 40), 5) << "the heading readout";
+        EXPECT_GT(pixels_of(p, hud, 184, 210, 224, 228, 40), 3) << "the speed readout";
+    }
+    // The heading's digits change with the turn, the speed's with the new
+    // demand and the turn; and once the turn has ended the speed still
+    // changes as the ship gathers way again.
+    int heading = 0, speed = 0, straight = 0;
+    for (int i = 1; i <= 7; ++i) {
+        heading = std::max(heading, changed_pixels_of(shots[0], shots[i], hud, 296, 114, 344, 134));
+        speed = std::max(speed, changed_pixels_of(shots[0], shots[i], hud, 184, 210, 224, 228));
+    }
+    for (int i = 4; i <= 7; ++i)
+        straight = std::max(straight, changed_pixels_of(shots[3], shots[i], hud, 184, 210, 224, 228));
+    EXPECT_GT(heading, 10) << "the heading readout follows the turn";
+    EXPECT_GT(speed, 10) << "the speed readout follows the throttle";
+    EXPECT_GT(straight, 10) << "the speed readout changes after the turn";
 }
 
 }  // namespace
