@@ -157,3 +157,6 @@ text pcr short.pcr 'ab'
 
 # The shock waves', shields' and arcs' sections, with segment counts to clamp.
 text zksfx shock.ini '[m.ShockWave.r]\r\nNRSegments=0\r\nSecondTiling=2\r\n[m.ShockWave3D.b]\r\nnrUSegs=500\r\nnrVSegs=-1\r\n[m.Shield.s]\r\nAlphaStart=250\r\nAlphaRange=20\r\n[m.Electricity.e]\r\nMainSubDivs=3\r\nMaxTreeDepth=2\r\n'
+
+# The spark rings' and blood's sections: emitter counts of 0 and too many.
+text zksfx offered.ini '[m.SparkRing.r]\r\nNumSystems=0\r\nRadius=5\r\n[m.SparkRing.h]\r\nNumSystems=-1\r\n[m.Blood.b]\r\nNumParticles=3\r\nBirthRate=0\r\nSplatTexture=x.bmp\r\n'

@@ -171,6 +171,16 @@ void ParticleEffect::FillQuads(const Vector4 offsets[4])
     }
 }
 
+void ParticleEffect::ScheduleBirths(float now, float spacing)
+{
+    for (size_t i = 0; i < particles.size(); ++i) {
+        Particle& p = particles[i];
+        InitParticle(p);
+        p.birth_time = now + float(i) * spacing;
+        p.flags &= ~PARTICLE_ALIVE;
+    }
+}
+
 void ParticleEffect::Restart()
 {
     live_count = 0;

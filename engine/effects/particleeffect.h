@@ -133,6 +133,9 @@ public:
     std::vector<Particle> particles;
     std::vector<ParticleQuad> quads;
     int live_count = 0;
+    // The first update of a scheduled emitter: every particle started and
+    // due `spacing` seconds after the one before it from `now`, none alive yet.
+    void ScheduleBirths(float now, float spacing);
     // Marks a particle alive or dead after its step and counts the living.
     void SettleParticle(Particle& p, bool living)
     {

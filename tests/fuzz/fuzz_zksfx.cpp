@@ -1,16 +1,19 @@
 // Fuzz target of the effect definitions "zksfx.ini": read the bytes as the
 // game reads the file, then look up every section the reader made and every
-// key in it; the shock waves, shields and arcs read their sections and the
+// key in it; the shock waves, shields, arcs, spark rings and blood read their sections and the
 // shock waves build their strips, whose every index must name a vertex.
 #include "tests/fuzz/fuzz_targets.h"
 
 #include <cstdio>
 #include <string>
 
+#include "engine/effects/blood.h"
 #include "engine/effects/effectini.h"
+#include "engine/effects/effectlist.h"
 #include "engine/effects/electricity.h"
 #include "engine/effects/shield.h"
 #include "engine/effects/shockwave.h"
+#include "engine/effects/sparkring.h"
 
 namespace {
 
@@ -37,6 +40,17 @@ void read_effect(const std::string& kind, const char* owner, const char* instanc
     } else if (kind == "Electricity") {
         ElectricityEffect e(Vector4(), nullptr, 0, nullptr);
         e.ReadSettings(owner, instance);
+    } else if (kind == "SparkRing") {
+        // Its emitter count makes one effect each; they go to the list.
+        SparkRingEffect e(100, Vector4(), nullptr, 0, nullptr);
+        e.ReadSettings(owner, instance);
+        e.Animate();
+        EffectList::Global().Init();
+    } else if (kind == "Blood") {
+        BloodEffect e(4, Vector4(), nullptr, 0, nullptr);
+        e.ReadSettings(owner, instance);
+        e.Update();
+        EffectList::Global().Init();
     }
 }
 

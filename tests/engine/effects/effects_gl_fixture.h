@@ -5,6 +5,7 @@
 // with the effects scene's clock moved by the test.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "host/gpu/device.h"
 #include "host/win/clock.h"
 #include "platform/resource.h"
+#include "tests/engine/effects/effect_fixture.h"
 #include "tests/engine/effects/node_fixture.h"
 #include "tests/engine/graphics/gl_window_fixture.h"
 #include "tests/support/testenv.h"
@@ -181,5 +183,51 @@ inline size_t lit(const std::vector<Color>& px)
 }
 
 inline int channel(Color c, int shift) { return int((c >> shift) & 0xFF); }
+
+// The effects over pictures a test writes into a folder archive (opened by
+// the test once its pictures are added), with the effects' clock driven by
+// the test. `look_down` puts the camera 50 units above the origin looking
+// straight down, world x to the right and world z up the screen.
+class PictureEffectsGl : public EffectsGl {
+protected:
+    void SetUp() override
+    {
+        pictures = std::make_unique<efx::PictureArchive>();
+        EffectsGl::SetUp();
+        nodes::clock_now() = 5000;
+        mm_clock_inject([] { return nodes::clock_now(); });
+    }
+    void TearDown() override
+    {
+        mm_clock_inject(nullptr);
+        EffectsGl::TearDown();
+        pictures.reset();
+    }
+    static Matrix4 look_down()
+    {
+        Matrix4 v;
+        v.m[5] = 0.0f;
+        v.m[6] = -1.0f;
+        v.m[9] = 1.0f;
+        v.m[10] = 0.0f;
+        v.m[14] = 50.0f;
+        return v;
+    }
+    // One frame `ms` after the last, seen through `view`.
+    std::vector<Color> frame_after(uint32_t ms, const Matrix4* view = nullptr)
+    {
+        nodes::clock_now() += ms;
+        frame_begin(0xFF000000u);
+        if (view) renderer->LoadViewMatrix(*view);
+        EffectList::Global().RunFramePasses();
+        return frame_end();
+    }
+    static Color at(const std::vector<Color>& px, int x, int y) { return px[size_t(y) * W + size_t(x)]; }
+    static int bright(Color c) { return std::max({channel(c, 16), channel(c, 8), channel(c, 0)}); }
+    // Pixels per world unit at depth z (60 degree lens, 64 pixels).
+    static float pixels_per_unit(float z) { return 32.0f / (z * std::tan(float(M_PI) / 6.0f)); }
+
+    std::unique_ptr<efx::PictureArchive> pictures;
+};
 
 }  // namespace efxgl

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/effects/effectini.h"
+#include "engine/effects/effectlist.h"
 #include "engine/effects/effectscene.h"
 #include "engine/effects/rendernode.h"
 #include "host/win/clock.h"
@@ -107,6 +108,22 @@ protected:
     }
     static void advance(uint32_t ms) { clock_now() += ms; }
     static float now_s() { return float(clock_now()) * 0.001f; }
+};
+
+// Clocked effects that hand effects of their own to the effect list: the
+// list is emptied before and after.
+class ListedEffectTest : public ClockedEffectTest {
+protected:
+    void SetUp() override
+    {
+        ClockedEffectTest::SetUp();
+        EffectList::Global().Init();
+    }
+    void TearDown() override
+    {
+        EffectList::Global().Init();
+        ClockedEffectTest::TearDown();
+    }
 };
 
 }  // namespace nodes

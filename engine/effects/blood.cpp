@@ -1,0 +1,242 @@
+// Blood drops and their splats: scheduled births, flight under gravity,
+// one splat per landed drop, and the splat effects' lifetimes and fades.
+#include "engine/effects/blood.h"
+
+#include <algorithm>
+
+#include "engine/effects/effectlist.h"
+#include "engine/graphics/displaydevice.h"
+#include "engine/graphics/enginelog.h"
+#include "host/gpu/device.h"
+#include "host/win/clock.h"
+#include "vxflight/view/drawsource.h"
+
+namespace {
+
+float clock_seconds()
+{
+    return float(mm_time_ms()) * 0.001f;
+}
+
+}  // namespace
+
+// ---- splats
+
+BloodSplatEffect::BloodSplatEffect(int capacity_in, const BloodSplatParams* p, const char* texture,
+                                   EffectKind effect_kind)
+    : ParticleEffect(capacity_in, Vector4(0.0f, 0.0f, 0.0f), EFFECT_BLEND_ALPHA, texture, effect_kind),
+      capacity(capacity_in > 0 ? capacity_in : 1)
+{
+    if (p) params = *p;
+    Restart();
+    live_count = 0;
+    // Splats are only laid later.
+    ParticleEffect::ClearParticles();
+    ParticleEffect::LoadResources();
+}
+
+void BloodSplatEffect::InitParticle(Particle& p)
+{
+    p.flags &= ~PARTICLE_ALIVE;
+    p.birth_time = 0.0f;
+    p.colour = 0xFFFFFFFFu;
+    p.alpha = 255.0f;
+    p.position = Vector4(0.0f, 0.0f, 0.0f);
+    p.size = params.size;
+}
+
+void BloodSplatEffect::AddSplat(float x, float z, float now)
+{
+    Particle* splat = nullptr;
+    if (particles.size() < size_t(capacity)) {
+        AddParticle();
+        splat = &particles.back();
+    } else {
+        // Full: the oldest splat makes way.
+        splat = &particles.front();
+        for (Particle& p : particles)
+            if (p.birth_time < splat->birth_time) splat = &p;
+        InitParticle(*splat);
+    }
+    splat->birth_time = now;
+    splat->position.x = x;
+    splat->position.z = z;
+}
+
+bool BloodSplatEffect::Update()
+{
+    const float t = clock_seconds();
+    live_count = 0;
+    for (Particle& p : particles) {
+        const float age = t - p.birth_time;
+        bool living = false;
+        if (age <= params.lifetime) {
+            p.alpha = 255.0f - age * params.fade_rate;
+            living = p.alpha > 0.0f;
+        }
+        SettleParticle(p, living);
+    }
+    return finishing ? live_count > 0 : true;
+}
+
+void BloodSplatEffect::BuildQuads()
+{
+    quads.resize(particles.size());
+    for (size_t i = 0; i < particles.size(); ++i) {
+        const Particle& p = particles[i];
+        if (!p.alive()) continue;
+        const float s = p.size;
+        const float corner[4][2] = {{-s, s}, {-s, -s}, {s, -s}, {s, s}};
+        ParticleQuad& q = quads[i];
+        for (int k = 0; k < 4; ++k)
+            q.corners[k] = Vector4(p.position.x + corner[k][0], p.position.y, p.position.z + corner[k][1]);
+        q.colour = effect_pack_alpha(p.alpha, 0xFFFFFFu);
+    }
+}
+
+// ---- parameters
+
+BloodParams::BloodParams() : direction(0.0f, 1.0f, 0.0f) {}
+
+void BloodParams::SetDefaults()
+{
+    const Vector4 keep_direction = direction;
+    *this = BloodParams();
+    direction = keep_direction;
+}
+
+// ---- drops
+
+BloodEffect::BloodEffect(int particle_count, const Vector4& offset, const BloodParams* p, int blend,
+                         const char* texture, EffectKind effect_kind)
+    : ParticleEffect(particle_count, offset, blend, texture, effect_kind), drop_count(particle_count)
+{
+    if (p) params = *p;
+    BloodEffect::LoadResources();
+}
+
+BloodEffect::~BloodEffect()
+{
+    BloodEffect::ClearParticles();
+}
+
+int BloodEffect::LoadResources()
+{
+    // The splat effect this one replaces ends once its splats have gone;
+    // left unfinished it would stay in the list for ever.
+    if (BloodSplatEffect* old = ListedSplats()) old->finishing = true;
+    splats = new BloodSplatEffect(std::max(drop_count, ParticleCount()), &params.splat, params.splat_texture.c_str());
+    EffectList::Global().Add(splats);
+    if (params.birth_rate != 0.0f) emission_spacing = 1.0f / params.birth_rate;
+    last_update = -1.0f;
+    quads.assign(particles.size(), ParticleQuad());
+    return ParticleEffect::LoadResources();
+}
+
+BloodSplatEffect* BloodEffect::ListedSplats()
+{
+    // The list may have deleted it already: cleared from the back, it
+    // deletes splat effects made after this effect was listed first.
+    if (splats && !EffectList::Global().Contains(splats)) splats = nullptr;
+    return splats;
+}
+
+int BloodEffect::ClearParticles()
+{
+    if (ListedSplats()) splats->finishing = true;
+    // The list deletes a finished splat effect; it is not touched again.
+    splats = nullptr;
+    return ParticleEffect::ClearParticles();
+}
+
+void BloodEffect::InitParticle(Particle& p)
+{
+    p.flags &= ~(PARTICLE_ALIVE | BLOOD_DROP_LANDED);
+    p.position = p.start = anchor.GetPosition();
+    p.alpha = 200.0f + rand_float(55.0f);
+    p.colour = effect_pack_alpha(p.alpha, 0xFFFFFFu);
+    p.size = params.size;
+    if (params.use_direction) {
+        // The direction turns with the anchor; its translation is no part of a velocity.
+        Matrix4 turn = anchor.GetWorldMatrix();
+        turn.ClearTranslation();
+        Vector4 along;
+        turn.TransformPoint(along, params.direction);
+        Vector4 spread = effect_random_direction(1.0f);
+        p.velocity = Vector4(along.x * params.speed + spread.x * params.variation,
+                             along.y * params.speed + spread.y * params.variation,
+                             along.z * params.speed + spread.z * params.variation);
+    } else {
+        p.velocity = effect_random_direction(1.0f);
+        p.velocity *= params.speed;
+    }
+    EngineLog::Printf("pos: %f,%f,%f", p.start.x, p.start.y, p.start.z);
+}
+
+bool BloodEffect::Update()
+{
+    const float now = clock_seconds();
+    live_count = 0;
+    if (last_update == -1.0f) ScheduleBirths(now, emission_spacing);
+    last_update = now;
+    for (Particle& p : particles) {
+        if (p.birth_time > now || (p.flags & BLOOD_DROP_LANDED)) {
+            p.flags &= ~PARTICLE_ALIVE;
+            continue;
+        }
+        if (!p.alive()) InitParticle(p);
+        p.flags |= PARTICLE_ALIVE;
+        const float age = now - p.birth_time;
+        const float vy = p.velocity.y + age * params.gravity;
+        p.position = Vector4(p.start.x + p.velocity.x * age, p.start.y + vy * age, p.start.z + p.velocity.z * age);
+        // A drop at the instant of its birth is still at its start.
+        if (p.position.y > 0.0f || age <= 0.0f) {
+            ++live_count;
+            continue;
+        }
+        // Down: one splat, and the drop stays down.
+        p.flags = (p.flags & ~PARTICLE_ALIVE) | BLOOD_DROP_LANDED;
+        if (ListedSplats()) splats->AddSplat(p.position.x, p.position.z, now);
+    }
+    return live_count > 0;
+}
+
+void BloodEffect::RenderSelf()
+{
+    if (!g_renderer || !g_renderer->IsReady() || !g_renderer->device) return;
+    g_renderer->device->set_render_state(gpu::rs::point_size, gpu::float_bits(params.size));
+    DrawPoints();
+}
+
+int BloodEffect::ReadSettings(const char* owner, const char* instance)
+{
+    params.SetDefaults();
+    EffectIniSection section = ReadBaseSection(owner, instance);
+    if (!section) return -1;
+    ini.GetFloat(section, "BirthRate", params.birth_rate);
+    ini.GetBool(section, "UseDirection", params.use_direction);
+    ini.GetVector(section, "Direction", params.direction);
+    ini.GetFloat(section, "Gravity", params.gravity);
+    ini.GetFloat(section, "Size", params.size);
+    ini.GetFloat(section, "Speed", params.speed);
+    const char* splat_texture = ini.GetValue(section, "SplatTexture");
+    params.splat_texture = splat_texture ? splat_texture : "";
+    ini.GetFloat(section, "Variation", params.variation);
+    LoadResources();
+    return 0;
+}
+
+int BloodEffect::WriteSettings(const char* owner, const char* instance)
+{
+    if (ParticleEffect::WriteSettings(owner, instance) != 0) return -1;
+    EffectIniSection section = ini.AddSection(owner, effect_kind_names[kind], instance);
+    ini.SetFloat(section, "BirthRate", params.birth_rate);
+    ini.SetBool(section, "UseDirection", params.use_direction);
+    ini.SetVector(section, "Direction", params.direction);
+    ini.SetFloat(section, "Gravity", params.gravity);
+    ini.SetFloat(section, "Size", params.size);
+    ini.SetFloat(section, "Speed", params.speed);
+    ini.SetValue(section, "SplatTexture", params.splat_texture.c_str());
+    ini.SetFloat(section, "Variation", params.variation);
+    return 0;
+}

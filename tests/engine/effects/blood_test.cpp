@@ -1,0 +1,232 @@
+// Blood drops and splats on the recording null device with a clock moved by
+// hand: birth spacing, the landing of a drop thrown upwards, one splat per
+// drop, the splats' lifetime and fade, the splat effects a settings read
+// leaves behind, the bounded splat list and the draws.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/effects/blood.h"
+#include "engine/effects/effectlist.h"
+#include "host/gpu/device.h"
+#include "tests/engine/effects/effect_fixture.h"
+#include "tests/engine/effects/node_fixture.h"
+
+using efx::read_ini;
+
+namespace {
+
+class Blood : public nodes::ListedEffectTest {
+protected:
+    // Drops thrown straight up at speed 1 under gravity -1, from the origin.
+    static BloodParams straight_up()
+    {
+        BloodParams p;
+        p.use_direction = true;
+        p.variation = 0.0f;
+        return p;
+    }
+};
+
+TEST_F(Blood, DefaultsSpreadTheBirthsTwoHundredthsApart)
+{
+    BloodEffect e(10, Vector4(0.0f, 2.0f, 0.0f), nullptr, EFFECT_BLEND_ALPHA, nullptr);
+    EXPECT_FLOAT_EQ(e.emission_spacing, 0.02f);
+    EXPECT_EQ(e.params.splat_texture, "particle_blood1.bmp");
+    const float t0 = now_s();
+    ASSERT_TRUE(e.Update());
+    for (int i = 0; i < 10; ++i) EXPECT_NEAR(e.particles[size_t(i)].birth_time, t0 + 0.02f * float(i), 1e-4f);
+    EXPECT_EQ(e.LiveCount(), 1) << "only the first drop is due";
+    for (const Particle& p : e.particles) {
+        EXPECT_GE(p.alpha, 200.0f);
+        EXPECT_LE(p.alpha, 255.0f);
+        EXPECT_NEAR(p.velocity.Length(), 1.0f, 1e-4f);
+        EXPECT_FLOAT_EQ(p.start.y, 2.0f);
+    }
+}
+
+TEST_F(Blood, ADropThrownUpLandsAfterOneSecondAndLeavesOneSplat)
+{
+    const BloodParams p = straight_up();
+    auto* e = new BloodEffect(1, Vector4(3.0f, 0.0f, -4.0f), &p, EFFECT_BLEND_ALPHA, nullptr);
+    EffectList::Global().Add(e);
+    BloodSplatEffect* splats = e->splats;
+    ASSERT_NE(splats, nullptr);
+    EXPECT_TRUE(EffectList::Global().Contains(splats));
+    ASSERT_TRUE(e->Update()) << "at its start the drop is in the air";
+    struct Step {
+        uint32_t ms;
+        float height;  // age x (1 - age)
+    } steps[] = {{250, 0.1875f}, {250, 0.25f}, {490, 0.0099f}};
+    for (const Step& s : steps) {
+        advance(s.ms);
+        ASSERT_TRUE(e->Update());
+        EXPECT_NEAR(e->particles[0].position.y, s.height, 1e-3f);
+        EXPECT_TRUE(splats->particles.empty());
+    }
+    advance(10);
+    EXPECT_FALSE(e->Update()) << "every drop is down: the effect ends";
+    ASSERT_EQ(splats->particles.size(), 1u);
+    EXPECT_FLOAT_EQ(splats->particles[0].position.x, 3.0f);
+    EXPECT_FLOAT_EQ(splats->particles[0].position.y, 0.0f);
+    EXPECT_FLOAT_EQ(splats->particles[0].position.z, -4.0f);
+    EXPECT_FLOAT_EQ(splats->particles[0].birth_time, now_s());
+    for (int frame = 0; frame < 3; ++frame) {
+        advance(20);
+        EXPECT_FALSE(e->Update());
+    }
+    EXPECT_EQ(splats->particles.size(), 1u) << "a landed drop stays down";
+}
+
+TEST_F(Blood, EveryDropLandsOnceBeforeTheEffectEnds)
+{
+    const BloodParams p = straight_up();
+    BloodEffect e(5, Vector4(0.0f, 0.0f, 0.0f), &p, EFFECT_BLEND_ALPHA, nullptr);
+    int frames = 0;
+    ASSERT_TRUE(e.Update());
+    for (; frames < 200; ++frames) {
+        advance(10);
+        if (!e.Update()) break;
+    }
+    EXPECT_NEAR(frames * 10, 1080, 20) << "the last drop is born 0.08 s after the first and flies 1 s";
+    EXPECT_EQ(e.splats->particles.size(), 5u);
+}
+
+TEST_F(Blood, ASplatStaysOpaqueForItsLifetimeOrFades)
+{
+    struct Case {
+        float fade_rate;
+        uint32_t ms;
+        bool alive;
+        float alpha;
+    } cases[] = {
+        {0.0f, 0, true, 255.0f},      {0.0f, 9990, true, 255.0f}, {0.0f, 10010, false, 0.0f},
+        {25.5f, 5000, true, 127.5f},  {25.5f, 9990, true, 0.255f}, {51.0f, 5000, false, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.fade_rate);
+        SCOPED_TRACE(c.ms);
+        BloodSplatParams sp;
+        sp.fade_rate = c.fade_rate;
+        BloodSplatEffect splats(4, &sp, nullptr);
+        EXPECT_EQ(splats.blend_mode, EFFECT_BLEND_ALPHA);
+        EXPECT_TRUE(splats.particles.empty());
+        const uint32_t start = nodes::clock_now();
+        splats.AddSplat(1.0f, 2.0f, now_s());
+        nodes::clock_now() = start + c.ms;
+        EXPECT_TRUE(splats.Update()) << "an unfinished splat effect stays";
+        EXPECT_EQ(splats.particles[0].alive(), c.alive);
+        if (c.alive) {
+            EXPECT_NEAR(splats.particles[0].alpha, c.alpha, 0.01f);
+        }
+        splats.finishing = true;
+        EXPECT_EQ(splats.Update(), c.alive) << "a finishing one ends with its last splat";
+        nodes::clock_now() = start;
+    }
+}
+
+TEST_F(Blood, SplatsLieFlatOnTheirPlane)
+{
+    BloodSplatParams sp;
+    sp.size = 2.0f;
+    BloodSplatEffect splats(4, &sp, nullptr);
+    splats.AddSplat(5.0f, -1.0f, now_s());
+    splats.Update();
+    splats.BuildQuads();
+    const Vector4 expected[4] = {Vector4(3.0f, 0.0f, 1.0f), Vector4(3.0f, 0.0f, -3.0f), Vector4(7.0f, 0.0f, -3.0f),
+                                 Vector4(7.0f, 0.0f, 1.0f)};
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_FLOAT_EQ(splats.quads[0].corners[k].x, expected[k].x) << k;
+        EXPECT_FLOAT_EQ(splats.quads[0].corners[k].y, expected[k].y) << k;
+        EXPECT_FLOAT_EQ(splats.quads[0].corners[k].z, expected[k].z) << k;
+    }
+    EXPECT_EQ(splats.quads[0].colour, 0xFFFFFFFFu);
+}
+
+TEST_F(Blood, TheSplatListIsBoundedByItsCapacity)
+{
+    BloodSplatEffect splats(2, nullptr, nullptr);
+    splats.AddSplat(1.0f, 0.0f, 1.0f);
+    splats.AddSplat(2.0f, 0.0f, 2.0f);
+    splats.AddSplat(3.0f, 0.0f, 3.0f);
+    ASSERT_EQ(splats.particles.size(), 2u);
+    EXPECT_EQ(splats.quads.size(), 2u);
+    EXPECT_FLOAT_EQ(splats.particles[0].position.x, 3.0f) << "the oldest made way";
+    EXPECT_FLOAT_EQ(splats.particles[1].position.x, 2.0f);
+}
+
+TEST_F(Blood, ASettingsReadLeavesOnlyFinishingSplatEffectsBehind)
+{
+    auto* e = new BloodEffect(10, Vector4(0.0f, 1.0f, 0.0f), nullptr, EFFECT_BLEND_ALPHA, nullptr);
+    EffectList& list = EffectList::Global();
+    list.Add(e);
+    BloodSplatEffect* first = e->splats;
+    EXPECT_EQ(e->ReadSettings("person", "hit"), -1);
+    EXPECT_EQ(e->splats, first) << "no section: nothing changes";
+
+    read_ini("[person.Blood.hit]\nNumParticles=20\nBirthRate=10\nGravity=-5\nSize=3\nUseDirection=yes\n"
+             "Direction=1, 0, 0\n");
+    ASSERT_EQ(e->ReadSettings("person", "hit"), 0);
+    EXPECT_EQ(e->ParticleCount(), 20);
+    EXPECT_FLOAT_EQ(e->emission_spacing, 0.1f);
+    EXPECT_FLOAT_EQ(e->params.gravity, -5.0f);
+    EXPECT_FLOAT_EQ(e->params.direction.x, 1.0f);
+    EXPECT_EQ(e->params.splat_texture, "") << "no SplatTexture: no splat texture";
+    BloodSplatEffect* current = e->splats;
+    ASSERT_NE(current, first);
+    EXPECT_EQ(current->texture_name, "");
+    EXPECT_FALSE(current->finishing);
+    EXPECT_TRUE(first->finishing);
+    EXPECT_EQ(list.Count(), 4) << "the first splat effect, the one of the base read, the current one";
+    list.UpdateAll();
+    EXPECT_EQ(list.Count(), 2) << "the replaced ones had no splat and ended";
+    EXPECT_TRUE(list.Contains(current));
+    EXPECT_TRUE(list.Contains(e));
+
+    ASSERT_EQ(e->WriteSettings("person", "copy"), 0);
+    auto* back = new BloodEffect(1, Vector4(0.0f, 0.0f, 0.0f), nullptr, EFFECT_BLEND_ALPHA, nullptr);
+    list.Add(back);
+    ASSERT_EQ(back->ReadSettings("person", "copy"), 0);
+    EXPECT_EQ(back->ParticleCount(), 20);
+    EXPECT_FLOAT_EQ(back->params.size, 3.0f);
+    EXPECT_TRUE(back->params.use_direction);
+    EXPECT_FLOAT_EQ(back->params.direction.y, 1.0f) << "the written vector does not read back: (0, 1, 0) stays";
+}
+
+TEST_F(Blood, ADirectionTurnsWithTheAnchorButIsNotMovedByIt)
+{
+    Matrix4 place;
+    place.RotateZ(90.0f);
+    place.SetTranslation(Vector4(1000.0f, 0.0f, 0.0f));
+    BloodParams p = straight_up();
+    p.speed = 2.0f;
+    BloodEffect e(1, Vector4(0.0f, 5.0f, 0.0f), &p, EFFECT_BLEND_ALPHA, nullptr);
+    e.anchor.AttachToMatrix(&place);
+    e.Update();
+    EXPECT_NEAR(e.particles[0].velocity.Length(), 2.0f, 1e-4f);
+    EXPECT_NEAR(std::fabs(e.particles[0].velocity.x), 2.0f, 1e-4f) << "(0, 1, 0) turned a quarter about z";
+    EXPECT_NEAR(e.particles[0].start.x, 1000.0f - 5.0f, 1e-3f);
+}
+
+TEST_F(Blood, DropsAreSpritesOfTheirSizeAndSplatsAreBatched)
+{
+    const BloodParams p = straight_up();
+    BloodParams big = p;
+    big.size = 4.0f;
+    auto* e = new BloodEffect(2, Vector4(0.0f, 0.0f, 0.0f), &big, EFFECT_BLEND_ALPHA, nullptr);
+    EffectList& list = EffectList::Global();
+    list.Add(e);
+    e->splats->AddSplat(0.0f, 0.0f, now_s());
+    forget();
+    list.RunFramePasses();
+    EXPECT_EQ(count("draw_primitive"), 1) << "the drop in the air as points";
+    const auto states = render_states();
+    EXPECT_NE(std::find(states.begin(), states.end(), std::make_pair(gpu::rs::point_size, gpu::float_bits(4.0f))),
+              states.end());
+    ASSERT_EQ(list.Batches().size(), 1u);
+    EXPECT_EQ(list.Batches().front().blend_mode, EFFECT_BLEND_ALPHA);
+    EXPECT_EQ(list.Batches().front().quads.size(), 1u) << "the splat";
+}
+
+}  // namespace
