@@ -489,6 +489,15 @@ void pte2WrapOrClamp(int32_t low, int32_t high, int32_t* value, bool clamp);
 // The position of x inside its map cell, and a coordinate's tile number.
 float pte2LocalFromWorld(double x);
 int32_t pte2TileIndex(float v);
+// Offered point queries at an absolute terrain position. The height with
+// the height change across its cell in +x and +z and the cell's size (25
+// inside the near-ground grid, 800 on the tile map); 0 with all outs 0 on
+// a gas giant or more than 102,400 from the viewer in x or z.
+float pte2HeightAndSlope(double x, double z, double* slopeX, double* slopeZ, double* cellSize);
+// The tile's ground colour averaged with the sky colour, alpha 0xFF.
+uint32_t pte2GroundColourAt(double x, double z);
+// The height the tile generator gives the point from the height grids.
+float pte2GridHeightAt(double x, double z);
 
 // --- the rolling tile map (terrain/tilemap.cpp) ------------------------------------------
 

@@ -202,6 +202,66 @@ TEST_F(Pte2BlendMapTest, TheCornerPlaneLiesUnderTheRelief)
             << c.m << ", " << c.l;
 }
 
+// The offered point queries over the same window.
+TEST_F(Pte2BlendMapTest, HeightAndSlopeGroundColourAndGridHeight)
+{
+    const Pte2Camera& c = pte2Camera;
+    const double ox = c.worldX - double(c.localX), oz = c.worldZ - double(c.localZ);   // the map cell's corner
+    const double x0 = ox + double(c.tileX) * 800.0, z0 = oz + double(c.tileZ) * 800.0;
+    double sx = -1, sz = -1, size = -1;
+    // Inside the near-ground grid: its cells, 25 units each.
+    const struct {
+        double dx, dz;
+    } inside[] = {{255.0, 270.0}, {260.0, 255.0}, {790.0, 10.0}, {-700.0, 1300.0}};
+    for (const auto& p : inside) {
+        const float h = pte2HeightAndSlope(x0 + p.dx, z0 + p.dz, &sx, &sz, &size);
+        EXPECT_EQ(size, 25.0) << p.dx << ", " << p.dz;
+        EXPECT_NEAR(h, pte2BlendHeightAt(float(x0 - ox + p.dx), float(z0 - oz + p.dz), nullptr, nullptr), 1e-2f);
+        // The slopes carry the height on across the cell.
+        const float ahead = pte2HeightAndSlope(x0 + p.dx + 1.0, z0 + p.dz, nullptr, nullptr, nullptr);
+        EXPECT_NEAR(ahead - h, sx / 25.0, 1e-2) << p.dx << ", " << p.dz;
+        const float up = pte2HeightAndSlope(x0 + p.dx, z0 + p.dz + 1.0, nullptr, nullptr, nullptr);
+        EXPECT_NEAR(up - h, sz / 25.0, 1e-2) << p.dx << ", " << p.dz;
+    }
+    // Beyond it: the tile map, 800 units a cell, as the tile-plane height.
+    pte2Engine.detailMode = 0;
+    const float tiles = pte2HeightAt(float(x0 - ox + 3000.0), float(z0 - oz + 500.0));
+    pte2Engine.detailMode = 2;
+    EXPECT_NEAR(pte2HeightAndSlope(x0 + 3000.0, z0 + 500.0, &sx, &sz, &size), tiles, 1e-2f);
+    EXPECT_EQ(size, 800.0);
+    EXPECT_EQ(sx, double(pte2TileHeight(c.tileX + 4, c.tileZ) - pte2TileHeight(c.tileX + 3, c.tileZ)));
+    // Too far from the viewer, or on a gas giant: 0 and no slopes.
+    for (double far : {102401.0, -150000.0}) {
+        EXPECT_EQ(pte2HeightAndSlope(c.worldX + far, c.worldZ, &sx, &sz, &size), 0.0f);
+        EXPECT_EQ(sx, 0.0);
+        EXPECT_EQ(size, 0.0);
+        EXPECT_EQ(pte2HeightAndSlope(c.worldX, c.worldZ + far, &sx, &sz, &size), 0.0f);
+    }
+    type.gaseous = 1;
+    EXPECT_EQ(pte2HeightAndSlope(x0 + 100.0, z0 + 100.0, &sx, &sz, &size), 0.0f);
+    type.gaseous = 0;
+
+    // The ground colour: the tile's atlas cell colour averaged with the sky.
+    pte2SetSkyColour(200, 100, 10, 255);
+    Pte2TileRecord& t = tile(c.tileX, c.tileZ);
+    t.type = 3, t.variant = 5;
+    pte2Engine.groundTextures[3].cellColour[5] = 0x00F0200Au;
+    pte2Engine.groundTextures[3].cellColour[0] = 0x00102030u;
+    EXPECT_EQ(pte2GroundColourAt(x0 + 10.0, z0 + 10.0), 0xFFDC420Au);
+    t.variant = PTE2_VARIANT_WHOLE;
+    EXPECT_EQ(pte2GroundColourAt(x0 + 10.0, z0 + 10.0), 0xFF6C421Du) << "the whole texture reads cell 0";
+
+    // The grid height is what the generator gave the land tiles.
+    int compared = 0;
+    for (int d = -3; d <= 3; ++d) {
+        const Pte2TileRecord& r = tile(c.tileX + d, c.tileZ - d);
+        if (r.height <= 0.0f || r.coast) continue;
+        EXPECT_EQ(pte2GridHeightAt(x0 + 800.0 * d + 1.0, z0 - 800.0 * d + 1.0), r.height) << d;
+        ++compared;
+    }
+    EXPECT_GT(compared, 3);
+}
+
 TEST(Pte2Masks, RotationsClampingAndFilesOfTheWrongLength)
 {
     std::vector<uint8_t> atlas(PTE2_MASK_BYTES, 0);
