@@ -4,7 +4,9 @@
 // of the wrong length.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <set>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -200,6 +202,22 @@ TEST_F(Pte2BlendMapTest, TheCornerPlaneLiesUnderTheRelief)
     for (const auto& c : cases)
         EXPECT_FLOAT_EQ(at(32 + c.m, 32 + c.l).height, std::max(float(g.heightMap[c.l][c.m]) / 2.0f, 1.0f) + c.plane)
             << c.m << ", " << c.l;
+    // Each cell is shaded by the rise towards its (x + 1, z - 1) neighbour,
+    // 50 a unit: slopes towards and away from the light differ (on a level
+    // tile, where the relief rises and falls).
+    for (float* corner : y) *corner = 10.0f;
+    pte2BuildBlendMap();
+    std::set<unsigned> shades;
+    for (int x = 33; x < 63; ++x)
+        for (int z = 33; z < 63; ++z) {
+            const int rise = int(at(x + 1, z - 1).height) - int(at(x, z).height);
+            uint32_t expected = 0;
+            for (int k = 0; k < 3; ++k)
+                expected = expected << 8 | uint32_t(std::clamp(pte2Engine.fogColour[k] - rise * 50, 0, 255));
+            EXPECT_EQ(at(x, z).colour & 0xFFFFFFu, expected) << x << ", " << z;
+            shades.insert(rise < 0 ? 1u : (rise > 0 ? 2u : 0u));
+        }
+    EXPECT_TRUE(shades.count(1) && shades.count(2)) << "cells rising and falling towards the light";
 }
 
 // The offered point queries over the same window.
