@@ -3,7 +3,10 @@
 // and diagonally (256, 256 and 511 tiles); and the per-frame update's grid,
 // records and patch packing (with the buffer uploads) at view radius 12,
 // 16 (the demo's "LOW"), 20, 24 and 25, with the vertices and indices each
-// fills and the quads the buffers had no room for.
+// fills and the quads the buffers had no room for; the near-ground blend
+// map's rebuild (9,216 cells and the nine patches' buffer refills); and a
+// whole surface frame (sky and terrain passes 1-3) at view radius 12, 16,
+// 20 and 25.
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -106,5 +109,62 @@ void BM_UpdateTerrain(benchmark::State& state)
     state.counters["groups"] = p.baseGroupCount + p.layerGroupCount;
 }
 BENCHMARK(BM_UpdateTerrain)->Arg(12)->Arg(16)->Arg(20)->Arg(24)->Arg(25)->Unit(benchmark::kMicrosecond);
+
+// The blend map rebuilt from the nine near tiles and the nine patches'
+// base, layer and index buffers refilled, ten tiles west of the outpost.
+void BM_UpdateBlendMap(benchmark::State& state)
+{
+    Planet planet;
+    if (!planet.make()) return state.SkipWithError("no GL device or demo data");
+    pte2SetCamera(384 * 800.0 + 400.0 - 8000.0, 3000.0, 640 * 800.0 + 400.0);
+    pte2Engine.forceRebuild = 1;
+    pte2UpdateTerrain(1);
+    for (auto _ : state) pte2UpdateBlendMap();
+    int layers = 0;
+    for (const Pte2DetailPatch& p : pte2BlendMap.patches) layers += p.layerCount;
+    state.counters["cells"] = PTE2_BLEND_SIDE * PTE2_BLEND_SIDE;
+    state.counters["buffers"] = 9 * (PTE2_TILE_LAYERS + 2);
+    state.counters["layers_drawn"] = layers;
+}
+BENCHMARK(BM_UpdateBlendMap)->Unit(benchmark::kMicrosecond);
+
+// A surface frame at noon, 30 units above the ground looking level: the
+// terrain update, the sky, modes 1 and 3 and terrain passes 1-3, ended by
+// the device (its frame waits for the drawing).
+void BM_SurfaceFrame(benchmark::State& state)
+{
+    Planet planet;
+    if (!planet.make()) return state.SkipWithError("no GL device or demo data");
+    pte2Engine.viewRadius = int(state.range(0));
+    pte2SetWeather(0);
+    pte2SetLocalTimeHM(12, 0);
+    const double x = 384 * 800.0 + 400.0 - 8000.0, z = 640 * 800.0 + 400.0;
+    pte2SetCamera(x, 0.0, z);
+    pte2SetCamera(x, double(pte2Camera.ground) + 30.0, z);
+    pte2Engine.forceRebuild = 1;
+    pte2UpdateTerrain(1);
+    D3DDisplayDevice* r = planet.renderer.get();
+    r->SetPerspective(90.0f, 1.0f, 250000.0f);
+    Matrix4 view;
+    for (int k = 0; k < 16; ++k) view.m[k] = 0.0f;
+    view.m[2] = 1.0f, view.m[5] = 1.0f, view.m[8] = -1.0f, view.m[15] = 1.0f;
+    view.m[13] = -pte2Camera.height;
+    for (auto _ : state) {
+        r->BeginScene();
+        r->Clear(CLEAR_COLOUR | CLEAR_DEPTH);
+        pte2UpdateTerrain(1);
+        r->LoadViewMatrix(view);
+        pte2DrawSky();
+        r->SetState(RS_DEPTH_TEST, 1);
+        r->SetState(RS_DEPTH_WRITE, 1);
+        pte2SetRenderState(1);
+        pte2SetRenderState(3);
+        for (int pass = 1; pass <= 3; ++pass) pte2DrawTerrain(pass);
+        r->EndScene();
+        r->device->present();
+    }
+    state.counters["radius"] = double(pte2Engine.viewRadius);
+}
+BENCHMARK(BM_SurfaceFrame)->Arg(12)->Arg(16)->Arg(20)->Arg(25)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

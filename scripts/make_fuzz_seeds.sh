@@ -155,6 +155,14 @@ seed pte_rawmap "$data"/res/reslib3/*_ht.raw "$data"/res/reslib3/*_fm.raw
 seed pcr "$data"/res/reslib3/*.pcr
 text pcr short.pcr 'ab'
 
+# The transition masks, the sky colour table and the star list.
+seed pte_masks "$data"/res/reslib3/trans.raw "$data"/res/reslib3/transcoast.raw
+text pte_masks short.raw 'ab'
+seed skytable "$data"/res/reslib3/skytemp.raw
+text skytable short.raw 'abcdefg'
+seed stars "$data"/res/reslib3/yale65.txt
+text stars odd.txt '1 2\nx y z\n64508.9 -164258 -1.46'
+
 # The shock waves', shields' and arcs' sections, with segment counts to clamp.
 text zksfx shock.ini '[m.ShockWave.r]\r\nNRSegments=0\r\nSecondTiling=2\r\n[m.ShockWave3D.b]\r\nnrUSegs=500\r\nnrVSegs=-1\r\n[m.Shield.s]\r\nAlphaStart=250\r\nAlphaRange=20\r\n[m.Electricity.e]\r\nMainSubDivs=3\r\nMaxTreeDepth=2\r\n'
 

@@ -178,7 +178,7 @@ void pte2UpdateClimate()
         s.fog[c] = clampByte(fog[c]);
     }
     const uint32_t argb = 0xFF000000u | uint32_t(sky[0]) << 16 | uint32_t(sky[1]) << 8 | uint32_t(sky[2]);
-    pte2SetSkyColour(argb);
+    pte2SetSkyColour(sky[0], sky[1], sky[2], 0xFF);
     e.skyVertexColour = argb;
 
     s.lastDarkness = e.darkness;

@@ -13,3 +13,6 @@ void pte2InitGroundSpot() {}
 
 // Until the surface marks are drawn none is selected.
 void pte2SelectMarks() {}
+
+// Until the ground spot is built there is nothing under the viewer to draw.
+void pte2DrawGroundSpot() {}

@@ -1,9 +1,274 @@
-// The terrain draw passes and their render-state modes.
+// The terrain draw passes, the render-state modes every terrain draw
+// selects, and the small vertex program that fades the far and near
+// patches' alpha with their distance from the camera.
+#include <bit>
+
+#include "engine/graphics/displaydevice.h"
+#include "host/gpu/d3dx_shader.h"
+#include "host/win/dialog.h"
 #include "terrain/pte2.h"
 
-void pte2CheckShaderCaps(int, int) {}
+float pte2PixelShaderVersion = 0.0f, pte2VertexShaderVersion = 0.0f;
+uint8_t pte2NoWaterShader = 0, pte2NoCloudShader = 0;
 
-// Until the draw passes are built a terrain draw sets no states of its own.
-void pte2SetRenderState(int) {}
+// Clip position from the transposed view x projection in c0-c3; the alpha
+// falls from the vertex's own from clip depth c4.y / c4.x on:
+// min(a - (w * c4.x - c4.y), a).
+const char* const pte2TerrainShaderText =
+    "vs_1_1\n"
+    "dcl_position v0\n"
+    "dcl_color v3\n"
+    "dcl_texcoord0 v7\n"
+    "dcl_texcoord1 v9\n"
+    "dp4 r0.x, v0, c0\n"
+    "dp4 r0.y, v0, c1\n"
+    "dp4 r0.z, v0, c2\n"
+    "dp4 r0.w, v0, c3\n"
+    "mov oPos, r0\n"
+    "mad r1.w, r0.w, c4.x, -c4.y\n"
+    "sub r1.w, v3.w, r1.w\n"
+    "min oD0.w, r1.w, v3.w\n"
+    "mov oD0.xyz, v3.xyz\n"
+    "mov oT0.xy, v7\n"
+    "mov oT1.xy, v9\n";
 
-void pte2SetTerrainShaderConstants(float) {}
+namespace {
+
+// The program and declaration, with the device they were made on.
+struct TerrainShader {
+    gpu::Device* device = nullptr;
+    gpu::VertexShader* shader = nullptr;
+    gpu::VertexDeclaration* declaration = nullptr;
+} terrainShader;
+
+constexpr int kDetailMode = 2;
+
+void errorBox(const char* text)
+{
+    pte2Log(text);
+    message_box(nullptr, text, "Error", MSGBOX_OK);
+}
+
+void stage(uint32_t s, uint32_t colourOp, uint32_t colour1, uint32_t colour2, uint32_t alphaOp, uint32_t alpha1,
+           uint32_t alpha2)
+{
+    D3DDisplayDevice* r = g_renderer;
+    r->SetTextureStageState(s, gpu::tss::color_op, colourOp);
+    r->SetTextureStageState(s, gpu::tss::color_arg1, colour1);
+    r->SetTextureStageState(s, gpu::tss::color_arg2, colour2);
+    r->SetTextureStageState(s, gpu::tss::alpha_op, alphaOp);
+    r->SetTextureStageState(s, gpu::tss::alpha_arg1, alpha1);
+    r->SetTextureStageState(s, gpu::tss::alpha_arg2, alpha2);
+}
+
+void disableStage1()
+{
+    g_renderer->SetTextureStageState(1, gpu::tss::color_op, gpu::top::disable);
+    g_renderer->SetTextureStageState(1, gpu::tss::alpha_op, gpu::top::disable);
+}
+
+void blendFactors(uint32_t source, uint32_t destination)
+{
+    g_renderer->SetState(RS_SRC_BLEND, source);
+    g_renderer->SetState(RS_DEST_BLEND, destination);
+}
+
+}  // namespace
+
+void pte2CreateTerrainShader()
+{
+    D3DDisplayDevice* r = g_renderer;
+    if (!r || !r->IsReady() || !r->device) return;
+    TerrainShader& t = terrainShader;
+    if (t.device == r->device && t.shader) return;
+    pte2ReleaseTerrainShader();
+    gpu::CompiledShader compiled;
+    std::string errors;
+    if (gpu::failed(gpu::assemble_shader(pte2TerrainShaderText, &compiled, &errors))) {
+        errorBox("Failed to set up Vertex Shader1");
+    } else if (gpu::failed(gpu::create_shader(*r->device, compiled, &t.shader)) || !t.shader) {
+        t.shader = nullptr;
+        errorBox("Failed to set up Vertex Shader2");
+    }
+    using namespace gpu;
+    const VertexElement elements[] = {
+        {0, 0, decltype_::float3, 0, declusage::position, 0},
+        {0, 12, decltype_::color, 0, declusage::color, 0},
+        {0, 16, decltype_::float2, 0, declusage::texcoord, 0},
+        {0, 24, decltype_::float2, 0, declusage::texcoord, 1},
+        decl_end(),
+    };
+    if (failed(r->device->create_vertex_declaration(elements, &t.declaration))) t.declaration = nullptr;
+    t.device = r->device;
+}
+
+void pte2ReleaseTerrainShader()
+{
+    TerrainShader& t = terrainShader;
+    if (t.shader) t.shader->release();
+    if (t.declaration) t.declaration->release();
+    t = TerrainShader{};
+}
+
+void pte2SetTerrainShaderConstants(float fade)
+{
+    D3DDisplayDevice* r = g_renderer;
+    if (!r || !r->device) return;
+    Matrix4 view, projection, product;
+    r->GetViewMatrix(view);
+    r->GetProjMatrix(projection);
+    // The row-vector product view x projection, transposed: c0-c3 are its
+    // columns.
+    float c[24];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float s = 0.0f;
+            for (int k = 0; k < 4; ++k) s += view.m[i * 4 + k] * projection.m[k * 4 + j];
+            c[j * 4 + i] = s;
+        }
+    const float more[8] = {5.0f * fade, 2.0f, 0.5f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
+    for (int k = 0; k < 8; ++k) c[16 + k] = more[k];
+    gpu::Device* d = r->device;
+    d->set_vertex_shader_constant_f(0, c, 6);
+    if (terrainShader.device == d) {
+        d->set_vertex_shader(terrainShader.shader);
+        d->set_vertex_declaration(terrainShader.declaration);
+    }
+}
+
+void pte2CheckShaderCaps(float pixelOverride, float vertexOverride)
+{
+    D3DDisplayDevice* r = g_renderer;
+    if (!r || !r->IsReady()) return;
+    pte2PixelShaderVersion = pixelOverride != 0.0f ? pixelOverride : r->GetPixelShaderVersion();
+    if (pte2PixelShaderVersion < 1.1f) pte2NoWaterShader = pte2NoCloudShader = 1;
+    pte2VertexShaderVersion = vertexOverride != 0.0f ? vertexOverride : r->GetVertexShaderVersion();
+}
+
+void pte2SetRenderState(int mode)
+{
+    D3DDisplayDevice* r = g_renderer;
+    if (!r) return;
+    using namespace gpu;
+    // Sampler requests reach the renderer, which keeps its own.
+    for (uint32_t s = 0; s < 2; ++s) {
+        r->SetSamplerState(s, samp::address_u, taddress::wrap);
+        r->SetSamplerState(s, samp::address_v, taddress::wrap);
+    }
+    r->SetTextureStageState(0, tss::tex_coord_index, 0);
+    r->SetTextureStageState(1, tss::tex_coord_index, 1);
+    const bool multi = pte2MultiTexture != 0;
+    const uint32_t T = ta::texture, D = ta::diffuse, C = ta::current;
+    switch (mode) {
+    case 1:
+        stage(0, top::modulate, T, D, top::modulate, T, D);
+        disableStage1();
+        r->SetState(RS_ALPHA_BLEND, 1);
+        r->SetState(RS_CULL_MODE, CULL_NONE);
+        blendFactors(blend::src_alpha, blend::one);
+        break;
+    case 2:
+        stage(0, top::modulate, T, D, top::modulate, T, D);
+        disableStage1();
+        blendFactors(blend::src_alpha, blend::one);
+        break;
+    case 3:
+        stage(0, top::modulate, T, D, top::disable, D, D);
+        disableStage1();
+        blendFactors(blend::src_alpha, blend::inv_src_alpha);
+        break;
+    case 4:
+    case 5:
+    case 7:
+    case 8:
+    case 9: {
+        if (mode == 9) {
+            r->SetTextureStageState(0, tss::color_op, top::modulate);
+            r->SetTextureStageState(0, tss::color_arg1, T);
+            r->SetTextureStageState(0, tss::color_arg2, D);
+            r->SetTextureStageState(0, tss::alpha_arg1, D);
+        } else {
+            if (mode == 8) r->SetState(RS_ALPHA_BLEND, 1);
+            stage(0, top::modulate, T, D, top::modulate, T, D);
+        }
+        if (!multi) {
+            disableStage1();
+        } else {
+            const bool currentFirst = mode == 4 || mode == 9;
+            r->SetTextureStageState(1, tss::color_op, top::modulate);
+            r->SetTextureStageState(1, tss::color_arg1, currentFirst ? C : T);
+            r->SetTextureStageState(1, tss::color_arg2, currentFirst ? T : D);
+            if (mode == 7) {
+                r->SetTextureStageState(1, tss::alpha_op, top::select_arg1);
+                r->SetTextureStageState(1, tss::alpha_arg1, C);
+            } else {
+                r->SetTextureStageState(1, tss::alpha_op, top::disable);
+            }
+        }
+        const bool additive = mode == 7 || mode == 8;
+        blendFactors(blend::src_alpha, additive ? blend::one : blend::inv_src_alpha);
+        if (mode == 8) r->SetState(RS_DEPTH_WRITE, 0);
+        break;
+    }
+    case 6:
+        stage(0, top::modulate, T, D, top::disable, T, D);
+        disableStage1();
+        blendFactors(blend::src_alpha, blend::one);
+        break;
+    case 10:
+        stage(0, top::modulate, T, D, top::modulate, T, D);
+        disableStage1();
+        blendFactors(blend::src_alpha, blend::inv_src_alpha);
+        break;
+    case 11:
+        stage(0, top::modulate, T, ta::tfactor, top::select_arg1, T, D);
+        disableStage1();
+        blendFactors(blend::src_alpha, blend::inv_src_alpha);
+        break;
+    default: break;
+    }
+}
+
+void pte2DrawTerrain(int pass)
+{
+    D3DDisplayDevice* r = g_renderer;
+    Pte2Engine& e = pte2Engine;
+    // 1.
+    if (!r || !e.terrainEnabled || !pte2DrawingSwitch) return;
+    // 2.
+    r->PushState(RS_DEPTH_BIAS, 0);
+    using namespace gpu;
+    for (uint32_t s = 0; s < 2; ++s) {
+        r->SetTextureStageState(s, tss::tex_coord_index, s);
+        r->SetTextureStageState(s, tss::texture_transform_flags, ttff::disable);
+        r->SetSamplerState(s, samp::address_u, taddress::wrap);
+        r->SetSamplerState(s, samp::address_v, taddress::wrap);
+    }
+    const bool detail = e.detailMode == kDetailMode;
+    switch (pass) {
+    case 0:   // 3. the sea floor
+        pte2DrawPatches(0);
+        if (detail) {
+            r->SetState(RS_DEPTH_BIAS, 0);
+            pte2DrawDetailPatches(1);
+        } else {
+            pte2DrawNearQuads();
+        }
+        break;
+    case 1:   // 4.
+        pte2DrawPatches(1);
+        if (!detail) pte2DrawNearQuads();
+        break;
+    case 2:   // 5. the layers
+        if (pte2MultiTexture) pte2DrawPatches(2);
+        r->SetTexture(-1, 0);
+        if (!detail && e.groundSpot) pte2DrawGroundSpot();
+        break;
+    case 3:   // 6.
+        pte2DrawDetailPatches(0);
+        break;
+    default: break;
+    }
+    // 7.
+    r->PopState(RS_DEPTH_BIAS);
+}

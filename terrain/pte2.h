@@ -430,7 +430,7 @@ void pte2ReleasePatchBuffers();              // terrain/patches.cpp
 void pte2ReleaseMapMesh();                   // terrain/patches.cpp
 void pte2CreateNearQuads();                  // terrain/nearground.cpp
 void pte2ReleaseNearQuads();                 // terrain/nearground.cpp
-void pte2CheckShaderCaps(int a, int b);      // terrain/drawpass.cpp
+void pte2CheckShaderCaps(float pixelOverride, float vertexOverride);   // terrain/drawpass.cpp
 void pte2InitCoastalHeights();               // terrain/coast.cpp
 void pte2FreeMarks(Pte2Planet* planet);      // terrain/coast.cpp (surface marks)
 void pte2InitWater();                        // terrain/water.cpp
@@ -489,6 +489,15 @@ void pte2WrapOrClamp(int32_t low, int32_t high, int32_t* value, bool clamp);
 // The position of x inside its map cell, and a coordinate's tile number.
 float pte2LocalFromWorld(double x);
 int32_t pte2TileIndex(float v);
+// Offered point queries at an absolute terrain position. The height with
+// the height change across its cell in +x and +z and the cell's size (25
+// inside the near-ground grid, 800 on the tile map); 0 with all outs 0 on
+// a gas giant or more than 102,400 from the viewer in x or z.
+float pte2HeightAndSlope(double x, double z, double* slopeX, double* slopeZ, double* cellSize);
+// The tile's ground colour averaged with the sky colour, alpha 0xFF.
+uint32_t pte2GroundColourAt(double x, double z);
+// The height the tile generator gives the point from the height grids.
+float pte2GridHeightAt(double x, double z);
 
 // --- the rolling tile map (terrain/tilemap.cpp) ------------------------------------------
 
@@ -686,6 +695,8 @@ extern uint8_t pte2DetailMapReady;
 int pte2SitesNear(int planetIndex, double x, double z, float radius, int mode);
 // The surface marks near the viewer (terrain/coast.cpp).
 void pte2SelectMarks();
+// The ground spot under the viewer (terrain/coast.cpp).
+void pte2DrawGroundSpot();
 // The near-ground blend map and quads (terrain/nearground.cpp).
 void pte2LoadTransitions();
 void pte2FreeDetailPatches();
@@ -695,6 +706,91 @@ void pte2BuildNearQuads();
 // (terrain/drawpass.cpp).
 void pte2SetRenderState(int mode);
 void pte2SetTerrainShaderConstants(float fade);
+
+// --- the near-ground blend map (terrain/nearground.cpp) ---------------------------------
+
+constexpr int PTE2_BLEND_SIDE = 96, PTE2_PATCH_SIDE = 33;
+constexpr int PTE2_DETAIL_VERTICES = PTE2_PATCH_SIDE * PTE2_PATCH_SIDE, PTE2_DETAIL_INDICES = 32 * 32 * 6;
+constexpr size_t PTE2_MASK_BYTES = 16384;
+
+// One 25-unit cell of the 96 x 96 map around the camera's tile.
+struct Pte2BlendCell {
+    uint32_t colour = 0;
+    float height = 0.0f;
+    uint8_t layerAlpha[PTE2_TILE_LAYERS] = {};
+    uint8_t coastMask = 0;
+    uint8_t kind = 0;   // 0 land, 1 water floor, 2 coast or zero height, 3 site ground
+    int32_t vegetation = 0;
+};
+
+struct Pte2DetailLayer {
+    int32_t texture = -1;
+    Pte2TerrainVertex vertices[PTE2_DETAIL_VERTICES];
+    int32_t vertexBuffer = -1;
+};
+
+// One of the nine 33 x 33-vertex meshes over a near tile.
+struct Pte2DetailPatch {
+    uint8_t made = 0;
+    int32_t layerCount = 0;
+    Pte2DetailLayer layers[PTE2_TILE_LAYERS];
+    uint8_t water = 0;
+    int32_t baseTexture = -1;
+    int32_t vertexCount = PTE2_DETAIL_VERTICES, triangles = 2048;
+    Pte2TerrainVertex baseVertices[PTE2_DETAIL_VERTICES];
+    uint16_t indices[PTE2_DETAIL_INDICES] = {};
+    int32_t indexBuffer = -1, baseVertexBuffer = -1;
+};
+
+struct Pte2BlendMap {
+    int32_t displayMode = 0;
+    // [x][z], x = 32 x patch column + column in the tile.
+    Pte2BlendCell cells[PTE2_BLEND_SIDE][PTE2_BLEND_SIDE];
+    uint32_t picture[128 * 128] = {};
+    int32_t pictureTexture = -1;
+    // Index 3 x patch row + patch column.
+    Pte2DetailPatch patches[9];
+    uint8_t mask[PTE2_MASK_BYTES] = {};
+    uint8_t coastMask[PTE2_MASK_BYTES + 16] = {};
+    // Some patch shows the water floor: the water pass draws near water.
+    uint8_t waterFloor = 0;
+    // The near quads of the other detail modes: a buffer of 256 vertices
+    // and 384 indices, each near tile's first vertex and index (-1 none).
+    int32_t quadVertexBuffer = -1, quadIndexBuffer = -1;
+    int32_t quadFirstVertex[40] = {}, quadFirstIndex[40] = {};
+};
+extern Pte2BlendMap pte2BlendMap;
+// The near patches are drawn (on unless the settings turn them off).
+extern uint8_t pte2NearPatches;
+
+// A mask byte of the transition or coast atlas; shapes above 15 have no
+// mask and sample as 4 (transition) or 5 (coast).
+uint8_t pte2SampleMask(int shape, int rotation, int u, int v);
+uint8_t pte2SampleCoastMask(int shape, int rotation, int u, int v);
+// Copies a mask file's bytes into a mask: false, the mask zeroed, for
+// another length than 16,384 bytes.
+bool pte2CopyMask(const uint8_t* data, size_t size, uint8_t* mask);
+void pte2BuildBlendMap();
+void pte2DrawDetailPatches(int waterPass);
+float pte2BlendCellHeight(int x, int z);
+uint32_t pte2BlendCellColour(int x, int z);
+uint8_t pte2BlendCellAlpha(int x, int z, int layer);
+uint8_t pte2BlendCellCoast(int x, int z);
+// The near quads of the draw passes outside detail mode 2.
+void pte2DrawNearQuads();
+
+// --- draw passes and the terrain vertex shader (terrain/drawpass.cpp) ---------------------
+
+// Draws terrain pass 0 (sea floor), 1 (ground), 2 (layers) or 3 (land patches).
+void pte2DrawTerrain(int pass);
+void pte2CreateTerrainShader();
+void pte2ReleaseTerrainShader();
+// The device's shader versions and the flags that mark a missing pixel
+// shader 1.1 (read by the water and cloud passes and the world drawing).
+extern float pte2PixelShaderVersion, pte2VertexShaderVersion;
+extern uint8_t pte2NoWaterShader, pte2NoCloudShader;
+// The assembly text of the terrain vertex program.
+extern const char* const pte2TerrainShaderText;
 
 // --- passes the viewer drives, owned by later modules ------------------------------------
 
@@ -768,7 +864,7 @@ void pte2AdjustFogColour(int32_t dr, int32_t dg, int32_t db);
 // --- passes the climate step drives, owned by later modules ------------------------------
 
 // Stores the sky colour in the sky dome (terrain/skydome.cpp).
-void pte2SetSkyColour(uint32_t argb);
+void pte2SetSkyColour(int32_t r, int32_t g, int32_t b, int32_t a);
 // Rebuilds the gas giant's texture (terrain/gaslayers.cpp).
 void pte2RebuildGasTexture();
 
@@ -813,7 +909,7 @@ void pte2LoadCloudMap(const char* name);
 // The water layer's water-map flag (terrain/water.cpp).
 extern uint8_t pte2WaterMapFlag;
 // The sky dome's colour table and buffers (terrain/skydome.cpp).
-void pte2LoadSkyDome(int rings, float radius);
+void pte2LoadSkyDome(int segments, float radius);
 void pte2ReleaseSkyDome();
 // The ground-spot template (terrain/coast.cpp).
 void pte2InitGroundSpot();
@@ -863,3 +959,54 @@ void pte2ReleaseDetailTextures();
 void pte2FreeGasLayers();
 void pte2FreeCloudMap();
 void pte2FreeWaterTextures();
+
+// --- the sky dome and the stars (terrain/skydome.cpp) ------------------------------------
+
+constexpr int PTE2_STARS = 10000, PTE2_SKY_TABLE = 1024;
+
+// The dome's and the stars' vertex: position, colour, one coordinate pair.
+struct Pte2SkyVertex {
+    float x = 0.0f, y = 0.0f, z = 0.0f;
+    uint32_t colour = 0;
+    float u = 0.0f, v = 0.0f;
+};
+static_assert(sizeof(Pte2SkyVertex) == 24);
+
+struct Pte2Star {
+    float ra = 0.0f, dec = 0.0f, magnitude = 0.0f;
+};
+
+struct Pte2SkyDome {
+    uint32_t skyColour = 0;
+    int32_t vertexCount = 0, triangleCount = 0;
+    Pte2SkyVertex* vertices = nullptr;
+    uint16_t* indices = nullptr;
+    int32_t segments = 0;
+    float top = 0.0f, radius = 0.0f;
+    uint32_t sceneFogColour = 0, domeColour = 0, underwaterColour = 0;
+    Pte2SkyVertex stars[PTE2_STARS];
+    int32_t starCount = 0;
+    // The star list as read: every line counts; a line without three
+    // numbers keeps what its entry held.
+    Pte2Star starTable[PTE2_STARS];
+    int32_t starLines = 0;
+    // Entry 2i the fog colour, 2i + 1 the sky colour of moment i.
+    uint32_t table[PTE2_SKY_TABLE] = {};
+    uint8_t built = 0;
+    int32_t indexBuffer = -1, vertexBuffer = -1;
+};
+extern Pte2SkyDome pte2SkyDome;
+
+void pte2ResetSkyDome();
+void pte2LoadStars();
+void pte2DrawSky();
+void pte2DrawStars();
+// Copies a colour table's bytes over the table: the whole entries the
+// bytes hold are converted, the others keep theirs.
+void pte2CopySkyTable(const uint8_t* data, size_t size);
+// Reads a star list's text into the star table and the star vertices.
+void pte2ParseStars(const char* data, size_t size);
+// The moment (0-511) of a local time of the planet's day.
+int32_t pte2SkyMoment(int32_t localTime, int32_t planetDay);
+// Whether the sky pass draws the stars at that moment on the current type.
+bool pte2StarsShow(int32_t moment);

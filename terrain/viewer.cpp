@@ -214,3 +214,84 @@ int32_t pte2TileIndex(float v)
 {
     return int32_t(v) / 800;
 }
+
+// --- offered point queries ---------------------------------------------------------
+
+float pte2HeightAndSlope(double x, double z, double* slopeX, double* slopeZ, double* cellSize)
+{
+    double sx = 0.0, sz = 0.0, size = 0.0;
+    float h = 0.0f;
+    const Pte2Camera& c = pte2Camera;
+    if (!gaseous() && std::fabs(x - c.worldX) <= 102400.0 && std::fabs(z - c.worldZ) <= 102400.0) {
+        const double u = (x - c.worldX + double(c.localX)) / PTE2_TILE;
+        const double v = (z - c.worldZ + double(c.localZ)) / PTE2_TILE;
+        const double gx = (u - double(c.tileX)) * 32.0, gz = (v - double(c.tileZ)) * 32.0;
+        const int32_t column = int32_t(std::floor(gx)) + 32, row = 63 - int32_t(std::floor(gz));
+        if (pte2Engine.detailMode == 2 && column >= 1 && column <= 94 && row >= 1 && row <= 94) {
+            // Corners as the blend map's height query takes them: B and C
+            // one row on (lower z), D and C one column on.
+            const float fx = float(gx - std::floor(gx)), fz = 1.0f - float(gz - std::floor(gz));
+            const float A = pte2BlendCellHeight(column, row), B = pte2BlendCellHeight(column, row + 1);
+            const float C = pte2BlendCellHeight(column + 1, row + 1), D = pte2BlendCellHeight(column + 1, row);
+            if (fx + fz > 1.0f) {
+                h = C + (B - C) * (1.0f - fx) + (D - C) * (1.0f - fz);
+                sx = C - B, sz = D - C;
+            } else {
+                h = A + fx * (D - A) + fz * (B - A);
+                sx = D - A, sz = A - B;
+            }
+            size = 25.0;
+        } else {
+            const int32_t i = int32_t(std::floor(u)), j = int32_t(std::floor(v));
+            const float fx = float(u - std::floor(u)), fz = float(v - std::floor(v));
+            const float h00 = pte2TileHeight(i & 255, j & 255), h01 = pte2TileHeight(i & 255, (j + 1) & 255);
+            const float h11 = pte2TileHeight((i + 1) & 255, (j + 1) & 255), h10 = pte2TileHeight((i + 1) & 255, j & 255);
+            if (fz > fx) {
+                h = h01 + (h11 - h01) * fx + (h00 - h01) * (1.0f - fz);
+                sx = h11 - h01, sz = h01 - h00;
+            } else {
+                h = h10 + (h00 - h10) * (1.0f - fx) + (h11 - h10) * fz;
+                sx = h10 - h00, sz = h11 - h10;
+            }
+            size = PTE2_TILE;
+        }
+    }
+    if (slopeX) *slopeX = sx;
+    if (slopeZ) *slopeZ = sz;
+    if (cellSize) *cellSize = size;
+    return h;
+}
+
+uint32_t pte2GroundColourAt(double x, double z)
+{
+    const Pte2TileRecord& t = pte2TileMap[pte2TileIndex(pte2LocalFromWorld(x)) & 255][pte2TileIndex(pte2LocalFromWorld(z)) & 255];
+    // The whole-texture variant of site tiles (and any beyond the atlas)
+    // reads the first cell.
+    const uint32_t ground = pte2Engine.groundTextures[t.type].cellColour[t.variant < 16 ? t.variant : 0];
+    const uint32_t sky = pte2SkyDome.skyColour;
+    uint32_t out = 0xFF000000u;
+    for (int shift = 16; shift >= 0; shift -= 8) {
+        const int32_t v = (int32_t(ground >> shift & 255) + int32_t(sky >> shift & 255)) / 2;
+        out |= uint32_t(v < 0 ? 0 : (v > 255 ? 255 : v)) << shift;
+    }
+    return out;
+}
+
+float pte2GridHeightAt(double x, double z)
+{
+    const Pte2Engine& e = pte2Engine;
+    const double w = width();
+    const int32_t cellX = int32_t(x / w * double(cells())), cellZ = int32_t(z / w * double(cells()));
+    const int32_t tileX = int32_t(std::floor(pte2LocalFromWorld(x) / PTE2_TILE));
+    const int32_t tileZ = int32_t(std::floor(pte2LocalFromWorld(z) / PTE2_TILE));
+    const int32_t ringX = wrapOnce(int32_t(std::fmod(double(cellX), 4.0) * 256.0 + tileX), 1024);
+    const int32_t ringZ = wrapOnce(int32_t(std::fmod(double(cellZ), 4.0) * 256.0 + tileZ), 1024);
+    int32_t band = int32_t(z / w * 510.0);
+    if (band >= 255) band = 510 - band;
+    if (band < 0) band = -band;
+    band = band < 0 ? 0 : (band > 255 ? 255 : band);
+    float h = float(pte2FineHeightByte(ringX, ringZ) - e.heightOffset) - pte2BandWater[band];
+    if (pte2CurrentPlanet && pte2CurrentPlanet->hasGlobalHeightMap)
+        h += float(pte2GlobalHeightByte(int32_t(x * 512.0 / w), int32_t(z * 256.0 / w))) - 112.0f;
+    return h * pte2BandScale[band] * 50.0f;
+}

@@ -15,6 +15,14 @@
 //       -DEPTH * (1 - (r / 0.8)^2) inside r < 0.8, a rim of
 //       RIM * sin(pi * (r - 0.8) / 0.2) out to r = 1, level beyond; ground
 //       code 1 (rock) inside r < 0.5, 3 (mud) on to r < 0.8, 0 elsewhere
+//   ptegrid masks WIDTH OUT            the transition masks ("trans.raw",
+//       "transcoast.raw"): a 128 x 128 grey atlas of 4 x 4 masks of 32 x 32,
+//       each the higher ground of its shape's edges (falling from 255 at the
+//       edge to 0 at WIDTH pixels in) and corners (likewise from the corner)
+//   ptegrid skytable SRC OUT           the sky colour table ("skytemp.raw"):
+//       1,024 RGBx entries, the fog and sky colour of each of 512 moments
+//       from 18:00 on, interpolated between the key hours of SRC, lines
+//       "HOUR FOGRRGGBB SKYRRGGBB" (';' starts a comment)
 //
 // The description's lines ("key values", ';' starts a comment):
 //   seed N, octaves N, lattice N (lattice points across the grid of the
@@ -187,6 +195,98 @@ std::vector<uint8_t> crater_stamp(double depth, double rim)
     return stamp;
 }
 
+// The shapes' edges (bit 0 top row, 1 right column, 2 bottom row, 3 left
+// column) and corners (bit 0 bottom left, 1 bottom right, 2 top left, 3 top
+// right), numbered as the tile records name them; 0, 2 and 6 are unused.
+struct MaskShape {
+    unsigned edges, corners;
+};
+constexpr MaskShape kMaskShapes[16] = {
+    {0, 0}, {1, 0}, {0, 0}, {9, 0}, {0, 3}, {0, 1}, {0, 0}, {0, 7},
+    {0, 15}, {4, 4}, {4, 8}, {4, 12}, {12, 8}, {5, 0}, {7, 0}, {15, 0},
+};
+
+std::vector<uint8_t> mask_atlas(double width)
+{
+    std::vector<uint8_t> atlas(128 * 128);
+    const auto ramp = [width](double d) { return std::clamp(1.0 - d / width, 0.0, 1.0); };
+    for (int s = 0; s < 16; ++s)
+        for (int row = 0; row < 32; ++row)
+            for (int col = 0; col < 32; ++col) {
+                const double x = col + 0.5, y = row + 0.5;
+                const double edge[4] = {y, 32.0 - x, 32.0 - y, x};
+                const double corner[4] = {std::hypot(x, 32.0 - y), std::hypot(32.0 - x, 32.0 - y), std::hypot(x, y),
+                                          std::hypot(32.0 - x, y)};
+                double v = 0.0;
+                for (int k = 0; k < 4; ++k) {
+                    if (kMaskShapes[s].edges >> k & 1) v = std::max(v, ramp(edge[k]));
+                    if (kMaskShapes[s].corners >> k & 1) v = std::max(v, ramp(corner[k]));
+                }
+                atlas[size_t(32 * (s / 4) + row) * 128 + size_t(32 * (s % 4) + col)] = uint8_t(std::lround(v * 255.0));
+            }
+    return atlas;
+}
+
+struct SkyKey {
+    double hour = 0;
+    uint32_t fog = 0, sky = 0;
+};
+
+bool read_sky_keys(const char* path, std::vector<SkyKey>* keys, std::string* error)
+{
+    std::ifstream in(path);
+    if (!in) return *error = std::string("cannot read ") + path, false;
+    std::string line;
+    for (int n = 1; std::getline(in, line); ++n) {
+        line = line.substr(0, line.find(';'));
+        std::istringstream words(line);
+        SkyKey k;
+        std::string fog, sky;
+        if (!(words >> k.hour)) continue;
+        if (!(words >> fog >> sky) || k.hour < 0 || k.hour >= 24)
+            return *error = std::string(path) + ":" + std::to_string(n) + ": HOUR FOGRRGGBB SKYRRGGBB", false;
+        k.fog = uint32_t(std::stoul(fog, nullptr, 16));
+        k.sky = uint32_t(std::stoul(sky, nullptr, 16));
+        keys->push_back(k);
+    }
+    if (keys->empty()) return *error = std::string(path) + ": no key hours", false;
+    std::sort(keys->begin(), keys->end(), [](const SkyKey& a, const SkyKey& b) { return a.hour < b.hour; });
+    return true;
+}
+
+uint32_t mix(uint32_t a, uint32_t b, double t)
+{
+    uint32_t out = 0;
+    for (int shift = 16; shift >= 0; shift -= 8) {
+        const double c = double(a >> shift & 255u) * (1.0 - t) + double(b >> shift & 255u) * t;
+        out |= uint32_t(std::clamp(std::lround(c), 0L, 255L)) << shift;
+    }
+    return out;
+}
+
+std::vector<uint8_t> sky_table(const std::vector<SkyKey>& keys)
+{
+    std::vector<uint8_t> out(1024 * 4);
+    for (int i = 0; i < 512; ++i) {
+        const double hour = std::fmod(18.0 + i * 2.8125 / 60.0, 24.0);
+        // The keys around the hour, across midnight too.
+        size_t next = 0;
+        while (next < keys.size() && keys[next].hour <= hour) ++next;
+        const SkyKey& a = keys[(next + keys.size() - 1) % keys.size()];
+        const SkyKey& b = keys[next % keys.size()];
+        double span = b.hour - a.hour, into = hour - a.hour;
+        if (span <= 0) span += 24.0;
+        if (into < 0) into += 24.0;
+        const double t = span > 0 ? into / span : 0.0;
+        const uint32_t pair[2] = {mix(a.fog, b.fog, t), mix(a.sky, b.sky, t)};
+        for (int k = 0; k < 2; ++k) {
+            uint8_t* e = &out[size_t(2 * i + k) * 4];
+            e[0] = uint8_t(pair[k] >> 16), e[1] = uint8_t(pair[k] >> 8), e[2] = uint8_t(pair[k]), e[3] = 0;
+        }
+    }
+    return out;
+}
+
 int write_or_fail(const char* path, const std::vector<uint8_t>& bytes)
 {
     std::string error;
@@ -206,9 +306,19 @@ int main(int argc, char** argv)
         return write_or_fail(argv[3], raw_map(std::string(argv[1]) == "relief", std::stod(argv[2])));
     if (argc == 5 && std::string(argv[1]) == "crater")
         return write_or_fail(argv[4], crater_stamp(std::stod(argv[2]), std::stod(argv[3])));
+    if (argc == 4 && std::string(argv[1]) == "masks") return write_or_fail(argv[3], mask_atlas(std::stod(argv[2])));
+    if (argc == 4 && std::string(argv[1]) == "skytable") {
+        std::vector<SkyKey> keys;
+        std::string error;
+        if (!read_sky_keys(argv[2], &keys, &error)) {
+            std::fprintf(stderr, "ptegrid: %s\n", error.c_str());
+            return 1;
+        }
+        return write_or_fail(argv[3], sky_table(keys));
+    }
     if (argc != 3) {
         std::fprintf(stderr, "usage: ptegrid SRC OUT | texture RRGGBB ALPHA OUT | relief A OUT | vegetation BARE OUT | "
-                             "crater DEPTH RIM OUT\n");
+                             "crater DEPTH RIM OUT | masks WIDTH OUT | skytable SRC OUT\n");
         return 2;
     }
     Field field;

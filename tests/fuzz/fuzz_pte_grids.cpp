@@ -61,3 +61,40 @@ int fuzz_pcr(const uint8_t* data, size_t size)
     if (sum == uint32_t(-1)) __builtin_trap();
     return 0;
 }
+
+// The transition masks: a taken mask is sampled at every shape, rotation
+// and the clamped coordinates beyond the mask.
+int fuzz_pte_masks(const uint8_t* data, size_t size)
+{
+    uint32_t sum = 0;
+    const bool taken = pte2CopyMask(data, size, pte2BlendMap.mask);
+    pte2CopyMask(data, size, pte2BlendMap.coastMask);
+    if (taken)
+        for (int shape = 0; shape <= 16; ++shape)
+            for (int rotation = 0; rotation < 4; ++rotation)
+                for (int uv = -1; uv <= 32; uv += 11)
+                    sum += pte2SampleMask(shape, rotation, uv, 31 - uv) + pte2SampleCoastMask(shape, rotation, uv, uv);
+    if (sum == uint32_t(-1)) __builtin_trap();
+    return 0;
+}
+
+// The sky colour table: the bytes copied over the table, every moment read.
+int fuzz_skytable(const uint8_t* data, size_t size)
+{
+    pte2CopySkyTable(data, size);
+    uint32_t sum = 0;
+    for (int i = 0; i < 512; ++i) sum += pte2SkyDome.table[2 * i] ^ pte2SkyDome.table[2 * i + 1];
+    if (sum == 1) __builtin_trap();
+    return 0;
+}
+
+// The star list: lines and stars stay inside the tables.
+int fuzz_stars(const uint8_t* data, size_t size)
+{
+    pte2ParseStars(reinterpret_cast<const char*>(data), size);
+    const Pte2SkyDome& d = pte2SkyDome;
+    if (d.starLines > PTE2_STARS || d.starCount > d.starLines) __builtin_trap();
+    for (int i = 0; i < d.starCount; ++i)
+        if (!(d.stars[i].x * d.stars[i].x <= 2501.0f)) __builtin_trap();
+    return 0;
+}

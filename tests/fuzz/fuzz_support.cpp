@@ -53,6 +53,11 @@ const FuzzTargetInfo fuzz_targets[] = {
 
     // The crater stamps of the tile map.
     {"pcr", fuzz_pcr},
+
+    // The transition masks, the sky colour table and the star list.
+    {"pte_masks", fuzz_pte_masks},
+    {"skytable", fuzz_skytable},
+    {"stars", fuzz_stars},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

@@ -110,3 +110,9 @@ int fuzz_pte_rawmap(const uint8_t* data, size_t size);
 
 // The crater stamps of the tile map (fuzz_pte_grids.cpp).
 int fuzz_pcr(const uint8_t* data, size_t size);
+
+// The transition masks, the sky colour table and the star list
+// (fuzz_pte_grids.cpp).
+int fuzz_pte_masks(const uint8_t* data, size_t size);
+int fuzz_skytable(const uint8_t* data, size_t size);
+int fuzz_stars(const uint8_t* data, size_t size);
