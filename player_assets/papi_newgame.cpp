@@ -397,12 +397,10 @@ void papi_new_game(PlayerAssets* p, int n)
     p->lost_craft_word = LOST_CRAFT_WORD_AT_START;
     std::fill(std::begin(p->device_states), std::end(p->device_states), 0);
 
-    // The demo universe's start where the record names none; its commander
-    // holds rank 2, so fleet command is open.
+    // The demo universe's start where the record names none.
     if (p->start_region.empty()) p->start_region = "EARTHZ";
     if (p->launch_base.empty()) p->launch_base = "FLEETCOMHQ";
     if (p->player_name.empty()) p->player_name = "John Doe";
-    p->rank = 2;
 }
 
 PlayerAssets* papi_start_instant_action()
@@ -496,13 +494,6 @@ void papi_new_career()
 
 namespace {
 
-const char* const RACE_NAMES[] = {"",         "TERRAN",    "EMPIRIAN", "VESPERON", "CREDIAN",
-                                  "KANDORIAN", "MANDORIAN", "ZELON",    "VALKERIE", "FALKERIE",
-                                  "GAMMULAN",  "SYRION",    "DROIDAN"};
-const char* const CASTE_NAMES[] = {"EARTHCOM", "INSURGENT", "MILITARY", "EXPLORER", "",       "SCIENTIST",
-                                   "POLICE",   "RAIDER",    "ASSASSIN", "DIPLOMAT", "MERCENARY", "PARAMEDIC",
-                                   "",         "TRADER",    "",         "COMMERCIAL", "",     "",
-                                   "",         "",          "",         ""};
 const char* const STATUS_NAMES[] = {"ACTIVE", "CMA", "KIA", "RET", "MIA", "INC"};
 
 template <size_t N>
@@ -520,12 +511,11 @@ int papi_store_player_settings(PlayerAssets* p)
     s.SettingSetString("Name", p->player_name.c_str());
     s.SettingSetString("Sex", p->sex == 0 ? "MALE" : "FEMALE");
     s.SettingSetInt("Age", papi_player_age(p));
-    s.SettingSetString("Race", name_of(RACE_NAMES, p->race));
+    s.SettingSetString("Race", papi_race_name(p));
     s.SettingSetString("Rank", papi_rank_name(p));
     s.SettingSetString("Status", name_of(STATUS_NAMES, p->status));
-    s.SettingSetString("Caste", name_of(CASTE_NAMES, p->caste));
-    const char* career = player_career_name(p->career);
-    s.SettingSetString("Career", career ? career : "UNKNOWN");
+    s.SettingSetString("Caste", papi_caste_name(p));
+    s.SettingSetString("Career", papi_career_name(p));
     s.SettingSetString("SelfModel", p->self_model.c_str());
     s.SettingSetString("AssetClass", p->asset_class.c_str());
     s.SettingSetString("AssetModel", p->ship_model.c_str());
@@ -536,7 +526,7 @@ int papi_store_player_settings(PlayerAssets* p)
     s.SettingSetString("ScenarioFile", p->scenario_file.c_str());
     s.SettingSetString("DockLocation", p->dock_location.c_str());
     s.SettingSetString("StartRegion", p->start_region.c_str());
-    s.SettingSetString("Currentloc", p->current_destination.c_str());
+    s.SettingSetString("Currentloc", papi_current_destination(p));
     s.SettingSetString("Setnavpoint", p->navpoint.c_str());
     s.SettingSetString("Sethsdnavpoint", p->jump_navpoint.c_str());
     const char* const MODES[3] = {"ROAM", "CAMPAIGN", "INSTANT ACTION"};
