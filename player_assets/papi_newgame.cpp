@@ -45,7 +45,6 @@ constexpr int16_t GIVEN_EVENTS[] = {164, 183, 200, 273, 310, 355, 444, 482};
 constexpr int16_t START_WEAPONS[4] = {269, 277, 275, 272};
 constexpr int16_t START_PROBES[6] = {196, 196, 197, 197, 198, 198};
 constexpr int16_t START_MINES[2] = {287, 288};
-constexpr int PAPI_FIRST_PROBE_SLOT = 44;
 
 CrewOfficer* make_officer(int post)
 {
@@ -157,8 +156,12 @@ void set_up_launch_slots(PlayerAssets* p, const AssetClass* c, bool unarmed)
         papi_set_weapon_slot_item(p, i, allowed ? kind : PAPI_SLOT_EMPTY);
     }
     for (int i = 0; i < PAPI_PROBE_SLOTS; ++i) {
-        p->values[PAPI_FIRST_PROBE_SLOT + i] = i < 6 ? START_PROBES[i] : PAPI_SLOT_EMPTY;
-        p->probe_states[i] = i < 6 ? CRAFT_READY : CRAFT_OFFLINE;
+        if (i < 6) {
+            papi_set_probe_slot_item(p, i, START_PROBES[i]);
+            continue;
+        }
+        papi_set_probe_item(p, i, PAPI_SLOT_EMPTY);
+        p->probe_states[i] = CRAFT_OFFLINE;
     }
     for (int i = 0; i < PAPI_LAUNCHER_SLOTS; ++i)
         papi_set_mine_slot_item(p, i, unarmed ? PAPI_SLOT_EMPTY : START_MINES[i / 5]);
