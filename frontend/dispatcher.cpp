@@ -436,8 +436,6 @@ void select_current_craft()
     selected_craft = selected_kind == 0 || !papi ? -1 : papi->current_craft_number;
 }
 
-const char* papi_current_destination(const PlayerAssets* p) { return p ? p->current_destination.c_str() : ""; }
-
 void settings_set_player_profile(settings& s, int n) { s.SettingSetInt("PlayerProfile", n); }
 
 uint32_t savegame_stamp() { return SAVEGAME_STAMP; }

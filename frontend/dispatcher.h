@@ -73,8 +73,6 @@ extern int selected_craft;
 void select_current_craft();
 
 struct PlayerAssets;
-// The current destination text of the asset object ("" without one).
-const char* papi_current_destination(const PlayerAssets* p);
 class settings;
 void settings_set_player_profile(settings& s, int n);
 // The layout stamp the player asset save and the profile slots write after

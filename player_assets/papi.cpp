@@ -114,24 +114,6 @@ int papi_craft_fuel(const PlayerAssets* p, int, int)
     return p ? 100 : 0;
 }
 
-int papi_item_count(PlayerAssets* p, int kind)
-{
-    if (!p || kind < 0 || kind >= PAPI_ITEM_KINDS) return 0;
-    return p->items[kind];
-}
-
-int papi_move_items(PlayerAssets* p, int kind, int n)
-{
-    if (!p || kind < 0 || kind >= PAPI_ITEM_KINDS) return n;
-    if (n < 0 && -n > p->items[kind]) {
-        const int moved = -p->items[kind];
-        p->items[kind] = 0;
-        return n - moved;
-    }
-    p->items[kind] += n;
-    return 0;
-}
-
 int papi_system_power(PlayerAssets* p, int system)
 {
     const int consumer = papi_system_index(p, system);
@@ -144,21 +126,6 @@ int papi_compartment_integrity(PlayerAssets* p, int compartment)
     if (!p || compartment < 0 || compartment >= PAPI_COMPARTMENTS) return 0;
     return p->ship_systems[compartment].integrity;
 }
-
-int papi_intruders_added = 0;
-int papi_intruder_location = 0;
-
-void papi_add_intruder(int location)
-{
-    ++papi_intruders_added;
-    papi_intruder_location = location;
-}
-
-void papi_reload_probe_slot(probe_slot*) {}
-
-void papi_crew_move(CrewMember*, int, int, int) {}
-
-void papi_crew_set_site(CrewMember*, int, int) {}
 
 PapiTimeRecords& papi_time_records(PlayerAssets* p)
 {
@@ -188,11 +155,6 @@ int papi_shuttle_count(PlayerAssets* p) { return asset_class_shuttle_count(papi_
 int papi_power_surplus(PlayerAssets* p) { return p ? p->power_reserve : 0; }
 void papi_rebalance_power(PlayerAssets*) {}
 
-void papi_add_violations(PlayerAssets* p, int count)
-{
-    if (p) p->time_records.violations += count;
-}
-
 // --- what the computer screens read ------------------------------------------------
 
 int papi_repair_team_assignment(const PlayerAssets* p, int team)
@@ -205,19 +167,6 @@ uint32_t papi_system_repair_time(const PlayerAssets* p, int system)
 {
     if (!p || system < 0 || system >= PAPI_SYSTEM_NUMBERS) return 0;
     return p->system_repair_end[system];
-}
-
-
-void papi_set_destination(PlayerAssets* p, const char* text)
-{
-    if (!p) return;
-    p->current_destination.assign(text ? text : "");
-    if (p->current_destination.size() > 11) p->current_destination.resize(11);
-}
-
-void papi_select_market(PlayerAssets* p, int base)
-{
-    if (p && base >= 0) p->market = base;
 }
 
 int papi_count_repair_teams(const PlayerAssets* p, int system)
@@ -248,7 +197,6 @@ int papi_system_repair_mode(const PlayerAssets*, int) { return 0; }
 
 namespace {
 // The value table: the allotments, then the bay free spaces, then the bay slots.
-constexpr int PAPI_FIRST_BAY_SLOT = 24;
 constexpr int PAPI_ADJUSTABLE_CONSUMERS = 19;
 }  // namespace
 
@@ -274,23 +222,6 @@ int papi_aux_slot_item(const PlayerAssets* p, int slot)
     return p && slot >= 0 && slot < PAPI_LAUNCHER_SLOTS ? p->launcher_slots[slot] : PAPI_SLOT_EMPTY;
 }
 
-void papi_set_weapon_slot_item(PlayerAssets* p, int slot, int item)
-{
-    if (p && slot >= 0 && slot < PAPI_BAY_WEAPON_SLOTS) p->values[PAPI_FIRST_BAY_SLOT + slot] = static_cast<int16_t>(item);
-}
-
-void papi_set_mine_slot_item(PlayerAssets* p, int slot, int item)
-{
-    if (p && slot >= 0 && slot < PAPI_LAUNCHER_SLOTS) p->launcher_slots[slot] = static_cast<int16_t>(item);
-}
-
-int papi_device_state(PlayerAssets* p, int kind)
-{
-    if (!p || kind < PAPI_FIRST_DEVICE || kind >= PAPI_FIRST_DEVICE + PAPI_DEVICES) return 0;
-    int32_t& state = p->device_states[kind - PAPI_FIRST_DEVICE];
-    if (state < 0 || state > 2) state = 0;
-    return state;
-}
 
 // --- the player record of the career actions ---------------------------------------
 
@@ -306,43 +237,6 @@ const char* papi_race_name(const PlayerAssets* p)
 // --- new careers and the rank -------------------------------------------------------
 
 uint8_t papi_new_career_flag = 0;
-
-namespace {
-
-constexpr int16_t CASTE_EARTHCOM = 0, CASTE_INSURGENT = 1, CASTE_MILITARY = 2, CASTE_POLICE = 6;
-
-bool caste_has_rank(int caste)
-{
-    return caste == CASTE_EARTHCOM || caste == CASTE_INSURGENT || caste == CASTE_MILITARY ||
-           caste == CASTE_POLICE;
-}
-
-}  // namespace
-
-int papi_update_rank(PlayerAssets* p)
-{
-    if (!p) return 0;
-    if (p->status == 1) return p->rank;
-    if (!caste_has_rank(p->caste)) {
-        p->rank = 0;
-        p->salary = 0;
-        return 0;
-    }
-    static const int32_t COMMANDER[4] = {25000, 50000, 100000, 200000};
-    static const int32_t OTHERS[4] = {15000, 50000, 75000, 100000};
-    static const int32_t CAMPAIGN_PAY[5] = {90000, 150000, 250000, 375000, 600000};
-    static const int32_t OTHER_PAY[5] = {75000, 125000, 200000, 300000, 500000};
-    const int32_t* thresholds = p->career == 0 ? COMMANDER : OTHERS;
-    int rank = 0;
-    for (int r = 3; r >= 0; --r)
-        if (p->experience >= thresholds[r]) {
-            rank = r + 1;
-            break;
-        }
-    p->rank = int16_t(rank);
-    p->salary = (p->game_mode == GAME_MODE_CAMPAIGN ? CAMPAIGN_PAY : OTHER_PAY)[rank];
-    return rank;
-}
 
 // --- the player asset state, the event log, money and rank (profile slots) ---------------
 
@@ -436,9 +330,6 @@ int16_t papi_jettison_table[PAPI_ITEM_KINDS] = {};
 const char* papi_saved_target_name(const PlayerAssets* p) { return p ? p->navpoint.c_str() : ""; }
 
 int papi_save_current_profile(PlayerAssets*) { return 1; }
-
-void papi_reload_weapon_slot(PlayerAssets*, int) {}
-
 // --- the ship actions, work points and probes ----------------------------------------
 
 namespace {
@@ -459,11 +350,6 @@ void papi_set_probe_item(PlayerAssets* p, int i, int item)
 int papi_probe_status(const PlayerAssets* p, int i)
 {
     return p && i >= 0 && i < PAPI_PROBE_SLOTS ? p->probe_states[i] : 0;
-}
-
-void papi_probe_slot_deployed(int i)
-{
-    if (papi && i >= 0 && i < PAPI_PROBE_SLOTS) papi->probe_states[i] = PAPI_PROBE_DEPLOYED;
 }
 
 

@@ -10,6 +10,8 @@
 #include "player_assets/compartment.h"
 #include "player_assets/craftrecords.h"
 #include "player_assets/messages.h"
+#include "player_assets/papi_cargo.h"
+#include "player_assets/papi_crew.h"
 #include "player_assets/shiplocation.h"
 
 class AssetClass;
@@ -231,17 +233,6 @@ int papi_hull_integrity(const PlayerAssets* p);
 int papi_craft_hull_integrity(const PlayerAssets* p, int group, int index);
 // The fuel display (fuel / 1,000,000) of a carried craft's record. For now: 100.
 int papi_craft_fuel(const PlayerAssets* p, int group, int index);
-// A crew member leaves one ship location, joins another and takes an
-// assignment code (842 aboard shuttle 0, 883 aboard other craft 0, 859
-// deployed); and the region id and zone of a deployed member. For now:
-// nothing (the ship's locations are not built yet).
-void papi_crew_move(CrewMember* member, int leave_location, int join_location, int assignment);
-void papi_crew_set_site(CrewMember* member, int region_id, int zone);
-// Number of items of a kind held (0-461).
-int papi_item_count(PlayerAssets* p, int kind);
-// Adds (n > 0) or removes (n < 0) items of a kind as far as the limits allow;
-// returns the part not moved.
-int papi_move_items(PlayerAssets* p, int kind, int n);
 // The power of a system (value table entry), 0 outside the table.
 int papi_system_power(PlayerAssets* p, int system);
 // Integrity of a compartment in percent, 0 outside the table.
@@ -253,14 +244,6 @@ CrewMember* papi_crew_slot(PlayerAssets* p, int slot);
 // the commander; null for any other code.
 CrewMember* papi_station_occupant(PlayerAssets* p, int code);
 
-struct probe_slot;
-// Places one intruder of the given race at a ship location (1-58). For now:
-// only counted (papi_intruders_added), with the last location given.
-void papi_add_intruder(int location);
-extern int papi_intruders_added;
-extern int papi_intruder_location;
-// A probe slot's probe goes back into the stores. For now: nothing.
-void papi_reload_probe_slot(probe_slot* slot);
 // The records of the player asset object that the game-time step reads.
 PapiTimeRecords& papi_time_records(PlayerAssets* p);
 // One asset tick (the asset manager's 12-second work); 5 means the ship is
@@ -287,8 +270,6 @@ int papi_copilot_aboard_fighter(PlayerAssets* p, int fighter);
 // no deficit; the rebalancing does nothing.
 int papi_power_surplus(PlayerAssets* p);
 void papi_rebalance_power(PlayerAssets* p);
-// Adds to the player's violation count.
-void papi_add_violations(PlayerAssets* p, int count);
 // --- the carried craft's records (fighters, shuttles, other craft) -----------------
 // States of a carried craft's record.
 constexpr int16_t PAPI_CRAFT_NONE = CRAFT_NOT_SCHEDULED, PAPI_CRAFT_READY = CRAFT_READY,
@@ -345,8 +326,6 @@ int papi_fighter_copilot(int fighter);
 // The crew slot a pilot code stands for (pilot index i slot 9 + i, the
 // commander slot 0), -1 for any other code.
 int papi_crew_slot_of_code(int code);
-// A crew member's rating (which 0 the first, 1 the second). For now: 50.
-int papi_crew_rating(int crew_slot, int which);
 // Lands a fighter or shuttle in the best free bay: null when it landed,
 // else the refusal text. Counts the request in the record.
 const char* papi_launch_fighter(int fighter);
@@ -374,11 +353,6 @@ constexpr int16_t PAPI_NO_ASSIGNMENT = 0x7FFF;
 // Condition words of the ship.
 constexpr int16_t SHIP_CONDITION_GREEN = 1, SHIP_CONDITION_YELLOW = 2, SHIP_CONDITION_RED = 3,
                   SHIP_CONDITION_EVACUATE = 4;
-// Copies the text, cut to 11 characters, into the current destination.
-void papi_set_destination(PlayerAssets* p, const char* text);
-// The market of chart base b becomes the current one; a base without a
-// market leaves the selection. For now the base number is only noted.
-void papi_select_market(PlayerAssets* p, int base);
 // The repair teams working on a system (0-736), and a change of their
 // number: a negative change takes that many off it.
 int papi_count_repair_teams(const PlayerAssets* p, int system);
@@ -403,12 +377,6 @@ constexpr int16_t PAPI_SLOT_EMPTY = 9999;
 void papi_adjust_power(PlayerAssets* p, int consumer, int change);
 // The item in launcher (mine launch) slot 0-9, 9999 empty or outside.
 int papi_aux_slot_item(const PlayerAssets* p, int slot);
-// Puts an item (9999: none) into bay slot 0-19 or launcher slot 0-9.
-void papi_set_weapon_slot_item(PlayerAssets* p, int slot, int item);
-void papi_set_mine_slot_item(PlayerAssets* p, int slot, int item);
-// The state of device kind 435-444: 0 off, 1 on, 2 engaged (any other stored
-// value reads 0 and is reset); 0 outside.
-int papi_device_state(PlayerAssets* p, int kind);
 // The demo ship's power and weapons at a new game, until the asset manager
 // sets them up: tactical systems, navigation and weapon systems (consumers 4,
 // 6, 7) at 5 with a free reserve of 20, condition GREEN, bay slots 0 and 1
@@ -426,10 +394,6 @@ const char* papi_race_name(const PlayerAssets* p);
 // kept by papi_new_career, cleared by papi_reset, by the Miscon screen when a
 // scenario is accepted and by the computer-screen dispatcher when it returns.
 extern uint8_t papi_new_career_flag;
-// The rank from the experience points and the salary of that rank (higher in
-// a campaign); castes other than 0, 1, 2 and 6 have rank 0 and no salary; a
-// status of 1 changes nothing. The rank.
-int papi_update_rank(PlayerAssets* p);
 // Starts the career over with a fresh object: the player's name, mission
 // name, ship model, class and name, dock location, start region, caste,
 // career, rank, game mode, profile slot, the instant-action run flag and the
@@ -506,10 +470,6 @@ const char* papi_saved_target_name(const PlayerAssets* p);
 // none), so nothing is written and the answer is 1.
 int papi_save_current_profile(PlayerAssets* p);
 
-// --- hot-area cells (the weapon-slot commands) ----------------------------------------
-// Refills a command-craft weapon slot from the stores after its weapon went
-// out. For now: nothing (the slot stays as the launch left it).
-void papi_reload_weapon_slot(PlayerAssets* p, int slot);
 
 // --- the ship actions, work points and probes ----------------------------------------
 // The probe status of a slot that holds a launched probe.
@@ -520,8 +480,6 @@ int papi_probe_item(const PlayerAssets* p, int i);
 void papi_set_probe_item(PlayerAssets* p, int i, int item);
 // The probe status of slot i (0 outside the slots or without the object).
 int papi_probe_status(const PlayerAssets* p, int i);
-// The probe of slot i was launched: its status becomes deployed.
-void papi_probe_slot_deployed(int i);
 
 // --- the first-person HUD's status bar -------------------------------------------------
 // The player's score. For now: 0 (nothing scores yet).
@@ -535,10 +493,3 @@ int32_t papi_player_score(const PlayerAssets* p);
 // filled; 6 one of each device 435-444; 7 one each of items 316-344 and 99
 // each of 302-315. Other kinds do nothing.
 void papi_debug_grant(PlayerAssets* p, int kind);
-
-// --- the player record's roster texts (crew slots) -------------------------------------
-// The player's age. For now: 25.
-int papi_player_age(const PlayerAssets* p);
-// The rank name of the player's career group and rank. For now: the rank-0
-// name of the group ("COMMANDER", "ENSIGN", "PRIVATE").
-const char* papi_rank_name(const PlayerAssets* p);

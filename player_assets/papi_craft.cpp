@@ -130,11 +130,6 @@ const char* papi_shuttle_launch(int n)
     return nullptr;
 }
 
-int papi_crew_rating(int, int)
-{
-    return 50;
-}
-
 const char* papi_launch_fighter(int n)
 {
     PapiCraftRecord* r = fighter(n);

@@ -4,11 +4,10 @@
 
 namespace {
 
-constexpr int GROUPS = 4, CRAFT = 16, CREW_SLOTS = 237, DRONES = 16;
+constexpr int GROUPS = 4, CRAFT = 16, DRONES = 16;
 uint8_t integrity[GROUPS][CRAFT][PAPI_SYSTEMS_MAX];
 int unit_condition[DRONES];
 int unit_state[DRONES];
-int crew_kills[CREW_SLOTS];
 bool ready = false;
 
 void ensure_ready()
@@ -41,7 +40,6 @@ void damage(int group, int index, int system, int percent)
 }  // namespace
 
 PapiLossCounts papi_losses;
-int papi_personal_kills = 0;
 int papi_evacuation_word = 0;
 
 void papi_damage_reset()
@@ -55,10 +53,7 @@ void papi_damage_reset()
         unit_condition[i] = 100;
         unit_state[i] = 10;
     }
-    for (int& k : crew_kills)
-        k = 0;
     papi_losses = {};
-    papi_personal_kills = 0;
 }
 
 void papi_damage_system(int system, int percent)
@@ -131,22 +126,5 @@ void papi_fighter_evacpod_lost(int)
 void papi_other_craft_destroyed(int)
 {
     ++papi_losses.other_craft_destroyed;
-}
-
-void papi_kill_crew_slot(int)
-{
-    ++papi_losses.crew_killed;
-}
-
-void papi_crew_add_kill(int slot)
-{
-    ensure_ready();
-    if (slot >= 0 && slot < CREW_SLOTS) ++crew_kills[slot];
-}
-
-int papi_crew_kills(int slot)
-{
-    ensure_ready();
-    return slot >= 0 && slot < CREW_SLOTS ? crew_kills[slot] : 0;
 }
 

@@ -37,19 +37,14 @@ int papi_unit_condition(int drone);
 void papi_unit_lost(int drone);
 
 // Losses in combat: a fighter's crew ejected, its evacuation pod lost, an
-// other craft destroyed, a crew member killed. For now: counted.
+// other craft destroyed. For now: counted. (Killed crew members and kills
+// are the crew slots' own: papi_crew.h.)
 void papi_fighter_ejected(int fighter);
 void papi_fighter_evacpod_lost(int fighter);
 void papi_other_craft_destroyed(int craft);
-void papi_kill_crew_slot(int slot);
-// A crew member (crew slot) has one more kill to its name.
-void papi_crew_add_kill(int slot);
-int papi_crew_kills(int slot);
 struct PapiLossCounts {
-    int ejected = 0, evacpods_lost = 0, other_craft_destroyed = 0, crew_killed = 0;
+    int ejected = 0, evacpods_lost = 0, other_craft_destroyed = 0;
 };
 extern PapiLossCounts papi_losses;
-// The player's personal kill counter (kills on foot), the evacuation word
-// (1: the pods are recovered at once).
-extern int papi_personal_kills;
+// The evacuation word (1: the pods are recovered at once).
 extern int papi_evacuation_word;

@@ -45,7 +45,6 @@ constexpr int16_t GIVEN_EVENTS[] = {164, 183, 200, 273, 310, 355, 444, 482};
 constexpr int16_t START_WEAPONS[4] = {269, 277, 275, 272};
 constexpr int16_t START_PROBES[6] = {196, 196, 197, 197, 198, 198};
 constexpr int16_t START_MINES[2] = {287, 288};
-constexpr int PAPI_FIRST_PROBE_SLOT = 44;
 
 CrewOfficer* make_officer(int post)
 {
@@ -157,8 +156,12 @@ void set_up_launch_slots(PlayerAssets* p, const AssetClass* c, bool unarmed)
         papi_set_weapon_slot_item(p, i, allowed ? kind : PAPI_SLOT_EMPTY);
     }
     for (int i = 0; i < PAPI_PROBE_SLOTS; ++i) {
-        p->values[PAPI_FIRST_PROBE_SLOT + i] = i < 6 ? START_PROBES[i] : PAPI_SLOT_EMPTY;
-        p->probe_states[i] = i < 6 ? CRAFT_READY : CRAFT_OFFLINE;
+        if (i < 6) {
+            papi_set_probe_slot_item(p, i, START_PROBES[i]);
+            continue;
+        }
+        papi_set_probe_item(p, i, PAPI_SLOT_EMPTY);
+        p->probe_states[i] = CRAFT_OFFLINE;
     }
     for (int i = 0; i < PAPI_LAUNCHER_SLOTS; ++i)
         papi_set_mine_slot_item(p, i, unarmed ? PAPI_SLOT_EMPTY : START_MINES[i / 5]);
@@ -397,12 +400,10 @@ void papi_new_game(PlayerAssets* p, int n)
     p->lost_craft_word = LOST_CRAFT_WORD_AT_START;
     std::fill(std::begin(p->device_states), std::end(p->device_states), 0);
 
-    // The demo universe's start where the record names none; its commander
-    // holds rank 2, so fleet command is open.
+    // The demo universe's start where the record names none.
     if (p->start_region.empty()) p->start_region = "EARTHZ";
     if (p->launch_base.empty()) p->launch_base = "FLEETCOMHQ";
     if (p->player_name.empty()) p->player_name = "John Doe";
-    p->rank = 2;
 }
 
 PlayerAssets* papi_start_instant_action()
@@ -496,13 +497,6 @@ void papi_new_career()
 
 namespace {
 
-const char* const RACE_NAMES[] = {"",         "TERRAN",    "EMPIRIAN", "VESPERON", "CREDIAN",
-                                  "KANDORIAN", "MANDORIAN", "ZELON",    "VALKERIE", "FALKERIE",
-                                  "GAMMULAN",  "SYRION",    "DROIDAN"};
-const char* const CASTE_NAMES[] = {"EARTHCOM", "INSURGENT", "MILITARY", "EXPLORER", "",       "SCIENTIST",
-                                   "POLICE",   "RAIDER",    "ASSASSIN", "DIPLOMAT", "MERCENARY", "PARAMEDIC",
-                                   "",         "TRADER",    "",         "COMMERCIAL", "",     "",
-                                   "",         "",          "",         ""};
 const char* const STATUS_NAMES[] = {"ACTIVE", "CMA", "KIA", "RET", "MIA", "INC"};
 
 template <size_t N>
@@ -520,12 +514,11 @@ int papi_store_player_settings(PlayerAssets* p)
     s.SettingSetString("Name", p->player_name.c_str());
     s.SettingSetString("Sex", p->sex == 0 ? "MALE" : "FEMALE");
     s.SettingSetInt("Age", papi_player_age(p));
-    s.SettingSetString("Race", name_of(RACE_NAMES, p->race));
+    s.SettingSetString("Race", papi_race_name(p));
     s.SettingSetString("Rank", papi_rank_name(p));
     s.SettingSetString("Status", name_of(STATUS_NAMES, p->status));
-    s.SettingSetString("Caste", name_of(CASTE_NAMES, p->caste));
-    const char* career = player_career_name(p->career);
-    s.SettingSetString("Career", career ? career : "UNKNOWN");
+    s.SettingSetString("Caste", papi_caste_name(p));
+    s.SettingSetString("Career", papi_career_name(p));
     s.SettingSetString("SelfModel", p->self_model.c_str());
     s.SettingSetString("AssetClass", p->asset_class.c_str());
     s.SettingSetString("AssetModel", p->ship_model.c_str());
@@ -536,7 +529,7 @@ int papi_store_player_settings(PlayerAssets* p)
     s.SettingSetString("ScenarioFile", p->scenario_file.c_str());
     s.SettingSetString("DockLocation", p->dock_location.c_str());
     s.SettingSetString("StartRegion", p->start_region.c_str());
-    s.SettingSetString("Currentloc", p->current_destination.c_str());
+    s.SettingSetString("Currentloc", papi_current_destination(p));
     s.SettingSetString("Setnavpoint", p->navpoint.c_str());
     s.SettingSetString("Sethsdnavpoint", p->jump_navpoint.c_str());
     const char* const MODES[3] = {"ROAM", "CAMPAIGN", "INSTANT ACTION"};

@@ -13,6 +13,7 @@
 #include "frontend/dispatcher.h"
 #include "frontend/miscon.h"
 #include "platform/settings.h"
+#include "player_assets/market.h"
 #include "player_assets/crewmember.h"
 #include "tests/player_assets/crew_fixture.h"
 #include "player_assets/gamedata.h"
@@ -70,6 +71,7 @@ protected:
         navigation_chart().clear();
         navigation_data().clear();
         navchart_bases().clear();
+        market_table.markets.clear();
         loop_state = 0;
         end_reason.clear();
         settings_set_exit_option(0);
@@ -164,6 +166,7 @@ TEST_F(Dispatcher, LaunchesResolveTheirSystemDockAndStartRegion)
         {"an argument naming nothing", 4, "NOWHERE", "LUNA BASE", 0, "", "LUNA BASE", "-", 1, 2, DOCK_PRIMARY_BASE},
     };
     quit_every_screen();
+    market_table.Generate();   // one market per chart base
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         assets.dock_location = c.dock;

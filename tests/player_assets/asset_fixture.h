@@ -105,3 +105,37 @@ inline AssetClass& fixed_power_class()
 }
 
 }  // namespace asset_fixture
+
+#include <map>
+
+#include "player_assets/gamedata.h"
+
+namespace asset_fixture {
+
+// One items.ini record: name at column 3, price 23, bay class 30,
+// displacement 55.
+struct TestItem {
+    std::string name;
+    int price = 0, bay = 0, displacement = 0;
+};
+
+// Loads an item table of 462 kinds: the given ones, the rest "FILLER"
+// records of bay class 0 and displacement 1.
+inline void load_items(const std::map<int, TestItem>& items)
+{
+    std::string text;
+    for (int k = 0; k < 462; ++k) {
+        auto it = items.find(k);
+        const TestItem item = it != items.end() ? it->second : TestItem{"FILLER", 1, 0, 1};
+        std::string line(88, ' ');
+        line.replace(3, item.name.size(), item.name);
+        for (auto [column, value] : {std::pair{23, item.price}, {30, item.bay}, {55, item.displacement}}) {
+            const std::string n = std::to_string(value);
+            line.replace(size_t(column), n.size(), n);
+        }
+        text += line + "\n";
+    }
+    parse_items_ini(text);
+}
+
+}  // namespace asset_fixture

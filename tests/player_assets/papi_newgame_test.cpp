@@ -317,13 +317,13 @@ TEST_F(NewGame, ThePlayerRecordGoesIntoTheSettings)
     for (const auto& k : keys) EXPECT_STREQ(setting(k.key), k.value) << k.key;
     EXPECT_EQ(game_settings().SettingGetInt("Age"), 25);
 
-    // Outside the tables, and the empty entries of the tables.
+    // Outside the tables, and the codes the tables leave without a name.
     const struct {
         int race, caste, career, status;
         const char *race_name, *caste_name, *career_name, *status_name;
     } outside[] = {
         {40, 30, 12, 9, "UNKNOWN", "UNKNOWN", "UNKNOWN", "UNKNOWN"},
-        {0, 4, 0, 0, "", "", "COMMANDER", "ACTIVE"},
+        {0, 4, 0, 0, "UNKNOWN", "UNKNOWN", "COMMANDER", "ACTIVE"},   // race 0 and caste 4 have no name
         {-1, -1, -1, -1, "UNKNOWN", "UNKNOWN", "UNKNOWN", "UNKNOWN"},
     };
     for (const auto& o : outside) {

@@ -183,8 +183,8 @@ void dynamic_deactivate(dynamic* obj)
     craft_slot& cc = craft_slots[SLOT_COMMAND_CRAFT];
     for (probe_slot& p : cc.probes) {
         if (p.object != obj) continue;
-        papi_reload_probe_slot(&p);
         const int number = int(&p - cc.probes);
+        papi_reload_probe_slot(papi, number);
         probe_slot_clear(&p);
         if (DebugLog) std::fprintf(DebugLog, "Probe in slot %d detached\n", number);
     }

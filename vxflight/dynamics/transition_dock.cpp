@@ -450,8 +450,10 @@ bool transit_dock_complete(dynamic* c, dynamic* p)
         else if (cn <= SLOT_LAST_SHUTTLE) to = 58 + cn, assignment = 825 + cn;
         else if (cn <= SLOT_LAST_OTHER_CRAFT) to = 58 + cn, assignment = 850 + cn;
         if (CrewMember* m = papi ? papi_crew_slot(papi, ps->crew_index) : nullptr; m && to >= 0) {
-            papi_crew_move(m, location, to, assignment);
-            papi_crew_set_site(m, 0, 0);
+            papi_move_crew_to_location(papi, m, to);
+            m->Assign(assignment);
+            m->SetRegion(0);
+            m->SetZone(0);
         }
         set_current_group(craft_slot_group(cn), craft_slot_group_index(cn));
         docked = true;

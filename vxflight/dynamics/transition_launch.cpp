@@ -172,9 +172,10 @@ bool prepare_kind(craft_slot* s, dynamic* carrier, region* r, bool stolen)
         person_pick_model(s);
         if (papi) {
             if (CrewMember* commander = papi_crew_slot(papi, 0); commander && commander->GetLocation()) {
-                const int from = commander->GetLocation()->GetId();
-                papi_crew_move(commander, from, surface ? 107 : 108, 859);
-                papi_crew_set_site(commander, surface ? info_region_entrance_id(r) : 0, 0);
+                papi_move_crew_to_location(papi, commander, surface ? PAPI_LOC_PLANET : PAPI_LOC_SPACE);
+                commander->Assign(CREW_AWAY);
+                commander->SetRegion(surface ? info_region_entrance_id(r) : 0);
+                commander->SetZone(0);
             }
         }
         // The person takes over the carrier's first-person character and keeps

@@ -11,6 +11,7 @@
 
 #include "engine/graphics/displaydevice.h"
 #include "host/win/crand.h"
+#include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
 #include "terrain/pte.h"
 #include "vxflight/world/alliance.h"
@@ -113,13 +114,14 @@ int32_t record_fuel(const craft_slot* s)
     return fuel > INT32_MAX ? INT32_MAX : fuel < INT32_MIN ? INT32_MIN : static_cast<int32_t>(fuel);
 }
 
-// Crew member 0 (the commander) boards a craft: out of the bridge (ship
-// location 3) into the craft's location with its location code.
+// Crew member 0 (the commander) boards a craft: out of its ship location
+// into the craft's location with its location code.
 void commander_boards(int location, int assignment)
 {
     CrewMember* commander = crew_member(0);
     if (!commander) return;
-    papi_crew_move(commander, 3, location, assignment);
+    papi_move_crew_to_location(papi, commander, location);
+    commander->Assign(assignment);
 }
 
 // Steps 1-8 of a new scenario: the regions with their scripts, the start
@@ -459,8 +461,10 @@ void restart_init_craft_slot(craft_slot* s, region* r)
         person_setup_character(s);
         person_select_best_weapon(s, nullptr);
         if (CrewMember* commander = crew_member(0)) {
-            papi_crew_move(commander, 3, 107, 859);
-            papi_crew_set_site(commander, info_region_entrance_id(r), 0);
+            papi_move_crew_to_location(papi, commander, PAPI_LOC_PLANET);
+            commander->Assign(CREW_AWAY);
+            commander->SetRegion(info_region_entrance_id(r));
+            commander->SetZone(0);
         }
         dynamic_halt(s);
         person_pick_model(s);

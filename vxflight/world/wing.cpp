@@ -84,10 +84,8 @@ int wing_board_intruders(int n, int race)
         location = crt_rand() % 58 + 1;
     } while (!cls->NotListed(location) && ++guard < 100000);
     int placed = 0;
-    for (int i = 0; i < n; ++i) {
-        papi_add_intruder(location);
-        ++placed;
-    }
+    for (int i = 0; i < n; ++i)
+        if (papi_add_intruder(papi, location) != PAPI_NO_SLOT) ++placed;
     if (placed > 0)
         cc.intruder_race = static_cast<uint8_t>(race);
     return placed;
@@ -140,7 +138,7 @@ void forget_in_slot(craft_slot& s, int index, const object_header* obj)
         for (int p = 0; p < PROBE_SLOTS; ++p) {
             if (static_cast<const object_header*>(s.probes[p].object) != obj)
                 continue;
-            papi_reload_probe_slot(&s.probes[p]);
+            papi_reload_probe_slot(papi, p);
             if (DebugLog)
                 fprintf(DebugLog, "Probe in slot %d detached\n", p);
             probe_slot_clear(&s.probes[p]);

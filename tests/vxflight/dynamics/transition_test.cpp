@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/resource.h"
+#include "player_assets/crew_officers.h"
 #include "player_assets/crewmember.h"
 #include "tests/player_assets/crew_fixture.h"
 #include "player_assets/papi.h"
@@ -603,15 +604,25 @@ TEST_F(TransitWorld, CaptureQuestionAfterDocking)
     EXPECT_STREQ(dock_station_name, "FLEETCOMHQ");
 }
 
-// The launched fighter's stance from its pilots' ratings (50 each here),
-// the pilots by their codes.
+// The launched fighter's stance from its pilots' ratings (skill ratings 50,
+// the first pilot's dog fighting 20), the pilots by their codes.
 TEST(LaunchStance, ReadsAsWholeSumsDividedBy181)
 {
+    PlayerAssets* saved = papi;
+    PlayerAssets assets;
+    papi = &assets;
+    auto* first = new PilotScorpion;
+    first->dog_fighting = 20;
+    assets.crew[0] = new CrewCommander;
+    assets.crew[9] = first;
+    assets.crew[10] = new PilotNightwing;
+    for (int s : {0, 9, 10}) assets.crew[s]->skill_rating = 50;
     EXPECT_EQ(launch_pilot_stance(PAPI_CREW_NONE, 0), 0);
     EXPECT_EQ(launch_pilot_stance(PAPI_CREW_COMMANDER, PAPI_CREW_NONE), (50 * 4 + 281) / 181);
     EXPECT_EQ(launch_pilot_stance(PAPI_CREW_COMMANDER, 0), (100 * 4 + 281) / 181);
-    EXPECT_EQ(launch_pilot_stance(0, PAPI_CREW_NONE), (50 + 50 * 4 + 181) / 181);
-    EXPECT_EQ(launch_pilot_stance(0, 1), (50 + 100 * 4 + 181) / 181);
+    EXPECT_EQ(launch_pilot_stance(0, PAPI_CREW_NONE), (20 + 50 * 4 + 181) / 181);
+    EXPECT_EQ(launch_pilot_stance(0, 1), (20 + 100 * 4 + 181) / 181);
+    papi = saved;
 }
 
 // A towed craft changes region with its tower, behind it, still linked;

@@ -55,6 +55,8 @@ protected:
     craft_slot* slot(int index, int kind_flag, int32_t points = 0)
     {
         craft_slot* s = man_slot(index, kind_flag);
+        // At the origin, wherever an earlier test left the slot.
+        s->orientation.position = {0.0, 0.0, 0.0};
         s->shield_setting = 0;
         s->engines_running = 0;
         s->work_points = points;

@@ -13,6 +13,8 @@ protected:
     void SetUp() override
     {
         HudFixture::SetUp();
+        // Fleet command needs a rank above 1; a new game starts at rank 0.
+        if (papi) papi->rank = 2;
         fleet_command_level = 0;
         fleet_command_override = 0;
         opt_cheats = 0;
@@ -32,7 +34,7 @@ protected:
     }
 };
 
-TEST_F(FleetCommandTest, TheDemoShipHasCommandAndSaysSoOnce)
+TEST_F(FleetCommandTest, TheDemoShipUnderAStrategicCommanderHasCommandAndSaysSoOnce)
 {
     const int said = people_said_count();
     info_fleet_command_update();

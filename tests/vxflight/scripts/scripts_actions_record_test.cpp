@@ -134,9 +134,10 @@ TEST_F(ActionWorld, PlayerRecordActions)
     papi->career = 0;
     run_table({
         {"violation_add", Ins(67).i(0x10005), [this] { EXPECT_EQ(papi->time_records.violations, 5); }},
+        // Taking two violations back gives 200 experience points back.
         {"violation_dec", Ins(129).i(2), [this] { EXPECT_EQ(papi->time_records.violations, 3); }},
-        {"ep_add", Ins(68).i(500), [this] { EXPECT_EQ(papi->experience, 500); }},
-        {"ep_dec", Ins(69).i(200), [this] { EXPECT_EQ(papi->experience, 300); }},
+        {"ep_add", Ins(68).i(500), [this] { EXPECT_EQ(papi->experience, 700); }},
+        {"ep_dec", Ins(69).i(200), [this] { EXPECT_EQ(papi->experience, 500); }},
         {"courtmartial on", Ins(70).b(1), [this] { EXPECT_EQ(papi->status, 1); }},
         {"no medal while court-martialled", Ins(111).b(3).b(1), [this] { EXPECT_EQ(papi->medals[3], 0); }},
         {"courtmartial off", Ins(70).b(0), [this] { EXPECT_EQ(papi->status, 0); }},

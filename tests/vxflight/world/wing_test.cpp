@@ -7,7 +7,9 @@
 
 #include "host/win/crand.h"
 #include "player_assets/assetclass.h"
+#include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_locations.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/event.h"
@@ -195,18 +197,25 @@ TEST_F(Wings, BoardingNeedsTheShipOutOfJumpAndCloak)
     ASSERT_NE(cls, nullptr);
     for (int n = 1; n <= 58; ++n)
         if (n != 7) cls->location_exclusions.push_back(n);
-
-    papi_intruders_added = 0;
+    papi_create_crew(papi);
+    papi_build_ship_locations(papi);
+    for (int s = PAPI_FIRST_INTRUDER; s < PAPI_CREW_SLOTS; ++s) papi->crew[s]->Vacate();
+    // The intruders aboard: those ESCAPED at a ship location.
+    auto intruders_at = [](int location) {
+        int n = 0;
+        for (int s = PAPI_FIRST_INTRUDER; s < PAPI_CREW_SLOTS; ++s)
+            n += papi_crew_assignment(papi, s) == CREW_ESCAPED && papi_crew_slot(papi, s)->GetLocationId() == location;
+        return n;
+    };
     cc.cloak_state = CLOAK_ON;
     EXPECT_EQ(wing_board_intruders(3, 10), 0);
     cc.cloak_state = CLOAK_OFF;
     cc.object_flags = 0x80;   // disruptor
     EXPECT_EQ(wing_board_intruders(3, 10), 0);
     cc.object_flags = 0;
-    EXPECT_EQ(papi_intruders_added, 0);
+    EXPECT_EQ(intruders_at(7), 0);
     EXPECT_EQ(wing_board_intruders(3, 10), 3);
-    EXPECT_EQ(papi_intruders_added, 3);
-    EXPECT_EQ(papi_intruder_location, 7);
+    EXPECT_EQ(intruders_at(7), 3);
     EXPECT_EQ(cc.intruder_race, 10);
     cc.intruder_race = 0;
 
@@ -215,7 +224,7 @@ TEST_F(Wings, BoardingNeedsTheShipOutOfJumpAndCloak)
     EXPECT_EQ(wing_board_intruders(3, 10), 0);
     asset_class_table.Clear();
     EXPECT_EQ(wing_board_intruders(3, 10), 0);
-    EXPECT_EQ(papi_intruders_added, 3);
+    EXPECT_EQ(intruders_at(7), 3);
     delete papi;
     papi = saved_papi;
 }
