@@ -156,7 +156,7 @@ PopupMenu* order_against(PopupMenu* menu, const dynamic* subject, int32_t action
 // The hyperjump item: the destination is chosen from the quadrants down.
 PopupMenu* order_hyperjump(PopupMenu* menu)
 {
-    menu_pending_action = 12;
+    menu_pending_action = PENDING_HYPERJUMP;
     menu_chosen_region = nullptr;
     menu_hsd_quadrant(nullptr, 0);
     return menu;
@@ -296,7 +296,8 @@ PopupMenu* menu_fighter(PopupMenu* menu, int32_t item)
     if (!menu) {
         MenuText t(craft_label(FIGHTERS, n) + "|-");
         append_map_items(t, &fighter);
-        if (fighter.launch_state == LAUNCH_ABOARD && info_fighter_manned(n)) t.item(key_item("MENU_GEN_LAUNCH", "@"), 3);
+        if (fighter.launch_state == LAUNCH_ABOARD && info_fighter_manned(n))
+            t.item(key_item("MENU_GEN_LAUNCH", "@"), 3);
         if (fighter.launch_state == LAUNCH_IN_WORLD) {
             t.item(key_item("MENU_GEN_ORDERS", "@"), 5);
             if (in_controlled_region(&fighter)) t.item(key_item("MENU_GEN_TARGET"), 6);
@@ -366,11 +367,11 @@ PopupMenu* menu_fighter_orders(PopupMenu* menu, int32_t item)
     switch (fighter_order_codes.code(item)) {
     case 1: return open_sub(menu, menu_missile_loadout);
     case 2: return order_selection(RESUME);
-    case 3: return order_against(menu, subject, 1, IN_REGION);
-    case 4: return order_against(menu, subject, 2, CLASS_LIST, 2, true);
-    case 5: return order_against(menu, subject, 4, IN_REGION);
-    case 6: return order_against(menu, subject, 5, IN_REGION);
-    case 7: return order_against(menu, subject, 3, IN_REGION);
+    case 3: return order_against(menu, subject, PENDING_FLY_TO, IN_REGION);
+    case 4: return order_against(menu, subject, PENDING_JUMP_AT, CLASS_LIST, TARGET_CLASS_NAVIGATION, true);
+    case 5: return order_against(menu, subject, PENDING_ESCORT, IN_REGION);
+    case 6: return order_against(menu, subject, PENDING_DEFEND, IN_REGION);
+    case 7: return order_against(menu, subject, PENDING_ATTACK, IN_REGION);
     case 8: return order_selection(SAD);
     case 9: return order_selection(CAP);
     case 10: return order_selection(SEAD);
@@ -492,13 +493,13 @@ PopupMenu* menu_shuttle_orders(PopupMenu* menu, int32_t item)
         }
         return menu_close_all();
     case 2: return order_selection(RESUME);
-    case 3: return order_against(menu, subject, 1, IN_REGION);
-    case 4: return order_against(menu, subject, 2, CLASS_LIST, 2);
+    case 3: return order_against(menu, subject, PENDING_FLY_TO, IN_REGION);
+    case 4: return order_against(menu, subject, PENDING_JUMP_AT, CLASS_LIST, TARGET_CLASS_NAVIGATION);
     case 5: return order_selection(CARGOSWEEP);
-    case 7: return order_against(menu, subject, 8, CLASS_LIST, 12);
-    case 8: return order_against(menu, subject, 6, TACTICAL);
-    case 9: return order_against(menu, subject, 7, TACTICAL);
-    case 10: return order_against(menu, subject, 4, IN_REGION);
+    case 7: return order_against(menu, subject, PENDING_COLLECT, CLASS_LIST, TARGET_CLASS_CARGO);
+    case 8: return order_against(menu, subject, PENDING_TOW, TACTICAL);
+    case 9: return order_against(menu, subject, PENDING_DELIVER, TACTICAL);
+    case 10: return order_against(menu, subject, PENDING_ESCORT, IN_REGION);
     case 11: return order_selection(HALT);
     case 12: return order_selection(RTB);
     case 13: return order_hyperjump(menu);
@@ -562,10 +563,10 @@ PopupMenu* menu_other_craft_orders(PopupMenu* menu, int32_t item)
     }
     switch (other_order_codes.code(item)) {
     case 1: return order_one(&craft, RESUME);
-    case 2: return order_against(menu, &craft, 1, IN_REGION);
-    case 3: return order_against(menu, &craft, 4, IN_REGION);
-    case 4: return order_against(menu, &craft, 5, IN_REGION);
-    case 5: return order_against(menu, &craft, 3, IN_REGION);
+    case 2: return order_against(menu, &craft, PENDING_FLY_TO, IN_REGION);
+    case 3: return order_against(menu, &craft, PENDING_ESCORT, IN_REGION);
+    case 4: return order_against(menu, &craft, PENDING_DEFEND, IN_REGION);
+    case 5: return order_against(menu, &craft, PENDING_ATTACK, IN_REGION);
     case 6: return order_one(&craft, SAD);
     case 7: return order_one(&craft, SEAD);
     case 8: return order_one(&craft, CARGOSWEEP);
@@ -628,12 +629,12 @@ PopupMenu* menu_command_craft_orders(PopupMenu* menu, int32_t item)
     menu_list_push_front(MENU_LIST_ORDERED, cc);
     switch (item) {
     case 1: return order_one(cc, RESUME);
-    case 2: return order_against(menu, cc, 1, IN_REGION);
-    case 3: return order_against(menu, cc, 2, CLASS_LIST, 2);
-    case 4: return order_against(menu, cc, 4, IN_REGION);
-    case 5: return order_against(menu, cc, 5, IN_REGION);
-    case 6: return order_against(menu, cc, 3, IN_REGION);
-    case 7: return order_against(menu, cc, 6, TACTICAL);
+    case 2: return order_against(menu, cc, PENDING_FLY_TO, IN_REGION);
+    case 3: return order_against(menu, cc, PENDING_JUMP_AT, CLASS_LIST, TARGET_CLASS_NAVIGATION);
+    case 4: return order_against(menu, cc, PENDING_ESCORT, IN_REGION);
+    case 5: return order_against(menu, cc, PENDING_DEFEND, IN_REGION);
+    case 6: return order_against(menu, cc, PENDING_ATTACK, IN_REGION);
+    case 7: return order_against(menu, cc, PENDING_TOW, TACTICAL);
     case 8: return order_one(cc, SAD);
     case 9: return order_one(cc, PATROL);
     case 10: return order_one(cc, MINELAY);

@@ -79,6 +79,26 @@ extern int32_t menu_craft_number;       // 0-based within its kind
 extern dynamic* menu_subject_object;
 extern int32_t menu_order_groups;       // 1 jump-at, 2 object orders, 4 area orders
 extern int32_t menu_pending_action;
+// Pending actions the craft orders and destination menus set.
+enum : int32_t {
+    PENDING_FLY_TO = 1,
+    PENDING_JUMP_AT = 2,
+    PENDING_ATTACK = 3,
+    PENDING_ESCORT = 4,
+    PENDING_DEFEND = 5,
+    PENDING_TOW = 6,
+    PENDING_DELIVER = 7,
+    PENDING_COLLECT = 8,
+    PENDING_HYPERJUMP = 12,       // the first selected object leaves for the chosen region
+    PENDING_SELECT_TARGET = 13,
+    PENDING_HYPERSPACE_JUMP = 23, // the ship's jump to the chosen region (hot areas)
+    PENDING_VIEW_REGION = 24,     // the tactical map shows the chosen region
+    PENDING_FLEET_OBJECTS = 25,
+    PENDING_ZOOM_TO = 30,
+    PENDING_FATAL_TARGET = 31,
+};
+// Class lists of the target class menu the craft orders use.
+constexpr int32_t TARGET_CLASS_NAVIGATION = 2, TARGET_CLASS_CARGO = 12;
 extern int32_t menu_launch_key;         // definition index of a bay craft to launch first, 0 none
 extern region* menu_target_region;
 extern int32_t menu_target_class_filter;

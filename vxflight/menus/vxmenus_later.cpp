@@ -60,13 +60,15 @@ PopupMenu* menu_apply_target_choice()
 {
     const int32_t action = menu_pending_action;
     dynamic* first = menu_selection_count > 0 ? menu_selection[0] : nullptr;
-    const bool needs_selection = action != 13 && action != 24 && action != 25 && action != 30 && action != 31;
+    const bool needs_selection = action != PENDING_SELECT_TARGET && action != PENDING_VIEW_REGION &&
+                                 action != PENDING_FLEET_OBJECTS && action != PENDING_ZOOM_TO &&
+                                 action != PENDING_FATAL_TARGET;
     if (needs_selection && !first) return nullptr;
     region* chosen = menu_chosen_region;
     const bool in_table = chosen && chosen >= region_table && chosen < region_table + region_count;
-    if (action == 12 && in_table) {
+    if (action == PENDING_HYPERJUMP && in_table) {
         dynamic_order_leave(first, int(chosen - region_table));
-    } else if (action == 24 && chosen) {
+    } else if (action == PENDING_VIEW_REGION && chosen) {
         viewed_region = region_load(chosen, 1, 1);
         tacops_destination_region = viewed_region;
         planet_texture_cache_clear();

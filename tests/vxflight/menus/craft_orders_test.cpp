@@ -222,7 +222,8 @@ TEST_F(CraftMenus, FighterOrdersItemsFollowTheGroupsTheWingAndTheLog)
         {{1}, 7, false, "FC-1 (DEMO FIGHTER) MENU_GEN_ORDERS", all},
         {{1}, 7, true, "FC-1 (DEMO FIGHTER) MENU_GEN_ORDERS", with_jump},
         {{1, 2}, 7, true, "FIGHTER WING MENU_GEN_ORDERS", all},
-        {{2}, 1, false, "FC-2 (DEMO FIGHTER) MENU_GEN_ORDERS", {"MENU_GEN_LAUNCH", "MENU_GEN_FLYTO", "MENU_GEN_JUMP_AT"}},
+        {{2}, 1, false, "FC-2 (DEMO FIGHTER) MENU_GEN_ORDERS",
+         {"MENU_GEN_LAUNCH", "MENU_GEN_FLYTO", "MENU_GEN_JUMP_AT"}},
         {{2}, 2, false, "FC-2 (DEMO FIGHTER) MENU_GEN_ORDERS",
          {"MENU_GEN_LAUNCH", "MENU_GEN_FLYTO", "MENU_GEN_ESCORT", "MENU_GEN_DEFEND", "MENU_GEN_ATTACK"}},
     };
@@ -254,16 +255,16 @@ TEST_F(CraftMenus, OrdersAgainstAnObjectNeedARegion)
     PopupMenu* m = menu_fighter_orders(nullptr, 0);
     choose(m, menu_fighter_orders, "MENU_GEN_ATTACK");
     EXPECT_EQ(menu_root, m) << "without a region the menu stays open";
-    EXPECT_EQ(menu_pending_action, 3);
+    EXPECT_EQ(menu_pending_action, PENDING_ATTACK);
     EXPECT_EQ(menu_target_region, nullptr);
     craft_slots[1].region_ptr = &space;
     choose(m, menu_fighter_orders, "MENU_GEN_ESCORT");
-    EXPECT_EQ(menu_pending_action, 4);
+    EXPECT_EQ(menu_pending_action, PENDING_ESCORT);
     EXPECT_EQ(menu_target_region, &space);
     EXPECT_EQ(menu_root, m);
     menu_preset_target = &craft_slots[3];
     choose(m, menu_fighter_orders, "MENU_GEN_JUMP_AT");
-    EXPECT_EQ(menu_target_class_filter, 2);
+    EXPECT_EQ(menu_target_class_filter, TARGET_CLASS_NAVIGATION);
     EXPECT_EQ(menu_preset_target, &craft_slots[3]) << "jump at keeps a preset object";
     menu_preset_target = nullptr;
 }
@@ -403,7 +404,7 @@ TEST_F(CraftMenus, CommandCraftOrdersActOnTheShipAndRememberIt)
     EXPECT_EQ(ship.order, ORDER_LAY);
     m = menu_command_craft_orders(nullptr, 0);
     menu_command_craft_orders(m, 7);
-    EXPECT_EQ(menu_pending_action, 6);
+    EXPECT_EQ(menu_pending_action, PENDING_TOW);
     EXPECT_EQ(menu_root, m) << "tow opens the tactical targets";
     menu_lists_clear();
 }
@@ -620,7 +621,7 @@ TEST_F(Destinations, ALocaleClosesTheChainAndAppliesThePendingActionOnce)
     fighter.order = ORDER_SAD;
     menu_selection[0] = &fighter;
     menu_selection_count = 1;
-    menu_pending_action = 12;
+    menu_pending_action = PENDING_HYPERJUMP;
     PopupMenu* m = menu_hsd_quadrant(nullptr, 0);
     menu_hsd_quadrant(m, 1);
     menu_hsd_system(m->child, item_of(m->child, "SIRIUS SYSTEM"));
