@@ -343,19 +343,6 @@ PopupMenu* menu_priority_items(PopupMenu* menu, int32_t item)
     return menu_close_all();
 }
 
-bool menu_craft_order_ready(dynamic* obj)
-{
-    if (!obj) return false;
-    if (obj->slot_index < 0) return true;
-    const craft_slot* s = craft_slot_of(obj);
-    if (!s) return true;
-    const int slot = obj->slot_index;
-    if (slot >= SLOT_FIRST_FIGHTER && slot < SLOT_FIRST_OTHER_CRAFT) return craft_slot_is_manned(s);
-    for (uint8_t k : s->kind_flags)
-        if (k) return craft_slot_is_manned(s);
-    return false;
-}
-
 PopupMenu* tacops_open_object_orders()
 {
     menu_from_tacops = true;

@@ -79,6 +79,26 @@ extern int32_t menu_craft_number;       // 0-based within its kind
 extern dynamic* menu_subject_object;
 extern int32_t menu_order_groups;       // 1 jump-at, 2 object orders, 4 area orders
 extern int32_t menu_pending_action;
+// Pending actions the craft orders and destination menus set.
+enum : int32_t {
+    PENDING_FLY_TO = 1,
+    PENDING_JUMP_AT = 2,
+    PENDING_ATTACK = 3,
+    PENDING_ESCORT = 4,
+    PENDING_DEFEND = 5,
+    PENDING_TOW = 6,
+    PENDING_DELIVER = 7,
+    PENDING_COLLECT = 8,
+    PENDING_HYPERJUMP = 12,       // the first selected object leaves for the chosen region
+    PENDING_SELECT_TARGET = 13,
+    PENDING_HYPERSPACE_JUMP = 23, // the ship's jump to the chosen region (hot areas)
+    PENDING_VIEW_REGION = 24,     // the tactical map shows the chosen region
+    PENDING_FLEET_OBJECTS = 25,
+    PENDING_ZOOM_TO = 30,
+    PENDING_FATAL_TARGET = 31,
+};
+// Class lists of the target class menu the craft orders use.
+constexpr int32_t TARGET_CLASS_NAVIGATION = 2, TARGET_CLASS_CARGO = 12;
 extern int32_t menu_launch_key;         // definition index of a bay craft to launch first, 0 none
 extern region* menu_target_region;
 extern int32_t menu_target_class_filter;
@@ -119,10 +139,6 @@ int menu_append_shuttle_items(std::string& text, const char* suffix, int32_t* sh
 // menu_priority_mode. For now a choice replaces the entry by the candidate
 // (mode 2) or empties it (mode 1), then closes the chain.
 PopupMenu* menu_priority_items(PopupMenu* menu, int32_t item);
-// Whether an order applies to the object now: objects that are not craft
-// slots always; the player's craft while piloted. For now a fighter or
-// shuttle in its bay is not launched for the order.
-bool menu_craft_order_ready(dynamic* obj);
 
 // The tactical map picked one object alone: it is pushed onto the recently
 // observed list and its orders menu opens (menu_from_tacops set, no launch
@@ -150,23 +166,59 @@ extern uint8_t iod_global_switches[2];
 uint8_t& craft_slot_iod_switch(craft_slot* s);
 uint8_t& craft_slot_iod_companion(craft_slot* s);
 
-// Set by the craft orders hot area: the orders menu ends with "Systems@".
-extern int32_t menu_offer_systems;
 // The diagnostic menus' mode, region and source object.
 extern int32_t diag_mode;
 extern region* diag_region;
 extern dynamic* diag_source;
 
-// --- declared for the menus built later (vxmenus_later.cpp) ------------------------------
-// Each builds nothing yet (null, so no menu opens) and, handed a menu, closes
-// the chain.
-PopupMenu* menu_command_craft(PopupMenu* menu, int32_t item);
+// --- the craft orders menus (menu_craft_orders.cpp) -----------------------------------------
+// Called with no menu they build their menu at the opening point; with their
+// menu and an item they act. The caller sets menu_craft_number first (and,
+// for the orders menus, the selection, menu_order_groups and
+// menu_offer_systems); the single-craft menus and the command craft's make
+// their craft the selection on every call.
+
+// One fighter, shuttle or other craft: launch, orders, target, gag or crew.
 PopupMenu* menu_fighter(PopupMenu* menu, int32_t item);
 PopupMenu* menu_shuttle(PopupMenu* menu, int32_t item);
 PopupMenu* menu_other_craft(PopupMenu* menu, int32_t item);
+// The orders of the selected fighters or shuttles (a wing when more than one
+// is selected) and of the one other craft.
 PopupMenu* menu_fighter_orders(PopupMenu* menu, int32_t item);
 PopupMenu* menu_shuttle_orders(PopupMenu* menu, int32_t item);
 PopupMenu* menu_other_craft_orders(PopupMenu* menu, int32_t item);
+// The ten missile loadouts: each selected fighter not flying takes the
+// loadout and is launched when ready.
+PopupMenu* menu_missile_loadout(PopupMenu* menu, int32_t item);
+PopupMenu* menu_command_craft(PopupMenu* menu, int32_t item);
+PopupMenu* menu_command_craft_orders(PopupMenu* menu, int32_t item);
+// Checkable lists of the fighter and shuttle classes; Orders opens the
+// orders menu for the checked craft.
+PopupMenu* menu_select_fighters(PopupMenu* menu, int32_t item);
+PopupMenu* menu_select_shuttles(PopupMenu* menu, int32_t item);
+// The craft the support-craft display shows.
+PopupMenu* menu_craft(PopupMenu* menu, int32_t item);
+// Whether an order applies to the object now: objects that are not craft
+// slots always; a fighter or shuttle while piloted, or when it is in its bay
+// with crew aboard and is launched for the order; any other craft slot of a
+// kind while piloted.
+bool menu_craft_order_ready(dynamic* obj);
+// Set by the craft orders hot area: the orders menu ends with "Systems@".
+extern int32_t menu_offer_systems;
+
+// --- the Systems menu and the hyperspace destinations (menu_systems.cpp) ----------------
+// The computer screens by their key commands, Quit (the loop ends with 3)
+// and Quit & Save Game (screen 25; not in instant action).
+PopupMenu* menu_systems(PopupMenu* menu, int32_t item);
+// Quadrant, then system, then locale of the space regions; the locale sets
+// menu_chosen_region, closes the chain and applies the pending action.
+PopupMenu* menu_hsd_quadrant(PopupMenu* menu, int32_t item);
+PopupMenu* menu_hsd_system(PopupMenu* menu, int32_t item);
+PopupMenu* menu_hsd_locale(PopupMenu* menu, int32_t item);
+
+// --- declared for the menus built later (vxmenus_later.cpp) ------------------------------
+// Each builds nothing yet (null, so no menu opens) and, handed a menu, closes
+// the chain.
 PopupMenu* menu_atv_options(PopupMenu* menu, int32_t item);
 PopupMenu* menu_drone_options(PopupMenu* menu, int32_t item);
 PopupMenu* menu_crew(PopupMenu* menu, int32_t item);
@@ -180,12 +232,10 @@ PopupMenu* menu_priority_list(PopupMenu* menu, int32_t item);
 PopupMenu* menu_targets_in_region(PopupMenu* menu, int32_t item);
 PopupMenu* menu_tac_targets(PopupMenu* menu, int32_t item);
 PopupMenu* menu_tacops_filter(PopupMenu* menu, int32_t item);
-PopupMenu* menu_hsd_quadrant(PopupMenu* menu, int32_t item);
 PopupMenu* menu_nid_map(PopupMenu* menu, int32_t item);
 PopupMenu* menu_nid_wts(PopupMenu* menu, int32_t item);
 PopupMenu* menu_officer(PopupMenu* menu, int32_t item);
 PopupMenu* menu_person_class(PopupMenu* menu, int32_t item);
-PopupMenu* menu_craft(PopupMenu* menu, int32_t item);
 PopupMenu* menu_launch_mine(PopupMenu* menu, int32_t item);
 PopupMenu* menu_weapon_select(PopupMenu* menu, int32_t item);
 PopupMenu* menu_diagnostic(PopupMenu* menu, int32_t item);
@@ -195,3 +245,12 @@ PopupMenu* menu_select_profile(PopupMenu* menu, int32_t item);
 PopupMenu* menu_select_waypoint(PopupMenu* menu, int32_t item);
 PopupMenu* menu_waypoint_action(PopupMenu* menu, int32_t item);
 PopupMenu* menu_object_orders(PopupMenu* menu, int32_t item);
+PopupMenu* menu_target_class(PopupMenu* menu, int32_t item);
+PopupMenu* menu_shuttle_crew(PopupMenu* menu, int32_t item);
+PopupMenu* menu_other_craft_crew(PopupMenu* menu, int32_t item);
+// Carries out the pending action for the chosen region or object on the
+// selection, then empties the selection; a further menu or null. For now
+// only the hyperspace destinations' actions: 12 (the first selected object
+// leaves for menu_chosen_region) and 24 (the tactical map shows that
+// region); the others do nothing yet.
+PopupMenu* menu_apply_target_choice();
