@@ -473,3 +473,10 @@ int32_t papi_player_score(const PlayerAssets*)
 {
     return 0;
 }
+
+// --- the left display's route cancel ----------------------------------------------------
+
+void papi_clear_navpoint(PlayerAssets* p)
+{
+    if (p) p->navpoint.clear();
+}

@@ -542,3 +542,7 @@ int papi_player_age(const PlayerAssets* p);
 // The rank name of the player's career group and rank. For now: the rank-0
 // name of the group ("COMMANDER", "ENSIGN", "PRIVATE").
 const char* papi_rank_name(const PlayerAssets* p);
+
+// --- the left display's route cancel ----------------------------------------------------
+// Clears the navigation point text (the route's saved target).
+void papi_clear_navpoint(PlayerAssets* p);
