@@ -163,18 +163,24 @@ TEST_F(LeftDisplay, OffShowsNothingAndWithoutPowerOnlyMalfunction)
 
 TEST_F(LeftDisplay, SpaceLocationNamesTheRegionsFiveNames)
 {
-    space.key = "SOLZ";
-    space.display = "HOME SECTOR";
+    // As the demo universe names its home system.
+    space.key = "EARTHZ";
+    space.display = "EARTH SYSTEM";
+    space.third = "sky_earth";
     space.fourth = "Sol";
-    space.quadrant = "EARTH SYSTEM";
+    space.quadrant = "HOME SECTOR";
     ship().left_display = 2;
     papi->game_minutes = 0;
     draw();
-    for (const char* text : {"HUD_L_QUAD", "EARTH SYSTEM", "HUD_L_SECTOR", "HOME SECTOR", "Sol", "HUD_L_REGION", "SOL",
-                             "HUD_L_DATE", "HUD_L_TIME"})
+    for (const char* text : {"HUD_L_QUAD", "HOME SECTOR", "HUD_L_SECTOR", "EARTH SYSTEM", "Sol", "HUD_L_REGION",
+                             "EARTH", "HUD_L_DATE", "HUD_L_TIME"})
         EXPECT_TRUE(drew(text)) << text;
+    EXPECT_FALSE(drew("sky_earth"));
+    bool region_name = false;
+    for (const auto& t : recorder.drawn) region_name |= t.text == "EARTH";
+    EXPECT_TRUE(region_name) << "the key name without its Z";
     const auto* quad = recorder.find("HUD_L_QUAD");
-    const auto* value = recorder.find("EARTH SYSTEM");
+    const auto* value = recorder.find("HOME SECTOR");
     EXPECT_EQ(quad->y, value->y);
     EXPECT_EQ(quad->x, 2 + 2 + 60) << "labels end at the column";
     EXPECT_EQ(value->x, 64) << "values start at it";
