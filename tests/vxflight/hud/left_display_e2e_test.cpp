@@ -55,6 +55,10 @@ TEST(LeftDisplayProgram, TheKeyMakesTheDisplayActiveAndStepsItsPages)
     // The display's inner rectangle in design units.
     constexpr int L = 4, T = 346, R = 195, B = 475;
     const uint32_t grey = 0x405890u, white = 0xFCFCFCu, red = 0xA80000u, hud = 0x54FC54u;
+    // The left display is the active one: its frame bright, the centre's dim.
+    const uint32_t bright = 0xFFA92Au, dim = 0xA06A1Au;
+    EXPECT_GT(pixels_of(shots[0], bright, 0, 340, 196, 479, 16), 300) << "the left display's frame is bright";
+    EXPECT_GT(pixels_of(shots[0], dim, 200, 340, 440, 479, 16), 300) << "the centre display's frame is dim";
     // The region map in space: "R 0" top left, "C 0" top right, "x1" bottom left.
     EXPECT_GT(pixels_of(shots[0], grey, L, T + 8, L + 30, T + 22), 10) << "R 0";
     EXPECT_GT(pixels_of(shots[0], grey, R - 30, T + 8, R, T + 22), 10) << "C 0";
