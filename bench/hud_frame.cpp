@@ -15,13 +15,16 @@
 // The demo data is found next to the build (../data from the program) or
 // where TALVORN_DATA names it. A third frame is the command craft's weapons
 // elements: the lock indicator, the range ring with nine seekers sweeping
-// their search figures and the pointer to a target off the view. A frame that draws no pixel reports an error
-// instead of a time.
+// their search figures and the pointer to a target off the view. A fourth
+// is the left display's region map with 250 contacts, in space and on a
+// surface, inside the whole HUD. A frame that draws no pixel reports an
+// error instead of a time.
 #include "bench/bench_data.h"
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -36,6 +39,7 @@
 #include "player_assets/papi.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/hud/hud_instruments.h"
+#include "vxflight/hud/radar.h"
 #include "vxflight/menus/menu.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/msgtree.h"
@@ -329,5 +333,96 @@ void hud_frame_weapons(benchmark::State& state)
 }
 
 BENCHMARK(hud_frame_weapons)->Unit(benchmark::kMicrosecond);
+
+// The left display's region map with the radar contact list full (250
+// contacts, map contacts of the strategic class scattered about the craft):
+// in space (argument 0) over the grid towards the target, on a planet
+// surface (argument 1) with the sweep line lighting echoes and every
+// contact's echo at its own age. Then the whole HUD around it, with the
+// video link's picture and the radar scope reading the same list.
+void hud_frame_left_display(benchmark::State& state)
+{
+    Stage& st = stage();
+    if (!st.error.empty()) {
+        state.SkipWithError(st.error.c_str());
+        return;
+    }
+    const bool surface = state.range(0) != 0;
+    D3DDisplayDevice* r = st.device.get();
+    craft_slot* ship = command_craft(st);
+    region& here = surface ? st.surface : st.space;
+    ship->region_ptr = &here;
+    for (uint8_t& on : ship->display_toggles) on = 1;
+    ship->reactor_running = 1;
+    papi->values[4] = 5;
+    papi->values[papi_system_index(papi, 6)] = 5;
+    ship->left_display = 0;
+    ship->display_stepped = 1;
+    ship->value_4234 = surface ? 16 : 20;
+    ship->sensor_mode = 1;
+    ship->radar_mode = 2;
+    ship->radar_filter = 0x63FD | 0x1C00;
+    ship->target_entries = nullptr;
+    ship->right_display = 1;
+
+    object_def contact_def{};
+    contact_def.flags = 0x40 | 0x2;   // strategic, shown on the map
+    object_def_info_rec info{nullptr, nullptr, 0x1C00};
+    object_def* saved_table = object_def_table;
+    object_def_info_rec* saved_info = object_def_info;
+    const int saved_count = object_def_count;
+    object_def_table = &contact_def;
+    object_def_info = &info;
+    object_def_count = 1;
+    if (!radar_contacts) radar_contacts = new radar_contact[RADAR_CONTACT_MAX]();
+
+    constexpr int CONTACTS = RADAR_CONTACT_MAX;
+    std::vector<dynamic> contacts(CONTACTS);
+    object_header* previous = ship;
+    for (int i = 0; i < CONTACTS; ++i) {
+        dynamic& d = contacts[size_t(i)];
+        d.flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+        d.def = &contact_def;
+        d.def_index = 0;
+        d.region_ptr = &here;
+        d.presence = PRESENCE_IN_WORLD;
+        d.ident_progress = INT32_MAX;
+        d.model = nullptr;
+        // A spiral out to about 30 km, every contact in another direction.
+        const double a = i * 2.39996, range = 500.0 + 120.0 * i;
+        d.position = {range * std::cos(a), range * std::sin(a), 200.0 * (i % 7 - 3)};
+        d.phase = uint8_t(i % 255);
+        previous->next = &d;
+        previous = &d;
+    }
+    previous->next = nullptr;
+    here.objects = ship;
+    ship->target = &contacts[3];
+    player_object = ship;
+    view_state = 0;
+    hud_hidden = false;
+    int t = 0;
+    auto frame = [&] {
+        radar_sweep_ms = t = (t + 16) % 2000;
+        radar_contact_count = -1;   // as when the list is marked invalid
+        r->BeginScene();
+        g2d_clear_screen();
+        hud_view_rect = {0, 0, screen_w - 1, screen_h - 1};
+        hud_draw(&camera_transform, &here);
+        r->EndScene();
+    };
+    run_frames(state, st, frame, "the HUD drew nothing");
+    ship->target = nullptr;
+    ship->next = nullptr;
+    here.objects = nullptr;
+    ship->region_ptr = &st.space;
+    radar_contact_count = -1;
+    object_def_table = saved_table;
+    object_def_info = saved_info;
+    object_def_count = saved_count;
+    player_object = nullptr;
+}
+
+BENCHMARK(hud_frame_left_display)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

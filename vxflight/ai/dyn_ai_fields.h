@@ -92,7 +92,7 @@ inline int16_t& ai_leader_crew(dynamic* d) { return d->value_721; }   // 721
 // Flight level of a player craft: 0 ground, 1 low, 2 and 3 high.
 inline uint8_t& ai_flight_level(craft_slot* s) { return s->value_4651; }   // 4651
 // Cannot be sensed (bit 0x20 of the frame marks, 126).
-inline bool ai_unsensed(const dynamic* d) { return (d->phase & 0x20) != 0; }
+inline bool ai_unsensed(const dynamic* d) { return (d->frame_marks & 0x20) != 0; }
 // Cloak flags (0x4 cloaks on its own, 0x2 requested).
 inline uint8_t& ai_cloak_flags(dynamic* d) { return d->effect_flags_946; }   // 946
 // Order parameter (16-bit at 479) and the low byte of the order flag (481).

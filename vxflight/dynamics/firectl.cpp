@@ -80,7 +80,7 @@ bool striking(const dynamic* shooter, const dynamic* target)
 void mark_aims_at_player(dynamic* shooter, const dynamic* target)
 {
     if (target && target == player_object) {
-        shooter->phase |= MARK_AIMS_AT_PLAYER;
+        shooter->frame_marks |= MARK_AIMS_AT_PLAYER;
         ++player_hostile_guns;
     }
 }
@@ -522,7 +522,7 @@ void craft_gun_fire(dynamic* obj)
     if (full_object(target)) {
         if (!dynamic_is_missile(obj)) {
             const bool out_of_range = !dynamic_is_player_unit(obj) && !dynamic_in_engage_range(obj, target, distance);
-            if (out_of_range || cloaked(target) || prone(target) || (target->phase & MARK_HIDDEN) ||
+            if (out_of_range || cloaked(target) || prone(target) || (target->frame_marks & MARK_HIDDEN) ||
                 dynamic_is_immobile(target)) {
                 obj->order_object = nullptr;
                 dynamic_set_target(obj, nullptr);
@@ -652,7 +652,7 @@ void station_missile_scan(dynamic* obj)
             if (!full_object(o) || !o->def || (o->def->flags & OBJDEF_WEAPON) || is_person(o))
                 continue;
             const int k = kind_of(o);
-            if (k == 7 || k == 10 || k == 12 || k == 20 || cloaked(o) || (o->phase & MARK_HIDDEN) ||
+            if (k == 7 || k == 10 || k == 12 || k == 20 || cloaked(o) || (o->frame_marks & MARK_HIDDEN) ||
                 (o->effect_flags_946 & HOLD_FIRE_ANYWAY) || !alliance_is_hostile(obj, o, false))
                 continue;
             mark_aims_at_player(obj, o);
@@ -727,7 +727,7 @@ bool turret_can_fire_at(dynamic* obj, dynamic* other, int i)
         if (k == 10 || k == 14 || k == 17 || k == 18 || k == 25)
             return false;
     }
-    if (!full_object(other) || !in_world(other) || (other->phase & MARK_HIDDEN) || cloaked(other) ||
+    if (!full_object(other) || !in_world(other) || (other->frame_marks & MARK_HIDDEN) || cloaked(other) ||
         prone(other) || !alive(other) || is_person(other))
         return false;
     if (other->system_control[SYSCTL_EXCLUDED] && !dynamic_is_player_unit(other))

@@ -438,7 +438,7 @@ void region_update_objects(int ms, region* r, uint8_t keep_contrails)
 
     for (object_header* h = r->objects; h; h = h->next) {
         dynamic* obj = static_cast<dynamic*>(h);
-        obj->phase &= static_cast<uint8_t>(~0x0C);
+        obj->frame_marks &= static_cast<uint8_t>(~0x0C);
         if (!keep_contrails)
             dynamic_remove_contrail(obj);
         obj->prev_position = obj->snapshot;

@@ -92,6 +92,11 @@ void hud_format_distance(char* dest, size_t size, const char* label, float metre
     std::snprintf(dest, size, metres < 10000.0f ? "%s%.2f" : "%s%.1f", label ? label : "", km);
 }
 
+bool hud_display_jammed(const craft_slot* s)
+{
+    return s && ((s->object_flags & 0x80) || (s->flags_5008 & 0x20));
+}
+
 void hud_clip_save(G2dClip* saved)
 {
     *saved = g2d_clip;
@@ -328,14 +333,6 @@ void hud_view_markers(const xform3d* view)
         hud_draw_contact(d, &self->position, &vp, hud_contact_colour(d, info_object_class_flags(d)), 1, 1, 0, 0);
     }
 }
-
-void hud_nav_display(int, int, int, int, const xform3d*) {}
-
-route* current_route = nullptr;
-
-void hud_route_reset() {}
-
-void hud_route_cancel() {}
 
 void craft_jitter_fill(craft_slot* slot, int n)
 {

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "vxflight/view/g2d.h"
 
@@ -50,6 +51,14 @@ const char* hud_display_name(const char* text);
 // text is cut to `size` bytes.
 void hud_format_distance(char* dest, size_t size, const char* label, float metres);
 
+// The fills of a bottom display: the active one (the one the keys step)
+// and the others.
+constexpr uint32_t HUD_DISPLAY_FILL_ACTIVE = 0x80181864u, HUD_DISPLAY_FILL = 0x40181864u;
+// Whether static covers the bottom displays of a craft: its electromagnetic
+// disruptor runs (bit 0x80 of its object flags) or a cloak jams it this
+// frame (bit 0x20 of its status bits).
+bool hud_display_jammed(const craft_slot* s);
+
 // The calling pattern of a panel that draws outside the rectangle it was
 // given: save, widen, draw, restore on every way out.
 void hud_clip_save(G2dClip* saved);
@@ -83,8 +92,8 @@ void hud_draw(const xform3d* view, region* r);
 // Marks, over the 3-D view, the objects of the controlled object's region
 // that fired recently or are persons, and the bracketed target.
 void hud_view_markers(const xform3d* view);
-// The left (navigation) bottom display in a rectangle of pixels. For now:
-// nothing.
+// The left (navigation) bottom display in a rectangle of pixels
+// (left_display.cpp, below).
 void hud_nav_display(int left, int right, int top, int bottom, const xform3d* view);
 // Marks an object (null: a bare point) at a view-space point in a palette
 // colour with a marker kind 0-7 (0x100 added: labels on a background box):
@@ -202,18 +211,14 @@ void hud_mouse_steering_marker();
 
 // --- routes and missiles -----------------------------------------------------------
 
-// Forgets the route shown on the HUD. For now: nothing (no route shown).
-void hud_route_reset();
 // The player's current route, shown by the route panel (a cached route of
-// route.h, null when none); freeing that route clears it.
+// route.h, null when none); freeing that route clears it. The route
+// operations are in the left display's block below.
 struct route;
 extern route* current_route;
 
 // Steps the selected missile type (0 next, 1 previous; hud_weapons.cpp).
 void hud_missile_cycle(int direction);
-// Cancels the route shown on the left display. For now: nothing.
-void hud_route_cancel();
-
 // Selects the first weapon slot holding an item type, else cycles
 // (hud_weapons.cpp).
 void hud_missile_select_type(int item);
@@ -365,3 +370,74 @@ void hud_map_caret(float x, float y, int c, int d, int left, int top, int right,
 // pixel already is; other formats and textures that cannot be locked are
 // left alone.
 void hud_texture_make_opaque(int texture);
+
+// --- the left bottom display: pages, region map, route and waypoints
+// --- (left_display.cpp, region_map.cpp, route_display.cpp) ------------------------------
+
+// The location page (the region's names or the planet, zone, site and
+// position, date and time, weather) and the probe link page of the selected
+// probe (brought back into 0..9 first).
+void hud_location_panel(int left, int right, int top, int bottom);
+void hud_probe_panel(int left, int right, int top, int bottom);
+// The selected probe index of a slot, wrapped into 0..9 and written back.
+int hud_selected_probe(craft_slot* s);
+// The weather and forecast lines of the location page: the label (its short
+// form on a narrow screen) and the class name in capitals; "OVERCAST 99m"
+// without a forecast class, "---" without a weather class.
+struct HudWeatherLines {
+    const char* weather_label;
+    std::string weather;
+    const char* forecast_label;
+    std::string forecast;
+};
+HudWeatherLines hud_weather_lines(int weather, int forecast, int minutes, bool narrow);
+// The position lines of a surface: "%d S" of north when it is at least 1,
+// else "%d N" of -north; "%d E" of east when at least 1, else "%d W".
+void hud_location_position(int north, int east, std::string* north_text, std::string* east_text);
+
+// The region map page (space or surface, at the slot's zoom exponent) and
+// its parts: the perspective grid towards the target, the surface map's
+// sites and contacts, the map point of a world position (x and y come in as
+// the display centre and go out as the point; the offset in the camera's
+// frame and the depth index 0..63 when asked for), the palette colour faded
+// towards white by depth.
+void hud_region_map(int left, int right, int top, int bottom, const xform3d* view);
+struct mat3f;
+void hud_map_grid(int left, int right, int top, int bottom, int colour);
+void hud_map_project(vec3d* offset, int* x, int* y, int* depth, const vec3d* position, const mat3f* camera);
+void hud_map_sites(int left, int right, int top, int bottom, const mat3f* camera);
+void hud_surface_map(int left, int right, int top, int bottom, const mat3f* camera);
+void hud_map_fade(int* red, int* green, int* blue, int* alpha, int colour, int depth);
+// One terrain site of the surface map with its buildings, for a craft at a
+// position, the zoom exponent and the planet's size in map cells.
+struct PteMapSite;
+void hud_map_site(const PteMapSite& site, int left, int right, int top, int bottom, const vec3d& craft, int zoom,
+                  int planet_size);
+
+// The route panel of the command craft (the waypoint list without a route)
+// and the waypoint list of the controlled craft.
+void hud_waypoint_panel(int left, int right, int top, int bottom);
+void hud_waypoint_list(int left, int right, int top, int bottom);
+// The route state beside current_route: the object it was built for, the
+// start and goal region indexes it was built with (-1 after a free) and its
+// number of legs. The command craft's slot holds the start region it was
+// built from (route_next_region) and the leg shown (route_step, signed).
+extern dynamic* hud_route_owner;
+extern int16_t hud_route_from, hud_route_to;
+extern int hud_route_length;
+// Releases the route and clears the state; non-zero when a route was
+// released.
+int hud_route_free();
+// Forgets the route at a restart.
+void hud_route_reset();
+// Cancels the player's navigation goal: the navigation point text, and
+// while a target region is set the target and selection on the route
+// object, the left display mode, the autopilot bits, the route object and
+// the target region.
+void hud_route_cancel();
+// After a jump: the shown leg becomes the first that leaves the command
+// craft's region.
+void hud_route_sync_index();
+// True when the slot is the command craft and a leg of the route leaves its
+// region.
+bool hud_route_passes_region(const craft_slot* s);

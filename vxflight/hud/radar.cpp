@@ -192,7 +192,7 @@ int radar_add_contact(object_header* obj, region*, const xform3d* transform, boo
         if (presence >= 30 && obj->presence != PRESENCE_REMOVED && !(DebugLog && debug_level > 2)) return -1;
         if (full_dynamic(obj)) {
             dynamic* d = as_dynamic(obj);
-            if ((dynamic_is_cloaked(d) || (d->phase & MARK_HIDDEN) || prone(d)) &&
+            if ((dynamic_is_cloaked(d) || (d->frame_marks & MARK_HIDDEN) || prone(d)) &&
                 !(s && info_ship_sees_cloaked(s)))
                 return -1;
         }

@@ -82,7 +82,7 @@ void hud_draw_contact(dynamic* obj, const vec3d* observer, const vec3d* point, i
     const bool full = obj && (obj->flags & OBJFLAG_DYNAMIC);
     bool boxed = false;
     if (full) {
-        if (obj->phase & MARK_HIDDEN) {
+        if (obj->frame_marks & MARK_HIDDEN) {
             radar_contact_count = -1;
             return;
         }

@@ -215,7 +215,7 @@ void radar_scope(QuadBatch2D* batch, int left, int right, int top, int bottom, c
                     break;
                 case 2:
                 case 3:
-                    blinks = (dyn->phase & MARK_MISSILE_LOCK) != 0;
+                    blinks = (dyn->frame_marks & MARK_MISSILE_LOCK) != 0;
                     [[fallthrough]];
                 case 1:
                     if (pulse != 0 && dyn->def->kind >= 12 && dyn->def->kind <= 15) {

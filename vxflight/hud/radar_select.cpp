@@ -191,7 +191,7 @@ bool radar_select_nearest(int flags)
         if ((flags & 0x10) && (flags & 0x2) && d->target != ref) continue;
         if ((flags & 0x2) && !(flags & 0x10)) {
             if (kind == 2 || kind == 3 || kind == 25 || kind == 26 || d->target != ref) continue;
-            if ((flags & 0x20) && !(d->phase & MARK_MISSILE_LOCK)) continue;
+            if ((flags & 0x20) && !(d->frame_marks & MARK_MISSILE_LOCK)) continue;
         }
         vec3d offset;
         vec3d_sub(&offset, &d->position, &ref->position);

@@ -33,9 +33,6 @@ namespace {
 int h_units(int n) { return float_mul_div(float(n), float(screen_width), 640.0f); }
 int v_units(int n) { return float_mul_div(float(n), float(screen_height), 480.0f); }
 
-constexpr uint8_t DISRUPTOR_ON = 0x80;   // object flags: the electromagnetic disruptor runs
-constexpr uint8_t STATUS_CLOAK_INTERFERENCE = 0x20;
-constexpr uint32_t BACKGROUND_ACTIVE = 0x80181864u, BACKGROUND_INACTIVE = 0x40181864u;
 
 enum Page { PAGE_SYSTEMS, PAGE_VIDEO, PAGE_STORES, PAGE_POWER, PAGE_CREW, PAGE_SUPPORT, PAGE_ACM, PAGE_MASK };
 
@@ -87,7 +84,7 @@ void hud_data_display(int left, int right, int top, int bottom)
     G2dClip saved;
     hud_clip_save(&saved);
     hud_clip_full_screen();
-    g2d_fill_rect(left, right, top, bottom, s->display_stepped == 2 ? BACKGROUND_ACTIVE : BACKGROUND_INACTIVE);
+    g2d_fill_rect(left, right, top, bottom, s->display_stepped == 2 ? HUD_DISPLAY_FILL_ACTIVE : HUD_DISPLAY_FILL);
     left += 2;
     right -= 2;
     top += 2;
@@ -103,8 +100,7 @@ void hud_data_display(int left, int right, int top, int bottom)
         // Shuttles and other craft share one column.
         dispatch(s, kind == KIND_FLAG_OTHER_CRAFT ? KIND_FLAG_SHUTTLE : kind, left, right, top, bottom);
     }
-    if ((s->object_flags & DISRUPTOR_ON) || (s->flags_5008 & STATUS_CLOAK_INTERFERENCE))
-        g2d_static_noise(left, top, right, bottom);
+    if (hud_display_jammed(s)) g2d_static_noise(left, top, right, bottom);
     hud_clip_restore(&saved);
 }
 

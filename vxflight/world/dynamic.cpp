@@ -50,6 +50,7 @@ void object_header_setup(object_header* h, region* r, int def_index, model_group
     h->model_optimised = 0;
     h->value_193 = 0;
     h->value_194 = 0;
+    h->frame_marks = 0;
 }
 
 shot* shot_init(shot* s)

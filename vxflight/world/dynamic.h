@@ -183,7 +183,7 @@ struct object_header {
     uint8_t race = 0;                       // 123 0-14
     uint8_t caste = 0;                      // 124 0-19
     uint8_t dead = 0;                       // 125
-    uint8_t phase = 0;                      // 126
+    uint8_t phase = 0;                      // 126 radar echo: 0 none, 1 fresh, aged towards 255
     surface_object_record* surface = nullptr;  // 127
     ModelInstance* model = nullptr;         // 131
     vec3d bounds_min;                       // 135 game axes
@@ -194,6 +194,11 @@ struct object_header {
     uint8_t model_optimised = 0;            // 192
     uint8_t value_193 = 0;                  // 193
     uint8_t value_194 = 0;                  // 194
+    // Marks of one frame kept apart from the radar echo, which ages on a
+    // surface every frame: 0x04 a missile locked on, 0x08 aims at the
+    // player (both cleared by the region update), 0x20 hidden from the
+    // sensors. Not part of the record image.
+    uint8_t frame_marks = 0;
 };
 
 struct shot : object_header {

@@ -120,7 +120,7 @@ TEST_F(Contacts, NearestGapFirstTiesInListOrderAndTheSlotLimit)
     // What cannot be sensed is left out.
     tie_a->cloak_state = CLOAK_ON;
     tie_b->tractor_holder = big;
-    big->phase |= 0x20;
+    big->frame_marks |= 0x20;
     dynamic_scan_contacts(self);
     EXPECT_EQ(self->contacts[0], made.back());
 }
@@ -172,7 +172,7 @@ TEST_F(Contacts, AStationKeepsTwoUnitsUp)
         for (int i = 0; i < c.already_up; ++i) {
             station->bays[i].state = 1;
             station->bays[i].object = make(space, FIGHTER, {0, 100.0 * (i + 1), 0});
-            station->bays[i].object->phase |= 0x20;   // not sensed: out of the scene
+            station->bays[i].object->frame_marks |= 0x20;   // not sensed: out of the scene
         }
         react_to_hostiles(station);
         int n = 0;

@@ -130,7 +130,7 @@ TEST_F(RadarTest, CloakedHiddenAndDockedObjects)
     dynamic* cloaked = craft({100, 0, 0});
     cloaked->cloak_state = CLOAK_ON;
     dynamic* hidden = craft({200, 0, 0});
-    hidden->phase = 0x20;
+    hidden->frame_marks = 0x20;
     dynamic* docked = craft({300, 0, 0});
     docked->presence = PRESENCE_OUTSIDE;
     dynamic* removed = craft({400, 0, 0});

@@ -1,0 +1,44 @@
+#pragma once
+// What the HUD's navigation display reads of the terrain engine: the
+// camera's place in kilometres, the forecast, the planet's map picture and
+// the sites and buildings on its map. Until the terrain engine keeps a
+// forecast, map picture and site list these answer "none".
+
+#include <cstdint>
+
+struct Pte2Planet;
+
+// The terrain camera's x and z in whole kilometres from the map's corner.
+int pte_camera_x_km();
+int pte_camera_z_km();
+
+// The current weather level (0..255) of the climate; -1 before the first
+// weather is set.
+int weather_level();
+// The forecast weather level (0..255, -1 when there is none) and the minutes
+// until it holds.
+extern int32_t forecast_level;
+extern int32_t forecast_minutes;
+
+// The map picture of the current planet (a texture id, 0 when none) and
+// its drawing into a screen rectangle. For now: 0 and nothing.
+extern int pte_map_texture;
+void pte_draw_map(int left, int top, int right, int bottom);
+
+// One building of a terrain site as the map shows it: its two terrain
+// coordinates and, when it has a bounds record, the extents relative to it
+// (p-minimum, p-maximum, q-minimum, q-maximum).
+struct PteMapBuilding {
+    double p = 0.0, q = 0.0;
+    bool has_bounds = false;
+    double bounds[4] = {};
+};
+// A terrain site: its map cell (i, j) and its buildings.
+struct PteMapSite {
+    int32_t i = 0, j = 0;
+    int32_t building_count = 0;
+    const PteMapBuilding* buildings = nullptr;
+};
+// The terrain sites of a planet. For now: none.
+int pte_map_site_count(const Pte2Planet* planet);
+const PteMapSite* pte_map_site_at(const Pte2Planet* planet, int index);
