@@ -157,3 +157,9 @@ text pcr short.pcr 'ab'
 
 # The shock waves', shields' and arcs' sections, with segment counts to clamp.
 text zksfx shock.ini '[m.ShockWave.r]\r\nNRSegments=0\r\nSecondTiling=2\r\n[m.ShockWave3D.b]\r\nnrUSegs=500\r\nnrVSegs=-1\r\n[m.Shield.s]\r\nAlphaStart=250\r\nAlphaRange=20\r\n[m.Electricity.e]\r\nMainSubDivs=3\r\nMaxTreeDepth=2\r\n'
+
+# The clip reader: the head of the logo clip (its headers and first frames;
+# the whole clip is above the seed size) and a bare RIFF header.
+mkdir -p "$out/video"
+[ -f "$data/gfx/avi/znlogo.avi" ] && head -c 196608 "$data/gfx/avi/znlogo.avi" > "$out/video/znlogo_head.avi"
+text video riff.avi 'RIFF\004\0\0\0AVI '

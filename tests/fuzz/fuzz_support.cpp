@@ -53,6 +53,9 @@ const FuzzTargetInfo fuzz_targets[] = {
 
     // The crater stamps of the tile map.
     {"pcr", fuzz_pcr},
+
+    // The clip reader of the cutscene video.
+    {"video", fuzz_video},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

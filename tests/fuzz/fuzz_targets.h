@@ -110,3 +110,6 @@ int fuzz_pte_rawmap(const uint8_t* data, size_t size);
 
 // The crater stamps of the tile map (fuzz_pte_grids.cpp).
 int fuzz_pcr(const uint8_t* data, size_t size);
+
+// The clip reader of the cutscene video (fuzz_video.cpp).
+int fuzz_video(const uint8_t* data, size_t size);
