@@ -93,6 +93,16 @@ TEST_F(VideoGraphTest, PresentsEveryFrameOnTimeThenCompletes)
     // Frame n falls due at n / 15 s: after 200 ms frames 0 to 3 are shown.
     graph_->play_for(200);
     EXPECT_EQ(g_shown, (std::vector<int64_t>{0, 1, 2, 3}));
+    // The window shows frame 3 (at the clip's size on the offscreen display).
+    SDL_Surface* shown = SDL_GetWindowSurface(window_->sdl_window());
+    ASSERT_NE(shown, nullptr);
+    ASSERT_EQ(SDL_LockSurface(shown), 0);
+    uint32_t centre = 0;
+    SDL_GetRGB(static_cast<const uint32_t*>(shown->pixels)[shown->h / 2 * (shown->pitch / 4) + shown->w / 2],
+               shown->format, reinterpret_cast<uint8_t*>(&centre) + 2, reinterpret_cast<uint8_t*>(&centre) + 1,
+               reinterpret_cast<uint8_t*>(&centre));
+    SDL_UnlockSurface(shown);
+    EXPECT_EQ(clipfix::frame_of_colour(centre), 3);
     EXPECT_EQ(play_until_event(100), VIDEO_EC_COMPLETE);
     EXPECT_EQ(g_now - 1000, 800u);   // the clip's length
     std::vector<int64_t> all;
