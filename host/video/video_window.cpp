@@ -158,6 +158,7 @@ void VideoWindow::pump()
         switch (e.type) {
         case SDL_KEYDOWN:
         case SDL_KEYUP: target = e.key.windowID; break;
+        case SDL_TEXTINPUT: target = e.text.windowID; break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: target = e.button.windowID; break;
         case SDL_MOUSEMOTION: target = e.motion.windowID; break;
