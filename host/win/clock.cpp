@@ -5,6 +5,7 @@
 
 namespace {
 ClockSource g_source = nullptr;
+SleepFunction g_sleep = nullptr;
 
 uint32_t real_ms()
 {
@@ -26,8 +27,17 @@ void mm_clock_inject(ClockSource source)
     g_source = source;
 }
 
+void host_sleep_inject(SleepFunction sleep)
+{
+    g_sleep = sleep;
+}
+
 void host_sleep_ms(uint32_t ms)
 {
+    if (g_sleep) {
+        g_sleep(ms);
+        return;
+    }
     timespec ts{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
     while (nanosleep(&ts, &ts) != 0 && errno == EINTR) {
     }

@@ -14,3 +14,8 @@ void mm_clock_inject(ClockSource source);
 
 // Sleeps for a number of milliseconds.
 void host_sleep_ms(uint32_t ms);
+
+// Replaces what host_sleep_ms does (tests: advance an injected clock instead
+// of waiting); null restores the real sleep.
+using SleepFunction = void (*)(uint32_t ms);
+void host_sleep_inject(SleepFunction sleep);

@@ -58,6 +58,9 @@ const FuzzTargetInfo fuzz_targets[] = {
     {"pte_masks", fuzz_pte_masks},
     {"skytable", fuzz_skytable},
     {"stars", fuzz_stars},
+
+    // The clip reader of the cutscene video.
+    {"video", fuzz_video},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

@@ -116,3 +116,6 @@ int fuzz_pcr(const uint8_t* data, size_t size);
 int fuzz_pte_masks(const uint8_t* data, size_t size);
 int fuzz_skytable(const uint8_t* data, size_t size);
 int fuzz_stars(const uint8_t* data, size_t size);
+
+// The clip reader of the cutscene video (fuzz_video.cpp).
+int fuzz_video(const uint8_t* data, size_t size);

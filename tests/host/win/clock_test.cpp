@@ -28,4 +28,20 @@ TEST(MultimediaClock, RealClockDoesNotGoBack)
     EXPECT_LT(b - a, 1000u);   // unsigned difference: monotonic, wrap-safe
 }
 
+uint32_t g_slept = 0;
+void fake_sleep(uint32_t ms) { g_slept += ms; }
+
+TEST(MultimediaClock, InjectedSleepTakesTheWait)
+{
+    host_sleep_inject(fake_sleep);
+    g_slept = 0;
+    host_sleep_ms(250);
+    host_sleep_ms(0);
+    host_sleep_ms(40);
+    EXPECT_EQ(g_slept, 290u);
+    host_sleep_inject(nullptr);
+    host_sleep_ms(1);
+    EXPECT_EQ(g_slept, 290u);
+}
+
 }  // namespace

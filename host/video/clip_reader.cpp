@@ -1,0 +1,379 @@
+// The clip reader over libavformat (the AVI container only), libavcodec (a
+// short list of video decoders) and libswscale (to packed 32-bit pixels).
+// The sizes, rate and frame count come from the AVI headers alone, checked
+// before anything is allocated for them; the decoder runs on this thread.
+#include "host/video/clip_reader.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/avutil.h>
+#include <libavutil/error.h>
+#include <libavutil/mem.h>
+#include <libswscale/swscale.h>
+}
+
+#include <sys/stat.h>
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "host/video/video_support.h"
+
+namespace hostvideo {
+
+namespace {
+
+// Decoders a clip may use: the ones our tools write and the common AVI ones.
+constexpr const char* ALLOWED_DECODERS[] = {"mpeg4", "mjpeg", "rawvideo", "msmpeg4v2", "msmpeg4", "cinepak", "msvideo1"};
+constexpr int MAX_RATE = 1000;
+// The least bytes a frame takes in an AVI file: its chunk header.
+constexpr int64_t MIN_FRAME_BYTES = 8;
+constexpr int IO_BUFFER = 32768;
+
+void quiet_library()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // Our own messages say what failed; the library's would only repeat it.
+    av_log_set_level(AV_LOG_QUIET);
+}
+
+bool decoder_allowed(const char* name)
+{
+    for (const char* n : ALLOWED_DECODERS)
+        if (std::strcmp(n, name) == 0) return true;
+    return false;
+}
+
+// The clip's bytes when it was opened from memory.
+struct MemorySource {
+    std::vector<uint8_t> bytes;
+    int64_t pos = 0;
+};
+
+int memory_read(void* opaque, uint8_t* buf, int size)
+{
+    auto* m = static_cast<MemorySource*>(opaque);
+    const int64_t left = static_cast<int64_t>(m->bytes.size()) - m->pos;
+    if (left <= 0) return AVERROR_EOF;
+    const int n = static_cast<int>(left < size ? left : size);
+    std::memcpy(buf, m->bytes.data() + m->pos, static_cast<size_t>(n));
+    m->pos += n;
+    return n;
+}
+
+int64_t memory_seek(void* opaque, int64_t offset, int whence)
+{
+    auto* m = static_cast<MemorySource*>(opaque);
+    const int64_t size = static_cast<int64_t>(m->bytes.size());
+    if (whence & AVSEEK_SIZE) return size;
+    int64_t target;
+    switch (whence & ~AVSEEK_FORCE) {
+    case SEEK_SET: target = offset; break;
+    case SEEK_CUR: target = m->pos + offset; break;
+    case SEEK_END: target = size + offset; break;
+    default: return -1;
+    }
+    if (target < 0 || target > size) return -1;
+    m->pos = target;
+    return target;
+}
+
+}  // namespace
+
+uint32_t clip_frame_time_ms(const ClipInfo& info, int64_t n)
+{
+    if (info.rate_num <= 0 || n <= 0) return 0;
+    const int64_t ms = n * 1000 * info.rate_den / info.rate_num;
+    return ms > 0xFFFFFFFFll ? 0xFFFFFFFFu : static_cast<uint32_t>(ms);
+}
+
+struct ClipReader::State {
+    LiveObject live;
+    std::unique_ptr<MemorySource> memory;
+    AVIOContext* io = nullptr;            // ours when reading from memory
+    AVFormatContext* format = nullptr;
+    AVCodecContext* codec = nullptr;
+    SwsContext* scaler = nullptr;
+    AVPacket* packet = nullptr;
+    AVFrame* frame = nullptr;
+    int stream = -1;
+    ClipInfo info;
+    int64_t given = 0;                    // frames given so far since the last seek
+    int64_t next_index = 0;               // number of the next frame to give
+    bool draining = false;                // the demuxer is at its end; the decoder is flushed
+    bool ended = false;
+    std::string error;
+
+    ~State()
+    {
+        sws_freeContext(scaler);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&codec);
+        avformat_close_input(&format);
+        if (io) {
+            av_freep(&io->buffer);
+            avio_context_free(&io);
+        }
+    }
+
+    int32_t fail(int32_t code, const std::string& text)
+    {
+        error = text;
+        return code;
+    }
+
+    int32_t open(const char* url, int64_t file_size);
+    int32_t decode_one(VideoFrame& out);
+    int32_t convert(VideoFrame& out);
+    int32_t seek_to(int64_t n);
+};
+
+int32_t ClipReader::State::open(const char* url, int64_t file_size)
+{
+    quiet_library();
+    format = avformat_alloc_context();
+    if (!format) return fail(VIDEO_E_FAIL, "out of memory");
+    if (io) format->pb = io;
+    // Nothing but a local AVI file: no other container, no protocol named in the path.
+    format->protocol_whitelist = av_strdup("file");
+    format->format_whitelist = av_strdup("avi");
+    const AVInputFormat* avi = av_find_input_format("avi");
+    int err = avformat_open_input(&format, url, avi, nullptr);
+    if (err < 0) {
+        format = nullptr;   // freed by the failed open
+        return fail(VIDEO_E_BAD_FILE, "not a readable AVI clip (" + av_error_text(err) + ")");
+    }
+    bool audio = false;
+    for (unsigned i = 0; i < format->nb_streams; ++i) {
+        const AVCodecParameters* par = format->streams[i]->codecpar;
+        if (par->codec_type == AVMEDIA_TYPE_VIDEO && stream < 0) stream = static_cast<int>(i);
+        if (par->codec_type == AVMEDIA_TYPE_AUDIO) audio = true;
+    }
+    if (stream < 0) return fail(VIDEO_E_NO_VIDEO, "the clip has no video stream");
+    AVStream* st = format->streams[stream];
+    const AVCodecParameters* par = st->codecpar;
+    info.has_audio = audio;
+    info.width = par->width;
+    info.height = par->height;
+    if (info.width < 1 || info.height < 1 || info.width > VIDEO_MAX_SIDE || info.height > VIDEO_MAX_SIDE ||
+        int64_t(info.width) * info.height > VIDEO_MAX_PIXELS) {
+        char text[96];
+        std::snprintf(text, sizeof text, "a frame size of %d x %d is out of range", info.width, info.height);
+        return fail(VIDEO_E_BAD_FILE, text);
+    }
+    AVRational rate = st->avg_frame_rate;
+    if (rate.num <= 0 || rate.den <= 0) rate = av_inv_q(st->time_base);
+    if (rate.num <= 0 || rate.den <= 0 || av_cmp_q(rate, AVRational{MAX_RATE, 1}) > 0 ||
+        av_cmp_q(rate, AVRational{1, 1}) < 0)
+        return fail(VIDEO_E_BAD_FILE, "the frame rate is out of range");
+    av_reduce(&info.rate_num, &info.rate_den, rate.num, rate.den, MAX_RATE * 1000);
+    if (info.rate_num <= 0 || info.rate_den <= 0) return fail(VIDEO_E_BAD_FILE, "the frame rate is out of range");
+    int64_t count = st->nb_frames > 0 ? st->nb_frames : (st->duration > 0 ? st->duration : 0);
+    if (count < 0 || (file_size >= 0 && count > file_size / MIN_FRAME_BYTES)) {
+        char text[128];
+        std::snprintf(text, sizeof text, "a frame count of %lld does not fit in a file of %lld bytes",
+                      static_cast<long long>(count), static_cast<long long>(file_size));
+        return fail(VIDEO_E_BAD_FILE, text);
+    }
+    info.frame_count = count;
+    info.length_ms = clip_frame_time_ms(info, count);
+
+    const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
+    if (!decoder || !decoder_allowed(decoder->name))
+        return fail(VIDEO_E_BAD_FILE, std::string("no decoder for the clip's video (") +
+                                          avcodec_get_name(par->codec_id) + ")");
+    codec = avcodec_alloc_context3(decoder);
+    if (!codec) return fail(VIDEO_E_FAIL, "out of memory");
+    err = avcodec_parameters_to_context(codec, par);
+    if (err >= 0) {
+        codec->thread_count = 1;
+        codec->pkt_timebase = st->time_base;
+        err = avcodec_open2(codec, decoder, nullptr);
+    }
+    if (err < 0) return fail(VIDEO_E_BAD_FILE, "the video decoder refuses the clip (" + av_error_text(err) + ")");
+    for (unsigned i = 0; i < format->nb_streams; ++i)
+        if (static_cast<int>(i) != stream) format->streams[i]->discard = AVDISCARD_ALL;
+    packet = av_packet_alloc();
+    frame = av_frame_alloc();
+    if (!packet || !frame) return fail(VIDEO_E_FAIL, "out of memory");
+    return VIDEO_OK;
+}
+
+int32_t ClipReader::State::convert(VideoFrame& out)
+{
+    if (frame->width != info.width || frame->height != info.height) {
+        char text[128];
+        std::snprintf(text, sizeof text, "a frame of %d x %d in a clip of %d x %d", frame->width, frame->height,
+                      info.width, info.height);
+        return fail(VIDEO_E_BAD_FILE, text);
+    }
+    scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+                                  info.width, info.height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
+    if (!scaler) return fail(VIDEO_E_BAD_FILE, "the clip's pixel format cannot be converted");
+    out.pixels.resize(static_cast<size_t>(info.width) * static_cast<size_t>(info.height));
+    uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(out.pixels.data()), nullptr, nullptr, nullptr};
+    int strides[4] = {info.width * 4, 0, 0, 0};
+    if (sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) != info.height)
+        return fail(VIDEO_E_BAD_FILE, "a frame cannot be converted");
+    out.width = info.width;
+    out.height = info.height;
+    return VIDEO_OK;
+}
+
+int32_t ClipReader::State::decode_one(VideoFrame& out)
+{
+    if (ended) return VIDEO_E_END;
+    for (;;) {
+        int err = avcodec_receive_frame(codec, frame);
+        if (err == 0) {
+            int64_t index = next_index;
+            const int64_t pts = frame->best_effort_timestamp;
+            if (pts != AV_NOPTS_VALUE) {
+                const AVRational tb = format->streams[stream]->time_base;
+                index = av_rescale_q(pts, tb, AVRational{info.rate_den, info.rate_num});
+            }
+            if (index < next_index) index = next_index;   // never backwards
+            if (info.frame_count > 0 && index >= info.frame_count) {
+                av_frame_unref(frame);
+                ended = true;
+                return VIDEO_E_END;
+            }
+            const int32_t r = convert(out);
+            av_frame_unref(frame);
+            if (r != VIDEO_OK) return r;
+            out.index = index;
+            next_index = index + 1;
+            ++given;
+            return VIDEO_OK;
+        }
+        if (err == AVERROR_EOF) {
+            ended = true;
+            if (info.frame_count > 0 && next_index < info.frame_count) {
+                char text[128];
+                std::snprintf(text, sizeof text, "the clip ends after %lld of its %lld frames",
+                              static_cast<long long>(next_index), static_cast<long long>(info.frame_count));
+                return fail(VIDEO_E_BAD_FILE, text);
+            }
+            return VIDEO_E_END;
+        }
+        if (err != AVERROR(EAGAIN)) return fail(VIDEO_E_BAD_FILE, "a frame cannot be decoded (" + av_error_text(err) + ")");
+        if (draining) return fail(VIDEO_E_BAD_FILE, "the decoder stops before the clip's end");
+        err = av_read_frame(format, packet);
+        if (err < 0) {
+            // The end of the file (or bytes that cannot be read): flush what the decoder holds.
+            draining = true;
+            avcodec_send_packet(codec, nullptr);
+            continue;
+        }
+        if (packet->stream_index == stream) err = avcodec_send_packet(codec, packet);
+        av_packet_unref(packet);
+        if (err < 0 && err != AVERROR(EAGAIN))
+            return fail(VIDEO_E_BAD_FILE, "a frame cannot be decoded (" + av_error_text(err) + ")");
+    }
+}
+
+int32_t ClipReader::State::seek_to(int64_t n)
+{
+    const AVStream* st = format->streams[stream];
+    const int64_t ts = av_rescale_q(n, AVRational{info.rate_den, info.rate_num}, st->time_base);
+    if (av_seek_frame(format, stream, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
+        av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD) < 0)
+        return fail(VIDEO_E_BAD_FILE, "the clip cannot be searched");
+    avcodec_flush_buffers(codec);
+    next_index = 0;
+    given = 0;
+    draining = false;
+    ended = false;
+    return VIDEO_OK;
+}
+
+ClipReader::ClipReader(std::unique_ptr<State> state) : s_(std::move(state)) {}
+ClipReader::~ClipReader() = default;
+
+int32_t ClipReader::open_file(const char* path, std::unique_ptr<ClipReader>& out, std::string* error)
+{
+    out.reset();
+    if (!path) return VIDEO_E_POINTER;
+    auto s = std::make_unique<State>();
+    struct stat st {};
+    FILE* f = stat(path, &st) == 0 && S_ISREG(st.st_mode) ? std::fopen(path, "rb") : nullptr;
+    const int64_t size = f ? static_cast<int64_t>(st.st_size) : -1;
+    if (f) std::fclose(f);
+    if (!f) {
+        if (error) *error = std::string("cannot open ") + path;
+        return VIDEO_E_CANNOT_OPEN;
+    }
+    // "file:" keeps a name such as "x:y" from being taken for another protocol.
+    const std::string url = std::string("file:") + path;
+    const int32_t r = s->open(url.c_str(), size);
+    if (r != VIDEO_OK) {
+        if (error) *error = s->error;
+        return r;
+    }
+    out.reset(new ClipReader(std::move(s)));
+    return VIDEO_OK;
+}
+
+int32_t ClipReader::open_memory(const uint8_t* data, size_t size, std::unique_ptr<ClipReader>& out,
+                                std::string* error)
+{
+    out.reset();
+    if (!data && size) return VIDEO_E_POINTER;
+    auto s = std::make_unique<State>();
+    s->memory = std::make_unique<MemorySource>();
+    s->memory->bytes.assign(data, data + size);
+    auto* buffer = static_cast<uint8_t*>(av_malloc(IO_BUFFER));
+    if (buffer) s->io = avio_alloc_context(buffer, IO_BUFFER, 0, s->memory.get(), memory_read, nullptr, memory_seek);
+    if (!s->io) {
+        av_free(buffer);
+        if (error) *error = "out of memory";
+        return VIDEO_E_FAIL;
+    }
+    const int32_t r = s->open("", static_cast<int64_t>(size));
+    if (r != VIDEO_OK) {
+        if (error) *error = s->error;
+        return r;
+    }
+    out.reset(new ClipReader(std::move(s)));
+    return VIDEO_OK;
+}
+
+const ClipInfo& ClipReader::info() const
+{
+    return s_->info;
+}
+
+const std::string& ClipReader::error() const
+{
+    return s_->error;
+}
+
+int32_t ClipReader::next_frame(VideoFrame& out)
+{
+    return s_->decode_one(out);
+}
+
+int32_t ClipReader::frame_at(int64_t n, VideoFrame& out)
+{
+    if (n < 0 || (s_->info.frame_count > 0 && n >= s_->info.frame_count)) return VIDEO_E_RANGE;
+    if (n < s_->next_index || s_->ended) {
+        const int32_t r = s_->seek_to(n);
+        if (r != VIDEO_OK) return r;
+    }
+    VideoFrame scratch;
+    for (;;) {
+        const int32_t r = s_->decode_one(scratch);
+        if (r == VIDEO_E_END) return VIDEO_E_RANGE;
+        if (r != VIDEO_OK) return r;
+        if (scratch.index >= n) break;
+    }
+    out = std::move(scratch);
+    return VIDEO_OK;
+}
+
+}  // namespace hostvideo

@@ -1,0 +1,240 @@
+// The clip writer over libavformat's AVI muxer and libavcodec's MPEG-4 Part 2
+// and PCM encoders, one thread, nothing but the file it is asked for.
+#include "host/video/clip_writer.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/error.h>
+#include <libavutil/opt.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "host/video/video_support.h"
+
+namespace hostvideo {
+
+namespace {
+constexpr int AUDIO_RATE = 22050;
+constexpr int AUDIO_CHUNK = 1024;
+}  // namespace
+
+struct ClipWriter::State {
+    LiveObject live;
+    ClipWriterOptions options;
+    std::string path, temp_path;
+    AVFormatContext* format = nullptr;
+    AVCodecContext* video = nullptr;
+    AVCodecContext* audio = nullptr;
+    AVStream* video_stream = nullptr;
+    AVStream* audio_stream = nullptr;
+    SwsContext* scaler = nullptr;
+    AVFrame* frame = nullptr;
+    AVPacket* packet = nullptr;
+    int64_t frames = 0;
+    bool header_written = false;
+    bool finished = false;
+    std::string error;
+
+    ~State()
+    {
+        sws_freeContext(scaler);
+        av_frame_free(&frame);
+        av_packet_free(&packet);
+        avcodec_free_context(&video);
+        avcodec_free_context(&audio);
+        if (format) {
+            if (format->pb) avio_closep(&format->pb);
+            avformat_free_context(format);
+        }
+        if (!finished && !temp_path.empty()) std::remove(temp_path.c_str());
+    }
+
+    int32_t fail(const std::string& text, int err = 0)
+    {
+        error = err ? text + " (" + av_error_text(err) + ")" : text;
+        return VIDEO_E_FAIL;
+    }
+
+    int32_t drain(AVCodecContext* enc, AVStream* st)
+    {
+        for (;;) {
+            int err = avcodec_receive_packet(enc, packet);
+            if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) return VIDEO_OK;
+            if (err < 0) return fail("the encoder fails", err);
+            av_packet_rescale_ts(packet, enc->time_base, st->time_base);
+            packet->stream_index = st->index;
+            err = av_interleaved_write_frame(format, packet);
+            if (err < 0) return fail("cannot write " + temp_path, err);
+        }
+    }
+
+    int32_t open_streams();
+    int32_t write_silence();
+};
+
+int32_t ClipWriter::State::open_streams()
+{
+    int err = avformat_alloc_output_context2(&format, nullptr, "avi", temp_path.c_str());
+    if (err < 0 || !format) return fail("no AVI muxer", err);
+    if (options.video) {
+        const AVCodec* enc = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
+        if (!enc) return fail("no MPEG-4 encoder");
+        video_stream = avformat_new_stream(format, nullptr);
+        video = avcodec_alloc_context3(enc);
+        if (!video_stream || !video) return fail("out of memory");
+        video->width = options.width;
+        video->height = options.height;
+        video->time_base = AVRational{1, options.rate};
+        video->framerate = AVRational{options.rate, 1};
+        video->pix_fmt = AV_PIX_FMT_YUV420P;
+        video->gop_size = options.rate;
+        video->max_b_frames = 0;
+        video->thread_count = 1;
+        video->flags |= AV_CODEC_FLAG_QSCALE;
+        video->global_quality = FF_QP2LAMBDA * options.quality;
+        if (format->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        err = avcodec_open2(video, enc, nullptr);
+        if (err < 0) return fail("the MPEG-4 encoder refuses the size", err);
+        avcodec_parameters_from_context(video_stream->codecpar, video);
+        video_stream->time_base = video->time_base;
+        frame = av_frame_alloc();
+        if (!frame) return fail("out of memory");
+        frame->format = video->pix_fmt;
+        frame->width = video->width;
+        frame->height = video->height;
+        err = av_frame_get_buffer(frame, 0);
+        if (err < 0) return fail("out of memory", err);
+        scaler = sws_getContext(options.width, options.height, AV_PIX_FMT_BGRA, options.width, options.height,
+                                AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
+        if (!scaler) return fail("no pixel converter");
+    }
+    if (options.audio_ms) {
+        const AVCodec* enc = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+        if (!enc) return fail("no PCM encoder");
+        audio_stream = avformat_new_stream(format, nullptr);
+        audio = avcodec_alloc_context3(enc);
+        if (!audio_stream || !audio) return fail("out of memory");
+        audio->sample_fmt = AV_SAMPLE_FMT_S16;
+        audio->sample_rate = AUDIO_RATE;
+        av_channel_layout_default(&audio->ch_layout, 1);
+        audio->time_base = AVRational{1, AUDIO_RATE};
+        err = avcodec_open2(audio, enc, nullptr);
+        if (err < 0) return fail("the PCM encoder refuses", err);
+        avcodec_parameters_from_context(audio_stream->codecpar, audio);
+        audio_stream->time_base = audio->time_base;
+    }
+    packet = av_packet_alloc();
+    if (!packet) return fail("out of memory");
+    err = avio_open(&format->pb, temp_path.c_str(), AVIO_FLAG_WRITE);
+    if (err < 0) return fail("cannot create " + temp_path, err);
+    err = avformat_write_header(format, nullptr);
+    if (err < 0) return fail("cannot write " + temp_path, err);
+    header_written = true;
+    return VIDEO_OK;
+}
+
+int32_t ClipWriter::State::write_silence()
+{
+    AVFrame* chunk = av_frame_alloc();
+    if (!chunk) return fail("out of memory");
+    const int64_t total = int64_t(options.audio_ms) * AUDIO_RATE / 1000;
+    int32_t r = VIDEO_OK;
+    for (int64_t at = 0; at < total && r == VIDEO_OK; at += AUDIO_CHUNK) {
+        chunk->format = AV_SAMPLE_FMT_S16;
+        chunk->sample_rate = AUDIO_RATE;
+        av_channel_layout_default(&chunk->ch_layout, 1);
+        chunk->nb_samples = static_cast<int>(total - at < AUDIO_CHUNK ? total - at : AUDIO_CHUNK);
+        int err = av_frame_get_buffer(chunk, 0);
+        if (err < 0) {
+            r = fail("out of memory", err);
+            break;
+        }
+        std::memset(chunk->data[0], 0, static_cast<size_t>(chunk->nb_samples) * 2);
+        chunk->pts = at;
+        err = avcodec_send_frame(audio, chunk);
+        av_frame_unref(chunk);
+        r = err < 0 ? fail("the PCM encoder fails", err) : drain(audio, audio_stream);
+    }
+    av_frame_free(&chunk);
+    if (r != VIDEO_OK) return r;
+    avcodec_send_frame(audio, nullptr);
+    return drain(audio, audio_stream);
+}
+
+ClipWriter::ClipWriter(std::unique_ptr<State> state) : s_(std::move(state)) {}
+ClipWriter::~ClipWriter() = default;
+
+int32_t ClipWriter::create(const char* path, const ClipWriterOptions& options, std::unique_ptr<ClipWriter>& out,
+                           std::string* error)
+{
+    out.reset();
+    if (!path) return VIDEO_E_POINTER;
+    auto s = std::make_unique<State>();
+    s->options = options;
+    s->path = path;
+    s->temp_path = s->path + ".tmp";
+    const bool sizes_ok = options.width >= 2 && options.height >= 2 && options.width <= VIDEO_MAX_SIDE &&
+                          options.height <= VIDEO_MAX_SIDE && options.width % 2 == 0 && options.height % 2 == 0 &&
+                          int64_t(options.width) * options.height <= VIDEO_MAX_PIXELS;
+    int32_t r = VIDEO_OK;
+    if (options.video && (!sizes_ok || options.rate < 1 || options.rate > 1000))
+        r = s->fail("frame size or rate out of range (even sides, 1 to 1,000 frames a second)");
+    else if (!options.video && !options.audio_ms)
+        r = s->fail("a clip needs a video stream or a sound track");
+    else if (options.quality < 2 || options.quality > 31)
+        r = s->fail("quality out of range (2 to 31)");
+    else
+        r = s->open_streams();
+    if (r != VIDEO_OK) {
+        if (error) *error = s->error;
+        return r;
+    }
+    out.reset(new ClipWriter(std::move(s)));
+    return VIDEO_OK;
+}
+
+int32_t ClipWriter::write_frame(const uint32_t* pixels)
+{
+    if (!pixels) return VIDEO_E_POINTER;
+    if (!s_->video || s_->finished) return VIDEO_E_NOT_READY;
+    int err = av_frame_make_writable(s_->frame);
+    if (err < 0) return s_->fail("out of memory", err);
+    const uint8_t* planes[4] = {reinterpret_cast<const uint8_t*>(pixels), nullptr, nullptr, nullptr};
+    const int strides[4] = {s_->options.width * 4, 0, 0, 0};
+    sws_scale(s_->scaler, planes, strides, 0, s_->options.height, s_->frame->data, s_->frame->linesize);
+    s_->frame->pts = s_->frames++;
+    err = avcodec_send_frame(s_->video, s_->frame);
+    if (err < 0) return s_->fail("the MPEG-4 encoder fails", err);
+    return s_->drain(s_->video, s_->video_stream);
+}
+
+int32_t ClipWriter::finish()
+{
+    if (s_->finished) return VIDEO_E_NOT_READY;
+    int32_t r = VIDEO_OK;
+    if (s_->video) {
+        avcodec_send_frame(s_->video, nullptr);
+        r = s_->drain(s_->video, s_->video_stream);
+    }
+    if (r == VIDEO_OK && s_->audio) r = s_->write_silence();
+    if (r != VIDEO_OK) return r;
+    int err = av_write_trailer(s_->format);
+    if (err < 0) return s_->fail("cannot write " + s_->temp_path, err);
+    err = avio_closep(&s_->format->pb);
+    if (err < 0) return s_->fail("cannot write " + s_->temp_path, err);
+    if (std::rename(s_->temp_path.c_str(), s_->path.c_str()) != 0) return s_->fail("cannot rename to " + s_->path);
+    s_->finished = true;
+    return VIDEO_OK;
+}
+
+const std::string& ClipWriter::error() const
+{
+    return s_->error;
+}
+
+}  // namespace hostvideo

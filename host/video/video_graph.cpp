@@ -1,0 +1,238 @@
+#include "host/video/video_graph.h"
+
+#include <cstdio>
+#include <string>
+
+#include "host/win/clock.h"
+
+namespace hostvideo {
+
+namespace {
+VideoPresentHook g_present_hook = nullptr;
+// Events beyond this many waiting are dropped (the owner polls them all the time).
+constexpr size_t MAX_EVENTS = 64;
+}  // namespace
+
+void video_set_present_hook(VideoPresentHook hook)
+{
+    g_present_hook = hook;
+}
+
+VideoGraph::VideoGraph() = default;
+VideoGraph::~VideoGraph() = default;
+
+int32_t VideoGraph::create(VideoGraph** out)
+{
+    if (!out) return VIDEO_E_POINTER;
+    *out = new VideoGraph();
+    return VIDEO_OK;
+}
+
+int32_t VideoGraph::query(VideoInterface, VideoGraph** out)
+{
+    if (!out) return VIDEO_E_POINTER;
+    add_ref();
+    *out = this;
+    return VIDEO_OK;
+}
+
+void VideoGraph::release()
+{
+    if (--refs_ <= 0) delete this;
+}
+
+int32_t VideoGraph::render_file(const char* path)
+{
+    if (!path) return VIDEO_E_POINTER;
+    if (state_ != State::empty) return VIDEO_E_NOT_READY;
+    std::string error;
+    const int32_t r = ClipReader::open_file(path, reader_, &error);
+    if (r == VIDEO_E_NO_VIDEO) {
+        no_video_ = true;
+        state_ = State::stopped;
+        return VIDEO_OK;
+    }
+    if (r != VIDEO_OK) {
+        std::fprintf(stderr, "video: %s: %s\n", path, error.c_str());
+        return r;
+    }
+    state_ = State::stopped;
+    return VIDEO_OK;
+}
+
+const ClipInfo* VideoGraph::clip_info() const
+{
+    return reader_ ? &reader_->info() : nullptr;
+}
+
+int32_t VideoGraph::set_message_drain(VideoWindow* window)
+{
+    if (state_ == State::empty) return VIDEO_E_NOT_READY;
+    if (no_video_) return VIDEO_E_NO_VIDEO;
+    drain_ = window;
+    return VIDEO_OK;
+}
+
+int32_t VideoGraph::get_message_drain(VideoWindow** window)
+{
+    if (!window) return VIDEO_E_POINTER;
+    if (state_ == State::empty) return VIDEO_E_NOT_READY;
+    if (no_video_) return VIDEO_E_NO_VIDEO;
+    *window = drain_;
+    return VIDEO_OK;
+}
+
+int32_t VideoGraph::get_full_screen_mode(long* mode)
+{
+    if (!mode) return VIDEO_E_POINTER;
+    if (state_ == State::empty) return VIDEO_E_NOT_READY;
+    if (no_video_) return VIDEO_E_NO_VIDEO;
+    *mode = drain_ && drain_->full_screen() ? -1 : 0;
+    return VIDEO_OK;
+}
+
+int32_t VideoGraph::put_full_screen_mode(long mode)
+{
+    if (state_ == State::empty) return VIDEO_E_NOT_READY;
+    if (no_video_) return VIDEO_E_NO_VIDEO;
+    if (!mode) return VIDEO_OK;   // leaving full screen: releasing the graph does it
+    if (!drain_) return VIDEO_E_NOT_READY;
+    return drain_->show_full_screen(reader_->info().width, reader_->info().height) ? VIDEO_OK : VIDEO_E_FAIL;
+}
+
+int32_t VideoGraph::notify_owner_message(VideoWindow*, uint32_t, uintptr_t, intptr_t)
+{
+    // The window's own changes (size, display) need nothing of the graph here.
+    return state_ == State::empty ? VIDEO_E_NOT_READY : VIDEO_OK;
+}
+
+int32_t VideoGraph::pause()
+{
+    if (state_ == State::empty) return VIDEO_E_NOT_READY;
+    if (state_ == State::running) position_ms_ = mm_time_ms() - start_ms_;
+    state_ = State::paused;
+    return VIDEO_OK;
+}
+
+int32_t VideoGraph::run()
+{
+    if (state_ == State::empty) return VIDEO_E_NOT_READY;
+    if (state_ != State::running) {
+        start_ms_ = mm_time_ms() - position_ms_;
+        state_ = State::running;
+    }
+    return VIDEO_OK;
+}
+
+int32_t VideoGraph::stop()
+{
+    if (state_ == State::empty) return VIDEO_E_NOT_READY;
+    if (state_ == State::running) position_ms_ = mm_time_ms() - start_ms_;
+    state_ = State::stopped;
+    return VIDEO_OK;
+}
+
+void VideoGraph::post_event(long code, intptr_t first, intptr_t second)
+{
+    if (events_.size() >= MAX_EVENTS) return;
+    events_.push_back(Event{code, first, second});
+}
+
+void VideoGraph::advance(uint32_t now)
+{
+    if (state_ != State::running || no_video_ || !reader_) return;
+    if (drain_) {
+        drain_->pump();
+        if (drain_->close_requested()) {
+            stop();
+            post_event(VIDEO_EC_USERABORT, 0, 0);
+            return;
+        }
+    }
+    const ClipInfo& info = reader_->info();
+    for (;;) {
+        if (!have_next_ && !at_end_) {
+            const int32_t r = reader_->next_frame(next_);
+            if (r == VIDEO_E_END) {
+                at_end_ = true;
+            } else if (r != VIDEO_OK) {
+                std::fprintf(stderr, "video: %s\n", reader_->error().c_str());
+                stop();
+                post_event(VIDEO_EC_ERRORABORT, r, 0);
+                return;
+            } else {
+                have_next_ = true;
+            }
+        }
+        const uint32_t elapsed = now - start_ms_;
+        if (at_end_) {
+            // The clip ends after its last frame's time (or its declared length).
+            uint32_t end = clip_frame_time_ms(info, next_.index + 1);
+            if (info.length_ms > end) end = info.length_ms;
+            if (elapsed >= end && !complete_) {
+                complete_ = true;
+                stop();
+                post_event(VIDEO_EC_COMPLETE, 0, 0);
+            }
+            return;
+        }
+        if (elapsed < clip_frame_time_ms(info, next_.index)) return;
+        if (drain_) drain_->present(next_);
+        if (g_present_hook) g_present_hook(next_);
+        ++presented_;
+        have_next_ = false;
+    }
+}
+
+uint32_t VideoGraph::until_due(uint32_t now) const
+{
+    if (state_ != State::running || !reader_ || no_video_) return UINT32_MAX;
+    const ClipInfo& info = reader_->info();
+    uint32_t due;
+    if (have_next_) {
+        due = clip_frame_time_ms(info, next_.index);
+    } else if (at_end_) {
+        due = clip_frame_time_ms(info, next_.index + 1);
+        if (info.length_ms > due) due = info.length_ms;
+    } else {
+        return 0;
+    }
+    const uint32_t elapsed = now - start_ms_;
+    return due > elapsed ? due - elapsed : 0;
+}
+
+void VideoGraph::play_for(uint32_t ms)
+{
+    // Counted by the sleeps, not the clock: a clock that stands still (a
+    // test's) cannot keep this from returning.
+    uint32_t slept = 0;
+    for (;;) {
+        advance(mm_time_ms());
+        if (slept >= ms) return;
+        uint32_t step = ms - slept;
+        const uint32_t due = until_due(mm_time_ms());
+        if (due < step) step = due > 0 ? due : 1;
+        host_sleep_ms(step);
+        slept += step;
+    }
+}
+
+int32_t VideoGraph::get_event(long* code, intptr_t* first, intptr_t* second, uint32_t)
+{
+    if (!code || !first || !second) return VIDEO_E_POINTER;
+    advance(mm_time_ms());
+    if (events_.empty()) return VIDEO_E_ABORT;
+    const Event e = events_.front();
+    events_.pop_front();
+    *code = e.code;
+    *first = e.first;
+    *second = e.second;
+    return VIDEO_OK;
+}
+
+int32_t VideoGraph::free_event_params(long, intptr_t, intptr_t)
+{
+    return VIDEO_OK;
+}
+
+}  // namespace hostvideo

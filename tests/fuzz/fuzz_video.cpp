@@ -1,0 +1,22 @@
+// The clip reader over bytes in memory: its headers, and the first frames
+// and a frame by number of whatever opens. libav itself is not instrumented
+// here (as libsndfile and mpg123 are not for the sound files).
+#include "host/video/clip_reader.h"
+#include "tests/fuzz/fuzz_targets.h"
+
+int fuzz_video(const uint8_t* data, size_t size)
+{
+    std::unique_ptr<hostvideo::ClipReader> reader;
+    if (hostvideo::ClipReader::open_memory(data, size, reader) != hostvideo::VIDEO_OK || !reader)
+        return 0;
+    const hostvideo::ClipInfo& info = reader->info();
+    // Large frames pass the reader's caps but would only slow the run.
+    if (int64_t(info.width) * info.height > (int64_t(1) << 22))
+        return 0;
+    hostvideo::VideoFrame frame;
+    for (int i = 0; i < 8 && reader->next_frame(frame) == hostvideo::VIDEO_OK; ++i) {
+    }
+    reader->frame_at(info.frame_count > 1 ? info.frame_count - 1 : 0, frame);
+    reader->frame_at(1, frame);
+    return 0;
+}

@@ -1,0 +1,72 @@
+#pragma once
+// Small clips made with the layer's own writer: frames whose colour tells
+// their number, so a test can see which frame it got.
+
+#include <cstdint>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "host/video/clip_writer.h"
+
+namespace clipfix {
+
+// The colour of frame n: a grey level that steps by 16 (n < 16).
+inline uint32_t frame_colour(int64_t n)
+{
+    const uint32_t v = static_cast<uint32_t>((n * 16 + 8) & 0xFF);
+    return 0xFF000000u | v << 16 | v << 8 | v;
+}
+
+// Writes a clip of `frames` flat frames; "" on success, else the message.
+inline std::string write_clip(const std::string& path, int frames, int width = 64, int height = 48, int rate = 15,
+                              uint32_t audio_ms = 0)
+{
+    hostvideo::ClipWriterOptions o;
+    o.width = width;
+    o.height = height;
+    o.rate = rate;
+    o.quality = 2;
+    o.audio_ms = audio_ms;
+    o.video = frames > 0;
+    std::unique_ptr<hostvideo::ClipWriter> w;
+    std::string error;
+    if (hostvideo::ClipWriter::create(path.c_str(), o, w, &error) != 0) return error;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int n = 0; n < frames; ++n) {
+        pixels.assign(pixels.size(), frame_colour(n));
+        if (w->write_frame(pixels.data()) != 0) return w->error();
+    }
+    if (w->finish() != 0) return w->error();
+    return "";
+}
+
+// The frame number a decoded pixel's grey level stands for.
+inline int64_t frame_of_colour(uint32_t pixel)
+{
+    return static_cast<int64_t>((pixel & 0xFF) / 16);
+}
+
+// Offset of the data of the first chunk with this four-character code at or
+// after `from` (list headers are walked through), or -1.
+inline long chunk_data(const std::vector<uint8_t>& avi, const char* fourcc, size_t from = 12)
+{
+    for (size_t i = from; i + 8 <= avi.size(); ++i)
+        if (std::memcmp(&avi[i], fourcc, 4) == 0) return static_cast<long>(i + 8);
+    return -1;
+}
+
+inline void put_u32(std::vector<uint8_t>& b, long at, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i) b[static_cast<size_t>(at + i)] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+inline std::vector<uint8_t> read_bytes(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace clipfix
