@@ -172,7 +172,12 @@ public:
     void QueueGlowModel(Mesh* mesh, ModelInstance* model, const Matrix4& matrix);
     void QueueGlowMeshEx(Mesh* mesh, const Matrix4& matrix, int frameA, int frameB, float blend);
     // One material's glow map as a glow source (mesh drawing).
+    // Neither queues a material whose glow map has TextureDB flag C.
     void QueueGlowMaterial(Mesh* mesh, int material, const Matrix4& matrix);
+    // A cloaked or jumping model's glow material, drawn by the shader-model-2.0
+    // pass after its set-up has made the effect's program current.
+    void QueueGlowSource(Mesh* mesh, int material, const Matrix4& matrix, void (*setup)(float, Mesh*, Matrix4),
+                         float value);
     void QueueGlowAnomaly(AnomalyEffect* anomaly);
     // Without the pass: empties the anomaly list.
     void DoGlowPass();

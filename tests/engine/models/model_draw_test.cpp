@@ -386,7 +386,7 @@ TEST_F(ModelEffectsDraw, ACloakingHullHalfWayDiffersFromItsStart)
         renderer->EndScene();
         return read_back();
     };
-    const std::vector<gpu::Color> whole = cloaked(0.0f);
+    const std::vector<gpu::Color> whole = cloaked(1.0f);
     const std::vector<gpu::Color> half = cloaked(0.5f);
     EXPECT_GT(drawn(whole), 50);
     EXPECT_GT(differing(whole, half), 30);
