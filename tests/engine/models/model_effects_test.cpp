@@ -6,6 +6,7 @@
 // device, and the cloak's pixels on the OpenGL device.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 
 #include "engine/effects/effectlist.h"
@@ -241,3 +242,104 @@ TEST_F(ModelEffects, ElectricityNeedsMoreThanThreeVertices)
 }
 
 } // namespace
+
+// ---- electric arcs
+
+namespace {
+
+TEST(ArcRandom, EdgeCases)
+{
+    for (int n : {0, -3, 40000, 32767}) EXPECT_EQ(arc_random(n), 0) << n;
+    crt_rand_hold(32767);
+    EXPECT_EQ(arc_random(10), 9);
+    EXPECT_EQ(arc_random(1), 0);
+    EXPECT_EQ(arc_random(32766), 16383) << "32767 / (32767 / 32766 + 1)";
+    crt_rand_hold(0);
+    EXPECT_EQ(arc_random(15), 0);
+    crt_rand_release();
+}
+
+TEST(ArcSubdivide, StaysInAZPlaneAndLeavesAZeroSegmentOnItsLine)
+{
+    crt_rand_hold(20000);  // every offset 9 / 15 x 5 = 3
+    Vector4 p[22];
+    p[0] = Vector4(0, 0, 5);
+    p[20] = Vector4(30, 12, 5);
+    arc_subdivide(p, 0, 10);
+    bool displaced = false;
+    for (int k = 0; k <= 20; k += 2) {
+        EXPECT_FLOAT_EQ(p[k].z, 5.0f) << k;
+        // Offsets go across the segment: off the straight line for some.
+        const float along = p[k].x * 12.0f - p[k].y * 30.0f;
+        displaced = displaced || std::fabs(along) > 1e-3f;
+    }
+    EXPECT_TRUE(displaced);
+
+    Vector4 q[22];
+    q[0] = q[20] = Vector4(1, 2, 3);
+    arc_subdivide(q, 0, 10);
+    for (int k = 0; k <= 20; k += 2) {
+        EXPECT_FLOAT_EQ(q[k].x, 1.0f) << k;
+        EXPECT_FLOAT_EQ(q[k].z, 3.0f) << k;
+    }
+    // Along z the normal is undefined: the midpoints stay on the segment.
+    Vector4 r[22];
+    r[0] = Vector4(0, 0, 0);
+    r[20] = Vector4(0, 0, 8);
+    arc_subdivide(r, 0, 10);
+    EXPECT_FLOAT_EQ(r[10].x, 0.0f);
+    EXPECT_FLOAT_EQ(r[10].z, 4.0f);
+    crt_rand_release();
+}
+
+TEST(ArcCurves, HermiteEndsAndUnitTangents)
+{
+    const Vector4 a(0, 0, 0), b(10, 0, 0), t(1, 0, 0);
+    EXPECT_FLOAT_EQ(hermite_point(a, t, b, t, 0.0f).x, 0.0f);
+    EXPECT_FLOAT_EQ(hermite_point(a, t, b, t, 1.0f).x, 10.0f);
+    // h00 + h01 = 1 and the tangents add 0.125 + (-0.125) at t = 0.5.
+    EXPECT_FLOAT_EQ(hermite_point(a, t, b, t, 0.5f).x, 5.0f);
+    // Catmull-Rom with unit tangents: the points 0, 10, 20, 30 on x.
+    const Vector4 c = catmull_rom_point(Vector4(0, 0, 0), Vector4(10, 0, 0), Vector4(20, 0, 0), Vector4(30, 0, 0), 0.5f);
+    EXPECT_FLOAT_EQ(c.x, 15.0f);
+    EXPECT_FLOAT_EQ(c.y, 0.0f);
+}
+
+} // namespace
+
+TEST_F(ModelEffects, ArcsChainVerticesAndSkipTurrets)
+{
+    loaded = model_test::read_model(model_write(model_test::parse(R"(node hull { material { colour 1 1 1 } box 0 0 0 2 2 4 0
+    node TURRET01 { material { colour 1 1 1 } box 0 2 0 1 1 1 0 } })")),
+                                    "arcship.3D");
+    ModelInstance& turret = fin();
+    ASSERT_STREQ(turret.GetMeshName(), "TURRET01");
+    ship().SetGasEffect(true);
+    EXPECT_TRUE(ship().ArcsOn() && turret.ArcsOn());
+    EXPECT_EQ(ship().arcDuration, -1);
+    ShaderManager::Instance()->ResetFrameLists();
+    dev()->draws.clear();
+    renderer->LoadWorldIdentity();
+    ship().Draw(1, 1, 0.0f, 1);
+    int strips = 0;
+    for (const gpu::DrawRecord& d : dev()->draws)
+        strips += d.call == "draw_primitive_up" && d.primitive_count == 40;
+    EXPECT_EQ(strips, 1) << "the hull's arc, none on the turret";
+    EXPECT_EQ(turret.arcDuration, -1);
+    EXPECT_EQ(ShaderManager::Instance()->arcModels.size(), 2u) << "both nodes queued for the glow pass";
+    const int end = ship().arcTo;
+    ASSERT_GE(ship().arcDuration, 300);
+    EXPECT_LE(ship().arcDuration, 750);
+    EXPECT_EQ(ship().arcDuration % 50, 0);
+    // Past its life the arc is let go, and the next starts at its end.
+    now_ms += uint32_t(ship().arcDuration);
+    ship().DrawArcs();
+    EXPECT_EQ(ship().arcDuration, -1);
+    ship().DrawArcs();
+    EXPECT_EQ(ship().arcFrom, end);
+    EXPECT_GE(ship().arcTo, 0);
+    EXPECT_LT(ship().arcTo, ship().mesh->vertexCount);
+    // Switched off, nothing more is drawn by the model.
+    ship().SetGasEffect(false);
+    EXPECT_FALSE(ship().ArcsOn());
+}
