@@ -308,37 +308,3 @@ void SkinningShaders::SetTransportDissolveConstants(Mesh* mesh, float t)
     SetDissolve(mesh, t, false);
 }
 
-namespace {
-
-// A glow map whose TextureDB line has flag C glows through its own pass of
-// the mesh draw, never through the glow pass.
-bool glows_by_itself(const Mesh* mesh, int material)
-{
-    if (!mesh || !mesh->materials || material < 0 || material >= mesh->materialCount) return true;
-    return g_renderer && g_renderer->GetTextureGlowFlag(mesh->materials[material].textures[4]);
-}
-
-}  // namespace
-
-void ShaderManager::QueueGlowMaterial(Mesh* mesh, int material, const Matrix4& matrix)
-{
-    if (glows_by_itself(mesh, material)) return;
-    GlowItem item;
-    item.mesh = mesh;
-    item.material = material;
-    item.matrix = matrix;
-    glowMaterials.push_back(item);
-}
-
-void ShaderManager::QueueGlowSource(Mesh* mesh, int material, const Matrix4& matrix,
-                                    void (*setup)(float, Mesh*, Matrix4), float value)
-{
-    if (glows_by_itself(mesh, material)) return;
-    GlowItem item;
-    item.mesh = mesh;
-    item.material = material;
-    item.matrix = matrix;
-    item.setup = setup;
-    item.value = value;
-    glowSources.push_back(item);
-}
