@@ -354,8 +354,14 @@ void draw_jump_flash(int b)
     r->PushState(RS_SRC_BLEND, gpu::blend::one);
     r->PushState(RS_DEST_BLEND, gpu::blend::one);
     r->FlushStates();
-    if (r->device)
+    if (r->device) {
+        // The mesh's pass has switched the alpha test off; the flare shows
+        // only while its alpha rounds to 1.
+        r->device->set_render_state(gpu::rs::alpha_test_enable, 1);
+        r->device->set_render_state(gpu::rs::alpha_ref, 0);
+        r->device->set_render_state(gpu::rs::alpha_func, gpu::cmp::greater);
         r->device->set_texture(0, EffectScene::Instance()->flare_texture);
+    }
     r->SetTextureStageState(0, gpu::tss::alpha_op, gpu::top::select_arg2);
     r->DrawIndexedUserPrimitives(quad, 1, 4, indices, 2, gpu::pt::triangle_list);
     for (int kind : {RS_DEPTH_FUNC, RS_ALPHA_BLEND, RS_SRC_BLEND, RS_DEST_BLEND})
