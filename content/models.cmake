@@ -68,3 +68,8 @@ foreach(picture decay.png death_e.png transport_e.png spec01.png glow02.png alph
     COMMAND $<TARGET_FILE:model3d> --picture ${picture} -o <OUT>
     DEPENDS model3d)
 endforeach()
+
+# The command ship's glow map, which the glow pass gives a halo.
+talvorn_compiled_file(ARCHIVE reslib4 NAME glow03.png
+  COMMAND $<TARGET_FILE:model3d> --picture glow03.png -o <OUT>
+  DEPENDS model3d)

@@ -24,7 +24,7 @@
 // "Pulse" (scaled about their origin). Walk carries the base pose block.
 // --picture draws the skinning dissolve textures ("decay.png", "death_e.png",
 // "transport_e.png") and the demo materials' maps ("spec01.png",
-// "glow02.png", "alpha01.png").
+// "glow02.png", "glow03.png", "alpha01.png").
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -265,6 +265,13 @@ bool make_picture(const std::string& name, const char* out, std::string& error)
             for (uint32_t x = 0; x < w; ++x) {
                 const bool lamp = (y % 16) < 4;
                 px[y * w + x] = lamp ? 0xFFFFC040u : 0xFF000000u;
+            }
+    } else if (name == "glow03.png") {
+        // Rows of small lit ports of the command ship's hull, blue-white.
+        for (uint32_t y = 0; y < h; ++y)
+            for (uint32_t x = 0; x < w; ++x) {
+                const bool port = (y % 16) < 3 && (x % 8) < 4;
+                px[y * w + x] = port ? 0xFFB0D0FFu : 0xFF000000u;
             }
     } else if (name == "alpha01.png") {
         for (uint32_t y = 0; y < h; ++y)

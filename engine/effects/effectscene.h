@@ -121,6 +121,13 @@ public:
     // the programs are not built.
     void SetCloakConstants(Mesh* mesh, float t);
     void SetHyperjumpConstants(Mesh* mesh, float s);
+    // The glow-pass set-ups queued with the glow materials of cloaked and
+    // jumping models: the program's matrix, constants and render states for
+    // the value (the matrix is the renderer's, which the pass has loaded).
+    static void CloakGlowSetup(float value, Mesh* mesh, Matrix4 matrix);
+    static void JumpGlowSetup(float value, Mesh* mesh, Matrix4 matrix);
+    // The hyperjump program's "direction": the jump runs backwards.
+    static void SetJumpDirection(bool reversed);
     // The device the jump objects were made on (null while none).
     gpu::Device* JumpDevice() const { return jump_device; }
     static ShaderPair* JumpShaders() { return jump_shaders; }

@@ -310,3 +310,20 @@ void hyperjump_shader_callback(float t, Mesh* mesh)
     if (const ConstantTable* c = pair->GetVertexConstants()) c->set_bool(*pair->device, "direction", reversed);
     scene->SetJumpRenderStates();
 }
+
+void EffectScene::CloakGlowSetup(float value, Mesh* mesh, Matrix4)
+{
+    cloak_shader_callback(value, mesh);
+}
+
+void EffectScene::JumpGlowSetup(float value, Mesh* mesh, Matrix4)
+{
+    hyperjump_shader_callback(value, mesh);
+}
+
+void EffectScene::SetJumpDirection(bool reversed)
+{
+    ShaderPair* pair = Instance()->hyperjump_pair;
+    if (!usable(pair)) return;
+    if (const ConstantTable* c = pair->GetVertexConstants()) c->set_bool(*pair->device, "direction", reversed);
+}

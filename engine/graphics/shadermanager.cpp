@@ -170,7 +170,7 @@ void ShaderManager::Init()
     if (device_) ReleaseShaderTable();
     BuildShaderTable();
     initialised = true;
-    // The glow targets come with the glow pass.
+    CreateGlowTargets();
 }
 
 void ShaderManager::BuildShaderTable()
@@ -302,65 +302,4 @@ void ShaderManager::Reload(int level)
     BuildShaderTable();
 }
 
-// ---- glow lists -------------------------------------------------------------------
 
-void ShaderManager::ReleaseDeviceObjects()
-{
-    EffectScene* scene = EffectScene::Instance();
-    scene->ReleaseDeviceObjects();
-    scene->ReleaseNodeBuffers();
-    if (!initialised) return;
-    SkinningShaders::Instance()->Release();
-    release(glowTargetA);
-    release(glowTargetB);
-    release(glowDepth);
-}
-
-void ShaderManager::RestoreDeviceObjects()
-{
-    EffectScene* scene = EffectScene::Instance();
-    scene->CreateJumpShaders();
-    scene->RestoreNodeBuffers();
-    if (!initialised) return;
-    SkinningShaders::Instance()->Build();
-}
-
-void ShaderManager::ResetFrameLists()
-{
-    EffectScene::Instance()->ClearBeams();
-    glowSources.clear();
-    glowMaterials.clear();
-    arcModels.clear();
-    glowOccluders.clear();
-}
-
-void ShaderManager::QueueGlowNode(ModelInstance* model, const Matrix4& matrix)
-{
-    GlowItem item;
-    item.model = model;
-    item.matrix = matrix;
-    arcModels.push_back(item);
-}
-
-void ShaderManager::QueueGlowMesh(Mesh* mesh, const Matrix4& matrix) { QueueGlowMeshEx(mesh, matrix, -1, -1, -1.0f); }
-
-void ShaderManager::QueueGlowModel(Mesh* mesh, ModelInstance* model, const Matrix4& matrix)
-{
-    QueueGlowMeshEx(mesh, matrix, -1, -1, -1.0f);
-    glowOccluders.back().model = model;
-}
-
-void ShaderManager::QueueGlowMeshEx(Mesh* mesh, const Matrix4& matrix, int frameA, int frameB, float blend)
-{
-    GlowItem item;
-    item.mesh = mesh;
-    item.matrix = matrix;
-    item.frameA = frameA;
-    item.frameB = frameB;
-    item.blend = blend;
-    glowOccluders.push_back(item);
-}
-
-void ShaderManager::QueueGlowAnomaly(AnomalyEffect* anomaly) { glowAnomalies.push_back(anomaly); }
-
-void ShaderManager::DoGlowPass() { glowAnomalies.clear(); }

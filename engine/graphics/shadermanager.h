@@ -81,6 +81,10 @@ public:
     gpu::Device* device = nullptr;
 };
 
+// The smallest power of two not below n for 1 <= n <= 65536; 0 for 0 and
+// above 65536.
+uint32_t next_power_of_two(uint32_t n);
+
 // One queued item of the glow pass's lists; each list uses some fields.
 struct GlowItem {
     Mesh* mesh = nullptr;
@@ -157,9 +161,13 @@ public:
     // Mesh drawing's filter rule for one sampler.
     void ApplyTextureFiltering(uint32_t sampler);
 
-    // ---- glow pass (the pass itself is not built yet)
-    // Before a device reset and after it, once Init has run: the glow
-    // targets (none are made yet).
+    // ---- glow pass (glowpass.cpp)
+    // The two 512 x 512 glow targets and their depth surface, each when
+    // missing; a failure leaves it missing and the pass off.
+    void CreateGlowTargets();
+    // Before a device reset and after it: once Init has run, the glow
+    // targets (made again black) and the skinning programs; in every case
+    // the effects scene's programs and node buffers.
     void ReleaseDeviceObjects();
     void RestoreDeviceObjects();
     // The names the renderer's reset calls.
@@ -172,10 +180,20 @@ public:
     void QueueGlowModel(Mesh* mesh, ModelInstance* model, const Matrix4& matrix);
     void QueueGlowMeshEx(Mesh* mesh, const Matrix4& matrix, int frameA, int frameB, float blend);
     // One material's glow map as a glow source (mesh drawing).
+    // Neither queues a material whose glow map has TextureDB flag C.
     void QueueGlowMaterial(Mesh* mesh, int material, const Matrix4& matrix);
+    // A cloaked or jumping model's glow material, drawn by the shader-model-2.0
+    // pass after its set-up has made the effect's program current.
+    void QueueGlowSource(Mesh* mesh, int material, const Matrix4& matrix, void (*setup)(float, Mesh*, Matrix4),
+                         float value);
     void QueueGlowAnomaly(AnomalyEffect* anomaly);
-    // Without the pass: empties the anomaly list.
+    // With a sky box registered, the pass; then, in every case, empties the
+    // anomaly list (the other lists stay until the next ResetFrameLists).
     void DoGlowPass();
+    // The pass: nothing without pixel shaders or one of the glow objects;
+    // the shader-model-2.0 variant while that table is active at lighting
+    // above 0, else the basic one.
+    void RunGlowPass();
 
     // ---- state, in the manager's order
     std::list<GlowItem> glowSources, glowMaterials, arcModels, glowOccluders;

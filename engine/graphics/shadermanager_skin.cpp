@@ -308,11 +308,3 @@ void SkinningShaders::SetTransportDissolveConstants(Mesh* mesh, float t)
     SetDissolve(mesh, t, false);
 }
 
-void ShaderManager::QueueGlowMaterial(Mesh* mesh, int material, const Matrix4& matrix)
-{
-    GlowItem item;
-    item.mesh = mesh;
-    item.material = material;
-    item.matrix = matrix;
-    glowMaterials.push_back(item);
-}

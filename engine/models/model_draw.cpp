@@ -59,9 +59,9 @@ void ModelInstance::Draw(uint8_t effects, uint8_t drawMesh, float sizeCutoff, ui
             visible = 1;
     }
     const uint32_t now = mm_time_ms();
-    const float elapsed = float(uint32_t(now - effectStart)) * 0.001f;
+    const float elapsed = float(uint32_t(now - uint32_t(effectStart))) * 0.001f;
     if (!parent)
-        EffectModeTimerStep();
+        EffectModeTimerStep(now, elapsed);
     if (visible || noGeometry)
         for (int i = 0; i < childCount; ++i)
             if (children[i])
@@ -97,7 +97,7 @@ void ModelInstance::Draw(uint8_t effects, uint8_t drawMesh, float sizeCutoff, ui
     if (effectMode != 0)
         GenerateFadeCoordinates();
     if ((effectMode != 0 || effectPhase != 0) && effects)
-        DrawEffectPasses(effects, meshArg);
+        DrawEffectPasses(effects, meshArg, now, elapsed);
     r->GetWorldMatrix(hardpointMatrix);
 
     const bool hiddenByEffect = effectPhase == 1 && elapsed >= effectDuration;

@@ -19,6 +19,7 @@
 class RenderNode;
 class AnomalyEffect;
 class EffectLink;
+class ParticleEffect;
 
 // Magic words and the oldest version of model files.
 constexpr uint32_t MODEL_MAGIC_PLAIN = 0x0B6AD3D6;
@@ -93,14 +94,42 @@ public:
     uint8_t largeExplosions = 0; // explosion flag: explosion nodes use more items
     uint8_t largeShock = 0;      // shock bursts of this model use big items
     uint8_t electrified = 0;
-    uint8_t gasEffect = 0;
+    uint8_t gasEffect = 0;      // electric arcs crawl over the node
     uint8_t bursting = 0;
     uint8_t emitterObject = 0;
     EffectLink* effectLink = nullptr;  // shared by the nodes of the tree; effects anchored to it follow the model
+
+    // Effect modes: 0 plain, 1 hyperjump dissolve, 2 cloak out, 3 cloak in,
+    // 4 beam down, 5 beam up, 6 dissolve. The root runs the mode's clock.
     int32_t effectMode = 0;
-    float effectDuration = 0.0f;
-    int32_t effectPhase = 0;    // 1: the effect ends with the model hidden
-    uint32_t effectStart = 0;   // multimedia clock at the effect's start
+    uint32_t effectFlags = 0;   // bit 0: jump fades along y; bit 1: reversed (jump) or inverted ramp
+    int32_t dissolving = 0;     // 1 while mode 6 runs
+    // Low four bits: 0 idle, 1 the mode ends with the model hidden, 2 it
+    // ends shown; +16 while the mode runs (root only).
+    int32_t effectPhase = 0;
+    float effectSize = 0.0f;    // stored only
+    int32_t effectCount = 0;    // stored only
+    int32_t effectStart = -1;   // multimedia clock at the mode's start; -1: at the next draw
+    float effectDuration = 5.0f; // seconds
+    uint8_t fadeActive = 0;     // a cloak fade runs
+    int32_t fadeTexture = -1;   // the root's 256 x 1 alpha ramp, made on first use
+    float glowTimer = 0.0f;     // seconds of beam glow left
+    uint32_t glowTime = 0;      // clock of the last beam-glow step
+    uint8_t glowOn = 0;
+    ParticleEffect* ownEffect = nullptr; // the node's own particle effect
+    // The spark stream (nothing switches it on).
+    uint8_t sparkStream = 0;
+    float sparkRate = 0.0f, sparkInterval = 0.0f, sparkSpeed = 0.0f, sparkSize = 0.0f, sparkVariation = 0.0f,
+          sparkGravity = 0.0f;
+    std::string sparkTexture;
+
+    // Electric arcs: points 0 and 20 are the end vertices (mesh space), 21
+    // is carried along undrawn.
+    static constexpr int kArcPoints = 22;
+    Vector4 arcPoints[kArcPoints];
+    int32_t arcStart = 0;       // clock at the current arc's start
+    int32_t arcDuration = -1;   // ms; -1: a new arc at the next draw
+    int32_t arcFrom = -1, arcTo = -1; // vertex numbers of the ends
 
     // Model drawing.
     int32_t boxFrames = 0;          // frames the debug box is still drawn
@@ -270,11 +299,20 @@ public:
     // Services of the model effects that the draw calls at its steps:
     // the effect-mode timer of the root, the fade coordinates, the effect
     // passes, the arcs, the hardpoint effects and the break-up motion.
-    void EffectModeTimerStep();
+    // The root's mode clock: starts, steps and ends the mode and writes the
+    // fade texture (elapsed: seconds since effectStart as the draw reads it).
+    void EffectModeTimerStep(uint32_t now, float elapsed);
     void GenerateFadeCoordinates();
-    void DrawEffectPasses(uint8_t effects, uint8_t meshArg);
-    bool ArcsOn() const;
+    // The mode's mesh passes of the node.
+    void DrawEffectPasses(uint8_t effects, uint8_t meshArg, uint32_t now, float elapsed);
+    bool ArcsOn() const { return gasEffect != 0; }
+    // The node's current arc, a new one chosen when the last has run out.
     void DrawArcs();
+    // Per node and draw while electrified: now and then a spark strand
+    // between two neighbouring vertices of the mesh.
+    void ElectricityStep();
+    // Per node and draw while the spark stream is on.
+    void SparkStreamStep();
     void DrawHardpointEffects(uint8_t trigger);
     // True while the node is a break-up part in flight; then m and the
     // opacity are moved for its flight.
@@ -286,12 +324,26 @@ public:
     // its link go (freed once no effect uses it) and the node forgets it.
     // Either way every child that is not an attached child gets the node's link.
     void SetEmitterObject(bool on);
-    float GetEmitterProgressB() const;
+    // The mode's progress: 0 before its start, then the elapsed fraction of
+    // the duration (above 1 once it has run out).
+    float GetEmitterProgress() const;
+    float GetEmitterProgressB() const { return GetEmitterProgress(); }
     void SetEmitterDuration(float seconds);
+    // Sets the effect mode on the whole tree; the texture name is ignored.
     void SetParticleEmitter(int32_t mode, float size, int32_t count, const char* textureName, uint8_t bit1,
                             uint8_t bit0, uint8_t bit2);
     void SetElectrified(bool on);
+    // Electric arcs on the whole tree; switching on starts afresh.
     void SetGasEffect(bool on);
+    // The beam glow of the node (not its children).
+    void SetGlow(bool on);
+    void SetFadeActive(bool on);
+    // The root's fade texture (made on first use).
+    int32_t GetFadeTexture();
+    void RemoveOwnEffect();
+    void SetSparkStream(uint8_t on, float rate, float interval, float speed, float size, float variation,
+                        float gravity, const char* texture);
+    void VisitTree(int32_t) {}
     // Reads one section of the effect description stream into the node and
     // its children; 1 when the section is missing, 0 otherwise.
     int32_t LoadEffectSection(std::istream& stream, const std::string& section, bool dropOld);
@@ -324,3 +376,18 @@ using ModelNode = ModelInstance;
 
 // The nearest integer, halves to even.
 int32_t float_to_int(float f);
+
+// The fade texture's alpha: a ramp whose edge falls from texel `edge` over
+// ten texels (inverted: transparent below the ramp), or one alpha for all.
+void alpha_ramp_write(int32_t texture, int32_t edge, uint8_t invert);
+void alpha_uniform_write(int32_t texture, float value);
+// The edge the last ramp write used (any model).
+int32_t alpha_ramp_last_edge();
+
+// Electric arcs: a C-library random number below n (0 for n outside
+// 1..32766), the midpoint displacement of the arc points 2a..2b, and the
+// curves that round the odd points.
+int32_t arc_random(int32_t n);
+void arc_subdivide(Vector4* points, int32_t a, int32_t b);
+Vector4 hermite_point(const Vector4& p0, const Vector4& t0, const Vector4& p1, const Vector4& t1, float t);
+Vector4 catmull_rom_point(const Vector4& q0, const Vector4& q1, const Vector4& q2, const Vector4& q3, float t);

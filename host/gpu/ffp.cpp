@@ -138,7 +138,9 @@ const char* fog_function =
 std::string vertex_header(bool flat)
 {
     std::ostringstream o;
-    o << "#version 410 core\n#define V_COLOR_QUAL " << (flat ? "flat" : "") << "\n";
+    // Every fixed-function program places a vertex alike, as the device does:
+    // a depth-only pass and a later pass over the same mesh meet exactly.
+    o << "#version 410 core\ninvariant gl_Position;\n#define V_COLOR_QUAL " << (flat ? "flat" : "") << "\n";
     const char* names[16] = {"a_position", "a_blendweight", "a_blendindices", "a_normal", "a_psize", "a_color0",
                              "a_color1", "a_tex0", "a_tex1", "a_tex2", "a_tex3", "a_tex4", "a_tex5", "a_tex6",
                              "a_tex7", "a_tangent"};

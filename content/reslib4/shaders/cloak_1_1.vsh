@@ -1,5 +1,6 @@
-// Cloak pass: the hull dissolves from its stern to its bow as the cloak's
-// progress t ("time") runs from 0 to 1. A vertex fades by how far along the
+// Cloak pass: "time" is how much of the hull shows, 1 whole, 0 gone (the
+// cloak fading out runs it from 1 to 0, fading in from 0 to 1). The hull
+// dissolves from its stern to its bow: a vertex fades by how far along the
 // ship's length the dissolving front has come; the base texture keeps its
 // colour, the vertex alpha carries the fade.
 float4x4 view_proj_matrix;
@@ -22,9 +23,10 @@ VS_OUTPUT vs_main(float3 p : POSITION, float3 n : NORMAL, float2 t0 : TEXCOORD0,
     float radius = max(outerRadius, 0.001);
     // 0 at the stern, 1 at the bow.
     float along = saturate(p.z / (2.0 * radius) + 0.5);
-    float fade = saturate(1.0 - (time * 1.2 - along) * 5.0);
+    float front = (1.0 - time) * 1.2;
+    float fade = saturate(1.0 - (front - along) * 5.0);
     // A bright rim where the front passes.
-    float rim = saturate(1.0 - abs(time * 1.2 - along) * 8.0) * (1.0 - fade * 0.5);
+    float rim = saturate(1.0 - abs(front - along) * 8.0) * (1.0 - fade * 0.5);
     o.colour = float4(1.0 + rim, 1.0 + rim, 1.0 + rim * 2.0, fade);
     o.uv0 = t0;
     o.uv1 = t1;

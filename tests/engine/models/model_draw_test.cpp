@@ -386,8 +386,83 @@ TEST_F(ModelEffectsDraw, ACloakingHullHalfWayDiffersFromItsStart)
         renderer->EndScene();
         return read_back();
     };
-    const std::vector<gpu::Color> whole = cloaked(0.0f);
+    const std::vector<gpu::Color> whole = cloaked(1.0f);
     const std::vector<gpu::Color> half = cloaked(0.5f);
     EXPECT_GT(drawn(whole), 50);
     EXPECT_GT(differing(whole, half), 30);
+}
+
+// The jump's flash: once the dissolve's ramp edge falls below 31 a white
+// flare grows over the node's origin; the alpha test lets it through only
+// while its alpha rounds to 1 (b up to 14), so just before the end it is gone.
+TEST_F(ModelEffectsDraw, TheJumpFlashShowsWhileItsAlphaLasts)
+{
+    ModelInstance ship("demo_fighter.3d", nullptr, 0);
+    ASSERT_NE(ship.mesh, nullptr);
+    ASSERT_NE(EffectScene::Instance()->flare_texture, nullptr);
+    place_in_view(ship);
+    static uint32_t now = 1000;
+    mm_clock_inject([] { return now; });
+    ship.SetParticleEmitter(1, 100.0f, 100, "particle_silver.tga", 0, 0, 0);
+    ship.SetEmitterDuration(5.0f);
+    now += 4500;  // edge 25: b = 6
+    const std::vector<gpu::Color> flash = frame(ship, false);
+    EXPECT_EQ(alpha_ramp_last_edge(), 25);
+    now += 450;   // edge 2: b = 29, alpha 0
+    const std::vector<gpu::Color> late = frame(ship, false);
+    mm_clock_inject(nullptr);
+    float cx = 0, cy = 0;
+    const int lit = drawn(flash, &cx, &cy);
+    EXPECT_GT(lit, drawn(late) + 200) << "the flare covers the view's middle";
+    EXPECT_NEAR(cx, SIZE / 2.0f, 8.0f);
+    EXPECT_NEAR(cy, SIZE / 2.0f, 8.0f);
+}
+
+// A dying person dissolves: fewer of its pixels remain at 3 s than at 1 s.
+// (The death dissolve's reference runs at 2,048 times the progress, so the
+// person is gone after an eighth of the 30 s.)
+TEST_F(ModelEffectsDraw, ADyingPersonDissolves)
+{
+    ModelInstance person("MARINE_SFORCE.3D", nullptr, 0);
+    ASSERT_NE(person.mesh, nullptr);
+    ASSERT_TRUE(person.skinned);
+    place_in_view(person);
+    static uint32_t now = 1000;
+    mm_clock_inject([] { return now; });
+    person.SetParticleEmitter(6, 100.0f, 100, "particle_fire1.tga", 0, 0, 0);
+    person.SetEmitterDuration(30.0f);
+    frame(person, false);  // the first draw starts the dissolve
+    EXPECT_EQ(person.dissolving, 1);
+    now += 1000;
+    const int early = drawn(frame(person, false));
+    now += 2000;
+    const int late = drawn(frame(person, false));
+    now += 2000;
+    const int gone = drawn(frame(person, false));
+    mm_clock_inject(nullptr);
+    EXPECT_GT(early, 50);
+    EXPECT_LT(late, early);
+    EXPECT_EQ(gone, 0);
+}
+
+// Electric arcs over a hull: a glowing strip between two of its vertices.
+TEST_F(ModelEffectsDraw, ArcsLightAStripOverTheHull)
+{
+    ModelInstance ship("demo_fighter.3d", nullptr, 0);
+    ASSERT_NE(ship.mesh, nullptr);
+    ASSERT_NE(EffectScene::Instance()->bolt_texture, nullptr);
+    place_in_view(ship);
+    static uint32_t now = 1000;
+    mm_clock_inject([] { return now; });
+    const std::vector<gpu::Color> plain = frame(ship, false);
+    ship.SetGasEffect(true);
+    const std::vector<gpu::Color> arcs = frame(ship, false);
+    mm_clock_inject(nullptr);
+    ASSERT_GE(ship.arcFrom, 0);
+    int brighter = 0;
+    for (size_t i = 0; i < plain.size(); ++i) {
+        const uint32_t a = plain[i], b = arcs[i];
+        brighter += ((b >> 16) & 0xFF) + ((b >> 8) & 0xFF) + (b & 0xFF) > ((a >> 16) & 0xFF) + ((a >> 8) & 0xFF) + (a & 0xFF) + 30;
+    }
+    EXPECT_GT(brighter, 3) << "the additive strip";
 }

@@ -108,8 +108,9 @@ TEST(HudProgram, HeadingAndSpeedReadoutsFollowTheTurnAndTheThrottle)
     // A is pressed once while Ctrl is held well past it (the key toggles, so
     // it is not repeated), then 9 sets the throttle to the full demand. The
     // turn (E, yaw right) is held in steps with a shot after each, then the
-    // ship runs straight with a shot after each second, so that a slow frame
-    // rate on a loaded machine still shows the turn and the speed change.
+    // ship runs straight with a shot every two seconds, so that a slow frame
+    // rate on a loaded machine (the glow pass adds to every frame) still
+    // shows the turn and the speed change.
     const std::string steps =
         "xdotool key --window $w F1; sleep 0.5\n"
         "xdotool keydown --window $w ctrl; xdotool key --window $w a; sleep 1.5; xdotool keyup --window $w ctrl\n"
@@ -119,7 +120,7 @@ TEST(HudProgram, HeadingAndSpeedReadoutsFollowTheTurnAndTheThrottle)
         "  xdotool keydown --window $w e; sleep 1; xdotool keyup --window $w e; sleep 0.2\n"
         "  shot $(printf %03d $n)\n"
         "done\n"
-        "for n in 4 5 6 7; do sleep 1; shot $(printf %03d $n); done\n";
+        "for n in 4 5 6 7; do sleep 2; shot $(printf %03d $n); done\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;
