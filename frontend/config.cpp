@@ -536,7 +536,10 @@ int capture_binding(Hotspot h)
     redraw_binding(entry, false);
     fe_host.present();
     if (taken)
-        while (any_key_down()) capture_pause();
+        do {
+            capture_pause();
+            fe_host.pump();
+        } while (any_key_down());
     return 0;
 }
 
@@ -548,8 +551,11 @@ int config_screen()
     const int old_lock = screen_menu_lock(1);
     build_resolution_list();
     config_section = 0;
-    // 2. From the game shell's options entry the screen draws in a scene of its own.
-    const bool scene = options_caller == 1 && g_renderer;
+    // 2. From the game shell's options entry the screen draws in a scene of
+    // its own. The shell's options caller stays 1 after the entry has run:
+    // a scene already open means the computers opened the screen, and a
+    // nested scene would keep the presents from drawing the queued text.
+    const bool scene = options_caller == 1 && g_renderer && !g_renderer->IsInScene();
     if (scene) g_renderer->BeginScene();
     else if (g_renderer) g_renderer->Clear(CLEAR_COLOUR);
     // 3.

@@ -3,11 +3,13 @@
 // run from a scripted mouse (the arrows, apply, leave, the return screen,
 // the options entry's scene), and the capture of a binding from scripted
 // device reports.
+#include <SDL.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <tuple>
@@ -16,6 +18,8 @@
 #include "engine/graphics/adapterlist.h"
 #include "frontend/config.h"
 #include "host/gpu/object.h"
+#include "host/input/input.h"
+#include "platform/input.h"
 #include "platform/settings.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/support/testenv.h"
@@ -497,6 +501,16 @@ TEST_F(ConfigScreen, TheOptionsEntryBracketsTheScene)
     EXPECT_EQ(renderer.begin_scenes, 1) << "from the computers no scene of its own";
     EXPECT_EQ(renderer.end_scenes, 1);
     EXPECT_EQ(renderer.clears - clears, clears_from_entry + 1) << "the back buffer cleared instead";
+
+    // The options caller stays 1 after the entry; within the computers'
+    // scene the screen opens no second one.
+    options_caller = 1;
+    renderer.scene_open = true;
+    clears = renderer.clears;
+    run();
+    renderer.scene_open = false;
+    EXPECT_EQ(renderer.begin_scenes, 1);
+    EXPECT_EQ(renderer.clears - clears, clears_from_entry + 1);
 }
 
 TEST_F(ConfigScreen, TheControlsPageShowsTheControllerRowsAndJoystickBindings)
@@ -575,6 +589,91 @@ TEST_F(ConfigScreen, TheJoystickSectionRefusesMouseButtonsAndAWindowClickCancels
         EXPECT_EQ(s().MouseButtonAction(0), 32) << "the mouse button keeps its first-person action";
     }
     std::snprintf(config_sections[0].entries[ENTRY_FIRE_MISSILE].text, CONFIG_BINDING_TEXT, "JBUTTON2");
+}
+
+// The capture on the game's own input devices with a virtual joystick: the
+// devices are changed between two polls of the capture.
+class ConfigDevices : public ConfigScreen {
+protected:
+    void SetUp() override
+    {
+        ConfigScreen::SetUp();
+        ASSERT_NE(directinput_create(), nullptr);
+        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_FLIGHT_STICK, 2, 12, 0);
+        ASSERT_GE(index, 0) << SDL_GetError();
+        stick = SDL_JoystickOpen(index);
+        ASSERT_NE(stick, nullptr);
+        ASSERT_TRUE(s().SettingsOpenDevices(nullptr, directinput_object()));
+        ASSERT_NE(s().joystick_device, nullptr);
+        polls = 0;
+        at_poll = nullptr;
+        reports.clear();
+        fe_host.button_binding = [](char* out, size_t size) {
+            if (at_poll) at_poll(++polls);
+            const char* text = frontend_host_defaults().button_binding(out, size);
+            if (text && (reports.empty() || reports.back() != text)) reports.push_back(text);
+            return text;
+        };
+    }
+    void TearDown() override
+    {
+        at_poll = nullptr;
+        s().SettingsCloseDevices();
+        if (stick) SDL_JoystickClose(stick);
+        directinput_release();
+        ConfigScreen::TearDown();
+    }
+    static void mouse_button(bool down)
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = SDL_BUTTON_LEFT;
+        input_feed_event(e);
+    }
+    void capture_fire_missile()
+    {
+        click(CONTROLS_X, TAB_ROW);
+        click(FIRE_MISSILE_X, FIRE_MISSILE_ROW + 4);
+        rest(300, 300, 12);
+        click(APPLY_X, TAB_ROW);
+        run();
+    }
+
+    inline static SDL_Joystick* stick = nullptr;
+    inline static int polls = 0;
+    inline static std::function<void(int)> at_poll;
+    // What the devices reported, each run of the same text once.
+    inline static std::vector<std::string> reports;
+};
+
+TEST_F(ConfigDevices, TheJoystickSectionTakesAJoystickButtonAndRefusesTheMouse)
+{
+    at_poll = [](int poll) {
+        if (poll == 2) mouse_button(true);    // refused: polling goes on
+        if (poll == 4) mouse_button(false);
+        if (poll == 6) SDL_JoystickSetVirtualButton(stick, 2, 1);
+    };
+    capture_fire_missile();
+    SDL_JoystickSetVirtualButton(stick, 2, 0);
+    EXPECT_EQ(last_text_at(340, FIRE_MISSILE_ROW), "JBUTTON3");
+    EXPECT_EQ(file_value(settings_file(), "FireMissile"), "JBUTTON3");
+    EXPECT_EQ(reports, (std::vector<std::string>{"MBUTTON00", "JBUTTON3"}));
+}
+
+TEST_F(ConfigDevices, AClickOnlyTheWindowReportsCancels)
+{
+    input.script.clear();
+    click(CONTROLS_X, TAB_ROW);
+    click(FIRE_MISSILE_X, FIRE_MISSILE_ROW + 4);
+    // The devices report nothing; the window sees a press.
+    rest(300, 300, 3);
+    input.script.push_back({300, 300, 1});
+    input.script.push_back({300, 300, 0});
+    click(APPLY_X, TAB_ROW);
+    run();
+    EXPECT_TRUE(reports.empty());
+    EXPECT_EQ(last_text_at(340, FIRE_MISSILE_ROW), "JBUTTON2");
+    EXPECT_EQ(file_value(settings_file(), "FireMissile"), "JBUTTON2");
 }
 
 }  // namespace

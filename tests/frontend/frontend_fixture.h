@@ -61,6 +61,7 @@ public:
     std::vector<std::string> screenshots;
     int clears = 0;
     int begin_scenes = 0, end_scenes = 0;
+    bool scene_open = false;   // a scene someone else began
     int next_id = 100;
 
     // Every picture "exists", at 320 x 330, when set.
@@ -125,6 +126,7 @@ public:
         return gpu::ok;
     }
     int BeginScene() override { return ++begin_scenes; }
+    bool IsInScene() override { return scene_open || begin_scenes > end_scenes; }
     void EndScene() override { ++end_scenes; }
     void SelectFont(int) override {}
     void FlushText() override {}
