@@ -30,7 +30,7 @@
 
 namespace {
 
-constexpr const char* ON_OFF_OFF = "OFF";
+constexpr const char* OFF_TEXT = "OFF";
 
 // The eight window sizes the display-mode row offers, and its slots.
 constexpr uint32_t RESOLUTION_SIZES[8][2] = {{800, 600},   {1024, 768}, {1152, 864},  {1280, 720},
@@ -182,7 +182,7 @@ bool same_no_case(const char* a, const char* b)
 int16_t value_index(const ConfigRow& row, const char* text)
 {
     for (int i = 0; i < CONFIG_VALUES && row.values[i] && *row.values[i]; ++i)
-        if (same_no_case(row.values[i], text) || (std::strcmp(text, "0") == 0 && same_no_case(row.values[i], ON_OFF_OFF)))
+        if (same_no_case(row.values[i], text) || (std::strcmp(text, "0") == 0 && same_no_case(row.values[i], OFF_TEXT)))
             return int16_t(i);
     return 0;
 }
