@@ -70,7 +70,8 @@ inline ProcessResult run_flight_screen(const std::string& steps, const std::stri
 // second press inside a screen changes nothing); `menu_entry N OLD NEW`
 // unrolls the screen menu in the top right corner, clicks its entry N (from
 // 0) and takes photograph NEW, tried again while it still equals OLD (a
-// slow frame may miss the pointer in the corner).
+// slow frame, as under a loaded machine, may miss the pointer in the
+// corner).
 inline std::string computer_screen_functions()
 {
     return "eval $(xdotool getwindowgeometry --shell $w)\n"
@@ -95,7 +96,7 @@ inline std::string computer_screen_functions()
            "}\n"
            "menu_entry() {\n"
            "  m=0\n"
-           "  while [ $m -lt 4 ]; do\n"
+           "  while [ $m -lt 8 ]; do\n"
            "    at 596 35; sleep 2\n"
            "    at 540 52; sleep 0.5\n"
            "    click 540 $(( 50 + 11 + $1 * 19 + 9 ))\n"
