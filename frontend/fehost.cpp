@@ -32,6 +32,7 @@ int buttons_real() { return mouse_buttons & 3; }
 bool key_real(int vk) { return vk_held(vk); }
 void flush_real() { key_ring_clear(char_ring); }
 int action_real() { return game_settings().SettingsNextAction(); }
+const char* binding_real(char* out, size_t size) { return game_settings().FormatButtonBinding(out, size); }
 void play_real(const char* wav, float volume) { sound_play(wav, nullptr, nullptr, 0.0f, volume, 0.0f); }
 void step_real()
 {
@@ -63,6 +64,7 @@ FrontendHost frontend_host_defaults()
     h.next_char = window_key_next;
     h.flush_chars = flush_real;
     h.next_action = action_real;
+    h.button_binding = binding_real;
     h.play = play_real;
     h.game_step = step_real;
     h.fatal_exit = fatal_exit_real;

@@ -4,6 +4,7 @@
 // the outside only through it, so tests drive them with a fake clock,
 // scripted input and no window.
 
+#include <cstddef>
 #include <cstdint>
 
 struct FrontendHost {
@@ -19,6 +20,9 @@ struct FrontendHost {
     uint32_t (*next_char)();           // the typed-character ring, 0 when empty
     void (*flush_chars)();             // empties the typed-character ring
     int (*next_action)();              // the next bound action that is down, 0 none
+    // The binding text of the first key, mouse or joystick button the input
+    // devices report down (polled now), null when none is.
+    const char* (*button_binding)(char* out, size_t size);
     void (*play)(const char* wav, float volume);
     void (*game_step)();               // the 12-second game-time step
     // Reports an unrecoverable error (the fatal-error box and log), shuts the

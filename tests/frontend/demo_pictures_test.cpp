@@ -45,6 +45,8 @@ std::vector<std::string> fixed_picture_names()
     for (const char* race : {"TERRAN", "EMPIRIAN", "VESPERON", "CREDIAN", "KANDORIAN", "MANDORIAN", "ZELON", "VALKERIE",
                              "FALKERIE", "GAMMULAN", "SYRION", "DROIDAN"})
         for (const char* sex : {"m", "f"}) names.push_back(std::string("career_") + sex + "cmdr_" + race + ".bmp");
+    // the Config screen's two pictures beside its frame
+    names.insert(names.end(), {"con1.bmp", "con2.bmp"});
     return names;
 }
 

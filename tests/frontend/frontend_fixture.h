@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <deque>
 #include <map>
@@ -59,6 +60,8 @@ public:
     std::vector<Line> lines;
     std::vector<std::string> screenshots;
     int clears = 0;
+    int begin_scenes = 0, end_scenes = 0;
+    bool scene_open = false;   // a scene someone else began
     int next_id = 100;
 
     // Every picture "exists", at 320 x 330, when set.
@@ -122,6 +125,9 @@ public:
         ++clears;
         return gpu::ok;
     }
+    int BeginScene() override { return ++begin_scenes; }
+    bool IsInScene() override { return scene_open || begin_scenes > end_scenes; }
+    void EndScene() override { ++end_scenes; }
     void SelectFont(int) override {}
     void FlushText() override {}
 
@@ -160,6 +166,10 @@ struct FakeInput {
     std::set<int> keys;
     std::deque<uint32_t> chars;
     std::deque<int> actions;
+    // What the input devices report at each binding poll ("" nothing); once
+    // the script is used up, nothing.
+    std::deque<std::string> bindings;
+    int binding_polls = 0;
     std::vector<std::string> sounds;
     int presents = 0;
     int game_steps = 0;
@@ -207,6 +217,15 @@ inline FrontendHost fake_host()
         const int a = fake->actions.front();
         fake->actions.pop_front();
         return a;
+    };
+    h.button_binding = [](char* out, size_t size) -> const char* {
+        ++fake->binding_polls;
+        if (fake->bindings.empty()) return nullptr;
+        const std::string text = fake->bindings.front();
+        fake->bindings.pop_front();
+        if (text.empty()) return nullptr;
+        std::snprintf(out, size, "%s", text.c_str());
+        return out;
     };
     h.play = [](const char* wav, float) { fake->sounds.push_back(wav); };
     h.game_step = [] { ++fake->game_steps; };

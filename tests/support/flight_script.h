@@ -59,4 +59,53 @@ inline ProcessResult run_flight_screen(const std::string& steps, const std::stri
                        280);
 }
 
+// Shell functions for the computer screens once the window $w is known:
+// `at X Y` moves the pointer to a point of the 640 x 480 front-end area,
+// which stands centred in the window; `click X Y` rests there, as a hand
+// would (the screen loop reads the pointer once a pass), and presses the
+// left button; `sshot NNN` takes the computers' photograph
+// SHOTS/PHOTONNN.png (the screens name theirs in lower case) with Ctrl+G,
+// again until it is there; `computers NNN` opens a computer screen from the
+// forward view with Alt+L, pressed until photograph NNN can be taken (a
+// second press inside a screen changes nothing); `menu_entry N OLD NEW`
+// unrolls the screen menu in the top right corner, clicks its entry N (from
+// 0) and takes photograph NEW, tried again while it still equals OLD (a
+// slow frame, as under a loaded machine, may miss the pointer in the
+// corner).
+inline std::string computer_screen_functions()
+{
+    return "eval $(xdotool getwindowgeometry --shell $w)\n"
+           "ox=$(( (WIDTH - 640) / 2 )); oy=$(( (HEIGHT - 480) / 2 ))\n"
+           "at() { xdotool mousemove --window $w $(( $1 + ox )) $(( $2 + oy )); }\n"
+           "click() { at $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.2; xdotool mouseup --window $w 1; "
+           "sleep 0.5; }\n"
+           "sshot() {\n"
+           "  j=0\n"
+           "  while [ $j -lt 6 ] && [ ! -f SHOTS/PHOTO$1.png ]; do\n"
+           "    xdotool keydown --window $w ctrl+g; sleep 0.4; xdotool keyup --window $w ctrl+g\n"
+           "    i=0; while [ $i -lt 20 ] && [ ! -f SHOTS/PHOTO$1.png ]; do sleep 0.05; i=$((i+1)); done\n"
+           "    j=$((j+1))\n"
+           "  done\n"
+           "}\n"
+           "computers() {\n"
+           "  k=0\n"
+           "  while [ $k -lt 10 ] && [ ! -f SHOTS/PHOTO$1.png ]; do\n"
+           "    xdotool keydown --window $w alt+l; sleep 0.3; xdotool keyup --window $w alt+l; sleep 1\n"
+           "    sshot $1; k=$((k+1))\n"
+           "  done\n"
+           "}\n"
+           "menu_entry() {\n"
+           "  m=0\n"
+           "  while [ $m -lt 8 ]; do\n"
+           "    at 596 35; sleep 2\n"
+           "    at 540 52; sleep 0.5\n"
+           "    click 540 $(( 50 + 11 + $1 * 19 + 9 ))\n"
+           "    at 320 300; sleep 1.5\n"
+           "    rm -f SHOTS/PHOTO$3.png; sshot $3\n"
+           "    cmp -s SHOTS/PHOTO$2.png SHOTS/PHOTO$3.png || break\n"
+           "    m=$((m+1))\n"
+           "  done\n"
+           "}\n";
+}
+
 }  // namespace testenv

@@ -40,46 +40,12 @@ TEST(ComputerScreensProgram, FromFlightThroughTheScreenMenuToTheExitBox)
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornScreens");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
-    // Points of the front-end area are moved by the window's margin; the
-    // pointer rests on each point before the button goes down, as a hand
-    // would, since the screen loop reads the pointer once a pass.
     const std::string steps =
-        "eval $(xdotool getwindowgeometry --shell $w)\n"
-        "ox=$(( (WIDTH - 640) / 2 )); oy=$(( (HEIGHT - 480) / 2 ))\n"
-        "at() { xdotool mousemove --window $w $(( $1 + ox )) $(( $2 + oy )); }\n"
-        "click() { at $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.2; xdotool mouseup --window $w 1; "
-        "sleep 0.5; }\n"
-        // The screens name their photographs in lower case.
-        "sshot() {\n"
-        "  j=0\n"
-        "  while [ $j -lt 4 ] && [ ! -f SHOTS/PHOTO$1.png ]; do\n"
-        "    xdotool keydown --window $w ctrl+g; sleep 0.4; xdotool keyup --window $w ctrl+g\n"
-        "    i=0; while [ $i -lt 20 ] && [ ! -f SHOTS/PHOTO$1.png ]; do sleep 0.05; i=$((i+1)); done\n"
-        "    j=$((j+1))\n"
-        "  done\n"
-        "}\n"
+        testenv::computer_screen_functions() +
         "xdotool key --window $w F1; sleep 0.5\n"
-        // Alt+L again inside a screen changes nothing, so it is pressed
-        // until the screen's photograph can be taken.
-        "k=0\n"
-        "while [ $k -lt 10 ] && [ ! -f SHOTS/PHOTO000.png ]; do\n"
-        "  xdotool keydown --window $w alt+l; sleep 0.3; xdotool keyup --window $w alt+l; sleep 1\n"
-        "  sshot 000; k=$((k+1))\n"
-        "done\n"
-        // The screen menu: the corner unrolls it, the pointer goes down the
-        // list to its third entry and clicks; then it leaves the list. A
-        // slow frame may miss the pointer in the corner: while the photograph
-        // still equals Commlink's, the menu is tried again.
-        "m=0\n"
-        "while [ $m -lt 4 ]; do\n"
-        "  at 596 35; sleep 2\n"
-        "  at 540 52; sleep 0.5\n"
-        "  click 540 $(( 50 + 11 + 2 * 19 + 9 ))\n"
-        "  at 320 300; sleep 1.5\n"
-        "  rm -f SHOTS/PHOTO001.png; sshot 001\n"
-        "  cmp -s SHOTS/PHOTO000.png SHOTS/PHOTO001.png || break\n"
-        "  m=$((m+1))\n"
-        "done\n"
+        "computers 000\n"
+        // The screen menu's third entry is Tactical.
+        "menu_entry 2 000 001\n"
         // Held a while, as the box stays open under its own key, so that a
         // slow frame still sees it; Escape goes up before Shift, since a
         // plain Escape would leave the box for flight.
