@@ -155,6 +155,7 @@ void fragment_trail(shot* frag, bool smoke)
         e = new SmokeEffect(1, Vector4(0.0f, 0.0f, 0.0f), nullptr, EFFECT_BLEND_ADD, "particle_smoke1.tga");
     else
         e = new SparksEffect(1, Vector4(0.0f, 0.0f, 0.0f), nullptr, EFFECT_BLEND_ADD, "particle_fire1.tga");
+    e->held = true;  // removed with the shot
     EffectList::Global().Add(e);
     e->anchor.AttachToObject(frag->model);
     e->ReadSettings("grenade", "trail");

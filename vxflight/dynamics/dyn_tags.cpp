@@ -266,6 +266,7 @@ void attach_tag(ModelInstance* node, ModelNodeTag* t, const char* name, int styl
     }
     if (!effect)
         effect = make_tag_beam(t, direction);
+    effect->held = true;  // the tag removes it
     EffectList::Global().Add(effect);
     t->effect = effect;
     effect->anchor.AttachToObject(node);

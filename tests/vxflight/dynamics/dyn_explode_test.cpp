@@ -148,6 +148,7 @@ TEST_F(Blast, GrenadeFragmentsTrailSmokeOrFireOneInFiveByKind)
             if (!s->trail) continue;
             EXPECT_TRUE(EffectList::Global().Contains(s->trail));
             EXPECT_EQ(s->trail->anchor.GetObject(), s->model);
+            EXPECT_TRUE(s->trail->held);   // kept listed, spent or not, until the shot goes
             if (dynamic_cast<SmokeEffect*>(s->trail)) ++smoke;
             if (dynamic_cast<SparksEffect*>(s->trail)) ++fire;
         }

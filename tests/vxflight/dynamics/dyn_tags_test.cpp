@@ -310,6 +310,19 @@ TEST_F(TagEffects, TheBeamIsPermanentAndReachesTenUnitsAlongTheTag)
     beam = dynamic_cast<LaserEffect*>(tag()->effect);
     ASSERT_NE(beam, nullptr);
     EXPECT_FLOAT_EQ(beam->params.thickness, 0.5f);
+    // One that fades out by its settings stays listed, spent, until the tag
+    // removes it: the tag never holds a deleted effect.
+    EffectIniTree::SetFloat(s, "StartALpha", 0.0f);
+    EffectIniTree::SetFloat(s, "EndAlpha", 0.0f);
+    attach("bitmap");
+    ParticleEffect* spent = tag()->effect;
+    ASSERT_NE(spent, nullptr);
+    EXPECT_TRUE(spent->held);
+    EffectList::Global().UpdateAll();
+    EXPECT_EQ(spent->LiveCount(), 0);
+    EXPECT_TRUE(EffectList::Global().Contains(spent));
+    model_remove_tag_effects(&root);
+    EXPECT_FALSE(EffectList::Global().Contains(spent));
 }
 
 TEST_F(TagEffects, ASecondAttachReplacesTheOldNodeAndEffect)
