@@ -75,3 +75,10 @@ foreach(picture shock7.tga shock8.tga flare3.bmp beam19.tga lightning.tga)
     COMMAND $<TARGET_FILE:texgen> ${picture} <OUT>
     DEPENDS texgen)
 endforeach()
+
+# The beam contrail of the emitter tags and the sparks' flare (texgen).
+foreach(picture beam7.tga spark_flare.tga)
+  talvorn_compiled_file(ARCHIVE reslib4 NAME ${picture}
+    COMMAND $<TARGET_FILE:texgen> ${picture} <OUT>
+    DEPENDS texgen)
+endforeach()

@@ -381,6 +381,16 @@ bool shield_picture(const std::string& name, const char* out, const TgaWriteOpti
     return true;
 }
 
+// The contrail beam and the sparks' flare by name; false when the name is
+// not one of them.
+bool contrail_picture(const std::string& name, const char* out, const TgaWriteOptions& options, bool* ok)
+{
+    if (name == "beam7.tga") *ok = image_write_file(out, tga_encode(beam_profile(200, 225, 255), options));
+    else if (name == "spark_flare.tga") *ok = image_write_file(out, tga_encode(soft_spot(255, 235, 190), options));
+    else return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -431,6 +441,7 @@ int main(int argc, char** argv)
     else if (name == "explosion3.dds") ok = write(out, volume_dds(2));
     else if (effect_picture(name, out, options, &ok)) {
     } else if (shield_picture(name, out, options, &ok)) {
+    } else if (contrail_picture(name, out, options, &ok)) {
     } else {
         std::fprintf(stderr, "texgen: no picture named %s\n", name.c_str());
         return 2;

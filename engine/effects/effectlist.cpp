@@ -92,7 +92,7 @@ void EffectList::UpdateTransformAll()
 void EffectList::UpdateAll()
 {
     for (auto it = effects.begin(); it != effects.end();) {
-        if ((*it)->Update()) {
+        if ((*it)->Update() || (*it)->held) {
             ++it;
             continue;
         }

@@ -133,6 +133,9 @@ public:
     std::vector<Particle> particles;
     std::vector<ParticleQuad> quads;
     int live_count = 0;
+    // Held by an owner (a model tag, a shot) that removes it: the list keeps
+    // it, spent, until then instead of deleting it under the owner.
+    bool held = false;
     // The first update of a scheduled emitter: every particle started and
     // due `spacing` seconds after the one before it from `now`, none alive yet.
     void ScheduleBirths(float now, float spacing);

@@ -11,10 +11,13 @@
 #include "engine/effects/effectscene.h"
 #include "engine/effects/explosionnode.h"
 #include "engine/effects/shield.h"
+#include "engine/effects/smoke.h"
+#include "engine/effects/sparks.h"
 #include "engine/effects/weathernode.h"
 #include "engine/models/effect_link.h"
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
+#include "platform/settings.h"
 #include "vxflight/world/class.h"
 #include "vxflight/world/angles.h"
 #include "vxflight/world/dyn_access.h"
@@ -139,6 +142,26 @@ vec3d random_unit()
     return u;
 }
 
+// The smoke or fire trail of a grenade fragment, anchored to its model and
+// removed with the shot.
+void fragment_trail(shot* frag, bool smoke)
+{
+    if (!frag->model)
+        dynamic_create_model(frag, game_settings().SettingGetBool("OptimizeModels") ? 1 : 0);
+    if (!frag->model)
+        return;
+    ParticleEffect* e;
+    if (smoke)
+        e = new SmokeEffect(1, Vector4(0.0f, 0.0f, 0.0f), nullptr, EFFECT_BLEND_ADD, "particle_smoke1.tga");
+    else
+        e = new SparksEffect(1, Vector4(0.0f, 0.0f, 0.0f), nullptr, EFFECT_BLEND_ADD, "particle_fire1.tga");
+    e->held = true;  // removed with the shot
+    EffectList::Global().Add(e);
+    e->anchor.AttachToObject(frag->model);
+    e->ReadSettings("grenade", "trail");
+    frag->trail = e;
+}
+
 }  // namespace
 
 int dynamic_blast_fragments = 0;
@@ -181,9 +204,17 @@ void dynamic_blast(dynamic* obj)
         frag->flags |= 0x10000u | 0x200000u;
         frag->radius = rocks ? 2.0f * s : size;
         if (rocks) frag->life_ms = 3000;
-        if (!rocks && (kind == 30 || kind == 38 || kind == 40) && crt_rand() % 5 == 0 && (crt_rand() & 1)) {
-            u.z *= frand() * 4.0f + 1.0f;
-            frag->life_ms *= 2;
+        if (!rocks && (kind == 30 || kind == 38 || kind == 40)) {
+            // One in five trails smoke, one in five of the rest fire; half
+            // of those fly steeper and twice as long.
+            const bool smoke = crt_rand() % 5 == 0;
+            if (smoke || crt_rand() % 5 == 0) {
+                fragment_trail(frag, smoke);
+                if (crt_rand() & 1) {
+                    u.z *= frand() * 4.0f + 1.0f;
+                    frag->life_ms *= 2;
+                }
+            }
         }
         vec3d off = u;
         vec3d_scale_by(&off, s);

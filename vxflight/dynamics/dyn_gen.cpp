@@ -322,7 +322,7 @@ shot* shot_setup(shot* s, region* r, int def_index, dynamic* owner)
     s->value_275 = 0.0f;
     vec3d_zero(&s->velocity);
     s->value_335 = 0.0f;
-    s->trail = 0;
+    s->trail = nullptr;
     return s;
 }
 

@@ -4,9 +4,15 @@
 #include <cstdio>
 #include <strings.h>
 
+#include "engine/effects/effectlist.h"
+#include "engine/effects/effectscene.h"
+#include "engine/effects/explosionnode.h"
+#include "engine/effects/laser.h"
+#include "engine/effects/smoke.h"
 #include "engine/models/mesh.h"
 #include "engine/models/model_instance.h"
 #include "engine/models/model_tag.h"
+#include "platform/settings.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/dynamics/firectl.h"
 #include "vxflight/hud/info.h"
@@ -180,17 +186,106 @@ int dynamic_turret_state(dynamic* obj, int kind, int index)
     return obj->turret_mounts[kind * 4 + index].present;
 }
 
+namespace {
+
+// Deletes the render node and the effect an emitter tag holds.
+void drop_tag_effects(ModelNodeTag* t)
+{
+    if (t->node) {
+        RenderNode* n = t->node;
+        EffectScene::Instance()->RemoveNode(n);
+        delete n;  // detaches it from the model and clears the tag's reference
+        t->node = nullptr;
+    }
+    if (t->effect) {
+        ParticleEffect* e = t->effect;
+        t->effect = nullptr;
+        EffectList::Global().Remove(e);
+    }
+}
+
+// The contrail burst of a tag whose model has a "Sparks" section for it.
+RenderNode* make_tag_burst(ModelInstance* node, ModelNodeTag* t, EffectIniSection section, int style)
+{
+    float size = 1.0f;
+    effect_ini_get_float(section, "Size", size);
+    auto* burst = new BurstNode(node, effect_ini_get_value(section, "Texture"), t->points[0], size, style != 0);
+    burst->emit_time = -1.0f;
+    burst->tag = t;
+    t->node = burst;
+    node->AttachRenderNode(burst);  // captures its frame when the model is drawn
+    EffectScene::Instance()->AddNode(burst);
+    return burst;
+}
+
+// A steady smoke (variant 0, added) or dust (variant 1, blended) stream
+// blowing along the tag.
+ParticleEffect* make_tag_smoke(const ModelNodeTag* t, const Vector4& direction, int variant)
+{
+    SmokeParams p;
+    p.SetDefaults();
+    p.always_alive = true;
+    p.wind_direction = direction;
+    return new SmokeEffect(10, t->points[0], &p, variant == 0 ? EFFECT_BLEND_ADD : EFFECT_BLEND_ALPHA,
+                           "particle_smoke1.tga", EFFECT_SMOKE);
+}
+
+// The beam contrail: full at the tag, clear at its far end, never fading.
+ParticleEffect* make_tag_beam(const ModelNodeTag* t, const Vector4& direction)
+{
+    LaserParams p;
+    p.SetDefaults();
+    p.start_alpha = 255.0f;
+    p.end_alpha = 0.0f;
+    p.start_alpha_speed = 0.0f;
+    p.end_alpha_speed = 0.0f;
+    Vector4 reach = direction;
+    reach *= 10.0f;
+    p.end_point = t->points[0];
+    p.end_point += reach;
+    return new LaserEffect(t->points[0], &p, EFFECT_BLEND_ADD, "beam7.tga", EFFECT_LASER);
+}
+
+void attach_tag(ModelInstance* node, ModelNodeTag* t, const char* name, int style, const char* setting)
+{
+    drop_tag_effects(t);
+    Vector4 direction = t->points[1];
+    direction -= t->points[0];
+    direction.Normalize();
+
+    ParticleEffect* effect = nullptr;
+    if (setting && strcasecmp(setting, "particle") == 0) {
+        if (EffectIniSection sparks = effect_ini_find_section(name, "Sparks", t->text)) {
+            make_tag_burst(node, t, sparks, style);
+            return;
+        }
+        if (EffectIniTree::HasSection(name, "Smoke", t->text))
+            effect = make_tag_smoke(t, direction, 0);
+        else if (EffectIniTree::HasSection(name, "Dust", t->text))
+            effect = make_tag_smoke(t, direction, 1);
+    }
+    if (!effect)
+        effect = make_tag_beam(t, direction);
+    effect->held = true;  // the tag removes it
+    EffectList::Global().Add(effect);
+    t->effect = effect;
+    effect->anchor.AttachToObject(node);
+    effect->ReadSettings(name, t->text);
+}
+
+} // namespace
+
 void dynamic_attach_tag_effects(ModelInstance* node, const char* name, bool* made, int style)
 {
     if (!node)
         return;
     const bool jetpack = strcasecmp(name, "jetpack") == 0;
     if (!jetpack || strncasecmp(node_name(node), "jetpack", 7) == 0) {
+        const char* setting = game_settings().SettingGetString("ContrailFX");
         for (ModelNodeTag* t = node->hardpoints; t; t = t->next) {
             if (t->kind != TAGTYPE_EMITTER)
                 continue;
-            // The particle, smoke and beam effects of the emitters come with
-            // the effects engine; until then the tag is only marked found.
+            attach_tag(node, t, name, style, setting);
             *made = true;
         }
     }
@@ -202,11 +297,9 @@ void model_remove_tag_effects(ModelInstance* node)
 {
     if (!node)
         return;
-    for (ModelNodeTag* t = node->hardpoints; t; t = t->next) {
-        if (t->kind != TAGTYPE_EMITTER)
-            continue;
-        t->effect = nullptr;
-    }
+    for (ModelNodeTag* t = node->hardpoints; t; t = t->next)
+        if (t->kind == TAGTYPE_EMITTER)
+            drop_tag_effects(t);
     for (int i = 0; i < node->ChildCount(); ++i)
         model_remove_tag_effects(node->GetChild(i));
 }

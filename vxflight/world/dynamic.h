@@ -22,6 +22,7 @@
 
 class ModelInstance;
 class FpCharacter;
+class ParticleEffect;
 struct object_def;
 struct object_class;
 struct model_group;
@@ -219,7 +220,7 @@ struct shot : object_header {
     float value_327 = 0.0f;                 // 327
     float value_331 = 0.0f;                 // 331
     float value_335 = 0.0f;                 // 335
-    int32_t trail = 0;                      // 339 trail or effect handle
+    ParticleEffect* trail = nullptr;        // 339 trail effect, in the effect list
 };
 
 struct dynamic : shot {

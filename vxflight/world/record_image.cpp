@@ -148,7 +148,7 @@ static const image_field shot_fields[] = {
     F(327, f32, 1, value_327),
     F(331, f32, 1, value_331),
     F(335, f32, 1, value_335),
-    F(339, i32, 1, trail),
+    F(339, ptr, 1, trail),
 };
 #undef REC
 TABLE(shot_image_table, "shot", 195, 148, shot_fields);

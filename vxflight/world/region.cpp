@@ -5,6 +5,7 @@
 #include <cstring>
 #include <new>
 
+#include "engine/effects/effectlist.h"
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
 #include "vxflight/world/alliance.h"
@@ -111,6 +112,12 @@ void forget_trail(region* r, const trail_entry* e)
 
 void release_shot(shot* s)
 {
+    // The trail is anchored to the shot's model: it goes first.
+    if (s->trail) {
+        ParticleEffect* e = s->trail;
+        s->trail = nullptr;
+        EffectList::Global().Remove(e);
+    }
     delete s->model;
     s->model = nullptr;
     delete s;

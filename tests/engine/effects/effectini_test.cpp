@@ -278,6 +278,13 @@ TEST(EffectIni, DemoFileSections)
                 EXPECT_TRUE(files_exists((testenv::data_dir() + "/res/reslib4/" + texture).c_str())) << texture;
             }
     EXPECT_GE(sections, 2);
+    // The emitter tags' particle contrails and the pictures the creators name.
+    EXPECT_TRUE(EffectIniTree::HasSection("fighter", "Sparks", "WINGTIP"));
+    EXPECT_TRUE(EffectIniTree::HasSection("jetpack", "Smoke", "JETPACK"));
+    const char* flare = EffectIniTree::GetValue(EffectIniTree::FindSection("grenade", "Sparks", "trail"), "FlareTexture");
+    ASSERT_NE(flare, nullptr);
+    for (const char* picture : {flare, "beam7.tga", "particle_smoke1.tga"})
+        EXPECT_TRUE(files_exists((testenv::data_dir() + "/res/reslib4/" + picture).c_str())) << picture;
     EffectIniTree::Clear();
 }
 

@@ -9,6 +9,10 @@
 #include <cmath>
 #include <string>
 
+#include "engine/effects/effectlist.h"
+#include "engine/effects/smoke.h"
+#include "engine/effects/sparks.h"
+#include "engine/models/model_instance.h"
 #include "host/win/crand.h"
 #include "platform/settings.h"
 #include "tests/support/testenv.h"
@@ -113,6 +117,61 @@ TEST_F(Blast, ACraftThrowsFragmentsOfItsSizeLevel)
         // Thrown back along the ship's first axis by its size.
         EXPECT_NEAR(s->velocity.x, 5.0 - s->radius, 1e-3);
         EXPECT_NEAR(s->velocity.y, 0.0, 1e-3);
+    }
+}
+
+TEST_F(Blast, GrenadeFragmentsTrailSmokeOrFireOneInFiveByKind)
+{
+    // Fragment models to anchor the trails to.
+    std::vector<model_group*> groups;
+    for (int i = 0; i < 7; ++i) {
+        const std::string name = "FRAG" + std::to_string(i) + ".3D";
+        model_group* g = model_group_new(name.c_str());
+        g->model = new ModelInstance();
+        model_group_cache_add(g);
+        groups.push_back(g);
+    }
+    const int effects_before = EffectList::Global().Count();
+    for (int kind : {30, 38, 40, 22}) {
+        SCOPED_TRACE(kind);
+        crt_srand(11);
+        dynamic* ship = make("freighter.3d", {0, 0, 0}, 10.0f);
+        object_def grenade = *ship->def;
+        grenade.kind = kind;
+        ship->def = &grenade;
+        dynamic_blast(ship);
+        ship->def = objdef_at(ship->def_index);
+        int smoke = 0, fire = 0, frags = 0;
+        for (const object_header* h = r.shots; h; h = h->next) {
+            const shot* s = static_cast<const shot*>(h);
+            ++frags;
+            if (!s->trail) continue;
+            EXPECT_TRUE(EffectList::Global().Contains(s->trail));
+            EXPECT_EQ(s->trail->anchor.GetObject(), s->model);
+            EXPECT_TRUE(s->trail->held);   // kept listed, spent or not, until the shot goes
+            if (dynamic_cast<SmokeEffect*>(s->trail)) ++smoke;
+            if (dynamic_cast<SparksEffect*>(s->trail)) ++fire;
+        }
+        ASSERT_GT(frags, 0);
+        if (kind == 30 || kind == 38 || kind == 40) {
+            // About a fifth smoke and a fifth of the rest fire.
+            EXPECT_GT(smoke, 0);
+            EXPECT_GT(fire, 0);
+            EXPECT_LT(smoke + fire, frags / 2 + 1);
+        } else {
+            EXPECT_EQ(smoke + fire, 0);
+        }
+        EXPECT_EQ(EffectList::Global().Count(), effects_before + smoke + fire);
+        // The purge of ended shots takes their trails with them.
+        for (object_header* h = r.shots; h; h = h->next)
+            static_cast<shot*>(h)->life_ms = -1;
+        region_purge(&r, 0);
+        EXPECT_EQ(r.shots, nullptr);
+        EXPECT_EQ(EffectList::Global().Count(), effects_before);
+    }
+    for (model_group* g : groups) {
+        delete g->model;
+        g->model = nullptr;
     }
 }
 

@@ -7,8 +7,15 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/effects/effectini.h"
+#include "engine/effects/effectlist.h"
+#include "engine/effects/effectscene.h"
+#include "engine/effects/explosionnode.h"
+#include "engine/effects/laser.h"
+#include "engine/effects/smoke.h"
 #include "engine/models/model_instance.h"
 #include "engine/models/model_tag.h"
+#include "platform/settings.h"
 #include "tests/support/testenv.h"
 #include "vxflight/dynamics/dyn_tags.h"
 #include "vxflight/world/dynamic.h"
@@ -172,6 +179,170 @@ TEST(ModelTags, EmitterTagsAndTheJetpackFilter)
     EXPECT_TRUE(made);
     model_remove_tag_effects(&root);
     EXPECT_EQ(engine->GetHardpoint(0)->effect, nullptr);
+}
+
+// The effects the emitter tags get by the "ContrailFX" setting and the
+// sections of the effects file for (owner, kind, tag name).
+class TagEffects : public ::testing::Test {
+protected:
+    std::string saved_setting;
+    ModelInstance root;
+    ModelInstance* engine = nullptr;
+    int effects_before = 0;
+    int nodes_before = 0;
+
+    void SetUp() override
+    {
+        saved_setting = game_settings().SettingGetString("ContrailFX");
+        EffectIniTree::Clear();
+        engine = add_child(&root, "engine");
+        ModelNodeTag t;
+        t.Parse("/CONTRAIL:WINGTIP");
+        t.points[0] = Vector4(1, 2, 3);
+        t.points[1] = Vector4(1, 2, 1);   // pointing down z, length 2
+        engine->AddHardpoint(t);
+        effects_before = EffectList::Global().Count();
+        nodes_before = EffectScene::Instance()->NodeCount();
+    }
+    void TearDown() override
+    {
+        model_remove_tag_effects(&root);
+        EffectIniTree::Clear();
+        game_settings().SettingSetString("ContrailFX", saved_setting.c_str());
+    }
+    ModelNodeTag* tag() { return engine->GetHardpoint(0); }
+    void attach(const char* setting, int style = 0)
+    {
+        game_settings().SettingSetString("ContrailFX", setting);
+        bool made = false;
+        dynamic_attach_tag_effects(&root, "fighter", &made, style);
+        EXPECT_TRUE(made);
+    }
+};
+
+TEST_F(TagEffects, TheSettingAndTheSectionsChooseTheEffect)
+{
+    struct Case {
+        const char* setting;
+        const char* section_kind;   // null: no section
+        EffectKind kind;            // of the effect; EFFECT_MANUAL: a burst node instead
+        int blend;
+    };
+    const Case cases[] = {
+        {"bitmap", nullptr, EFFECT_LASER, EFFECT_BLEND_ADD},
+        {"BITMAP", "Sparks", EFFECT_LASER, EFFECT_BLEND_ADD},      // sections count only for particles
+        {"other", "Smoke", EFFECT_LASER, EFFECT_BLEND_ADD},
+        {"particle", nullptr, EFFECT_LASER, EFFECT_BLEND_ADD},     // nothing matched: the beam
+        {"Particle", "Sparks", EFFECT_MANUAL, 0},
+        {"particle", "Smoke", EFFECT_SMOKE, EFFECT_BLEND_ADD},
+        {"particle", "Dust", EFFECT_SMOKE, EFFECT_BLEND_ALPHA},
+        {"particle", "Shield", EFFECT_LASER, EFFECT_BLEND_ADD},    // a kind the tags do not make
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.setting) + " " + (c.section_kind ? c.section_kind : "-"));
+        EffectIniTree::Clear();
+        if (c.section_kind) {
+            EffectIniSection s = EffectIniTree::AddSection("fighter", c.section_kind, "WINGTIP");
+            EffectIniTree::SetValue(s, "Texture", "particle_fire1.tga");
+            EffectIniTree::SetFloat(s, "Size", 0.75f);
+        }
+        attach(c.setting, 1);
+        ModelNodeTag* t = tag();
+        if (c.kind == EFFECT_MANUAL) {
+            ASSERT_EQ(t->effect, nullptr);
+            auto* burst = dynamic_cast<BurstNode*>(t->node);
+            ASSERT_NE(burst, nullptr);
+            EXPECT_EQ(burst->tag, t);
+            EXPECT_EQ(burst->model, engine);
+            EXPECT_FLOAT_EQ(burst->item_size, 0.75f);
+            EXPECT_TRUE(burst->big);
+            EXPECT_EQ(burst->offset.z, 3.0f);
+            EXPECT_TRUE(EffectScene::Instance()->IsListed(burst));
+            EXPECT_EQ(EffectList::Global().Count(), effects_before);
+        } else {
+            EXPECT_EQ(t->node, nullptr);
+            ASSERT_NE(t->effect, nullptr);
+            EXPECT_EQ(t->effect->kind, c.kind);
+            EXPECT_EQ(t->effect->blend_mode, c.blend);
+            EXPECT_TRUE(EffectList::Global().Contains(t->effect));
+            EXPECT_EQ(t->effect->anchor.GetObject(), engine);
+            EXPECT_EQ(t->effect->anchor.GetOffset().z, 3.0f);
+            if (auto* smoke = dynamic_cast<SmokeEffect*>(t->effect)) {
+                EXPECT_FLOAT_EQ(smoke->params.wind_direction.z, -1.0f);   // kept by the settings
+                if (c.blend == EFFECT_BLEND_ALPHA) {
+                    // Dust reads the "Smoke" section, missing here: the creator's values stay.
+                    EXPECT_EQ(smoke->texture_name, "particle_smoke1.tga");
+                    EXPECT_EQ(smoke->ParticleCount(), 10);
+                    EXPECT_TRUE(smoke->params.always_alive);
+                } else {
+                    EXPECT_EQ(smoke->texture_name, "particle_fire1.tga");   // the section's
+                }
+            } else {
+                auto* beam = dynamic_cast<LaserEffect*>(t->effect);
+                ASSERT_NE(beam, nullptr);
+                EXPECT_EQ(beam->texture_name, "beam7.tga");
+            }
+        }
+        model_remove_tag_effects(&root);
+        EXPECT_EQ(tag()->effect, nullptr);
+        EXPECT_EQ(tag()->node, nullptr);
+        EXPECT_EQ(EffectList::Global().Count(), effects_before);
+        EXPECT_EQ(EffectScene::Instance()->NodeCount(), nodes_before);
+    }
+}
+
+TEST_F(TagEffects, TheBeamIsPermanentAndReachesTenUnitsAlongTheTag)
+{
+    attach("bitmap");   // no section: the creator's values stay
+    auto* beam = dynamic_cast<LaserEffect*>(tag()->effect);
+    ASSERT_NE(beam, nullptr);
+    EXPECT_EQ(beam->params.start_alpha, 255.0f);
+    EXPECT_EQ(beam->params.end_alpha, 0.0f);
+    EXPECT_EQ(beam->params.start_alpha_speed, 0.0f);
+    EXPECT_EQ(beam->params.end_alpha_speed, 0.0f);
+    EXPECT_FLOAT_EQ(beam->params.end_point.x, 1.0f);
+    EXPECT_FLOAT_EQ(beam->params.end_point.y, 2.0f);
+    EXPECT_FLOAT_EQ(beam->params.end_point.z, -7.0f);
+    // A section of its own tunes it.
+    EffectIniSection s = EffectIniTree::AddSection("fighter", "Laser", "WINGTIP");
+    EffectIniTree::SetFloat(s, "Thickness", 0.5f);
+    attach("bitmap");
+    beam = dynamic_cast<LaserEffect*>(tag()->effect);
+    ASSERT_NE(beam, nullptr);
+    EXPECT_FLOAT_EQ(beam->params.thickness, 0.5f);
+    // One that fades out by its settings stays listed, spent, until the tag
+    // removes it: the tag never holds a deleted effect.
+    EffectIniTree::SetFloat(s, "StartALpha", 0.0f);
+    EffectIniTree::SetFloat(s, "EndAlpha", 0.0f);
+    attach("bitmap");
+    ParticleEffect* spent = tag()->effect;
+    ASSERT_NE(spent, nullptr);
+    EXPECT_TRUE(spent->held);
+    EffectList::Global().UpdateAll();
+    EXPECT_EQ(spent->LiveCount(), 0);
+    EXPECT_TRUE(EffectList::Global().Contains(spent));
+    model_remove_tag_effects(&root);
+    EXPECT_FALSE(EffectList::Global().Contains(spent));
+}
+
+TEST_F(TagEffects, ASecondAttachReplacesTheOldNodeAndEffect)
+{
+    attach("bitmap");
+    ParticleEffect* first = tag()->effect;
+    attach("bitmap");
+    EXPECT_NE(tag()->effect, nullptr);
+    EXPECT_FALSE(EffectList::Global().Contains(first) && tag()->effect != first);
+    EXPECT_EQ(EffectList::Global().Count(), effects_before + 1);
+    EffectIniTree::AddSection("fighter", "Sparks", "WINGTIP");
+    attach("particle");
+    EXPECT_EQ(tag()->effect, nullptr);   // the beam went with the burst's arrival
+    EXPECT_EQ(EffectList::Global().Count(), effects_before);
+    RenderNode* burst = tag()->node;
+    ASSERT_NE(burst, nullptr);
+    attach("particle");
+    EXPECT_NE(tag()->node, nullptr);
+    EXPECT_EQ(EffectScene::Instance()->NodeCount(), nodes_before + 1);
+    EXPECT_EQ(engine->renderNodes.size(), 1u);
 }
 
 } // namespace

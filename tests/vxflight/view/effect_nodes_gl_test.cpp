@@ -4,12 +4,16 @@
 // person leaves a rising cloud.
 #include <gtest/gtest.h>
 
+#include "engine/effects/effectini.h"
+#include "engine/effects/effectlist.h"
 #include "engine/effects/effectscene.h"
 #include "engine/models/model_instance.h"
 #include "host/win/clock.h"
 #include "tests/engine/effects/node_fixture.h"
 #include "tests/vxflight/view/flight_frame_gl_fixture.h"
+#include "platform/settings.h"
 #include "vxflight/dynamics/dyn_kill.h"
+#include "vxflight/dynamics/dyn_tags.h"
 #include "vxflight/dynamics/dyn_update.h"
 #include "vxflight/dynamics/regupdate.h"
 
@@ -138,6 +142,54 @@ TEST_F(EffectNodesGl, ADamagedCraftPuffsALeakBlastAtMostEveryThreeSeconds)
     two_frames(300);
     size_t fiery = 0;
     EXPECT_GT(node_pixels(&fiery), 5u) << "the puffs show";
+}
+
+// The other craft's wingtip contrails: the beams of "ContrailFX" "bitmap"
+// and the particle bursts of "particle" (the demo file's Sparks sections),
+// each against the frame without contrails.
+TEST_F(EffectNodesGl, TheWingtipContrailsShowAsBeamsOrAsParticleBursts)
+{
+    OpenWindow();
+    OpenDevice();
+    LoadCraft();
+    other.def = &def;
+    SettingsFile& settings = game_settings();
+    const std::string saved_setting = settings.SettingGetString("ContrailFX");
+    FILE* f = std::fopen("zksfx.ini", "rt");
+    ASSERT_NE(f, nullptr);
+    EffectIniTree::Read(f);
+    std::fclose(f);
+    EffectList::Global().Init();
+    renderer->frame_seconds = 0.05f;
+
+    fighter->next = &other;
+    std::vector<Color> plain, beams, bursts, again;
+    Frame(plain);
+    settings.SettingSetString("ContrailFX", "bitmap");
+    bool made = false;
+    dynamic_attach_tag_effects(other.model, "fighter", &made, 0);
+    ASSERT_TRUE(made);
+    Frame(beams);
+    Frame(beams);   // steady: the beams do not fade
+    EXPECT_GT(differing(plain, beams), 10u) << "the beams show";
+    model_remove_tag_effects(other.model);
+    EXPECT_EQ(EffectList::Global().Count(), 0);
+    Frame(again);
+    EXPECT_EQ(differing(plain, again), 0u) << "gone with the tags' effects";
+
+    settings.SettingSetString("ContrailFX", "particle");
+    dynamic_attach_tag_effects(other.model, "fighter", &made, 0);
+    EXPECT_EQ(EffectScene::Instance()->NodeCount(), 2);   // one burst per wingtip
+    EXPECT_EQ(EffectList::Global().Count(), 0);
+    Frame(bursts);
+    nodes::clock_now() += 300;
+    Frame(bursts);
+    EXPECT_GT(differing(plain, bursts), 10u) << "the bursts show";
+    model_remove_tag_effects(other.model);
+    EXPECT_EQ(EffectScene::Instance()->NodeCount(), 0);
+    fighter->next = nullptr;
+    EffectIniTree::Clear();
+    settings.SettingSetString("ContrailFX", saved_setting.c_str());
 }
 
 }  // namespace

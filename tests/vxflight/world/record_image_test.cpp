@@ -96,7 +96,6 @@ const std::vector<FieldCase>& field_cases()
         SET(327, value_327, 2.2f),
         SET(331, value_331, 3.3f),
         SET(335, value_335, 4.4f),
-        SET(339, trail, 0x33333339),
         // dynamic
         SET(343, slot_index, int16_t(0x1166)),
         SET(345, crew_index, int16_t(0x12EC)),
@@ -375,7 +374,7 @@ const std::vector<FieldCase>& field_cases()
 // Image offsets of every pointer field, from the record layout.
 std::vector<size_t> pointer_offsets()
 {
-    std::vector<size_t> p = {0,   50,  119, 127, 131, 195, 223, 243, 467, 471, 475,
+    std::vector<size_t> p = {0,   50,  119, 127, 131, 195, 223, 243, 339, 467, 471, 475,
                              601, 605, 633, 643, 647, 651, 655, 659, 663, 667, 671,
                              675, 679, 683, 687, 691, 779, 787, 841, 845, 910, 914,
                              918, 922, 930, 953, 963, 980, 1097, 1110, 1114, 1119,
