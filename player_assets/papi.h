@@ -542,3 +542,12 @@ int papi_player_age(const PlayerAssets* p);
 // The rank name of the player's career group and rank. For now: the rank-0
 // name of the group ("COMMANDER", "ENSIGN", "PRIVATE").
 const char* papi_rank_name(const PlayerAssets* p);
+
+// --- the navigation point texts (the Navitron) -----------------------------------------
+// Setnavpoint becomes the name, or empty when it already holds that name
+// (case-sensitive); 11 characters.
+void papi_set_navpoint(PlayerAssets* p, const char* name);
+// The same toggle on Sethsdnavpoint; then, while the navigation officer
+// (crew slot 4) is ON STATION and event 180 is not pending, the officer's
+// report 180 and its event are posted.
+void papi_set_hsd_navpoint(PlayerAssets* p, const char* name);
