@@ -14,6 +14,28 @@
 
 namespace testenv {
 
+// Shell helpers for steps inside a computer screen. Points of the front-end
+// area are moved by the window's margin (`at X Y`); `click X Y` rests the
+// pointer on the point before the button goes down, as a hand would, since
+// the screen loop reads the pointer once a pass; `sshot NNN` photographs a
+// screen, which names its pictures in lower case (SHOTS/PHOTONNN.png).
+inline std::string computer_screen_helpers()
+{
+    return "eval $(xdotool getwindowgeometry --shell $w)\n"
+           "ox=$(( (WIDTH - 640) / 2 )); oy=$(( (HEIGHT - 480) / 2 ))\n"
+           "at() { xdotool mousemove --window $w $(( $1 + ox )) $(( $2 + oy )); }\n"
+           "click() { at $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.2; xdotool mouseup --window $w 1; "
+           "sleep 0.5; }\n"
+           "sshot() {\n"
+           "  j=0\n"
+           "  while [ $j -lt 4 ] && [ ! -f SHOTS/PHOTO$1.png ]; do\n"
+           "    xdotool keydown --window $w ctrl+g; sleep 0.4; xdotool keyup --window $w ctrl+g\n"
+           "    i=0; while [ $i -lt 20 ] && [ ! -f SHOTS/PHOTO$1.png ]; do sleep 0.05; i=$((i+1)); done\n"
+           "    j=$((j+1))\n"
+           "  done\n"
+           "}\n";
+}
+
 inline std::string flight_screen_script(const std::string& steps)
 {
     return "\"$0\" -n -w1 -d2 & p=$!\n"

@@ -40,24 +40,8 @@ TEST(ComputerScreensProgram, FromFlightThroughTheScreenMenuToTheExitBox)
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornScreens");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
-    // Points of the front-end area are moved by the window's margin; the
-    // pointer rests on each point before the button goes down, as a hand
-    // would, since the screen loop reads the pointer once a pass.
     const std::string steps =
-        "eval $(xdotool getwindowgeometry --shell $w)\n"
-        "ox=$(( (WIDTH - 640) / 2 )); oy=$(( (HEIGHT - 480) / 2 ))\n"
-        "at() { xdotool mousemove --window $w $(( $1 + ox )) $(( $2 + oy )); }\n"
-        "click() { at $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.2; xdotool mouseup --window $w 1; "
-        "sleep 0.5; }\n"
-        // The screens name their photographs in lower case.
-        "sshot() {\n"
-        "  j=0\n"
-        "  while [ $j -lt 4 ] && [ ! -f SHOTS/PHOTO$1.png ]; do\n"
-        "    xdotool keydown --window $w ctrl+g; sleep 0.4; xdotool keyup --window $w ctrl+g\n"
-        "    i=0; while [ $i -lt 20 ] && [ ! -f SHOTS/PHOTO$1.png ]; do sleep 0.05; i=$((i+1)); done\n"
-        "    j=$((j+1))\n"
-        "  done\n"
-        "}\n"
+        testenv::computer_screen_helpers() +
         "xdotool key --window $w F1; sleep 0.5\n"
         // Alt+L again inside a screen changes nothing, so it is pressed
         // until the screen's photograph can be taken.
