@@ -67,6 +67,9 @@ TEST(NavitronProgram, ChoosesSiriusAndScrollsTheMap)
         "    xdotool keydown --window $w alt+n; sleep 0.3; xdotool keyup --window $w alt+n; sleep 1\n"
         "    sshot $1; k=$((k+1))\n"
         "  done\n"
+        // Ctrl+G still down as the screen opens photographs it before its
+        // first frame is shown: the picture is taken again a moment later.
+        "  sleep 1; rm -f SHOTS/PHOTO$1.png; sshot $1\n"
         "}\n"
         "xdotool key --window $w F1; sleep 0.5\n"
         "navitron 000\n"
