@@ -24,6 +24,8 @@ std::vector<std::string> fixed_picture_names()
         "tra-trad.bmp", "srs0.bmp", "srs1.bmp", "srs3.bmp",
         // the Miscon pages
         "mis-on.bmp", "ia-on.bmp", "ia-back.bmp"};
+    // the Navitron's galaxy map
+    names.push_back("galaxy.bmp");
     for (int row = 0; row < 6; ++row)
         for (int state = 0; state < 2; ++state) names.push_back("ar" + std::to_string(row) + std::to_string(state) + ".bmp");
     for (int i = 0; i < 12; ++i) names.push_back("imenu" + std::to_string(i) + ".bmp");

@@ -1,0 +1,134 @@
+// The Navitron as the player meets it in instant action, under an X server:
+// Alt+N from the forward view opens it centred on EARTH, a click on SIRIUS's
+// mark makes it the navigation point, the screen menu returns to flight,
+// opened again it shows SIRIUS as the previous destination, and a right-drag
+// and the held right arrow scroll the map.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "tests/support/flight_script.h"
+#include "tests/support/png_picture.h"
+#include "tests/support/testenv.h"
+
+namespace {
+
+using testenv::Picture;
+using testenv::read_png;
+
+// The 640 x 480 front-end area stands centred in the window.
+struct Area {
+    int ox, oy;
+    explicit Area(const Picture& p) : ox((int(p.width) - 640) / 2), oy((int(p.height) - 480) / 2) {}
+};
+
+// The leftmost column of a colour in the map window (front-end x), -1 none.
+int leftmost(const Picture& p, uint32_t rgb)
+{
+    const Area a(p);
+    for (int x = 20; x <= 609; ++x)
+        for (int y = 60; y <= 409; ++y)
+            if (p.at(uint32_t(x + a.ox), uint32_t(y + a.oy)) == rgb) return x;
+    return -1;
+}
+
+// Green text pixels in a rectangle of the front-end area.
+int green_pixels(const Picture& p, int left, int top, int right, int bottom)
+{
+    const Area a(p);
+    int n = 0;
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) {
+            const uint32_t c = p.at(uint32_t(x + a.ox), uint32_t(y + a.oy));
+            const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
+            n += g > 160 && r < 140 && b < 140;
+        }
+    return n;
+}
+
+TEST(NavitronProgram, ChoosesSiriusAndScrollsTheMap)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "only a debug build of the game reads the key script";
+#endif
+    if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    testenv::TempDir dir("TalvornNavitron");
+    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    // EARTH (512, 400) in the middle of the window puts SIRIUS (700, 330)
+    // at (20 + 700 - 217, 60 + 330 - 225) = (503, 165).
+    const std::string steps =
+        testenv::computer_screen_functions() +
+        // Alt+N is pressed until the screen can be photographed.
+        "navitron() {\n"
+        "  k=0\n"
+        "  while [ $k -lt 10 ] && [ ! -f SHOTS/PHOTO$1.png ]; do\n"
+        "    xdotool keydown --window $w alt+n; sleep 0.3; xdotool keyup --window $w alt+n; sleep 1\n"
+        "    sshot $1; k=$((k+1))\n"
+        "  done\n"
+        // Ctrl+G still down as the screen opens photographs it before its
+        // first frame is shown: the picture is taken again a moment later.
+        "  sleep 1; rm -f SHOTS/PHOTO$1.png; sshot $1\n"
+        "}\n"
+        "xdotool key --window $w F1; sleep 0.5\n"
+        "navitron 000\n"
+        "click 503 165\n"
+        "at 320 300; sleep 0.5\n"
+        "sshot 001\n"
+        // The screen menu's first entry is flight.
+        "at 596 35; sleep 2\n"
+        "at 540 52; sleep 0.5\n"
+        "click 540 $(( 50 + 11 + 9 ))\n"
+        "at 400 271; sleep 1.5\n"
+        // Flight names its photographs in upper case.
+        "xdotool keydown --window $w ctrl+g; sleep 0.4; xdotool keyup --window $w ctrl+g; sleep 1.5\n"
+        "ls SHOTS > flight-shots.txt; mkdir -p FLIGHT; mv SHOTS/*.PNG FLIGHT/ 2>/dev/null\n"
+        "navitron 002\n"
+        // A right-drag with the pointer right of its origin, then the right arrow.
+        "at 300 200; sleep 0.3; xdotool mousedown --window $w 3; sleep 0.2; at 340 200; sleep 1\n"
+        "xdotool mouseup --window $w 3; sleep 0.5\n"
+        "at 320 300; sleep 0.5\n"
+        "sshot 003\n"
+        "xdotool keydown --window $w Right; sleep 2; xdotool keyup --window $w Right; sleep 0.5\n"
+        "sshot 004\n"
+        "kill -KILL $p\n";
+    const testenv::ProcessResult r = testenv::run_process(
+        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c",
+         testenv::flight_screen_script(steps), testenv::game_exe()},
+        dir.path(),
+        {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23", "TALVORN_TEST_CLICKS=170,86;90,440"},
+        280);
+    ASSERT_FALSE(r.timed_out);
+
+    Picture opened, chosen, again, dragged, arrowed;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO000.png", opened)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO001.png", chosen)) << r.err;
+    std::string flight_shots;
+    ASSERT_TRUE(testenv::read_file(dir / "flight-shots.txt", flight_shots));
+    EXPECT_NE(flight_shots.find(".PNG"), std::string::npos) << "the screen menu returned to flight\n" << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO002.png", again)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO003.png", dragged)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO004.png", arrowed)) << r.err;
+
+    // Centred on EARTH: its mark (510..514) starts at 20 + 510 - 217.
+    const uint32_t earth = 0x55AAFFu;
+    EXPECT_EQ(leftmost(opened, earth), 313);
+    // The current-destination value: "- - - - -", then "SIRIUS/SIRIUS".
+    const int dashes = green_pixels(opened, 435, 448, 609, 467);
+    const int sirius = green_pixels(chosen, 435, 448, 609, 467);
+    EXPECT_GT(dashes, 0);
+    EXPECT_GT(sirius, dashes * 2) << "the chosen planet is shown";
+    // Opened again: SIRIUS on the previous-destination line, dashes on the current one.
+    EXPECT_GT(green_pixels(again, 435, 430, 609, 447), green_pixels(opened, 435, 430, 609, 447) * 2);
+    EXPECT_LT(green_pixels(again, 435, 448, 609, 467), sirius);
+    // The drag moved the map left (the pointer rested right of the origin),
+    // and the arrow key further still.
+    const int at_entry = leftmost(again, earth), after_drag = leftmost(dragged, earth),
+              after_arrow = leftmost(arrowed, earth);
+    EXPECT_EQ(at_entry, 313);
+    EXPECT_LT(after_drag, at_entry);
+    EXPECT_LT(after_arrow, after_drag);
+}
+
+}  // namespace
