@@ -269,10 +269,6 @@ const char* papi_shuttle_mission_name(int) { return ""; }
 
 const char* papi_other_craft_status_text(int) { return ""; }
 
-int papi_find_crew_on_shuttle(int, int) { return PAPI_CREW_NONE; }
-
-int papi_find_crew_on_other_craft(int, int) { return PAPI_CREW_NONE; }
-
 int papi_shuttle_cargo_free(int shuttle)
 {
     return asset_class_cargo_capacity(asset_class_shuttle_class(player_asset_class(), shuttle));
