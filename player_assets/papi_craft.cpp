@@ -770,3 +770,95 @@ int papi_fighter_has_hostile(int fc)
 
 int papi_find_fighter_pilot(int fc) { return papi_fighter_pilot(fc); }
 int papi_find_fighter_copilot(int fc) { return papi_fighter_copilot(fc); }
+
+// --- the transporter --------------------------------------------------------------------
+
+namespace {
+
+constexpr int SYS_TRANSPORTER_ROOM = 6, SYS_TACTICAL_COMPUTER = 12;
+constexpr int FIXED_TRANSPORTER_CONTROL = 16;
+constexpr int LOC_TRANSPORTER_ROOM = 5;
+constexpr int CREW_EXTRACT = 882;
+
+char transporter_text[128];
+
+const char* transporter_refusal(PlayerAssets* p)
+{
+    if (!active_on_station(p, PAPI_TACTICAL_OFFICER) && !active_on_station(p, 1)) return msg_lookup("PAPI_TPNEEDCREW");
+    if (ship_system_destroyed(p, SYS_TRANSPORTER_ROOM)) return msg_lookup("PAPI_TPDESTROYED");
+    const AssetClass* c = papi_asset_class(p);
+    const int minimum = c ? c->SystemEntry(FIXED_TRANSPORTER_CONTROL).minimum : 0;
+    if (papi_system_power(p, FIXED_TRANSPORTER_CONTROL) < minimum) return msg_lookup("PAPI_TPNEEDPOWER");
+    if (ship_system_destroyed(p, SYS_TACTICAL_COMPUTER)) return msg_lookup("PAPI_TPNEEDTACTICAL");
+    return nullptr;
+}
+
+// Whether one person comes through: always above condition 25, else 9 in 10.
+bool beam_survives(PlayerAssets* p)
+{
+    return ship_system_condition(p, SYS_TRANSPORTER_ROOM) > 25 || static_cast<int>(rand_float(10.0f)) != 0;
+}
+
+const char* transporter_result(int sent, int dead, const char* one, const char* several)
+{
+    if (dead > 0) {
+        std::snprintf(transporter_text, sizeof transporter_text, "%s %d %s", msg_lookup("PAPI_TPMALFUNCTION"), dead,
+                      msg_lookup("PAPI_TPDEAD"));
+        return transporter_text;
+    }
+    if (sent == 0) return msg_lookup("PAPI_TPNOBODY");
+    if (sent == 1) return msg_lookup(one);
+    std::snprintf(transporter_text, sizeof transporter_text, "%d %s", sent, msg_lookup(several));
+    return transporter_text;
+}
+
+}  // namespace
+
+const char* papi_transporter_deploy(int place)
+{
+    PlayerAssets* p = papi;
+    if (!p) return "";
+    if (const char* refused = transporter_refusal(p)) return refused;
+    int sent = 0, dead = 0;
+    for (int s = 0; s < PAPI_CREW_SLOTS; ++s) {
+        CrewMember* m = papi_crew_slot(p, s);
+        if (!m || m->GetAssignment() != CREW_TRANSPORTER || m->GetLocationId() != LOC_TRANSPORTER_ROOM) continue;
+        if (beam_survives(p)) {
+            move_member(p, m, PAPI_LOC_PLANET);
+            m->Assign(CREW_AWAY);
+            m->SetRegion(place);
+            m->SetZone(0);
+            ++sent;
+        } else {
+            m->Kill();
+            ++dead;
+        }
+    }
+    std::fill(std::begin(p->transporter_store), std::end(p->transporter_store), int16_t(0));
+    p->transporter_free = PAPI_TRANSPORTER_SPACE;
+    return transporter_result(sent + dead, dead, "PAPI_TPPERSONDEPLOYED", "PAPI_TPPEOPLEDEPLOYED");
+}
+
+const char* papi_transporter_retrieve(int place)
+{
+    PlayerAssets* p = papi;
+    if (!p) return "";
+    if (const char* refused = transporter_refusal(p)) return refused;
+    int sent = 0, dead = 0;
+    for (int s = 0; s < PAPI_CREW_SLOTS; ++s) {
+        CrewMember* m = papi_crew_slot(p, s);
+        if (!m || m->GetAssignment() != CREW_EXTRACT || m->GetRegion() != place) continue;
+        if (beam_survives(p)) {
+            move_member(p, m, LOC_TRANSPORTER_ROOM);
+            m->Assign(s < PAPI_FIRST_PILOT || s > 156 ? CREW_ON_STATION : CREW_NO_ASSIGNMENT);
+            ++sent;
+        } else {
+            m->Kill();
+            ++dead;
+        }
+    }
+    const char* result = transporter_result(sent + dead, dead, "PAPI_TPPERSONEXTRACTED", "PAPI_TPPEOPLEEXTRACTED");
+    if (CrewMember* commander = papi_crew_slot(p, 0); commander && commander->GetLocationId() == LOC_TRANSPORTER_ROOM)
+        commander->Assign(CREW_ON_STATION);
+    return result;
+}

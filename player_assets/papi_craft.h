@@ -52,3 +52,11 @@ int papi_fighter_has_hostile(int fc);
 int papi_find_fighter_pilot(int fc);
 int papi_find_fighter_copilot(int fc);
 
+
+// The transporter sends the crew assigned to it from the transporter room
+// to a place, or brings back those waiting for extraction there; below
+// condition 26 each one dies with chance 1 in 10. The result text; refused
+// without the tactical officer or chief engineer on station, with the room
+// or the tactical computer destroyed, or with too little power.
+const char* papi_transporter_deploy(int place);
+const char* papi_transporter_retrieve(int place);

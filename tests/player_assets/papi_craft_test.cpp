@@ -20,6 +20,7 @@
 #include "tests/player_assets/asset_fixture.h"
 #include "tests/support/testenv.h"
 #include "vxflight/shell/msgtree.h"
+#include "vxflight/view/drawsource.h"
 
 namespace {
 
@@ -395,6 +396,92 @@ TEST_F(CraftOps, SeededRunsGiveEqualRecords)
     };
     const std::vector<int> a = run(7);
     EXPECT_EQ(run(7), a);
+}
+
+}  // namespace
+
+namespace {
+
+class Transporter : public CraftOps {
+protected:
+    // Three engineers assigned to the transporter, in the transporter room.
+    void three_in_the_room()
+    {
+        for (int s = 17; s < 20; ++s) {
+            slot(s)->Assign(CREW_TRANSPORTER);
+            ASSERT_TRUE(papi_move_crew_to_location(p, slot(s), 5));
+        }
+    }
+};
+
+TEST_F(Transporter, RefusalsInOrder)
+{
+    three_in_the_room();
+    slot(1)->Assign(0x7FFF);
+    slot(8)->Assign(0x7FFF);
+    destroy_system(6);
+    destroy_system(12);
+    EXPECT_STREQ(papi_transporter_deploy(1200), msg_lookup("PAPI_TPNEEDCREW"));
+    slot(1)->Assign(CREW_ON_STATION);
+    EXPECT_STREQ(papi_transporter_deploy(1200), msg_lookup("PAPI_TPDESTROYED"));
+    p->ship_systems[6].integrity = 100;
+    EXPECT_STREQ(papi_transporter_retrieve(1200), msg_lookup("PAPI_TPNEEDTACTICAL"));
+    p->ship_systems[12].integrity = 100;
+    EXPECT_EQ(slot(17)->GetLocationId(), 5) << "refusals move nobody";
+    EXPECT_STREQ(papi_transporter_retrieve(1200), msg_lookup("PAPI_TPNOBODY"));
+}
+
+TEST_F(Transporter, ThreeSentAtConditionTwentyWithOneSeededDeath)
+{
+    // A seed whose three draws give exactly one 0 of (int) rand_float (10).
+    unsigned seed = 0;
+    for (unsigned s = 1; s < 2000 && !seed; ++s) {
+        crt_srand(s);
+        int zeros = 0;
+        for (int i = 0; i < 3; ++i) zeros += static_cast<int>(rand_float(10.0f)) == 0;
+        if (zeros == 1) seed = s;
+    }
+    ASSERT_NE(seed, 0u);
+    three_in_the_room();
+    p->ship_systems[6].integrity = 20;
+    p->transporter_store[3] = 7;
+    crt_srand(seed);
+    EXPECT_EQ(std::string(papi_transporter_deploy(1200)),
+              std::string(msg_lookup("PAPI_TPMALFUNCTION")) + " 1 " + msg_lookup("PAPI_TPDEAD"));
+    int away = 0, dead = 0;
+    for (int s = 17; s < 20; ++s) {
+        if (slot(s)->GetFlags() & CREW_DEAD) {
+            ++dead;
+            continue;
+        }
+        ++away;
+        EXPECT_EQ(slot(s)->GetLocationId(), 107);
+        EXPECT_EQ(slot(s)->GetAssignment(), CREW_AWAY);
+        EXPECT_EQ(slot(s)->GetRegion(), 1200);
+    }
+    EXPECT_EQ(away, 2);
+    EXPECT_EQ(dead, 1);
+    EXPECT_EQ(p->transporter_store[3], 0);
+    EXPECT_EQ(p->transporter_free, 1500);
+
+    // Back: the two waiting for extraction there, one engineer slot off duty.
+    for (int s = 17; s < 20; ++s)
+        if (!(slot(s)->GetFlags() & CREW_DEAD)) slot(s)->Assign(882);
+    p->ship_systems[6].integrity = 100;
+    EXPECT_EQ(std::string(papi_transporter_retrieve(1200)), "2 " + std::string(msg_lookup("PAPI_TPPEOPLEEXTRACTED")));
+    for (int s = 17; s < 20; ++s)
+        if (!(slot(s)->GetFlags() & CREW_DEAD)) {
+            EXPECT_EQ(slot(s)->GetLocationId(), 5);
+            EXPECT_EQ(slot(s)->GetAssignment(), 0x7FFF);
+        }
+}
+
+TEST_F(Transporter, OnePersonSentWhole)
+{
+    slot(17)->Assign(CREW_TRANSPORTER);
+    ASSERT_TRUE(papi_move_crew_to_location(p, slot(17), 5));
+    EXPECT_STREQ(papi_transporter_deploy(1300), msg_lookup("PAPI_TPPERSONDEPLOYED"));
+    EXPECT_STREQ(papi_transporter_deploy(1300), msg_lookup("PAPI_TPNOBODY"));
 }
 
 }  // namespace
