@@ -426,13 +426,13 @@ void craft_record_write_image(int kind, const void* record, uint8_t* out);
 
 // --- queries of the support craft page --------------------------------------------------
 // The minute a carried craft (group 1 fighters, 2 shuttles, 3 other craft)
-// is ready again. For now: 0.
+// is ready again, 0 when it is not being readied or repaired (papi_craft.h).
 uint32_t papi_craft_ready_time(int group, int index);
 // A fighter's mission kind (0 strike .. 9). For now: 2 (patrol) for the
 // first fighter, else 0.
 int papi_fighter_mission(int fighter);
-// The mission name of a shuttle and the status text of an other craft.
-// For now: "".
+// The mission name of a shuttle ("UNKNOWN" outside 0-8) and the status
+// text of an other craft (for now: "").
 const char* papi_shuttle_mission_name(int shuttle);
 const char* papi_other_craft_status_text(int craft);
 // The crew slot of member j aboard a shuttle (0-19) or an other craft

@@ -862,3 +862,98 @@ const char* papi_transporter_retrieve(int place)
         commander->Assign(CREW_ON_STATION);
     return result;
 }
+
+// --- shuttle and other-craft steps, ready times and missions ---------------------------
+
+void papi_shuttle_tick(int sc)
+{
+    PlayerAssets* p = papi;
+    if (!shuttle_of_class(p, sc) || p->shuttles[sc].state != CRAFT_ENGINEERING) return;
+    if (suspend_unworked_repairs(p, p->shuttles[sc].systems)) return;
+    p->shuttles[sc].state = CRAFT_READY;
+    officer_posts_once(p, PAPI_COMBAT_OFFICER, 290);
+}
+
+void papi_other_craft_tick(int oc)
+{
+    PlayerAssets* p = papi;
+    if (!p || oc < 0 || oc >= asset_class_other_craft_count(papi_asset_class(p))) return;
+    OtherCraftRecord& r = p->other_craft[oc];
+    if (r.state != CRAFT_ENGINEERING) return;
+    const CrewMember* tactical = papi_crew_slot(p, PAPI_TACTICAL_OFFICER);
+    if (tactical && tactical->GetAssignment() == CREW_ON_STATION) papi_other_craft_rearm(oc);
+    if (suspend_unworked_repairs(p, r.systems)) return;
+    r.state = CRAFT_READY;
+    officer_posts_once(p, PAPI_COMBAT_OFFICER, 294);
+}
+
+void papi_other_craft_rearm(int) {}
+
+namespace {
+
+template <size_t N>
+uint32_t latest_repair(PlayerAssets* p, const CompartmentRecord (&systems)[N])
+{
+    uint32_t latest = 0;
+    for (const CompartmentRecord& r : systems) latest = std::max(latest, papi_system_repair_time(p, r.system_number));
+    return latest;
+}
+
+// Phases 1 and 2 of the tick cycle show one minute less.
+uint32_t ready_time_shown(uint32_t t) { return t != 0 && (papi_tick_phase == 1 || papi_tick_phase == 2) ? t - 1 : t; }
+
+}  // namespace
+
+uint32_t papi_fighter_ready_time(int fc)
+{
+    PlayerAssets* p = papi;
+    if (!p || fc < 0 || fc >= PAPI_FIGHTERS) return 0;
+    const FighterRecord& f = p->fighters[fc];
+    uint32_t t = 0;
+    if (f.state == CRAFT_READYING) {
+        const int k = (papi_find_readying_crew(fc, 0) != PAPI_CREW_NONE) + (papi_find_readying_crew(fc, 1) != PAPI_CREW_NONE);
+        if (k > 0) t = uint32_t(p->game_minutes + f.readying_work / k);
+    } else if (f.state == CRAFT_ENGINEERING) {
+        t = latest_repair(p, f.systems);
+    }
+    return ready_time_shown(t);
+}
+
+uint32_t papi_shuttle_ready_time(int sc)
+{
+    PlayerAssets* p = papi;
+    if (!p || sc < 0 || sc >= PAPI_SHUTTLES || p->shuttles[sc].state != CRAFT_ENGINEERING) return 0;
+    return ready_time_shown(latest_repair(p, p->shuttles[sc].systems));
+}
+
+uint32_t papi_other_craft_ready_time(int oc)
+{
+    PlayerAssets* p = papi;
+    if (!p || oc < 0 || oc >= CRAFT_RECORDS || p->other_craft[oc].state != CRAFT_ENGINEERING) return 0;
+    return ready_time_shown(latest_repair(p, p->other_craft[oc].systems));
+}
+
+uint32_t papi_craft_ready_time(int group, int index)
+{
+    if (group == 1) return papi_fighter_ready_time(index);
+    if (group == 2) return papi_shuttle_ready_time(index);
+    if (group == 3) return papi_other_craft_ready_time(index);
+    return 0;
+}
+
+const char* papi_shuttle_mission_name(int sc)
+{
+    static const char* const names[9] = {"NONE",          "DEPLOY TEAM",  "EXTRACT TEAM", "DEPLOY DRONE", "EXTRACT DRONE",
+                                         "DEPLOY CARGO",  "EXTRACT CARGO", "DEPLOY OC",    "EXTRACT OC"};
+    if (!papi || sc < 0 || sc >= PAPI_SHUTTLES) return "UNKNOWN";
+    const int m = papi->shuttles[sc].mission;
+    return m >= 0 && m < 9 ? names[m] : "UNKNOWN";
+}
+
+const char* papi_other_craft_mission_name(int oc)
+{
+    static const char* const names[4] = {"NONE", "STRIKE", "PATROL", "SEARCH AND DESTROY"};
+    if (!papi || oc < 0 || oc >= CRAFT_RECORDS) return "UNKNOWN";
+    const int m = papi->other_craft[oc].mission;
+    return m >= 0 && m < 4 ? names[m] : "UNKNOWN";
+}

@@ -9,6 +9,8 @@
 // call overwrites). papi_fighter_launch and papi_shuttle_launch are declared
 // in papi.h.
 
+#include <cstdint>
+
 struct PlayerAssets;
 
 // The fighter has docked: a bay position, then readying. Refused with the
@@ -60,3 +62,24 @@ int papi_find_fighter_copilot(int fc);
 // or the tactical computer destroyed, or with too little power.
 const char* papi_transporter_deploy(int place);
 const char* papi_transporter_retrieve(int place);
+
+// One step of a shuttle or other craft under repair: unworked repairs
+// suspended; with none scheduled READY (the combat officer reports once).
+// An other craft is rearmed meanwhile while the tactical officer is on
+// station.
+void papi_shuttle_tick(int sc);
+void papi_other_craft_tick(int oc);
+// The other craft's empty loadout entries refilled. For now: nothing.
+void papi_other_craft_rearm(int oc);
+
+// The game minute the craft is ready: a READYING fighter at clock + work /
+// its readying engineers, a craft under repair at the latest repair end of
+// its systems; 0 otherwise. One less in phases 1 and 2 of the tick cycle.
+uint32_t papi_fighter_ready_time(int fc);
+uint32_t papi_shuttle_ready_time(int sc);
+uint32_t papi_other_craft_ready_time(int oc);
+// The other craft's mission text ("UNKNOWN" outside 0-3).
+const char* papi_other_craft_mission_name(int oc);
+
+// The asset tick's phase 0-4 (defined with the tick).
+extern int16_t papi_tick_phase;

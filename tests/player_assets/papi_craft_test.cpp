@@ -485,3 +485,70 @@ TEST_F(Transporter, OnePersonSentWhole)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CraftOps, ReadyTimesByStateAndPhase)
+{
+    p->game_minutes = 1000;
+    papi_tick_phase = 0;
+    EXPECT_EQ(papi_fighter_ready_time(0), 0u) << "READY";
+    p->fighters[0].state = CRAFT_READYING;
+    p->fighters[0].readying_work = 15;
+    EXPECT_EQ(papi_fighter_ready_time(0), 0u) << "nobody readying";
+    slot(37)->Assign(793);
+    EXPECT_EQ(papi_fighter_ready_time(0), 1015u);
+    slot(38)->Assign(793);
+    EXPECT_EQ(papi_craft_ready_time(1, 0), 1007u) << "two engineers: 15 / 2";
+    const int16_t phases[] = {0, 1, 2, 3, 4};
+    const uint32_t shown[] = {1007, 1006, 1006, 1007, 1007};
+    for (int i = 0; i < 5; ++i) {
+        papi_tick_phase = phases[i];
+        EXPECT_EQ(papi_fighter_ready_time(0), shown[i]) << "phase " << phases[i];
+    }
+    papi_tick_phase = 0;
+    EXPECT_EQ(papi_shuttle_ready_time(0), 0u);
+    EXPECT_EQ(papi_other_craft_ready_time(0), 0u);
+    EXPECT_EQ(papi_craft_ready_time(4, 0), 0u);
+}
+
+TEST_F(CraftOps, MissionNames)
+{
+    const struct {
+        int mission;
+        const char* shuttle;
+        const char* other;
+    } cases[] = {{0, "NONE", "NONE"},
+                 {3, "DEPLOY DRONE", "SEARCH AND DESTROY"},
+                 {4, "EXTRACT DRONE", "UNKNOWN"},
+                 {8, "EXTRACT OC", "UNKNOWN"},
+                 {9, "UNKNOWN", "UNKNOWN"},
+                 {-1, "UNKNOWN", "UNKNOWN"}};
+    for (const auto& c : cases) {
+        p->shuttles[0].mission = p->other_craft[0].mission = int16_t(c.mission);
+        EXPECT_STREQ(papi_shuttle_mission_name(0), c.shuttle) << c.mission;
+        EXPECT_STREQ(papi_other_craft_mission_name(0), c.other) << c.mission;
+    }
+}
+
+TEST_F(CraftOps, AShuttleUnderRepairIsReadyOnceNoRepairIsScheduled)
+{
+    ShuttleRecord& s = p->shuttles[0];
+    s.state = CRAFT_ENGINEERING;
+    s.systems[3].status = COMPARTMENT_UNDER_REPAIR;
+    slot(17)->Assign(s.systems[3].system_number);
+    papi_shuttle_tick(0);
+    EXPECT_EQ(s.state, CRAFT_ENGINEERING);
+    EXPECT_EQ(s.systems[3].status, COMPARTMENT_UNDER_REPAIR) << "an engineer works on it";
+    slot(17)->Assign(CREW_ON_STATION);
+    papi_shuttle_tick(0);
+    EXPECT_EQ(s.systems[3].status, COMPARTMENT_SUSPENDED);
+    EXPECT_EQ(s.state, CRAFT_ENGINEERING) << "it was scheduled this tick";
+    papi_shuttle_tick(0);
+    EXPECT_EQ(s.state, CRAFT_READY);
+    s.state = CRAFT_ENGINEERING;
+    papi_shuttle_tick(0);
+    EXPECT_EQ(speaker_count(PAPI_COMBAT_OFFICER), 1) << "message 290, once";
+}
+
+}  // namespace
