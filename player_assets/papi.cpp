@@ -8,6 +8,7 @@
 #include "host/win/files.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/gamedata.h"
+#include "player_assets/papi_craft.h"
 #include "player_assets/papi_util.h"
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/shell/vxmain.h"
@@ -134,10 +135,8 @@ PapiTimeRecords& papi_time_records(PlayerAssets* p)
 
 int (*papi_tick_hook)(PlayerAssets*) = nullptr;
 
-namespace {
 // The tick's phase, 0-4; not part of the object image.
 int16_t papi_tick_phase = 0;
-}  // namespace
 
 int papi_tick(PlayerAssets* p)
 {
@@ -261,17 +260,9 @@ void craft_record_write_image(int kind, const void*, uint8_t* out)
 
 // --- queries of the support craft page --------------------------------------------------
 
-uint32_t papi_craft_ready_time(int, int) { return 0; }
-
 int papi_fighter_mission(int fighter) { return fighter == 0 ? 2 : 0; }
 
-const char* papi_shuttle_mission_name(int) { return ""; }
-
 const char* papi_other_craft_status_text(int) { return ""; }
-
-int papi_find_crew_on_shuttle(int, int) { return PAPI_CREW_NONE; }
-
-int papi_find_crew_on_other_craft(int, int) { return PAPI_CREW_NONE; }
 
 int papi_shuttle_cargo_free(int shuttle)
 {

@@ -305,8 +305,8 @@ struct PapiCraftRecord {
 PapiCraftRecord* papi_craft_record(int group, int index);
 // Fills the stand-in records of the demo ship (see above).
 void papi_craft_records_reset();
-// Launches fighter or shuttle n: DEPLOYED; null (no refusal). For now the
-// state alone.
+// Launches fighter or shuttle n (papi_craft.h has the docking and readying):
+// null when launched, else the refusal text.
 const char* papi_fighter_launch(int n);
 const char* papi_shuttle_launch(int n);
 // The state and the reactor charge (fuel / 1,000,000) of a carried craft's
@@ -426,17 +426,18 @@ void craft_record_write_image(int kind, const void* record, uint8_t* out);
 
 // --- queries of the support craft page --------------------------------------------------
 // The minute a carried craft (group 1 fighters, 2 shuttles, 3 other craft)
-// is ready again. For now: 0.
+// is ready again, 0 when it is not being readied or repaired (papi_craft.h).
 uint32_t papi_craft_ready_time(int group, int index);
 // A fighter's mission kind (0 strike .. 9). For now: 2 (patrol) for the
 // first fighter, else 0.
 int papi_fighter_mission(int fighter);
-// The mission name of a shuttle and the status text of an other craft.
-// For now: "".
+// The mission name of a shuttle ("UNKNOWN" outside 0-8) and the status
+// text of an other craft (for now: "").
 const char* papi_shuttle_mission_name(int shuttle);
 const char* papi_other_craft_status_text(int craft);
-// The crew code of member j aboard a shuttle (0-19) or an other craft
-// (0-3), 255 for none. For now: 255.
+// The crew slot of member j aboard a shuttle (0-19) or an other craft
+// (0-3): assigned to it (or hijacking a shuttle), or HOSTILE in it; 255 for
+// none.
 int papi_find_crew_on_shuttle(int shuttle, int j);
 int papi_find_crew_on_other_craft(int craft, int j);
 // The free cargo room of a shuttle or an other craft. For now: the whole

@@ -1,7 +1,21 @@
+#include "player_assets/papi_craft.h"
+
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 
+#include "player_assets/assetclass.h"
+#include "player_assets/crew_officers.h"
 #include "player_assets/crewmember.h"
+#include "player_assets/messages.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_cargo.h"
+#include "player_assets/papi_crew.h"
+#include "player_assets/papi_damage.h"
+#include "player_assets/papi_util.h"
+#include "player_assets/shiplocation.h"
+#include "vxflight/shell/msgtree.h"
+#include "vxflight/view/drawsource.h"
 
 namespace {
 
@@ -118,18 +132,6 @@ int papi_fighter_copilot(int n) { return copilot_of(papi, n); }
 int papi_pilot_aboard_fighter(PlayerAssets* p, int fighter) { return aboard(p, fighter, pilot_of(p, fighter)); }
 int papi_copilot_aboard_fighter(PlayerAssets* p, int fighter) { return aboard(p, fighter, copilot_of(p, fighter)); }
 
-const char* papi_fighter_launch(int n)
-{
-    if (papi && fighter_index(n)) papi->fighters[n].state = CRAFT_DEPLOYED;
-    return nullptr;
-}
-
-const char* papi_shuttle_launch(int n)
-{
-    if (papi && n >= 0 && n < PAPI_SHUTTLES) papi->shuttles[n].state = CRAFT_DEPLOYED;
-    return nullptr;
-}
-
 const char* papi_launch_fighter(int n)
 {
     PapiCraftRecord* r = fighter(n);
@@ -194,3 +196,764 @@ void papi_shuttle_deploy_other_craft(int other, int)
     papi_craft_state(3, other) = PAPI_CRAFT_DEPLOYED;
 }
 
+
+// --- launch, docking and readying ------------------------------------------------------
+
+namespace {
+
+constexpr int SYS_FIRST_CHARGER = 32, SYS_SECOND_CHARGER = 33, SYS_FIRST_FIGHTER_BAY = 34,
+              SYS_FLIGHT_DECK = 55, SYS_AUX_CHARGER = 57, SYS_SHUTTLE_LAUNCH_BAY = 58;
+constexpr int FIXED_LAUNCH_CONTROL = 14;
+constexpr int LOC_CRAFT_BAY = 53, LOC_FIGHTER_BAY_1 = 33;
+constexpr int FIGHTER_REACTOR = 6, FIGHTER_ENGINE = 7, FIGHTER_LIFE_SUPPORT = 9;
+constexpr int ITEM_FIGHTER_FUEL = 71;
+constexpr uint8_t BAY_FREE = 255;
+constexpr int FLIGHT_ENGINEERS = 20;
+constexpr int SHUTTLE_SEATS = 20;
+constexpr int CREW_HIJACKED_SHUTTLE_1 = 863;   // 863-878 aboard a hijacked shuttle
+
+bool ship_system_destroyed(PlayerAssets* p, int n) { return p->ship_systems[n].IsDestroyed(); }
+int ship_system_condition(PlayerAssets* p, int n) { return p->ship_systems[n].integrity; }
+bool launch_control_unpowered(PlayerAssets* p) { return papi_system_power(p, FIXED_LAUNCH_CONTROL) == 0; }
+
+bool fighter_of_class(PlayerAssets* p, int fc) { return p && fc >= 0 && fc < papi_fighter_count(p); }
+bool shuttle_of_class(PlayerAssets* p, int sc) { return p && sc >= 0 && sc < papi_shuttle_count(p); }
+
+// An officer's message when that officer is on station.
+void officer_posts(PlayerAssets* p, int slot, int message)
+{
+    const CrewMember* m = papi_crew_slot(p, slot);
+    if (m && m->GetAssignment() == CREW_ON_STATION) papi_add_message(p, slot, message);
+}
+
+// The same, once: only while the event is not recorded.
+void officer_posts_once(PlayerAssets* p, int slot, int message)
+{
+    const CrewMember* m = papi_crew_slot(p, slot);
+    if (!m || m->GetAssignment() != CREW_ON_STATION || papi_find_event(p, message, 0, 0)) return;
+    papi_add_message(p, slot, message);
+    papi_add_event(p, message, 0, 0);
+}
+
+bool active_on_station(PlayerAssets* p, int slot)
+{
+    const CrewMember* m = papi_crew_slot(p, slot);
+    return m && m->IsActive() && m->GetAssignment() == CREW_ON_STATION;
+}
+
+// The member leaves its location and joins another.
+void move_member(PlayerAssets* p, CrewMember* m, int location_id)
+{
+    ShipLocation* to = papi_ship_location(p, location_id);
+    if (!m || !to) return;
+    if (ShipLocation* from = m->GetLocation()) from->RemoveOccupant(m);
+    to->AddOccupant(m);
+}
+
+void link_both(PlayerAssets* p, int a, int b)
+{
+    ShipLocation* la = papi_ship_location(p, a);
+    ShipLocation* lb = papi_ship_location(p, b);
+    if (!la || !lb) return;
+    la->Link(lb);
+    lb->Link(la);
+}
+
+void unlink_both(PlayerAssets* p, int a, int b)
+{
+    ShipLocation* la = papi_ship_location(p, a);
+    ShipLocation* lb = papi_ship_location(p, b);
+    if (!la || !lb) return;
+    la->Unlink(lb);
+    lb->Unlink(la);
+}
+
+template <size_t N>
+void systems_into(PlayerAssets* p, CompartmentRecord (&systems)[N], int location_id)
+{
+    ShipLocation* at = papi_ship_location(p, location_id);
+    if (!at) return;
+    for (CompartmentRecord& r : systems) at->AddSystem(&r);
+}
+
+template <size_t N>
+void systems_out_of(PlayerAssets* p, CompartmentRecord (&systems)[N], int location_id)
+{
+    ShipLocation* at = papi_ship_location(p, location_id);
+    if (!at) return;
+    for (CompartmentRecord& r : systems) at->RemoveSystem(&r);
+}
+
+// Each crew slot in order whose member matches.
+template <class Match>
+int nth_member(PlayerAssets* p, int n, Match match)
+{
+    if (!p || n < 0) return PAPI_CREW_NONE;
+    for (int s = 0; s < PAPI_CREW_SLOTS; ++s) {
+        const CrewMember* m = papi_crew_slot(p, s);
+        if (m && match(m) && n-- == 0) return s;
+    }
+    return PAPI_CREW_NONE;
+}
+
+bool hostile_at(const CrewMember* m, int location_id)
+{
+    return (m->GetFlags() & CREW_HOSTILE) != 0 && m->GetLocationId() == location_id;
+}
+
+CrewMember* flight_engineer(PlayerAssets* p, int i) { return papi_crew_slot(p, PAPI_FIRST_FLIGHT_ENGINEER + i); }
+
+// Fighters 2, 3, 6, 7, … charge at the second interceptor charger.
+int fighter_charger(int fc) { return fc % 4 >= 2 ? SYS_SECOND_CHARGER : SYS_FIRST_CHARGER; }
+
+void readying_engineers_on_station(PlayerAssets* p, int fc)
+{
+    for (int i = 0; i < FLIGHT_ENGINEERS; ++i)
+        if (CrewMember* m = flight_engineer(p, i); m && m->GetAssignment() == CREW_READYING_FC1 + fc)
+            m->Assign(CREW_ON_STATION);
+}
+
+// The bay position holding the fighter, -1 when none.
+int bay_of_fighter(PlayerAssets* p, int fc)
+{
+    for (int b = 0; b < CRAFT_RECORDS; ++b)
+        if (p->fighter_bays[b] == fc) return b;
+    return -1;
+}
+
+// The fighter leaves its bay position: freed, unlinked, its systems out.
+void leave_bay(PlayerAssets* p, int fc)
+{
+    const int b = bay_of_fighter(p, fc);
+    if (b < 0) return;
+    p->fighter_bays[b] = BAY_FREE;
+    unlink_both(p, CREW_AT_FIGHTER_1 + fc, LOC_FIGHTER_BAY_1 + b);
+    systems_out_of(p, p->fighters[fc].systems, LOC_FIGHTER_BAY_1 + b);
+}
+
+int bay_charger(int b) { return b < 2 ? SYS_FIRST_CHARGER : SYS_SECOND_CHARGER; }
+
+// The free bay position with bay and charger intact of the highest mean
+// condition (ties keep the lower position, a mean of 0 never wins); else
+// the free one with an intact bay of the highest condition; -1 none.
+int choose_bay(PlayerAssets* p)
+{
+    const int count = papi_fighter_count(p);
+    int best = -1, best_mean = 0;
+    for (int b = 0; b < count && b < CRAFT_RECORDS; ++b) {
+        if (p->fighter_bays[b] != BAY_FREE) continue;
+        const int bay = SYS_FIRST_FIGHTER_BAY + b, charger = bay_charger(b);
+        if (ship_system_destroyed(p, bay) || ship_system_destroyed(p, charger)) continue;
+        const int mean = (ship_system_condition(p, bay) + ship_system_condition(p, charger)) / 2;
+        if (mean > best_mean) best = b, best_mean = mean;
+    }
+    if (best >= 0) return best;
+    int best_condition = -1;
+    for (int b = 0; b < count && b < CRAFT_RECORDS; ++b) {
+        if (p->fighter_bays[b] != BAY_FREE || ship_system_destroyed(p, SYS_FIRST_FIGHTER_BAY + b)) continue;
+        const int c = ship_system_condition(p, SYS_FIRST_FIGHTER_BAY + b);
+        if (c > best_condition) best = b, best_condition = c;
+    }
+    return best;
+}
+
+// Holds the fighter at bay position b: links and systems.
+void take_bay(PlayerAssets* p, int fc, int b)
+{
+    p->fighter_bays[b] = uint8_t(fc);
+    link_both(p, CREW_AT_FIGHTER_1 + fc, LOC_FIGHTER_BAY_1 + b);
+    systems_into(p, p->fighters[fc].systems, LOC_FIGHTER_BAY_1 + b);
+}
+
+char fighter_text[128];
+char shuttle_text[128];
+
+const char* fighter_refusal(int fc, const char* key)
+{
+    std::snprintf(fighter_text, sizeof fighter_text, "FC %d %s", fc + 1, msg_lookup(key));
+    return fighter_text;
+}
+
+const char* shuttle_refusal(int sc, const char* key)
+{
+    std::snprintf(shuttle_text, sizeof shuttle_text, "SHUTTLE %d %s", sc + 1, msg_lookup(key));
+    return shuttle_text;
+}
+
+void count_sortie(PlayerAssets* p, int code)
+{
+    if (auto* pilot = dynamic_cast<CrewPilot*>(papi_station_occupant(p, code))) ++pilot->missions;
+}
+
+// Repairs scheduled on the craft's systems that nobody works on are
+// suspended; whether any was scheduled.
+template <size_t N>
+bool suspend_unworked_repairs(PlayerAssets* p, CompartmentRecord (&systems)[N])
+{
+    bool scheduled = false;
+    for (CompartmentRecord& r : systems) {
+        if (r.status != COMPARTMENT_UNDER_REPAIR) continue;
+        scheduled = true;
+        if (papi_count_engineers_on_system(p, r.system_number) == 0) r.status = COMPARTMENT_SUSPENDED;
+    }
+    return scheduled;
+}
+
+}  // namespace
+
+const char* papi_fighter_launch(int fc)
+{
+    PlayerAssets* p = papi;
+    if (!p || fc < 0 || fc >= PAPI_FIGHTERS) return "";
+    FighterRecord& f = p->fighters[fc];
+    switch (f.state) {
+    case CRAFT_READY: break;
+    case CRAFT_DESTROYED:
+    case CRAFT_DESTROYED_EJECTED: return fighter_refusal(fc, "PAPI_FCDESTROYED");
+    case CRAFT_READYING: return fighter_refusal(fc, "PAPI_FCREADYING");
+    case CRAFT_ENGINEERING: return fighter_refusal(fc, "PAPI_FCREPAIR");
+    case CRAFT_OFFLINE: return fighter_refusal(fc, "PAPI_FCOFFLINE");
+    case CRAFT_DEPLOYED: return fighter_refusal(fc, "PAPI_FCDEPLOYED");
+    default: return fighter_refusal(fc, "PAPI_FCNOTREADY");
+    }
+    const int pilot = papi_pilot_aboard_fighter(p, fc), copilot = papi_copilot_aboard_fighter(p, fc);
+    if (!papi_fighter_has_hostile(fc) && pilot == PAPI_CREW_NONE) return fighter_refusal(fc, "PAPI_NOPILOTS");
+    if (ship_system_destroyed(p, SYS_FIRST_FIGHTER_BAY + fc)) {
+        std::snprintf(fighter_text, sizeof fighter_text, "%s %d %s", msg_lookup("PAPI_FCBAY"), fc + 1,
+                      msg_lookup("PAPI_FCBAYDAMAGED"));
+        return fighter_text;
+    }
+    if (ship_system_destroyed(p, SYS_FLIGHT_DECK)) return msg_lookup("PAPI_FLIGHTDECKDAMAGED");
+    if (launch_control_unpowered(p)) return msg_lookup("PAPI_LCNEEDPOWER");
+    if ((fc < 2 && ship_system_destroyed(p, SYS_FIRST_CHARGER)) ||
+        ((fc == 2 || fc == 3) && ship_system_destroyed(p, SYS_SECOND_CHARGER))) {
+        const int left = static_cast<int>(static_cast<float>(f.charge) - (5.0f + rand_float(16.0f)));
+        f.charge = int16_t(std::max(left, 0));
+        return fighter_refusal(fc, "PAPI_FCCHARGERDAMAGED");
+    }
+    if (f.charge < 10) {
+        f.state = CRAFT_OFFLINE;
+        return fighter_refusal(fc, "PAPI_FCLOWREACTORPOWER");
+    }
+    readying_engineers_on_station(p, fc);
+    leave_bay(p, fc);
+    f.state = CRAFT_DEPLOYED;
+    for (int slot = 0; slot < PAPI_CREW_SLOTS; ++slot)
+        if (CrewMember* m = papi_crew_slot(p, slot);
+            m && m->GetLocationId() == CREW_AT_FIGHTER_1 + fc && m->GetAssignment() == CREW_SEARCHING)
+            move_member(p, m, LOC_FIGHTER_BAY_1 + fc);
+    if (pilot != PAPI_CREW_NONE) count_sortie(p, pilot);
+    if (copilot != PAPI_CREW_NONE) count_sortie(p, copilot);
+    if (pilot != PAPI_CREW_NONE && copilot != PAPI_CREW_NONE) officer_posts(p, PAPI_TACTICAL_OFFICER, 201);
+    return nullptr;
+}
+
+const char* papi_fighter_docked(int fc)
+{
+    PlayerAssets* p = papi;
+    if (!fighter_of_class(p, fc)) return "";
+    if (ship_system_destroyed(p, SYS_FLIGHT_DECK)) return msg_lookup("PAPI_FLIGHTDECKDAMAGED");
+    if (launch_control_unpowered(p)) return msg_lookup("PAPI_LCNEEDPOWER");
+    const int b = choose_bay(p);
+    if (b < 0) return msg_lookup("PAPI_NOFCBAY");
+    take_bay(p, fc, b);
+    officer_posts(p, PAPI_TACTICAL_OFFICER, 203);
+    papi_fighter_start_readying(fc);
+    if (papi_fighter_pilot(fc) == PAPI_CREW_COMMANDER)
+        if (CrewMember* commander = papi_crew_slot(p, 0)) commander->Assign(CREW_ON_STATION);
+    return nullptr;
+}
+
+void papi_assign_fighter_bay(int fc)
+{
+    PlayerAssets* p = papi;
+    if (!fighter_of_class(p, fc)) return;
+    const int b = choose_bay(p);
+    if (b >= 0) take_bay(p, fc, b);
+}
+
+void papi_fighter_start_readying(int fc)
+{
+    PlayerAssets* p = papi;
+    if (!fighter_of_class(p, fc)) return;
+    const int work = active_on_station(p, PAPI_COMBAT_OFFICER)
+                         ? 15
+                         : 15 + static_cast<int>(rand_float(11.0f) + 10.0f);
+    FighterRecord& f = p->fighters[fc];
+    f.UpdateReadiness(work);
+    const CrewMember* combat = papi_crew_slot(p, PAPI_COMBAT_OFFICER);
+    if (combat && combat->GetAssignment() == CREW_ON_STATION && combat->SkillRating() >= 50)
+        papi_flight_engineer_rota();
+    if (f.state == CRAFT_READYING && papi_find_readying_crew(fc, 0) == PAPI_CREW_NONE) f.state = CRAFT_OFFLINE;
+}
+
+void papi_fighter_tick(int fc, int w)
+{
+    PlayerAssets* p = papi;
+    if (!fighter_of_class(p, fc)) return;
+    FighterRecord& f = p->fighters[fc];
+    if (f.state == CRAFT_READYING) {
+        const int first = papi_find_readying_crew(fc, 0), second = papi_find_readying_crew(fc, 1);
+        if (first == PAPI_CREW_NONE && second == PAPI_CREW_NONE) {
+            f.state = CRAFT_OFFLINE;
+            return;
+        }
+        int added = 0;
+        if (!ship_system_destroyed(p, fighter_charger(fc)) && p->items[ITEM_FIGHTER_FUEL] > 0) {
+            const int reactor = f.systems[FIGHTER_REACTOR].integrity;
+            if (f.charge < reactor) {
+                const int e = f.charge < 91 ? 10 : 100 - f.charge;
+                added = std::min<int>(e, p->items[ITEM_FIGHTER_FUEL]);
+                f.charge = int16_t(f.charge + added);
+                papi_move_items(p, ITEM_FIGHTER_FUEL, -added);
+            } else {
+                f.charge = int16_t(reactor);
+            }
+        }
+        const int present = (first != PAPI_CREW_NONE) + (second != PAPI_CREW_NONE);
+        f.readying_work = int16_t(std::max(0, f.readying_work - w * present));
+        if (f.readying_work > 0 || added > 0) return;
+        const bool vital_lost = f.systems[FIGHTER_REACTOR].IsDestroyed() || f.systems[FIGHTER_ENGINE].IsDestroyed() ||
+                                f.systems[FIGHTER_LIFE_SUPPORT].IsDestroyed();
+        if (vital_lost || f.charge < 10) {
+            f.state = CRAFT_OFFLINE;
+        } else {
+            f.state = CRAFT_READY;
+            const CrewMember* tactical = papi_crew_slot(p, PAPI_TACTICAL_OFFICER);
+            if (tactical && tactical->GetAssignment() == CREW_ON_STATION) papi_fighter_rearm(fc);
+        }
+        readying_engineers_on_station(p, fc);
+        if (suspend_unworked_repairs(p, f.systems)) f.state = CRAFT_ENGINEERING;
+    } else if (f.state == CRAFT_ENGINEERING) {
+        if (!suspend_unworked_repairs(p, f.systems)) papi_fighter_start_readying(fc);
+    } else if (f.state == CRAFT_OFFLINE) {
+        // The offline check looks at the charger of the other pairing.
+        const int charger = fc % 4 < 2 ? SYS_FIRST_CHARGER : SYS_SECOND_CHARGER;
+        if (!ship_system_destroyed(p, charger)) papi_fighter_start_readying(fc);
+    }
+}
+
+void papi_fighter_rearm(int) {}
+
+namespace {
+
+enum class Duty { None, ReadyingTired, ReadyingFit, OnStationTired, OnStationFit, OffTired, OffFit };
+
+Duty duty_of(const CrewMember* m)
+{
+    if (!m || !m->IsActive()) return Duty::None;
+    const int a = m->GetAssignment();
+    const bool tired = m->GetInjury() > 25 || m->GetHealth() <= 74;
+    if (a >= CREW_READYING_FC1 && a < CREW_READYING_FC1 + CRAFT_RECORDS)
+        return tired ? Duty::ReadyingTired : Duty::ReadyingFit;
+    if (a == CREW_ON_STATION) return tired ? Duty::OnStationTired : Duty::OnStationFit;
+    if (a == CREW_NO_ASSIGNMENT)
+        return m->GetInjury() > 15 || m->GetHealth() <= 84 ? Duty::OffTired : Duty::OffFit;
+    return Duty::None;
+}
+
+// A random flight engineer (uniform over the 20) of that duty, -1 none.
+int random_engineer(PlayerAssets* p, Duty d)
+{
+    bool any = false;
+    for (int i = 0; i < FLIGHT_ENGINEERS && !any; ++i) any = duty_of(flight_engineer(p, i)) == d;
+    if (!any) return -1;
+    for (;;) {
+        const int i = rand_index(FLIGHT_ENGINEERS);
+        if (duty_of(flight_engineer(p, i)) == d) return i;
+    }
+}
+
+// A random fit engineer, on station first, then off duty; -1 none.
+int random_fit_engineer(PlayerAssets* p)
+{
+    const int i = random_engineer(p, Duty::OnStationFit);
+    return i >= 0 ? i : random_engineer(p, Duty::OffFit);
+}
+
+int readying_count(PlayerAssets* p, int fc)
+{
+    int n = 0;
+    for (int i = 0; i < FLIGHT_ENGINEERS; ++i)
+        if (const CrewMember* m = flight_engineer(p, i); m && m->GetAssignment() == CREW_READYING_FC1 + fc) ++n;
+    return n;
+}
+
+}  // namespace
+
+void papi_flight_engineer_rota()
+{
+    PlayerAssets* p = papi;
+    if (!p) return;
+    bool off_duty = false;
+    for (int i = 0; i < FLIGHT_ENGINEERS; ++i) {
+        const Duty d = duty_of(flight_engineer(p, i));
+        off_duty = off_duty || d == Duty::OffFit || d == Duty::OffTired;
+    }
+    if (!off_duty) officer_posts_once(p, PAPI_COMBAT_OFFICER, 293);
+    for (int fc = 0; fc < papi_fighter_count(p) && fc < CRAFT_RECORDS; ++fc) {
+        const int16_t state = p->fighters[fc].state;
+        if (state == CRAFT_READYING) {
+            while (readying_count(p, fc) < 2) {
+                const int i = random_fit_engineer(p);
+                if (i < 0) break;
+                flight_engineer(p, i)->Assign(CREW_READYING_FC1 + fc);
+            }
+        } else if (state == CRAFT_READY || state == CRAFT_ENGINEERING || state == CRAFT_OFFLINE) {
+            for (int i = 0; i < FLIGHT_ENGINEERS; ++i) {
+                CrewMember* m = flight_engineer(p, i);
+                if (!m || m->GetAssignment() != CREW_READYING_FC1 + fc) continue;
+                m->Assign(duty_of(m) == Duty::ReadyingTired ? CREW_NO_ASSIGNMENT : CREW_ON_STATION);
+            }
+        }
+    }
+    for (int i = 0; i < FLIGHT_ENGINEERS; ++i) {
+        CrewMember* m = flight_engineer(p, i);
+        if (duty_of(m) != Duty::ReadyingTired) continue;
+        const int task = m->GetAssignment();
+        const int j = random_fit_engineer(p);
+        if (j >= 0) flight_engineer(p, j)->Assign(task);
+        m->Assign(CREW_NO_ASSIGNMENT);
+    }
+    for (int i = 0; i < FLIGHT_ENGINEERS; ++i)
+        if (CrewMember* m = flight_engineer(p, i); duty_of(m) == Duty::OnStationTired) m->Assign(CREW_NO_ASSIGNMENT);
+    auto on_duty = [p] {
+        int n = 0;
+        for (int i = 0; i < FLIGHT_ENGINEERS; ++i) {
+            const Duty d = duty_of(flight_engineer(p, i));
+            n += d == Duty::ReadyingTired || d == Duty::ReadyingFit || d == Duty::OnStationTired ||
+                 d == Duty::OnStationFit;
+        }
+        return n;
+    };
+    while (on_duty() < 10) {
+        const int i = random_engineer(p, Duty::OffFit);
+        if (i < 0) break;
+        flight_engineer(p, i)->Assign(CREW_ON_STATION);
+    }
+}
+
+// --- shuttles and other craft in the bay ------------------------------------------------
+
+void papi_dock_shuttle(int sc)
+{
+    PlayerAssets* p = papi;
+    if (!p || sc < 0 || sc >= PAPI_SHUTTLES || ship_system_destroyed(p, SYS_SHUTTLE_LAUNCH_BAY)) return;
+    systems_into(p, p->shuttles[sc].systems, LOC_CRAFT_BAY);
+    link_both(p, CREW_AT_SHUTTLE_1 + sc, LOC_CRAFT_BAY);
+}
+
+void papi_dock_other_craft(int oc)
+{
+    PlayerAssets* p = papi;
+    if (!p || oc < 0 || oc >= CRAFT_RECORDS || ship_system_destroyed(p, SYS_SHUTTLE_LAUNCH_BAY)) return;
+    systems_into(p, p->other_craft[oc].systems, LOC_CRAFT_BAY);
+    link_both(p, CREW_AT_OTHER_CRAFT_1 + oc, LOC_CRAFT_BAY);
+}
+
+void papi_other_craft_docked(int oc)
+{
+    PlayerAssets* p = papi;
+    if (!p || oc < 0 || oc >= CRAFT_RECORDS) return;
+    OtherCraftRecord& r = p->other_craft[oc];
+    systems_into(p, r.systems, LOC_CRAFT_BAY);
+    link_both(p, LOC_CRAFT_BAY, CREW_AT_OTHER_CRAFT_1 + oc);
+    r.state = CRAFT_READY;
+    r.charge = int16_t(ship_system_condition(p, SYS_AUX_CHARGER));
+}
+
+const char* papi_shuttle_launch(int sc)
+{
+    PlayerAssets* p = papi;
+    if (!p || sc < 0 || sc >= PAPI_SHUTTLES) return "";
+    ShuttleRecord& s = p->shuttles[sc];
+    switch (s.state) {
+    case CRAFT_READY: break;
+    case CRAFT_DESTROYED: return shuttle_refusal(sc, "PAPI_DESTROYED");
+    case CRAFT_DEPLOYED: return shuttle_refusal(sc, "PAPI_DEPLOYED");
+    case CRAFT_STOLEN: return shuttle_refusal(sc, "PAPI_STOLEN");
+    default: return shuttle_refusal(sc, "PAPI_SCNOTREADY");
+    }
+    if (launch_control_unpowered(p)) return msg_lookup("PAPI_LCNEEDPOWER");
+    if (ship_system_destroyed(p, SYS_SHUTTLE_LAUNCH_BAY)) return msg_lookup("PAPI_SCLBAYDESTROYED");
+    const int inside = CREW_AT_SHUTTLE_1 + sc;
+    int crew[SHUTTLE_SEATS], aboard = 0;
+    for (int j = 0; j < SHUTTLE_SEATS; ++j) {
+        crew[j] = papi_find_crew_on_shuttle(sc, j);
+        const CrewMember* m = papi_crew_slot(p, crew[j]);
+        if (m && m->GetLocationId() == inside) ++aboard;
+    }
+    if (aboard == 0) return shuttle_refusal(sc, "PAPI_SCNOCREW");
+    for (int slot : crew)
+        if (CrewMember* m = papi_crew_slot(p, slot); m && m->GetLocationId() != inside)
+            m->DropAssignment(CREW_SHUTTLE_POST_1 + sc);
+    s.state = CRAFT_DEPLOYED;
+    for (int slot = 0; slot < PAPI_CREW_SLOTS; ++slot)
+        if (CrewMember* m = papi_crew_slot(p, slot);
+            m && m->GetLocationId() == inside && m->GetAssignment() == CREW_SEARCHING)
+            m->Assign(CREW_SHUTTLE_POST_1 + sc);
+    systems_out_of(p, s.systems, LOC_CRAFT_BAY);
+    if (s.other_craft < CRAFT_RECORDS) {
+        systems_out_of(p, p->other_craft[s.other_craft].systems, LOC_CRAFT_BAY);
+        unlink_both(p, CREW_AT_OTHER_CRAFT_1 + s.other_craft, LOC_CRAFT_BAY);
+    }
+    unlink_both(p, inside, LOC_CRAFT_BAY);
+    officer_posts(p, PAPI_TACTICAL_OFFICER, 211);
+    return nullptr;
+}
+
+const char* papi_shuttle_docked(int sc)
+{
+    PlayerAssets* p = papi;
+    if (!shuttle_of_class(p, sc)) return "";
+    if (launch_control_unpowered(p)) return msg_lookup("PAPI_LCNEEDPOWER");
+    if (ship_system_destroyed(p, SYS_SHUTTLE_LAUNCH_BAY)) return msg_lookup("PAPI_SCLBAYDESTROYED");
+    ShuttleRecord& s = p->shuttles[sc];
+    systems_into(p, s.systems, LOC_CRAFT_BAY);
+    const int carried = s.other_craft < CRAFT_RECORDS ? s.other_craft : -1;
+    if (carried >= 0) {
+        if (p->other_craft[carried].state == CRAFT_DESTROYED) s.other_craft = CRAFT_CARRIES_NONE;
+        else papi_other_craft_docked(carried);
+    }
+    link_both(p, CREW_AT_SHUTTLE_1 + sc, LOC_CRAFT_BAY);
+    s.charge = int16_t(std::max<int>(s.charge, ship_system_condition(p, SYS_AUX_CHARGER)));
+    s.state = CRAFT_READY;
+    officer_posts(p, PAPI_TACTICAL_OFFICER, 213);
+    if (CrewMember* commander = papi_crew_slot(p, 0)) {
+        const int at = commander->GetLocationId();
+        if (at == CREW_AT_SHUTTLE_1 + sc || (s.other_craft < CRAFT_RECORDS && at == CREW_AT_OTHER_CRAFT_1 + s.other_craft))
+            commander->Assign(CREW_ON_STATION);
+    }
+    return nullptr;
+}
+
+// --- crew look-ups by craft -------------------------------------------------------------
+
+int papi_find_crew_on_shuttle(int sc, int n)
+{
+    if (sc < 0 || sc >= PAPI_SHUTTLES) return PAPI_CREW_NONE;
+    return nth_member(papi, n, [sc](const CrewMember* m) {
+        return holds_code(m, CREW_SHUTTLE_POST_1 + sc) || holds_code(m, CREW_HIJACKED_SHUTTLE_1 + sc) ||
+               hostile_at(m, CREW_AT_SHUTTLE_1 + sc);
+    });
+}
+
+int papi_find_crew_on_other_craft(int oc, int n)
+{
+    if (oc < 0 || oc >= CRAFT_RECORDS) return PAPI_CREW_NONE;
+    return nth_member(papi, n, [oc](const CrewMember* m) {
+        return holds_code(m, CREW_OTHER_CRAFT_POST_1 + oc) || hostile_at(m, CREW_AT_OTHER_CRAFT_1 + oc);
+    });
+}
+
+int papi_find_transporter_crew(int n)
+{
+    return nth_member(papi, n, [](const CrewMember* m) { return holds_code(m, CREW_TRANSPORTER); });
+}
+
+int papi_find_readying_crew(int fc, int n)
+{
+    PlayerAssets* p = papi;
+    if (!p || fc < 0 || fc >= PAPI_FIGHTERS || n < 0) return PAPI_CREW_NONE;
+    for (int i = 0; i < FLIGHT_ENGINEERS; ++i)
+        if (const CrewMember* m = flight_engineer(p, i); m && m->GetAssignment() == CREW_READYING_FC1 + fc && n-- == 0)
+            return i;
+    return PAPI_CREW_NONE;
+}
+
+int papi_fighter_has_hostile(int fc)
+{
+    if (fc < 0 || fc >= PAPI_FIGHTERS) return 0;
+    return nth_member(papi, 0, [fc](const CrewMember* m) { return hostile_at(m, CREW_AT_FIGHTER_1 + fc); }) !=
+           PAPI_CREW_NONE;
+}
+
+int papi_find_fighter_pilot(int fc) { return papi_fighter_pilot(fc); }
+int papi_find_fighter_copilot(int fc) { return papi_fighter_copilot(fc); }
+
+// --- the transporter --------------------------------------------------------------------
+
+namespace {
+
+constexpr int SYS_TRANSPORTER_ROOM = 6, SYS_TACTICAL_COMPUTER = 12;
+constexpr int FIXED_TRANSPORTER_CONTROL = 16;
+constexpr int LOC_TRANSPORTER_ROOM = 5;
+constexpr int CREW_EXTRACT = 882;
+
+char transporter_text[128];
+
+const char* transporter_refusal(PlayerAssets* p)
+{
+    if (!active_on_station(p, PAPI_TACTICAL_OFFICER) && !active_on_station(p, 1)) return msg_lookup("PAPI_TPNEEDCREW");
+    if (ship_system_destroyed(p, SYS_TRANSPORTER_ROOM)) return msg_lookup("PAPI_TPDESTROYED");
+    const AssetClass* c = papi_asset_class(p);
+    const int minimum = c ? c->SystemEntry(FIXED_TRANSPORTER_CONTROL).minimum : 0;
+    if (papi_system_power(p, FIXED_TRANSPORTER_CONTROL) < minimum) return msg_lookup("PAPI_TPNEEDPOWER");
+    if (ship_system_destroyed(p, SYS_TACTICAL_COMPUTER)) return msg_lookup("PAPI_TPNEEDTACTICAL");
+    return nullptr;
+}
+
+// Whether one person comes through: always above condition 25, else 9 in 10.
+bool beam_survives(PlayerAssets* p)
+{
+    return ship_system_condition(p, SYS_TRANSPORTER_ROOM) > 25 || static_cast<int>(rand_float(10.0f)) != 0;
+}
+
+const char* transporter_result(int sent, int dead, const char* one, const char* several)
+{
+    if (dead > 0) {
+        std::snprintf(transporter_text, sizeof transporter_text, "%s %d %s", msg_lookup("PAPI_TPMALFUNCTION"), dead,
+                      msg_lookup("PAPI_TPDEAD"));
+        return transporter_text;
+    }
+    if (sent == 0) return msg_lookup("PAPI_TPNOBODY");
+    if (sent == 1) return msg_lookup(one);
+    std::snprintf(transporter_text, sizeof transporter_text, "%d %s", sent, msg_lookup(several));
+    return transporter_text;
+}
+
+}  // namespace
+
+const char* papi_transporter_deploy(int place)
+{
+    PlayerAssets* p = papi;
+    if (!p) return "";
+    if (const char* refused = transporter_refusal(p)) return refused;
+    int sent = 0, dead = 0;
+    for (int s = 0; s < PAPI_CREW_SLOTS; ++s) {
+        CrewMember* m = papi_crew_slot(p, s);
+        if (!m || m->GetAssignment() != CREW_TRANSPORTER || m->GetLocationId() != LOC_TRANSPORTER_ROOM) continue;
+        if (beam_survives(p)) {
+            move_member(p, m, PAPI_LOC_PLANET);
+            m->Assign(CREW_AWAY);
+            m->SetRegion(place);
+            m->SetZone(0);
+            ++sent;
+        } else {
+            m->Kill();
+            ++dead;
+        }
+    }
+    std::fill(std::begin(p->transporter_store), std::end(p->transporter_store), int16_t(0));
+    p->transporter_free = PAPI_TRANSPORTER_SPACE;
+    return transporter_result(sent + dead, dead, "PAPI_TPPERSONDEPLOYED", "PAPI_TPPEOPLEDEPLOYED");
+}
+
+const char* papi_transporter_retrieve(int place)
+{
+    PlayerAssets* p = papi;
+    if (!p) return "";
+    if (const char* refused = transporter_refusal(p)) return refused;
+    int sent = 0, dead = 0;
+    for (int s = 0; s < PAPI_CREW_SLOTS; ++s) {
+        CrewMember* m = papi_crew_slot(p, s);
+        if (!m || m->GetAssignment() != CREW_EXTRACT || m->GetRegion() != place) continue;
+        if (beam_survives(p)) {
+            move_member(p, m, LOC_TRANSPORTER_ROOM);
+            m->Assign(s < PAPI_FIRST_PILOT || s > 156 ? CREW_ON_STATION : CREW_NO_ASSIGNMENT);
+            ++sent;
+        } else {
+            m->Kill();
+            ++dead;
+        }
+    }
+    const char* result = transporter_result(sent + dead, dead, "PAPI_TPPERSONEXTRACTED", "PAPI_TPPEOPLEEXTRACTED");
+    if (CrewMember* commander = papi_crew_slot(p, 0); commander && commander->GetLocationId() == LOC_TRANSPORTER_ROOM)
+        commander->Assign(CREW_ON_STATION);
+    return result;
+}
+
+// --- shuttle and other-craft steps, ready times and missions ---------------------------
+
+void papi_shuttle_tick(int sc)
+{
+    PlayerAssets* p = papi;
+    if (!shuttle_of_class(p, sc) || p->shuttles[sc].state != CRAFT_ENGINEERING) return;
+    if (suspend_unworked_repairs(p, p->shuttles[sc].systems)) return;
+    p->shuttles[sc].state = CRAFT_READY;
+    officer_posts_once(p, PAPI_COMBAT_OFFICER, 290);
+}
+
+void papi_other_craft_tick(int oc)
+{
+    PlayerAssets* p = papi;
+    if (!p || oc < 0 || oc >= asset_class_other_craft_count(papi_asset_class(p))) return;
+    OtherCraftRecord& r = p->other_craft[oc];
+    if (r.state != CRAFT_ENGINEERING) return;
+    const CrewMember* tactical = papi_crew_slot(p, PAPI_TACTICAL_OFFICER);
+    if (tactical && tactical->GetAssignment() == CREW_ON_STATION) papi_other_craft_rearm(oc);
+    if (suspend_unworked_repairs(p, r.systems)) return;
+    r.state = CRAFT_READY;
+    officer_posts_once(p, PAPI_COMBAT_OFFICER, 294);
+}
+
+void papi_other_craft_rearm(int) {}
+
+namespace {
+
+template <size_t N>
+uint32_t latest_repair(PlayerAssets* p, const CompartmentRecord (&systems)[N])
+{
+    uint32_t latest = 0;
+    for (const CompartmentRecord& r : systems) latest = std::max(latest, papi_system_repair_time(p, r.system_number));
+    return latest;
+}
+
+// Phases 1 and 2 of the tick cycle show one minute less.
+uint32_t ready_time_shown(uint32_t t) { return t != 0 && (papi_tick_phase == 1 || papi_tick_phase == 2) ? t - 1 : t; }
+
+}  // namespace
+
+uint32_t papi_fighter_ready_time(int fc)
+{
+    PlayerAssets* p = papi;
+    if (!p || fc < 0 || fc >= PAPI_FIGHTERS) return 0;
+    const FighterRecord& f = p->fighters[fc];
+    uint32_t t = 0;
+    if (f.state == CRAFT_READYING) {
+        const int k = (papi_find_readying_crew(fc, 0) != PAPI_CREW_NONE) + (papi_find_readying_crew(fc, 1) != PAPI_CREW_NONE);
+        if (k > 0) t = uint32_t(p->game_minutes + f.readying_work / k);
+    } else if (f.state == CRAFT_ENGINEERING) {
+        t = latest_repair(p, f.systems);
+    }
+    return ready_time_shown(t);
+}
+
+uint32_t papi_shuttle_ready_time(int sc)
+{
+    PlayerAssets* p = papi;
+    if (!p || sc < 0 || sc >= PAPI_SHUTTLES || p->shuttles[sc].state != CRAFT_ENGINEERING) return 0;
+    return ready_time_shown(latest_repair(p, p->shuttles[sc].systems));
+}
+
+uint32_t papi_other_craft_ready_time(int oc)
+{
+    PlayerAssets* p = papi;
+    if (!p || oc < 0 || oc >= CRAFT_RECORDS || p->other_craft[oc].state != CRAFT_ENGINEERING) return 0;
+    return ready_time_shown(latest_repair(p, p->other_craft[oc].systems));
+}
+
+uint32_t papi_craft_ready_time(int group, int index)
+{
+    if (group == 1) return papi_fighter_ready_time(index);
+    if (group == 2) return papi_shuttle_ready_time(index);
+    if (group == 3) return papi_other_craft_ready_time(index);
+    return 0;
+}
+
+const char* papi_shuttle_mission_name(int sc)
+{
+    static const char* const names[9] = {"NONE",          "DEPLOY TEAM",  "EXTRACT TEAM", "DEPLOY DRONE", "EXTRACT DRONE",
+                                         "DEPLOY CARGO",  "EXTRACT CARGO", "DEPLOY OC",    "EXTRACT OC"};
+    if (!papi || sc < 0 || sc >= PAPI_SHUTTLES) return "UNKNOWN";
+    const int m = papi->shuttles[sc].mission;
+    return m >= 0 && m < 9 ? names[m] : "UNKNOWN";
+}
+
+const char* papi_other_craft_mission_name(int oc)
+{
+    static const char* const names[4] = {"NONE", "STRIKE", "PATROL", "SEARCH AND DESTROY"};
+    if (!papi || oc < 0 || oc >= CRAFT_RECORDS) return "UNKNOWN";
+    const int m = papi->other_craft[oc].mission;
+    return m >= 0 && m < 4 ? names[m] : "UNKNOWN";
+}

@@ -2,6 +2,9 @@
 
 #include <cstdint>
 
+#include "player_assets/crewmember.h"
+#include "player_assets/papi.h"
+
 namespace {
 
 constexpr int GROUPS = 4, CRAFT = 16, DRONES = 16;
@@ -128,3 +131,13 @@ void papi_other_craft_destroyed(int)
     ++papi_losses.other_craft_destroyed;
 }
 
+
+int papi_count_engineers_on_system(PlayerAssets* p, int system)
+{
+    int n = 0;
+    for (int i = 0; i < PAPI_SYSTEM_ENGINEERS; ++i)
+        if (const CrewMember* m = papi_crew_slot(p, PAPI_FIRST_SYSTEM_ENGINEER + i);
+            m && m->IsActive() && m->GetAssignment() == system)
+            ++n;
+    return n;
+}

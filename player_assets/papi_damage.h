@@ -7,6 +7,8 @@
 // integrities live in a table here: every system of every craft at 100
 // after papi_damage_reset.
 
+struct PlayerAssets;
+
 // Groups of the player's craft as the damage code names them.
 constexpr int PAPI_GROUP_SHIP = 0, PAPI_GROUP_FIGHTER = 1, PAPI_GROUP_SHUTTLE = 2, PAPI_GROUP_OTHER_CRAFT = 3;
 constexpr int PAPI_SYSTEMS_MAX = 65;
@@ -48,3 +50,8 @@ struct PapiLossCounts {
 extern PapiLossCounts papi_losses;
 // The evacuation word (1: the pods are recovered at once).
 extern int papi_evacuation_word;
+
+// --- craft operations' needs ---------------------------------------------------------
+// The system engineers (slots 17-36) working on a system: ACTIVE members
+// whose assignment is that system's number.
+int papi_count_engineers_on_system(PlayerAssets* p, int system);

@@ -482,13 +482,15 @@ void papi_new_career()
         seat(p, commander, LOC_FIRST_FIGHTER, CREW_PILOT_FC1);
         for (int code : {0, 1})
             seat(p, papi_station_occupant(p, code), CREW_AT_PERSONNEL_QTRS_1, CREW_NO_ASSIGNMENT);
-        papi_fighter_launch(0);
+        // A lone fighter has no launch control or bays to launch from: the
+        // launch's refusal does not keep it aboard.
+        if (papi_fighter_launch(0)) p->fighters[0].state = CRAFT_DEPLOYED;
     } else if (!same_text(p->asset_class.c_str(), "none")) {
         p->current_craft_kind = 3;
         if (same_text(kind, "SHUTTLE")) {
             p->current_craft_kind = 2;
             seat(p, commander, CREW_AT_SHUTTLE_1, CREW_SHUTTLE_POST_1);
-            papi_shuttle_launch(0);
+            if (papi_shuttle_launch(0)) p->shuttles[0].state = CRAFT_DEPLOYED;
         }
     }
 }

@@ -139,3 +139,54 @@ inline void load_items(const std::map<int, TestItem>& items)
 }
 
 }  // namespace asset_fixture
+
+#include "player_assets/gamedata.h"
+#include "player_assets/papi.h"
+#include "vxflight/shell/msgtree.h"
+
+namespace asset_fixture {
+
+// The demo game data and language texts loaded, the global asset object
+// saved for the case and restored after; start() makes a new game of the
+// classes' first class the global object.
+class DemoShip : public DataFolder {
+protected:
+    PlayerAssets* saved = nullptr;
+
+    void SetUp() override
+    {
+        DataFolder::SetUp();
+        put_demo_game_data();
+        char here[4096];
+        ASSERT_NE(getcwd(here, sizeof here), nullptr);
+        ASSERT_EQ(chdir((testenv::source_dir() + "/content/root").c_str()), 0);
+        const int read = lang_read("LANGUAGE.LNG");
+        ASSERT_EQ(chdir(here), 0);
+        ASSERT_EQ(read, 0);
+        saved = papi;
+        papi = nullptr;
+    }
+    void TearDown() override
+    {
+        papi_delete(papi, 1);
+        papi = saved;
+        papi_new_career_flag = 0;
+        asset_class_table.Clear();
+        free_game_data();
+        msgtree_free();
+        DataFolder::TearDown();
+    }
+    void start(const std::string& classes)
+    {
+        papi_delete(papi, 1);
+        papi = nullptr;
+        asset_class_table.Clear();
+        asset_class_table.Parse(classes.c_str());
+        asset_class_table.ResolveAll();
+        papi = papi_reset();
+        papi->ship_model = asset_class_table.ClassAt(0)->model;
+        papi_new_game(papi, 33);
+    }
+};
+
+}  // namespace asset_fixture

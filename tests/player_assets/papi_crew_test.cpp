@@ -20,45 +20,12 @@
 
 namespace {
 
-class CrewSlots : public asset_fixture::DataFolder {
+class CrewSlots : public asset_fixture::DemoShip {
 protected:
-    PlayerAssets* saved = nullptr;
-
     void SetUp() override
     {
-        DataFolder::SetUp();
-        put_demo_game_data();
-        char here[4096];
-        ASSERT_NE(getcwd(here, sizeof here), nullptr);
-        ASSERT_EQ(chdir((testenv::source_dir() + "/content/root").c_str()), 0);
-        const int read = lang_read("LANGUAGE.LNG");
-        ASSERT_EQ(chdir(here), 0);
-        ASSERT_EQ(read, 0);
-        saved = papi;
-        papi = nullptr;
+        DemoShip::SetUp();
         start(asset_fixture::demo_assets_text());
-    }
-    void TearDown() override
-    {
-        papi_delete(papi, 1);
-        papi = saved;
-        papi_new_career_flag = 0;
-        asset_class_table.Clear();
-        free_game_data();
-        msgtree_free();
-        DataFolder::TearDown();
-    }
-    // A new game of the classes' first class as the global object.
-    void start(const std::string& classes)
-    {
-        papi_delete(papi, 1);
-        papi = nullptr;
-        asset_class_table.Clear();
-        asset_class_table.Parse(classes.c_str());
-        asset_class_table.ResolveAll();
-        papi = papi_reset();
-        papi->ship_model = asset_class_table.ClassAt(0)->model;
-        papi_new_game(papi, 33);
     }
     // The demo class with 40 marines of two kinds.
     void start_with_forty_marines()

@@ -316,8 +316,7 @@ void hud_support_craft_panel(int left, int right, int top, int bottom)
     } else if (group == GROUP_SHUTTLE) {
         int crew = 0;
         for (int j = 0; j < 20; ++j) {
-            const int code_j = papi_find_crew_on_shuttle(n, j);
-            const int cs = papi_crew_slot_of_code(code_j);
+            const int cs = papi_find_crew_on_shuttle(n, j);
             if (papi && cs >= 0 && cs < PAPI_CREW_SLOTS && papi->crew[cs] && papi->crew[cs]->GetLocationId() == 75 + n)
                 ++crew;
         }

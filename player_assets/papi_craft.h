@@ -1,0 +1,85 @@
+#pragma once
+// Craft operations of the player's ship: launching and docking fighters and
+// shuttles, the fighter bay positions, readying docked fighters with the
+// flight engineers, and the crew look-ups by craft. Every operation works on
+// the global asset object (`papi`) and does nothing without it.
+//
+// Launch and docking answer null when done, else the refusal text (a
+// language text, or one built into a buffer of the operation that the next
+// call overwrites). papi_fighter_launch and papi_shuttle_launch are declared
+// in papi.h.
+
+#include <cstdint>
+
+struct PlayerAssets;
+
+// The fighter has docked: a bay position, then readying. Refused with the
+// flight deck destroyed, launch control without power or no bay position.
+const char* papi_fighter_docked(int fc);
+// Gives the fighter a bay position (the docking choice) without the deck
+// and power tests, the message or readying.
+void papi_assign_fighter_bay(int fc);
+// The shuttle has docked: its systems and a carried craft back in the bay,
+// fuel from the auxiliary charger, READY.
+const char* papi_shuttle_docked(int sc);
+// The craft's systems into the shuttle and craft bay (location 53), its
+// location linked with the bay both ways; nothing with the shuttle launch
+// bay destroyed.
+void papi_dock_shuttle(int sc);
+void papi_dock_other_craft(int oc);
+// Other craft back in the bay: systems, links, READY, fuel from the
+// auxiliary charger.
+void papi_other_craft_docked(int oc);
+
+// One readying step of a fighter (w: work per readying engineer).
+void papi_fighter_tick(int fc, int w = 1);
+// Readying work set and the state taken from it; with an able combat officer
+// the flight engineers' rota runs.
+void papi_fighter_start_readying(int fc);
+// Sorts the 20 flight engineers into readying, on station and off duty,
+// fit or tired, and assigns and releases them.
+void papi_flight_engineer_rota();
+// The fighter's loadout refilled from the hold. For now: nothing (the
+// rearming rule comes with the rest of the craft operations).
+void papi_fighter_rearm(int fc);
+
+// Crew look-ups: the n-th crew slot (0-236) matching, 255 when none.
+int papi_find_transporter_crew(int n);
+// The n-th flight engineer (index 0-19) readying the fighter, 255 none.
+int papi_find_readying_crew(int fc, int n);
+// Whether an occupant flagged HOSTILE is in the fighter.
+int papi_fighter_has_hostile(int fc);
+// The pilot look-ups under their other names (pilot index 0-7, 253 the
+// commander, 255 none).
+int papi_find_fighter_pilot(int fc);
+int papi_find_fighter_copilot(int fc);
+
+
+// The transporter sends the crew assigned to it from the transporter room
+// to a place, or brings back those waiting for extraction there; below
+// condition 26 each one dies with chance 1 in 10. The result text; refused
+// without the tactical officer or chief engineer on station, with the room
+// or the tactical computer destroyed, or with too little power.
+const char* papi_transporter_deploy(int place);
+const char* papi_transporter_retrieve(int place);
+
+// One step of a shuttle or other craft under repair: unworked repairs
+// suspended; with none scheduled READY (the combat officer reports once).
+// An other craft is rearmed meanwhile while the tactical officer is on
+// station.
+void papi_shuttle_tick(int sc);
+void papi_other_craft_tick(int oc);
+// The other craft's empty loadout entries refilled. For now: nothing.
+void papi_other_craft_rearm(int oc);
+
+// The game minute the craft is ready: a READYING fighter at clock + work /
+// its readying engineers, a craft under repair at the latest repair end of
+// its systems; 0 otherwise. One less in phases 1 and 2 of the tick cycle.
+uint32_t papi_fighter_ready_time(int fc);
+uint32_t papi_shuttle_ready_time(int sc);
+uint32_t papi_other_craft_ready_time(int oc);
+// The other craft's mission text ("UNKNOWN" outside 0-3).
+const char* papi_other_craft_mission_name(int oc);
+
+// The asset tick's phase 0-4 (defined with the tick).
+extern int16_t papi_tick_phase;
