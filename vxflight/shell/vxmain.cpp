@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/effects/effectlist.h"
 #include "engine/effects/effectscene.h"
 #include "engine/graphics/devicehooks.h"
 #include "engine/graphics/displaydevice.h"
@@ -389,8 +390,11 @@ void graphics_release()
         virtual_backbuffer_texture = -1;
         pte_shutdown();
         // Live particle and render-node buffers would keep the device
-        // referenced past its release.
+        // referenced past its release. The effects still listed go too: an
+        // arc keeps its managed index buffer over a device reset, which
+        // would hold the device past this last release.
         if (effects_release_device_objects) effects_release_device_objects();
+        EffectList::Global().Clear();
         EffectScene::Instance()->ReleaseNodeBuffers();
         g_renderer->ReleaseDevice();
     }
