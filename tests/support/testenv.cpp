@@ -4,6 +4,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -12,8 +13,10 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <random>
 #include <sstream>
+#include <thread>
 
 extern char** environ;
 
@@ -36,6 +39,50 @@ struct HeadlessEnvironment {
         setenv("LP_NUM_THREADS", "0", 1);
     }
 } headless_environment;
+
+// The program tests play the game under an X server in real time, and their
+// key scripts wait fixed times: with every core busy drawing (the software GL
+// driver), game frames slow down until a fade or a key press no longer falls
+// in its wait. So only a few of them play at once, each holding one of the
+// slot locks below while its X server runs (TALVORN_XVFB_SLOTS sets how many;
+// a third of the cores by default, at least two). A lock is released when its
+// holder ends, however it ends.
+class XServerSlot {
+public:
+    XServerSlot()
+    {
+        int slots = int(std::thread::hardware_concurrency() / 3);
+        if (const char* v = std::getenv("TALVORN_XVFB_SLOTS")) slots = std::atoi(v);
+        if (slots < 2) slots = 2;
+        for (;;) {
+            for (int i = 0; i < slots; ++i) {
+                const std::string path = "/tmp/talvorn-xvfb-slot-" + std::to_string(i) + ".lock";
+                const int fd = open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+                if (fd < 0) return;   // no lock to take: play without one
+                if (flock(fd, LOCK_EX | LOCK_NB) == 0) {
+                    fd_ = fd;
+                    return;
+                }
+                close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+    }
+    ~XServerSlot()
+    {
+        if (fd_ >= 0) close(fd_);
+    }
+    XServerSlot(const XServerSlot&) = delete;
+    XServerSlot& operator=(const XServerSlot&) = delete;
+
+private:
+    int fd_ = -1;
+};
+
+bool runs_an_x_server(const std::vector<std::string>& argv)
+{
+    return !argv.empty() && fs::path(argv[0]).filename() == "xvfb-run";
+}
 }  // namespace
 
 std::string source_dir() { return TALVORN_SOURCE_DIR; }
@@ -139,6 +186,8 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
                           const std::vector<std::string>& extra_env, int guard_seconds)
 {
     ProcessResult result;
+    std::optional<XServerSlot> slot;
+    if (runs_an_x_server(argv)) slot.emplace();
     int out_pipe[2], err_pipe[2];
     if (pipe2(out_pipe, O_CLOEXEC) != 0 || pipe2(err_pipe, O_CLOEXEC) != 0)
         return result;

@@ -43,7 +43,8 @@ TEST(CloakProgram, TheShipFadesOutAndComesBackInTheOutsideView)
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     // Off the autopilot (Ctrl held well past the A), throttle 0, outside view;
     // two shots of the ship at rest, the cloak (3 s) and its shot, the cloak
-    // dropped (1.5 s) and two more shots.
+    // dropped (1.5 s; the shots wait well past it, as slow frames on a loaded
+    // machine stretch the fade) and two more shots.
     const std::string steps =
         "xdotool keydown --window $w ctrl; xdotool key --window $w a; sleep 1.5; xdotool keyup --window $w ctrl\n"
         "sleep 0.3; xdotool key --window $w 0; sleep 0.3\n"
@@ -53,7 +54,7 @@ TEST(CloakProgram, TheShipFadesOutAndComesBackInTheOutsideView)
         "xdotool keydown --window $w ctrl; xdotool key --window $w c; sleep 0.5; xdotool keyup --window $w ctrl\n"
         "sleep 8; shot 002\n"
         "xdotool keydown --window $w ctrl; xdotool key --window $w c; sleep 0.5; xdotool keyup --window $w ctrl\n"
-        "sleep 6; shot 003\n"
+        "sleep 9; shot 003\n"
         "sleep 1; shot 004\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
     ASSERT_FALSE(r.timed_out);
@@ -68,13 +69,15 @@ TEST(CloakProgram, TheShipFadesOutAndComesBackInTheOutsideView)
     // from one second to the next (the station turns slowly behind the
     // ship). Cloaked, the station shows where the ship stood; before the
     // cloak the ship's hull is nearly as dark as the station, so the count
-    // of the hiding is the weaker one.
+    // of the hiding is the weaker one. On a loaded machine the slow frames
+    // leave more change at rest (near 1,700 pixels seen), while the ship's
+    // return still changes well over twice that.
     const int still = centre_changes(shots[3], shots[4]);
     const int hidden = centre_changes(shots[1], shots[2]);
     const int shown = centre_changes(shots[2], shots[3]);
     EXPECT_GT(hidden, 400) << "the cloak hides the ship";
-    EXPECT_GT(shown, 3 * still + 400) << "the ship is drawn again (" << still << " at rest)";
-    EXPECT_GT(centre_changes(shots[2], shots[4]), 3 * still + 400) << "and stays";
+    EXPECT_GT(shown, 2 * still + 400) << "the ship is drawn again (" << still << " at rest)";
+    EXPECT_GT(centre_changes(shots[2], shots[4]), 2 * still + 400) << "and stays";
 }
 
 } // namespace
