@@ -8,7 +8,6 @@
 
 #include "engine/effects/effectlist.h"
 #include "engine/effects/effectscene.h"
-#include "engine/graphics/devicehooks.h"
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/enginelog.h"
 #include "host/win/clock.h"
@@ -390,10 +389,10 @@ void graphics_release()
         virtual_backbuffer_texture = -1;
         pte_shutdown();
         // Live particle and render-node buffers would keep the device
-        // referenced past its release. The effects still listed go too: an
-        // arc keeps its managed index buffer over a device reset, which
-        // would hold the device past this last release.
-        if (effects_release_device_objects) effects_release_device_objects();
+        // referenced past its release. The effects still listed go with
+        // their buffers (clearing releases them first): an arc keeps its
+        // managed index buffer over a device reset, which would hold the
+        // device past this last release.
         EffectList::Global().Clear();
         EffectScene::Instance()->ReleaseNodeBuffers();
         g_renderer->ReleaseDevice();
