@@ -279,6 +279,7 @@ void pte2DrawObjects()
         for (int s = 0; s < k->groupSize && j < PTE2_FLOCK_MEMBERS; ++s) {
             Pte2FlockMember& m = f.members[j];
             m.kind = k;
+            const int32_t slot = j;
             if (s == 0) {
                 const float sign = rand() % 2 == 1 ? -1.0f : 1.0f;
                 leader = &m;
@@ -305,6 +306,9 @@ void pte2DrawObjects()
                 m.z += offsetZ;
                 m.scattered = 1;
             }
+            // Every member keeps a slot of its own, drawn or not, so that a
+            // hidden member's state never passes to the next one.
+            ++j;
             if (!m.visible) continue;
             // 9c7.
             if (s == 0)
@@ -318,7 +322,7 @@ void pte2DrawObjects()
                 g.z = m.z;
                 g.heading = m.heading;
                 g.model = k->model;
-                g.slot = j;
+                g.slot = slot;
             }
             Matrix4 world;
             world.RotateY(m.heading + 90.0f);
@@ -333,7 +337,6 @@ void pte2DrawObjects()
             loadModel(k);
             k->model->Draw(1, 1, 2.0f, 1);
             r->PopViewMatrix();
-            ++j;
             ++f.drawn;
         }
     }
