@@ -411,8 +411,8 @@ ImagePixels grass_atlas()
                 for (int b = 0; b < blades && !on; ++b) {
                     const double lean = (b - (blades - 1) / 2.0) * (0.09 + 0.01 * (i % 3));
                     const double top = 0.55 + 0.45 * hash_noise(b, i, 17);
-                    const double centre = 32.0 + lean * 64.0 * up * up + 3.0 * (b - blades / 2);
-                    const double half = 3.2 * (1.0 - up / top);
+                    const double centre = 32.0 + lean * 64.0 * up * up + 6.0 * (b - (blades - 1) / 2.0);
+                    const double half = 0.6 + 1.6 * (1.0 - up / top);
                     on = up <= top && std::fabs(x - centre) <= half;
                 }
                 if (!on) continue;
