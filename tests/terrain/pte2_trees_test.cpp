@@ -134,6 +134,8 @@ TEST_F(Pte2TreesTest, RebuildsAfterMoreThan25UnitsAndWritesFarTreesFirst)
         const Pte2NearTree& n = pte2Trees.near[i];
         EXPECT_LT(std::hypot(n.x - pte2Camera.inTileX, n.z - pte2Camera.inTileZ), 100.0);
         EXPECT_GT(n.width, 0.0f);
+        // Standing on the ground: one unit sunk into it.
+        EXPECT_NEAR(n.y, pte2GroundHeightUnder(float(n.x), float(n.z)) - 1.0, 1e-3);
     }
 
     // 25 units: the same billboards; 26 from the last rebuild: a new one
