@@ -6,7 +6,8 @@
 // fills and the quads the buffers had no room for; the near-ground blend
 // map's rebuild (9,216 cells and the nine patches' buffer refills); and a
 // whole surface frame (sky and terrain passes 1-3) at view radius 12, 16,
-// 20 and 25.
+// 20 and 25; and the vegetation: a forced tree rebuild, the grass after a
+// jump and the tree, object and grass passes drawn together.
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -20,6 +21,7 @@
 #include "host/gpu/device.h"
 #include "terrain/pte.h"
 #include "terrain/pte2.h"
+#include "terrain/vegetation.h"
 
 namespace {
 
@@ -166,5 +168,81 @@ void BM_SurfaceFrame(benchmark::State& state)
     state.counters["radius"] = double(pte2Engine.viewRadius);
 }
 BENCHMARK(BM_SurfaceFrame)->Arg(12)->Arg(16)->Arg(20)->Arg(25)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+// --- the vegetation: a forced tree rebuild (2,536 placements and the far-to-
+// near sort), the grass re-placed after a jump (3,000 tufts), and the three
+// vegetation passes drawn on the meadow 2 units above the ground.
+
+namespace {
+
+void standOnTheMeadow(double above)
+{
+    pte2SetWeather(0);
+    pte2SetLocalTimeHM(12, 0);
+    const double x = 384 * 800.0 + 400.0 - 8000.0, z = 640 * 800.0 + 400.0;
+    pte2SetCamera(x, 0.0, z);
+    pte2SetCamera(x, double(pte2Camera.ground) + above, z);
+    pte2UpdateTerrain(1);
+    pte2UpdateClimate();
+}
+
+void BM_TreeRebuild(benchmark::State& state)
+{
+    Planet planet;
+    if (!planet.make()) return state.SkipWithError("no GL device or demo data");
+    standOnTheMeadow(2.0);
+    D3DDisplayDevice* r = planet.renderer.get();
+    for (auto _ : state) {
+        pte2Engine.vegetationRebuild = 1;
+        r->BeginScene();
+        pte2DrawTrees();
+        r->EndScene();
+    }
+    state.counters["placed"] = double(pte2Trees.placed);
+    state.counters["triangles"] = double(pte2Trees.triangles);
+}
+BENCHMARK(BM_TreeRebuild)->Unit(benchmark::kMicrosecond);
+
+void BM_GrassAfterJump(benchmark::State& state)
+{
+    Planet planet;
+    if (!planet.make()) return state.SkipWithError("no GL device or demo data");
+    standOnTheMeadow(40.0);   // above 30: placement and vertices only
+    for (auto _ : state) {
+        pte2Engine.vegetationRebuild = 1;
+        pte2DrawGrass();
+    }
+    state.counters["placed"] = double(pte2Grass.placed);
+}
+BENCHMARK(BM_GrassAfterJump)->Unit(benchmark::kMicrosecond);
+
+void BM_VegetationPasses(benchmark::State& state)
+{
+    Planet planet;
+    if (!planet.make()) return state.SkipWithError("no GL device or demo data");
+    standOnTheMeadow(2.0);
+    D3DDisplayDevice* r = planet.renderer.get();
+    r->SetPerspective(90.0f, 0.5f, 250000.0f);
+    Matrix4 view;
+    for (int k = 0; k < 16; ++k) view.m[k] = 0.0f;
+    view.m[2] = 1.0f, view.m[5] = 1.0f, view.m[8] = -1.0f, view.m[15] = 1.0f;
+    view.m[12] = pte2Camera.inTileZ, view.m[13] = -pte2Camera.height, view.m[14] = -pte2Camera.inTileX;
+    for (auto _ : state) {
+        r->BeginScene();
+        r->Clear(CLEAR_COLOUR | CLEAR_DEPTH);
+        r->LoadViewMatrix(view);
+        pte2DrawTrees();
+        pte2DrawObjects();
+        pte2DrawGrass();
+        r->EndScene();
+        r->device->present();
+    }
+    state.counters["tree_triangles"] = double(pte2Trees.triangles);
+    state.counters["tufts"] = double(pte2Grass.visibleCount);
+    state.counters["members"] = double(pte2Flocks.drawn);
+}
+BENCHMARK(BM_VegetationPasses)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

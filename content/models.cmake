@@ -73,3 +73,20 @@ endforeach()
 talvorn_compiled_file(ARCHIVE reslib4 NAME glow03.png
   COMMAND $<TARGET_FILE:model3d> --picture glow03.png -o <OUT>
   DEPENDS model3d)
+
+# The flocks' bird (a keyframed mesh) and its two wing beats: a slow glide
+# (animation 0) and the flapping the terrain objects play (animation 1).
+talvorn_compiled_file(ARCHIVE reslib4 NAME bird.3d
+  COMMAND $<TARGET_FILE:model3d> "${CMAKE_CURRENT_SOURCE_DIR}/src/models/bird.txt" -o <OUT>
+  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/models/bird.txt" model3d)
+foreach(beat bird_glide:4 bird_flap:12)
+  string(REPLACE ":" ";" parts "${beat}")
+  list(GET parts 0 beat_file)
+  list(GET parts 1 beat_speed)
+  talvorn_compiled_file(ARCHIVE reslib4 NAME ${beat_file}.3D
+    COMMAND $<TARGET_FILE:model3d> --anim "${CMAKE_CURRENT_SOURCE_DIR}/src/models/bird.txt" Flap 16 ${beat_speed} -o <OUT>
+    DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/models/bird.txt" model3d)
+endforeach()
+talvorn_compiled_file(ARCHIVE reslib4 NAME bird.ini
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_SOURCE_DIR}/src/models/bird_anims.ini" <OUT>
+  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/models/bird_anims.ini")

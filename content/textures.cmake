@@ -82,3 +82,11 @@ foreach(picture beam7.tga spark_flare.tga)
     COMMAND $<TARGET_FILE:texgen> ${picture} <OUT>
     DEPENDS texgen)
 endforeach()
+
+# The terrain's vegetation atlases (texgen), in the third archive with the
+# planets' ground textures.
+foreach(picture grass01.tga treeall01.tga)
+  talvorn_compiled_file(ARCHIVE reslib3 NAME ${picture}
+    COMMAND $<TARGET_FILE:texgen> ${picture} <OUT>
+    DEPENDS texgen)
+endforeach()

@@ -4,9 +4,8 @@
 #include <bit>
 
 #include "engine/graphics/displaydevice.h"
-#include "host/gpu/d3dx_shader.h"
-#include "host/win/dialog.h"
 #include "terrain/pte2.h"
+#include "terrain/vegetation.h"
 
 float pte2PixelShaderVersion = 0.0f, pte2VertexShaderVersion = 0.0f;
 uint8_t pte2NoWaterShader = 0, pte2NoCloudShader = 0;
@@ -35,31 +34,9 @@ const char* const pte2TerrainShaderText =
 namespace {
 
 // The program and declaration, with the device they were made on.
-struct TerrainShader {
-    gpu::Device* device = nullptr;
-    gpu::VertexShader* shader = nullptr;
-    gpu::VertexDeclaration* declaration = nullptr;
-} terrainShader;
+Pte2BillboardShader terrainShader;
 
 constexpr int kDetailMode = 2;
-
-void errorBox(const char* text)
-{
-    pte2Log(text);
-    message_box(nullptr, text, "Error", MSGBOX_OK);
-}
-
-void stage(uint32_t s, uint32_t colourOp, uint32_t colour1, uint32_t colour2, uint32_t alphaOp, uint32_t alpha1,
-           uint32_t alpha2)
-{
-    D3DDisplayDevice* r = g_renderer;
-    r->SetTextureStageState(s, gpu::tss::color_op, colourOp);
-    r->SetTextureStageState(s, gpu::tss::color_arg1, colour1);
-    r->SetTextureStageState(s, gpu::tss::color_arg2, colour2);
-    r->SetTextureStageState(s, gpu::tss::alpha_op, alphaOp);
-    r->SetTextureStageState(s, gpu::tss::alpha_arg1, alpha1);
-    r->SetTextureStageState(s, gpu::tss::alpha_arg2, alpha2);
-}
 
 void disableStage1()
 {
@@ -77,37 +54,13 @@ void blendFactors(uint32_t source, uint32_t destination)
 
 void pte2CreateTerrainShader()
 {
-    D3DDisplayDevice* r = g_renderer;
-    if (!r || !r->IsReady() || !r->device) return;
-    TerrainShader& t = terrainShader;
-    if (t.device == r->device && t.shader) return;
-    pte2ReleaseTerrainShader();
-    gpu::CompiledShader compiled;
-    std::string errors;
-    if (gpu::failed(gpu::assemble_shader(pte2TerrainShaderText, &compiled, &errors))) {
-        errorBox("Failed to set up Vertex Shader1");
-    } else if (gpu::failed(gpu::create_shader(*r->device, compiled, &t.shader)) || !t.shader) {
-        t.shader = nullptr;
-        errorBox("Failed to set up Vertex Shader2");
-    }
-    using namespace gpu;
-    const VertexElement elements[] = {
-        {0, 0, decltype_::float3, 0, declusage::position, 0},
-        {0, 12, decltype_::color, 0, declusage::color, 0},
-        {0, 16, decltype_::float2, 0, declusage::texcoord, 0},
-        {0, 24, decltype_::float2, 0, declusage::texcoord, 1},
-        decl_end(),
-    };
-    if (failed(r->device->create_vertex_declaration(elements, &t.declaration))) t.declaration = nullptr;
-    t.device = r->device;
+    pte2CreateBillboardShader(terrainShader, pte2TerrainShaderText, "Failed to set up Vertex Shader1",
+                              "Failed to set up Vertex Shader2");
 }
 
 void pte2ReleaseTerrainShader()
 {
-    TerrainShader& t = terrainShader;
-    if (t.shader) t.shader->release();
-    if (t.declaration) t.declaration->release();
-    t = TerrainShader{};
+    pte2ReleaseBillboardShader(terrainShader);
 }
 
 void pte2SetTerrainShaderConstants(float fade)
@@ -161,19 +114,19 @@ void pte2SetRenderState(int mode)
     const uint32_t T = ta::texture, D = ta::diffuse, C = ta::current;
     switch (mode) {
     case 1:
-        stage(0, top::modulate, T, D, top::modulate, T, D);
+        pte2StageOps(0, top::modulate, T, D, top::modulate, T, D);
         disableStage1();
         r->SetState(RS_ALPHA_BLEND, 1);
         r->SetState(RS_CULL_MODE, CULL_NONE);
         blendFactors(blend::src_alpha, blend::one);
         break;
     case 2:
-        stage(0, top::modulate, T, D, top::modulate, T, D);
+        pte2StageOps(0, top::modulate, T, D, top::modulate, T, D);
         disableStage1();
         blendFactors(blend::src_alpha, blend::one);
         break;
     case 3:
-        stage(0, top::modulate, T, D, top::disable, D, D);
+        pte2StageOps(0, top::modulate, T, D, top::disable, D, D);
         disableStage1();
         blendFactors(blend::src_alpha, blend::inv_src_alpha);
         break;
@@ -189,7 +142,7 @@ void pte2SetRenderState(int mode)
             r->SetTextureStageState(0, tss::alpha_arg1, D);
         } else {
             if (mode == 8) r->SetState(RS_ALPHA_BLEND, 1);
-            stage(0, top::modulate, T, D, top::modulate, T, D);
+            pte2StageOps(0, top::modulate, T, D, top::modulate, T, D);
         }
         if (!multi) {
             disableStage1();
@@ -211,17 +164,17 @@ void pte2SetRenderState(int mode)
         break;
     }
     case 6:
-        stage(0, top::modulate, T, D, top::disable, T, D);
+        pte2StageOps(0, top::modulate, T, D, top::disable, T, D);
         disableStage1();
         blendFactors(blend::src_alpha, blend::one);
         break;
     case 10:
-        stage(0, top::modulate, T, D, top::modulate, T, D);
+        pte2StageOps(0, top::modulate, T, D, top::modulate, T, D);
         disableStage1();
         blendFactors(blend::src_alpha, blend::inv_src_alpha);
         break;
     case 11:
-        stage(0, top::modulate, T, ta::tfactor, top::select_arg1, T, D);
+        pte2StageOps(0, top::modulate, T, ta::tfactor, top::select_arg1, T, D);
         disableStage1();
         blendFactors(blend::src_alpha, blend::inv_src_alpha);
         break;

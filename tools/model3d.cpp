@@ -21,10 +21,12 @@
 // --anim writes one animation of the model in SOURCE.txt: every node keeps
 // its pivot as its frame matrix; a skinned root's bones move by MOTION
 // ("StandIdle", "FlyIdle", "Walk", "Run", "Die1"), keyframed nodes by
-// "Pulse" (scaled about their origin). Walk carries the base pose block.
+// "Pulse" (scaled about their origin) or "Flap" (lifted by their distance
+// from x = 0, as wings). Walk carries the base pose block.
 // --picture draws the skinning dissolve textures ("decay.png", "death_e.png",
 // "transport_e.png") and the demo materials' maps ("spec01.png",
 // "glow02.png", "glow03.png", "alpha01.png").
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -177,15 +179,25 @@ bool make_anim(const ModelSpec& model, const std::string& motion, int frames, in
                     fr.boundsMax[k] += 1.0f;
                 }
             } else if (an.vertexData) {
-                if (motion != "Pulse") {
-                    error = "keyframed nodes move only by Pulse";
+                if (motion != "Pulse" && motion != "Flap") {
+                    error = "keyframed nodes move only by Pulse or Flap";
                     return false;
                 }
-                const double scale = 1.0 + 0.25 * std::sin(2 * kPi * t);
+                // Pulse scales the node about its origin; Flap lifts and
+                // lowers each vertex by 0.6 of its distance from x = 0.
+                const bool flap = motion == "Flap";
+                const double scale = flap ? 1.0 : 1.0 + 0.25 * std::sin(2 * kPi * t);
+                const double lift = flap ? 0.6 * std::sin(2 * kPi * t) : 0.0;
                 node_bounds(n, fr.boundsMin, fr.boundsMax, scale);
+                if (flap) {
+                    const float reach = 0.6f * std::max(std::fabs(fr.boundsMin[0]), std::fabs(fr.boundsMax[0]));
+                    fr.boundsMin[1] -= reach;
+                    fr.boundsMax[1] += reach;
+                }
                 for (size_t v = 0; v + 2 < n.positions.size(); v += 3) {
                     for (int k = 0; k < 3; ++k)
-                        fr.positions.push_back(float(n.positions[v + size_t(k)] * scale));
+                        fr.positions.push_back(float(n.positions[v + size_t(k)] * scale +
+                                                     (k == 1 ? lift * std::fabs(n.positions[v]) : 0.0)));
                     const size_t vi = v / 3;
                     float nv[3] = {0, 1, 0};
                     if ((n.flags & MESH_INDEXED_NORMALS) && vi < n.normalIndices.size()) {

@@ -391,6 +391,81 @@ bool contrail_picture(const std::string& name, const char* out, const TgaWriteOp
     return true;
 }
 
+
+// ---- the vegetation atlases: 4 x 4 cells of 64 pixels with alpha. Cell i
+// lies in column i / 4 and row i % 4 (the terrain's atlas order), the top
+// of the plant at the top of its cell.
+
+// Grass blades: a fan of tapering blades, cells 12-15 darker water weed.
+ImagePixels grass_atlas()
+{
+    ImagePixels img(256, 256);
+    for (int i = 0; i < 16; ++i) {
+        const int x0 = (i / 4) * 64, y0 = (i % 4) * 64;
+        const bool weed = i >= 12;
+        const int blades = 5 + i % 4;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const double up = 1.0 - y / 63.0;   // 0 at the foot, 1 at the top
+                bool on = false;
+                for (int b = 0; b < blades && !on; ++b) {
+                    const double lean = (b - (blades - 1) / 2.0) * (0.09 + 0.01 * (i % 3));
+                    const double top = 0.55 + 0.45 * hash_noise(b, i, 17);
+                    const double centre = 32.0 + lean * 64.0 * up * up + 6.0 * (b - (blades - 1) / 2.0);
+                    const double half = 0.6 + 1.6 * (1.0 - up / top);
+                    on = up <= top && std::fabs(x - centre) <= half;
+                }
+                if (!on) continue;
+                const double shade = 0.55 + 0.45 * up;
+                img.at(x0 + x, y0 + y) = weed ? argb(255, unsigned(40 * shade), unsigned(110 * shade), unsigned(90 * shade))
+                                              : argb(255, unsigned(90 * shade), unsigned(170 * shade), unsigned(60 * shade));
+            }
+    }
+    return img;
+}
+
+// Trees: conifers (rows 0 and 1 of each column) and broadleaf trees (rows 2
+// and 3), each on a brown trunk.
+ImagePixels tree_atlas()
+{
+    ImagePixels img(256, 256);
+    for (int i = 0; i < 16; ++i) {
+        const int x0 = (i / 4) * 64, y0 = (i % 4) * 64;
+        const bool conifer = i % 4 < 2;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const double dx = (x - 31.5) / 32.0, up = 1.0 - y / 63.0;
+                const double n = hash_noise(x / 3, y / 3, 19 + i);
+                if (std::fabs(dx) < 0.07 && up < 0.3) {
+                    img.at(x0 + x, y0 + y) = argb(255, 100, 70, 40);
+                    continue;
+                }
+                bool crown;
+                if (conifer) {
+                    // Three stacked cones narrowing to the top.
+                    const double tier = std::fmod((up - 0.15) * 3.0, 1.0);
+                    crown = up > 0.15 && up < 1.0 && std::fabs(dx) < (1.0 - up) * (0.55 + 0.45 * (1.0 - tier));
+                } else {
+                    const double cy = (up - 0.6) / 0.38;
+                    crown = dx * dx + cy * cy < 0.85 + 0.25 * n;
+                }
+                if (!crown) continue;
+                const double shade = 0.6 + 0.4 * n;
+                img.at(x0 + x, y0 + y) = conifer ? argb(255, unsigned(30 * shade), unsigned(100 * shade), unsigned(50 * shade))
+                                                 : argb(255, unsigned(70 * shade), unsigned(140 * shade), unsigned(40 * shade));
+            }
+    }
+    return img;
+}
+
+bool vegetation_picture(const std::string& name, const char* out, const TgaWriteOptions& options, bool* ok)
+{
+    if (name == "grass01.tga") *ok = image_write_file(out, tga_encode(grass_atlas(), options));
+    else if (name == "treeall01.tga") *ok = image_write_file(out, tga_encode(tree_atlas(), options));
+    else return false;
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -442,6 +517,7 @@ int main(int argc, char** argv)
     else if (effect_picture(name, out, options, &ok)) {
     } else if (shield_picture(name, out, options, &ok)) {
     } else if (contrail_picture(name, out, options, &ok)) {
+    } else if (vegetation_picture(name, out, options, &ok)) {
     } else {
         std::fprintf(stderr, "texgen: no picture named %s\n", name.c_str());
         return 2;

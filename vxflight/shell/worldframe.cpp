@@ -6,6 +6,7 @@
 #include "engine/models/model_instance.h"
 #include "host/win/files.h"
 #include "player_assets/papi.h"
+#include "terrain/vegetation.h"
 #include "vxflight/view/camera.h"
 #include "vxflight/view/drawworld.h"
 #include "vxflight/dynamics/dyn_gen.h"
@@ -53,6 +54,10 @@ void copy_effect_settings()
     e.pte_no_ocean_shader = settings_pte_no_ocean_shader();
     e.flight_path_trails = settings_flight_path_trails();
     e.specular_lighting = settings_specular_lighting();
+    // The terrain's vegetation passes read their switches every frame.
+    pte2Vegetation.trees = e.pte_trees;
+    pte2Vegetation.flocks = e.pte_flocks;
+    pte2Vegetation.grass = e.pte_grass;
 }
 
 // The beam state of the player object's first gun record, or null.
