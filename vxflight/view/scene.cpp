@@ -25,6 +25,7 @@
 #include "vxflight/world/objdefs.h"
 #include "vxflight/people/dyn_fp.h"
 #include "vxflight/view/objdraw.h"
+#include "vxflight/view/trails.h"
 #include "vxflight/world/region.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/sound/vxsound.h"
@@ -452,8 +453,6 @@ void region_draw_environment(region* r, const xform3d* camera, uint8_t* first_vi
 void weather_node_show(bool) {}
 
 uint8_t weather_pass_started = 0;
-
-void region_draw_trails(region*, const xform3d*) {}
 
 void asteroid_field_draw(region*, const xform3d*) {}
 

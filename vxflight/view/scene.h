@@ -63,8 +63,6 @@ void weather_node_show(bool shown);
 // Whether the weather pass has started in this region (set by that pass;
 // the space scene clears it).
 extern uint8_t weather_pass_started;
-// The region's trails, beams and sprites. For now: nothing.
-void region_draw_trails(region* r, const xform3d* camera);
 // The asteroid fields of the region. For now: nothing.
 void asteroid_field_draw(region* r, const xform3d* camera);
 // A planet or moon at a detail level (0..7; with_detail 0: the far form).
