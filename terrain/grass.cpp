@@ -4,3 +4,6 @@
 void pte2InitGrass(int, int) {}
 
 void pte2FreeGrass() {}
+
+// Declared for the environment pass; draws nothing yet.
+void pte2DrawGrass() {}

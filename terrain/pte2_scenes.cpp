@@ -290,3 +290,6 @@ bool pte2ParseScenes(const std::string& text, std::string*)
     pte2SceneCount = block;
     return true;
 }
+
+// Declared for the environment pass; draws nothing yet.
+void pte2DrawObjects() {}

@@ -4,3 +4,6 @@
 void pte2InitTrees(int, int) {}
 
 void pte2FreeTrees() {}
+
+// Declared for the environment pass; draws nothing yet.
+void pte2DrawTrees() {}
