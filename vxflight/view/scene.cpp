@@ -451,6 +451,19 @@ namespace {
 
 constexpr uint32_t NIGHT_VISION_TINT = 0x88008800u;
 
+void layer(const char* name)
+{
+    if (environment_layer_observer)
+        environment_layer_observer(name);
+}
+
+void terrain_pass(int pass)
+{
+    static const char* const names[4] = {"terrain 0", "terrain 1", "terrain 2", "terrain 3"};
+    layer(names[pass]);
+    pte2DrawTerrain(pass);
+}
+
 void device_alpha_test(uint32_t on)
 {
     if (g_renderer->device)
@@ -480,55 +493,68 @@ void terrain_layers(const Matrix4& sky, const Matrix4& terrain, bool gaseous_typ
     const bool gas_layers = pte2CurrentPlanet && pte2CurrentPlanet->skyPlanes;
     if (gaseous_type) {
         d->SetState(RS_DEPTH_TEST, 0);
+        layer("render state 1");
         pte2SetRenderState(1);
         d->LoadViewMatrix(sky);
+        layer("gas layers");
         pte2DrawGasLayers();
     } else if (under_water) {
         d->PushState(RS_DEPTH_TEST, 1);
         d->SetState(RS_DEPTH_WRITE, 0);
         d->LoadViewMatrix(terrain);
         d->SetState(RS_FOG, 1);
+        layer("clouds");
         pte2DrawClouds();
         d->SetState(RS_DEPTH_WRITE, 1);
         d->LoadViewMatrix(terrain);
-        for (int pass : {1, 2, 3}) pte2DrawTerrain(pass);
+        for (int pass : {1, 2, 3}) terrain_pass(pass);
         d->SetState(RS_DEPTH_WRITE, 0);
         d->LoadViewMatrix(terrain);
+        layer("water");
         pte2DrawWater();
         d->SetState(RS_DEPTH_WRITE, 1);
         d->LoadViewMatrix(terrain);
-        pte2DrawTerrain(0);
+        terrain_pass(0);
         d->SetState(RS_DEPTH_WRITE, 0);
         d->LoadViewMatrix(sky);
-        if (gas_layers)
+        if (gas_layers) {
+            layer("gas layers");
             pte2DrawGasLayers();
+        }
         d->PopState(RS_DEPTH_TEST);
     } else {
+        layer("render state 3");
         pte2SetRenderState(3);
         d->PushState(RS_DEPTH_TEST, 1);
         d->SetState(RS_DEPTH_WRITE, 1);
         d->SetState(RS_CULL_MODE, gpu::cull::ccw);
         d->LoadViewMatrix(terrain);
+        layer("water");
         pte2DrawWater();
         d->SetState(RS_DEPTH_WRITE, 1);
         d->SetState(RS_DEPTH_TEST, 1);
         d->LoadViewMatrix(terrain);
-        for (int pass : {1, 2, 3}) pte2DrawTerrain(pass);
+        for (int pass : {1, 2, 3}) terrain_pass(pass);
         d->SetState(RS_DEPTH_FUNC, gpu::cmp::less_equal);
         d->SetState(RS_FOG, 0);
         d->SetState(RS_DEPTH_WRITE, 0);
         d->LoadViewMatrix(terrain);
         d->SetState(RS_FOG, 1);
+        layer("clouds");
         pte2DrawClouds();
         d->LoadViewMatrix(sky);
-        if (gas_layers)
+        if (gas_layers) {
+            layer("gas layers");
             pte2DrawGasLayers();
+        }
         d->SetState(RS_DEPTH_WRITE, 1);
         d->PopState(RS_DEPTH_TEST);
     }
 }
 
 }  // namespace
+
+void (*environment_layer_observer)(const char* layer) = nullptr;
 
 bool environment_link_terrain(region*, const xform3d*)
 {
@@ -580,6 +606,7 @@ void region_draw_environment(region* r, const xform3d* camera, uint8_t* first_vi
             saved_ambient[i] = light->ambient[i];
             light->ambient[i] = 1.0f;
         }
+    layer("update");
     pte2UpdateTerrain(1);
 
     d->PushViewMatrix();
@@ -591,11 +618,13 @@ void region_draw_environment(region* r, const xform3d* camera, uint8_t* first_vi
     if (d->device)
         d->device->set_texture(1, nullptr);
     d->SetPixelShader(-1);
+    layer("sky");
     pte2DrawSky();
     d->PopState(RS_DEPTH_TEST);
     const bool gaseous_type = pte2CurrentPlanet->type && pte2CurrentPlanet->type->gaseous;
     if (!gaseous_type && height > 0.0f) {
         d->LoadViewMatrix(terrain);
+        layer("environment");
         pte2DrawEnvironment();
     }
 
@@ -620,8 +649,11 @@ void region_draw_environment(region* r, const xform3d* camera, uint8_t* first_vi
     d->PushViewMatrix();
     if (!gaseous_type) {
         d->LoadViewMatrix(terrain);
+        layer("trees");
         pte2DrawTrees();
+        layer("objects");
         pte2DrawObjects();
+        layer("grass");
         pte2DrawGrass();
     }
     d->PopViewMatrix();

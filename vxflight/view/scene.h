@@ -63,6 +63,9 @@ void region_draw_environment(region* r, const xform3d* camera, uint8_t* first_vi
 // The terrain link of the frame: false when the region has no terrain
 // planet.
 bool environment_link_terrain(region* r, const xform3d* camera);
+// A test seam: while set, told each terrain call of the environment pass
+// ("update", "sky", "terrain 1", "water", ...) as it is made.
+extern void (*environment_layer_observer)(const char* layer);
 
 // Declared for the passes built later:
 // The asteroid fields of the region. For now: nothing.
