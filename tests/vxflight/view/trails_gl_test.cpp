@@ -6,7 +6,10 @@
 #include <cstring>
 
 #include "tests/vxflight/view/flight_frame_gl_fixture.h"
+#include "engine/effects/scenelight.h"
+#include "terrain/pte.h"
 #include "vxflight/menus/menu.h"
+#include "vxflight/view/weather.h"
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/view/drawworld.h"
 #include "vxflight/world/angles.h"
@@ -152,6 +155,58 @@ TEST_F(TrailsGl, ALaserBoltsQuadsLandOnItsProjectedEnds)
     diag_disable_laser_rendering = 0;
     EXPECT_FALSE(lit(off, lerp(a, b, 0.5))) << "Disable Laser Rendering";
     space.shots = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+// The planet-surface frame with a terrain planet standing in (the terrain's
+// own passes off): night vision tints the whole frame green unless the
+// player walks, and the scene light's ambient is what it was after it.
+TEST_F(TrailsGl, NightVisionTintsTheSurfaceFrameGreenAndGivesTheAmbientBack)
+{
+    Pte2PlanetType type;
+    Pte2Planet planet;
+    planet.type = &type;
+    Pte2Planet* saved_planet = pte2CurrentPlanet;
+    const uint8_t saved_terrain = pte2Engine.terrainEnabled, saved_switch = pte2DrawingSwitch;
+    pte2CurrentPlanet = &planet;
+    pte2Engine.terrainEnabled = 0;
+    pte2DrawingSwitch = 0;
+    space.kind = 1;
+    SceneLight* light = SceneLight::Instance();
+    const float saved_ambient[3] = {light->ambient[0], light->ambient[1], light->ambient[2]};
+
+    std::vector<Color> plain, tinted, walking;
+    Frame(plain);
+    const float ambient[3] = {light->ambient[0], light->ambient[1], light->ambient[2]};
+    night_vision_on = 1;
+    Frame(tinted);
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(light->ambient[i], ambient[i]) << "ambient " << i << " back";
+    fighter->kind_flags[KIND_FLAG_ON_FOOT] = 1;
+    Frame(walking);
+    fighter->kind_flags[KIND_FLAG_ON_FOOT] = 0;
+    night_vision_on = 0;
+
+    size_t greener = 0, walking_greener = 0;
+    const auto green_over = [](Color a, Color b) {
+        return int(a >> 8 & 255) > int(b >> 8 & 255) + 20 && int(a >> 16 & 255) <= int(b >> 16 & 255) + 4;
+    };
+    for (int y = 0; y < height; y += 8)
+        for (int x = 0; x < width; x += 8) {
+            greener += green_over(at(tinted, x, y), at(plain, x, y));
+            walking_greener += green_over(at(walking, x, y), at(plain, x, y));
+        }
+    const size_t samples = size_t(width / 8) * size_t(height / 8);
+    EXPECT_GT(greener, samples * 9 / 10) << "the whole frame tinted";
+    EXPECT_LT(walking_greener, samples / 10) << "no tint on foot";
+
+    for (int i = 0; i < 3; ++i) light->ambient[i] = saved_ambient[i];
+    space.kind = 0;
+    pte2Engine.terrainEnabled = saved_terrain;
+    pte2DrawingSwitch = saved_switch;
+    pte2CurrentPlanet = saved_planet;
 }
 
 }  // namespace
