@@ -90,3 +90,19 @@ foreach(picture grass01.tga treeall01.tga)
     COMMAND $<TARGET_FILE:texgen> ${picture} <OUT>
     DEPENDS texgen)
 endforeach()
+
+# The trails pass's pictures, read through the bitmap cache (texgen): the
+# tractor beam, the demo lasers' shots, the impacts' 16 frames and the six
+# muzzle flashes head-on and from the side.
+set(trails_pictures flare_blue_contrail.tga laser1.tga laser2.tga)
+foreach(i RANGE 1 6)
+  list(APPEND trails_pictures muzzle${i}.tga muzzle${i}b.tga)
+endforeach()
+foreach(f 00 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15)
+  list(APPEND trails_pictures impact1_${f}.tga impact2_${f}.tga)
+endforeach()
+foreach(picture ${trails_pictures})
+  talvorn_compiled_file(ARCHIVE reslib3 NAME ${picture}
+    COMMAND $<TARGET_FILE:texgen> ${picture} <OUT>
+    DEPENDS texgen)
+endforeach()

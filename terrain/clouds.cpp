@@ -9,3 +9,6 @@ void pte2InitClouds() {}
 void pte2LoadCloudMap(const char*) {}
 
 void pte2FreeCloudMap() {}
+
+// Declared for the environment pass; draws nothing yet.
+void pte2DrawClouds() {}

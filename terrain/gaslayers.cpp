@@ -17,3 +17,6 @@ void pte2FreeGasLayers()
 {
     pte2GasLayers.layerCounter = 0;
 }
+
+// Declared for the environment pass; draws nothing yet.
+void pte2DrawGasLayers() {}

@@ -1010,3 +1010,15 @@ void pte2ParseStars(const char* data, size_t size);
 int32_t pte2SkyMoment(int32_t localTime, int32_t planetDay);
 // Whether the sky pass draws the stars at that moment on the current type.
 bool pte2StarsShow(int32_t moment);
+
+// --- the environment pass's layers, owned by later modules -------------------------------
+
+// Each draws its layer with the view matrix the caller loaded; until their
+// modules are built they draw nothing: the sun and moons (skydome.cpp), the
+// gas giant's and sky planes' layers (gaslayers.cpp), clouds (clouds.cpp),
+// water (water.cpp). Trees, the terrain objects and grass are drawn by
+// vegetation.h's passes.
+void pte2DrawEnvironment();
+void pte2DrawGasLayers();
+void pte2DrawClouds();
+void pte2DrawWater();

@@ -466,6 +466,83 @@ bool vegetation_picture(const std::string& name, const char* out, const TgaWrite
     return true;
 }
 
+// ---- the trails pass's pictures: impacts, muzzle flashes, tractor beams, laser shots.
+
+// Frame f (0-15) of an impact: a hot core and a ring that widens and fades.
+ImagePixels impact_frame(int f, unsigned r, unsigned g, unsigned b)
+{
+    ImagePixels img(32, 32);
+    const double t = f / 15.0, ring = 0.15 + 0.75 * t, fade = 1.0 - t * 0.9;
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const double d = std::hypot(x - 15.5, y - 15.5) / 16.0;
+            const double band = clamp01(1.0 - std::fabs(d - ring) * 6.0);
+            const double core = clamp01(1.0 - d / (0.4 * (1.0 - t) + 0.05));
+            const double i = clamp01(std::max(band * 0.8, core) * fade) *
+                             (0.75 + 0.25 * hash_noise(x / 2, y / 2, 17 + f));
+            const double w = core * core;
+            img.at(x, y) = argb(unsigned(255 * i), unsigned(r + (255 - r) * w), unsigned(g + (255 - g) * w),
+                                unsigned(b + (255 - b) * w));
+        }
+    return img;
+}
+
+// A muzzle flash seen head-on: a soft spot with four spikes.
+ImagePixels muzzle_star(unsigned r, unsigned g, unsigned b)
+{
+    ImagePixels img(32, 32);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const double dx = std::fabs(x - 15.5) / 16.0, dy = std::fabs(y - 15.5) / 16.0;
+            const double spot = clamp01(1.0 - std::hypot(dx, dy) * 1.6);
+            const double spikes = clamp01(1.0 - dx * 8.0) * clamp01(1.0 - dy) + clamp01(1.0 - dy * 8.0) * clamp01(1.0 - dx);
+            const double i = clamp01(spot + spikes * 0.7);
+            img.at(x, y) = argb(unsigned(255 * i), unsigned(r + (255 - r) * spot), unsigned(g + (255 - g) * spot),
+                                unsigned(b + (255 - b) * spot));
+        }
+    return img;
+}
+
+// A muzzle flash seen from the side: a streak across u, bright at v = 0 and
+// fading towards v = 1.
+ImagePixels muzzle_streak(unsigned r, unsigned g, unsigned b)
+{
+    ImagePixels img = beam_profile(r, g, b);
+    for (int y = 0; y < 32; ++y)
+        for (int x = 0; x < 32; ++x) {
+            const uint32_t p = img.at(x, y);
+            const double k = 1.0 - y / 32.0;
+            img.at(x, y) = argb(unsigned((p >> 24) * k), (p >> 16) & 255, (p >> 8) & 255, p & 255);
+        }
+    return img;
+}
+
+// The six muzzle colours, by flash style.
+const unsigned muzzle_colours[6][3] = {{255, 200, 120}, {140, 255, 150}, {150, 200, 255},
+                                       {255, 140, 90},  {255, 240, 160}, {220, 150, 255}};
+
+bool trails_picture(const std::string& name, const char* out, const TgaWriteOptions& options, bool* ok)
+{
+    int n = -1, f = -1;
+    char tail[8] = {};
+    ImagePixels img(1, 1);
+    if (name == "flare_blue_contrail.tga") img = beam_profile(90, 150, 255);
+    else if (name == "laser1.tga") img = beam_profile(255, 80, 60);
+    else if (name == "laser2.tga") img = beam_profile(80, 255, 90);
+    else if (std::sscanf(name.c_str(), "impact%1d_%2d%7s", &n, &f, tail) == 3 && (n == 1 || n == 2) && f >= 0 &&
+             f <= 15 && std::strcmp(tail, ".tga") == 0)
+        img = n == 1 ? impact_frame(f, 255, 170, 70) : impact_frame(f, 120, 190, 255);
+    else if (std::sscanf(name.c_str(), "muzzle%1d%7s", &n, tail) == 2 && n >= 1 && n <= 6 &&
+             std::strcmp(tail, ".tga") == 0)
+        img = muzzle_star(muzzle_colours[n - 1][0], muzzle_colours[n - 1][1], muzzle_colours[n - 1][2]);
+    else if (std::sscanf(name.c_str(), "muzzle%1d%7s", &n, tail) == 2 && n >= 1 && n <= 6 &&
+             std::strcmp(tail, "b.tga") == 0)
+        img = muzzle_streak(muzzle_colours[n - 1][0], muzzle_colours[n - 1][1], muzzle_colours[n - 1][2]);
+    else return false;
+    *ok = image_write_file(out, tga_encode(img, options));
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -518,6 +595,7 @@ int main(int argc, char** argv)
     } else if (shield_picture(name, out, options, &ok)) {
     } else if (contrail_picture(name, out, options, &ok)) {
     } else if (vegetation_picture(name, out, options, &ok)) {
+    } else if (trails_picture(name, out, options, &ok)) {
     } else {
         std::fprintf(stderr, "texgen: no picture named %s\n", name.c_str());
         return 2;

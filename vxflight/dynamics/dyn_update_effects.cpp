@@ -21,6 +21,7 @@
 #include "vxflight/dynamics/transition.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/dynamics/xpldefs.h"
+#include "vxflight/hud/radar.h"
 
 int (*dyn_update_clock)() = clock_ms;
 int dynamic_gas_hits = 0;
@@ -151,8 +152,8 @@ void dynamic_emit_trail(dynamic* obj)
         return;
     // The entry is laid out as a header: its three vectors (the nose, the
     // left and the right side, each radius long) go in the columns of its
-    // orientation, the size in the radius. The colour of the radar contact
-    // is left to the drawing, which looks the contact up.
+    // orientation, the size in the radius; it keeps the colour of the
+    // craft's radar contact.
     object_header* h = reinterpret_cast<object_header*>(e);
     h->flags = 0x100008;
     h->position = p;
@@ -168,5 +169,6 @@ void dynamic_emit_trail(dynamic* obj)
         h->orientation.rotation[6 + c] = static_cast<float>(sides[c].z * obj->radius);
     }
     trail_entry_countdown(e) = 5000;
+    trail_entry_colour(e) = radar_contacts && obj->radar_index < RADAR_CONTACT_MAX ? radar_contacts[obj->radar_index].colour : 0;
     obj->last_trail = e;
 }

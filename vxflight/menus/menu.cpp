@@ -646,6 +646,8 @@ uint8_t diag_disable_icon_display = 0;
 uint8_t diag_disable_planet_rendering = 0;
 uint8_t diag_disable_dynamic_rendering = 0;
 uint8_t diag_disable_laser_rendering = 0;
+uint8_t diag_disable_beam_rendering = 0;
+uint8_t diag_disable_shield_anims = 0;
 dynamic* menu_chosen_object = nullptr;
 
 int32_t other_craft_drive_mode = 0;

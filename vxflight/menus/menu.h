@@ -211,6 +211,11 @@ extern uint8_t diag_disable_icon_display;
 extern uint8_t diag_disable_planet_rendering;
 extern uint8_t diag_disable_dynamic_rendering;
 extern uint8_t diag_disable_laser_rendering;
+// Diagnostic switches "Disable Beam Rendering" and "Disable Shield Anims":
+// the trails pass hands no beams to the effects scene, or draws no impact
+// and muzzle sprites, while set.
+extern uint8_t diag_disable_beam_rendering;
+extern uint8_t diag_disable_shield_anims;
 struct dynamic;
 // The object the menus' target choices last chose, null when none.
 extern dynamic* menu_chosen_object;

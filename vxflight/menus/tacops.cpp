@@ -39,6 +39,7 @@
 #include "vxflight/world/objdefs.h"
 #include "vxflight/world/region.h"
 #include "vxflight/world/waypoint.h"
+#include "vxflight/view/weather.h"
 
 dynamic* tacops_selection = nullptr;
 int32_t tacops_selected_craft = 0;
@@ -283,6 +284,7 @@ void tacops_enter(uint8_t reset)
 
 void tacops_open_local()
 {
+    weather_node_show(false);
     sound_set_wind(0.0f);
     sound_set_rain(0.0f);
     tacops_zone_locked = 0;

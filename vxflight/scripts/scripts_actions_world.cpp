@@ -21,6 +21,7 @@
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/event.h"
 #include "vxflight/world/region.h"
+#include "vxflight/view/weather.h"
 
 using namespace script_ops;
 
@@ -123,7 +124,7 @@ bool script_actions_world(dynamic* self, const uint8_t* pos)
         return true;
     }
     case 56: autogen(self, pos); return true;
-    case 138: camera_weather = u8(pos, 1) % 7; return true;
+    case 138: weather_condition_index = u8(pos, 1) % 7; return true;
     case 139: set_time_of_day(pos); return true;
     case 140: set_sound(pos); return true;
     case 144: destroy_planet(self, pos); return true;

@@ -40,6 +40,7 @@
 #include "vxflight/menus/vxmenus.h"
 #include "vxflight/sound/vxsound.h"
 #include "vxflight/shell/worldframe.h"
+#include "vxflight/view/weather.h"
 
 int other_key_pressed = 0;
 int alt_was_held = 0;
@@ -666,10 +667,10 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
         return true;
     // --- debug and cheats ---
     case 437:
-        if (debug_or_cheats()) camera_weather = (camera_weather + 6) % 7;
+        if (debug_or_cheats()) weather_condition_index = (weather_condition_index + 6) % 7;
         return true;
     case 438:
-        if (debug_or_cheats()) camera_weather = (camera_weather + 1) % 7;
+        if (debug_or_cheats()) weather_condition_index = (weather_condition_index + 1) % 7;
         return true;
     case 447: camera_debug_offsets_on = !camera_debug_offsets_on; return true;
     case 217:

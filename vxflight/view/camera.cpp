@@ -447,7 +447,6 @@ region* camera_step()
 uint8_t object_inspector_open = 0;
 
 bool camera_extra_layer = false;
-int32_t camera_weather = 0;
 bool camera_debug_offsets_on = false;
 
 uint8_t view_flag = 0;

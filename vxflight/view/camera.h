@@ -121,10 +121,10 @@ region* camera_step();
 // 1 while the object inspector is up (its camera takes the arrow keys).
 extern uint8_t object_inspector_open;
 
-// The region drawing's extra environment layer, the weather type (0-6) and
-// the debug camera offsets switch, which the debug keys step.
+// The region drawing's extra environment layer and the debug camera offsets
+// switch, which the debug keys step (the weather they step is
+// weather_condition_index, weather.h).
 extern bool camera_extra_layer;
-extern int32_t camera_weather;
 extern bool camera_debug_offsets_on;
 
 // The one-byte view flag the saved game keeps beside the view state (0 or 1).

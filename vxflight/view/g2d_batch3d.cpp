@@ -48,7 +48,7 @@ void LineBatch3D::AddLineVec(const Vector4& a, const Vector4& b)
 
 // ---- TriangleBatch3D -----------------------------------------------------------------------
 
-TriangleBatch3D::TriangleBatch3D()
+TriangleBatch3D::TriangleBatch3D() : saved_src_blend_(stream_.src_blend), saved_dest_blend_(stream_.dest_blend)
 {
     stream_.depth_test = 1;
 }
@@ -56,6 +56,16 @@ TriangleBatch3D::TriangleBatch3D()
 TriangleBatch3D::~TriangleBatch3D()
 {
     FinishBatch();
+    stream_.src_blend = saved_src_blend_;
+    stream_.dest_blend = saved_dest_blend_;
+}
+
+void TriangleBatch3D::SetBlendMode(int source, int destination)
+{
+    if ((source != stream_.src_blend || destination != stream_.dest_blend) && stream_.written != stream_.flushed)
+        Flush();
+    stream_.src_blend = source;
+    stream_.dest_blend = destination;
 }
 
 void TriangleBatch3D::FlushBitmap()

@@ -68,4 +68,10 @@ public:
     void SetBitmap(BitmapNode* bitmap);
     // Three vertices copied as they are (with their own colours).
     void AddTriangle(const TexVertex3D* vertices);
+    // The blend pair of the following draws (flushing what is pending under
+    // the old pair); the stream gets its pair back when the batch ends.
+    void SetBlendMode(int source, int destination);
+
+private:
+    int saved_src_blend_, saved_dest_blend_;
 };

@@ -25,6 +25,10 @@
 #include "vxflight/world/objdefs.h"
 #include "vxflight/people/dyn_fp.h"
 #include "vxflight/view/objdraw.h"
+#include "vxflight/view/trails.h"
+#include "vxflight/view/weather.h"
+#include "terrain/pte.h"
+#include "terrain/vegetation.h"
 #include "vxflight/world/region.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/sound/vxsound.h"
@@ -442,18 +446,259 @@ void region_draw_scene(region* r)
     g_renderer->PopState(RS_LIGHTING);
 }
 
-// ---- passes built later ------------------------------------------------------------------
+// ---- the planet-surface environment ---------------------------------------------------
+
+namespace {
+
+constexpr uint32_t NIGHT_VISION_TINT = 0x88008800u;
+
+void layer(const char* name)
+{
+    if (environment_layer_observer)
+        environment_layer_observer(name);
+}
+
+void terrain_pass(int pass)
+{
+    static const char* const names[4] = {"terrain 0", "terrain 1", "terrain 2", "terrain 3"};
+    layer(names[pass]);
+    pte2DrawTerrain(pass);
+}
+
+void device_alpha_test(uint32_t on)
+{
+    if (g_renderer->device)
+        g_renderer->device->set_render_state(gpu::rs::alpha_test_enable, on);
+}
+
+void stage_alpha_args()
+{
+    g_renderer->SetTextureStageState(0, gpu::tss::alpha_arg1, gpu::ta::texture);
+    g_renderer->SetTextureStageState(1, gpu::tss::alpha_arg1, gpu::ta::current);
+}
+
+// Depth test and writes on, blending one/zero.
+void opaque_states()
+{
+    g_renderer->SetState(RS_DEPTH_TEST, 1);
+    g_renderer->SetState(RS_DEPTH_WRITE, 1);
+    g_renderer->SetState(RS_SRC_BLEND, gpu::blend::one);
+    g_renderer->SetState(RS_DEST_BLEND, gpu::blend::zero);
+}
+
+// The terrain layers after the objects, in the order of the camera's side
+// of the sea.
+void terrain_layers(const Matrix4& sky, const Matrix4& terrain, bool gaseous_type, bool under_water)
+{
+    D3DDisplayDevice* d = g_renderer;
+    const bool gas_layers = pte2CurrentPlanet && pte2CurrentPlanet->skyPlanes;
+    if (gaseous_type) {
+        d->SetState(RS_DEPTH_TEST, 0);
+        layer("render state 1");
+        pte2SetRenderState(1);
+        d->LoadViewMatrix(sky);
+        layer("gas layers");
+        pte2DrawGasLayers();
+    } else if (under_water) {
+        d->PushState(RS_DEPTH_TEST, 1);
+        d->SetState(RS_DEPTH_WRITE, 0);
+        d->LoadViewMatrix(terrain);
+        d->SetState(RS_FOG, 1);
+        layer("clouds");
+        pte2DrawClouds();
+        d->SetState(RS_DEPTH_WRITE, 1);
+        d->LoadViewMatrix(terrain);
+        for (int pass : {1, 2, 3}) terrain_pass(pass);
+        d->SetState(RS_DEPTH_WRITE, 0);
+        d->LoadViewMatrix(terrain);
+        layer("water");
+        pte2DrawWater();
+        d->SetState(RS_DEPTH_WRITE, 1);
+        d->LoadViewMatrix(terrain);
+        terrain_pass(0);
+        d->SetState(RS_DEPTH_WRITE, 0);
+        d->LoadViewMatrix(sky);
+        if (gas_layers) {
+            layer("gas layers");
+            pte2DrawGasLayers();
+        }
+        d->PopState(RS_DEPTH_TEST);
+    } else {
+        layer("render state 3");
+        pte2SetRenderState(3);
+        d->PushState(RS_DEPTH_TEST, 1);
+        d->SetState(RS_DEPTH_WRITE, 1);
+        d->SetState(RS_CULL_MODE, gpu::cull::ccw);
+        d->LoadViewMatrix(terrain);
+        layer("water");
+        pte2DrawWater();
+        d->SetState(RS_DEPTH_WRITE, 1);
+        d->SetState(RS_DEPTH_TEST, 1);
+        d->LoadViewMatrix(terrain);
+        for (int pass : {1, 2, 3}) terrain_pass(pass);
+        d->SetState(RS_DEPTH_FUNC, gpu::cmp::less_equal);
+        d->SetState(RS_FOG, 0);
+        d->SetState(RS_DEPTH_WRITE, 0);
+        d->LoadViewMatrix(terrain);
+        d->SetState(RS_FOG, 1);
+        layer("clouds");
+        pte2DrawClouds();
+        d->LoadViewMatrix(sky);
+        if (gas_layers) {
+            layer("gas layers");
+            pte2DrawGasLayers();
+        }
+        d->SetState(RS_DEPTH_WRITE, 1);
+        d->PopState(RS_DEPTH_TEST);
+    }
+}
+
+}  // namespace
+
+void (*environment_layer_observer)(const char* layer) = nullptr;
+
+bool environment_link_terrain(region*, const xform3d*)
+{
+    pte_update_view();
+    return pte2CurrentPlanet != nullptr;
+}
 
 void region_draw_environment(region* r, const xform3d* camera, uint8_t* first_viewport)
 {
+    skybox_release();
+    if (!environment_link_terrain(r, camera))
+        return;
+    D3DDisplayDevice* d = g_renderer;
+    d->ClearQuadQueue();
+    d->PushWorldMatrix();
+    d->PushViewMatrix();
+    d->LoadWorldIdentity();
+    d->PushState(RS_LIGHTING, 0);
+
+    // The sky turns with the camera only; the terrain is placed by the
+    // camera's position inside its terrain tile and its height.
+    const float height = pte2Camera.height;
+    Matrix4 sky, terrain;
+    xform3d_to_env_matrix(&sky, camera);
+    sky.m[12] = sky.m[13] = sky.m[14] = 0.0f;
+    xform3d_to_env_matrix(&terrain, camera);
+    const vec3d cell{-double(pte2Camera.inTileZ), double(pte2Camera.inTileX), double(height)};
+    vec3d image;
+    mat3f_transform(&image, &cell, &camera->rotation);
+    terrain.m[12] = -float(image.x);
+    terrain.m[13] = -float(image.y);
+    terrain.m[14] = -float(image.z);
+    weather_view_matrix = Matrix4();
+    weather_view_matrix = terrain;
+
+    d->PushState(RS_SPECULAR, 0);
+    device_alpha_test(0);
+    d->SetState(RS_FOG, 1);
+    const bool under_water = height < 0.0f;
+    if (under_water)
+        d->SetFog(gpu::fog::linear, 0.0f, 5000.0f, 100.0f, pte2SkyDome.underwaterColour, 0);
+    else
+        d->SetFog(gpu::fog::linear, 5000.0f, 60000.0f, 100.0f, pte2SkyDome.sceneFogColour, 0);
+    SceneLight* light = SceneLight::Instance();
+    float saved_ambient[3] = {};
+    const bool raised = night_vision_on && view_state != VIEW_TACTICAL_MAP;
+    if (raised)
+        for (int i = 0; i < 3; ++i) {
+            saved_ambient[i] = light->ambient[i];
+            light->ambient[i] = 1.0f;
+        }
+    layer("update");
+    pte2UpdateTerrain(1);
+
+    d->PushViewMatrix();
+    d->SetState(RS_SRC_BLEND, gpu::blend::one);
+    d->SetState(RS_DEST_BLEND, gpu::blend::zero);
+    d->LoadViewMatrix(sky);
+    d->PushState(RS_DEPTH_TEST, 0);
+    d->SetState(RS_ALPHA_BLEND, 0);
+    if (d->device)
+        d->device->set_texture(1, nullptr);
+    d->SetPixelShader(-1);
+    layer("sky");
+    pte2DrawSky();
+    d->PopState(RS_DEPTH_TEST);
+    const bool gaseous_type = pte2CurrentPlanet->type && pte2CurrentPlanet->type->gaseous;
+    if (!gaseous_type && height > 0.0f) {
+        d->LoadViewMatrix(terrain);
+        layer("environment");
+        pte2DrawEnvironment();
+    }
+
+    device_alpha_test(1);
+    d->PushState(RS_LIGHTING, 1);
+    opaque_states();
+    stage_alpha_args();
+    d->PopWorldMatrix();
+    d->PushWorldMatrix();
+    d->LoadViewMatrix(terrain);
     region_draw_second_pass(r, *camera, first_viewport);
+    d->LoadWorldIdentity();
+    ShaderManager::Instance()->DoGlowPass();
+    d->PopState(RS_LIGHTING);
+
+    d->PushState(RS_ALPHA_BLEND, 1);
+    device_alpha_test(0);
+    terrain_layers(sky, terrain, gaseous_type, under_water);
+    d->PopState(RS_ALPHA_BLEND);
+    d->PopViewMatrix();
+    device_alpha_test(1);
+    d->PushViewMatrix();
+    if (!gaseous_type) {
+        d->LoadViewMatrix(terrain);
+        layer("trees");
+        pte2DrawTrees();
+        layer("objects");
+        pte2DrawObjects();
+        layer("grass");
+        pte2DrawGrass();
+    }
+    d->PopViewMatrix();
+    d->PopState(RS_SPECULAR);
+
+    d->SetState(RS_DEPTH_WRITE, 1);
+    d->SetTextureStageState(0, gpu::tss::color_op, gpu::top::select_arg2);
+    d->SetTextureStageState(0, gpu::tss::color_arg2, gpu::ta::diffuse);
+    d->SetTextureStageState(0, gpu::tss::alpha_op, gpu::top::select_arg2);
+    d->SetTextureStageState(0, gpu::tss::alpha_arg2, gpu::ta::diffuse);
+    d->SetTextureStageState(1, gpu::tss::color_op, gpu::top::disable);
+    d->SetTextureStageState(1, gpu::tss::alpha_op, gpu::top::disable);
+    region_draw_trails(r, camera);
+
+    d->LoadViewMatrix(terrain);
+    weather_view_matrix = terrain;
+    weather_draw();
+
+    device_alpha_test(1);
+    d->SetTextureStageState(0, gpu::tss::alpha_arg1, gpu::ta::texture);
+    opaque_states();
+    d->SetTextureStageState(1, gpu::tss::alpha_arg1, gpu::ta::current);
+    d->PopWorldMatrix();
+    d->PushWorldMatrix();
+    d->LoadViewMatrix(terrain);
+    d->LoadWorldIdentity();
+    d->PopState(RS_LIGHTING);
+
+    Matrix4 view;
+    xform3d_to_matrix(&view, camera);
+    d->LoadViewMatrix(view);
+    d->DrawQueuedQuads();
+    d->PopViewMatrix();
+
+    const craft_slot* slot = player_object ? craft_slot_of(player_object) : nullptr;
+    const bool walking = slot && slot->kind_flags[KIND_FLAG_ON_FOOT];
+    if (region_is_surface(r) && night_vision_on && !walking && view_state != VIEW_TACTICAL_MAP)
+        g2d_fill_chamfered_rect_blend(0, 0, screen_width, screen_height, 0, NIGHT_VISION_TINT);
+    if (raised)
+        for (int i = 0; i < 3; ++i) light->ambient[i] = saved_ambient[i];
+    d->PopWorldMatrix();
 }
 
-void weather_node_show(bool) {}
-
-uint8_t weather_pass_started = 0;
-
-void region_draw_trails(region*, const xform3d*) {}
+// ---- passes built later ------------------------------------------------------------------
 
 void asteroid_field_draw(region*, const xform3d*) {}
 

@@ -55,16 +55,19 @@ void region_depth_ranges(region* r, const xform3d* camera);
 // before the first object and is cleared.
 void region_draw_second_pass(region* r, xform3d camera, uint8_t* first_viewport);
 
-// Declared for the passes built later:
-// The planet-surface environment and weather. For now: the object pass.
+// The planet-surface environment of the frame: the terrain link, fog and
+// lights, sky, the region's objects, terrain, water, clouds and gas layers,
+// trees, terrain objects and grass, the trails pass and the weather; the
+// night-vision tint last. Nothing without a terrain planet.
 void region_draw_environment(region* r, const xform3d* camera, uint8_t* first_viewport);
-// Shows or hides the weather node. For now: nothing (no weather node).
-void weather_node_show(bool shown);
-// Whether the weather pass has started in this region (set by that pass;
-// the space scene clears it).
-extern uint8_t weather_pass_started;
-// The region's trails, beams and sprites. For now: nothing.
-void region_draw_trails(region* r, const xform3d* camera);
+// The terrain link of the frame: false when the region has no terrain
+// planet.
+bool environment_link_terrain(region* r, const xform3d* camera);
+// A test seam: while set, told each terrain call of the environment pass
+// ("update", "sky", "terrain 1", "water", ...) as it is made.
+extern void (*environment_layer_observer)(const char* layer);
+
+// Declared for the passes built later:
 // The asteroid fields of the region. For now: nothing.
 void asteroid_field_draw(region* r, const xform3d* camera);
 // A planet or moon at a detail level (0..7; with_detail 0: the far form).

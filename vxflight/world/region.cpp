@@ -27,6 +27,7 @@
 
 struct trail_entry : object_header {
     int32_t countdown_ms = 0;   // 122
+    int32_t colour = 0;         // palette index of the layer's radar contact
 };
 
 region* region_table = nullptr;
@@ -577,6 +578,11 @@ trail_entry* region_add_timed_entry(region* r)
 int32_t& trail_entry_countdown(trail_entry* e)
 {
     return e->countdown_ms;
+}
+
+int32_t& trail_entry_colour(trail_entry* e)
+{
+    return e->colour;
 }
 
 void region_age_timed_entries(region* r)

@@ -257,6 +257,9 @@ void region_clear_timed_entries(region* r);
 int region_timed_entry_count(const region* r);
 // The countdown of an entry (ms).
 int32_t& trail_entry_countdown(trail_entry* e);
+// The palette colour of an entry (the radar contact colour of the craft
+// that laid it).
+int32_t& trail_entry_colour(trail_entry* e);
 
 // --- terrain-engine records ----------------------------------------------------------
 tio_record* region_find_tio(region* r, int32_t id, int32_t key);

@@ -47,6 +47,7 @@
 #include "vxflight/world/waypoint.h"
 #include "vxflight/world/wing.h"
 #include "vxflight/ai/dyn_ai.h"
+#include "vxflight/view/weather.h"
 
 float mission_start_x = -1.0f;
 float mission_start_y = -1.0f;
@@ -369,6 +370,7 @@ void restart_flush()
     mission_nodes_free();
     pte_restart();
     perscan_init_categories();
+    weather_node_delete();
     hud_route_reset();
     tacops_reset_state();
     script_strings_free();

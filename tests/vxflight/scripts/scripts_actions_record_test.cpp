@@ -17,6 +17,7 @@
 #include "vxflight/view/camera.h"
 #include "vxflight/world/group.h"
 #include "vxflight/world/restart.h"
+#include "vxflight/view/weather.h"
 
 namespace {
 
@@ -63,7 +64,7 @@ TEST_F(ActionWorld, SetItemFillsTheCommandersItems)
 
 TEST_F(ActionWorld, WorldActions)
 {
-    const int32_t saved_weather = camera_weather;
+    const int32_t saved_weather = weather_condition_index;
     run({Ins(54).h(3).h(4).b(20)});
     EXPECT_EQ(race_relation_table[3][4], 20);
     EXPECT_NE(race_relation_table[4][3], 20);
@@ -77,10 +78,10 @@ TEST_F(ActionWorld, WorldActions)
     run({Ins(56).b(1).h(2)});
     EXPECT_EQ(region_flags(&table[2]) & 0x8u, 0u);
     run({Ins(138).b(9)});
-    EXPECT_EQ(camera_weather, 2);
+    EXPECT_EQ(weather_condition_index, 2);
     run({Ins(145).b(3)});
     EXPECT_EQ(script_fleet_command, 1);
-    camera_weather = saved_weather;
+    weather_condition_index = saved_weather;
     script_fleet_command = 0;
 }
 

@@ -32,6 +32,7 @@
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/shell/worldframe.h"
 #include "vxflight/world/waypoint.h"
+#include "vxflight/view/weather.h"
 
 namespace {
 
@@ -414,13 +415,13 @@ TEST_F(FlightKeys, CameraKeysAndTheWingView)
     key_commands();
     EXPECT_TRUE(camera_extra_layer);
     EXPECT_TRUE(camera_debug_offsets_on);
-    EXPECT_EQ(camera_weather, 0);
+    EXPECT_EQ(weather_condition_index, 0);
     opt_cheats = 1;
     press({437, 437, 438});
     key_commands();
-    EXPECT_EQ(camera_weather, 6);
+    EXPECT_EQ(weather_condition_index, 6);
     camera_extra_layer = camera_debug_offsets_on = false;
-    camera_weather = 0;
+    weather_condition_index = 0;
 }
 
 }  // namespace

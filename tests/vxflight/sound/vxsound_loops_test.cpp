@@ -16,8 +16,11 @@
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/sound/vxsound.h"
 #include "vxflight/view/camera.h"
+#include "vxflight/view/weather.h"
+#include "terrain/pte.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/world/dynamic.h"
+#include "vxflight/world/objdefs.h"
 #include "vxflight/world/region.h"
 
 namespace {
@@ -30,7 +33,8 @@ protected:
         for (const char* n : {"SHIP_CHATTER1.WAV", "SHIP_CHATTER2.WAV", "SHIP_CHATTER3.WAV", "SHIP_CHATTER4.WAV",
                               "CC_ENGINE_ON1.WAV", "FIGHTER_ENGINE_ON_SPACE1.WAV", "FIGHTER_ENGINE_ON_PLANET1.WAV",
                               "VEHICLE_ENGINE_ON2.WAV", "JETPACK_ON.WAV", "PLAYER_O2_REBREATHER.WAV",
-                              "PLAYER_O2_REBREATHER2.WAV", "GUN4.WAV", "WIND_HEAVY.WAV", "RAIN.WAV"})
+                              "PLAYER_O2_REBREATHER2.WAV", "GUN4.WAV", "WIND_HEAVY.WAV", "RAIN.WAV",
+                              "THUNDER_HEAVY.WAV"})
             m[n] = 1.0;
         m["VOICE_A.WAV"] = 0.2;
         m["VOICE_B.WAV"] = 0.2;
@@ -267,6 +271,63 @@ TEST_F(SoundLoops, WindAndRainLoopAtTheirLevelAndZeroSilencesThem)
     EXPECT_EQ(playing(SOUND_ENTRY_RAIN), "RAIN.WAV");
     sound_set_rain(-1.0f);
     EXPECT_EQ(playing(SOUND_ENTRY_RAIN), "");
+}
+
+// The weather pass's loops under a storm on a planet: heard at the
+// condition's volumes times 0.9 in an open craft (1.0 on foot), silent in a
+// sheltered one; a due clap plays the thunder for the open craft only.
+TEST_F(SoundLoops, TheWeatherLoopsAndThunderReachAnExposedPlayerOnly)
+{
+    Pte2PlanetType type;
+    Pte2Planet planet;
+    planet.type = &type;
+    Pte2Planet* saved_planet = pte2CurrentPlanet;
+    pte2CurrentPlanet = &planet;
+    const Pte2WeatherState saved_weather = pte2WeatherState;
+    const int32_t saved_condition = weather_condition_index;
+    weather_condition_index = 6;
+    object_def def{};
+    fighter->def = &def;
+    fighter->kind_flags[KIND_FLAG_FIGHTER] = 1;
+    player_object = fighter;
+    const auto thunder = [&] {
+        for (int i = 0; i < SOUND_ENTRY_COUNT; ++i)
+            if (playing(i) == "THUNDER_HEAVY.WAV") return true;
+        return false;
+    };
+    struct Case {
+        int16_t kind;
+        bool on_foot;
+        float volume;  // 0: silent
+    } cases[] = {{22, false, 0.9f}, {21, false, 0.0f}, {21, true, 1.0f}};
+    for (const Case& c : cases) {
+        def.kind = c.kind;
+        fighter->kind_flags[KIND_FLAG_ON_FOOT] = c.on_foot ? 1 : 0;
+        weather_pass_started = 0;
+        weather_draw();
+        mix(256);
+        if (c.volume > 0.0f) {
+            EXPECT_EQ(playing(SOUND_ENTRY_RAIN), "RAIN.WAV") << c.kind;
+            EXPECT_EQ(playing(SOUND_ENTRY_WIND), "WIND_HEAVY.WAV") << c.kind;
+            EXPECT_FLOAT_EQ(entry(SOUND_ENTRY_RAIN).volume, c.volume) << c.kind;
+            EXPECT_FLOAT_EQ(entry(SOUND_ENTRY_WIND).volume, c.volume) << c.kind;
+        } else {
+            EXPECT_EQ(playing(SOUND_ENTRY_RAIN), "") << "sheltered";
+            EXPECT_EQ(playing(SOUND_ENTRY_WIND), "") << "sheltered";
+        }
+        EXPECT_FALSE(thunder()) << "the first look only starts the clock";
+        condition_thunder_due = 0;
+        weather_draw();
+        mix(256);
+        EXPECT_EQ(thunder(), c.volume > 0.0f) << c.kind;
+        sound_close();
+        sound_init();
+    }
+    weather_pass_started = 0;
+    weather_condition_index = saved_condition;
+    pte2WeatherState = saved_weather;
+    pte2CurrentPlanet = saved_planet;
+    fighter->def = nullptr;
 }
 
 // The playlist over a music folder made from the demo tracks.
