@@ -428,10 +428,11 @@ bool plan_unit(PlayerAssets* p, CompartmentRecord& r, const RepairStock& at, int
         const int v = chosen >= 0 ? chosen : (variant ? *selection : -1);
         const int unit = variant ? variant_item(p, list, v) : -1;
         if (unit < 0 || cargo.held(unit) < 1) return false;
+        // Taken first, so that the unit fitted until now finds the room.
+        cargo.take(unit, 1);
         if (!r.IsDamaged()) {
             if (const int fitted = variant_item(p, list, *selection); fitted >= 0) papi_move_items(p, fitted, 1);
         }
-        cargo.take(unit, 1);
         *selection = uint8_t(v);
         if (r.integrity > 50) r.integrity = 50;
     }

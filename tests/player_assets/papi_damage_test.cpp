@@ -4,11 +4,15 @@
 // minute by minute.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <sstream>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/math/bytes.h"
 #include "host/win/crand.h"
+#include "player_assets/assetclass.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/gamedata.h"
 #include "player_assets/messages.h"
@@ -293,6 +297,53 @@ TEST_F(ShipSystems, RepairPlansByMode)
     EXPECT_EQ(sys(63).damaged_parts[1], 2);
     EXPECT_EQ(sys(63).damaged_parts[0], 1);
     EXPECT_EQ(sys(63).target, 40 + 60 / 3);
+}
+
+TEST_F(ShipSystems, AnotherVariantComesFromTheCargo)
+{
+    // The reactor's unit is the item of the class's list 0 at its selection.
+    std::string table;
+    for (int n = 0; n < 52; ++n) {
+        std::string line = "   ";
+        char field[8];
+        for (int k = 1; k <= 22; ++k) {
+            const int v = k == 1 ? 2 : k == 2 ? (n == 51 ? 990 : 83) : k == 3 ? 96 : k == 22 ? 30 : 0;
+            std::snprintf(field, sizeof field, " %3d", v);
+            line += field;
+        }
+        table += line + "\n";
+    }
+    std::istringstream stream(table);
+    parse_systems_ini(stream);
+    AssetClass* cls = papi_asset_class(p);
+    ASSERT_NE(cls, nullptr);
+    cls->upgrades[0] = {83, 84};
+    p->time_records.upgrade_levels[0] = 0;
+    p->items[83] = 3;
+    p->items[84] = 0;
+    papi_rebuild_bays(p);
+    sys(51).repair_mode = REPAIR_NEW_VARIANT;
+    papi_plan_repair(p, 51, false, 1);
+    EXPECT_EQ(sys(51).repair_mode, REPAIR_NONE) << "variant 1 (84) is not in the cargo";
+    EXPECT_EQ(p->time_records.upgrade_levels[0], 0);
+    p->items[84] = 1;
+    papi_rebuild_bays(p);
+    sys(51).repair_mode = REPAIR_NEW_VARIANT;
+    papi_plan_repair(p, 51, false, 1);
+    EXPECT_EQ(p->time_records.upgrade_levels[0], 1);
+    EXPECT_EQ(p->items[84], 0);
+    EXPECT_EQ(p->items[83], 4) << "the intact unit goes back into the cargo";
+    EXPECT_EQ(sys(51).integrity, 50);
+    EXPECT_EQ(sys(51).target, 100);
+    EXPECT_EQ(sys(51).status, COMPARTMENT_REPAIR_ORDERED);
+    // Replacing the unit takes the selected variant's item.
+    papi_damage_system(51, 10);
+    ASSERT_EQ(sys(51).damaged_parts[0], 1);
+    p->items[84] = 1;
+    sys(51).repair_mode = REPAIR_REPLACE_UNIT;
+    papi_plan_repair(p, 51, false);
+    EXPECT_EQ(p->items[84], 0);
+    EXPECT_EQ(sys(51).damaged_parts[0], 0);
 }
 
 TEST_F(ShipSystems, ACraftSystemPutsItsCraftInRepair)
