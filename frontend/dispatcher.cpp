@@ -385,7 +385,8 @@ int reset_crew_for_launch()
             CrewMember* m = papi->crew[FIRST_SYSTEM_ENGINEER + i];
             if (m && i < quota) m->Assign(PAPI_NO_ASSIGNMENT);
         }
-        for (int16_t& team : papi->repair_team_assignment) team = PAPI_NO_ASSIGNMENT;
+        for (CrewMember* team : papi->repair_teams)
+            if (team) team->Assign(PAPI_NO_ASSIGNMENT);
         for (int slot = FIRST_INTRUDER; slot < INTRUDER_END; ++slot) {
             CrewMember* m = papi->crew[slot];
             if (m && m->IsActive()) m->Kill();
@@ -401,9 +402,10 @@ int reset_crew_for_launch()
     }
     // From the main menu: a unit replacement under way is lost with the
     // system it was replacing.
-    for (int team = 0; team < PAPI_REPAIR_TEAMS; ++team) {
-        const int a = papi->repair_team_assignment[team];
-        papi->repair_team_assignment[team] = PAPI_NO_ASSIGNMENT;
+    for (CrewMember* team : papi->repair_teams) {
+        if (!team) continue;
+        const int a = team->GetAssignment();
+        team->Assign(PAPI_NO_ASSIGNMENT);
         if (a < 0 || a >= PAPI_SYSTEM_NUMBERS || papi_system_repair_mode(papi, a) != 2) continue;
         papi_change_repair_teams(papi, a, -papi_count_repair_teams(papi, a));
         papi_damage_system(a, 100);

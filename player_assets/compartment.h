@@ -1,9 +1,7 @@
 #pragma once
 // A system of the ship or of a carried craft: its state, condition, repair
-// work, damaged parts and the location and power level it is bound to.
-// Damage, repair planning and the engineers' work come with the ship
-// systems; until then Damage only lowers the condition and RepairStep
-// answers that the worker is done.
+// work, damaged parts and the location and power level it is bound to; a
+// hit's part lottery, the repair plan's work and the workers' steps.
 
 #include <cstddef>
 #include <cstdint>
@@ -11,11 +9,21 @@
 class ByteReader;
 class ByteWriter;
 class ShipLocation;
+struct PlayerAssets;
 
 // Status words of a system record.
 constexpr int16_t COMPARTMENT_REPAIR_ORDERED = 0, COMPARTMENT_OPERATIONAL = 1, COMPARTMENT_DAMAGED = 2,
                   COMPARTMENT_DESTROYED = 3, COMPARTMENT_UNDER_REPAIR = 4, COMPARTMENT_SUSPENDED = 5;
 constexpr int COMPARTMENT_PARTS = 21;
+// The most lottery tickets a system's parts hold (20 parts of weight at
+// most 5 need 95).
+constexpr int COMPARTMENT_TICKETS = 100;
+// Repair modes: none, repair the parts, replace the unit, fit another variant.
+constexpr int16_t REPAIR_NONE = 0, REPAIR_PARTS = 1, REPAIR_REPLACE_UNIT = 2, REPAIR_NEW_VARIANT = 3;
+// The ARGB colours of StatusColor.
+constexpr uint32_t COMPARTMENT_COLOUR_REPAIR = 0xFF55FFFF, COMPARTMENT_COLOUR_WAITING = 0xFFFFD2B9,
+                   COMPARTMENT_COLOUR_DESTROYED = 0xFFFF0000, COMPARTMENT_COLOUR_INTACT = 0xFF55FF55,
+                   COMPARTMENT_COLOUR_DAMAGED = 0xFFFFFF00;
 // The saved image of one record.
 constexpr size_t COMPARTMENT_IMAGE_SIZE = 52;
 
@@ -45,10 +53,36 @@ struct CompartmentRecord {
     // Status from the condition: destroyed at 14 or less, operational at 90
     // or more, else damaged.
     void UpdateStatus();
-    // Lowers the condition by the damage (0-100), not below 0.
+    // A hit of 0-100 (more counts as 100, 0 or less does nothing): the
+    // condition falls (not below 0); under repair or suspended the repair's
+    // target, base and segment start fall with it and the record is marked
+    // hit during repair, else the status follows the condition. Then the
+    // part lottery damages (d x T + 140) / 150 units among parts 1 to n - 1
+    // (at least one on a first hit) and a system with a unit item is marked
+    // as needing its unit.
     void Damage(int damage);
-    // One crew-minute of repair work; 1 when the worker is done.
+    // Plans the work of a repair with a parts replaced and b missing
+    // (nothing when a is 0): the target rises to the condition, then to 100
+    // or by the replaced share of what is left; the work is that share of
+    // the type's repair time, scaled by the chief engineer's rating while on
+    // station and halved outside a parts repair.
+    void ScheduleRepair(int replaced, int missing);
+    // Remaining work changed by the minutes (may be negative); the present
+    // stretch starts again at the condition.
+    void AddRepairWork(int minutes);
+    // One crew-minute of repair work; 1 when the worker is done. The
+    // condition moves toward the target over the stretch (at most 100); at
+    // the end it is the target and the status follows it, and a record hit
+    // during the repair is planned again from the cargo instead of ending.
     int RepairStep();
+    int16_t RemainingWork() const { return remaining_work; }
+    // The progress of a repair in percent (0 unless under repair).
+    int16_t RepairPercent() const;
+    // The language texts of the schedule and the status, and the status
+    // colour.
+    const char* ScheduleText() const;
+    const char* StatusText() const;
+    uint32_t StatusColor() const;
     // 0 when destroyed; else the condition times the linked power level, or
     // the condition when unlinked.
     int16_t EffectiveLevel() const;
@@ -74,3 +108,8 @@ struct CompartmentRecord {
     void Save(ByteWriter& out) const;
     bool Load(ByteReader& in);
 };
+
+// The record of system number n: 0-64 the ship's, 65-320 a fighter's
+// ((n - 65) / 16, system (n - 65) % 16), 321-512 a shuttle's (12 each),
+// 513-736 an other craft's (14 each); null outside or without the object.
+CompartmentRecord* CompartmentAt(PlayerAssets* p, int n);

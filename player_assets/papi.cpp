@@ -156,41 +156,6 @@ void papi_rebalance_power(PlayerAssets*) {}
 
 // --- what the computer screens read ------------------------------------------------
 
-int papi_repair_team_assignment(const PlayerAssets* p, int team)
-{
-    if (!p || team < 0 || team >= PAPI_REPAIR_TEAMS) return PAPI_NO_ASSIGNMENT;
-    return p->repair_team_assignment[team];
-}
-
-uint32_t papi_system_repair_time(const PlayerAssets* p, int system)
-{
-    if (!p || system < 0 || system >= PAPI_SYSTEM_NUMBERS) return 0;
-    return p->system_repair_end[system];
-}
-
-int papi_count_repair_teams(const PlayerAssets* p, int system)
-{
-    if (!p) return 0;
-    int n = 0;
-    for (int16_t a : p->repair_team_assignment) n += a == system;
-    return n;
-}
-
-void papi_change_repair_teams(PlayerAssets* p, int system, int change)
-{
-    if (!p) return;
-    for (int16_t& a : p->repair_team_assignment) {
-        if (change < 0 && a == system) {
-            a = PAPI_NO_ASSIGNMENT;
-            ++change;
-        } else if (change > 0 && a == PAPI_NO_ASSIGNMENT) {
-            a = int16_t(system);
-            --change;
-        }
-    }
-}
-
-int papi_system_repair_mode(const PlayerAssets*, int) { return 0; }
 
 // --- power, launch slots and devices, as the HUD's power and weapon queries ask -----
 

@@ -78,12 +78,6 @@ struct PlayerAssets {
     int32_t game_minutes = 0;        // the game clock in minutes
     std::string dock_location;       // DockLocation: the base the ship is docked at, empty in space
     int16_t ship_condition = 1;      // 1 GREEN, 2 YELLOW, 3 RED, 4 EVACUATE
-    // The assignment codes of the ten repair teams (a system number 0-736
-    // while repairing, 0x7FFF none) and the repair end time of every system
-    // (game minutes), until the repair teams and systems are built.
-    int16_t repair_team_assignment[10] = {0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF,
-                                          0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF, 0x7FFF};
-    uint32_t system_repair_end[737] = {};
     int32_t items[PAPI_ITEM_KINDS] = {};
     // The ship's 65 system records (number and type the system number), the
     // records of the carried craft and units, the fighter bay bytes and the free space of the four
@@ -353,17 +347,20 @@ constexpr int16_t PAPI_NO_ASSIGNMENT = 0x7FFF;
 // Condition words of the ship.
 constexpr int16_t SHIP_CONDITION_GREEN = 1, SHIP_CONDITION_YELLOW = 2, SHIP_CONDITION_RED = 3,
                   SHIP_CONDITION_EVACUATE = 4;
-// The repair teams working on a system (0-736), and a change of their
-// number: a negative change takes that many off it.
+// The active repair teams working on a system (0-736), and a change of
+// their number (papi_damage.h's engineer rules): a negative change takes
+// that many off it.
 int papi_count_repair_teams(const PlayerAssets* p, int system);
 void papi_change_repair_teams(PlayerAssets* p, int system, int change);
-// The repair mode word of a system record (2: a unit replacement). For
-// now: 0, as no system record holds a repair plan yet.
+// The repair mode word of a system record (2: a unit replacement); 0
+// outside.
 int papi_system_repair_mode(const PlayerAssets* p, int system);
 
 // The assignment code of repair team 0-9 (PAPI_NO_ASSIGNMENT outside).
 int papi_repair_team_assignment(const PlayerAssets* p, int team);
-// The game minute at which the repair of a system (0-736) ends; 0 outside.
+// The game minute at which the repair of a system (0-736) ends: the clock
+// plus its remaining work shared by the engineers and teams on it; 0 when
+// nobody is on it or outside.
 uint32_t papi_system_repair_time(const PlayerAssets* p, int system);
 
 // --- power, launch slots and devices, as the HUD's power and weapon queries ask -----

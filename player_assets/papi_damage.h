@@ -1,11 +1,9 @@
 #pragma once
 // The asset manager's side of damage and losses: the systems of the command
-// craft and of the carried craft, the command craft's deployed drones, and
+// craft and of the carried craft (their records, CompartmentAt), a hit's
+// officer reports and consequences, repair plans, the system engineers and
+// repair teams, the ship condition, the command craft's deployed drones, and
 // the records of craft, pods and crew lost in combat.
-//
-// Until the asset manager keeps its compartment and craft records, the
-// integrities live in a table here: every system of every craft at 100
-// after papi_damage_reset.
 
 struct PlayerAssets;
 
@@ -15,17 +13,21 @@ constexpr int PAPI_SYSTEMS_MAX = 65;
 // State of a deployed drone's unit record: lost.
 constexpr int PAPI_UNIT_LOST = 3;
 
-// Every system at 100, every drone deployed at condition 100, no losses.
+// Every system record of the object fresh (operational at 100), every drone
+// deployed at condition 100, no losses.
 void papi_damage_reset();
 
-// Damage a system of the command craft (0..64) or of one craft by a
-// percentage (at most 100); the integrity does not fall below 0.
+// A hit on ship system 0..64 of the object (more than 100 counts as 100;
+// nothing when its condition is already 0): the officers' reports before
+// the hit, the record's damage, what the hit costs (locations, cargo, launch
+// slots, craft, crew, power, radiation), then the ship condition.
 void papi_damage_system(int system, int percent);
+// Damage a system of one carried craft by a percentage (at most 100).
 void papi_damage_fighter_system(int fighter, int system, int percent);
 void papi_damage_shuttle_system(int shuttle, int system, int percent);
 void papi_damage_other_craft_system(int craft, int system, int percent);
-// The integrity percentage of a system (index 0 for the command craft);
-// 0 outside the tables.
+// The condition of a system's record (index 0 for the command craft); 0
+// outside the tables or without the object.
 int papi_system_integrity(int group, int index, int system);
 // The craft's second vital system (its loss destroys the craft). For now:
 // system 0.
@@ -51,7 +53,31 @@ extern PapiLossCounts papi_losses;
 // The evacuation word (1: the pods are recovered at once).
 extern int papi_evacuation_word;
 
-// --- craft operations' needs ---------------------------------------------------------
+// --- repairs, engineers and repair teams, ship condition ----------------------------
+// Plans the repair of system n (0-736) in its record's repair mode, taking
+// the parts or unit from the cargo, or at a base from the selected market:
+// mode 1 the damaged parts in stock, 2 the unit, 3 the variant chosen
+// (entry of the system's variant list; -1 keeps the selection). Modes 2 and
+// 3 refuse and unset the mode when the unit is not in stock. The work is
+// added to the record (a surcharge when the chief engineer is not on
+// station), an idle record becomes ordered (0), at a base the work is
+// halved, and a craft system puts its craft in repair (8).
+void papi_plan_repair(PlayerAssets* p, int system, bool at_base, int chosen_variant = -1);
 // The system engineers (slots 17-36) working on a system: ACTIVE members
 // whose assignment is that system's number.
 int papi_count_engineers_on_system(PlayerAssets* p, int system);
+// The system engineers and repair teams free for duty (active, no
+// assignment or on station).
+int papi_count_engineers_on_station(PlayerAssets* p);
+int papi_count_teams_on_station(PlayerAssets* p);
+// Puts k engineers (teams) on system n: on-station ones first, then any
+// free one; a surplus goes back on station (teams: no assignment) from the
+// last down. The record's crew time is the clock when the count changed.
+void papi_assign_system_engineers(PlayerAssets* p, int system, int wanted);
+void papi_assign_repair_teams(PlayerAssets* p, int system, int wanted);
+// Changes the count on system n by the change and assigns it; the record is
+// then suspended (5) with nobody on it, else under repair (4).
+void papi_change_system_engineers(PlayerAssets* p, int system, int change);
+// The ship condition word from the vital systems, the decks' contamination
+// and anyone at large aboard: EVACUATE, RED, YELLOW or GREEN.
+void papi_update_ship_condition(PlayerAssets* p);

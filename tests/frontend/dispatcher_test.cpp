@@ -203,14 +203,15 @@ TEST_F(Dispatcher, LaunchesResolveTheirSystemDockAndStartRegion)
 
 TEST_F(Dispatcher, ALaunchFromFlightReadiesTheCrewThroughANestedLogistix)
 {
-    TestCrew engineer, idle_engineer, intruder, prisoner;
+    TestCrew engineer, idle_engineer, intruder, prisoner, team;
     engineer.Assign(12);
     idle_engineer.Assign(30);
     assets.crew[17] = &engineer;
     assets.crew[36] = &idle_engineer;   // beyond a quota of 0: left alone
     assets.crew[200] = &intruder;
     assets.crew[160] = &prisoner;
-    assets.repair_team_assignment[3] = 40;
+    team.Assign(40);
+    assets.repair_teams[3] = &team;
     quit_every_screen();
     active_screen = SCREEN_FLIGHT;
     return_screen = SCREEN_FLIGHT;
@@ -219,7 +220,8 @@ TEST_F(Dispatcher, ALaunchFromFlightReadiesTheCrewThroughANestedLogistix)
     EXPECT_EQ(loads_of("thebox.bmp"), 1) << "the nested level loads no shared picture";
     EXPECT_FALSE(live("thebox.bmp"));
     EXPECT_EQ(active_screen, SCREEN_FLIGHT);
-    EXPECT_EQ(assets.repair_team_assignment[3], PAPI_NO_ASSIGNMENT);
+    EXPECT_EQ(team.GetAssignment(), PAPI_NO_ASSIGNMENT);
+    assets.repair_teams[3] = nullptr;
     EXPECT_EQ(idle_engineer.GetAssignment(), 30);
     EXPECT_FALSE(intruder.IsActive());
     EXPECT_EQ(prisoner.GetFlags(), CREW_VACANT);

@@ -8,6 +8,7 @@
 #include "player_assets/papi_util.h"
 #include "vxflight/shell/vxmain.h"
 #include "tests/frontend/frontend_fixture.h"
+#include "tests/player_assets/crew_fixture.h"
 
 namespace {
 
@@ -45,16 +46,21 @@ TEST_F(Texts, TheStatusLineShowsTheConditionAndTheRepairEndWhileTeamsAreBusy)
     // Two busy teams: the later end time is shown 12 rows higher; a team on
     // no system (0x7FFF) or on a number past 736 is not busy.
     assets.ship_condition = SHIP_CONDITION_GREEN;
-    assets.repair_team_assignment[2] = 14;
-    assets.repair_team_assignment[5] = 40;
-    assets.repair_team_assignment[6] = 737;
-    assets.system_repair_end[14] = 600;
-    assets.system_repair_end[40] = 1500;
+    TestCrew teams[3];
+    const int on[3] = {14, 40, 737}, entry[3] = {2, 5, 6};
+    for (int t = 0; t < 3; ++t) {
+        teams[t].SetFlags(CREW_ACTIVE);
+        teams[t].Assign(on[t]);
+        assets.repair_teams[entry[t]] = &teams[t];
+    }
+    assets.ship_systems[14].remaining_work = 600;
+    assets.ship_systems[40].remaining_work = 1500;
     renderer.forget();
     status_line(450, 470);
     ASSERT_EQ(renderer.texts.size(), 2u);
     EXPECT_EQ(renderer.texts[1].text, std::string("LOGISTIX_REPAIRENDTIME ") + format_game_time(1500));
     EXPECT_EQ(renderer.texts[1].y, 438);
+    for (CrewMember*& team : assets.repair_teams) team = nullptr;
     papi = nullptr;
     renderer.forget();
     status_line(450, 470);

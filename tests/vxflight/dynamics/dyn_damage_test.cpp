@@ -40,9 +40,15 @@ bool heard(const char* name)
 
 class Damage : public WorldFixture {
 protected:
+    // The player's craft damage the records of an asset object of their own.
+    PlayerAssets assets_;
+    PlayerAssets* saved_papi_ = nullptr;
+
     void SetUp() override
     {
         WorldFixture::SetUp();
+        saved_papi_ = papi;
+        papi = &assets_;
         papi_damage_reset();
         sounds.clear();
         dynamic_sound_trace = record_sound;
@@ -66,6 +72,7 @@ protected:
                 d = nullptr;
         }
         last_player_object = nullptr;
+        papi = saved_papi_;
         WorldFixture::TearDown();
     }
 

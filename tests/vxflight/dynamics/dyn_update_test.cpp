@@ -331,6 +331,7 @@ TEST_F(ObjectUpdate, SpritesAgeByTheFrameTimeAndSpentOnesAreFreed)
 // designation countdown, tumble, the repair clock, the jetpack reserve, the
 // steering override, gas damage, towing and its purposes.
 #include "host/win/crand.h"
+#include "player_assets/papi.h"
 #include "player_assets/papi_damage.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/shell/msgtree.h"
@@ -655,8 +656,12 @@ TEST_F(LaterSteps, AStolenCraftThatGetsAwayDiesAsSuicidalCrew)
     crt_srand(7);
     const int expected = 100 - crt_rand() % 50;   // above condition 74 the escape draws nothing
     crt_srand(7);
+    PlayerAssets* saved_papi = papi;
+    PlayerAssets assets;   // the tractor's record
+    papi = &assets;
     dynamic_update(cc, 10);
     EXPECT_EQ(papi_system_integrity(0, 0, 29), expected);
+    papi = saved_papi;
     cc->flags = 0;
     cc->def = nullptr;
     cc->region_ptr = nullptr;

@@ -18,6 +18,7 @@
 #include "tests/player_assets/crew_fixture.h"
 #include "player_assets/gamedata.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_damage.h"
 #include "tests/player_assets/asset_fixture.h"
 #include "vxflight/menus/menu.h"
 #include "vxflight/world/dynamic.h"
@@ -372,6 +373,38 @@ TEST_F(MainLoopPass, AnAddedMessageIsSpokenWithItsTableTextAndVoice)
     std::string text;
     ASSERT_TRUE(testenv::read_file(dir / "log.txt", text));
     EXPECT_EQ(text, "msg:2:FIGHTER BAY DOORS OPEN:VXC164::\n");
+    delete frame_scope_slot;
+    frame_scope_slot = nullptr;
+}
+
+// A hit on the hull reaches the crew line once as the chief engineer's
+// report and turns the ship YELLOW.
+TEST_F(MainLoopPass, AHullHitIsReportedOnceByTheChiefEngineer)
+{
+    std::string table;
+    for (int i = 0; i < 407; ++i) table += "PAPI_MSG.WAV \"Report " + std::to_string(i) + "\"\n";
+    table += "PAPI_MSG.WAV \"Engineering: hull damaged.\"\n";
+    parse_soundfx_ini(table);
+    TestCrew chief;
+    chief.Assign(CREW_ON_STATION);
+    assets_.crew[1] = &chief;
+    testenv::TempDir dir("HullHit");
+    FILE* kept = DebugLog;
+    DebugLog = std::fopen((dir / "log.txt").c_str(), "w");
+    ASSERT_NE(DebugLog, nullptr);
+    papi_damage_system(63, 70);
+    EXPECT_TRUE(main_loop_pass());
+    papi_damage_system(63, 1);
+    EXPECT_TRUE(main_loop_pass());
+    std::fclose(DebugLog);
+    DebugLog = kept;
+    parse_soundfx_ini("");
+    assets_.crew[1] = nullptr;
+    EXPECT_EQ(assets_.ship_systems[63].integrity, 29);
+    EXPECT_EQ(assets_.ship_condition, SHIP_CONDITION_YELLOW);
+    std::string text;
+    ASSERT_TRUE(testenv::read_file(dir / "log.txt", text));
+    EXPECT_EQ(text, "msg:1:ENGINEERING: HULL DAMAGED.:PAPI_MSG::\n");
     delete frame_scope_slot;
     frame_scope_slot = nullptr;
 }

@@ -17,6 +17,7 @@
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/crash.h"
 #include "vxflight/dynamics/dyn_gen.h"
+#include "player_assets/papi.h"
 #include "vxflight/dynamics/regupdate.h"
 
 using namespace flightframe;
@@ -25,9 +26,15 @@ namespace {
 
 class ShieldHitGl : public FlightFrameGl {
 protected:
+    // The hull hit damages the records of an asset object of the test's own.
+    PlayerAssets assets_;
+    PlayerAssets* saved_papi_ = nullptr;
+
     void SetUp() override
     {
         FlightFrameGl::SetUp();
+        saved_papi_ = papi;
+        papi = &assets_;
         nodes::clock_now() = 50000;
         mm_clock_inject([] { return nodes::clock_now(); });
         EffectScene::Instance()->Reset();
@@ -48,6 +55,7 @@ protected:
         nodes::clear_scene();
         shield_forget_pixel_shader();
         mm_clock_inject(nullptr);
+        papi = saved_papi_;
         FlightFrameGl::TearDown();
     }
     // A weak gun shot from `from` to `to`, traced by the collision pass.
