@@ -265,8 +265,10 @@ TEST_F(CraftMenus, OrdersAgainstAnObjectNeedARegion)
     menu_preset_target = &craft_slots[3];
     choose(m, menu_fighter_orders, "MENU_GEN_JUMP_AT");
     EXPECT_EQ(menu_target_class_filter, TARGET_CLASS_NAVIGATION);
-    EXPECT_EQ(menu_preset_target, &craft_slots[3]) << "jump at keeps a preset object";
-    menu_preset_target = nullptr;
+    // Jump at keeps a preset object, which the class list takes at once.
+    EXPECT_EQ(menu_selection_count, 0) << "jump at keeps a preset object: the order was given";
+    EXPECT_EQ(menu_preset_target, nullptr);
+    EXPECT_EQ(menu_root, nullptr);
 }
 
 TEST_F(CraftMenus, TheGagItemGagsAndUngagsBothPilots)
