@@ -22,36 +22,10 @@ namespace {
 
 using hudtest::HudFixture;
 
-std::vector<std::string> item_texts(const PopupMenu* m)
-{
-    std::vector<std::string> out;
-    for (int i = 0; m && i < m->used; ++i)
-        if (m->entries[i].kind == MENU_ITEM) out.push_back(m->entries[i].text ? m->entries[i].text : "");
-    return out;
-}
-
-bool has_item(const PopupMenu* m, const std::string& text)
-{
-    for (const std::string& t : item_texts(m))
-        if (t == text) return true;
-    return false;
-}
-
-// The 1-based item number of a text, 0 when the menu lacks it.
-int item_of(const PopupMenu* m, const std::string& text)
-{
-    const std::vector<std::string> items = item_texts(m);
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i] == text) return int(i) + 1;
-    return 0;
-}
-
-std::string title_of(const PopupMenu* m)
-{
-    for (int i = 0; m && i < m->used; ++i)
-        if (m->entries[i].kind == MENU_TITLE) return m->entries[i].text ? m->entries[i].text : "";
-    return "";
-}
+using menutest::has_item;
+using menutest::item_of;
+using menutest::item_texts;
+using menutest::title_of;
 
 // Chooses an item of the current menu by its text, the way a press does.
 void choose(PopupMenu* m, MenuHandler f, const std::string& text)

@@ -5,6 +5,7 @@
 // launches they lead to; on the demo universe the fleet orders reach the
 // station's orders and the priority list keeps the fighter.
 #include "tests/vxflight/hud/hud_fixture.h"
+#include "tests/vxflight/menus/menu_fixture.h"
 #include "tests/vxflight/world/demo_archive.h"
 
 #include <string>
@@ -23,30 +24,10 @@ namespace {
 
 using hudtest::HudFixture;
 
-std::vector<std::string> item_texts(const PopupMenu* m)
-{
-    std::vector<std::string> out;
-    for (int i = 0; m && i < m->used; ++i)
-        if (m->entries[i].kind == MENU_ITEM) out.push_back(m->entries[i].text ? m->entries[i].text : "");
-    return out;
-}
-
-int item_of(const PopupMenu* m, const std::string& text)
-{
-    const std::vector<std::string> items = item_texts(m);
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i] == text) return int(i) + 1;
-    return 0;
-}
-
-bool has_item(const PopupMenu* m, const std::string& text) { return item_of(m, text) > 0; }
-
-std::string title_of(const PopupMenu* m)
-{
-    for (int i = 0; m && i < m->used; ++i)
-        if (m->entries[i].kind == MENU_TITLE) return m->entries[i].text ? m->entries[i].text : "";
-    return "";
-}
+using menutest::has_item;
+using menutest::item_of;
+using menutest::item_texts;
+using menutest::title_of;
 
 // The texts are upper-cased by the menus; items compare in upper case.
 std::string up(std::string s)
