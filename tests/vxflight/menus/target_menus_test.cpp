@@ -8,6 +8,9 @@
 #include "tests/vxflight/menus/menu_fixture.h"
 #include "tests/vxflight/world/demo_archive.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include <string>
 #include <vector>
 
@@ -17,6 +20,9 @@
 #include "vxflight/menus/tacops.h"
 #include "vxflight/menus/vxmenus.h"
 #include "vxflight/world/alliance.h"
+#include "vxflight/world/class.h"
+#include "vxflight/world/group.h"
+#include "vxflight/world/restart.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/world/objdefs.h"
 
@@ -34,6 +40,28 @@ std::string up(std::string s)
 {
     for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
     return s;
+}
+
+// No menu open and no shared menu state.
+void reset_menus()
+{
+    menu_close_all();
+    pause_count = 0;
+    menu_from_tacops = false;
+    menu_selection_count = 0;
+    menu_pending_action = 0;
+    menu_launch_key = 0;
+    menu_missile_entry = -1;
+    menu_preset_target = nullptr;
+    menu_chosen_object = nullptr;
+    menu_chosen_region = nullptr;
+    menu_target_region = nullptr;
+    menu_priority_all_mode = 0;
+    menu_lists_clear();
+    tacops_selection = nullptr;
+    fleet_command_level = 0;
+    fleet_command_reason_count = 0;
+    for (const char*& r : fleet_command_reasons) r = nullptr;
 }
 
 // The HUD tests' world with the radar set up to list what is in space; the
@@ -71,26 +99,6 @@ protected:
         radar_contact_count = -1;
         radar_contact_region = nullptr;
         HudFixture::TearDown();
-    }
-    static void reset_menus()
-    {
-        menu_close_all();
-        pause_count = 0;
-        menu_from_tacops = false;
-        menu_selection_count = 0;
-        menu_pending_action = 0;
-        menu_launch_key = 0;
-        menu_missile_entry = -1;
-        menu_preset_target = nullptr;
-        menu_chosen_object = nullptr;
-        menu_chosen_region = nullptr;
-        menu_target_region = nullptr;
-        menu_priority_all_mode = 0;
-        menu_lists_clear();
-        tacops_selection = nullptr;
-        fleet_command_level = 0;
-        fleet_command_reason_count = 0;
-        for (const char*& r : fleet_command_reasons) r = nullptr;
     }
     dynamic* craft(vec3d p, int def = DEF_CRAFT)
     {
@@ -680,6 +688,150 @@ TEST_F(FleetOrders, SystemControlsFlipTheHoldsOfTheFirstSelected)
                                carrier->system_control[6]};
     menu_system_controls(m, 2);
     for (int i = 0; i < 7; ++i) EXPECT_EQ(carrier->system_control[i], before[i]);
+}
+
+}  // namespace
+
+// --- on the demo universe ----------------------------------------------------------------------
+
+namespace {
+
+class TargetMenusWorld : public demo_archive::World {
+protected:
+    TargetMenusWorld() : demo_archive::World("TargetMenusWorld", false) {}
+    void SetUp() override
+    {
+        World::SetUp();
+        if (HasFatalFailure()) return;
+        restart();
+        papi_craft_records_reset();
+        info_tally_crew_aboard();
+        ASSERT_EQ(player_object, &craft_slots[SLOT_COMMAND_CRAFT]);
+        view_state = 0;
+        reset_menus();
+        if (!radar_contacts) radar_contacts = new radar_contact[RADAR_CONTACT_MAX]();
+        radar_contact_count = -1;
+    }
+    void TearDown() override
+    {
+        reset_menus();
+        for (dynamic* d : made_) {
+            if (d->region_ptr) region_remove_object(d->region_ptr, d, 0);
+            dynamic_free(d, 0);
+            delete d;
+        }
+        radar_contact_count = -1;
+        radar_contact_region = nullptr;
+        World::TearDown();
+    }
+    static craft_slot& cc() { return craft_slots[SLOT_COMMAND_CRAFT]; }
+    // An object of a definition beside the command ship, along its first axis.
+    dynamic* make(int def_index, double distance, const char* call_sign, int race, int caste)
+    {
+        dynamic* d = new dynamic;
+        dynamic_init(d, cc().region_ptr, def_index, nullptr, 0);
+        vec3d p = cc().position;
+        p.x += distance;
+        vec3d aim = p;
+        aim.x += 1000.0;
+        dynamic_place_facing(d, &p, &aim);
+        d->race = uint8_t(race);
+        d->caste = uint8_t(caste);
+        d->call_sign = static_cast<char*>(std::malloc(std::strlen(call_sign) + 1));
+        std::strcpy(d->call_sign, call_sign);
+        region_add_object(cc().region_ptr, d, nullptr);
+        made_.push_back(d);
+        return d;
+    }
+    // The row of a list whose text names the object, 0 when none.
+    static int row_of(const PopupMenu* m, const dynamic* obj)
+    {
+        const std::vector<std::string> items = item_texts(m);
+        const std::string label = up(info_object_label_bare(obj));
+        for (size_t i = 0; i < items.size(); ++i)
+            if (items[i].find(label) != std::string::npos) return int(i) + 1;
+        return 0;
+    }
+    std::vector<dynamic*> made_;
+};
+
+TEST_F(TargetMenusWorld, PriorityListFleetOrdersAndAttackOnTheDemoShip)
+{
+    dynamic* hq = make(object_class_find("HQ_STATION")->def_index, 3000.0, "FLEETCOMHQ", cc().race, cc().caste);
+    const int raider_def = objdef_find_model("raider_fighter.3d");
+    ASSERT_GE(raider_def, 0);
+    dynamic* raider = make(raider_def, 4000.0, "RAIDER 1", 10, 7);
+    craft_slot& fc1 = craft_slots[SLOT_FIRST_FIGHTER];
+    ASSERT_TRUE(menu_craft_order_ready(&fc1)) << "FC-1 launches with its crew";
+    ASSERT_EQ(fc1.launch_state, LAUNCH_IN_WORLD);
+
+    // Priority list -> Add One -> Support Units -> FC-1.
+    PopupMenu* list = menu_priority_list(nullptr, 0);
+    menu_priority_list(list, item_of(list, "ADD ONE"));
+    PopupMenu* targets = list->child;
+    ASSERT_NE(targets, nullptr);
+    EXPECT_FALSE(has_item(targets, "PRIORITY LIST"));
+    menu_targets_in_region(targets, item_of(targets, "SUPPORT UNITS"));
+    PopupMenu* support = targets->child;
+    ASSERT_NE(support, nullptr);
+    const int fc1_row = row_of(support, &fc1);
+    ASSERT_GT(fc1_row, 0) << "the support units list FC-1";
+    menu_target_class(support, fc1_row);
+    EXPECT_TRUE(menu_priority_contains(&fc1));
+    EXPECT_EQ(menu_root, nullptr);
+    // Remove One lists it; removing it leaves "No Priority Items".
+    list = menu_priority_list(nullptr, 0);
+    menu_priority_list(list, 1);
+    ASSERT_NE(list->child, nullptr);
+    EXPECT_EQ(row_of(list->child, &fc1), 1);
+    PopupMenu* after = menu_priority_items(list->child, 1);
+    EXPECT_EQ(title_of(after), "NO PRIORITY ITEMS");
+    menu_close_all();
+
+    // The raider under Enemy, the station under Friendly.
+    menu_target_region = cc().region_ptr;
+    menu_pending_action = PENDING_ATTACK;
+    menu_target_class_filter = 4;
+    PopupMenu* friendly = menu_target_class(nullptr, 0);
+    EXPECT_GT(row_of(friendly, hq), 0);
+    EXPECT_EQ(row_of(friendly, raider), 0);
+    menu_close_all();
+    menu_selection[0] = &fc1;
+    menu_selection_count = 1;
+    menu_pending_action = PENDING_ATTACK;
+    menu_target_class_filter = 5;
+    PopupMenu* enemy = menu_target_class(nullptr, 0);
+    const int raider_row = row_of(enemy, raider);
+    ASSERT_GT(raider_row, 0);
+    EXPECT_EQ(row_of(enemy, hq), 0);
+    menu_target_class(enemy, raider_row);
+    EXPECT_EQ(fc1.target, raider) << "attack: the selection strikes the raider";
+    EXPECT_EQ(fc1.order, ORDER_STRIKE);
+
+    // Fleet C&C -> Objects in region -> the station: its own orders.
+    fleet_command_level = 1;
+    menu_from_tacops = false;   // as each frame of the menus leaves it
+    PopupMenu* ship_menu = menu_command_craft(nullptr, 0);
+    ASSERT_TRUE(has_item(ship_menu, "FLEET C&C"));
+    menu_command_craft(ship_menu, item_of(ship_menu, "FLEET C&C"));
+    PopupMenu* fleet = ship_menu->child;
+    ASSERT_NE(fleet, nullptr);
+    menu_fleet_orders(fleet, item_of(fleet, "OBJECTS IN REGION"));
+    PopupMenu* objects = fleet->child;
+    ASSERT_NE(objects, nullptr);
+    const int hq_row = row_of(objects, hq);
+    ASSERT_GT(hq_row, 0) << "the station is listed";
+    menu_target_class(objects, hq_row);
+    PopupMenu* orders = objects->child;
+    ASSERT_NE(orders, nullptr);
+    ASSERT_NE(menu_orders_subject, nullptr);
+    EXPECT_STREQ(info_object_label_bare(menu_orders_subject), info_object_label_bare(hq));
+    const std::vector<std::string> items = item_texts(orders);
+    ASSERT_FALSE(items.empty());
+    EXPECT_EQ(items.back(), "SYSTEMS CONTROLS");
+    for (const std::string& text : items)
+        EXPECT_TRUE(text == "SYSTEMS CONTROLS" || text.find(" (") != std::string::npos)
+            << text << ": only bay groups, missiles and the system controls";
 }
 
 }  // namespace
