@@ -834,4 +834,84 @@ TEST_F(TargetMenusWorld, PriorityListFleetOrdersAndAttackOnTheDemoShip)
             << text << ": only bay groups, missiles and the system controls";
 }
 
+
+TEST_F(TargetMenusWorld, SadToABayGroupLaunchesExactlyOneCraftAndOrdersOnlyIt)
+{
+    dynamic* hq = make(object_class_find("HQ_STATION")->def_index, 3000.0, "FLEETCOMHQ", cc().race, cc().caste);
+    ASSERT_GT(hq->bay_count, 0);
+    hq->integrity[2] = 100;
+    menu_orders_subject = hq;
+    menu_subject_kind = 26;
+    menu_selection[0] = hq;
+    menu_selection_count = 1;
+    PopupMenu* orders = menu_orders_for(nullptr, 0);
+    const int fighters = item_of(orders, "MENU_GEN_FIGHTERS (2)");
+    ASSERT_GT(fighters, 0);
+    menu_orders_for(orders, fighters);
+    PopupMenu* groups = orders->child;
+    ASSERT_NE(groups, nullptr);
+    const std::vector<std::string> rows = item_texts(groups);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_NE(rows[0].find("(2)"), std::string::npos);
+    menu_select_craft_group(groups, 1);
+    PopupMenu* group_orders = groups->child;
+    ASSERT_NE(group_orders, nullptr);
+    menu_craft_group_orders(group_orders, item_of(group_orders, "MENU_GEN_SAD"));
+    EXPECT_EQ(menu_root, nullptr);
+    int out = 0;
+    dynamic* launched = nullptr;
+    for (int i = 0; i < hq->bay_count; ++i)
+        if (hq->bays[i].state != 0) {
+            ++out;
+            launched = hq->bays[i].object;
+        }
+    ASSERT_EQ(out, 1) << "exactly one craft launched";
+    ASSERT_NE(launched, nullptr);
+    EXPECT_EQ(launched->order, ORDER_SAD);
+    EXPECT_EQ(menu_ordered_objects[0], launched);
+    EXPECT_NE(launched->system_control[SYSCTL_PLAYER_ORDERS] & MENU_FLEET_COMMAND_BIT, 0);
+    EXPECT_EQ(menu_selection[0], launched);
+    EXPECT_NE(hq->order, ORDER_SAD) << "the station itself takes no order";
+    EXPECT_EQ(menu_launch_key, 0);
+}
+
+TEST_F(TargetMenusWorld, AChosenMissileTubeFiresOneMissileAtTheChosenObject)
+{
+    const int raider_def = objdef_find_model("raider_fighter.3d");
+    ASSERT_GE(raider_def, 0);
+    dynamic* raider = make(raider_def, 4000.0, "RAIDER 1", 10, 7);
+    dynamic* hq = make(object_class_find("HQ_STATION")->def_index, 3000.0, "FLEETCOMHQ", cc().race, cc().caste);
+    ASSERT_GT(raider->stock_count, 0);
+    const int16_t before = raider->stock[0].count;
+    ASSERT_GT(before, 0);
+    menu_orders_subject = raider;
+    menu_subject_kind = 22;
+    menu_selection[0] = raider;
+    menu_selection_count = 1;
+    PopupMenu* orders = menu_orders_for(nullptr, 0);
+    char missiles[64];
+    std::snprintf(missiles, sizeof missiles, "MENU_GEN_MISSILES (%d)", int(before));
+    ASSERT_GT(item_of(orders, missiles), 0);
+    menu_orders_for(orders, item_of(orders, missiles));
+    EXPECT_EQ(tacops_selection, raider);
+    PopupMenu* tubes = orders->child;
+    ASSERT_NE(tubes, nullptr);
+    menu_select_missile(tubes, 1);
+    EXPECT_EQ(menu_pending_action, PENDING_MISSILE);
+    EXPECT_EQ(menu_launch_key, 0) << "the tube is no bay craft";
+    EXPECT_EQ(menu_missile_entry, 0);
+    ASSERT_NE(tubes->child, nullptr) << "the tactical targets open";
+    // The target chosen: one missile leaves at it.
+    menu_chosen_object = hq;
+    menu_apply_target_choice();
+    int at_hq = 0;
+    for (object_header* h = raider->region_ptr->objects; h; h = h->next) {
+        const dynamic* o = static_cast<const dynamic*>(h);
+        if (o->owner == raider && o->target == hq) ++at_hq;
+    }
+    EXPECT_EQ(at_hq, 1);
+    EXPECT_EQ(raider->stock_count > 0 ? raider->stock[0].count : 0, before - 1);
+    EXPECT_EQ(menu_missile_entry, -1);
+}
+
 }  // namespace
