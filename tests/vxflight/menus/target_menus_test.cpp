@@ -155,6 +155,135 @@ TEST_F(TargetMenus, EachPendingActionGivesItsOrderAndEmptiesTheSelection)
     EXPECT_EQ(a->target, nullptr);
 }
 
+TEST_F(TargetMenus, TowCollectDockAndHyperjumpActOnTheFirstSelectedOnly)
+{
+    dynamic* a = craft({100, 0, 0});
+    dynamic* second = craft({150, 0, 0});
+    dynamic* b = craft({200, 0, 0});
+    dynamic* pod = craft({250, 0, 0}, DEF_PERSON);
+    a->owner = second;
+    // Tow: the first selected tows the chosen object to its owner.
+    select({a, second});
+    menu_pending_action = PENDING_TOW;
+    menu_chosen_object = b;
+    menu_apply_target_choice();
+    EXPECT_EQ(a->target, b);
+    EXPECT_EQ(second->target, nullptr);
+    // Collect: value 1 for anything but a cargo pod.
+    a->target = nullptr;
+    select({a, second});
+    menu_pending_action = PENDING_COLLECT;
+    menu_chosen_object = pod;
+    menu_apply_target_choice();
+    EXPECT_EQ(a->order, ORDER_RECOVER);
+    EXPECT_EQ(a->order_param, 1);
+    EXPECT_EQ(second->order, ORDER_HOLD);
+    // Dock: not at the object's own owner.
+    a->order = ORDER_HOLD;
+    a->target = nullptr;
+    select({a});
+    menu_pending_action = PENDING_DOCK;
+    menu_chosen_object = second;
+    menu_apply_target_choice();
+    EXPECT_EQ(a->target, nullptr) << "the chosen object is its owner";
+    select({a});
+    menu_pending_action = PENDING_DOCK;
+    menu_chosen_object = b;
+    menu_apply_target_choice();
+    EXPECT_EQ(a->home_station, b);
+    // Hyperjump: the chosen region's table index; a region outside the table does nothing.
+    region* saved_table = region_table;
+    const int saved_count = region_count;
+    region table[2] = {};
+    region_table = table;
+    region_count = 2;
+    select({a});
+    menu_pending_action = PENDING_HYPERJUMP;
+    menu_chosen_region = &table[1];
+    menu_apply_target_choice();
+    EXPECT_EQ(a->order, ORDER_LEAVE);
+    EXPECT_EQ(a->order_region, 1);
+    a->order = ORDER_HOLD;
+    select({a});
+    menu_pending_action = PENDING_HYPERJUMP;
+    menu_chosen_region = &space;
+    menu_apply_target_choice();
+    EXPECT_EQ(a->order, ORDER_HOLD);
+    region_table = saved_table;
+    region_count = saved_count;
+}
+
+TEST_F(TargetMenus, WhoTakesThePlayersOrders)
+{
+    dynamic* d = craft({100, 0, 0}, DEF_STATION);
+    EXPECT_FALSE(dynamic_takes_player_orders(d)) << "fleet command off";
+    EXPECT_TRUE(dynamic_takes_player_orders(&craft_slots[1])) << "a craft slot";
+    d->wing_leader = ship;
+    EXPECT_TRUE(dynamic_takes_player_orders(d)) << "the player craft's wingman";
+    d->wing_leader = nullptr;
+    fleet_command_level = 1;
+    EXPECT_TRUE(dynamic_takes_player_orders(d));
+    d->caste = 3;
+    EXPECT_FALSE(dynamic_takes_player_orders(d)) << "level 1: own race and caste only";
+    fleet_command_level = 2;
+    EXPECT_TRUE(dynamic_takes_player_orders(d));
+    dynamic* shot_like = craft({200, 0, 0}, DEF_MISSILE);
+    EXPECT_FALSE(dynamic_takes_player_orders(shot_like)) << "class kind 1";
+    int script_stand_in = 0;
+    d->script = &script_stand_in;
+    EXPECT_FALSE(dynamic_takes_player_orders(d)) << "a scripted object refuses";
+    d->system_control[SYSCTL_PLAYER_ORDERS] = 1;
+    EXPECT_TRUE(dynamic_takes_player_orders(d));
+    d->script = nullptr;
+    d->flags &= ~OBJFLAG_DYNAMIC;
+    EXPECT_FALSE(dynamic_takes_player_orders(d));
+    d->flags |= OBJFLAG_DYNAMIC;
+    // The player's side: craft slots and crew persons.
+    EXPECT_TRUE(dynamic_is_player_side(&craft_slots[1]));
+    EXPECT_FALSE(dynamic_is_player_side(d));
+}
+
+TEST_F(TargetMenus, TheMapsObjectOrdersHandOverByWhatIsSelected)
+{
+    // A commanded station opens its orders and is remembered.
+    fleet_command_level = 1;
+    dynamic* station = craft({100, 0, 0}, DEF_STATION);
+    tacops_selection = station;
+    PopupMenu* m = menu_object_orders(nullptr, 0);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(menu_orders_subject, station);
+    EXPECT_EQ(menu_subject_kind, 26);
+    EXPECT_EQ(menu_ordered_objects[0], station);
+    EXPECT_TRUE(has_item(m, "SYSTEMS CONTROLS"));
+    menu_close_all();
+    // A person of the crew: the group orders.
+    dynamic* person = craft({200, 0, 0}, DEF_PERSON);
+    person->crew_index = 0;
+    tacops_selection = person;
+    m = menu_object_orders(nullptr, 0);
+    ASSERT_NE(m, nullptr);
+    ASSERT_EQ(item_texts(m).size(), 1u);
+    EXPECT_EQ(item_texts(m)[0].substr(0, 8), "EVACUATE");
+    menu_group_orders_b(m, 1);
+    EXPECT_NE(person->flags & OBJFLAG_EVACUATE, 0u);
+    EXPECT_EQ(menu_root, m) << "the switch keeps the menu open";
+    menu_close_all();
+    // A fighter of the player whose pilot state is 5: no menu.
+    craft_slots[1].launch_state = 5;
+    tacops_selection = &craft_slots[1];
+    EXPECT_EQ(menu_object_orders(nullptr, 0), nullptr);
+    craft_slots[1].launch_state = LAUNCH_ABOARD;
+    // Anything else, career 0, command craft out with fighters: the generic
+    // menu offers the fighters and shuttles.
+    fleet_command_level = 0;
+    dynamic* other = craft({300, 0, 0});
+    tacops_selection = other;
+    m = menu_object_orders(nullptr, 0);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(menu_object_orders_variant, 4);
+    EXPECT_EQ(title_of(m), up("MENU_GEN_ORDERS_FOR ") + up(info_object_label(other)));
+}
+
 TEST_F(TargetMenus, SelectTargetZoomAndFleetObjectsGoOnWithoutASelection)
 {
     dynamic* b = craft({200, 0, 0});
