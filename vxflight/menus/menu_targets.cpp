@@ -133,7 +133,6 @@ PopupMenu* menu_apply_target_choice()
         if (!first) return nullptr;
         break;
     }
-    PopupMenu* next = nullptr;
     switch (action) {
     case PENDING_FLY_TO: each_ready([&](dynamic* o) { dynamic_attack(o, chosen); }); break;
     case PENDING_JUMP_AT: each_ready([&](dynamic* o) { dynamic_goto_site(o, chosen); }); break;
@@ -200,7 +199,7 @@ PopupMenu* menu_apply_target_choice()
     default: break;
     }
     menu_selection_count = 0;
-    return next;
+    return nullptr;
 }
 
 // --- the region's targets ----------------------------------------------------------------
