@@ -198,6 +198,13 @@ PopupMenu* menu_apply_target_choice()
         break;
     default: break;
     }
+    if (DebugLog && chosen)
+        for (int i = 0; i < menu_selection_count && i < MENU_SELECTION_SIZE; ++i)
+            if (menu_selection[i]) {
+                char who[128];
+                std::snprintf(who, sizeof who, "%s", info_object_label(menu_selection[i]));
+                std::fprintf(DebugLog, "Menu order %d for %s at %s\n", int(action), who, info_object_label(chosen));
+            }
     menu_selection_count = 0;
     return nullptr;
 }
