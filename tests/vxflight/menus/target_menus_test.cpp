@@ -1043,4 +1043,30 @@ TEST_F(TargetMenusWorld, AChosenMissileTubeFiresOneMissileAtTheChosenObject)
     EXPECT_EQ(menu_missile_entry, -1);
 }
 
+
+TEST_F(TargetMenusWorld, TheHyperspaceJumpTakesTheShipToTheChosenRegion)
+{
+    region* from = cc().region_ptr;
+    region* vega = region_find("VEGAZ");
+    ASSERT_NE(vega, nullptr);
+    ASSERT_NE(from, vega);
+    menu_selection[0] = &cc();
+    menu_selection_count = 1;
+    menu_pending_action = PENDING_HYPERSPACE_JUMP;
+    menu_chosen_region = vega;
+    opt_cheats = 1;
+    cc().jump_recharge = 5000;
+    menu_apply_target_choice();
+    opt_cheats = 0;
+    EXPECT_EQ(cc().region_ptr, vega);
+    EXPECT_EQ(cc().jump_recharge, 0) << "with cheats on the charge countdown is 0";
+    EXPECT_EQ(menu_selection_count, 0);
+    // A jump into the region it is in leaves it there.
+    menu_selection[0] = &cc();
+    menu_selection_count = 1;
+    menu_pending_action = PENDING_HYPERSPACE_JUMP;
+    menu_apply_target_choice();
+    EXPECT_EQ(cc().region_ptr, vega);
+}
+
 }  // namespace
