@@ -59,6 +59,30 @@ inline ProcessResult run_flight_screen(const std::string& steps, const std::stri
                        280);
 }
 
+// Shell functions for the cockpit once the window $w is known: `click X Y`
+// rests on a window point and presses the left button; `away` moves the
+// pointer back to the view's centre.
+inline std::string cockpit_click_functions()
+{
+    return "click() { xdotool mousemove --window $w $1 $2; sleep 0.3; xdotool mousedown --window $w 1; sleep 0.2; "
+           "xdotool mouseup --window $w 1; sleep 0.5; }\n"
+           "away() { xdotool mousemove --window $w 400 271; sleep 0.3; }\n";
+}
+
+// As run_flight_screen, with the game's cheat option on.
+inline ProcessResult run_flight_screen_with_cheats(const std::string& steps, const std::string& cwd)
+{
+    std::string script = flight_screen_script(steps);
+    const std::string flags = "-n -w1 -d2";
+    const size_t at = script.find(flags);
+    if (at != std::string::npos) script.insert(at + flags.size(), " -opt_cheats_on");
+    return run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, game_exe()},
+                       cwd,
+                       {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23",
+                        "TALVORN_TEST_CLICKS=170,86;90,440"},
+                       280);
+}
+
 // Shell functions for the computer screens once the window $w is known:
 // `at X Y` moves the pointer to a point of the 640 x 480 front-end area,
 // which stands centred in the window; `click X Y` rests there, as a hand

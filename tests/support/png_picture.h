@@ -33,4 +33,13 @@ inline bool read_png(const std::string& file, Picture& out)
     return png_image_finish_read(&img, nullptr, out.rgb.data(), 0, nullptr) != 0;
 }
 
+// Pixels of the in-flight menus' frame colour inside a rectangle (inclusive).
+inline int menu_frame_pixels(const Picture& p, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom)
+{
+    int n = 0;
+    for (uint32_t y = top; y <= bottom && y < p.height; ++y)
+        for (uint32_t x = left; x <= right && x < p.width; ++x) n += p.at(x, y) == 0xFFC000u;
+    return n;
+}
+
 }  // namespace testenv

@@ -10,9 +10,12 @@
 
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/dynamics/probes.h"
+#include "vxflight/hud/info.h"
 #include "vxflight/menus/vxmenus.h"
 #include "vxflight/people/dyn_fp.h"
 #include "vxflight/shell/mainloop.h"
+#include "vxflight/shell/vxmain.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/world/dynamic.h"
@@ -540,4 +543,69 @@ bool dynamic_pick_initial_order(dynamic*)
     return false;
 }
 
-bool dynamic_takes_player_orders(const dynamic*) { return false; }
+namespace {
+
+// Class kinds the fleet command may order.
+bool orderable_kind(int kind)
+{
+    return kind == 5 || (kind >= 7 && kind <= 9) || (kind >= 17 && kind <= 26) || (kind >= 32 && kind <= 37);
+}
+
+int class_kind(const dynamic* obj) { return obj->def ? obj->def->kind : -1; }
+
+}  // namespace
+
+bool dynamic_is_player_probe(const dynamic* obj)
+{
+    if (!obj || class_kind(obj) != 12) return false;
+    for (const probe_slot& p : craft_slots[SLOT_COMMAND_CRAFT].probes)
+        if (p.object == obj) return true;
+    return false;
+}
+
+bool dynamic_takes_player_orders(const dynamic* obj)
+{
+    if (!obj || !(obj->flags & OBJFLAG_DYNAMIC)) return false;
+    if (obj->slot_index >= 0 || dynamic_is_player_probe(obj)) return true;
+    if (player_object && obj->wing_leader == player_object) return true;
+    if (!DebugLog && obj->script && obj->system_control[SYSCTL_PLAYER_ORDERS] == 0) return false;
+    if (fleet_command_level == 0) return false;
+    if (fleet_command_level < 2 &&
+        (!player_object || obj->race != player_object->race || obj->caste != player_object->caste))
+        return false;
+    return orderable_kind(class_kind(obj));
+}
+
+bool dynamic_is_player_side(const dynamic* obj)
+{
+    if (!obj) return false;
+    if (obj->slot_index >= 0) return true;
+    if (obj->def && object_def_is_person(obj->def) && obj->crew_index >= 0) return true;
+    return dynamic_is_player_probe(obj);
+}
+
+void dynamic_goto_site(dynamic* obj, dynamic* other)
+{
+    if (!obj || !other) return;
+    const region_site* site = info_object_site(other);
+    if (!site || site->link_count <= 0 || !site->links) return;
+    if (site->type == 4 || site->type == 6) {
+        region* to = site->links[0];
+        obj->order_region = int16_t(to ? to->index : -1);
+        obj->next_nav = to ? route_next_hop_object(obj, obj->region_ptr, to) : nullptr;
+        obj->target = nullptr;
+        obj->order_object = nullptr;
+    } else if (site->type == 5) {
+        obj->order_region = -1;
+        obj->next_nav = other;
+        obj->target = other;
+        obj->order_object = other;
+    } else {
+        return;
+    }
+    obj->home_station = nullptr;
+    if (obj->order == ORDER_NONE) obj->order = ORDER_SAD;
+    if (obj->def) obj->top_speed = static_cast<float>(obj->def->vcrs);
+    obj->wing_leader = nullptr;
+    obj->tactical = TACTICAL_COLLIDE;
+}

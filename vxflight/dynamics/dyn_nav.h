@@ -110,5 +110,21 @@ void dynamic_order_leave(dynamic* obj, int region_index);
 void dynamic_add_waypoint(dynamic* obj, const vec3d* position, int kind, int flags);
 extern int dynamic_waypoints_added;
 
-// Whether the object takes the player's orders. For now: false.
+// Whether the player may order the object: a full object that is one of
+// the player's craft slots or probes, or flies as the player craft's
+// wingman; otherwise (a scripted object refuses while its player-orders
+// byte is 0, unless the debug log is open) the fleet command must be on,
+// below level 2 with the player craft's race and caste, and its class kind
+// one the fleet commands.
 bool dynamic_takes_player_orders(const dynamic* obj);
+// A probe of one of the command craft's probe slots.
+bool dynamic_is_player_probe(const dynamic* obj);
+// Whether the object belongs to the player: a craft slot, a crew person or
+// a player probe (the deployed units have no table yet).
+bool dynamic_is_player_side(const dynamic* obj);
+// Heads for the region a navigation site leads to (other stands for the
+// site and it has links): a gate (4, 6) routes to its first linked region
+// through the next gate, a flux field (5) is flown into; then order SAD when
+// there was none, cruise speed, no wing leader or home station, tactical
+// COLLIDE. Other sites: nothing.
+void dynamic_goto_site(dynamic* obj, dynamic* other);

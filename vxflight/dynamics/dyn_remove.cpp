@@ -169,7 +169,7 @@ void dynamic_deactivate(dynamic* obj)
     obj->hold_timer = INT_MAX;
     obj->presence = PRESENCE_OUTSIDE;
 
-    clear_all(menu_object_table, obj);
+    clear_all(menu_class_list_objects, obj);
     clear_if(menu_dock_object, obj);
     clear_if(hud_selected_object, obj);
     if (watched_object == obj && external_view_on) {

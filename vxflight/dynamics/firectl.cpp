@@ -661,6 +661,20 @@ void station_missile_scan(dynamic* obj)
     }
 }
 
+bool missile_fire_stock(dynamic* obj, int entry, dynamic* target)
+{
+    if (!obj || !obj->tubes || !obj->stock || !obj->def || obj->def->missile_tags.count <= 0 ||
+        !obj->def->missile_tags.points || entry < 0 || entry >= obj->stock_count || obj->stock[entry].count <= 0)
+        return false;
+    int tube = 0;
+    for (int i = 0; i < obj->def->missile_tags.count; ++i)
+        if (obj->tubes[i].reload_ms <= 0) {
+            tube = i;
+            break;
+        }
+    return fire_tube(obj, tube, target, entry);
+}
+
 bool missile_tube_step(dynamic* obj, int tube_index, dynamic* target, int mode)
 {
     if (!obj->tubes || !obj->stock || !obj->def || !obj->def->missile_tags.points || tube_index < 0 ||

@@ -53,6 +53,11 @@ void station_missile_scan(dynamic* obj);
 // Mode 0 fires tube `tube` at the target once its lock is complete; mode 1
 // only locks the tube on the target. True when it launched.
 bool missile_tube_step(dynamic* obj, int tube, dynamic* target, int mode);
+// One missile of stock entry `entry` launched at the target on the player's
+// order, from the first tube not reloading (tube 0 when every tube is):
+// the stock count is lowered and the tube reloads. False, with nothing
+// changed, without tubes, for an entry outside the stock or with none left.
+bool missile_fire_stock(dynamic* obj, int entry, dynamic* target);
 // Every turret of the object chooses a target and fires.
 void turret_fire_control(dynamic* obj);
 // Whether turret `turret` of obj may fire at other.

@@ -123,6 +123,11 @@ void player_ship_lost();
 // Moves an object from region `from` (may be null) into region `to` at the
 // position, one axis toward the aim point.
 void change_region(dynamic* obj, const vec3d* position, const vec3d* aim, region* from, region* to);
+// A jump of an object: with a key name to that region, with neither a site
+// nor a key into the null space, placed at a random site of the region it
+// reaches. For now a jump through a site does nothing, and a key that names
+// no region or the region the object is in leaves it where it is.
+void jump_region(dynamic* obj, region_site* site, const char* key);
 // The last "%s has left %s" or "%s has entered %s" is kept in
 // probe_report_text (probes.h), which the probes speak.
 

@@ -648,7 +648,6 @@ uint8_t diag_disable_dynamic_rendering = 0;
 uint8_t diag_disable_laser_rendering = 0;
 uint8_t diag_disable_beam_rendering = 0;
 uint8_t diag_disable_shield_anims = 0;
-dynamic* menu_chosen_object = nullptr;
 
 int32_t other_craft_drive_mode = 0;
 int32_t turret_control_mode = 0;

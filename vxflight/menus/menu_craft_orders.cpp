@@ -17,6 +17,7 @@
 #include "vxflight/hud/hud.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/menus/menu.h"
+#include "vxflight/menus/menu_orders.h"
 #include "vxflight/menus/menu_text.h"
 #include "vxflight/menus/tacops.h"
 #include "vxflight/menus/vxmenus.h"
@@ -54,6 +55,7 @@ namespace {
 
 using menutext::CodeTable;
 using menutext::MenuText;
+using namespace menuorders;
 
 constexpr int CRAFT_PER_KIND = 16;
 
@@ -89,28 +91,6 @@ int selected_number(const CraftKind& kind, const dynamic* obj)
 bool in_controlled_region(const dynamic* craft)
 {
     return player_object && craft->region_ptr == player_object->region_ptr;
-}
-
-// The region index an area order gives a craft: its own region.
-int own_region_index(const dynamic* obj) { return obj->region_ptr ? obj->region_ptr->index : -1; }
-
-enum AreaOrder { RESUME, SAD, CAP, SEAD, PATROL, MINESWEEP, CARGOSWEEP, MINELAY, HALT, RTB };
-
-void area_order(dynamic* obj, AreaOrder order)
-{
-    const int r = own_region_index(obj);
-    switch (order) {
-    case RESUME: dynamic_follow_route(obj); break;
-    case SAD: dynamic_order_sad(obj, r, -1); break;
-    case CAP: dynamic_order_cap(obj, r, -1); break;
-    case SEAD: dynamic_order_sead(obj, r, -1); break;
-    case PATROL: dynamic_order_patrol(obj, r); break;
-    case MINESWEEP: dynamic_order_sweep(obj, r, 10); break;
-    case CARGOSWEEP: dynamic_order_sweep(obj, r, 4); break;
-    case MINELAY: dynamic_order_lay(obj, r, 10); break;
-    case HALT: dynamic_halt(obj); break;
-    case RTB: dynamic_rtb(obj); break;
-    }
 }
 
 // An area order to every selected craft that can take it now (a docked
@@ -153,22 +133,6 @@ PopupMenu* order_against(PopupMenu* menu, const dynamic* subject, int32_t action
     return menu;
 }
 
-// The hyperjump item: the destination is chosen from the quadrants down.
-PopupMenu* order_hyperjump(PopupMenu* menu)
-{
-    menu_pending_action = PENDING_HYPERJUMP;
-    menu_chosen_region = nullptr;
-    menu_hsd_quadrant(nullptr, 0);
-    return menu;
-}
-
-// Opens a submenu under the menu, which stays open.
-PopupMenu* open_sub(PopupMenu* menu, MenuHandler f)
-{
-    f(nullptr, 0);
-    return menu;
-}
-
 // The controlled craft takes the craft as its target and shows it on the
 // data display.
 PopupMenu* make_target(dynamic* craft)
@@ -180,34 +144,6 @@ PopupMenu* make_target(dynamic* craft)
         s->display_key = 1;
     }
     return menu_close_all();
-}
-
-// The zoom-back and priority items of a craft menu reached from the
-// tactical map, with their separator.
-void append_map_items(MenuText& t, const dynamic* craft)
-{
-    if (!menu_from_tacops) return;
-    t.item("|" + std::string(msg_lookup("MENU_GEN_ZOOM_BACK")), 1);
-    std::string priority;
-    menu_priority_append_item(priority, nullptr, 0, craft);
-    t.item(priority, 2);
-    t.add("|-");
-}
-
-// Codes 1 and 2 of a craft menu: the map's zoom back and the priority item.
-PopupMenu* map_item(PopupMenu* menu, int32_t code, dynamic* craft)
-{
-    if (code == 1) {
-        tacops_view_back();
-        return menu_close_all();
-    }
-    if (menu_priority_toggle(craft)) return menu;
-    return menu_close_all();
-}
-
-std::string key_item(const char* key, const char* markers = "")
-{
-    return "|" + std::string(msg_lookup(key)) + markers;
 }
 
 void append_systems_item(MenuText& t, int32_t code)
@@ -295,7 +231,7 @@ PopupMenu* menu_fighter(PopupMenu* menu, int32_t item)
     menu_set_subject_craft(FIGHTERS.first_slot + n);
     if (!menu) {
         MenuText t(craft_label(FIGHTERS, n) + "|-");
-        append_map_items(t, &fighter);
+        if (menu_from_tacops) append_map_items(t, &fighter);
         if (fighter.launch_state == LAUNCH_ABOARD && info_fighter_manned(n))
             t.item(key_item("MENU_GEN_LAUNCH", "@"), 3);
         if (fighter.launch_state == LAUNCH_IN_WORLD) {
@@ -421,7 +357,7 @@ PopupMenu* menu_shuttle(PopupMenu* menu, int32_t item)
     menu_set_subject_craft(SHUTTLES.first_slot + n);
     if (!menu) {
         MenuText t(craft_label(SHUTTLES, n) + "|-");
-        append_map_items(t, &shuttle);
+        if (menu_from_tacops) append_map_items(t, &shuttle);
         if (shuttle.launch_state == LAUNCH_ABOARD && info_shuttle_manned(n)) t.item(key_item("MENU_GEN_LAUNCH"), 3);
         if (shuttle.launch_state == LAUNCH_IN_WORLD) {
             t.item(key_item("MENU_GEN_ORDERS", "@"), 5);
@@ -519,7 +455,7 @@ PopupMenu* menu_other_craft(PopupMenu* menu, int32_t item)
     menu_set_subject_craft(OTHER_CRAFT.first_slot + n);
     if (!menu) {
         MenuText t(craft_label(OTHER_CRAFT, n) + "|-");
-        append_map_items(t, &craft);
+        if (menu_from_tacops) append_map_items(t, &craft);
         if (craft.launch_state == LAUNCH_IN_WORLD) {
             t.item(key_item("MENU_GEN_ORDERS", "@"), 4);
             if (in_controlled_region(&craft)) t.item(key_item("MENU_GEN_TARGET"), 5);

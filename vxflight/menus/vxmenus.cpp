@@ -24,7 +24,6 @@
 #include "vxflight/world/region.h"
 #include "vxflight/world/vecmath.h"
 
-dynamic* menu_object_table[MENU_OBJECT_TABLE_SIZE] = {};
 dynamic* menu_dock_object = nullptr;
 dynamic* hud_selected_object = nullptr;
 dynamic* second_view_object = nullptr;
@@ -295,53 +294,7 @@ int menu_append_shuttle_items(std::string& text, const char* suffix, int32_t* sh
     return count;
 }
 
-// --- declared for the menus built later --------------------------------------------
-
-namespace {
-
-int32_t priority_items_result = 0;
-// The priority entries the rows stand for, in row order.
-int priority_items_rows[MENU_PRIORITY_SIZE] = {};
-int priority_items_count = 0;
-
-}  // namespace
-
-PopupMenu* menu_priority_items(PopupMenu* menu, int32_t item)
-{
-    if (!menu) {
-        PopupMenu* m = menu_new(__LINE__);
-        std::string text;
-        switch (menu_priority_mode) {
-        case 1: text = "Select Priority Item To Remove|-"; break;
-        case 2: text = "Select Priority Item To Replace|-"; break;
-        case 3: text = "Select Priority Item To View|-"; break;
-        default: text = "Priority Items|-"; break;
-        }
-        int rows = 0;
-        for (int i = 0; i < MENU_PRIORITY_SIZE; ++i)
-            if (menu_priority_objects[i]) {
-                menu_format_object_row(text, menu_priority_objects[i]);
-                priority_items_rows[rows++] = i;
-            }
-        priority_items_count = rows;
-        if (rows == 0) text = "No Priority Items";
-        menu_build_from_text(&priority_items_result, m, text.c_str(), menu_mouse_x, menu_mouse_y, 1, 0);
-        m->collapsed_column = 3;
-        m->handler = menu_priority_items;
-        return m;
-    }
-    if (item < 1 || item > priority_items_count) return menu;
-    const int entry = priority_items_rows[item - 1];
-    menu_from_tacops = true;
-    if (menu_priority_mode == 1) {
-        menu_launch_key = 0;
-        menu_priority_objects[entry] = nullptr;
-    } else if (menu_priority_mode == 2) {
-        menu_launch_key = 0;
-        menu_priority_objects[entry] = menu_priority_candidate;
-    }
-    return menu_close_all();
-}
+// --- the tactical map's object orders ------------------------------------------------------
 
 PopupMenu* tacops_open_object_orders()
 {

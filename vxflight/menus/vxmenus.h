@@ -19,13 +19,12 @@ struct dynamic;
 struct object_header;
 struct region;
 struct craft_slot;
+struct vec3d;
 
 // A new menu of flags 1, joining the open chain, for a menu function's
 // build; a failed allocation ends the program (source line given).
 PopupMenu* menu_new(int line);
 
-constexpr int MENU_OBJECT_TABLE_SIZE = 1024;
-extern dynamic* menu_object_table[MENU_OBJECT_TABLE_SIZE];
 extern dynamic* menu_dock_object;
 extern dynamic* hud_selected_object;
 extern dynamic* second_view_object;
@@ -91,14 +90,21 @@ enum : int32_t {
     PENDING_COLLECT = 8,
     PENDING_HYPERJUMP = 12,       // the first selected object leaves for the chosen region
     PENDING_SELECT_TARGET = 13,
+    PENDING_DOCK = 22,
     PENDING_HYPERSPACE_JUMP = 23, // the ship's jump to the chosen region (hot areas)
     PENDING_VIEW_REGION = 24,     // the tactical map shows the chosen region
     PENDING_FLEET_OBJECTS = 25,
+    PENDING_MISSILE = 26,         // the tube of menu_missile_entry fires at the chosen object
+    PENDING_CRAFT_GROUP = 27,     // a bay craft of menu_launch_key is launched only
+    PENDING_ADD_PRIORITY = 29,
     PENDING_ZOOM_TO = 30,
     PENDING_FATAL_TARGET = 31,
 };
 // Class lists of the target class menu the craft orders use.
-constexpr int32_t TARGET_CLASS_NAVIGATION = 2, TARGET_CLASS_CARGO = 12;
+constexpr int32_t TARGET_CLASS_NAVIGATION = 2, TARGET_CLASS_FRIENDLY = 4, TARGET_CLASS_CARGO = 12;
+// The player-orders bit of a craft the menus launched: fleet command sends
+// it home when it goes off.
+constexpr uint8_t MENU_FLEET_COMMAND_BIT = 0x08;
 extern int32_t menu_launch_key;         // definition index of a bay craft to launch first, 0 none
 extern region* menu_target_region;
 extern int32_t menu_target_class_filter;
@@ -132,13 +138,6 @@ int menu_shuttle_collect_selection(int n);
 // shuttle list (up to capacity entries); returns the number of shuttle
 // classes.
 int menu_append_shuttle_items(std::string& text, const char* suffix, int32_t* shuttle_list, int capacity);
-
-// --- declared for the menus built later --------------------------------------------
-
-// The priority items menu: one row per listed object under a title by
-// menu_priority_mode. For now a choice replaces the entry by the candidate
-// (mode 2) or empties it (mode 1), then closes the chain.
-PopupMenu* menu_priority_items(PopupMenu* menu, int32_t item);
 
 // The tactical map picked one object alone: it is pushed onto the recently
 // observed list and its orders menu opens (menu_from_tacops set, no launch
@@ -227,10 +226,6 @@ PopupMenu* menu_shuttle_cargo(PopupMenu* menu, int32_t item);
 PopupMenu* menu_other_craft_cargo(PopupMenu* menu, int32_t item);
 PopupMenu* menu_probe(PopupMenu* menu, int32_t item);
 PopupMenu* menu_probe_select(PopupMenu* menu, int32_t item);
-PopupMenu* menu_fleet_orders(PopupMenu* menu, int32_t item);
-PopupMenu* menu_priority_list(PopupMenu* menu, int32_t item);
-PopupMenu* menu_targets_in_region(PopupMenu* menu, int32_t item);
-PopupMenu* menu_tac_targets(PopupMenu* menu, int32_t item);
 PopupMenu* menu_tacops_filter(PopupMenu* menu, int32_t item);
 PopupMenu* menu_nid_map(PopupMenu* menu, int32_t item);
 PopupMenu* menu_nid_wts(PopupMenu* menu, int32_t item);
@@ -244,13 +239,70 @@ PopupMenu* menu_select_craft(PopupMenu* menu, int32_t item);
 PopupMenu* menu_select_profile(PopupMenu* menu, int32_t item);
 PopupMenu* menu_select_waypoint(PopupMenu* menu, int32_t item);
 PopupMenu* menu_waypoint_action(PopupMenu* menu, int32_t item);
-PopupMenu* menu_object_orders(PopupMenu* menu, int32_t item);
-PopupMenu* menu_target_class(PopupMenu* menu, int32_t item);
 PopupMenu* menu_shuttle_crew(PopupMenu* menu, int32_t item);
 PopupMenu* menu_other_craft_crew(PopupMenu* menu, int32_t item);
-// Carries out the pending action for the chosen region or object on the
-// selection, then empties the selection; a further menu or null. For now
-// only the hyperspace destinations' actions: 12 (the first selected object
-// leaves for menu_chosen_region) and 24 (the tactical map shows that
-// region); the others do nothing yet.
+// The mission-zone menu of the portal scene menus and the group orders of
+// a deployed team.
+PopupMenu* menu_djp_region(PopupMenu* menu, int32_t item);
+PopupMenu* menu_group_orders(PopupMenu* menu, int32_t item);
+
+// --- the target menus (menu_targets.cpp) ---------------------------------------------------
+// Carries out the pending action on the selection with menu_chosen_object
+// (a bay craft of menu_launch_key launched first, which becomes the
+// selection), then empties the selection; a further menu (the replace menu
+// of a full priority list, the orders of a fleet object) or null.
 PopupMenu* menu_apply_target_choice();
+// The classes of a region ("Targets In %s"), one class's objects, the
+// tactical and navigation target families, the recently observed and
+// recently ordered objects, and the fleet orders (or why fleet command is
+// unavailable).
+PopupMenu* menu_targets_in_region(PopupMenu* menu, int32_t item);
+PopupMenu* menu_target_class(PopupMenu* menu, int32_t item);
+PopupMenu* menu_tac_targets(PopupMenu* menu, int32_t item);
+PopupMenu* menu_nav_targets(PopupMenu* menu, int32_t item);
+PopupMenu* menu_recent_observed(PopupMenu* menu, int32_t item);
+PopupMenu* menu_recent_ordered(PopupMenu* menu, int32_t item);
+PopupMenu* menu_fleet_orders(PopupMenu* menu, int32_t item);
+// Whether class cls (0-16) of the target class menu lists the object, whose
+// contact colour is given.
+bool menu_target_class_takes(const dynamic* obj, int32_t cls, int colour);
+// The priority list and its entries by menu_priority_mode (Remove keeps the
+// list open, rebuilt in place); add all and remove all by stance, race,
+// caste and class (menu_priority_all_mode 1 add, 2 remove).
+PopupMenu* menu_priority_list(PopupMenu* menu, int32_t item);
+PopupMenu* menu_priority_items(PopupMenu* menu, int32_t item);
+PopupMenu* menu_priority_all(PopupMenu* menu, int32_t item);
+PopupMenu* menu_priority_all_race(PopupMenu* menu, int32_t item);
+PopupMenu* menu_priority_all_caste(PopupMenu* menu, int32_t item);
+PopupMenu* menu_priority_all_class(PopupMenu* menu, int32_t item);
+// The objects the class menu lists, in item order (a gap after the last).
+constexpr int MENU_CLASS_LIST_SIZE = 1024;
+extern dynamic* menu_class_list_objects[MENU_CLASS_LIST_SIZE];
+// Which menu opened a recent or priority list: 0 targets in region, 1
+// navigation targets, 2 tactical targets.
+extern int32_t menu_list_context;
+extern int32_t menu_priority_all_mode;
+// Class 14's point and distance (set by the portal menus).
+extern vec3d menu_class_point;
+extern float menu_class_distance;
+// The missile stock entry the missile menu chose, -1 none.
+extern int32_t menu_missile_entry;
+
+// --- fleet and group orders (menu_fleet_orders.cpp) ---------------------------------------
+// The orders of menu_orders_subject (class kind menu_subject_kind), its
+// system switches, its missiles and bay craft groups with the orders of a
+// craft about to be launched, the orders of the tactical-map selection (the
+// dispatch to the craft, team or object menus) and of a deployed person
+// group.
+PopupMenu* menu_orders_for(PopupMenu* menu, int32_t item);
+PopupMenu* menu_system_controls(PopupMenu* menu, int32_t item);
+PopupMenu* menu_select_missile(PopupMenu* menu, int32_t item);
+PopupMenu* menu_select_craft_group(PopupMenu* menu, int32_t item);
+PopupMenu* menu_craft_group_orders(PopupMenu* menu, int32_t item);
+PopupMenu* menu_object_orders(PopupMenu* menu, int32_t item);
+PopupMenu* menu_group_orders_b(PopupMenu* menu, int32_t item);
+// Fills n entries with the distinct definitions of the subject's bay craft
+// waiting in the bay whose class kind is menu_group_kind, and their counts,
+// in bay order (both zeroed first); the number of definitions found.
+int menu_count_bay_craft(const dynamic* subject, int32_t* definitions, int32_t* counts, int n);
+extern int32_t menu_group_kind;

@@ -52,6 +52,7 @@ enum : uint32_t {
     OBJFLAG_SHOT = 0x40000000u,     // a moving record set up as a shot
     OBJFLAG_DYNAMIC = 0x20000000u,  // a full dynamic set up from a definition
     OBJFLAG_MOVING = 0x60000000u,   // mask of the two moving-record flags
+    OBJFLAG_EVACUATE = 0x08000000u, // its people are to leave it
     OBJFLAG_IN_PLAY = 0x01000000u,  // a mission object in play from the start
 };
 

@@ -232,7 +232,7 @@ void remove_object_refs(object_header* obj, int full)
 
     // 3.
     waypoint_forget_object(obj);
-    for (dynamic*& e : menu_object_table)
+    for (dynamic*& e : menu_class_list_objects)
         clear_if(e, obj);
     clear_if(menu_dock_object, obj);
     clear_if(hud_selected_object, obj);

@@ -136,7 +136,7 @@ TEST_F(Removal, AHiddenObjectIsLeftByEveryLinkOfEveryLoadedRegion)
     dynamic* here = linked_to(space, o);
     dynamic* there = linked_to(surface, o);
     ASSERT_EQ(links_to(here, o), 16);
-    menu_object_table[17] = o;
+    menu_class_list_objects[17] = o;
     menu_dock_object = o;
     hud_selected_object = o;
     menu_observed_objects[2] = o;
@@ -166,7 +166,7 @@ TEST_F(Removal, AHiddenObjectIsLeftByEveryLinkOfEveryLoadedRegion)
 
     EXPECT_EQ(links_to(here, o), 0);
     EXPECT_EQ(links_to(there, o), 0) << "the other loaded region too";
-    EXPECT_EQ(menu_object_table[17], nullptr);
+    EXPECT_EQ(menu_class_list_objects[17], nullptr);
     EXPECT_EQ(menu_dock_object, nullptr);
     EXPECT_EQ(hud_selected_object, nullptr);
     EXPECT_EQ(menu_observed_objects[2], nullptr);

@@ -20,14 +20,7 @@ namespace {
 using testenv::Picture;
 using testenv::read_png;
 
-// Pixels of the menus' frame colour inside a rectangle (inclusive).
-int menu_frame_pixels(const Picture& p, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom)
-{
-    int n = 0;
-    for (uint32_t y = top; y <= bottom && y < p.height; ++y)
-        for (uint32_t x = left; x <= right && x < p.width; ++x) n += p.at(x, y) == 0xFFC000u;
-    return n;
-}
+using testenv::menu_frame_pixels;
 
 // Pixels near the tactical map's grid colour.
 int grid_pixels(const Picture& p)
@@ -55,9 +48,7 @@ TEST(CraftOrdersProgram, FighterLaunchOrdersDestinationsAndTheSystemsMenu)
     // (576, 299), Craft Status/Control (611, 316), the Hyperion device
     // (28, 316); the menu rows where the menus open beside them.
     const std::string steps =
-        "click() { xdotool mousemove --window $w $1 $2; sleep 0.3; xdotool mousedown --window $w 1; sleep 0.2; "
-        "xdotool mouseup --window $w 1; sleep 0.5; }\n"
-        "away() { xdotool mousemove --window $w 400 271; sleep 0.3; }\n"
+        testenv::cockpit_click_functions() +
         "xdotool key --window $w F1; sleep 0.5\n"
         "click 764 372; away\n"
         "shot 000\n"
@@ -84,17 +75,7 @@ TEST(CraftOrdersProgram, FighterLaunchOrdersDestinationsAndTheSystemsMenu)
         "i=0\n"
         "while [ $i -lt 200 ] && kill -0 $p 2>/dev/null; do sleep 0.05; i=$((i+1)); done\n"
         "kill -0 $p 2>/dev/null || echo ENDED-BY-ITSELF\n";
-    std::string script = testenv::flight_screen_script(steps);
-    const std::string flags = "-n -w1 -d2";
-    const size_t at = script.find(flags);
-    ASSERT_NE(at, std::string::npos);
-    script.insert(at + flags.size(), " -opt_cheats_on");
-    const testenv::ProcessResult r = testenv::run_process(
-        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, testenv::game_exe()},
-        dir.path(),
-        {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23",
-         "TALVORN_TEST_CLICKS=170,86;90,440"},
-        280);
+    const testenv::ProcessResult r = testenv::run_flight_screen_with_cheats(steps, dir.path());
     ASSERT_FALSE(r.timed_out);
     EXPECT_NE(r.out.find("ENDED-BY-ITSELF"), std::string::npos) << "Quit went back to the main menu\n" << r.err;
 

@@ -22,36 +22,10 @@ namespace {
 
 using hudtest::HudFixture;
 
-std::vector<std::string> item_texts(const PopupMenu* m)
-{
-    std::vector<std::string> out;
-    for (int i = 0; m && i < m->used; ++i)
-        if (m->entries[i].kind == MENU_ITEM) out.push_back(m->entries[i].text ? m->entries[i].text : "");
-    return out;
-}
-
-bool has_item(const PopupMenu* m, const std::string& text)
-{
-    for (const std::string& t : item_texts(m))
-        if (t == text) return true;
-    return false;
-}
-
-// The 1-based item number of a text, 0 when the menu lacks it.
-int item_of(const PopupMenu* m, const std::string& text)
-{
-    const std::vector<std::string> items = item_texts(m);
-    for (size_t i = 0; i < items.size(); ++i)
-        if (items[i] == text) return int(i) + 1;
-    return 0;
-}
-
-std::string title_of(const PopupMenu* m)
-{
-    for (int i = 0; m && i < m->used; ++i)
-        if (m->entries[i].kind == MENU_TITLE) return m->entries[i].text ? m->entries[i].text : "";
-    return "";
-}
+using menutest::has_item;
+using menutest::item_of;
+using menutest::item_texts;
+using menutest::title_of;
 
 // Chooses an item of the current menu by its text, the way a press does.
 void choose(PopupMenu* m, MenuHandler f, const std::string& text)
@@ -265,8 +239,10 @@ TEST_F(CraftMenus, OrdersAgainstAnObjectNeedARegion)
     menu_preset_target = &craft_slots[3];
     choose(m, menu_fighter_orders, "MENU_GEN_JUMP_AT");
     EXPECT_EQ(menu_target_class_filter, TARGET_CLASS_NAVIGATION);
-    EXPECT_EQ(menu_preset_target, &craft_slots[3]) << "jump at keeps a preset object";
-    menu_preset_target = nullptr;
+    // Jump at keeps a preset object, which the class list takes at once.
+    EXPECT_EQ(menu_selection_count, 0) << "jump at keeps a preset object: the order was given";
+    EXPECT_EQ(menu_preset_target, nullptr);
+    EXPECT_EQ(menu_root, nullptr);
 }
 
 TEST_F(CraftMenus, TheGagItemGagsAndUngagsBothPilots)

@@ -36,6 +36,33 @@ inline void click(int x, int y)
     frame(x, y, 0);
 }
 
+// The texts of a menu's items in order, its title, and the 1-based number
+// of the item with a text (0 when the menu lacks it).
+inline std::vector<std::string> item_texts(const PopupMenu* m)
+{
+    std::vector<std::string> out;
+    for (int i = 0; m && i < m->used; ++i)
+        if (m->entries[i].kind == MENU_ITEM) out.push_back(m->entries[i].text ? m->entries[i].text : "");
+    return out;
+}
+
+inline int item_of(const PopupMenu* m, const std::string& text)
+{
+    const std::vector<std::string> items = item_texts(m);
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i] == text) return int(i) + 1;
+    return 0;
+}
+
+inline bool has_item(const PopupMenu* m, const std::string& text) { return item_of(m, text) > 0; }
+
+inline std::string title_of(const PopupMenu* m)
+{
+    for (int i = 0; m && i < m->used; ++i)
+        if (m->entries[i].kind == MENU_TITLE) return m->entries[i].text ? m->entries[i].text : "";
+    return "";
+}
+
 }  // namespace menutest
 
 class MenuFixture : public ::testing::Test {

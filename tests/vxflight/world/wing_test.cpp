@@ -248,7 +248,7 @@ TEST_F(Wings, ForgettingWithoutFullKeepsWingAndOwnerLinks)
     }
     p->contacts = contacts;
     p->contact_capacity = 3;
-    menu_object_table[17] = obj;
+    menu_class_list_objects[17] = obj;
     menu_priority_objects[2] = obj;
     craft_slots[0].selected_target = obj;
 
@@ -263,7 +263,7 @@ TEST_F(Wings, ForgettingWithoutFullKeepsWingAndOwnerLinks)
     }
     EXPECT_EQ(contacts[1], nullptr);
     EXPECT_EQ(contacts[2], q);
-    EXPECT_EQ(menu_object_table[17], nullptr);
+    EXPECT_EQ(menu_class_list_objects[17], nullptr);
     EXPECT_EQ(menu_priority_objects[2], obj);   // only a full forget clears the menu lists
     EXPECT_EQ(craft_slots[0].selected_target, nullptr);
 
