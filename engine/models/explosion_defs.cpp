@@ -3,11 +3,37 @@
 
 #include <strings.h>
 
+#include "engine/graphics/texture_load.h"
+#include "platform/resource.h"
+
 TextFileReader explosion_defs_file;
 
-bool TextFileReader::Open(const char*, int)
+namespace {
+
+// The data archive (the first one the game opens), then the renderer's two.
+constexpr int kDataArchive = 1;
+
+} // namespace
+
+bool TextFileReader::Open(const char* name, int)
 {
-    // The model subsystem's archive access is not built yet: nothing to read.
+    Close();
+    if (!name)
+        return false;
+    const int handles[] = {kDataArchive, renderer_primary_archive, renderer_secondary_archive};
+    for (int handle : handles) {
+        if (handle <= 0 || !ResArchiveSlot(handle))
+            continue;
+        ResMember* member = ResFindMember(handle, name);
+        if (!member)
+            continue;
+        const unsigned char* bytes = ResReadMember(handle, member);
+        if (!bytes)
+            continue;
+        // The archive's buffer is shared: the text is copied at once.
+        OpenText(std::string(reinterpret_cast<const char*>(bytes), size_t(member->size)));
+        return true;
+    }
     return false;
 }
 
