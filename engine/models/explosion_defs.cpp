@@ -3,26 +3,19 @@
 
 #include <strings.h>
 
-#include "engine/graphics/texture_load.h"
 #include "platform/resource.h"
 
 TextFileReader explosion_defs_file;
-
-namespace {
-
-// The data archive (the first one the game opens), then the renderer's two.
-constexpr int kDataArchive = 1;
-
-} // namespace
 
 bool TextFileReader::Open(const char* name, int)
 {
     Close();
     if (!name)
         return false;
-    const int handles[] = {kDataArchive, renderer_primary_archive, renderer_secondary_archive};
-    for (int handle : handles) {
-        if (handle <= 0 || !ResArchiveSlot(handle))
+    // Every open archive in the order they were opened: the data archive
+    // first in the game.
+    for (int handle = 1; handle <= RES_MAX_ARCHIVES; ++handle) {
+        if (!ResArchiveSlot(handle))
             continue;
         ResMember* member = ResFindMember(handle, name);
         if (!member)
