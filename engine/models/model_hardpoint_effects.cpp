@@ -259,6 +259,9 @@ void ModelInstance::DropExplosionHardpoints()
 
 int32_t ModelInstance::UpdateHardpointEffects(uint8_t trigger)
 {
+    // Most nodes have nothing to do: their states are not touched.
+    if (!hardpoints && !electrified && !sparkStream)
+        return 0;
     D3DDisplayDevice* r = g_renderer;
     Matrix4 wv;
     if (r) {
