@@ -3,7 +3,8 @@
 // marker, rocks) each updated and drawn through the model draw, the mesh
 // draws, the renderer and the device layer, then presented. On the OpenGL
 // device (the whole cost) and on the null device without its call records
-// (the cost on the processor alone). Reports the cost per instance.
+// (the cost on the processor alone). Reports the cost per instance. Then 50
+// fighters breaking up with their explosion hardpoints: the cost per model.
 //
 // The demo data is found next to the build (../data from the program) or
 // where TALVORN_DATA names it.
@@ -19,12 +20,16 @@
 #include <string>
 #include <vector>
 
+#include "engine/effects/effectlist.h"
+#include "engine/effects/effectscene.h"
 #include "engine/graphics/adapterlist.h"
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/shadermanager.h"
+#include "engine/models/explosion_defs.h"
 #include "engine/models/model_instance.h"
 #include "host/gpu/d3dx_math.h"
 #include "platform/resource.h"
+#include "vxflight/shell/worldframe.h"
 
 namespace {
 
@@ -49,44 +54,62 @@ SDL_Window* make_window()
     return window;
 }
 
-void draw_models(benchmark::State& state, bool null_device)
+// The renderer on the OpenGL device (or the null device without its call
+// records) with a perspective looking down +z; null (the state skipped)
+// when something is missing.
+std::unique_ptr<D3DDisplayDevice> open_renderer(benchmark::State& state, bool null_device)
 {
     if (!bench_enter_data_folder()) {
         state.SkipWithError("no demo data (set TALVORN_DATA)");
-        return;
+        return nullptr;
     }
     SDL_Window* window = null_device ? nullptr : make_window();
     if (!null_device && !window) {
         state.SkipWithError("no window");
-        return;
+        return nullptr;
     }
     gpu::Object* object = null_device ? gpu::create_null_object() : gpu::create_object();
     if (!AdapterList::Build(std::make_unique<D3DObject>(object))) {
         state.SkipWithError("no adapter");
-        return;
+        return nullptr;
     }
+    auto r = std::make_unique<D3DDisplayDevice>(0);
+    g_renderer = r.get();
+    if (null_device)
+        r->SetDisplayMode(false, screen_w, screen_h, 32, 2, nullptr);
+    if (r->InitDevice(nullptr, window) != 1) {
+        state.SkipWithError("no device");
+        g_renderer = nullptr;
+        AdapterList::Clear();
+        return nullptr;
+    }
+    r->device->recording = false;
+    gpu::Matrix p;
+    gpu::matrix_perspective_fov_lh(&p, 1.2f, float(screen_w) / screen_h, 1.0f, 20000.0f);
+    Matrix4 proj;
+    for (int k = 0; k < 16; ++k)
+        proj.m[k] = p.m[k / 4][k % 4];
+    r->LoadProjMatrix(proj);
+    r->LoadViewIdentity();
+    r->LoadWorldIdentity();
+    r->viewports[0].cot = r->viewports[0].aspect_cot = 1.0f;
+    r->viewports[0].near_plane = 1.0f;
+    return r;
+}
+
+void close_renderer(std::unique_ptr<D3DDisplayDevice> r)
+{
+    g_renderer = nullptr;
+    r.reset();
+    AdapterList::Clear();
+}
+
+void draw_models(benchmark::State& state, bool null_device)
+{
+    std::unique_ptr<D3DDisplayDevice> r = open_renderer(state, null_device);
+    if (!r)
+        return;
     {
-        auto r = std::make_unique<D3DDisplayDevice>(0);
-        g_renderer = r.get();
-        if (null_device)
-            r->SetDisplayMode(false, screen_w, screen_h, 32, 2, nullptr);
-        if (r->InitDevice(nullptr, window) != 1) {
-            state.SkipWithError("no device");
-            g_renderer = nullptr;
-            AdapterList::Clear();
-            return;
-        }
-        r->device->recording = false;
-        gpu::Matrix p;
-        gpu::matrix_perspective_fov_lh(&p, 1.2f, float(screen_w) / screen_h, 1.0f, 20000.0f);
-        Matrix4 proj;
-        for (int k = 0; k < 16; ++k)
-            proj.m[k] = p.m[k / 4][k % 4];
-        r->LoadProjMatrix(proj);
-        r->LoadViewIdentity();
-        r->LoadWorldIdentity();
-        r->viewports[0].cot = r->viewports[0].aspect_cot = 1.0f;
-        r->viewports[0].near_plane = 1.0f;
         std::vector<std::unique_ptr<ModelInstance>> models;
         for (int i = 0; i < instances; ++i) {
             auto m = std::make_unique<ModelInstance>(kModels[i % (sizeof kModels / sizeof kModels[0])], nullptr, 0);
@@ -129,15 +152,81 @@ void draw_models(benchmark::State& state, bool null_device)
         state.counters["per instance"] = benchmark::Counter(double(instances) * double(state.iterations()),
                                                             benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
         models.clear();
-        g_renderer = nullptr;
     }
-    AdapterList::Clear();
+    close_renderer(std::move(r));
+}
+
+// 50 raider fighters breaking up with the demo "fighter.xpl" hardpoints:
+// each frame advances the break-up by 200 ms (the death step's ten times
+// 20 ms), draws the models (their windows, fireballs, one-shot effects and
+// flying parts) and runs the effects scene and the effect list. After 30 s
+// of break-up the models are reset and start again. Reports the cost per
+// model.
+void draw_breakups(benchmark::State& state, bool null_device)
+{
+    constexpr int breaking = 50;
+    std::unique_ptr<D3DDisplayDevice> r = open_renderer(state, null_device);
+    if (!r)
+        return;
+    {
+        if (ResOpenArchive("RESLIB1A.RES") <= 0 || !explosion_defs_file.Open("zkxpl.ini", 1)) {
+            state.SkipWithError("no zkxpl.ini in the demo archives");
+            close_renderer(std::move(r));
+            return;
+        }
+        effect_settings.exploding_child_particles = true;
+        std::vector<std::unique_ptr<ModelInstance>> models;
+        for (int i = 0; i < breaking; ++i) {
+            auto m = std::make_unique<ModelInstance>("raider_fighter.3d", nullptr, 0);
+            m->SetPosition(Vector4(float(i % 10 - 5) * 60.0f, float(i / 10 - 2) * 40.0f, 500.0f));
+            m->SetRotation(Vector4(float(i * 7 % 360), float(i * 13 % 360), 0));
+            m->UpdateTransforms(0.0f);
+            m->LoadEffectSection(explosion_defs_file.Stream(), "fighter.xpl", true);
+            models.push_back(std::move(m));
+        }
+        auto start = [&] {
+            for (auto& m : models) {
+                m->Reset();
+                m->StartBreakup();
+            }
+        };
+        start();
+        int frame = 0;
+        for (auto _ : state) {
+            if (++frame % 150 == 0)
+                start();
+            r->BeginScene();
+            r->Clear(CLEAR_COLOUR | CLEAR_DEPTH);
+            for (auto& m : models) {
+                m->UpdateBreakup(200);
+                m->UpdateTransforms(0.02f);
+                m->Draw(1, 1, 64.0f, 1);
+            }
+            EffectScene::Instance()->DrawNodes();
+            EffectList::Global().RunFramePasses();
+            ShaderManager::Instance()->ResetFrameLists();
+            r->EndScene();
+            r->Flip(-1, 0, 0);
+        }
+        state.counters["models"] = breaking;
+        state.counters["per model"] = benchmark::Counter(double(breaking) * double(state.iterations()),
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+        models.clear();
+        EffectList::Global().Clear();
+        explosion_defs_file.Close();
+        effect_settings.exploding_child_particles = false;
+    }
+    close_renderer(std::move(r));
 }
 
 void BM_ModelsGl(benchmark::State& state) { draw_models(state, false); }
 void BM_ModelsNull(benchmark::State& state) { draw_models(state, true); }
+void BM_BreakupGl(benchmark::State& state) { draw_breakups(state, false); }
+void BM_BreakupNull(benchmark::State& state) { draw_breakups(state, true); }
 
 }  // namespace
 
 BENCHMARK(BM_ModelsGl)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ModelsNull)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BreakupGl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BreakupNull)->Unit(benchmark::kMillisecond);

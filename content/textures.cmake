@@ -106,3 +106,11 @@ foreach(picture ${trails_pictures})
     COMMAND $<TARGET_FILE:texgen> ${picture} <OUT>
     DEPENDS texgen)
 endforeach()
+
+# The explosion panels that the ANIMATE lines of "zkxpl.ini" name: 4 x 4
+# atlases of a growing, fading ball (texgen).
+foreach(picture xpl_flash.tga xpl_burst.tga xpl_dust.tga)
+  talvorn_compiled_file(ARCHIVE reslib4 NAME ${picture}
+    COMMAND $<TARGET_FILE:texgen> ${picture} <OUT>
+    DEPENDS texgen)
+endforeach()

@@ -174,3 +174,8 @@ text zksfx offered.ini '[m.SparkRing.r]\r\nNumSystems=0\r\nRadius=5\r\n[m.SparkR
 mkdir -p "$out/video"
 [ -f "$data/gfx/avi/znlogo.avi" ] && head -c 196608 "$data/gfx/avi/znlogo.avi" > "$out/video/znlogo_head.avi"
 text video riff.avi 'RIFF\004\0\0\0AVI '
+
+# The explosion definitions: the demo file and a section naming the body
+# part, with an early window and both particle kinds.
+seed zkxpl $(find "$data/res" -iname 'zkxpl.ini')
+text zkxpl parts.ini '[fighter.xpl]\r\n,,a.shockwave.b,0,ANIMATE-xplA,1,-2,0,0\r\nbody_wing,3,o.smoke.i,1,ANIMATE-xplB,2,0,0,0\r\nBODY_WING,,o.sparks.i,0,ANIMATE-xplC,-1,0,14,0\r\n'

@@ -543,6 +543,40 @@ bool trails_picture(const std::string& name, const char* out, const TgaWriteOpti
     return true;
 }
 
+// ---- the explosion panels.
+
+// A 4 x 4 atlas of 64-pixel frames, left to right and top to bottom: a
+// ball of the colour that grows over the sixteen frames and fades, ragged
+// at its edge (frame 0 small and bright, frame 15 wide and nearly gone).
+ImagePixels explosion_atlas(unsigned r, unsigned g, unsigned b, int seed)
+{
+    ImagePixels img(256, 256);
+    for (int frame = 0; frame < 16; ++frame) {
+        const int ox = (frame % 4) * 64, oy = (frame / 4) * 64;
+        const double age = frame / 15.0;
+        const double radius = 8.0 + 22.0 * age;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const double d = std::hypot(x - 31.5, y - 31.5) /
+                                 (radius * (0.8 + 0.4 * hash_noise(x / 4, y / 4, seed + frame)));
+                const double i = clamp01(1.0 - d) * (1.0 - 0.9 * age);
+                img.at(ox + x, oy + y) = argb(unsigned(255 * i), r, g, b);
+            }
+    }
+    return img;
+}
+
+// The explosion panels by name; false when the name is not one of them.
+bool explosion_panel(const std::string& name, const char* out, const TgaWriteOptions& options, bool* ok)
+{
+    if (name == "xpl_flash.tga") *ok = image_write_file(out, tga_encode(explosion_atlas(255, 240, 200, 21), options));
+    else if (name == "xpl_burst.tga") *ok = image_write_file(out, tga_encode(explosion_atlas(255, 150, 50, 22), options));
+    else if (name == "xpl_dust.tga") *ok = image_write_file(out, tga_encode(explosion_atlas(150, 130, 110, 23), options));
+    else return false;
+    return true;
+}
+
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -596,6 +630,7 @@ int main(int argc, char** argv)
     } else if (contrail_picture(name, out, options, &ok)) {
     } else if (vegetation_picture(name, out, options, &ok)) {
     } else if (trails_picture(name, out, options, &ok)) {
+    } else if (explosion_panel(name, out, options, &ok)) {
     } else {
         std::fprintf(stderr, "texgen: no picture named %s\n", name.c_str());
         return 2;

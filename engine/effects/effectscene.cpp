@@ -44,6 +44,7 @@ void EffectScene::Reset()
     nodes.clear();
     beams.clear();
     retired.clear();
+    glow_nodes.clear();
     anomalies.clear();
     auto_clear = true;
     hyperspace_fx = true;
@@ -67,6 +68,13 @@ void EffectScene::RemoveNode(RenderNode* node)
 {
     node_list_remove(retired, node);
     node_list_remove(nodes, node);
+    node_list_remove(glow_nodes, node);
+}
+
+void EffectScene::AddGlowNode(RenderNode* node)
+{
+    if (node && std::find(glow_nodes.begin(), glow_nodes.end(), node) == glow_nodes.end())
+        glow_nodes.push_back(node);
 }
 
 void EffectScene::ForgetNode(RenderNode* node)

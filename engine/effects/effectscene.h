@@ -69,6 +69,10 @@ public:
     void FlushRetiredNodes();
     // A node being destroyed leaves both lists.
     void ForgetNode(RenderNode* node);
+    // Puts a finished node once on the glow-pass list (the list keeps no
+    // node that leaves the scene).
+    void AddGlowNode(RenderNode* node);
+    const std::vector<RenderNode*>& GlowNodes() const { return glow_nodes; }
     int NodeCount() const { return int(nodes.size()); }
     int DrawnNodeCount() const { return drawn_node_count; }
     bool IsListed(const RenderNode* node) const;
@@ -157,6 +161,7 @@ public:
     ShaderPair* hyperjump_pair = nullptr;
     int drawn_node_count = 0;
     std::vector<RenderNode*> retired;
+    std::vector<RenderNode*> glow_nodes;
 
     // A full-screen flash: time left, its duration and the time of its last step (ms).
     struct Flash {

@@ -3,11 +3,30 @@
 
 #include <strings.h>
 
+#include "platform/resource.h"
+
 TextFileReader explosion_defs_file;
 
-bool TextFileReader::Open(const char*, int)
+bool TextFileReader::Open(const char* name, int)
 {
-    // The model subsystem's archive access is not built yet: nothing to read.
+    Close();
+    if (!name)
+        return false;
+    // Every open archive in the order they were opened: the data archive
+    // first in the game.
+    for (int handle = 1; handle <= RES_MAX_ARCHIVES; ++handle) {
+        if (!ResArchiveSlot(handle))
+            continue;
+        ResMember* member = ResFindMember(handle, name);
+        if (!member)
+            continue;
+        const unsigned char* bytes = ResReadMember(handle, member);
+        if (!bytes)
+            continue;
+        // The archive's buffer is shared: the text is copied at once.
+        OpenText(std::string(reinterpret_cast<const char*>(bytes), size_t(member->size)));
+        return true;
+    }
     return false;
 }
 

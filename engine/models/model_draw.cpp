@@ -151,7 +151,7 @@ void ModelInstance::Draw(uint8_t effects, uint8_t drawMesh, float sizeCutoff, ui
     if (drawFlags & 8)
         r->DrawAxes(pivotMatrix, std::fabs(mesh->boundsMax[2]));
     if (!anomaly)
-        DrawHardpointEffects(effects);
+        UpdateHardpointEffects(effects);
     r->PopWorldMatrix();
 }
 

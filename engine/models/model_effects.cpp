@@ -5,7 +5,6 @@
 // with fade coordinates laid along the model's height. Also the beam glow,
 // the electricity and spark steps, the node's own particle effect, the
 // effect link and the effect sections of the explosion definitions.
-#include <strings.h>
 
 #include <algorithm>
 #include <cmath>
@@ -510,46 +509,4 @@ void ModelInstance::SparkStreamStep()
     params.variation = sparkVariation;
     params.gravity = -sparkGravity;
     EffectList::Global().Add(new SparksEffect(int(sparkRate), at, &params, EFFECT_BLEND_ADD, sparkTexture.c_str()));
-}
-
-// ---- effect sections
-
-int32_t ModelInstance::LoadEffectSection(std::istream& stream, const std::string& section, bool dropOld)
-{
-    stream.clear();
-    stream.seekg(0);
-    bool found = false;
-    std::string line;
-    while (!found && std::getline(stream, line)) {
-        if (line.size() > 255)
-            line.resize(255);
-        if (line.empty() || line[0] != '[')
-            continue;
-        const size_t close = line.find(']');
-        if (close == std::string::npos)
-            continue;
-        const std::string header = line.substr(1, close - 1);
-        found = strcasecmp(header.c_str(), section.c_str()) == 0;
-    }
-    if (!found)
-        return 1;
-    for (int i = 0; i < childCount; ++i)
-        if (children[i])
-            children[i]->LoadEffectSection(stream, section, dropOld);
-    return 0;
-}
-
-// The hardpoint effects and break-up motion the model draw calls are not
-// built yet: no part flies. Electrified nodes already throw their strands.
-void ModelInstance::DrawHardpointEffects(uint8_t)
-{
-    if (electrified)
-        ElectricityStep();
-    if (sparkStream)
-        SparkStreamStep();
-}
-
-bool ModelInstance::ApplyBreakupMotion(Matrix4&)
-{
-    return false;
 }

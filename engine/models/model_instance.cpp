@@ -124,9 +124,9 @@ ModelInstance::~ModelInstance()
     // they must not reach back into this model.
     for (RenderNode* n : renderNodes)
         n->ForgetModel(this);
-    for (RenderNode* n : {effectNode, burstNode})
-        if (n)
-            n->ForgetModel(this);
+    // The node's own explosion and burst nodes go with it (a break-up
+    // fireball never finishes by itself).
+    DeleteOwnNodes();
 }
 
 void ModelInstance::ReleaseMeshes()

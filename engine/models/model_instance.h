@@ -84,18 +84,25 @@ public:
     RenderNode* glowNode = nullptr;
 
     // Break-up and effect state read and set by the object code.
-    uint8_t effectsShown = 0;
-    float breakupForce = 0.0f;
-    float gravity = 0.0f;     // break-up gravity
+    uint8_t effectsShown = 1; // 0: the hardpoints' particle effects are removed
+    float breakupForce = 1.0f; // speed factor of the flying parts
+    float gravity = 0.0f;     // break-up gravity, 0 none
     int32_t breakupClock = 0;  // break-up time in ms, 0 intact, 1 at the start
-    int32_t breakupOrigin = 0; // clock value the break-up counts from
+    int32_t breakupOrigin = 0; // breakupLead + 1: the timed hardpoints count seconds from it
+    int32_t breakupDelay = 0;  // 0-14,999 ms: the part flies once its parent's clock passes it
+    int32_t flightStart = 0;   // the clock at the start of the flight segment (0 or the last bounce)
+    int32_t breakupLead = 0;   // ms by which the earliest timed hardpoint opens before second 0
+    Vector4 breakupOffset{0.0f, 0.0f, 0.0f};   // the part's offset at the segment's start
+    Vector4 breakupVelocity{0.0f, 0.0f, 0.0f};
+    Vector4 spinAxis{0.0f, 1.0f, 0.0f};
+    float spinRate = 0.0f;     // degrees per second
+    uint8_t exploded = 0;      // the part's break-up explosion nodes were made
     int32_t level = 0;        // current level of detail
     int32_t levelCount = 1;   // number of levels of detail
     uint8_t largeExplosions = 0; // explosion flag: explosion nodes use more items
     uint8_t largeShock = 0;      // shock bursts of this model use big items
     uint8_t electrified = 0;
     uint8_t gasEffect = 0;      // electric arcs crawl over the node
-    uint8_t bursting = 0;
     uint8_t emitterObject = 0;
     EffectLink* effectLink = nullptr;  // shared by the nodes of the tree; effects anchored to it follow the model
 
@@ -313,9 +320,18 @@ public:
     void ElectricityStep();
     // Per node and draw while the spark stream is on.
     void SparkStreamStep();
-    void DrawHardpointEffects(uint8_t trigger);
-    // True while the node is a break-up part in flight; then m and the
-    // opacity are moved for its flight.
+    // Per node and draw: the timed explosion hardpoints' nodes and one-shot
+    // effects in their windows, the panels, contrails and spotlights, then
+    // the electricity and the spark stream. Trigger: the draw's effects
+    // argument (no one-shot effect without it). Returns 0.
+    int32_t UpdateHardpointEffects(uint8_t trigger);
+    // Queues a hardpoint's render node in the current viewport; a node with
+    // nothing alive goes to the glow list and the hardpoint is finished.
+    void DrawContrailNode(ModelNodeTag* tag);
+    // Draws or queues one panel of a hardpoint with the world-view matrix.
+    void DrawPanel(ModelNodeTag* tag, const Matrix4& wv, bool queued);
+    // True while the node is a break-up part in flight; then m is turned and
+    // moved for its flight (m = M x m) and the node's opacity fades.
     bool ApplyBreakupMotion(Matrix4& m);
 
     // Effects.
@@ -344,18 +360,40 @@ public:
     void SetSparkStream(uint8_t on, float rate, float interval, float speed, float size, float variation,
                         float gravity, const char* texture);
     void VisitTree(int32_t) {}
-    // Reads one section of the effect description stream into the node and
-    // its children; 1 when the section is missing, 0 otherwise.
+    // Reads one section of the effect description stream ("zkxpl.ini")
+    // into the node and its children: every line a timed hardpoint with a
+    // square, optionally a one-shot effect. 1 when the section is missing
+    // (nothing changes), 0 otherwise. With dropOld the node's earlier
+    // explosion hardpoints go first.
     int32_t LoadEffectSection(std::istream& stream, const std::string& section, bool dropOld);
-    // Resets the per-instance state of the whole tree.
+    // Removes the node's ANIMATE hardpoints whose tag text holds "xpl" or "XPL".
+    void DropExplosionHardpoints();
+    // The break-up words, offsets, spin, opacity, fired flags and own
+    // effect of the whole tree back to intact; the own render nodes deleted.
     void Reset();
 
     // Break-up of a destroyed model and the planet-entry burst.
     void SetBreakupForce(float force);
+    // Starts the break-up of the whole tree: each part gets a delay, a spin
+    // and a flight direction away from its parent's centre.
     void StartBreakup();
+    // Advances the clocks by ms: a part's clock (and its children's) starts
+    // once its parent's clock passes the part's delay.
     void UpdateBreakup(int32_t ms);
+    // shown 0: the hardpoints' particle effects (spotlights) are removed and
+    // not made again; 1: the next draw makes them again. Whole tree.
+    void SetHidden(uint8_t shown);
+    // The first cockpit hardpoint depth-first (own list before children's),
+    // its node through node; null when none.
+    ModelNodeTag* FindBurstHardpoint(ModelInstance*& node);
+    // The burst node at the cockpit hardpoint's node; nothing without one.
     void StartBurst();
     void StopBurst();
+    // The node's burst node (250 items), made once; deleted again.
+    void CreateBurstNode();
+    void DeleteBurstNode();
+    // The node's effect and burst nodes taken off the effects scene and deleted.
+    void DeleteOwnNodes();
 
 private:
     // Reads this node and its children; false when the file was refused.

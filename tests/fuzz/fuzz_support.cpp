@@ -61,6 +61,9 @@ const FuzzTargetInfo fuzz_targets[] = {
 
     // The clip reader of the cutscene video.
     {"video", fuzz_video},
+
+    // The explosion definitions read into a model.
+    {"zkxpl", fuzz_zkxpl},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

@@ -119,3 +119,6 @@ int fuzz_stars(const uint8_t* data, size_t size);
 
 // The clip reader of the cutscene video (fuzz_video.cpp).
 int fuzz_video(const uint8_t* data, size_t size);
+
+// The explosion definitions read into a model (fuzz_zkxpl.cpp).
+int fuzz_zkxpl(const uint8_t* data, size_t size);

@@ -122,7 +122,6 @@ void person_die(dynamic* obj, int elapsed)
     ModelInstance* m = obj->model;
     const int32_t before = m->breakupClock;
     m->UpdateBreakup(elapsed * 10);
-    if (m->breakupClock == before) m->breakupClock += elapsed * 10;
     if (before <= BREAKUP_END_MS && m->breakupClock > BREAKUP_END_MS) {
         end_effect(obj);
         if (wreck) {

@@ -48,6 +48,7 @@
 #include "vxflight/shell/worldframe.h"
 
 int32_t frame_ms = 100;
+uint32_t main_frame_counter = 0;
 int32_t last_clock = 0;
 int32_t loop_state = 0;
 int16_t active_screen = SCREEN_FLIGHT;
@@ -377,6 +378,7 @@ bool main_loop_pass()
     // 1, 2.
     scope_begin();
     if (loop_state == 2 || loop_state == 3) return false;
+    ++main_frame_counter;
 
     // 3. The pass's first message call steps the queues; the cockpit's and
     // the tactical map's later calls only draw them.

@@ -13,6 +13,7 @@ struct region;
 
 // --- loop globals ----------------------------------------------------------------
 extern int32_t frame_ms;          // 100 on entry, then measured and clamped to 5-500
+extern uint32_t main_frame_counter; // one more on every pass of the loop (looping model panels)
 extern int32_t last_clock;        // clock_ms at the last measurement
 extern int32_t loop_state;        // 0 go on; 1, 2, 3 end the loop
 extern int16_t active_screen;     // 20 the flight screen

@@ -15,6 +15,7 @@
 #include "engine/models/model_instance.h"
 #include "engine/models/model_writer.h"
 #include "host/win/clock.h"
+#include "host/win/crand.h"
 #include "host/gpu/d3dx_math.h"
 #include "tests/engine/graphics/shader_fixture.h"
 
@@ -466,3 +467,61 @@ TEST_F(ModelEffectsDraw, ArcsLightAStripOverTheHull)
     }
     EXPECT_GT(brighter, 3) << "the additive strip";
 }
+
+namespace {
+
+// A raider breaking up: its wings and guns fly off from the hull, so that at
+// 1 s the drawing is wider than the intact craft, at 5 s there are gaps of
+// background between the hull and its parts, and after 30 s of flight the
+// parts have faded: only the hull is left to be drawn.
+TEST_F(ModelEffectsDraw, ABreakingFighterSpreadsAndItsPartsFade)
+{
+    ModelInstance raider("raider_fighter.3d", nullptr, 0);
+    ASSERT_NE(raider.mesh, nullptr);
+    ASSERT_GE(raider.childCount, 4);
+    raider.SetRotation(Vector4(90, 0, 0)); // seen from above
+    raider.SetPosition(Vector4(0, 0, 60));
+    raider.UpdateTransforms(0.0f);
+    // The columns holding drawn pixels: their span and whether the span has
+    // a column of background inside it.
+    auto columns = [](const std::vector<gpu::Color>& px, int& span, bool& gap) {
+        std::vector<bool> lit(SIZE, false);
+        for (int y = 0; y < SIZE; ++y)
+            for (int x = 0; x < SIZE; ++x)
+                if ((px[size_t(y) * SIZE + size_t(x)] & 0xFFFFFF) != (kClear & 0xFFFFFF)) lit[size_t(x)] = true;
+        int first = -1, last = -1;
+        for (int x = 0; x < SIZE; ++x)
+            if (lit[size_t(x)]) {
+                if (first < 0) first = x;
+                last = x;
+            }
+        span = first < 0 ? 0 : last - first + 1;
+        gap = false;
+        for (int x = first; first >= 0 && x <= last; ++x) gap = gap || !lit[size_t(x)];
+    };
+    int intact = 0, span = 0;
+    bool gap = false;
+    columns(frame(raider, false), intact, gap);
+    ASSERT_GT(intact, 4);
+    EXPECT_FALSE(gap);
+
+    crt_srand(85);
+    raider.StartBreakup();
+    for (int i = 0; i < raider.childCount; ++i) raider.children[i]->breakupDelay = 0;
+    raider.UpdateBreakup(1000);
+    columns(frame(raider, false), span, gap);
+    EXPECT_GT(span, intact) << "at 1 s the parts have left the hull";
+    raider.UpdateBreakup(4000);
+    const std::vector<gpu::Color> apart = frame(raider, false);
+    columns(apart, span, gap);
+    EXPECT_TRUE(gap) << "at 5 s they are apart";
+    raider.UpdateBreakup(26000);
+    const std::vector<gpu::Color> faded = frame(raider, false);
+    for (int i = 0; i < raider.childCount; ++i) EXPECT_FLOAT_EQ(raider.children[i]->opacity, 0.0f);
+    EXPECT_LT(drawn(faded), drawn(apart)) << "after 30 s only the hull is drawn";
+    raider.Reset();
+    columns(frame(raider, false), span, gap);
+    EXPECT_EQ(span, intact) << "reset: intact again";
+}
+
+} // namespace

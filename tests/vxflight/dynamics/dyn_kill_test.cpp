@@ -15,7 +15,9 @@
 #include "engine/effects/explosionnode.h"
 #include "engine/effects/shield.h"
 #include "engine/models/effect_link.h"
+#include "engine/models/explosion_defs.h"
 #include "engine/models/model_instance.h"
+#include "engine/models/model_writer.h"
 #include "host/win/crand.h"
 #include "player_assets/papi_damage.h"
 #include "tests/vxflight/dynamics/hull_test_models.h"
@@ -149,6 +151,96 @@ TEST_F(Kill, ShotDownCraftExplodesBreaksUpAndLeavesPlay)
     // happen (it is gone), and the award was counted once.
     EXPECT_TRUE(holds(space, ace));
     EXPECT_EQ(score_kill_awards, awards + 1);
+}
+
+// A fighter with two body parts, read from its model text.
+ModelInstance* breaking_fighter()
+{
+    ModelSpec spec;
+    std::string error;
+    EXPECT_TRUE(model_parse_text("node hull { material { colour 1 1 1 } box 0 0 0 4 2 8 0"
+                                 " node body_left { at -6 0 0 material { colour 1 1 1 } box 0 0 0 2 1 4 0 }"
+                                 " node body_right { at 6 0 0 material { colour 1 1 1 } box 0 0 0 2 1 4 0 } }",
+                                 spec, error))
+        << error;
+    const std::string bytes = model_write(spec);
+    auto* m = new ModelInstance;
+    ModelStream stream(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    m->ReadModel(stream, "fighter.3D", nullptr, 0);
+    m->UpdateTransforms(0.0f);
+    return m;
+}
+
+// The death step drives the break-up of a destroyed fighter: its section
+// of the explosion definitions opens its windows on the clock (the early
+// one at once), its parts leave the hull within the first second, are
+// farther at 5 s and faded after 30 s of flight; on a planet they bounce
+// (a part level with the hull has no upward speed: it bounces at once and
+// again, losing half its speed each time).
+TEST_F(Kill, ADestroyedFightersModelBreaksUpWithItsSection)
+{
+    explosion_defs_file.OpenText("[fighter.xpl]\n,,a.shockwave.b,0,ANIMATE-xplA,1,-1,0,0\n"
+                                 "body_left,,o.sparks.i,0,ANIMATE-xplB,1,2,0,0\n");
+    for (region* where : {&space, &surface}) {
+        SCOPED_TRACE(where == &space ? "space" : "surface");
+        crt_srand(85);
+        loaded_regions = where;
+        dynamic* victim = add(*where, DEF_CRAFT, {100, 0, 0});
+        victim->hull = victim->hull_max = 10;
+        victim->model = breaking_fighter();
+        ModelInstance& hull = *victim->model;
+        ModelInstance& left = *hull.children[0];
+        dynamic_kill(victim, nullptr, 0, "Test");
+        ASSERT_EQ(hull.breakupClock, 1);
+        EXPECT_EQ(hull.breakupOrigin, 1001) << "the early window shifts the origin";
+        EXPECT_FLOAT_EQ(hull.gravity, where == &space ? 0.0f : 1.6f);
+        ModelNodeTag* early = hull.hardpoints;
+        ModelNodeTag* burst = left.hardpoints;
+        ASSERT_NE(early, nullptr);
+        ASSERT_NE(burst, nullptr);
+        for (ModelInstance* n : {&hull, &left, hull.children[1]}) {
+            n->breakupDelay = 0;
+            n->gravity = hull.gravity;
+        }
+        hull.UpdateHardpointEffects(1);
+        EXPECT_NE(early->node, nullptr) << "open at the first draw";
+        EXPECT_NE(early->effect, nullptr);
+        Matrix4 m;
+        int frames = 0;
+        bool bounced = false;
+        float at1 = 0, at5 = 0;
+        while (holds(*where, victim) && hull.breakupClock < 40000) {
+            frame(*where);
+            ++frames;
+            left.UpdateHardpointEffects(1);
+            m.SetIdentity();
+            ASSERT_TRUE(left.ApplyBreakupMotion(m));
+            bounced = bounced || left.flightStart != 0;
+            const float away = Vector4(m.m[12], m.m[13], m.m[14]).Length();
+            if (hull.breakupClock - left.flightStart <= 1001) at1 = away;
+            if (hull.breakupClock - left.flightStart <= 5001) at5 = away;
+            if (left.breakupClock == 3001) {
+                EXPECT_NE(burst->effect, nullptr) << "the part's window at 2 s";
+            }
+        }
+        EXPECT_GT(at1, 4.0f) << "beyond the hull's half width";
+        EXPECT_EQ(bounced, where == &surface);
+        // In space the flight is one straight segment; on the ground every
+        // bounce starts a new one.
+        if (where == &space) {
+            EXPECT_GT(at5, at1);
+        }
+        if (where == &space) {
+            EXPECT_FLOAT_EQ(left.opacity, 0.0f) << "faded after 30 s";
+        }
+        EXPECT_GT(frames, 30);
+        while (holds(*where, victim) && frames < 400) {
+            frame(*where);
+            ++frames;
+        }
+        EXPECT_FALSE(holds(*where, victim));
+    }
+    explosion_defs_file.Close();
 }
 
 TEST_F(Kill, MissileExplodesWithoutSoundScoreOrMessage)
