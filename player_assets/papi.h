@@ -294,8 +294,6 @@ struct PapiCraftRecord {
     int16_t carried = -1;                  // shuttle: the other craft aboard, -1 none
     int16_t carrier = -1;                  // other craft: the shuttle it is on, -1 none
     int landings = 0;                      // landing requests (launch services)
-    int evacpods_recovered = 0;
-    int destroyed = 0;
     // The ten weapon slots of a fighter or other craft (item, 9999 empty).
     int16_t weapon_slots[10] = {9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999};
     // Other craft: rounds of item 283 that refill its empty weapon slots.
@@ -330,9 +328,11 @@ int papi_crew_slot_of_code(int code);
 // else the refusal text. Counts the request in the record.
 const char* papi_launch_fighter(int fighter);
 const char* papi_launch_shuttle(int shuttle);
-// A fighter's evacuation pod is back aboard: the record is READY again.
+// A fighter's evacuation pod is back aboard: its crew put on the flight
+// deck (the commander on station), the fighter DESTROYED.
 void papi_fighter_evacpod_recovered(int fighter);
-// A stolen fighter or shuttle is lost for good.
+// A fighter or shuttle lost: DESTROYED, everybody aboard dies, its bay
+// freed (papi_craft.cpp).
 void papi_fighter_destroyed(int fighter);
 void papi_shuttle_destroyed(int shuttle);
 // An other craft boards a shuttle: 0 when it did, 1 when the shuttle

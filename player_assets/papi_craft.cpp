@@ -152,30 +152,6 @@ const char* papi_launch_shuttle(int n)
     return nullptr;
 }
 
-void papi_fighter_evacpod_recovered(int n)
-{
-    if (PapiCraftRecord* r = fighter(n)) {
-        ++r->evacpods_recovered;
-        papi_craft_state(1, n) = PAPI_CRAFT_READY;
-    }
-}
-
-void papi_fighter_destroyed(int n)
-{
-    if (PapiCraftRecord* r = fighter(n)) {
-        ++r->destroyed;
-        papi_craft_state(1, n) = PAPI_CRAFT_DESTROYED;
-    }
-}
-
-void papi_shuttle_destroyed(int n)
-{
-    if (PapiCraftRecord* r = shuttle(n)) {
-        ++r->destroyed;
-        papi_craft_state(2, n) = PAPI_CRAFT_DESTROYED;
-    }
-}
-
 int papi_shuttle_pick_up_other_craft(int other, int k)
 {
     PapiCraftRecord* oc = papi_craft_record(3, other);
@@ -956,4 +932,102 @@ const char* papi_other_craft_mission_name(int oc)
     if (!papi || oc < 0 || oc >= CRAFT_RECORDS) return "UNKNOWN";
     const int m = papi->other_craft[oc].mission;
     return m >= 0 && m < 4 ? names[m] : "UNKNOWN";
+}
+
+// --- losses -----------------------------------------------------------------------------
+
+namespace {
+
+constexpr int CREW_IN_POD_FC1 = 777;   // 777-792 in fighter 1-16's evacuation pod
+
+void kill_everybody_in(PlayerAssets* p, int location_id)
+{
+    if (ShipLocation* at = papi_ship_location(p, location_id)) at->KillOccupants(-1);
+}
+
+}  // namespace
+
+void papi_fighter_destroyed(int fc)
+{
+    PlayerAssets* p = papi;
+    if (!p || fc < 0 || fc >= PAPI_FIGHTERS) return;
+    FighterRecord& f = p->fighters[fc];
+    if (p->game_mode == GAME_MODE_INSTANT_ACTION) {
+        f.state = CRAFT_DESTROYED;
+        return;
+    }
+    if (f.state != CRAFT_STOLEN) officer_posts(p, PAPI_TACTICAL_OFFICER, 207);
+    f.state = CRAFT_DESTROYED;
+    kill_everybody_in(p, CREW_AT_FIGHTER_1 + fc);
+    readying_engineers_on_station(p, fc);
+    leave_bay(p, fc);
+}
+
+void papi_fighter_ejected(int fc)
+{
+    PlayerAssets* p = papi;
+    if (!p || fc < 0 || fc >= PAPI_FIGHTERS) return;
+    p->fighters[fc].state = CRAFT_DESTROYED_EJECTED;
+    for (int code : {papi_pilot_aboard_fighter(p, fc), papi_copilot_aboard_fighter(p, fc)})
+        if (CrewMember* m = papi_station_occupant(p, code)) m->Assign(CREW_IN_POD_FC1 + fc);
+    officer_posts(p, PAPI_TACTICAL_OFFICER, 204);
+}
+
+void papi_fighter_evacpod_recovered(int fc)
+{
+    PlayerAssets* p = papi;
+    if (!p || fc < 0 || fc >= PAPI_FIGHTERS) return;
+    auto recover = [p, fc](CrewMember* m, int code) {
+        if (!m || !m->IsActive() || m->GetAssignment() != CREW_IN_POD_FC1 + fc) return;
+        move_member(p, m, CREW_AT_FLIGHT_DECK);
+        m->Assign(code);
+    };
+    for (int i = 0; i < PAPI_PILOTS; ++i) recover(papi_crew_slot(p, PAPI_FIRST_PILOT + i), CREW_NO_ASSIGNMENT);
+    recover(papi_crew_slot(p, 0), CREW_ON_STATION);
+    p->fighters[fc].state = CRAFT_DESTROYED;
+    officer_posts(p, PAPI_TACTICAL_OFFICER, 205);
+}
+
+void papi_fighter_evacpod_lost(int fc)
+{
+    PlayerAssets* p = papi;
+    if (!p || fc < 0 || fc >= PAPI_FIGHTERS) return;
+    for (int s = 0; s < PAPI_FIRST_PILOT + PAPI_PILOTS; ++s) {
+        if (s > 0 && s < PAPI_FIRST_PILOT) continue;
+        if (CrewMember* m = papi_crew_slot(p, s); m && m->GetAssignment() == CREW_IN_POD_FC1 + fc) m->Kill();
+    }
+    p->fighters[fc].state = CRAFT_DESTROYED;
+}
+
+void papi_shuttle_destroyed(int sc)
+{
+    PlayerAssets* p = papi;
+    if (!p || sc < 0 || sc >= PAPI_SHUTTLES) return;
+    ShuttleRecord& s = p->shuttles[sc];
+    kill_everybody_in(p, CREW_AT_SHUTTLE_1 + sc);
+    if (s.unit < CRAFT_RECORDS) {
+        p->units[s.unit].state = CRAFT_DESTROYED;
+        s.unit = CRAFT_CARRIES_NONE;
+    }
+    if (s.state == CRAFT_READY) {
+        systems_out_of(p, s.systems, LOC_CRAFT_BAY);
+        if (s.other_craft < CRAFT_RECORDS) systems_out_of(p, p->other_craft[s.other_craft].systems, LOC_CRAFT_BAY);
+        unlink_both(p, LOC_CRAFT_BAY, CREW_AT_SHUTTLE_1 + sc);
+    }
+    if (s.other_craft < CRAFT_RECORDS) papi_other_craft_destroyed(s.other_craft);
+    if (s.state != CRAFT_STOLEN) officer_posts(p, PAPI_TACTICAL_OFFICER, 214);
+    s.state = CRAFT_DESTROYED;
+}
+
+void papi_other_craft_destroyed(int oc)
+{
+    PlayerAssets* p = papi;
+    if (!p || oc < 0 || oc >= CRAFT_RECORDS) return;
+    kill_everybody_in(p, CREW_AT_OTHER_CRAFT_1 + oc);
+    p->other_craft[oc].state = CRAFT_DESTROYED;
+    for (ShuttleRecord& s : p->shuttles) {
+        if (s.other_craft != oc) continue;
+        s.other_craft = CRAFT_CARRIES_NONE;
+        if (s.state != CRAFT_DEPLOYED) unlink_both(p, LOC_CRAFT_BAY, CREW_AT_OTHER_CRAFT_1 + oc);
+    }
 }

@@ -42,7 +42,6 @@ void damage(int group, int index, int system, int percent)
 
 }  // namespace
 
-PapiLossCounts papi_losses;
 int papi_evacuation_word = 0;
 
 void papi_damage_reset()
@@ -56,7 +55,6 @@ void papi_damage_reset()
         unit_condition[i] = 100;
         unit_state[i] = 10;
     }
-    papi_losses = {};
 }
 
 void papi_damage_system(int system, int percent)
@@ -115,22 +113,6 @@ void papi_unit_lost(int drone)
     ensure_ready();
     if (drone >= 0 && drone < DRONES) unit_state[drone] = PAPI_UNIT_LOST;
 }
-
-void papi_fighter_ejected(int)
-{
-    ++papi_losses.ejected;
-}
-
-void papi_fighter_evacpod_lost(int)
-{
-    ++papi_losses.evacpods_lost;
-}
-
-void papi_other_craft_destroyed(int)
-{
-    ++papi_losses.other_craft_destroyed;
-}
-
 
 int papi_count_engineers_on_system(PlayerAssets* p, int system)
 {

@@ -38,16 +38,13 @@ int papi_unit_condition(int drone);
 // Marks a drone lost (it left the world).
 void papi_unit_lost(int drone);
 
-// Losses in combat: a fighter's crew ejected, its evacuation pod lost, an
-// other craft destroyed. For now: counted. (Killed crew members and kills
-// are the crew slots' own: papi_crew.h.)
+// Losses in combat (papi_craft.cpp): a fighter's crew ejected into the
+// pod (state 13, the crew aboard assigned to the pod), the pod lost (its
+// crew die, DESTROYED), an other craft destroyed (its crew die, every
+// shuttle drops it).
 void papi_fighter_ejected(int fighter);
 void papi_fighter_evacpod_lost(int fighter);
 void papi_other_craft_destroyed(int craft);
-struct PapiLossCounts {
-    int ejected = 0, evacpods_lost = 0, other_craft_destroyed = 0;
-};
-extern PapiLossCounts papi_losses;
 // The evacuation word (1: the pods are recovered at once).
 extern int papi_evacuation_word;
 

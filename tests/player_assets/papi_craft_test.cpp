@@ -16,6 +16,7 @@
 #include "player_assets/papi.h"
 #include "player_assets/papi_craft.h"
 #include "player_assets/papi_crew.h"
+#include "player_assets/papi_damage.h"
 #include "player_assets/shiplocation.h"
 #include "tests/player_assets/asset_fixture.h"
 #include "tests/support/testenv.h"
@@ -549,6 +550,81 @@ TEST_F(CraftOps, AShuttleUnderRepairIsReadyOnceNoRepairIsScheduled)
     s.state = CRAFT_ENGINEERING;
     papi_shuttle_tick(0);
     EXPECT_EQ(speaker_count(PAPI_COMBAT_OFFICER), 1) << "message 290, once";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CraftOps, AFighterDestroyedKillsItsCrewAndFreesItsBay)
+{
+    const int bay = [this] {
+        for (int b = 0; b < 16; ++b)
+            if (p->fighter_bays[b] == 0) return b;
+        return -1;
+    }();
+    ASSERT_GE(bay, 0);
+    slot(37)->Assign(793);
+    papi_fighter_destroyed(0);
+    EXPECT_EQ(p->fighters[0].state, CRAFT_DESTROYED);
+    EXPECT_TRUE(slot(9)->GetFlags() & CREW_DEAD);
+    EXPECT_TRUE(slot(10)->GetFlags() & CREW_DEAD);
+    EXPECT_EQ(p->fighter_bays[bay], 255);
+    EXPECT_FALSE(papi_ship_location(p, 33 + bay)->Neighbours().Contains(papi_ship_location(p, 59)));
+    EXPECT_EQ(slot(37)->GetAssignment(), CREW_ON_STATION);
+    EXPECT_EQ(speaker_count(PAPI_TACTICAL_OFFICER), 1) << "message 207";
+
+    // A stolen one goes without a report.
+    p->fighters[1].state = CRAFT_STOLEN;
+    papi_fighter_destroyed(1);
+    EXPECT_EQ(p->fighters[1].state, CRAFT_DESTROYED);
+    EXPECT_EQ(speaker_count(PAPI_TACTICAL_OFFICER), 0);
+}
+
+TEST_F(CraftOps, EjectedCrewComeBackInThePodOrAreLostWithIt)
+{
+    ASSERT_EQ(papi_fighter_launch(0), nullptr);
+    papi_fighter_ejected(0);
+    EXPECT_EQ(p->fighters[0].state, CRAFT_DESTROYED_EJECTED);
+    EXPECT_EQ(slot(9)->GetAssignment(), 777);
+    EXPECT_EQ(slot(10)->GetAssignment(), 777);
+    papi_fighter_evacpod_recovered(0);
+    EXPECT_EQ(p->fighters[0].state, CRAFT_DESTROYED);
+    for (int s : {9, 10}) {
+        EXPECT_EQ(slot(s)->GetLocationId(), 32) << s;
+        EXPECT_EQ(slot(s)->GetAssignment(), 0x7FFF) << s;
+    }
+    EXPECT_EQ(speaker_count(PAPI_TACTICAL_OFFICER), 3) << "messages 201, 204, 205";
+
+    start();
+    ASSERT_EQ(papi_fighter_launch(0), nullptr);
+    papi_fighter_ejected(0);
+    papi_fighter_evacpod_lost(0);
+    EXPECT_EQ(p->fighters[0].state, CRAFT_DESTROYED);
+    EXPECT_TRUE(slot(9)->GetFlags() & CREW_DEAD);
+    EXPECT_TRUE(slot(10)->GetFlags() & CREW_DEAD);
+}
+
+TEST_F(CraftOps, AShuttleDestroyedTakesWhatItCarries)
+{
+    ShuttleRecord& s = p->shuttles[0];
+    ASSERT_EQ(s.state, CRAFT_READY);
+    s.unit = 2;
+    s.other_craft = 0;
+    slot(17)->Assign(842);
+    ASSERT_TRUE(papi_move_crew_to_location(p, slot(17), 75));
+    papi_shuttle_destroyed(0);
+    EXPECT_EQ(s.state, CRAFT_DESTROYED);
+    EXPECT_TRUE(slot(17)->GetFlags() & CREW_DEAD);
+    EXPECT_EQ(p->units[2].state, CRAFT_DESTROYED);
+    EXPECT_EQ(s.unit, 99);
+    EXPECT_EQ(s.other_craft, 99);
+    EXPECT_EQ(p->other_craft[0].state, CRAFT_DESTROYED);
+    ShipLocation* bay = papi_ship_location(p, 53);
+    EXPECT_FALSE(bay->Neighbours().Contains(papi_ship_location(p, 75)));
+    EXPECT_FALSE(bay->Neighbours().Contains(papi_ship_location(p, 91)));
+    EXPECT_FALSE(bay->Systems().Contains(&s.systems[0]));
+    EXPECT_EQ(speaker_count(PAPI_TACTICAL_OFFICER), 1) << "message 214";
 }
 
 }  // namespace

@@ -465,16 +465,17 @@ TEST_F(Damage, PlayerFightersLostInCombat)
 {
     // A fighter whose crew had bailed out launches nothing and its pod is
     // reported lost; a fighter shot down in flight without pods is destroyed.
+    PlayerAssets* saved_papi = papi;
+    papi = papi_reset();
+    papi->fighters[4].state = papi->fighters[5].state = CRAFT_DEPLOYED;
     dynamic* bailed = player_slot(SLOT_FIRST_FIGHTER + 4, 100, 0);
     craft_slots[SLOT_FIRST_FIGHTER + 4].launch_state = LAUNCH_POD_OUT;
     bailed->pod_count = 2;
     const int objects = space.object_count;
-    const PapiLossCounts before = papi_losses;
     dynamic_kill(bailed, nullptr, 1, "Excessive Damage");
     EXPECT_EQ(bailed->presence, PRESENCE_EXPLODING);
     EXPECT_EQ(space.object_count, objects);
-    EXPECT_GE(papi_losses.evacpods_lost, before.evacpods_lost + 1);
-    EXPECT_EQ(papi_losses.ejected, before.ejected);
+    EXPECT_EQ(papi->fighters[4].state, CRAFT_DESTROYED) << "the pod lost";
     EXPECT_EQ(craft_slots[SLOT_FIRST_FIGHTER + 4].launch_state, LAUNCH_ABOARD);
 
     dynamic* flying = player_slot(SLOT_FIRST_FIGHTER + 5, 100, 0);
@@ -483,7 +484,9 @@ TEST_F(Damage, PlayerFightersLostInCombat)
     dynamic_kill(flying, nullptr, 0, "Excessive Damage");
     EXPECT_EQ(craft_slots[SLOT_FIRST_FIGHTER + 5].launch_state, LAUNCH_ABOARD);
     EXPECT_EQ(flying->velocity.x, 0.0);
-    EXPECT_EQ(papi_losses.ejected, before.ejected);
+    EXPECT_NE(papi->fighters[5].state, CRAFT_DESTROYED_EJECTED) << "nobody ejected";
+    papi_delete(papi, 1);
+    papi = saved_papi;
 }
 
 TEST_F(Damage, CrewPersonsWeakenThroughTheirCrewRecord)
