@@ -7,6 +7,7 @@
 #include "player_assets/assetclass.h"
 #include "player_assets/crew_officers.h"
 #include "player_assets/crewmember.h"
+#include "player_assets/gamedata.h"
 #include "player_assets/messages.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_cargo.h"
@@ -509,7 +510,40 @@ void papi_fighter_tick(int fc, int w)
     }
 }
 
-void papi_fighter_rearm(int) {}
+namespace {
+
+constexpr int ITEM_OTHER_CRAFT_ROUNDS = 283;
+
+// The loadout entry takes kind k from the hold, the item it held going back.
+void refit_entry(PlayerAssets* p, int16_t& entry, int k)
+{
+    if (entry != CRAFT_ITEM_EMPTY) papi_move_items(p, entry, 1);
+    entry = int16_t(k);
+    papi_move_items(p, k, -1);
+}
+
+}  // namespace
+
+void papi_fighter_rearm(int fc)
+{
+    PlayerAssets* p = papi;
+    if (!p || fc < 0 || fc >= PAPI_FIGHTERS) return;
+    FighterRecord& f = p->fighters[fc];
+    if (f.mode[1] == CRAFT_MANUAL || f.state == CRAFT_DEPLOYED || f.loadout_type < 0 || f.loadout_type > 9) return;
+    const auto& row = loadout_row(f.loadout_type);
+    for (int i = 0; i < CRAFT_LOADOUT_ITEMS; ++i) {
+        const int wanted = row[size_t(i)];
+        int16_t& entry = f.loadout[i];
+        if (entry == wanted) continue;
+        // An item the hold has no room to take back stays where it is.
+        if (entry != CRAFT_ITEM_EMPTY && papi_items_excess(p, entry, 1) != 0) continue;
+        if (wanted >= 0 && wanted < PAPI_ITEM_KINDS && p->items[wanted] > 0) {
+            refit_entry(p, entry, wanted);
+        } else if (const int like = papi_held_weapon_like(p, wanted); like >= 0) {
+            refit_entry(p, entry, like);
+        }
+    }
+}
 
 namespace {
 
@@ -863,7 +897,20 @@ void papi_other_craft_tick(int oc)
     officer_posts_once(p, PAPI_COMBAT_OFFICER, 294);
 }
 
-void papi_other_craft_rearm(int) {}
+void papi_other_craft_rearm(int oc)
+{
+    PlayerAssets* p = papi;
+    if (!p || oc < 0 || oc >= CRAFT_RECORDS) return;
+    OtherCraftRecord& r = p->other_craft[oc];
+    if (r.state == CRAFT_DEPLOYED) return;
+    for (const ShuttleRecord& s : p->shuttles)
+        if (s.other_craft == oc && (s.state == CRAFT_DEPLOYED || s.state == CRAFT_DESTROYED)) return;
+    for (int16_t& entry : r.loadout)
+        if (entry == CRAFT_ITEM_EMPTY && p->items[ITEM_OTHER_CRAFT_ROUNDS] > 0) {
+            entry = ITEM_OTHER_CRAFT_ROUNDS;
+            papi_move_items(p, ITEM_OTHER_CRAFT_ROUNDS, -1);
+        }
+}
 
 namespace {
 

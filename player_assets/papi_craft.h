@@ -39,8 +39,11 @@ void papi_fighter_start_readying(int fc);
 // Sorts the 20 flight engineers into readying, on station and off duty,
 // fit or tired, and assigns and releases them.
 void papi_flight_engineer_rota();
-// The fighter's loadout refilled from the hold. For now: nothing (the
-// rearming rule comes with the rest of the craft operations).
+// The fighter's loadout brought back to its loadout type's row from the
+// hold: each entry not yet holding its row's item takes it (or the first
+// weapon whose name begins with the same three letters), the item it held
+// going back to the hold; an item the hold has no room for stays. Nothing
+// in MANUAL rearm mode, while DEPLOYED or without a loadout type.
 void papi_fighter_rearm(int fc);
 
 // Crew look-ups: the n-th crew slot (0-236) matching, 255 when none.
@@ -69,7 +72,9 @@ const char* papi_transporter_retrieve(int place);
 // station.
 void papi_shuttle_tick(int sc);
 void papi_other_craft_tick(int oc);
-// The other craft's empty loadout entries refilled. For now: nothing.
+// The other craft's empty loadout entries take item 283 from the hold
+// while it has some; nothing while it or a shuttle carrying it is DEPLOYED
+// or that shuttle DESTROYED.
 void papi_other_craft_rearm(int oc);
 
 // The game minute the craft is ready: a READYING fighter at clock + work /

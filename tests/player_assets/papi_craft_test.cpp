@@ -14,6 +14,7 @@
 #include "player_assets/gamedata.h"
 #include "player_assets/messages.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_cargo.h"
 #include "player_assets/papi_craft.h"
 #include "player_assets/papi_crew.h"
 #include "player_assets/papi_damage.h"
@@ -625,6 +626,116 @@ TEST_F(CraftOps, AShuttleDestroyedTakesWhatItCarries)
     EXPECT_FALSE(bay->Neighbours().Contains(papi_ship_location(p, 91)));
     EXPECT_FALSE(bay->Systems().Contains(&s.systems[0]));
     EXPECT_EQ(speaker_count(PAPI_TACTICAL_OFFICER), 1) << "message 214";
+}
+
+}  // namespace
+
+namespace {
+
+// Rearming against a loadout row and item names of the test's own.
+class Rearm : public CraftOps {
+protected:
+    void SetUp() override
+    {
+        CraftOps::SetUp();
+        parse_loadouts_ini("300,301,302,303,9999,9999,9999,9999,9999,9999\n");
+        asset_fixture::load_items({{300, {"ALPHA ROCKET", 1, 1, 1}},
+                                   {301, {"BRAVO GUN", 1, 1, 1}},
+                                   {302, {"CHARLIE BOMB", 1, 1, 1}},
+                                   {303, {"DELTA MINE", 1, 1, 1}},
+                                   {270, {"BRAVO CANNON", 1, 1, 1}},
+                                   {280, {"BRAVO LASER", 1, 1, 1}},
+                                   {290, {"BRAVO BEAM", 1, 1, 1}},
+                                   {310, {"ECHO POD", 1, 1, 1}},
+                                   {311, {"FOXTROT CRATE", 1, 1, 30000}},
+                                   {283, {"ROUNDS", 1, 1, 1}}});
+        for (int k = 0; k < 462; ++k) p->items[k] = 0;
+        papi_rebuild_bays(p);
+        ASSERT_GT(papi_bay_capacity_for_item(p, 1), 100);
+        for (int k : {300, 280, 290}) papi_move_items(p, k, 2);
+        for (int fc : {0, 1}) {
+            FighterRecord& f = p->fighters[fc];
+            f.loadout_type = 0;
+            f.mode[1] = CRAFT_AUTO;
+            f.state = CRAFT_READY;
+            std::fill(std::begin(f.loadout), std::end(f.loadout), CRAFT_ITEM_EMPTY);
+            f.loadout[3] = 303;
+        }
+    }
+};
+
+TEST_F(Rearm, EntriesTakeTheirRowItemOrOneOfTheSameThreeLetters)
+{
+    FighterRecord& f = p->fighters[1];
+    f.loadout[0] = 310;
+    papi_fighter_rearm(1);
+    EXPECT_EQ(f.loadout[0], 300) << "the row's item, the old one back in the hold";
+    EXPECT_EQ(p->items[310], 1);
+    EXPECT_EQ(p->items[300], 1);
+    EXPECT_EQ(f.loadout[1], 280) << "BRAVO GUN missing: the first BRAVO the hold has";
+    EXPECT_EQ(p->items[280], 1);
+    EXPECT_EQ(p->items[290], 2);
+    EXPECT_EQ(f.loadout[2], CRAFT_ITEM_EMPTY) << "nothing like CHARLIE BOMB held";
+    EXPECT_EQ(f.loadout[3], 303);
+    EXPECT_EQ(p->items[303], 0) << "an entry already right takes nothing";
+    for (int i = 4; i < 10; ++i) EXPECT_EQ(f.loadout[i], CRAFT_ITEM_EMPTY) << i;
+
+    // An item the hold has no room for stays in its entry.
+    FighterRecord& g = p->fighters[0];
+    g.loadout[0] = 311;
+    papi_fighter_rearm(0);
+    EXPECT_EQ(g.loadout[0], 311);
+    EXPECT_EQ(p->items[311], 0);
+    EXPECT_EQ(g.loadout[1], 280);
+}
+
+TEST_F(Rearm, ManualDeployedOrWithoutALoadoutTypeNothingChanges)
+{
+    struct Case {
+        const char* name;
+        void (*set)(FighterRecord&);
+    } cases[] = {
+        {"manual", [](FighterRecord& f) { f.mode[1] = CRAFT_MANUAL; }},
+        {"deployed", [](FighterRecord& f) { f.state = CRAFT_DEPLOYED; }},
+        {"no type", [](FighterRecord& f) { f.loadout_type = CRAFT_LOADOUT_NONE; }},
+        {"type 10", [](FighterRecord& f) { f.loadout_type = 10; }},
+    };
+    for (const Case& c : cases) {
+        FighterRecord& f = p->fighters[0];
+        c.set(f);
+        papi_fighter_rearm(0);
+        EXPECT_EQ(f.loadout[0], CRAFT_ITEM_EMPTY) << c.name;
+        EXPECT_EQ(p->items[300], 2) << c.name;
+        f.mode[1] = CRAFT_AUTO;
+        f.state = CRAFT_READY;
+        f.loadout_type = 0;
+    }
+}
+
+TEST_F(Rearm, OtherCraftTakeRoundsWhileTheHoldHasThem)
+{
+    OtherCraftRecord& oc = p->other_craft[0];
+    oc.state = CRAFT_READY;
+    std::fill(std::begin(oc.loadout), std::end(oc.loadout), CRAFT_ITEM_EMPTY);
+    oc.loadout[0] = 300;
+    papi_move_items(p, 283, 4);
+    ShuttleRecord& s = p->shuttles[0];
+    s.other_craft = 0;
+    for (int16_t blocked : {CRAFT_DEPLOYED, CRAFT_DESTROYED}) {
+        s.state = blocked;
+        papi_other_craft_rearm(0);
+        EXPECT_EQ(oc.loadout[1], CRAFT_ITEM_EMPTY) << "carried by a shuttle in state " << blocked;
+    }
+    s.state = CRAFT_READY;
+    oc.state = CRAFT_DEPLOYED;
+    papi_other_craft_rearm(0);
+    EXPECT_EQ(oc.loadout[1], CRAFT_ITEM_EMPTY);
+    oc.state = CRAFT_READY;
+    papi_other_craft_rearm(0);
+    EXPECT_EQ(oc.loadout[0], 300);
+    for (int i = 1; i < 5; ++i) EXPECT_EQ(oc.loadout[i], 283) << i;
+    for (int i = 5; i < 10; ++i) EXPECT_EQ(oc.loadout[i], CRAFT_ITEM_EMPTY) << i;
+    EXPECT_EQ(p->items[283], 0);
 }
 
 }  // namespace
