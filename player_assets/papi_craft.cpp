@@ -1078,3 +1078,161 @@ void papi_other_craft_destroyed(int oc)
         if (s.state != CRAFT_DEPLOYED) unlink_both(p, LOC_CRAFT_BAY, CREW_AT_OTHER_CRAFT_1 + oc);
     }
 }
+
+// --- craft damage and ground units -------------------------------------------------------
+
+namespace {
+
+constexpr int FIGHTER_HULL = 15, SHUTTLE_HULL = 11, OTHER_CRAFT_HULL = 13;
+constexpr int PAPI_CHIEF_ENGINEER = 1;
+
+int damage_percent(int n) { return std::clamp(n, 0, 100); }
+
+// A share of g to 2g percent, drawn once.
+int hit_share(int g) { return static_cast<int>(static_cast<float>(g) + rand_float(static_cast<float>(g))); }
+
+// Every item kind held loses its drawn share of the count (n / 3 to 2n / 3
+// percent).
+void hold_hit(int16_t (&cargo)[CRAFT_CARGO_KINDS], int n)
+{
+    const int g = n / 3;
+    for (int16_t& c : cargo)
+        if (c > 0) c = int16_t(c - hit_share(g) * c / 100);
+}
+
+void hurt_occupants(PlayerAssets* p, int location_id, int n)
+{
+    if (ShipLocation* at = papi_ship_location(p, location_id)) at->DamageOccupants(n);
+}
+
+}  // namespace
+
+void papi_damage_fighter_system(int fc, int j, int n)
+{
+    PlayerAssets* p = papi;
+    if (!p || fc < 0 || fc >= PAPI_FIGHTERS || j < 0 || j >= FIGHTER_SYSTEMS) return;
+    n = damage_percent(n);
+    p->fighters[fc].systems[j].Damage(n);
+    if (j == FIGHTER_HULL) hurt_occupants(p, CREW_AT_FIGHTER_1 + fc, n);
+}
+
+void papi_damage_shuttle_system(int sc, int j, int n)
+{
+    PlayerAssets* p = papi;
+    if (!p || sc < 0 || sc >= PAPI_SHUTTLES || j < 0 || j >= SHUTTLE_SYSTEMS) return;
+    n = damage_percent(n);
+    ShuttleRecord& s = p->shuttles[sc];
+    s.systems[j].Damage(n);
+    if (j != SHUTTLE_HULL) return;
+    hurt_occupants(p, CREW_AT_SHUTTLE_1 + sc, n);
+    hold_hit(s.cargo, n);
+    if (s.other_craft < CRAFT_RECORDS)
+        papi_damage_other_craft_system(s.other_craft, rand_index(OTHER_CRAFT_SYSTEMS),
+                                       static_cast<int>(rand_float(static_cast<float>(n)) + 1.0f));
+    if (s.unit < CRAFT_RECORDS && p->units[s.unit].state != CRAFT_DESTROYED) {
+        UnitRecord& u = p->units[s.unit];
+        const int g = n / 3;
+        for (int i = 0; i < UNIT_HOLDS; ++i) {
+            const int share = hit_share(g);
+            if (share <= 0) continue;
+            u.count[i] = int16_t(u.count[i] - share * u.count[i] / 100);
+            if (u.count[i] <= 0) {
+                u.count[i] = 0;
+                u.kind[i] = CRAFT_ITEM_EMPTY;
+            }
+        }
+    }
+}
+
+void papi_damage_other_craft_system(int oc, int j, int n)
+{
+    PlayerAssets* p = papi;
+    if (!p || oc < 0 || oc >= CRAFT_RECORDS || j < 0 || j >= OTHER_CRAFT_SYSTEMS) return;
+    n = damage_percent(n);
+    OtherCraftRecord& r = p->other_craft[oc];
+    r.systems[j].Damage(n);
+    if (j != OTHER_CRAFT_HULL) return;
+    hurt_occupants(p, CREW_AT_OTHER_CRAFT_1 + oc, n);
+    hold_hit(r.cargo, n);
+}
+
+int papi_second_vital_system(int group)
+{
+    switch (group) {
+    case PAPI_GROUP_FIGHTER: return 6;
+    case PAPI_GROUP_SHUTTLE: return 3;
+    case PAPI_GROUP_OTHER_CRAFT: return 5;
+    default: return 0;
+    }
+}
+
+CompartmentRecord* papi_craft_system(int group, int index, int system)
+{
+    PlayerAssets* p = papi;
+    if (!p || index < 0 || index >= CRAFT_RECORDS || system < 0) return nullptr;
+    if (group == PAPI_GROUP_FIGHTER) return system < FIGHTER_SYSTEMS ? &p->fighters[index].systems[system] : nullptr;
+    if (group == PAPI_GROUP_SHUTTLE) return system < SHUTTLE_SYSTEMS ? &p->shuttles[index].systems[system] : nullptr;
+    if (group == PAPI_GROUP_OTHER_CRAFT)
+        return system < OTHER_CRAFT_SYSTEMS ? &p->other_craft[index].systems[system] : nullptr;
+    return nullptr;
+}
+
+int papi_craft_system_condition(int group, int index, int system)
+{
+    if (group == PAPI_GROUP_SHIP) return papi_system_integrity(group, index, system);
+    const CompartmentRecord* r = papi_craft_system(group, index, system);
+    return r ? r->integrity : 0;
+}
+
+namespace {
+
+UnitRecord* unit_record(int u) { return papi && u >= 0 && u < CRAFT_RECORDS ? &papi->units[u] : nullptr; }
+
+}  // namespace
+
+void papi_damage_unit(int u, int n)
+{
+    PlayerAssets* p = papi;
+    UnitRecord* r = unit_record(u);
+    if (!r || r->state == CRAFT_DESTROYED) return;
+    if (r->condition - n > 14) {
+        r->condition = uint8_t(std::clamp(r->condition - n, 0, 255));
+        return;
+    }
+    r->state = CRAFT_DESTROYED;
+    officer_posts_once(p, PAPI_CHIEF_ENGINEER, 447);
+    for (ShuttleRecord& s : p->shuttles)
+        if (s.unit == u) s.unit = CRAFT_CARRIES_NONE;
+}
+
+int papi_unit_state(int u)
+{
+    const UnitRecord* r = unit_record(u);
+    return r ? r->state : PAPI_UNIT_LOST;
+}
+
+int papi_unit_condition(int u)
+{
+    const UnitRecord* r = unit_record(u);
+    return r ? r->condition : 0;
+}
+
+void papi_unit_lost(int u)
+{
+    if (UnitRecord* r = unit_record(u)) r->state = CRAFT_DESTROYED;
+}
+
+void papi_unit_set_ready(int u)
+{
+    if (UnitRecord* r = unit_record(u)) r->state = CRAFT_READY;
+}
+
+void papi_unit_clear_place(int u)
+{
+    if (UnitRecord* r = unit_record(u)) r->place_id = 0;
+}
+
+void papi_unit_set_place(int u, int place)
+{
+    if (UnitRecord* r = unit_record(u)) r->place_id = int16_t(place);
+}

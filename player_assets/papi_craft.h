@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+struct CompartmentRecord;
 struct PlayerAssets;
 
 // The fighter has docked: a bay position, then readying. Refused with the
@@ -85,6 +86,18 @@ uint32_t papi_shuttle_ready_time(int sc);
 uint32_t papi_other_craft_ready_time(int oc);
 // The other craft's mission text ("UNKNOWN" outside 0-3).
 const char* papi_other_craft_mission_name(int oc);
+
+// System record j of a carried craft (group 1 fighter, 2 shuttle, 3 other
+// craft, as papi_damage.h names them); null outside.
+CompartmentRecord* papi_craft_system(int group, int index, int system);
+// The condition in percent of a system: the command craft's (group 0) from
+// the ship's systems, a carried craft's from its record; 0 outside.
+int papi_craft_system_condition(int group, int index, int system);
+
+// Ground units: READY, the place cleared (0) or set.
+void papi_unit_set_ready(int u);
+void papi_unit_clear_place(int u);
+void papi_unit_set_place(int u, int place);
 
 // The asset tick's phase 0-4 (defined with the tick).
 extern int16_t papi_tick_phase;

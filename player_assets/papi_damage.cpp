@@ -62,56 +62,10 @@ void papi_damage_system(int system, int percent)
     damage(PAPI_GROUP_SHIP, 0, system, percent);
 }
 
-void papi_damage_fighter_system(int fighter, int system, int percent)
-{
-    damage(PAPI_GROUP_FIGHTER, fighter, system, percent);
-}
-
-void papi_damage_shuttle_system(int shuttle, int system, int percent)
-{
-    damage(PAPI_GROUP_SHUTTLE, shuttle, system, percent);
-}
-
-void papi_damage_other_craft_system(int craft, int system, int percent)
-{
-    damage(PAPI_GROUP_OTHER_CRAFT, craft, system, percent);
-}
-
 int papi_system_integrity(int group, int index, int system)
 {
     const uint8_t* v = system_ref(group, index, system);
     return v ? *v : 0;
-}
-
-int papi_second_vital_system(int)
-{
-    return 0;
-}
-
-void papi_damage_unit(int drone, int amount)
-{
-    ensure_ready();
-    if (drone < 0 || drone >= DRONES || amount <= 0) return;
-    unit_condition[drone] = unit_condition[drone] > amount ? unit_condition[drone] - amount : 0;
-    if (unit_condition[drone] <= 14) unit_state[drone] = PAPI_UNIT_LOST;
-}
-
-int papi_unit_state(int drone)
-{
-    ensure_ready();
-    return drone >= 0 && drone < DRONES ? unit_state[drone] : PAPI_UNIT_LOST;
-}
-
-int papi_unit_condition(int drone)
-{
-    ensure_ready();
-    return drone >= 0 && drone < DRONES ? unit_condition[drone] : 0;
-}
-
-void papi_unit_lost(int drone)
-{
-    ensure_ready();
-    if (drone >= 0 && drone < DRONES) unit_state[drone] = PAPI_UNIT_LOST;
 }
 
 int papi_count_engineers_on_system(PlayerAssets* p, int system)

@@ -739,3 +739,103 @@ TEST_F(Rearm, OtherCraftTakeRoundsWhileTheHoldHasThem)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CraftOps, AShuttleHullHitCostsEachKindATenthToAFifthAtThirty)
+{
+    ShuttleRecord& s = p->shuttles[0];
+    std::fill(std::begin(s.cargo), std::end(s.cargo), int16_t(0));
+    const int kinds[] = {41, 71, 200, 300, 461};
+    for (int k : kinds) s.cargo[k] = 90;
+    s.cargo[100] = 3;   // 3 × 20 % drops to nothing lost
+    s.other_craft = 0;
+    s.unit = 1;
+    UnitRecord& u = p->units[1];
+    u.Init();
+    u.kind[0] = 41, u.count[0] = 100;
+    u.kind[1] = 42, u.count[1] = 1;
+    p->other_craft[0].systems[13].integrity = 100;
+    papi_damage_shuttle_system(0, 11, 30);
+    EXPECT_EQ(s.systems[11].integrity, 70);
+    for (int k : kinds) {
+        EXPECT_GE(s.cargo[k], 90 - 18) << k;
+        EXPECT_LE(s.cargo[k], 90 - 9) << k;
+    }
+    EXPECT_EQ(s.cargo[100], 3);
+    EXPECT_EQ(s.cargo[0], 0);
+    int lost = 0;
+    for (const CompartmentRecord& r : p->other_craft[0].systems) lost += 100 - r.integrity;
+    EXPECT_GE(lost, 1) << "the carried craft takes 1-30 on one system";
+    EXPECT_LE(lost, 30);
+    EXPECT_GE(u.count[0], 80);
+    EXPECT_LE(u.count[0], 90);
+    EXPECT_EQ(u.count[1], 1) << "a share of one item drops to nothing";
+
+    // A hit on another system touches only that system; above 100 counts as 100.
+    const int16_t before = s.cargo[41];
+    papi_damage_shuttle_system(0, 2, 250);
+    EXPECT_EQ(s.systems[2].integrity, 0);
+    EXPECT_EQ(s.cargo[41], before);
+    papi_damage_shuttle_system(0, 12, 50);   // past its 12: nothing
+    papi_damage_other_craft_system(0, 13, 30);
+    EXPECT_LE(p->other_craft[0].systems[13].integrity, 70);
+}
+
+TEST_F(CraftOps, AUnitOfTwentyHitForSixIsDestroyed)
+{
+    for (int i = 0; i < 3; ++i) p->units[i].Init();
+    p->shuttles[0].unit = 2;
+    p->units[2].condition = 20;
+    papi_damage_unit(2, 5);
+    EXPECT_EQ(p->units[2].condition, 15);
+    EXPECT_EQ(p->units[2].state, CRAFT_READY);
+    p->units[2].condition = 20;
+    papi_damage_unit(2, 6);
+    EXPECT_EQ(p->units[2].state, CRAFT_DESTROYED);
+    EXPECT_EQ(p->units[2].condition, 20) << "the condition is kept";
+    EXPECT_EQ(p->shuttles[0].unit, 99);
+    p->units[1].condition = 20;
+    papi_damage_unit(1, 50);
+    EXPECT_EQ(speaker_count(1), 1) << "message 447 once";
+    EXPECT_EQ(papi_unit_state(1), PAPI_UNIT_LOST);
+    EXPECT_EQ(papi_unit_state(16), PAPI_UNIT_LOST) << "outside the records";
+    papi_unit_lost(0);
+    EXPECT_EQ(p->units[0].state, CRAFT_DESTROYED);
+    papi_unit_set_place(0, 812);
+    EXPECT_EQ(p->units[0].place_id, 812);
+    papi_unit_clear_place(0);
+    EXPECT_EQ(p->units[0].place_id, 0);
+    papi_unit_set_ready(0);
+    EXPECT_EQ(p->units[0].state, CRAFT_READY);
+}
+
+TEST_F(CraftOps, AFighterHullHitAndTheVitalSystems)
+{
+    papi_damage_fighter_system(0, 15, 40);
+    EXPECT_EQ(p->fighters[0].systems[15].integrity, 60);
+    EXPECT_EQ(papi_craft_system_condition(1, 0, 15), 60);
+    EXPECT_EQ(papi_craft_system_condition(1, 0, 16), 0);
+    EXPECT_EQ(papi_craft_system(1, 16, 0), nullptr);
+    EXPECT_EQ(papi_second_vital_system(PAPI_GROUP_FIGHTER), 6);
+    EXPECT_EQ(papi_second_vital_system(PAPI_GROUP_SHUTTLE), 3);
+    EXPECT_EQ(papi_second_vital_system(PAPI_GROUP_OTHER_CRAFT), 5);
+    EXPECT_EQ(papi_second_vital_system(PAPI_GROUP_SHIP), 0);
+}
+
+TEST_F(CraftOps, SeededHullHitsGiveEqualRecords)
+{
+    auto run = [this] {
+        start(7);
+        ShuttleRecord& s = p->shuttles[0];
+        for (int k = 41; k < 60; ++k) s.cargo[k] = int16_t(k * 3);
+        s.other_craft = 0;
+        for (int i = 0; i < 4; ++i) papi_damage_shuttle_system(0, 11, 20 + 10 * i);
+        std::vector<int> out(std::begin(s.cargo), std::end(s.cargo));
+        for (const CompartmentRecord& r : p->other_craft[0].systems) out.push_back(r.integrity);
+        return out;
+    };
+    EXPECT_EQ(run(), run());
+}
+
+}  // namespace
