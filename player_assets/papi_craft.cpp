@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "player_assets/assetclass.h"
 #include "player_assets/crew_officers.h"
@@ -153,27 +154,6 @@ const char* papi_launch_shuttle(int n)
     return nullptr;
 }
 
-int papi_shuttle_pick_up_other_craft(int other, int k)
-{
-    PapiCraftRecord* oc = papi_craft_record(3, other);
-    PapiCraftRecord* sc = shuttle(k);
-    if (!oc || !sc || sc->carried >= 0) return 1;
-    sc->carried = static_cast<int16_t>(other);
-    oc->carrier = static_cast<int16_t>(k);
-    papi_craft_state(3, other) = PAPI_CRAFT_READY;
-    return 0;
-}
-
-void papi_shuttle_deploy_other_craft(int other, int)
-{
-    PapiCraftRecord* oc = papi_craft_record(3, other);
-    if (!oc) return;
-    if (PapiCraftRecord* sc = shuttle(oc->carrier)) sc->carried = -1;
-    oc->carrier = -1;
-    papi_craft_state(3, other) = PAPI_CRAFT_DEPLOYED;
-}
-
-
 // --- launch, docking and readying ------------------------------------------------------
 
 namespace {
@@ -195,6 +175,12 @@ bool launch_control_unpowered(PlayerAssets* p) { return papi_system_power(p, FIX
 
 bool fighter_of_class(PlayerAssets* p, int fc) { return p && fc >= 0 && fc < papi_fighter_count(p); }
 bool shuttle_of_class(PlayerAssets* p, int sc) { return p && sc >= 0 && sc < papi_shuttle_count(p); }
+
+// The shuttles of the class, in number order.
+std::span<ShuttleRecord> class_shuttles(PlayerAssets* p)
+{
+    return {p->shuttles, size_t(std::clamp(papi_shuttle_count(p), 0, PAPI_SHUTTLES))};
+}
 
 // An officer's message when that officer is on station.
 void officer_posts(PlayerAssets* p, int slot, int message)
@@ -903,7 +889,7 @@ void papi_other_craft_rearm(int oc)
     if (!p || oc < 0 || oc >= CRAFT_RECORDS) return;
     OtherCraftRecord& r = p->other_craft[oc];
     if (r.state == CRAFT_DEPLOYED) return;
-    for (const ShuttleRecord& s : p->shuttles)
+    for (const ShuttleRecord& s : class_shuttles(p))
         if (s.other_craft == oc && (s.state == CRAFT_DEPLOYED || s.state == CRAFT_DESTROYED)) return;
     for (int16_t& entry : r.loadout)
         if (entry == CRAFT_ITEM_EMPTY && p->items[ITEM_OTHER_CRAFT_ROUNDS] > 0) {
@@ -1072,7 +1058,7 @@ void papi_other_craft_destroyed(int oc)
     if (!p || oc < 0 || oc >= CRAFT_RECORDS) return;
     kill_everybody_in(p, CREW_AT_OTHER_CRAFT_1 + oc);
     p->other_craft[oc].state = CRAFT_DESTROYED;
-    for (ShuttleRecord& s : p->shuttles) {
+    for (ShuttleRecord& s : class_shuttles(p)) {
         if (s.other_craft != oc) continue;
         s.other_craft = CRAFT_CARRIES_NONE;
         if (s.state != CRAFT_DEPLOYED) unlink_both(p, LOC_CRAFT_BAY, CREW_AT_OTHER_CRAFT_1 + oc);
@@ -1201,7 +1187,7 @@ void papi_damage_unit(int u, int n)
     }
     r->state = CRAFT_DESTROYED;
     officer_posts_once(p, PAPI_CHIEF_ENGINEER, 447);
-    for (ShuttleRecord& s : p->shuttles)
+    for (ShuttleRecord& s : class_shuttles(p))
         if (s.unit == u) s.unit = CRAFT_CARRIES_NONE;
 }
 
@@ -1235,4 +1221,252 @@ void papi_unit_clear_place(int u)
 void papi_unit_set_place(int u, int place)
 {
     if (UnitRecord* r = unit_record(u)) r->place_id = int16_t(place);
+}
+
+// --- carrying units and other craft, crew moves ------------------------------------------
+
+namespace {
+
+constexpr int ITEM_CARRIED_CRAFT = 98, ITEM_CARRIED_UNIT = 188;
+constexpr int CREW_AWAY_AT_PLACE = 859;
+
+int16_t free_space(const AssetClass* cls, const int16_t (&cargo)[CRAFT_CARGO_KINDS], int extra)
+{
+    int used = extra;
+    for (int k = 0; k < CRAFT_CARGO_KINDS; ++k)
+        if (cargo[k] != 0) used += cargo[k] * item_kind_unit_size(k);
+    const int free = asset_class_cargo_capacity(cls) - used;
+    return int16_t(std::clamp(free, -32768, 32767));
+}
+
+// The class of the craft: its kind's n-th class aboard a command ship, else
+// the player's own class.
+const AssetClass* craft_class(PlayerAssets* p, bool shuttle, int n)
+{
+    const AssetClass* own = papi_asset_class(p);
+    if (p->command_ship != 1) return own;
+    return shuttle ? asset_class_shuttle_class(own, n) : asset_class_other_craft_class(own, n);
+}
+
+ShuttleRecord* shuttle_record(int sc) { return papi && sc >= 0 && sc < PAPI_SHUTTLES ? &papi->shuttles[sc] : nullptr; }
+
+// Moves every member matching, in slot order, to the location.
+template <class Match>
+void move_matching(PlayerAssets* p, int location_id, Match match)
+{
+    for (int slot = 0; slot < PAPI_CREW_SLOTS; ++slot)
+        if (CrewMember* m = papi_crew_slot(p, slot); m && match(m)) move_member(p, m, location_id);
+}
+
+void set_down(CrewMember* m, int place, int mission)
+{
+    m->Assign(CREW_AWAY_AT_PLACE);
+    m->SetRegion(place);
+    m->SetZone(mission & 0xFF);
+}
+
+}  // namespace
+
+int papi_shuttle_cargo_free(int sc)
+{
+    PlayerAssets* p = papi;
+    if (!p || sc < 0 || sc >= PAPI_SHUTTLES) return 0;
+    const ShuttleRecord& s = p->shuttles[sc];
+    const int extra = (s.other_craft < CRAFT_RECORDS ? item_kind_unit_size(ITEM_CARRIED_CRAFT) : 0) +
+                      (s.unit < CRAFT_RECORDS ? item_kind_unit_size(ITEM_CARRIED_UNIT) : 0);
+    return free_space(craft_class(p, true, sc), s.cargo, extra);
+}
+
+int papi_other_craft_cargo_free(int oc)
+{
+    PlayerAssets* p = papi;
+    if (!p || oc < 0 || oc >= CRAFT_RECORDS) return 0;
+    return free_space(craft_class(p, false, oc), p->other_craft[oc].cargo, 0);
+}
+
+int papi_other_craft_carrier(int oc)
+{
+    if (!papi || oc < 0 || oc >= CRAFT_RECORDS) return -1;
+    for (int sc = 0; sc < std::min(papi_shuttle_count(papi), PAPI_SHUTTLES); ++sc)
+        if (papi->shuttles[sc].other_craft == oc) return sc;
+    return -1;
+}
+
+int papi_shuttle_carried_craft(int sc)
+{
+    const ShuttleRecord* s = shuttle_record(sc);
+    return s && s->other_craft < CRAFT_RECORDS ? s->other_craft : -1;
+}
+
+int papi_shuttle_pick_up_unit(int u, int sc)
+{
+    PlayerAssets* p = papi;
+    ShuttleRecord* s = shuttle_record(sc);
+    UnitRecord* r = unit_record(u);
+    if (!s || !r || r->state != CRAFT_DEPLOYED || s->unit != CRAFT_CARRIES_NONE ||
+        papi_shuttle_cargo_free(sc) < item_kind_unit_size(ITEM_CARRIED_UNIT))
+        return 1;
+    r->place_id = 0;
+    s->unit = uint8_t(u);
+    r->state = CRAFT_READY;
+    officer_posts_once(p, PAPI_CHIEF_ENGINEER, 446);
+    return 0;
+}
+
+void papi_shuttle_deploy_unit(int sc, int place)
+{
+    ShuttleRecord* s = shuttle_record(sc);
+    if (!s || s->unit >= CRAFT_RECORDS) return;
+    officer_posts_once(papi, PAPI_CHIEF_ENGINEER, 445);
+    UnitRecord& r = papi->units[s->unit];
+    r.state = CRAFT_DEPLOYED;
+    r.place_id = int16_t(place);
+    s->unit = CRAFT_CARRIES_NONE;
+}
+
+int papi_shuttle_pick_up_other_craft(int oc, int sc)
+{
+    PlayerAssets* p = papi;
+    ShuttleRecord* s = shuttle_record(sc);
+    if (!s || oc < 0 || oc >= CRAFT_RECORDS || p->other_craft[oc].state != CRAFT_DEPLOYED ||
+        s->other_craft != CRAFT_CARRIES_NONE || papi_shuttle_cargo_free(sc) < item_kind_unit_size(ITEM_CARRIED_CRAFT))
+        return 1;
+    s->other_craft = uint8_t(oc);
+    officer_posts_once(p, PAPI_COMBAT_OFFICER, 294);
+    p->other_craft[oc].state = CRAFT_READY;
+    return 0;
+}
+
+void papi_shuttle_deploy_other_craft(int sc, int place)
+{
+    ShuttleRecord* s = shuttle_record(sc);
+    if (!s || s->other_craft >= CRAFT_RECORDS) return;
+    OtherCraftRecord& r = papi->other_craft[s->other_craft];
+    r.state = CRAFT_DEPLOYED;
+    r.place_id = int16_t(place);
+    s->other_craft = CRAFT_CARRIES_NONE;
+}
+
+void papi_shuttle_unload_crew(int sc, int place)
+{
+    PlayerAssets* p = papi;
+    ShuttleRecord* s = shuttle_record(sc);
+    if (!s) return;
+    for (int slot = 0; slot < PAPI_CREW_SLOTS; ++slot) {
+        CrewMember* m = papi_crew_slot(p, slot);
+        if (!m || m->GetLocationId() != CREW_AT_SHUTTLE_1 + sc) continue;
+        move_member(p, m, PAPI_LOC_PLANET);
+        set_down(m, place, s->mission);
+    }
+}
+
+void papi_shuttle_load_crew(int sc, int place)
+{
+    if (!shuttle_record(sc)) return;
+    move_matching(papi, CREW_AT_SHUTTLE_1 + sc, [sc, place](const CrewMember* m) {
+        return m->GetAssignment() == CREW_SHUTTLE_POST_1 + sc && m->GetLocationId() == PAPI_LOC_PLANET &&
+               m->GetRegion() == place;
+    });
+}
+
+void papi_other_craft_unload_crew(int oc)
+{
+    PlayerAssets* p = papi;
+    if (!p || oc < 0 || oc >= CRAFT_RECORDS) return;
+    const OtherCraftRecord& r = p->other_craft[oc];
+    for (int slot = 0; slot < PAPI_CREW_SLOTS; ++slot) {
+        CrewMember* m = papi_crew_slot(p, slot);
+        if (!m || m->GetAssignment() != CREW_OTHER_CRAFT_POST_1 + oc) continue;
+        if (m->GetLocationId() == CREW_AT_OTHER_CRAFT_1 + oc) {
+            move_member(p, m, PAPI_LOC_PLANET);
+            set_down(m, r.place_id, r.mission);
+        } else {
+            m->DropAssignment(CREW_OTHER_CRAFT_POST_1 + oc);
+        }
+    }
+}
+
+void papi_other_craft_load_crew(int oc, int place)
+{
+    if (!papi || oc < 0 || oc >= CRAFT_RECORDS) return;
+    move_matching(papi, CREW_AT_OTHER_CRAFT_1 + oc, [oc, place](const CrewMember* m) {
+        return m->GetAssignment() == CREW_OTHER_CRAFT_POST_1 + oc && m->GetLocationId() == PAPI_LOC_PLANET &&
+               m->GetRegion() == place;
+    });
+}
+
+int papi_crew_shuttle_to_other_craft(int slot, int sc)
+{
+    PlayerAssets* p = papi;
+    const int oc = papi_shuttle_carried_craft(sc);
+    CrewMember* m = papi_crew_slot(p, slot);
+    if (oc < 0 || !m || m->GetLocationId() != CREW_AT_SHUTTLE_1 + sc ||
+        papi_find_crew_on_other_craft(oc, 3) != PAPI_CREW_NONE)
+        return 0;
+    move_member(p, m, CREW_AT_OTHER_CRAFT_1 + oc);
+    if (m->GetAssignment() == CREW_SHUTTLE_POST_1 + sc) m->Assign(CREW_OTHER_CRAFT_POST_1 + oc);
+    return 1;
+}
+
+int papi_crew_other_craft_to_shuttle(int slot, int sc)
+{
+    PlayerAssets* p = papi;
+    const int oc = papi_shuttle_carried_craft(sc);
+    CrewMember* m = papi_crew_slot(p, slot);
+    if (oc < 0 || !m || m->GetLocationId() != CREW_AT_OTHER_CRAFT_1 + oc ||
+        papi_find_crew_on_shuttle(sc, SHUTTLE_SEATS - 1) != PAPI_CREW_NONE)
+        return 0;
+    move_member(p, m, CREW_AT_SHUTTLE_1 + sc);
+    if (m->GetAssignment() == CREW_OTHER_CRAFT_POST_1 + oc) m->Assign(CREW_SHUTTLE_POST_1 + sc);
+    return 1;
+}
+
+int papi_other_craft_place_id(int oc)
+{
+    return papi && oc >= 0 && oc < CRAFT_RECORDS ? papi->other_craft[oc].place_id : 0;
+}
+
+// --- status texts -----------------------------------------------------------------------
+
+namespace {
+
+// The texts a READY or DESTROYED unit or craft shares; null for others.
+const char* aboard_status(char (&buffer)[128], int state, int carrier)
+{
+    if (state == CRAFT_DESTROYED) return msg_lookup("PAPI_UNITDESTROYED");
+    if (state != CRAFT_READY) return nullptr;
+    if (carrier < 0) return msg_lookup("PAPI_STATUSAVAILABLE");
+    std::snprintf(buffer, sizeof buffer, "%s %d", msg_lookup("PAPI_UNITLOADEDON"), carrier + 1);
+    return buffer;
+}
+
+}  // namespace
+
+const char* papi_other_craft_status_text(int oc)
+{
+    static char text[128];
+    PlayerAssets* p = papi;
+    if (!p || oc < 0 || oc >= CRAFT_RECORDS) return "UNKNOWN";
+    const OtherCraftRecord& r = p->other_craft[oc];
+    if (const char* t = aboard_status(text, r.state, papi_other_craft_carrier(oc))) return t;
+    if (r.state != CRAFT_DEPLOYED) return "UNKNOWN";
+    std::snprintf(text, sizeof text, "%s %s", msg_lookup("PAPI_UNITDEPLOYED"), place_name_by_id(r.place_id));
+    return text;
+}
+
+const char* papi_unit_status_text(int u)
+{
+    static char text[128];
+    PlayerAssets* p = papi;
+    const UnitRecord* r = unit_record(u);
+    if (!r) return "UNKNOWN";
+    int carrier = -1;
+    for (int sc = 0; sc < std::min(papi_shuttle_count(p), PAPI_SHUTTLES) && carrier < 0; ++sc)
+        if (p->shuttles[sc].unit == u) carrier = sc;
+    if (const char* t = aboard_status(text, r->state, carrier)) return t;
+    if (r->state != CRAFT_DEPLOYED) return "UNKNOWN";
+    const std::string fill = r->FillText();
+    if (r->place_id == 0) std::snprintf(text, sizeof text, "%s", fill.c_str());
+    else std::snprintf(text, sizeof text, "%s - %s", place_name_by_id(r->place_id), fill.c_str());
+    return text;
 }

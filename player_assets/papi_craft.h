@@ -99,5 +99,38 @@ void papi_unit_set_ready(int u);
 void papi_unit_clear_place(int u);
 void papi_unit_set_place(int u, int place);
 
+// Carrying: a DEPLOYED unit or other craft boards a shuttle that carries
+// none of its kind and has room for it (0 done, 1 refused): READY, the
+// chief engineer (unit, 446) or combat officer (craft, 294) reports once.
+// Deploying sets the carried one DEPLOYED at the place (the unit with the
+// chief engineer's 445 once); nothing without one.
+int papi_shuttle_pick_up_unit(int u, int sc);
+void papi_shuttle_deploy_unit(int sc, int place);
+void papi_shuttle_deploy_other_craft(int sc, int place);
+// The first shuttle carrying the other craft, -1 none; the other craft a
+// shuttle carries, -1 none.
+int papi_other_craft_carrier(int oc);
+int papi_shuttle_carried_craft(int sc);
+// papi_shuttle_cargo_free, papi_other_craft_cargo_free (papi.h): the free
+// displacement of the craft's hold, its class's cargo capacity less what it
+// holds (a shuttle also less a carried craft and unit), held to the 16-bit
+// range; negative when over-full.
+
+// Status texts: DESTROYED, loaded on shuttle n or available while READY,
+// deployed at its place (a unit with its fill text); "UNKNOWN" otherwise.
+// One buffer each, valid until the next call.
+const char* papi_unit_status_text(int u);
+
+// Crew moves by craft, in slot order: the people aboard set down at a place
+// (away, with the place and the craft's mission byte) or those waiting there
+// taken aboard; between a shuttle and the craft it carries (1 moved, 0 not:
+// at most 4 in the craft, 20 in the shuttle).
+void papi_shuttle_unload_crew(int sc, int place);
+void papi_shuttle_load_crew(int sc, int place);
+void papi_other_craft_unload_crew(int oc);
+void papi_other_craft_load_crew(int oc, int place);
+int papi_crew_shuttle_to_other_craft(int slot, int sc);
+int papi_crew_other_craft_to_shuttle(int slot, int sc);
+
 // The asset tick's phase 0-4 (defined with the tick).
 extern int16_t papi_tick_phase;

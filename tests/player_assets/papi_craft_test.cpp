@@ -839,3 +839,152 @@ TEST_F(CraftOps, SeededHullHitsGiveEqualRecords)
 }
 
 }  // namespace
+
+namespace {
+
+class Carrying : public CraftOps {
+protected:
+    void SetUp() override
+    {
+        CraftOps::SetUp();
+        ShuttleRecord& s = p->shuttles[0];
+        s.unit = s.other_craft = CRAFT_CARRIES_NONE;
+        std::fill(std::begin(s.cargo), std::end(s.cargo), int16_t(0));
+        for (UnitRecord& u : p->units) u.Init();
+        p->units[3].state = CRAFT_DEPLOYED;
+        p->units[3].place_id = 812;
+        p->other_craft[0].state = CRAFT_DEPLOYED;
+        while (papi_messages_rewind(p) > 0) papi_message_remove(p);
+    }
+    int capacity() { return asset_class_cargo_capacity(asset_class_shuttle_class(papi_asset_class(p), 0)); }
+};
+
+TEST_F(Carrying, FreeSpaceWithACarriedCraftAndUnit)
+{
+    ASSERT_GT(capacity(), item_kind_unit_size(98) + item_kind_unit_size(188));
+    EXPECT_EQ(papi_shuttle_cargo_free(0), capacity());
+    p->shuttles[0].cargo[41] = 3;
+    const int held = 3 * item_kind_unit_size(41);
+    EXPECT_EQ(papi_shuttle_cargo_free(0), capacity() - held);
+    ASSERT_EQ(papi_shuttle_pick_up_unit(3, 0), 0);
+    ASSERT_EQ(papi_shuttle_pick_up_other_craft(0, 0), 0);
+    EXPECT_EQ(papi_shuttle_cargo_free(0), capacity() - held - item_kind_unit_size(98) - item_kind_unit_size(188));
+    // An over-full hold reads negative instead of wrapping.
+    p->shuttles[0].cargo[98] = 30000;
+    EXPECT_LT(papi_shuttle_cargo_free(0), 0);
+    EXPECT_GE(papi_shuttle_cargo_free(0), -32768);
+    const int oc_capacity = asset_class_cargo_capacity(asset_class_other_craft_class(papi_asset_class(p), 0));
+    std::fill(std::begin(p->other_craft[0].cargo), std::end(p->other_craft[0].cargo), int16_t(0));
+    p->other_craft[0].cargo[41] = 2;
+    EXPECT_EQ(papi_other_craft_cargo_free(0), oc_capacity - 2 * item_kind_unit_size(41));
+}
+
+TEST_F(Carrying, UnitsBoardAndLeaveShuttles)
+{
+    ShuttleRecord& s = p->shuttles[0];
+    EXPECT_EQ(papi_shuttle_pick_up_unit(2, 0), 1) << "not deployed";
+    s.cargo[98] = int16_t(capacity() / item_kind_unit_size(98) + 1);
+    EXPECT_EQ(papi_shuttle_pick_up_unit(3, 0), 1) << "no room";
+    s.cargo[98] = 0;
+    ASSERT_EQ(papi_shuttle_pick_up_unit(3, 0), 0);
+    EXPECT_EQ(s.unit, 3);
+    EXPECT_EQ(p->units[3].state, CRAFT_READY);
+    EXPECT_EQ(p->units[3].place_id, 0);
+    EXPECT_STREQ(papi_unit_status_text(3), (std::string(msg_lookup("PAPI_UNITLOADEDON")) + " 1").c_str());
+    p->units[4].state = CRAFT_DEPLOYED;
+    EXPECT_EQ(papi_shuttle_pick_up_unit(4, 0), 1) << "one unit at a time";
+    papi_shuttle_deploy_unit(0, 813);
+    EXPECT_EQ(s.unit, 99);
+    EXPECT_EQ(p->units[3].state, CRAFT_DEPLOYED);
+    EXPECT_EQ(p->units[3].place_id, 813);
+    papi_shuttle_deploy_unit(0, 814);   // nothing carried
+    EXPECT_EQ(p->units[3].place_id, 813);
+    EXPECT_EQ(speaker_count(1), 2) << "messages 446 and 445, once each";
+    ASSERT_EQ(papi_shuttle_pick_up_unit(3, 0), 0);
+    papi_shuttle_deploy_unit(0, 813);
+    EXPECT_EQ(speaker_count(1), 0);
+
+    EXPECT_STREQ(papi_unit_status_text(5), msg_lookup("PAPI_STATUSAVAILABLE"));
+    p->units[5].state = CRAFT_DESTROYED;
+    EXPECT_STREQ(papi_unit_status_text(5), msg_lookup("PAPI_UNITDESTROYED"));
+    p->units[5].state = CRAFT_DEPLOYED;
+    EXPECT_STREQ(papi_unit_status_text(5), "0% FULL") << "no place: the fill text alone";
+    p->units[5].state = CRAFT_OFFLINE;
+    EXPECT_STREQ(papi_unit_status_text(5), "UNKNOWN");
+    EXPECT_STREQ(papi_unit_status_text(16), "UNKNOWN");
+}
+
+TEST_F(Carrying, OtherCraftBoardAndLeaveShuttles)
+{
+    ShuttleRecord& s = p->shuttles[0];
+    ASSERT_EQ(papi_shuttle_pick_up_other_craft(0, 0), 0);
+    EXPECT_EQ(s.other_craft, 0);
+    EXPECT_EQ(papi_other_craft_carrier(0), 0);
+    EXPECT_EQ(papi_shuttle_carried_craft(0), 0);
+    EXPECT_EQ(p->other_craft[0].state, CRAFT_READY);
+    EXPECT_STREQ(papi_other_craft_status_text(0), (std::string(msg_lookup("PAPI_UNITLOADEDON")) + " 1").c_str());
+    p->other_craft[1].state = CRAFT_DEPLOYED;
+    EXPECT_EQ(papi_shuttle_pick_up_other_craft(1, 0), 1) << "one craft at a time";
+    papi_shuttle_deploy_other_craft(0, 812);
+    EXPECT_EQ(s.other_craft, 99);
+    EXPECT_EQ(papi_other_craft_carrier(0), -1);
+    EXPECT_EQ(p->other_craft[0].state, CRAFT_DEPLOYED);
+    EXPECT_EQ(papi_other_craft_place_id(0), 812);
+    EXPECT_EQ(std::string(papi_other_craft_status_text(0)),
+              std::string(msg_lookup("PAPI_UNITDEPLOYED")) + " " + place_name_by_id(812));
+    EXPECT_EQ(papi_shuttle_pick_up_other_craft(0, 16), 1);
+    EXPECT_STREQ(papi_other_craft_status_text(16), "UNKNOWN");
+}
+
+TEST_F(Carrying, CrewMovesBetweenShuttlePlaceAndCarriedCraft)
+{
+    ShuttleRecord& s = p->shuttles[0];
+    s.mission = 0x0105;
+    CrewMember* a = slot(17);
+    CrewMember* b = slot(18);
+    for (CrewMember* m : {a, b}) {
+        m->Assign(842);
+        ASSERT_TRUE(papi_move_crew_to_location(p, m, 75));
+    }
+    papi_shuttle_unload_crew(0, 812);
+    for (CrewMember* m : {a, b}) {
+        EXPECT_EQ(m->GetLocationId(), 107);
+        EXPECT_EQ(m->GetAssignment(), 859);
+        EXPECT_EQ(m->GetRegion(), 812);
+    }
+    // Those waiting at another place stay.
+    a->Assign(842);
+    b->Assign(842);
+    b->SetRegion(900);
+    papi_shuttle_load_crew(0, 812);
+    EXPECT_EQ(a->GetLocationId(), 75);
+    EXPECT_EQ(b->GetLocationId(), 107);
+
+    // Into the carried craft and back.
+    EXPECT_EQ(papi_crew_shuttle_to_other_craft(17, 0), 0) << "no craft carried";
+    ASSERT_EQ(papi_shuttle_pick_up_other_craft(0, 0), 0);
+    EXPECT_EQ(papi_crew_shuttle_to_other_craft(18, 0), 0) << "not in the shuttle";
+    ASSERT_EQ(papi_crew_shuttle_to_other_craft(17, 0), 1);
+    EXPECT_EQ(a->GetLocationId(), 91);
+    EXPECT_EQ(a->GetAssignment(), 883);
+    ASSERT_EQ(papi_crew_other_craft_to_shuttle(17, 0), 1);
+    EXPECT_EQ(a->GetLocationId(), 75);
+    EXPECT_EQ(a->GetAssignment(), 842);
+
+    // The other craft sets down its crew at its place; one assigned but
+    // elsewhere only loses the assignment.
+    ASSERT_EQ(papi_crew_shuttle_to_other_craft(17, 0), 1);
+    b->Assign(883);
+    p->other_craft[0].place_id = 820;
+    p->other_craft[0].mission = 2;
+    papi_other_craft_unload_crew(0);
+    EXPECT_EQ(a->GetLocationId(), 107);
+    EXPECT_EQ(a->GetAssignment(), 859);
+    EXPECT_EQ(a->GetRegion(), 820);
+    EXPECT_NE(b->GetAssignment(), 883);
+    a->Assign(883);
+    papi_other_craft_load_crew(0, 820);
+    EXPECT_EQ(a->GetLocationId(), 91);
+}
+
+}  // namespace
