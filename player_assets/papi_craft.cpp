@@ -1470,3 +1470,26 @@ const char* papi_unit_status_text(int u)
     else std::snprintf(text, sizeof text, "%s - %s", place_name_by_id(r->place_id), fill.c_str());
     return text;
 }
+
+// --- transporter store and power consumers ----------------------------------------------
+
+void papi_transfer_transporter_store(PlayerAssets* other)
+{
+    PlayerAssets* p = papi;
+    if (!p || !other || other == p) return;
+    std::copy(std::begin(p->transporter_store), std::end(p->transporter_store), other->transporter_store);
+    other->transporter_free = p->transporter_free;
+    std::fill(std::begin(p->transporter_store), std::end(p->transporter_store), int16_t(0));
+    p->transporter_free = PAPI_TRANSPORTER_SPACE;
+}
+
+const PowerConsumer* papi_power_consumer(int i)
+{
+    return papi ? asset_class_power_consumer(papi_asset_class(papi), i) : nullptr;
+}
+
+const PowerConsumer* papi_system_power_consumer(int k)
+{
+    const AssetClass* c = papi ? papi_asset_class(papi) : nullptr;
+    return c ? &c->SystemEntry(k) : &PowerConsumer::Default();
+}

@@ -12,6 +12,7 @@
 #include <cstdint>
 
 struct CompartmentRecord;
+struct PowerConsumer;
 struct PlayerAssets;
 
 // The fighter has docked: a bay position, then readying. Refused with the
@@ -131,6 +132,15 @@ void papi_other_craft_unload_crew(int oc);
 void papi_other_craft_load_crew(int oc, int place);
 int papi_crew_shuttle_to_other_craft(int slot, int sc);
 int papi_crew_other_craft_to_shuttle(int slot, int sc);
+
+// The transporter store's counts and free space copied into another asset
+// object; this one's store emptied with its whole space free again.
+void papi_transfer_transporter_store(PlayerAssets* other);
+
+// The asset class's i-th power consumer (null outside), and the consumer of
+// fixed system name k (the class's entry, or the empty default).
+const PowerConsumer* papi_power_consumer(int i);
+const PowerConsumer* papi_system_power_consumer(int k);
 
 // The asset tick's phase 0-4 (defined with the tick).
 extern int16_t papi_tick_phase;

@@ -988,3 +988,26 @@ TEST_F(Carrying, CrewMovesBetweenShuttlePlaceAndCarriedCraft)
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CraftOps, TheTransporterStoreMovesAndThePowerConsumers)
+{
+    p->transporter_store[41] = 7;
+    p->transporter_free = 1200;
+    PlayerAssets other;
+    papi_transfer_transporter_store(&other);
+    EXPECT_EQ(other.transporter_store[41], 7);
+    EXPECT_EQ(other.transporter_free, 1200);
+    EXPECT_EQ(p->transporter_store[41], 0);
+    EXPECT_EQ(p->transporter_free, 1500);
+
+    const AssetClass* c = papi_asset_class(p);
+    ASSERT_GT(asset_class_power_consumer_count(c), 0);
+    EXPECT_EQ(papi_power_consumer(0), asset_class_power_consumer(c, 0));
+    EXPECT_EQ(papi_power_consumer(-1), nullptr);
+    EXPECT_EQ(papi_system_power_consumer(16), &c->SystemEntry(16)) << "transporter control";
+    EXPECT_EQ(papi_system_power_consumer(999)->maximum, 0) << "not a fixed name: the empty default";
+}
+
+}  // namespace
