@@ -227,19 +227,6 @@ void craft_record_write_image(int kind, const void*, uint8_t* out)
 
 int papi_fighter_mission(int fighter) { return fighter == 0 ? 2 : 0; }
 
-const char* papi_other_craft_status_text(int) { return ""; }
-
-int papi_shuttle_cargo_free(int shuttle)
-{
-    return asset_class_cargo_capacity(asset_class_shuttle_class(player_asset_class(), shuttle));
-}
-
-int papi_other_craft_cargo_free(int craft)
-{
-    return asset_class_cargo_capacity(asset_class_other_craft_class(player_asset_class(), craft));
-}
-
-int papi_other_craft_place_id(int) { return 0; }
 
 // --- the power balance the Logistix power page shows ---------------------------------
 

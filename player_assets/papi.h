@@ -285,11 +285,7 @@ struct PapiCraftRecord {
     std::string class_name;                // asset class ("DEMO FIGHTER")
     std::string status_text;               // the status check's refusal, empty: none
     std::string landing_refusal;           // a landing's refusal, empty: it lands
-    int16_t carried = -1;                  // shuttle: the other craft aboard, -1 none
-    int16_t carrier = -1;                  // other craft: the shuttle it is on, -1 none
     int landings = 0;                      // landing requests (launch services)
-    int evacpods_recovered = 0;
-    int destroyed = 0;
     // The ten weapon slots of a fighter or other craft (item, 9999 empty).
     int16_t weapon_slots[10] = {9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999};
     // Other craft: rounds of item 283 that refill its empty weapon slots.
@@ -324,17 +320,16 @@ int papi_crew_slot_of_code(int code);
 // else the refusal text. Counts the request in the record.
 const char* papi_launch_fighter(int fighter);
 const char* papi_launch_shuttle(int shuttle);
-// A fighter's evacuation pod is back aboard: the record is READY again.
+// A fighter's evacuation pod is back aboard: its crew put on the flight
+// deck (the commander on station), the fighter DESTROYED.
 void papi_fighter_evacpod_recovered(int fighter);
-// A stolen fighter or shuttle is lost for good.
+// A fighter or shuttle lost: DESTROYED, everybody aboard dies, its bay
+// freed (papi_craft.cpp).
 void papi_fighter_destroyed(int fighter);
 void papi_shuttle_destroyed(int shuttle);
-// An other craft boards a shuttle: 0 when it did, 1 when the shuttle
-// already carries one.
+// An other craft boards a shuttle (papi_craft.h): 0 when it did, 1 when
+// refused.
 int papi_shuttle_pick_up_other_craft(int other_craft, int shuttle);
-// The other craft leaves the shuttle that carries it at a region's
-// entrance.
-void papi_shuttle_deploy_other_craft(int other_craft, int entrance_id);
 // The destination text becomes the key name of the player's region, less
 // its last letter in open space (whose keys are the system name and "Z");
 // nothing without a player object, region or key name. Built by the flight
@@ -429,7 +424,7 @@ uint32_t papi_craft_ready_time(int group, int index);
 // first fighter, else 0.
 int papi_fighter_mission(int fighter);
 // The mission name of a shuttle ("UNKNOWN" outside 0-8) and the status
-// text of an other craft (for now: "").
+// text of an other craft (papi_craft.h).
 const char* papi_shuttle_mission_name(int shuttle);
 const char* papi_other_craft_status_text(int craft);
 // The crew slot of member j aboard a shuttle (0-19) or an other craft
@@ -437,11 +432,10 @@ const char* papi_other_craft_status_text(int craft);
 // none.
 int papi_find_crew_on_shuttle(int shuttle, int j);
 int papi_find_crew_on_other_craft(int craft, int j);
-// The free cargo room of a shuttle or an other craft. For now: the whole
-// capacity of its class.
+// The free cargo room of a shuttle or an other craft (papi_craft.h).
 int papi_shuttle_cargo_free(int shuttle);
 int papi_other_craft_cargo_free(int craft);
-// The place id where an other craft is deployed. For now: 0.
+// The place id where an other craft was set down.
 int papi_other_craft_place_id(int craft);
 
 // --- the power balance the Logistix power page shows ---------------------------------

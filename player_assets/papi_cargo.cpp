@@ -348,13 +348,17 @@ void papi_reload_weapon_slot(PlayerAssets* p, int slot)
         kind = take_one(p, kind);
         return;
     }
+    const int like = papi_held_weapon_like(p, kind);
+    kind = like >= 0 ? take_one(p, like) : PAPI_SLOT_EMPTY;
+}
+
+int papi_held_weapon_like(PlayerAssets* p, int kind)
+{
+    if (!p || !valid_kind(kind)) return -1;
     const char* name = item_record(kind).name;
     for (int k = FIRST_WEAPON_KIND; k <= LAST_WEAPON_KIND; ++k)
-        if (held(p, k) && std::strncmp(item_record(k).name, name, 3) == 0) {
-            kind = take_one(p, k);
-            return;
-        }
-    kind = PAPI_SLOT_EMPTY;
+        if (held(p, k) && std::strncmp(item_record(k).name, name, 3) == 0) return k;
+    return -1;
 }
 
 void papi_reload_mine_slot(PlayerAssets* p, int slot)

@@ -113,3 +113,8 @@ void papi_lose_all_craft(PlayerAssets* p);
 // Instant action outside the command ship with the run flag set: the asset
 // tick skips its phase work.
 bool papi_phase_skipped(const PlayerAssets* p);
+
+// --- craft operations' needs ------------------------------------------------------------------
+// The first weapon kind (257-414) the hold has whose name begins with the
+// same three characters as kind k's name; -1 when none.
+int papi_held_weapon_like(PlayerAssets* p, int k);

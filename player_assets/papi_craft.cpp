@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <span>
 
 #include "player_assets/assetclass.h"
 #include "player_assets/crew_officers.h"
 #include "player_assets/crewmember.h"
+#include "player_assets/gamedata.h"
 #include "player_assets/messages.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_cargo.h"
@@ -152,51 +154,6 @@ const char* papi_launch_shuttle(int n)
     return nullptr;
 }
 
-void papi_fighter_evacpod_recovered(int n)
-{
-    if (PapiCraftRecord* r = fighter(n)) {
-        ++r->evacpods_recovered;
-        papi_craft_state(1, n) = PAPI_CRAFT_READY;
-    }
-}
-
-void papi_fighter_destroyed(int n)
-{
-    if (PapiCraftRecord* r = fighter(n)) {
-        ++r->destroyed;
-        papi_craft_state(1, n) = PAPI_CRAFT_DESTROYED;
-    }
-}
-
-void papi_shuttle_destroyed(int n)
-{
-    if (PapiCraftRecord* r = shuttle(n)) {
-        ++r->destroyed;
-        papi_craft_state(2, n) = PAPI_CRAFT_DESTROYED;
-    }
-}
-
-int papi_shuttle_pick_up_other_craft(int other, int k)
-{
-    PapiCraftRecord* oc = papi_craft_record(3, other);
-    PapiCraftRecord* sc = shuttle(k);
-    if (!oc || !sc || sc->carried >= 0) return 1;
-    sc->carried = static_cast<int16_t>(other);
-    oc->carrier = static_cast<int16_t>(k);
-    papi_craft_state(3, other) = PAPI_CRAFT_READY;
-    return 0;
-}
-
-void papi_shuttle_deploy_other_craft(int other, int)
-{
-    PapiCraftRecord* oc = papi_craft_record(3, other);
-    if (!oc) return;
-    if (PapiCraftRecord* sc = shuttle(oc->carrier)) sc->carried = -1;
-    oc->carrier = -1;
-    papi_craft_state(3, other) = PAPI_CRAFT_DEPLOYED;
-}
-
-
 // --- launch, docking and readying ------------------------------------------------------
 
 namespace {
@@ -218,6 +175,12 @@ bool launch_control_unpowered(PlayerAssets* p) { return papi_system_power(p, FIX
 
 bool fighter_of_class(PlayerAssets* p, int fc) { return p && fc >= 0 && fc < papi_fighter_count(p); }
 bool shuttle_of_class(PlayerAssets* p, int sc) { return p && sc >= 0 && sc < papi_shuttle_count(p); }
+
+// The shuttles of the class, in number order.
+std::span<ShuttleRecord> class_shuttles(PlayerAssets* p)
+{
+    return {p->shuttles, size_t(std::clamp(papi_shuttle_count(p), 0, PAPI_SHUTTLES))};
+}
 
 // An officer's message when that officer is on station.
 void officer_posts(PlayerAssets* p, int slot, int message)
@@ -533,7 +496,40 @@ void papi_fighter_tick(int fc, int w)
     }
 }
 
-void papi_fighter_rearm(int) {}
+namespace {
+
+constexpr int ITEM_OTHER_CRAFT_ROUNDS = 283;
+
+// The loadout entry takes kind k from the hold, the item it held going back.
+void refit_entry(PlayerAssets* p, int16_t& entry, int k)
+{
+    if (entry != CRAFT_ITEM_EMPTY) papi_move_items(p, entry, 1);
+    entry = int16_t(k);
+    papi_move_items(p, k, -1);
+}
+
+}  // namespace
+
+void papi_fighter_rearm(int fc)
+{
+    PlayerAssets* p = papi;
+    if (!p || fc < 0 || fc >= PAPI_FIGHTERS) return;
+    FighterRecord& f = p->fighters[fc];
+    if (f.mode[1] == CRAFT_MANUAL || f.state == CRAFT_DEPLOYED || f.loadout_type < 0 || f.loadout_type > 9) return;
+    const auto& row = loadout_row(f.loadout_type);
+    for (int i = 0; i < CRAFT_LOADOUT_ITEMS; ++i) {
+        const int wanted = row[size_t(i)];
+        int16_t& entry = f.loadout[i];
+        if (entry == wanted) continue;
+        // An item the hold has no room to take back stays where it is.
+        if (entry != CRAFT_ITEM_EMPTY && papi_items_excess(p, entry, 1) != 0) continue;
+        if (wanted >= 0 && wanted < PAPI_ITEM_KINDS && p->items[wanted] > 0) {
+            refit_entry(p, entry, wanted);
+        } else if (const int like = papi_held_weapon_like(p, wanted); like >= 0) {
+            refit_entry(p, entry, like);
+        }
+    }
+}
 
 namespace {
 
@@ -887,7 +883,20 @@ void papi_other_craft_tick(int oc)
     officer_posts_once(p, PAPI_COMBAT_OFFICER, 294);
 }
 
-void papi_other_craft_rearm(int) {}
+void papi_other_craft_rearm(int oc)
+{
+    PlayerAssets* p = papi;
+    if (!p || oc < 0 || oc >= CRAFT_RECORDS) return;
+    OtherCraftRecord& r = p->other_craft[oc];
+    if (r.state == CRAFT_DEPLOYED) return;
+    for (const ShuttleRecord& s : class_shuttles(p))
+        if (s.other_craft == oc && (s.state == CRAFT_DEPLOYED || s.state == CRAFT_DESTROYED)) return;
+    for (int16_t& entry : r.loadout)
+        if (entry == CRAFT_ITEM_EMPTY && p->items[ITEM_OTHER_CRAFT_ROUNDS] > 0) {
+            entry = ITEM_OTHER_CRAFT_ROUNDS;
+            papi_move_items(p, ITEM_OTHER_CRAFT_ROUNDS, -1);
+        }
+}
 
 namespace {
 
@@ -956,4 +965,531 @@ const char* papi_other_craft_mission_name(int oc)
     if (!papi || oc < 0 || oc >= CRAFT_RECORDS) return "UNKNOWN";
     const int m = papi->other_craft[oc].mission;
     return m >= 0 && m < 4 ? names[m] : "UNKNOWN";
+}
+
+// --- losses -----------------------------------------------------------------------------
+
+namespace {
+
+constexpr int CREW_IN_POD_FC1 = 777;   // 777-792 in fighter 1-16's evacuation pod
+
+void kill_everybody_in(PlayerAssets* p, int location_id)
+{
+    if (ShipLocation* at = papi_ship_location(p, location_id)) at->KillOccupants(-1);
+}
+
+}  // namespace
+
+void papi_fighter_destroyed(int fc)
+{
+    PlayerAssets* p = papi;
+    if (!p || fc < 0 || fc >= PAPI_FIGHTERS) return;
+    FighterRecord& f = p->fighters[fc];
+    if (p->game_mode == GAME_MODE_INSTANT_ACTION) {
+        f.state = CRAFT_DESTROYED;
+        return;
+    }
+    if (f.state != CRAFT_STOLEN) officer_posts(p, PAPI_TACTICAL_OFFICER, 207);
+    f.state = CRAFT_DESTROYED;
+    kill_everybody_in(p, CREW_AT_FIGHTER_1 + fc);
+    readying_engineers_on_station(p, fc);
+    leave_bay(p, fc);
+}
+
+void papi_fighter_ejected(int fc)
+{
+    PlayerAssets* p = papi;
+    if (!p || fc < 0 || fc >= PAPI_FIGHTERS) return;
+    p->fighters[fc].state = CRAFT_DESTROYED_EJECTED;
+    for (int code : {papi_pilot_aboard_fighter(p, fc), papi_copilot_aboard_fighter(p, fc)})
+        if (CrewMember* m = papi_station_occupant(p, code)) m->Assign(CREW_IN_POD_FC1 + fc);
+    officer_posts(p, PAPI_TACTICAL_OFFICER, 204);
+}
+
+void papi_fighter_evacpod_recovered(int fc)
+{
+    PlayerAssets* p = papi;
+    if (!p || fc < 0 || fc >= PAPI_FIGHTERS) return;
+    auto recover = [p, fc](CrewMember* m, int code) {
+        if (!m || !m->IsActive() || m->GetAssignment() != CREW_IN_POD_FC1 + fc) return;
+        move_member(p, m, CREW_AT_FLIGHT_DECK);
+        m->Assign(code);
+    };
+    for (int i = 0; i < PAPI_PILOTS; ++i) recover(papi_crew_slot(p, PAPI_FIRST_PILOT + i), CREW_NO_ASSIGNMENT);
+    recover(papi_crew_slot(p, 0), CREW_ON_STATION);
+    p->fighters[fc].state = CRAFT_DESTROYED;
+    officer_posts(p, PAPI_TACTICAL_OFFICER, 205);
+}
+
+void papi_fighter_evacpod_lost(int fc)
+{
+    PlayerAssets* p = papi;
+    if (!p || fc < 0 || fc >= PAPI_FIGHTERS) return;
+    for (int s = 0; s < PAPI_FIRST_PILOT + PAPI_PILOTS; ++s) {
+        if (s > 0 && s < PAPI_FIRST_PILOT) continue;
+        if (CrewMember* m = papi_crew_slot(p, s); m && m->GetAssignment() == CREW_IN_POD_FC1 + fc) m->Kill();
+    }
+    p->fighters[fc].state = CRAFT_DESTROYED;
+}
+
+void papi_shuttle_destroyed(int sc)
+{
+    PlayerAssets* p = papi;
+    if (!p || sc < 0 || sc >= PAPI_SHUTTLES) return;
+    ShuttleRecord& s = p->shuttles[sc];
+    kill_everybody_in(p, CREW_AT_SHUTTLE_1 + sc);
+    if (s.unit < CRAFT_RECORDS) {
+        p->units[s.unit].state = CRAFT_DESTROYED;
+        s.unit = CRAFT_CARRIES_NONE;
+    }
+    if (s.state == CRAFT_READY) {
+        systems_out_of(p, s.systems, LOC_CRAFT_BAY);
+        if (s.other_craft < CRAFT_RECORDS) systems_out_of(p, p->other_craft[s.other_craft].systems, LOC_CRAFT_BAY);
+        unlink_both(p, LOC_CRAFT_BAY, CREW_AT_SHUTTLE_1 + sc);
+    }
+    if (s.other_craft < CRAFT_RECORDS) papi_other_craft_destroyed(s.other_craft);
+    if (s.state != CRAFT_STOLEN) officer_posts(p, PAPI_TACTICAL_OFFICER, 214);
+    s.state = CRAFT_DESTROYED;
+}
+
+void papi_other_craft_destroyed(int oc)
+{
+    PlayerAssets* p = papi;
+    if (!p || oc < 0 || oc >= CRAFT_RECORDS) return;
+    kill_everybody_in(p, CREW_AT_OTHER_CRAFT_1 + oc);
+    p->other_craft[oc].state = CRAFT_DESTROYED;
+    for (ShuttleRecord& s : class_shuttles(p)) {
+        if (s.other_craft != oc) continue;
+        s.other_craft = CRAFT_CARRIES_NONE;
+        if (s.state != CRAFT_DEPLOYED) unlink_both(p, LOC_CRAFT_BAY, CREW_AT_OTHER_CRAFT_1 + oc);
+    }
+}
+
+// --- craft damage and ground units -------------------------------------------------------
+
+namespace {
+
+constexpr int FIGHTER_HULL = 15, SHUTTLE_HULL = 11, OTHER_CRAFT_HULL = 13;
+constexpr int PAPI_CHIEF_ENGINEER = 1;
+
+int damage_percent(int n) { return std::clamp(n, 0, 100); }
+
+// A share of g to 2g percent, drawn once.
+int hit_share(int g) { return static_cast<int>(static_cast<float>(g) + rand_float(static_cast<float>(g))); }
+
+// Every item kind held loses its drawn share of the count (n / 3 to 2n / 3
+// percent).
+void hold_hit(int16_t (&cargo)[CRAFT_CARGO_KINDS], int n)
+{
+    const int g = n / 3;
+    for (int16_t& c : cargo)
+        if (c > 0) c = int16_t(c - hit_share(g) * c / 100);
+}
+
+void hurt_occupants(PlayerAssets* p, int location_id, int n)
+{
+    if (ShipLocation* at = papi_ship_location(p, location_id)) at->DamageOccupants(n);
+}
+
+}  // namespace
+
+void papi_damage_fighter_system(int fc, int j, int n)
+{
+    PlayerAssets* p = papi;
+    if (!p || fc < 0 || fc >= PAPI_FIGHTERS || j < 0 || j >= FIGHTER_SYSTEMS) return;
+    n = damage_percent(n);
+    p->fighters[fc].systems[j].Damage(n);
+    if (j == FIGHTER_HULL) hurt_occupants(p, CREW_AT_FIGHTER_1 + fc, n);
+}
+
+void papi_damage_shuttle_system(int sc, int j, int n)
+{
+    PlayerAssets* p = papi;
+    if (!p || sc < 0 || sc >= PAPI_SHUTTLES || j < 0 || j >= SHUTTLE_SYSTEMS) return;
+    n = damage_percent(n);
+    ShuttleRecord& s = p->shuttles[sc];
+    s.systems[j].Damage(n);
+    if (j != SHUTTLE_HULL) return;
+    hurt_occupants(p, CREW_AT_SHUTTLE_1 + sc, n);
+    hold_hit(s.cargo, n);
+    if (s.other_craft < CRAFT_RECORDS)
+        papi_damage_other_craft_system(s.other_craft, rand_index(OTHER_CRAFT_SYSTEMS),
+                                       static_cast<int>(rand_float(static_cast<float>(n)) + 1.0f));
+    if (s.unit < CRAFT_RECORDS && p->units[s.unit].state != CRAFT_DESTROYED) {
+        UnitRecord& u = p->units[s.unit];
+        const int g = n / 3;
+        for (int i = 0; i < UNIT_HOLDS; ++i) {
+            const int share = hit_share(g);
+            if (share <= 0) continue;
+            u.count[i] = int16_t(u.count[i] - share * u.count[i] / 100);
+            if (u.count[i] <= 0) {
+                u.count[i] = 0;
+                u.kind[i] = CRAFT_ITEM_EMPTY;
+            }
+        }
+    }
+}
+
+void papi_damage_other_craft_system(int oc, int j, int n)
+{
+    PlayerAssets* p = papi;
+    if (!p || oc < 0 || oc >= CRAFT_RECORDS || j < 0 || j >= OTHER_CRAFT_SYSTEMS) return;
+    n = damage_percent(n);
+    OtherCraftRecord& r = p->other_craft[oc];
+    r.systems[j].Damage(n);
+    if (j != OTHER_CRAFT_HULL) return;
+    hurt_occupants(p, CREW_AT_OTHER_CRAFT_1 + oc, n);
+    hold_hit(r.cargo, n);
+}
+
+int papi_second_vital_system(int group)
+{
+    switch (group) {
+    case PAPI_GROUP_FIGHTER: return 6;
+    case PAPI_GROUP_SHUTTLE: return 3;
+    case PAPI_GROUP_OTHER_CRAFT: return 5;
+    default: return 0;
+    }
+}
+
+CompartmentRecord* papi_craft_system(int group, int index, int system)
+{
+    PlayerAssets* p = papi;
+    if (!p || index < 0 || index >= CRAFT_RECORDS || system < 0) return nullptr;
+    if (group == PAPI_GROUP_FIGHTER) return system < FIGHTER_SYSTEMS ? &p->fighters[index].systems[system] : nullptr;
+    if (group == PAPI_GROUP_SHUTTLE) return system < SHUTTLE_SYSTEMS ? &p->shuttles[index].systems[system] : nullptr;
+    if (group == PAPI_GROUP_OTHER_CRAFT)
+        return system < OTHER_CRAFT_SYSTEMS ? &p->other_craft[index].systems[system] : nullptr;
+    return nullptr;
+}
+
+int papi_craft_system_condition(int group, int index, int system)
+{
+    if (group == PAPI_GROUP_SHIP) return papi_system_integrity(group, index, system);
+    const CompartmentRecord* r = papi_craft_system(group, index, system);
+    return r ? r->integrity : 0;
+}
+
+namespace {
+
+UnitRecord* unit_record(int u) { return papi && u >= 0 && u < CRAFT_RECORDS ? &papi->units[u] : nullptr; }
+
+}  // namespace
+
+void papi_damage_unit(int u, int n)
+{
+    PlayerAssets* p = papi;
+    UnitRecord* r = unit_record(u);
+    if (!r || r->state == CRAFT_DESTROYED) return;
+    if (r->condition - n > 14) {
+        r->condition = uint8_t(std::clamp(r->condition - n, 0, 255));
+        return;
+    }
+    r->state = CRAFT_DESTROYED;
+    officer_posts_once(p, PAPI_CHIEF_ENGINEER, 447);
+    for (ShuttleRecord& s : class_shuttles(p))
+        if (s.unit == u) s.unit = CRAFT_CARRIES_NONE;
+}
+
+int papi_unit_state(int u)
+{
+    const UnitRecord* r = unit_record(u);
+    return r ? r->state : PAPI_UNIT_LOST;
+}
+
+int papi_unit_condition(int u)
+{
+    const UnitRecord* r = unit_record(u);
+    return r ? r->condition : 0;
+}
+
+void papi_unit_lost(int u)
+{
+    if (UnitRecord* r = unit_record(u)) r->state = CRAFT_DESTROYED;
+}
+
+void papi_unit_set_ready(int u)
+{
+    if (UnitRecord* r = unit_record(u)) r->state = CRAFT_READY;
+}
+
+void papi_unit_clear_place(int u)
+{
+    if (UnitRecord* r = unit_record(u)) r->place_id = 0;
+}
+
+void papi_unit_set_place(int u, int place)
+{
+    if (UnitRecord* r = unit_record(u)) r->place_id = int16_t(place);
+}
+
+// --- carrying units and other craft, crew moves ------------------------------------------
+
+namespace {
+
+constexpr int ITEM_CARRIED_CRAFT = 98, ITEM_CARRIED_UNIT = 188;
+constexpr int CREW_AWAY_AT_PLACE = 859;
+
+int16_t free_space(const AssetClass* cls, const int16_t (&cargo)[CRAFT_CARGO_KINDS], int extra)
+{
+    int used = extra;
+    for (int k = 0; k < CRAFT_CARGO_KINDS; ++k)
+        if (cargo[k] != 0) used += cargo[k] * item_kind_unit_size(k);
+    const int free = asset_class_cargo_capacity(cls) - used;
+    return int16_t(std::clamp(free, -32768, 32767));
+}
+
+// The class of the craft: its kind's n-th class aboard a command ship, else
+// the player's own class.
+const AssetClass* craft_class(PlayerAssets* p, bool shuttle, int n)
+{
+    const AssetClass* own = papi_asset_class(p);
+    if (p->command_ship != 1) return own;
+    return shuttle ? asset_class_shuttle_class(own, n) : asset_class_other_craft_class(own, n);
+}
+
+ShuttleRecord* shuttle_record(int sc) { return papi && sc >= 0 && sc < PAPI_SHUTTLES ? &papi->shuttles[sc] : nullptr; }
+
+// Moves every member matching, in slot order, to the location.
+template <class Match>
+void move_matching(PlayerAssets* p, int location_id, Match match)
+{
+    for (int slot = 0; slot < PAPI_CREW_SLOTS; ++slot)
+        if (CrewMember* m = papi_crew_slot(p, slot); m && match(m)) move_member(p, m, location_id);
+}
+
+void set_down(CrewMember* m, int place, int mission)
+{
+    m->Assign(CREW_AWAY_AT_PLACE);
+    m->SetRegion(place);
+    m->SetZone(mission & 0xFF);
+}
+
+}  // namespace
+
+int papi_shuttle_cargo_free(int sc)
+{
+    PlayerAssets* p = papi;
+    if (!p || sc < 0 || sc >= PAPI_SHUTTLES) return 0;
+    const ShuttleRecord& s = p->shuttles[sc];
+    const int extra = (s.other_craft < CRAFT_RECORDS ? item_kind_unit_size(ITEM_CARRIED_CRAFT) : 0) +
+                      (s.unit < CRAFT_RECORDS ? item_kind_unit_size(ITEM_CARRIED_UNIT) : 0);
+    return free_space(craft_class(p, true, sc), s.cargo, extra);
+}
+
+int papi_other_craft_cargo_free(int oc)
+{
+    PlayerAssets* p = papi;
+    if (!p || oc < 0 || oc >= CRAFT_RECORDS) return 0;
+    return free_space(craft_class(p, false, oc), p->other_craft[oc].cargo, 0);
+}
+
+int papi_other_craft_carrier(int oc)
+{
+    if (!papi || oc < 0 || oc >= CRAFT_RECORDS) return -1;
+    for (int sc = 0; sc < std::min(papi_shuttle_count(papi), PAPI_SHUTTLES); ++sc)
+        if (papi->shuttles[sc].other_craft == oc) return sc;
+    return -1;
+}
+
+int papi_shuttle_carried_craft(int sc)
+{
+    const ShuttleRecord* s = shuttle_record(sc);
+    return s && s->other_craft < CRAFT_RECORDS ? s->other_craft : -1;
+}
+
+int papi_shuttle_pick_up_unit(int u, int sc)
+{
+    PlayerAssets* p = papi;
+    ShuttleRecord* s = shuttle_record(sc);
+    UnitRecord* r = unit_record(u);
+    if (!s || !r || r->state != CRAFT_DEPLOYED || s->unit != CRAFT_CARRIES_NONE ||
+        papi_shuttle_cargo_free(sc) < item_kind_unit_size(ITEM_CARRIED_UNIT))
+        return 1;
+    r->place_id = 0;
+    s->unit = uint8_t(u);
+    r->state = CRAFT_READY;
+    officer_posts_once(p, PAPI_CHIEF_ENGINEER, 446);
+    return 0;
+}
+
+void papi_shuttle_deploy_unit(int sc, int place)
+{
+    ShuttleRecord* s = shuttle_record(sc);
+    if (!s || s->unit >= CRAFT_RECORDS) return;
+    officer_posts_once(papi, PAPI_CHIEF_ENGINEER, 445);
+    UnitRecord& r = papi->units[s->unit];
+    r.state = CRAFT_DEPLOYED;
+    r.place_id = int16_t(place);
+    s->unit = CRAFT_CARRIES_NONE;
+}
+
+int papi_shuttle_pick_up_other_craft(int oc, int sc)
+{
+    PlayerAssets* p = papi;
+    ShuttleRecord* s = shuttle_record(sc);
+    if (!s || oc < 0 || oc >= CRAFT_RECORDS || p->other_craft[oc].state != CRAFT_DEPLOYED ||
+        s->other_craft != CRAFT_CARRIES_NONE || papi_shuttle_cargo_free(sc) < item_kind_unit_size(ITEM_CARRIED_CRAFT))
+        return 1;
+    s->other_craft = uint8_t(oc);
+    officer_posts_once(p, PAPI_COMBAT_OFFICER, 294);
+    p->other_craft[oc].state = CRAFT_READY;
+    return 0;
+}
+
+void papi_shuttle_deploy_other_craft(int sc, int place)
+{
+    ShuttleRecord* s = shuttle_record(sc);
+    if (!s || s->other_craft >= CRAFT_RECORDS) return;
+    OtherCraftRecord& r = papi->other_craft[s->other_craft];
+    r.state = CRAFT_DEPLOYED;
+    r.place_id = int16_t(place);
+    s->other_craft = CRAFT_CARRIES_NONE;
+}
+
+void papi_shuttle_unload_crew(int sc, int place)
+{
+    PlayerAssets* p = papi;
+    ShuttleRecord* s = shuttle_record(sc);
+    if (!s) return;
+    for (int slot = 0; slot < PAPI_CREW_SLOTS; ++slot) {
+        CrewMember* m = papi_crew_slot(p, slot);
+        if (!m || m->GetLocationId() != CREW_AT_SHUTTLE_1 + sc) continue;
+        move_member(p, m, PAPI_LOC_PLANET);
+        set_down(m, place, s->mission);
+    }
+}
+
+void papi_shuttle_load_crew(int sc, int place)
+{
+    if (!shuttle_record(sc)) return;
+    move_matching(papi, CREW_AT_SHUTTLE_1 + sc, [sc, place](const CrewMember* m) {
+        return m->GetAssignment() == CREW_SHUTTLE_POST_1 + sc && m->GetLocationId() == PAPI_LOC_PLANET &&
+               m->GetRegion() == place;
+    });
+}
+
+void papi_other_craft_unload_crew(int oc)
+{
+    PlayerAssets* p = papi;
+    if (!p || oc < 0 || oc >= CRAFT_RECORDS) return;
+    const OtherCraftRecord& r = p->other_craft[oc];
+    for (int slot = 0; slot < PAPI_CREW_SLOTS; ++slot) {
+        CrewMember* m = papi_crew_slot(p, slot);
+        if (!m || m->GetAssignment() != CREW_OTHER_CRAFT_POST_1 + oc) continue;
+        if (m->GetLocationId() == CREW_AT_OTHER_CRAFT_1 + oc) {
+            move_member(p, m, PAPI_LOC_PLANET);
+            set_down(m, r.place_id, r.mission);
+        } else {
+            m->DropAssignment(CREW_OTHER_CRAFT_POST_1 + oc);
+        }
+    }
+}
+
+void papi_other_craft_load_crew(int oc, int place)
+{
+    if (!papi || oc < 0 || oc >= CRAFT_RECORDS) return;
+    move_matching(papi, CREW_AT_OTHER_CRAFT_1 + oc, [oc, place](const CrewMember* m) {
+        return m->GetAssignment() == CREW_OTHER_CRAFT_POST_1 + oc && m->GetLocationId() == PAPI_LOC_PLANET &&
+               m->GetRegion() == place;
+    });
+}
+
+int papi_crew_shuttle_to_other_craft(int slot, int sc)
+{
+    PlayerAssets* p = papi;
+    const int oc = papi_shuttle_carried_craft(sc);
+    CrewMember* m = papi_crew_slot(p, slot);
+    if (oc < 0 || !m || m->GetLocationId() != CREW_AT_SHUTTLE_1 + sc ||
+        papi_find_crew_on_other_craft(oc, 3) != PAPI_CREW_NONE)
+        return 0;
+    move_member(p, m, CREW_AT_OTHER_CRAFT_1 + oc);
+    if (m->GetAssignment() == CREW_SHUTTLE_POST_1 + sc) m->Assign(CREW_OTHER_CRAFT_POST_1 + oc);
+    return 1;
+}
+
+int papi_crew_other_craft_to_shuttle(int slot, int sc)
+{
+    PlayerAssets* p = papi;
+    const int oc = papi_shuttle_carried_craft(sc);
+    CrewMember* m = papi_crew_slot(p, slot);
+    if (oc < 0 || !m || m->GetLocationId() != CREW_AT_OTHER_CRAFT_1 + oc ||
+        papi_find_crew_on_shuttle(sc, SHUTTLE_SEATS - 1) != PAPI_CREW_NONE)
+        return 0;
+    move_member(p, m, CREW_AT_SHUTTLE_1 + sc);
+    if (m->GetAssignment() == CREW_OTHER_CRAFT_POST_1 + oc) m->Assign(CREW_SHUTTLE_POST_1 + sc);
+    return 1;
+}
+
+int papi_other_craft_place_id(int oc)
+{
+    return papi && oc >= 0 && oc < CRAFT_RECORDS ? papi->other_craft[oc].place_id : 0;
+}
+
+// --- status texts -----------------------------------------------------------------------
+
+namespace {
+
+// The texts a READY or DESTROYED unit or craft shares; null for others.
+const char* aboard_status(char (&buffer)[128], int state, int carrier)
+{
+    if (state == CRAFT_DESTROYED) return msg_lookup("PAPI_UNITDESTROYED");
+    if (state != CRAFT_READY) return nullptr;
+    if (carrier < 0) return msg_lookup("PAPI_STATUSAVAILABLE");
+    std::snprintf(buffer, sizeof buffer, "%s %d", msg_lookup("PAPI_UNITLOADEDON"), carrier + 1);
+    return buffer;
+}
+
+}  // namespace
+
+const char* papi_other_craft_status_text(int oc)
+{
+    static char text[128];
+    PlayerAssets* p = papi;
+    if (!p || oc < 0 || oc >= CRAFT_RECORDS) return "UNKNOWN";
+    const OtherCraftRecord& r = p->other_craft[oc];
+    if (const char* t = aboard_status(text, r.state, papi_other_craft_carrier(oc))) return t;
+    if (r.state != CRAFT_DEPLOYED) return "UNKNOWN";
+    std::snprintf(text, sizeof text, "%s %s", msg_lookup("PAPI_UNITDEPLOYED"), place_name_by_id(r.place_id));
+    return text;
+}
+
+const char* papi_unit_status_text(int u)
+{
+    static char text[128];
+    PlayerAssets* p = papi;
+    const UnitRecord* r = unit_record(u);
+    if (!r) return "UNKNOWN";
+    int carrier = -1;
+    for (int sc = 0; sc < std::min(papi_shuttle_count(p), PAPI_SHUTTLES) && carrier < 0; ++sc)
+        if (p->shuttles[sc].unit == u) carrier = sc;
+    if (const char* t = aboard_status(text, r->state, carrier)) return t;
+    if (r->state != CRAFT_DEPLOYED) return "UNKNOWN";
+    const std::string fill = r->FillText();
+    if (r->place_id == 0) std::snprintf(text, sizeof text, "%s", fill.c_str());
+    else std::snprintf(text, sizeof text, "%s - %s", place_name_by_id(r->place_id), fill.c_str());
+    return text;
+}
+
+// --- transporter store and power consumers ----------------------------------------------
+
+void papi_transfer_transporter_store(PlayerAssets* other)
+{
+    PlayerAssets* p = papi;
+    if (!p || !other || other == p) return;
+    std::copy(std::begin(p->transporter_store), std::end(p->transporter_store), other->transporter_store);
+    other->transporter_free = p->transporter_free;
+    std::fill(std::begin(p->transporter_store), std::end(p->transporter_store), int16_t(0));
+    p->transporter_free = PAPI_TRANSPORTER_SPACE;
+}
+
+const PowerConsumer* papi_power_consumer(int i)
+{
+    return papi ? asset_class_power_consumer(papi_asset_class(papi), i) : nullptr;
+}
+
+const PowerConsumer* papi_system_power_consumer(int k)
+{
+    const AssetClass* c = papi ? papi_asset_class(papi) : nullptr;
+    return c ? &c->SystemEntry(k) : &PowerConsumer::Default();
 }

@@ -13,16 +13,6 @@
 
 namespace {
 
-constexpr int DRONES = 16;
-int unit_condition[DRONES];
-int unit_state[DRONES];
-bool ready = false;
-
-void ensure_ready()
-{
-    if (!ready) papi_damage_reset();
-}
-
 // The system number of a system of the ship (group 0) or of one craft; -1
 // outside the tables.
 int system_number(int group, int index, int system)
@@ -39,41 +29,14 @@ CompartmentRecord* system_ref(int group, int index, int system)
     return CompartmentAt(papi, system_number(group, index, system));
 }
 
-void damage(int group, int index, int system, int percent)
-{
-    if (CompartmentRecord* r = system_ref(group, index, system)) r->Damage(percent);
-}
-
 }  // namespace
 
-PapiLossCounts papi_losses;
 int papi_evacuation_word = 0;
 
 void papi_damage_reset()
 {
-    ready = true;
     for (int n = 0; n < PAPI_SYSTEM_NUMBERS; ++n)
         if (CompartmentRecord* r = CompartmentAt(papi, n)) r->Reset();
-    for (int i = 0; i < DRONES; ++i) {
-        unit_condition[i] = 100;
-        unit_state[i] = 10;
-    }
-    papi_losses = {};
-}
-
-void papi_damage_fighter_system(int fighter, int system, int percent)
-{
-    damage(PAPI_GROUP_FIGHTER, fighter, system, percent);
-}
-
-void papi_damage_shuttle_system(int shuttle, int system, int percent)
-{
-    damage(PAPI_GROUP_SHUTTLE, shuttle, system, percent);
-}
-
-void papi_damage_other_craft_system(int craft, int system, int percent)
-{
-    damage(PAPI_GROUP_OTHER_CRAFT, craft, system, percent);
 }
 
 int papi_system_integrity(int group, int index, int system)
@@ -81,53 +44,6 @@ int papi_system_integrity(int group, int index, int system)
     const CompartmentRecord* r = system_ref(group, index, system);
     return r ? r->integrity : 0;
 }
-
-int papi_second_vital_system(int)
-{
-    return 0;
-}
-
-void papi_damage_unit(int drone, int amount)
-{
-    ensure_ready();
-    if (drone < 0 || drone >= DRONES || amount <= 0) return;
-    unit_condition[drone] = unit_condition[drone] > amount ? unit_condition[drone] - amount : 0;
-    if (unit_condition[drone] <= 14) unit_state[drone] = PAPI_UNIT_LOST;
-}
-
-int papi_unit_state(int drone)
-{
-    ensure_ready();
-    return drone >= 0 && drone < DRONES ? unit_state[drone] : PAPI_UNIT_LOST;
-}
-
-int papi_unit_condition(int drone)
-{
-    ensure_ready();
-    return drone >= 0 && drone < DRONES ? unit_condition[drone] : 0;
-}
-
-void papi_unit_lost(int drone)
-{
-    ensure_ready();
-    if (drone >= 0 && drone < DRONES) unit_state[drone] = PAPI_UNIT_LOST;
-}
-
-void papi_fighter_ejected(int)
-{
-    ++papi_losses.ejected;
-}
-
-void papi_fighter_evacpod_lost(int)
-{
-    ++papi_losses.evacpods_lost;
-}
-
-void papi_other_craft_destroyed(int)
-{
-    ++papi_losses.other_craft_destroyed;
-}
-
 
 // --- ship systems: hits, repairs, engineers, repair teams, condition ----------------
 

@@ -10,11 +10,11 @@ struct PlayerAssets;
 // Groups of the player's craft as the damage code names them.
 constexpr int PAPI_GROUP_SHIP = 0, PAPI_GROUP_FIGHTER = 1, PAPI_GROUP_SHUTTLE = 2, PAPI_GROUP_OTHER_CRAFT = 3;
 constexpr int PAPI_SYSTEMS_MAX = 65;
-// State of a deployed drone's unit record: lost.
+// State of a deployed drone's unit record: lost (DESTROYED).
 constexpr int PAPI_UNIT_LOST = 3;
 
-// Every system record of the object fresh (operational at 100), every drone
-// deployed at condition 100, no losses.
+// Every system record of the object, ship and craft, fresh (operational at
+// 100). Units keep their records (papi_craft.cpp).
 void papi_damage_reset();
 
 // A hit on ship system 0..64 of the object (more than 100 counts as 100;
@@ -22,34 +22,37 @@ void papi_damage_reset();
 // the hit, the record's damage, what the hit costs (locations, cargo, launch
 // slots, craft, crew, power, radiation), then the ship condition.
 void papi_damage_system(int system, int percent);
-// Damage a system of one carried craft by a percentage (at most 100).
+// Damage a system of one carried craft (papi_craft.cpp): the record's
+// damage, then a hit on the hull armour hurts the people aboard and, for
+// shuttles and other craft, costs each item kind held 1/3 to 2/3 of the
+// percentage of its count (a carried craft and unit take their share).
 void papi_damage_fighter_system(int fighter, int system, int percent);
 void papi_damage_shuttle_system(int shuttle, int system, int percent);
 void papi_damage_other_craft_system(int craft, int system, int percent);
 // The condition of a system's record (index 0 for the command craft); 0
 // outside the tables or without the object.
 int papi_system_integrity(int group, int index, int system);
-// The craft's second vital system (its loss destroys the craft). For now:
-// system 0.
+// The craft's second vital system (its loss destroys the craft): the
+// reactor (fighter 6, shuttle 3, other craft 5); 0 for the command craft
+// (papi_craft.cpp).
 int papi_second_vital_system(int group);
 
-// A deployed drone (0..15) loses condition; at 14 or below it is lost.
+// A ground unit (0..15) loses condition; at 14 or below it is DESTROYED,
+// the chief engineer reports it once and shuttles carrying it drop it.
+// Its state and condition are the unit record's (papi_craft.cpp).
 void papi_damage_unit(int drone, int amount);
 int papi_unit_state(int drone);
 int papi_unit_condition(int drone);
-// Marks a drone lost (it left the world).
+// The unit is lost (it left the world): DESTROYED.
 void papi_unit_lost(int drone);
 
-// Losses in combat: a fighter's crew ejected, its evacuation pod lost, an
-// other craft destroyed. For now: counted. (Killed crew members and kills
-// are the crew slots' own: papi_crew.h.)
+// Losses in combat (papi_craft.cpp): a fighter's crew ejected into the
+// pod (state 13, the crew aboard assigned to the pod), the pod lost (its
+// crew die, DESTROYED), an other craft destroyed (its crew die, every
+// shuttle drops it).
 void papi_fighter_ejected(int fighter);
 void papi_fighter_evacpod_lost(int fighter);
 void papi_other_craft_destroyed(int craft);
-struct PapiLossCounts {
-    int ejected = 0, evacpods_lost = 0, other_craft_destroyed = 0;
-};
-extern PapiLossCounts papi_losses;
 // The evacuation word (1: the pods are recovered at once).
 extern int papi_evacuation_word;
 

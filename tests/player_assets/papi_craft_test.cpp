@@ -14,8 +14,10 @@
 #include "player_assets/gamedata.h"
 #include "player_assets/messages.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_cargo.h"
 #include "player_assets/papi_craft.h"
 #include "player_assets/papi_crew.h"
+#include "player_assets/papi_damage.h"
 #include "player_assets/shiplocation.h"
 #include "tests/player_assets/asset_fixture.h"
 #include "tests/support/testenv.h"
@@ -549,6 +551,463 @@ TEST_F(CraftOps, AShuttleUnderRepairIsReadyOnceNoRepairIsScheduled)
     s.state = CRAFT_ENGINEERING;
     papi_shuttle_tick(0);
     EXPECT_EQ(speaker_count(PAPI_COMBAT_OFFICER), 1) << "message 290, once";
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CraftOps, AFighterDestroyedKillsItsCrewAndFreesItsBay)
+{
+    const int bay = [this] {
+        for (int b = 0; b < 16; ++b)
+            if (p->fighter_bays[b] == 0) return b;
+        return -1;
+    }();
+    ASSERT_GE(bay, 0);
+    slot(37)->Assign(793);
+    papi_fighter_destroyed(0);
+    EXPECT_EQ(p->fighters[0].state, CRAFT_DESTROYED);
+    EXPECT_TRUE(slot(9)->GetFlags() & CREW_DEAD);
+    EXPECT_TRUE(slot(10)->GetFlags() & CREW_DEAD);
+    EXPECT_EQ(p->fighter_bays[bay], 255);
+    EXPECT_FALSE(papi_ship_location(p, 33 + bay)->Neighbours().Contains(papi_ship_location(p, 59)));
+    EXPECT_EQ(slot(37)->GetAssignment(), CREW_ON_STATION);
+    EXPECT_EQ(speaker_count(PAPI_TACTICAL_OFFICER), 1) << "message 207";
+
+    // A stolen one goes without a report.
+    p->fighters[1].state = CRAFT_STOLEN;
+    papi_fighter_destroyed(1);
+    EXPECT_EQ(p->fighters[1].state, CRAFT_DESTROYED);
+    EXPECT_EQ(speaker_count(PAPI_TACTICAL_OFFICER), 0);
+}
+
+TEST_F(CraftOps, EjectedCrewComeBackInThePodOrAreLostWithIt)
+{
+    ASSERT_EQ(papi_fighter_launch(0), nullptr);
+    papi_fighter_ejected(0);
+    EXPECT_EQ(p->fighters[0].state, CRAFT_DESTROYED_EJECTED);
+    EXPECT_EQ(slot(9)->GetAssignment(), 777);
+    EXPECT_EQ(slot(10)->GetAssignment(), 777);
+    papi_fighter_evacpod_recovered(0);
+    EXPECT_EQ(p->fighters[0].state, CRAFT_DESTROYED);
+    for (int s : {9, 10}) {
+        EXPECT_EQ(slot(s)->GetLocationId(), 32) << s;
+        EXPECT_EQ(slot(s)->GetAssignment(), 0x7FFF) << s;
+    }
+    EXPECT_EQ(speaker_count(PAPI_TACTICAL_OFFICER), 3) << "messages 201, 204, 205";
+
+    start();
+    ASSERT_EQ(papi_fighter_launch(0), nullptr);
+    papi_fighter_ejected(0);
+    papi_fighter_evacpod_lost(0);
+    EXPECT_EQ(p->fighters[0].state, CRAFT_DESTROYED);
+    EXPECT_TRUE(slot(9)->GetFlags() & CREW_DEAD);
+    EXPECT_TRUE(slot(10)->GetFlags() & CREW_DEAD);
+}
+
+TEST_F(CraftOps, AShuttleDestroyedTakesWhatItCarries)
+{
+    ShuttleRecord& s = p->shuttles[0];
+    ASSERT_EQ(s.state, CRAFT_READY);
+    s.unit = 2;
+    s.other_craft = 0;
+    slot(17)->Assign(842);
+    ASSERT_TRUE(papi_move_crew_to_location(p, slot(17), 75));
+    papi_shuttle_destroyed(0);
+    EXPECT_EQ(s.state, CRAFT_DESTROYED);
+    EXPECT_TRUE(slot(17)->GetFlags() & CREW_DEAD);
+    EXPECT_EQ(p->units[2].state, CRAFT_DESTROYED);
+    EXPECT_EQ(s.unit, 99);
+    EXPECT_EQ(s.other_craft, 99);
+    EXPECT_EQ(p->other_craft[0].state, CRAFT_DESTROYED);
+    ShipLocation* bay = papi_ship_location(p, 53);
+    EXPECT_FALSE(bay->Neighbours().Contains(papi_ship_location(p, 75)));
+    EXPECT_FALSE(bay->Neighbours().Contains(papi_ship_location(p, 91)));
+    EXPECT_FALSE(bay->Systems().Contains(&s.systems[0]));
+    EXPECT_EQ(speaker_count(PAPI_TACTICAL_OFFICER), 1) << "message 214";
+}
+
+}  // namespace
+
+namespace {
+
+// Rearming against a loadout row and item names of the test's own.
+class Rearm : public CraftOps {
+protected:
+    void SetUp() override
+    {
+        CraftOps::SetUp();
+        parse_loadouts_ini("300,301,302,303,9999,9999,9999,9999,9999,9999\n");
+        asset_fixture::load_items({{300, {"ALPHA ROCKET", 1, 1, 1}},
+                                   {301, {"BRAVO GUN", 1, 1, 1}},
+                                   {302, {"CHARLIE BOMB", 1, 1, 1}},
+                                   {303, {"DELTA MINE", 1, 1, 1}},
+                                   {270, {"BRAVO CANNON", 1, 1, 1}},
+                                   {280, {"BRAVO LASER", 1, 1, 1}},
+                                   {290, {"BRAVO BEAM", 1, 1, 1}},
+                                   {310, {"ECHO POD", 1, 1, 1}},
+                                   {311, {"FOXTROT CRATE", 1, 1, 30000}},
+                                   {283, {"ROUNDS", 1, 1, 1}}});
+        for (int k = 0; k < 462; ++k) p->items[k] = 0;
+        papi_rebuild_bays(p);
+        ASSERT_GT(papi_bay_capacity_for_item(p, 1), 100);
+        for (int k : {300, 280, 290}) papi_move_items(p, k, 2);
+        for (int fc : {0, 1}) {
+            FighterRecord& f = p->fighters[fc];
+            f.loadout_type = 0;
+            f.mode[1] = CRAFT_AUTO;
+            f.state = CRAFT_READY;
+            std::fill(std::begin(f.loadout), std::end(f.loadout), CRAFT_ITEM_EMPTY);
+            f.loadout[3] = 303;
+        }
+    }
+};
+
+TEST_F(Rearm, EntriesTakeTheirRowItemOrOneOfTheSameThreeLetters)
+{
+    FighterRecord& f = p->fighters[1];
+    f.loadout[0] = 310;
+    papi_fighter_rearm(1);
+    EXPECT_EQ(f.loadout[0], 300) << "the row's item, the old one back in the hold";
+    EXPECT_EQ(p->items[310], 1);
+    EXPECT_EQ(p->items[300], 1);
+    EXPECT_EQ(f.loadout[1], 280) << "BRAVO GUN missing: the first BRAVO the hold has";
+    EXPECT_EQ(p->items[280], 1);
+    EXPECT_EQ(p->items[290], 2);
+    EXPECT_EQ(f.loadout[2], CRAFT_ITEM_EMPTY) << "nothing like CHARLIE BOMB held";
+    EXPECT_EQ(f.loadout[3], 303);
+    EXPECT_EQ(p->items[303], 0) << "an entry already right takes nothing";
+    for (int i = 4; i < 10; ++i) EXPECT_EQ(f.loadout[i], CRAFT_ITEM_EMPTY) << i;
+
+    // An item the hold has no room for stays in its entry.
+    FighterRecord& g = p->fighters[0];
+    g.loadout[0] = 311;
+    papi_fighter_rearm(0);
+    EXPECT_EQ(g.loadout[0], 311);
+    EXPECT_EQ(p->items[311], 0);
+    EXPECT_EQ(g.loadout[1], 280);
+}
+
+TEST_F(Rearm, ManualDeployedOrWithoutALoadoutTypeNothingChanges)
+{
+    struct Case {
+        const char* name;
+        void (*set)(FighterRecord&);
+    } cases[] = {
+        {"manual", [](FighterRecord& f) { f.mode[1] = CRAFT_MANUAL; }},
+        {"deployed", [](FighterRecord& f) { f.state = CRAFT_DEPLOYED; }},
+        {"no type", [](FighterRecord& f) { f.loadout_type = CRAFT_LOADOUT_NONE; }},
+        {"type 10", [](FighterRecord& f) { f.loadout_type = 10; }},
+    };
+    for (const Case& c : cases) {
+        FighterRecord& f = p->fighters[0];
+        c.set(f);
+        papi_fighter_rearm(0);
+        EXPECT_EQ(f.loadout[0], CRAFT_ITEM_EMPTY) << c.name;
+        EXPECT_EQ(p->items[300], 2) << c.name;
+        f.mode[1] = CRAFT_AUTO;
+        f.state = CRAFT_READY;
+        f.loadout_type = 0;
+    }
+}
+
+TEST_F(Rearm, OtherCraftTakeRoundsWhileTheHoldHasThem)
+{
+    OtherCraftRecord& oc = p->other_craft[0];
+    oc.state = CRAFT_READY;
+    std::fill(std::begin(oc.loadout), std::end(oc.loadout), CRAFT_ITEM_EMPTY);
+    oc.loadout[0] = 300;
+    papi_move_items(p, 283, 4);
+    ShuttleRecord& s = p->shuttles[0];
+    s.other_craft = 0;
+    for (int16_t blocked : {CRAFT_DEPLOYED, CRAFT_DESTROYED}) {
+        s.state = blocked;
+        papi_other_craft_rearm(0);
+        EXPECT_EQ(oc.loadout[1], CRAFT_ITEM_EMPTY) << "carried by a shuttle in state " << blocked;
+    }
+    s.state = CRAFT_READY;
+    oc.state = CRAFT_DEPLOYED;
+    papi_other_craft_rearm(0);
+    EXPECT_EQ(oc.loadout[1], CRAFT_ITEM_EMPTY);
+    oc.state = CRAFT_READY;
+    papi_other_craft_rearm(0);
+    EXPECT_EQ(oc.loadout[0], 300);
+    for (int i = 1; i < 5; ++i) EXPECT_EQ(oc.loadout[i], 283) << i;
+    for (int i = 5; i < 10; ++i) EXPECT_EQ(oc.loadout[i], CRAFT_ITEM_EMPTY) << i;
+    EXPECT_EQ(p->items[283], 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CraftOps, AShuttleHullHitCostsEachKindATenthToAFifthAtThirty)
+{
+    ShuttleRecord& s = p->shuttles[0];
+    std::fill(std::begin(s.cargo), std::end(s.cargo), int16_t(0));
+    const int kinds[] = {41, 71, 200, 300, 461};
+    for (int k : kinds) s.cargo[k] = 90;
+    s.cargo[100] = 3;   // 3 × 20 % drops to nothing lost
+    s.other_craft = 0;
+    s.unit = 1;
+    UnitRecord& u = p->units[1];
+    u.Init();
+    u.kind[0] = 41, u.count[0] = 100;
+    u.kind[1] = 42, u.count[1] = 1;
+    p->other_craft[0].systems[13].integrity = 100;
+    papi_damage_shuttle_system(0, 11, 30);
+    EXPECT_EQ(s.systems[11].integrity, 70);
+    for (int k : kinds) {
+        EXPECT_GE(s.cargo[k], 90 - 18) << k;
+        EXPECT_LE(s.cargo[k], 90 - 9) << k;
+    }
+    EXPECT_EQ(s.cargo[100], 3);
+    EXPECT_EQ(s.cargo[0], 0);
+    int lost = 0;
+    for (const CompartmentRecord& r : p->other_craft[0].systems) lost += 100 - r.integrity;
+    EXPECT_GE(lost, 1) << "the carried craft takes 1-30 on one system";
+    EXPECT_LE(lost, 30);
+    EXPECT_GE(u.count[0], 80);
+    EXPECT_LE(u.count[0], 90);
+    EXPECT_EQ(u.count[1], 1) << "a share of one item drops to nothing";
+
+    // A hit on another system touches only that system; above 100 counts as 100.
+    const int16_t before = s.cargo[41];
+    papi_damage_shuttle_system(0, 2, 250);
+    EXPECT_EQ(s.systems[2].integrity, 0);
+    EXPECT_EQ(s.cargo[41], before);
+    papi_damage_shuttle_system(0, 12, 50);   // past its 12: nothing
+    papi_damage_other_craft_system(0, 13, 30);
+    EXPECT_LE(p->other_craft[0].systems[13].integrity, 70);
+}
+
+TEST_F(CraftOps, AUnitOfTwentyHitForSixIsDestroyed)
+{
+    for (int i = 0; i < 3; ++i) p->units[i].Init();
+    p->shuttles[0].unit = 2;
+    p->units[2].condition = 20;
+    papi_damage_unit(2, 5);
+    EXPECT_EQ(p->units[2].condition, 15);
+    EXPECT_EQ(p->units[2].state, CRAFT_READY);
+    p->units[2].condition = 20;
+    papi_damage_unit(2, 6);
+    EXPECT_EQ(p->units[2].state, CRAFT_DESTROYED);
+    EXPECT_EQ(p->units[2].condition, 20) << "the condition is kept";
+    EXPECT_EQ(p->shuttles[0].unit, 99);
+    p->units[1].condition = 20;
+    papi_damage_unit(1, 50);
+    EXPECT_EQ(speaker_count(1), 1) << "message 447 once";
+    EXPECT_EQ(papi_unit_state(1), PAPI_UNIT_LOST);
+    EXPECT_EQ(papi_unit_state(16), PAPI_UNIT_LOST) << "outside the records";
+    papi_unit_lost(0);
+    EXPECT_EQ(p->units[0].state, CRAFT_DESTROYED);
+    papi_unit_set_place(0, 812);
+    EXPECT_EQ(p->units[0].place_id, 812);
+    papi_unit_clear_place(0);
+    EXPECT_EQ(p->units[0].place_id, 0);
+    papi_unit_set_ready(0);
+    EXPECT_EQ(p->units[0].state, CRAFT_READY);
+}
+
+TEST_F(CraftOps, AFighterHullHitAndTheVitalSystems)
+{
+    papi_damage_fighter_system(0, 15, 40);
+    EXPECT_EQ(p->fighters[0].systems[15].integrity, 60);
+    EXPECT_EQ(papi_craft_system_condition(1, 0, 15), 60);
+    EXPECT_EQ(papi_craft_system_condition(1, 0, 16), 0);
+    EXPECT_EQ(papi_craft_system(1, 16, 0), nullptr);
+    EXPECT_EQ(papi_second_vital_system(PAPI_GROUP_FIGHTER), 6);
+    EXPECT_EQ(papi_second_vital_system(PAPI_GROUP_SHUTTLE), 3);
+    EXPECT_EQ(papi_second_vital_system(PAPI_GROUP_OTHER_CRAFT), 5);
+    EXPECT_EQ(papi_second_vital_system(PAPI_GROUP_SHIP), 0);
+}
+
+TEST_F(CraftOps, SeededHullHitsGiveEqualRecords)
+{
+    auto run = [this] {
+        start(7);
+        ShuttleRecord& s = p->shuttles[0];
+        for (int k = 41; k < 60; ++k) s.cargo[k] = int16_t(k * 3);
+        s.other_craft = 0;
+        for (int i = 0; i < 4; ++i) papi_damage_shuttle_system(0, 11, 20 + 10 * i);
+        std::vector<int> out(std::begin(s.cargo), std::end(s.cargo));
+        for (const CompartmentRecord& r : p->other_craft[0].systems) out.push_back(r.integrity);
+        return out;
+    };
+    EXPECT_EQ(run(), run());
+}
+
+}  // namespace
+
+namespace {
+
+class Carrying : public CraftOps {
+protected:
+    void SetUp() override
+    {
+        CraftOps::SetUp();
+        ShuttleRecord& s = p->shuttles[0];
+        s.unit = s.other_craft = CRAFT_CARRIES_NONE;
+        std::fill(std::begin(s.cargo), std::end(s.cargo), int16_t(0));
+        for (UnitRecord& u : p->units) u.Init();
+        p->units[3].state = CRAFT_DEPLOYED;
+        p->units[3].place_id = 812;
+        p->other_craft[0].state = CRAFT_DEPLOYED;
+        while (papi_messages_rewind(p) > 0) papi_message_remove(p);
+    }
+    int capacity() { return asset_class_cargo_capacity(asset_class_shuttle_class(papi_asset_class(p), 0)); }
+};
+
+TEST_F(Carrying, FreeSpaceWithACarriedCraftAndUnit)
+{
+    ASSERT_GT(capacity(), item_kind_unit_size(98) + item_kind_unit_size(188));
+    EXPECT_EQ(papi_shuttle_cargo_free(0), capacity());
+    p->shuttles[0].cargo[41] = 3;
+    const int held = 3 * item_kind_unit_size(41);
+    EXPECT_EQ(papi_shuttle_cargo_free(0), capacity() - held);
+    ASSERT_EQ(papi_shuttle_pick_up_unit(3, 0), 0);
+    ASSERT_EQ(papi_shuttle_pick_up_other_craft(0, 0), 0);
+    EXPECT_EQ(papi_shuttle_cargo_free(0), capacity() - held - item_kind_unit_size(98) - item_kind_unit_size(188));
+    // An over-full hold reads negative instead of wrapping.
+    p->shuttles[0].cargo[98] = 30000;
+    EXPECT_LT(papi_shuttle_cargo_free(0), 0);
+    EXPECT_GE(papi_shuttle_cargo_free(0), -32768);
+    const int oc_capacity = asset_class_cargo_capacity(asset_class_other_craft_class(papi_asset_class(p), 0));
+    std::fill(std::begin(p->other_craft[0].cargo), std::end(p->other_craft[0].cargo), int16_t(0));
+    p->other_craft[0].cargo[41] = 2;
+    EXPECT_EQ(papi_other_craft_cargo_free(0), oc_capacity - 2 * item_kind_unit_size(41));
+}
+
+TEST_F(Carrying, UnitsBoardAndLeaveShuttles)
+{
+    ShuttleRecord& s = p->shuttles[0];
+    EXPECT_EQ(papi_shuttle_pick_up_unit(2, 0), 1) << "not deployed";
+    s.cargo[98] = int16_t(capacity() / item_kind_unit_size(98) + 1);
+    EXPECT_EQ(papi_shuttle_pick_up_unit(3, 0), 1) << "no room";
+    s.cargo[98] = 0;
+    ASSERT_EQ(papi_shuttle_pick_up_unit(3, 0), 0);
+    EXPECT_EQ(s.unit, 3);
+    EXPECT_EQ(p->units[3].state, CRAFT_READY);
+    EXPECT_EQ(p->units[3].place_id, 0);
+    EXPECT_STREQ(papi_unit_status_text(3), (std::string(msg_lookup("PAPI_UNITLOADEDON")) + " 1").c_str());
+    p->units[4].state = CRAFT_DEPLOYED;
+    EXPECT_EQ(papi_shuttle_pick_up_unit(4, 0), 1) << "one unit at a time";
+    papi_shuttle_deploy_unit(0, 813);
+    EXPECT_EQ(s.unit, 99);
+    EXPECT_EQ(p->units[3].state, CRAFT_DEPLOYED);
+    EXPECT_EQ(p->units[3].place_id, 813);
+    papi_shuttle_deploy_unit(0, 814);   // nothing carried
+    EXPECT_EQ(p->units[3].place_id, 813);
+    EXPECT_EQ(speaker_count(1), 2) << "messages 446 and 445, once each";
+    ASSERT_EQ(papi_shuttle_pick_up_unit(3, 0), 0);
+    papi_shuttle_deploy_unit(0, 813);
+    EXPECT_EQ(speaker_count(1), 0);
+
+    EXPECT_STREQ(papi_unit_status_text(5), msg_lookup("PAPI_STATUSAVAILABLE"));
+    p->units[5].state = CRAFT_DESTROYED;
+    EXPECT_STREQ(papi_unit_status_text(5), msg_lookup("PAPI_UNITDESTROYED"));
+    p->units[5].state = CRAFT_DEPLOYED;
+    EXPECT_STREQ(papi_unit_status_text(5), "0% FULL") << "no place: the fill text alone";
+    p->units[5].state = CRAFT_OFFLINE;
+    EXPECT_STREQ(papi_unit_status_text(5), "UNKNOWN");
+    EXPECT_STREQ(papi_unit_status_text(16), "UNKNOWN");
+}
+
+TEST_F(Carrying, OtherCraftBoardAndLeaveShuttles)
+{
+    ShuttleRecord& s = p->shuttles[0];
+    ASSERT_EQ(papi_shuttle_pick_up_other_craft(0, 0), 0);
+    EXPECT_EQ(s.other_craft, 0);
+    EXPECT_EQ(papi_other_craft_carrier(0), 0);
+    EXPECT_EQ(papi_shuttle_carried_craft(0), 0);
+    EXPECT_EQ(p->other_craft[0].state, CRAFT_READY);
+    EXPECT_STREQ(papi_other_craft_status_text(0), (std::string(msg_lookup("PAPI_UNITLOADEDON")) + " 1").c_str());
+    p->other_craft[1].state = CRAFT_DEPLOYED;
+    EXPECT_EQ(papi_shuttle_pick_up_other_craft(1, 0), 1) << "one craft at a time";
+    papi_shuttle_deploy_other_craft(0, 812);
+    EXPECT_EQ(s.other_craft, 99);
+    EXPECT_EQ(papi_other_craft_carrier(0), -1);
+    EXPECT_EQ(p->other_craft[0].state, CRAFT_DEPLOYED);
+    EXPECT_EQ(papi_other_craft_place_id(0), 812);
+    EXPECT_EQ(std::string(papi_other_craft_status_text(0)),
+              std::string(msg_lookup("PAPI_UNITDEPLOYED")) + " " + place_name_by_id(812));
+    EXPECT_EQ(papi_shuttle_pick_up_other_craft(0, 16), 1);
+    EXPECT_STREQ(papi_other_craft_status_text(16), "UNKNOWN");
+}
+
+TEST_F(Carrying, CrewMovesBetweenShuttlePlaceAndCarriedCraft)
+{
+    ShuttleRecord& s = p->shuttles[0];
+    s.mission = 0x0105;
+    CrewMember* a = slot(17);
+    CrewMember* b = slot(18);
+    for (CrewMember* m : {a, b}) {
+        m->Assign(842);
+        ASSERT_TRUE(papi_move_crew_to_location(p, m, 75));
+    }
+    papi_shuttle_unload_crew(0, 812);
+    for (CrewMember* m : {a, b}) {
+        EXPECT_EQ(m->GetLocationId(), 107);
+        EXPECT_EQ(m->GetAssignment(), 859);
+        EXPECT_EQ(m->GetRegion(), 812);
+    }
+    // Those waiting at another place stay.
+    a->Assign(842);
+    b->Assign(842);
+    b->SetRegion(900);
+    papi_shuttle_load_crew(0, 812);
+    EXPECT_EQ(a->GetLocationId(), 75);
+    EXPECT_EQ(b->GetLocationId(), 107);
+
+    // Into the carried craft and back.
+    EXPECT_EQ(papi_crew_shuttle_to_other_craft(17, 0), 0) << "no craft carried";
+    ASSERT_EQ(papi_shuttle_pick_up_other_craft(0, 0), 0);
+    EXPECT_EQ(papi_crew_shuttle_to_other_craft(18, 0), 0) << "not in the shuttle";
+    ASSERT_EQ(papi_crew_shuttle_to_other_craft(17, 0), 1);
+    EXPECT_EQ(a->GetLocationId(), 91);
+    EXPECT_EQ(a->GetAssignment(), 883);
+    ASSERT_EQ(papi_crew_other_craft_to_shuttle(17, 0), 1);
+    EXPECT_EQ(a->GetLocationId(), 75);
+    EXPECT_EQ(a->GetAssignment(), 842);
+
+    // The other craft sets down its crew at its place; one assigned but
+    // elsewhere only loses the assignment.
+    ASSERT_EQ(papi_crew_shuttle_to_other_craft(17, 0), 1);
+    b->Assign(883);
+    p->other_craft[0].place_id = 820;
+    p->other_craft[0].mission = 2;
+    papi_other_craft_unload_crew(0);
+    EXPECT_EQ(a->GetLocationId(), 107);
+    EXPECT_EQ(a->GetAssignment(), 859);
+    EXPECT_EQ(a->GetRegion(), 820);
+    EXPECT_NE(b->GetAssignment(), 883);
+    a->Assign(883);
+    papi_other_craft_load_crew(0, 820);
+    EXPECT_EQ(a->GetLocationId(), 91);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(CraftOps, TheTransporterStoreMovesAndThePowerConsumers)
+{
+    p->transporter_store[41] = 7;
+    p->transporter_free = 1200;
+    PlayerAssets other;
+    papi_transfer_transporter_store(&other);
+    EXPECT_EQ(other.transporter_store[41], 7);
+    EXPECT_EQ(other.transporter_free, 1200);
+    EXPECT_EQ(p->transporter_store[41], 0);
+    EXPECT_EQ(p->transporter_free, 1500);
+
+    const AssetClass* c = papi_asset_class(p);
+    ASSERT_GT(asset_class_power_consumer_count(c), 0);
+    EXPECT_EQ(papi_power_consumer(0), asset_class_power_consumer(c, 0));
+    EXPECT_EQ(papi_power_consumer(-1), nullptr);
+    EXPECT_EQ(papi_system_power_consumer(16), &c->SystemEntry(16)) << "transporter control";
+    EXPECT_EQ(papi_system_power_consumer(999)->maximum, 0) << "not a fixed name: the empty default";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_craft.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/view/camera.h"
 #include "vxflight/dynamics/capture.h"
@@ -264,8 +265,7 @@ void dock_command(dynamic* craft)
         case DOCK_LABEL_SHUTTLE:
             if (s->kind_flags[KIND_FLAG_OTHER_CRAFT]) {
                 const int k = target->slot_index - SLOT_FIRST_SHUTTLE;
-                const PapiCraftRecord* rec = papi_craft_record(2, k);
-                if (rec && rec->carried >= 0) {
+                if (papi_shuttle_carried_craft(k) >= 0) {
                     std::snprintf(text, sizeof text, "SC-%d %s", k + 1, msg_lookup("TRANSIT_ATV_DOCK_CONFLICT"));
                     say(0, text, nullptr, 1000);
                     return;
@@ -430,7 +430,6 @@ bool transit_dock_complete(dynamic* c, dynamic* p)
     } else if (ps->kind_flags[KIND_FLAG_SHUTTLE]) {
         // 5.
         const int n = pn - SLOT_FIRST_SHUTTLE;
-        const PapiCraftRecord* rec = papi_craft_record(2, n);
         papi_craft_record_fuel(2, n) = ps->fuel / 1000000;
         const char* answer = papi_launch_shuttle(n);
         if (answer) {
@@ -439,7 +438,8 @@ bool transit_dock_complete(dynamic* c, dynamic* p)
             docked = true;
             const craft_slot& ship = craft_slots[SLOT_COMMAND_CRAFT];
             script_signal_docked(p, object_ref_id(ship.region_ptr, &ship));
-            if (location == 75 + n || (rec && rec->carried >= 0 && location == 91 + rec->carried))
+            const int carried = papi_shuttle_carried_craft(n);
+            if (location == 75 + n || (carried >= 0 && location == 91 + carried))
                 set_current_group(0, 0);
         }
     } else if (ps->kind_flags[KIND_FLAG_ON_FOOT] && cs) {

@@ -7,6 +7,7 @@
 #include "player_assets/crewmember.h"
 #include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_craft.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/class.h"
 #include "vxflight/world/dyn_access.h"
@@ -149,7 +150,9 @@ bool prepare_kind(craft_slot* s, dynamic* carrier, region* r, bool stolen)
             return false;
         }
         if (state == PAPI_CRAFT_READY) {
-            papi_shuttle_deploy_other_craft(index, info_region_entrance_id(carrier->region_ptr));
+            const int shuttle = papi_other_craft_carrier(index);
+            if (shuttle >= 0) papi_shuttle_deploy_other_craft(shuttle, info_region_entrance_id(carrier->region_ptr));
+            else papi_craft_state(3, index) = PAPI_CRAFT_DEPLOYED;
             take_planet_place(s, carrier);
         }
         const int def = asset_definition(rec->class_name.c_str());
@@ -348,8 +351,8 @@ dynamic* launch_craft(craft_slot* s, dynamic* c, region* r)
         take = papi_pilot_aboard_fighter(papi, n - SLOT_FIRST_FIGHTER) == PAPI_CREW_COMMANDER;
     } else if (k[KIND_FLAG_SHUTTLE]) {
         const int index = n - SLOT_FIRST_SHUTTLE;
-        const PapiCraftRecord* rec = papi_craft_record(2, index);
-        take = location == 75 + index || (rec && rec->carried >= 0 && location == 91 + rec->carried);
+        const int carried = papi_shuttle_carried_craft(index);
+        take = location == 75 + index || (carried >= 0 && location == 91 + carried);
     } else if (k[KIND_FLAG_OTHER_CRAFT]) {
         take = location == 91 + (n - SLOT_FIRST_OTHER_CRAFT);
     }

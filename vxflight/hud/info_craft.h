@@ -4,6 +4,7 @@
 // fighters, shuttles, other craft) and its index within the group, and the
 // integrities of the ship's and the craft records' compartments.
 
+#include "player_assets/papi_craft.h"
 #include "player_assets/papi_damage.h"
 #include "vxflight/world/dynamic.h"
 
@@ -44,5 +45,5 @@ inline int info_ship_compartment(int n)
 }
 inline int info_record_compartment(const info_craft_ref& r, int n)
 {
-    return papi_system_integrity(r.group, r.index, n);
+    return papi_craft_system_condition(r.group, r.index, n);
 }

@@ -13,6 +13,7 @@
 #include "player_assets/crewmember.h"
 #include "player_assets/gamedata.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_craft.h"
 #include "player_assets/papi_damage.h"
 #include "player_assets/papi_util.h"
 #include "vxflight/hud/hud.h"
@@ -301,8 +302,7 @@ void hud_support_craft_panel(int left, int right, int top, int bottom)
         mission = papi_other_craft_status_text(n);
         if (mission.find(msg_lookup("HUD_LOADED_ON")) != std::string::npos) mission += msg_lookup("HUD_AVAILABLE");
         for (int k = 0; k < S; ++k) {
-            const PapiCraftRecord* r = papi_craft_record(GROUP_SHUTTLE, k);
-            if (r && r->carried == n) {
+            if (papi_shuttle_carried_craft(k) == n) {
                 std::snprintf(text, sizeof text, "%s-%d", msg_lookup("ABOARD_SC"), k + 1);
                 mission = text;
                 break;
@@ -321,9 +321,9 @@ void hud_support_craft_panel(int left, int right, int top, int bottom)
                 ++crew;
         }
         crew_and_cargo(crew, papi_shuttle_cargo_free(n), asset_class_shuttle_class(cls, n));
-        const PapiCraftRecord* r = papi_craft_record(GROUP_SHUTTLE, n);
-        if (r && r->carried >= 0)
-            std::snprintf(text, sizeof text, "%d (%s)", r->carried + 1, hud_other_craft_status_text(r->carried));
+        const int carried = papi_shuttle_carried_craft(n);
+        if (carried >= 0)
+            std::snprintf(text, sizeof text, "%d (%s)", carried + 1, hud_other_craft_status_text(carried));
         else
             std::snprintf(text, sizeof text, "%s", msg_lookup("HUD_NONE"));
         row("HUD_ATV", text);

@@ -5,6 +5,7 @@
 #include "engine/models/model_instance.h"
 #include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_craft.h"
 #include "player_assets/papi_damage.h"
 #include "vxflight/dynamics/cloak.h"
 #include "vxflight/dynamics/dyn_nav.h"
@@ -136,8 +137,8 @@ void tractor_engage(dynamic* craft)
         strength = papi_system_integrity(PAPI_GROUP_SHIP, 0, SYSTEM_TRACTOR);
     } else {
         if (!asset_class_has_system(craft_asset_class(craft), SHUTTLE_SYSTEM_TRACTOR)) return;
-        strength = papi_system_integrity(PAPI_GROUP_SHUTTLE, s->slot_index - SLOT_FIRST_SHUTTLE,
-                                         SHUTTLE_SYSTEM_TRACTOR);
+        strength = papi_craft_system_condition(PAPI_GROUP_SHUTTLE, s->slot_index - SLOT_FIRST_SHUTTLE,
+                                               SHUTTLE_SYSTEM_TRACTOR);
     }
     if (strength < TRACTOR_MIN_STRENGTH) {
         const char* const voices[2] = {"BEEP01.WAV", nullptr};

@@ -14,6 +14,7 @@
 #include "player_assets/crewmember.h"
 #include "tests/player_assets/crew_fixture.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_craft.h"
 #include "player_assets/papi_damage.h"
 #include "tests/vxflight/world/world_fixture.h"
 #include "vxflight/hud/info.h"
@@ -41,15 +42,13 @@ bool heard(const char* name)
 class Damage : public WorldFixture {
 protected:
     // The player's craft damage the records of an asset object of their own.
-    PlayerAssets assets_;
-    PlayerAssets* saved_papi_ = nullptr;
-
     void SetUp() override
     {
         WorldFixture::SetUp();
-        saved_papi_ = papi;
-        papi = &assets_;
+        saved_papi = papi;
+        papi = papi_reset();
         papi_damage_reset();
+        fresh_records();
         sounds.clear();
         dynamic_sound_trace = record_sound;
         kill_message_line[0] = 0;
@@ -72,8 +71,35 @@ protected:
                 d = nullptr;
         }
         last_player_object = nullptr;
-        papi = saved_papi_;
+        papi_delete(papi, 1);
+        papi = saved_papi;
         WorldFixture::TearDown();
+    }
+
+    PlayerAssets* saved_papi = nullptr;
+
+    // Every craft system of the case's asset object at 100, every unit
+    // deployed at condition 100.
+    static void fresh_records()
+    {
+        for (FighterRecord& f : papi->fighters)
+            for (CompartmentRecord& r : f.systems) r.Reset();
+        for (ShuttleRecord& s : papi->shuttles)
+            for (CompartmentRecord& r : s.systems) r.Reset();
+        for (OtherCraftRecord& o : papi->other_craft)
+            for (CompartmentRecord& r : o.systems) r.Reset();
+        for (UnitRecord& u : papi->units) {
+            u.Init();
+            u.state = CRAFT_DEPLOYED;
+        }
+    }
+
+    // A system's condition: the command craft's table, a craft's record.
+    static int condition(int group, int index, int system)
+    {
+        if (group == PAPI_GROUP_SHIP) return papi_system_integrity(group, index, system);
+        const CompartmentRecord* r = papi_craft_system(group, index, system);
+        return r ? r->integrity : -1;
     }
 
     dynamic* npc(int def, int kind, int hull, int shields = 0)
@@ -384,6 +410,7 @@ TEST_F(Damage, PlayerAssetHullShares)
     };
     for (const Case& c : cases) {
         papi_damage_reset();
+        fresh_records();
         dynamic* d = player_slot(c.slot, 1000, 40);
         dynamic_apply_damage(d, 140, nullptr, "test", 0, 0);
         const int r = 100;
@@ -392,11 +419,11 @@ TEST_F(Damage, PlayerAssetHullShares)
         // The hull-following system shows the hull's percentage, unless the
         // systems share hit it too.
         const int index = c.group == 0 ? 0 : c.slot - (c.group == 1 ? 1 : c.group == 2 ? 17 : 33);
-        const int follow = papi_system_integrity(c.group, index, c.hull_system);
+        const int follow = condition(c.group, index, c.hull_system);
         EXPECT_TRUE(follow == d->hull * 100 / 1000 || follow < d->hull * 100 / 1000) << c.name;
         int lost = 0;
         for (int s = 0; s < c.systems; ++s)
-            lost += 100 - papi_system_integrity(c.group, index, s);
+            lost += 100 - condition(c.group, index, s);
         EXPECT_EQ(lost, (100 - d->hull * 100 / 1000) + (r - r * c.pct / 100)) << c.name;
         EXPECT_EQ(d->presence, PRESENCE_IN_WORLD) << c.name;
     }
@@ -406,8 +433,6 @@ TEST_F(Damage, PlayerAssetHullShares)
 // player's fighter class lacks every system but 2 and the hull (15).
 TEST_F(Damage, DrawnSystemIsOneTheCraftsClassHas)
 {
-    PlayerAssets* saved_papi = papi;
-    papi = papi_reset();
     papi->ship_model = "ship.3d";
     std::string excluded;
     for (const char* name : {"IC_HEADS_UP_DISPLAY", "IC_INBOUND_LAUNCH_DISPLAY", "IC_COMPUTER_VIDEO_DISPLAY",
@@ -426,21 +451,19 @@ TEST_F(Damage, DrawnSystemIsOneTheCraftsClassHas)
     craft_slots[SLOT_COMMAND_CRAFT].launch_state = LAUNCH_IN_WORLD;
     int system_2_hits = 0;
     for (int hit = 0; hit < 20; ++hit) {
-        papi_damage_reset();
+        fresh_records();
         dynamic* d = player_slot(SLOT_FIRST_FIGHTER, 100000, 0);
         ASSERT_EQ(craft_asset_class(d), asset_class_table.ClassAt(1));
         dynamic_apply_damage(d, 40, nullptr, "test", 0, 0);
         for (int s = 0; s < 15; ++s)
             if (s != 2) {
-                EXPECT_EQ(papi_system_integrity(PAPI_GROUP_FIGHTER, 0, s), 100) << s;
+                EXPECT_EQ(condition(PAPI_GROUP_FIGHTER, 0, s), 100) << s;
             }
-        system_2_hits += papi_system_integrity(PAPI_GROUP_FIGHTER, 0, 2) == 70;
+        system_2_hits += condition(PAPI_GROUP_FIGHTER, 0, 2) == 70;
     }
     EXPECT_GT(system_2_hits, 0);
     craft_slots[SLOT_COMMAND_CRAFT].launch_state = saved_launch;
     asset_class_table.Clear();
-    delete papi;
-    papi = saved_papi;
 }
 
 TEST_F(Damage, InvulnerableCraftKeepHullAndSystemsButNotShields)
@@ -451,7 +474,7 @@ TEST_F(Damage, InvulnerableCraftKeepHullAndSystemsButNotShields)
     EXPECT_EQ(d->shields, 0);
     EXPECT_EQ(d->hull, 1000);
     for (int s = 0; s < 16; ++s)
-        EXPECT_EQ(papi_system_integrity(PAPI_GROUP_FIGHTER, 0, s), 100);
+        EXPECT_EQ(condition(PAPI_GROUP_FIGHTER, 0, s), 100);
     EXPECT_EQ(d->presence, PRESENCE_IN_WORLD);
     // An NPC is not covered.
     dynamic* n = npc(DEF_STATION, OBJKIND_STATION, 1000);
@@ -464,7 +487,7 @@ TEST_F(Damage, FighterDestroyedWhenItsHullSystemIsGone)
     dynamic* d = player_slot(SLOT_FIRST_FIGHTER + 3, 100, 0);
     dynamic_apply_damage(d, 400, nullptr, "test", 0, 0);   // hull share 100: hull 0
     EXPECT_EQ(d->hull, 0);
-    EXPECT_EQ(papi_system_integrity(PAPI_GROUP_FIGHTER, 3, 15), 0);
+    EXPECT_EQ(condition(PAPI_GROUP_FIGHTER, 3, 15), 0);
     EXPECT_EQ(d->presence, PRESENCE_EXPLODING);
 }
 
@@ -472,16 +495,15 @@ TEST_F(Damage, PlayerFightersLostInCombat)
 {
     // A fighter whose crew had bailed out launches nothing and its pod is
     // reported lost; a fighter shot down in flight without pods is destroyed.
+    papi->fighters[4].state = papi->fighters[5].state = CRAFT_DEPLOYED;
     dynamic* bailed = player_slot(SLOT_FIRST_FIGHTER + 4, 100, 0);
     craft_slots[SLOT_FIRST_FIGHTER + 4].launch_state = LAUNCH_POD_OUT;
     bailed->pod_count = 2;
     const int objects = space.object_count;
-    const PapiLossCounts before = papi_losses;
     dynamic_kill(bailed, nullptr, 1, "Excessive Damage");
     EXPECT_EQ(bailed->presence, PRESENCE_EXPLODING);
     EXPECT_EQ(space.object_count, objects);
-    EXPECT_GE(papi_losses.evacpods_lost, before.evacpods_lost + 1);
-    EXPECT_EQ(papi_losses.ejected, before.ejected);
+    EXPECT_EQ(papi->fighters[4].state, CRAFT_DESTROYED) << "the pod lost";
     EXPECT_EQ(craft_slots[SLOT_FIRST_FIGHTER + 4].launch_state, LAUNCH_ABOARD);
 
     dynamic* flying = player_slot(SLOT_FIRST_FIGHTER + 5, 100, 0);
@@ -490,7 +512,7 @@ TEST_F(Damage, PlayerFightersLostInCombat)
     dynamic_kill(flying, nullptr, 0, "Excessive Damage");
     EXPECT_EQ(craft_slots[SLOT_FIRST_FIGHTER + 5].launch_state, LAUNCH_ABOARD);
     EXPECT_EQ(flying->velocity.x, 0.0);
-    EXPECT_EQ(papi_losses.ejected, before.ejected);
+    EXPECT_NE(papi->fighters[5].state, CRAFT_DESTROYED_EJECTED) << "nobody ejected";
 }
 
 TEST_F(Damage, CrewPersonsWeakenThroughTheirCrewRecord)

@@ -407,7 +407,7 @@ TEST_F(TransitWorld, StolenCraftLeaveForTheThievesBase)
         EXPECT_TRUE(transit_dock_complete(make("RAIDER_BASE", 50000.0), &s));
         EXPECT_EQ(s.launch_state, LAUNCH_ABOARD);
         EXPECT_FALSE(region_holds(cc().region_ptr, &s));
-        EXPECT_EQ(record(craft_slot_group(slot), craft_slot_group_index(slot)).destroyed, 1);
+        EXPECT_EQ(papi_craft_state(craft_slot_group(slot), craft_slot_group_index(slot)), PAPI_CRAFT_DESTROYED);
     }
 }
 
@@ -497,7 +497,7 @@ TEST_F(TransitWorld, LandingRefusalsAndTheEvacuationPod)
     f.launch_state = LAUNCH_POD_OUT;
     EXPECT_TRUE(transit_dock_complete(&cc(), &f));
     EXPECT_STREQ(people_last_text(), "VXV92AMO");
-    EXPECT_EQ(r.evacpods_recovered, 1);
+    EXPECT_EQ(papi_craft_state(1, 0), PAPI_CRAFT_DESTROYED) << "the pod is back, the fighter lost";
     EXPECT_EQ(r.landings, 1) << "the pod needs no bay";
     EXPECT_EQ(f.launch_state, LAUNCH_ABOARD);
     EXPECT_EQ(player_object, &cc());

@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "player_assets/papi.h"
 #include "player_assets/papi_damage.h"
 #include "vxflight/world/alliance.h"
 
@@ -106,7 +107,9 @@ TEST_F(InfoPower, ConditionByKind)
     EXPECT_EQ(info_craft_condition(&ship()), 100) << "none counts";
     ship_class()->system_exclusions.clear();
 
-    // A fighter's 16 record compartments, a shuttle's 12, an other craft's 14.
+    // A fighter's 16 record compartments, a shuttle's 12, an other craft's 14
+    // (the shuttle carrying nothing, so its hull hit stays its own).
+    papi->shuttles[0].other_craft = papi->shuttles[0].unit = CRAFT_CARRIES_NONE;
     papi_damage_fighter_system(0, 15, 64);
     papi_damage_shuttle_system(0, 11, 24);
     papi_damage_other_craft_system(0, 13, 28);

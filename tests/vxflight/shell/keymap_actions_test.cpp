@@ -138,7 +138,7 @@ TEST_F(ShipActions, AShuttleTractorsWithItsOwnRecord)
     papi_damage_shuttle_system(0, 10, 90);
     tractor_engage(shuttle);
     EXPECT_EQ(shuttle->tractor_target, nullptr) << "strength 10";
-    papi_damage_reset();
+    papi->shuttles[0].systems[10].Reset();
     tractor_engage(shuttle);
     EXPECT_EQ(shuttle->tractor_target, target);
     target->tractor_holder = shuttle;
