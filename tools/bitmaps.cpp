@@ -114,7 +114,7 @@ ImagePixels system_icon_sheet()
             line(cell, 16, 9, 4, 21, white);
             break;
         }
-        for (int b = 0; b <= c / 6; ++b) box(cell, 19 + 2 * b, 10, 20 + 2 * b, 20, white);
+        for (int b = 0; b <= c / 6; ++b) box(cell, 17 + 3 * b, 10, 19 + 3 * b, 20, white);
         const int x0 = (c % 8) * 32, y0 = (c / 8) * 32;
         for (int y = 8; y <= 21; ++y)
             for (int x = 0; x < 32; ++x) p.at(x0 + x, y0 + y) = cell.at(x, y);
