@@ -206,6 +206,38 @@ TEST_F(RightDisplay, SupportCraftRows)
     EXPECT_TRUE(zero) << "no division by an empty capacity";
 }
 
+TEST_F(RightDisplay, TheShuttleRowsNameWhatItsRecordCarries)
+{
+    ship().right_display = 5;
+    ship().right_counters[1][5] = 2;   // SC-1
+    papi->shuttles[0].other_craft = CRAFT_CARRIES_NONE;
+    papi->shuttles[0].unit = CRAFT_CARRIES_NONE;
+    draw();
+    const auto value = [&](const char* label) -> std::string {
+        const auto* l = recorder.find(label);
+        if (!l) return "?";
+        for (const auto& t : recorder.drawn)
+            if (t.y == l->y && t.x == l->x + 2) return t.text;
+        return "?";
+    };
+    EXPECT_EQ(value("HUD_ATV"), "HUD_NONE");
+    EXPECT_EQ(value("HUD_DRONE"), "HUD_NONE");
+
+    papi->shuttles[0].other_craft = 0;
+    papi->shuttles[0].unit = 2;
+    papi->units[2].state = CRAFT_DEPLOYED;
+    papi_craft_state(3, 0) = 1;
+    draw();
+    EXPECT_EQ(value("HUD_ATV"), "1 (HUD_AVAILABLE)");
+    EXPECT_EQ(value("HUD_DRONE"), std::string("3 (") + craft_state_text(CRAFT_DEPLOYED) + ")");
+    // The rover's own page says where it is.
+    ship().right_counters[1][5] = 3;
+    draw();
+    EXPECT_EQ(value("HUD_MISSION"), "ABOARD_SC-1");
+    papi->shuttles[0].other_craft = CRAFT_CARRIES_NONE;
+    papi->shuttles[0].unit = CRAFT_CARRIES_NONE;
+}
+
 TEST_F(RightDisplay, SupportCraftPageStaysEmptyOutsideTheCockpitView)
 {
     ship().right_display = 5;
