@@ -8,6 +8,7 @@
 #include "engine/graphics/bitmap.h"
 #include "host/win/crand.h"
 #include "player_assets/assetclass.h"
+#include "player_assets/compartment.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_damage.h"
@@ -125,7 +126,7 @@ void hud_ship_system_icon(int x, int y, int w, int h, int cell, const int* syste
         const int n = systems[k];
         if (!asset_class_has_system(cls, n)) continue;
         const CompartmentRecord* c = papi && n >= 0 && n < PAPI_COMPARTMENTS ? &papi->ship_systems[n] : nullptr;
-        if (compartment_status(c) == 4) {
+        if (compartment_status(c) == COMPARTMENT_UNDER_REPAIR) {
             hud_system_icon_draw(x, y, w, h, hud_slow_blink() ? ICON_GOOD : ICON_REPAIR, cell, n == last);
             return;
         }

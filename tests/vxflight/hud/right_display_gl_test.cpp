@@ -7,6 +7,7 @@
 
 #include "host/win/crand.h"
 #include "player_assets/assetclass.h"
+#include "player_assets/compartment.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_damage.h"
 #include "vxflight/hud/hud.h"
@@ -229,6 +230,77 @@ TEST_F(RightDisplayGl, WithoutPowerOnlyMalfunctionAndNoStatic)
     const Color background = at(p, 447, 349);
     EXPECT_TRUE(close(brightest(p, X0, Y0, X0 + IW, Y0 + IH), background, 8)) << "no board";
     EXPECT_FALSE(close(brightest(p, 500, 400, 580, 420), background, 8)) << "the MALFUNCTION text";
+}
+
+TEST_F(RightDisplayGl, AGroupIconTakesTheLowestSystemTheClassHas)
+{
+    // Icon 11 (second row, last) stands for systems 24, 27, 61 and 62.
+    constexpr int x = X0 + 5 * SX, y = Y0 + 22;
+    AssetClass* cls = player_asset_class();
+    ASSERT_NE(cls, nullptr);
+    const std::vector<int32_t> kept = cls->system_exclusions;
+    papi_damage_system(27, 20);   // 80 %
+    auto p = Board();
+    EXPECT_TRUE(close(brightest(p, x, y, x + IW, y + IH), YELLOW, 8)) << std::hex << brightest(p, x, y, x + IW, y + IH);
+    cls->system_exclusions.push_back(24);   // the first of the list missing: the rest still count
+    p = Board();
+    EXPECT_TRUE(close(brightest(p, x, y, x + IW, y + IH), YELLOW, 8));
+    cls->system_exclusions.push_back(27);
+    p = Board();
+    EXPECT_TRUE(close(brightest(p, x, y, x + IW, y + IH), DARK_RED, 8));
+    for (int n : {61, 62}) cls->system_exclusions.push_back(n);
+    p = Board();
+    EXPECT_TRUE(close(brightest(p, x, y, x + IW, y + IH), 0x3F3F3F, 8)) << "none of them: grey";
+    cls->system_exclusions = kept;
+}
+
+TEST_F(RightDisplayGl, ASystemUnderRepairBlinksBlueWhateverItsIntegrity)
+{
+    papi_damage_system(2, 80);
+    papi->ship_systems[2].status = COMPARTMENT_UNDER_REPAIR;
+    blink_750 = 1;
+    auto p = Board();
+    EXPECT_TRUE(close(brightest(p, X0 + SX, Y0, X0 + SX + IW, Y0 + IH), DARK_RED, 8));
+    blink_750 = 0;
+    p = Board();
+    EXPECT_TRUE(close(brightest(p, X0 + SX, Y0, X0 + SX + IW, Y0 + IH), 0x3F3FFF, 8))
+        << std::hex << brightest(p, X0 + SX, Y0, X0 + SX + IW, Y0 + IH);
+    papi->ship_systems[2].status = COMPARTMENT_OPERATIONAL;
+}
+
+TEST_F(RightDisplayGl, AKeySystemAt12PercentBlanksTheBoardInMostFrames)
+{
+    papi_damage_system(15, 88);
+    crt_srand(11);
+    int blank = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        const auto p = Board();
+        int red = 0;
+        for (int y = Y0; y < Y0 + IH; ++y)
+            for (int x = X0; x < X0 + IW; ++x) red += close(at(p, x, y), DARK_RED, 8);
+        blank += red == 0;
+    }
+    // The threshold 10..24 passes 12 in 12 of its 15 values.
+    EXPECT_GT(blank, 15);
+    EXPECT_LT(blank, 30);
+}
+
+TEST_F(RightDisplayGl, AFightersBoardReadsItsOwnRecord)
+{
+    // Three rows of 5, 5 and 4 from (474, 380); icon 0 stands for system 0.
+    player_object = fighter;
+    fighter->slot_index = SLOT_FIRST_FIGHTER;
+    fighter->last_damaged_system = -1;
+    constexpr int x = 474, y = 380;
+    auto p = Board();
+    EXPECT_TRUE(close(brightest(p, x, y, x + IW, y + IH), DARK_RED, 8)) << std::hex << brightest(p, x, y, x + IW, y + IH);
+    papi_damage_fighter_system(0, 0, 11);   // 89 %
+    p = Board();
+    EXPECT_TRUE(close(brightest(p, x, y, x + IW, y + IH), YELLOW, 8));
+    papi_damage_system(0, 50);   // the ship's system 0 is not the fighter's
+    p = Board();
+    EXPECT_TRUE(close(brightest(p, x, y, x + IW, y + IH), YELLOW, 8));
+    EXPECT_TRUE(close(brightest(p, x + SX, y, x + SX + IW, y + IH), DARK_RED, 8));
 }
 
 }  // namespace
