@@ -38,8 +38,11 @@ protected:
         asset_class_table.Parse(assets.c_str());
         asset_class_table.ResolveAll();
         saved_papi = papi;
-        papi = papi_reset();
-        papi_new_game(papi, 33);
+        // The demo ship's class without the game data (whose loaders would
+        // log into the data folder the program tests copy).
+        papi = new PlayerAssets;
+        papi->asset_class_cache = asset_class_table.ClassAt(0);
+        ASSERT_STREQ(papi->asset_class_cache->display_name.c_str(), "INTERCEPTOR MK2");
         papi_damage_reset();
         saved_ship = craft_slots[SLOT_COMMAND_CRAFT];
         craft_slot& s = ship();
