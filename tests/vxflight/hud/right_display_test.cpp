@@ -394,7 +394,7 @@ TEST_F(RightDisplay, AcmTimesByPhase)
 
 // --- the power page ---------------------------------------------------------------------
 
-class PowerPage : public RightDisplay {
+class PowerPanel : public RightDisplay {
 protected:
     void SetUp() override
     {
@@ -437,7 +437,7 @@ protected:
     std::vector<PowerConsumer> saved_consumers;
 };
 
-TEST_F(PowerPage, TenConsumersToAPageOnTwoPages)
+TEST_F(PowerPanel, TenConsumersToAPageOnTwoPages)
 {
     struct Case {
         int count, page;
@@ -463,7 +463,7 @@ TEST_F(PowerPage, TenConsumersToAPageOnTwoPages)
     }
 }
 
-TEST_F(PowerPage, AllotmentColoursAndLayoutByScreenWidth)
+TEST_F(PowerPanel, AllotmentColoursAndLayoutByScreenWidth)
 {
     consumers(3);
     papi->values[1] = 0;
@@ -491,7 +491,7 @@ TEST_F(PowerPage, AllotmentColoursAndLayoutByScreenWidth)
 
 // --- the crew page ----------------------------------------------------------------------
 
-class CrewPage : public RightDisplay {
+class CrewPanel : public RightDisplay {
 protected:
     void SetUp() override
     {
@@ -514,7 +514,7 @@ protected:
                                                "HUD_OFF_MEDICAL",  "HUD_OFF_RESEARCH", "HUD_OFF_CHIEF_ENG"};
 };
 
-TEST_F(CrewPage, NineOfficersOnStationReadTrueAtFullCondition)
+TEST_F(CrewPanel, NineOfficersOnStationReadTrueAtFullCondition)
 {
     for (int frame = 0; frame < 20; ++frame) {
         draw();
@@ -535,7 +535,7 @@ TEST_F(CrewPage, NineOfficersOnStationReadTrueAtFullCondition)
     }
 }
 
-TEST_F(CrewPage, WhereaboutsOfEveryCode)
+TEST_F(CrewPanel, WhereaboutsOfEveryCode)
 {
     struct Case {
         int code;
@@ -589,7 +589,7 @@ TEST_F(CrewPage, WhereaboutsOfEveryCode)
     EXPECT_TRUE(recorder.drawn.empty()) << "nothing at condition 0";
 }
 
-TEST_F(CrewPage, PageAndRowRepairs)
+TEST_F(CrewPanel, PageAndRowRepairs)
 {
     struct Case {
         const char* what;
@@ -622,7 +622,7 @@ TEST_F(CrewPage, PageAndRowRepairs)
     cls->pilot_callsigns = callsigns;
 }
 
-TEST_F(CrewPage, ADamagedReadoutLiesAboutNeighbouringCodes)
+TEST_F(CrewPanel, ADamagedReadoutLiesAboutNeighbouringCodes)
 {
     papi_damage_system(12, 40);
     ASSERT_EQ(papi_system_integrity(PAPI_GROUP_SHIP, 0, 12), 60);
