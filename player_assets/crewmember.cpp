@@ -89,6 +89,7 @@ void CrewMember::Init(int crew_slot, bool keep_inventory)
     experience = 0;
     healing = 0;
     gag = 0;
+    dim = 0;
     zone = region = 0;
     location = destination = nullptr;
     location_id = destination_id = -1;

@@ -183,6 +183,7 @@ public:
     // --- the fields, in the order of the object --------------------------------------------
     uint8_t skill_rating = 0;       // the AI rating 0-100
     int8_t gag = 0;                 // 1: reports reach the event log only
+    uint8_t dim = 0;                // not 0: the crew page draws the member's post dimmed
     uint8_t condition_a = 100;      // reserve levels 0-100
     uint8_t condition_b = 100;
     int16_t inventory[CREW_ITEM_KINDS] = {};

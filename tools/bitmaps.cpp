@@ -76,6 +76,52 @@ ImagePixels icon_sheet(int seed, int cells)
     return p;
 }
 
+// The system board's sheet: cells 0-29 each with a white symbol of its own
+// in rows 8-21 (the rows the board draws, tinted by a system's condition):
+// one of six shapes on the left (ring, cross, triangle, box, diamond,
+// saltire) and one to five bars on the right.
+ImagePixels system_icon_sheet()
+{
+    const uint32_t white = argb(255, 255, 255, 255);
+    ImagePixels p(256, 256, 0);
+    for (int c = 0; c < 30; ++c) {
+        ImagePixels cell(32, 32, 0);
+        switch (c % 6) {
+        case 0: ring(cell, 10, 15, 5.5, 1.1, white); break;
+        case 1:
+            box(cell, 9, 9, 12, 21, white);
+            box(cell, 4, 13, 17, 16, white);
+            break;
+        case 2:
+            line(cell, 10, 9, 4, 20, white);
+            line(cell, 10, 9, 16, 20, white);
+            line(cell, 4, 20, 16, 20, white);
+            break;
+        case 3:
+            box(cell, 4, 9, 17, 11, white);
+            box(cell, 4, 19, 17, 21, white);
+            box(cell, 4, 9, 6, 21, white);
+            box(cell, 15, 9, 17, 21, white);
+            break;
+        case 4:
+            line(cell, 10, 8.5, 4, 15, white);
+            line(cell, 4, 15, 10, 21, white);
+            line(cell, 10, 21, 16, 15, white);
+            line(cell, 16, 15, 10, 8.5, white);
+            break;
+        default:
+            line(cell, 4, 9, 16, 21, white);
+            line(cell, 16, 9, 4, 21, white);
+            break;
+        }
+        for (int b = 0; b <= c / 6; ++b) box(cell, 17 + 3 * b, 10, 19 + 3 * b, 20, white);
+        const int x0 = (c % 8) * 32, y0 = (c / 8) * 32;
+        for (int y = 8; y <= 21; ++y)
+            for (int x = 0; x < 32; ++x) p.at(x0 + x, y0 + y) = cell.at(x, y);
+    }
+    return p;
+}
+
 // The HUD's icon sheet: a white plate inside every rectangle the HUD cuts
 // out (radar lamps, status icons, display mode buttons), transparent
 // elsewhere, so that the HUD's tints show and a wrong rectangle shows up.
@@ -196,10 +242,10 @@ bool make(const std::string& name, std::vector<uint8_t>& out)
     } else if (name == "icons1.tga") {
         out = tga_encode(hud_icon_sheet(), o);
     } else if (name == "icons2.tga") {
-        // Cells 0-29, then the two gun-aim reticles in rows 192-255: columns
-        // 0-63 the plain one, 64-127 the one of the readied ordnance (amber,
-        // with an inner ring).
-        ImagePixels p = icon_sheet(5, 30);
+        // The system symbols in cells 0-29, then the two gun-aim reticles in
+        // rows 192-255: columns 0-63 the plain one, 64-127 the one of the
+        // readied ordnance (amber, with an inner ring).
+        ImagePixels p = system_icon_sheet();
         const auto reticle = [&p](int cx, uint32_t colour) {
             const int cy = 224;
             ring(p, cx, cy, 28, 1.5, colour);

@@ -14,9 +14,9 @@
 
 namespace testenv {
 
-inline std::string flight_screen_script(const std::string& steps)
+inline std::string flight_screen_script(const std::string& steps, const std::string& options = "")
 {
-    return "\"$0\" -n -w1 -d2 & p=$!\n"
+    return "\"$0\" -n -w1 -d2" + options + " & p=$!\n"
            "i=0\n"
            "while [ $i -lt 2400 ]; do\n"
            "  grep -q 'Launch from station' zkdebug.log 2>/dev/null && break\n"
@@ -48,11 +48,13 @@ inline std::string flight_screen_script(const std::string& steps)
 // Plays the flight screen with the steps in a fresh X server (800 x 600)
 // from the folder cwd: instant action through the key script and the launch
 // clicks; the software GL driver draws on the calling thread and the leak
-// check runs at exit. The game is given 280 seconds.
-inline ProcessResult run_flight_screen(const std::string& steps, const std::string& cwd)
+// check runs at exit. The game is given 280 seconds. Options (" -i", ...)
+// follow the game's own.
+inline ProcessResult run_flight_screen(const std::string& steps, const std::string& cwd,
+                                       const std::string& options = "")
 {
     return run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c",
-                        flight_screen_script(steps), game_exe()},
+                        flight_screen_script(steps, options), game_exe()},
                        cwd,
                        {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23",
                         "TALVORN_TEST_CLICKS=170,86;90,440"},

@@ -295,7 +295,14 @@ bool asset_take_damage(dynamic* obj, int amount, int bypass, const asset_kind& k
         const int follow = old_integrity - static_cast<int>(static_cast<int64_t>(obj->hull) * 100 / obj->hull_max);
         if (follow > 0) papi_damage_craft_system(k.group, index, k.hull_system, follow);
     }
-    if (systems > 0) papi_damage_craft_system(k.group, index, drawn, systems);
+    if (systems > 0) {
+        papi_damage_craft_system(k.group, index, drawn, systems);
+        // The system board shows the hit system for half a second.
+        if (craft_slot* slot = craft_slot_of(obj)) {
+            slot->last_damaged_system = drawn;
+            slot->damage_highlight_ms = 500;
+        }
+    }
     obj->condition = static_cast<int16_t>(info_craft_condition(obj));
     if (obj->condition < obj->lowest_condition) obj->lowest_condition = obj->condition;
     if (k.group == 1 && old_health > 34 && obj->lowest_condition < 35) pilot_say(obj, "PILOT_CRITICAL_SYSTEMS");

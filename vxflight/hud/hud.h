@@ -251,6 +251,19 @@ void hud_officers_panel(int left, int right, int top, int bottom);
 void hud_support_craft_panel(int left, int right, int top, int bottom);
 void hud_career_panel(int left, int right, int top, int bottom);
 void hud_radar_mask_panel(int x, int y);
+// The system board's icons: one per craft kind, each given its cell on icon
+// sheet 2 and the systems it stands for, and the drawer they share (a
+// highlighted icon runs the damage highlight down and shrinks from the whole
+// display into its cell meanwhile).
+void hud_ship_system_icon(int x, int y, int w, int h, int cell, const int* systems, int count);
+void hud_fighter_system_icon(int x, int y, int w, int h, int cell, const int* systems, int count);
+void hud_shuttle_system_icon(int x, int y, int w, int h, int cell, const int* systems, int count);
+void hud_other_craft_system_icon(int x, int y, int w, int h, int cell, const int* systems, int count);
+void hud_system_icon_draw(int x, int y, int w, int h, uint32_t colour, int cell, bool highlighted);
+// One row of the crew page: the post's label and the crew slot's
+// whereabouts word, read less truly as the page's condition (0-100) falls;
+// nothing at condition 0.
+void hud_crew_whereabouts(int slot, const char* label, int x, int y, int condition);
 
 // --- the target display, its data panel and the globe (target_display.cpp,
 // --- target_data.cpp, target_globe.cpp) ------------------------------------------

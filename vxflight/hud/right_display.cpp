@@ -321,14 +321,18 @@ void hud_support_craft_panel(int left, int right, int top, int bottom)
                 ++crew;
         }
         crew_and_cargo(crew, papi_shuttle_cargo_free(n), asset_class_shuttle_class(cls, n));
-        const int carried = papi_shuttle_carried_craft(n);
-        if (carried >= 0)
-            std::snprintf(text, sizeof text, "%d (%s)", carried + 1, hud_other_craft_status_text(carried));
+        // The shuttle record's carried other craft and unit (99 none).
+        const ShuttleRecord* r = papi && n < CRAFT_RECORDS ? &papi->shuttles[n] : nullptr;
+        if (r && r->other_craft < CRAFT_RECORDS)
+            std::snprintf(text, sizeof text, "%d (%s)", r->other_craft + 1, hud_other_craft_status_text(r->other_craft));
         else
             std::snprintf(text, sizeof text, "%s", msg_lookup("HUD_NONE"));
         row("HUD_ATV", text);
-        // No unit record is carried yet.
-        row("HUD_DRONE", msg_lookup("HUD_NONE"));
+        if (r && r->unit < CRAFT_RECORDS)
+            std::snprintf(text, sizeof text, "%d (%s)", r->unit + 1, papi->units[r->unit].StateName());
+        else
+            std::snprintf(text, sizeof text, "%s", msg_lookup("HUD_NONE"));
+        row("HUD_DRONE", text);
     } else {
         int crew = 0;
         for (int j = 0; j < 4; ++j)

@@ -96,6 +96,9 @@ extern bool mouse_turn_active;
 // The portrait panel of the crew member in a slot (0 the player), with the
 // panel's placement and options. For now: nothing.
 void people_draw_portrait(int slot, int a, int b, int x, int y, int size, int c, int d, int e);
+// While not 0 a crew message's portrait is on screen and the crew page
+// draws none of its own. For now: always 0.
+extern int32_t crew_portrait_timer;
 
 // The visitor section of the saved game: for guests, prisoners and
 // intruders in turn an unsigned 16-bit count and that many {int16 id, int16

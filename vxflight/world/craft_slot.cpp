@@ -143,4 +143,6 @@ void craft_slot_reset(craft_slot* s)
     s->tdu_aimed = nullptr;
     s->tdu_acquire_ms = 0;
     std::memset(s->raw_5034, 0, sizeof s->raw_5034);
+    s->last_damaged_system = -1;
+    s->damage_highlight_ms = 0;
 }

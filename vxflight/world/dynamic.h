@@ -498,7 +498,9 @@ struct craft_slot : dynamic {
     uint8_t value_5025 = 0;                 // 5025
     dynamic* tdu_aimed = nullptr;           // 5026 the person's TDU: the object under the aim
     int32_t tdu_acquire_ms = 0;             // 5030 its acquisition countdown
-    uint8_t raw_5034[94] = {};              // 5034
+    uint8_t raw_5034[86] = {};              // 5034
+    int32_t last_damaged_system = -1;       // 5120 the system the last hit damaged, -1 none
+    int32_t damage_highlight_ms = 0;        // 5124 how long its system icon still draws attention
 
     craft_slot();
 };

@@ -414,7 +414,9 @@ static const image_field craft_slot_fields[] = {
     F(5025, u8, 1, value_5025),
     F(5026, ptr, 1, tdu_aimed),
     F(5030, i32, 1, tdu_acquire_ms),
-    F(5034, raw, 94, raw_5034),
+    F(5034, raw, 86, raw_5034),
+    F(5120, i32, 1, last_damaged_system),
+    F(5124, i32, 1, damage_highlight_ms),
 };
 #undef REC
 TABLE(craft_slot_image_table, "craft_slot", 4050, 1078, craft_slot_fields);

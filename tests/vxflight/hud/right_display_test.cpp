@@ -1,9 +1,14 @@
 // The right bottom display: the power test, the page repairs by kind of
-// craft, the status code, colour and word of a carried craft, and the
-// support craft page with its selection, its status lines and rows.
+// craft, the status code, colour and word of a carried craft, the support
+// craft page with its selection, its status lines and rows, the power and
+// crew pages, and the hit system the damage routines note for the board.
 #include "tests/vxflight/hud/hud_fixture.h"
 
+#include <cctype>
+
+#include "host/win/crand.h"
 #include "player_assets/papi_damage.h"
+#include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/scripts/mission_file.h"
 #include "vxflight/scripts/scripts.h"
 
@@ -201,6 +206,38 @@ TEST_F(RightDisplay, SupportCraftRows)
     EXPECT_TRUE(zero) << "no division by an empty capacity";
 }
 
+TEST_F(RightDisplay, TheShuttleRowsNameWhatItsRecordCarries)
+{
+    ship().right_display = 5;
+    ship().right_counters[1][5] = 2;   // SC-1
+    papi->shuttles[0].other_craft = CRAFT_CARRIES_NONE;
+    papi->shuttles[0].unit = CRAFT_CARRIES_NONE;
+    draw();
+    const auto value = [&](const char* label) -> std::string {
+        const auto* l = recorder.find(label);
+        if (!l) return "?";
+        for (const auto& t : recorder.drawn)
+            if (t.y == l->y && t.x == l->x + 2) return t.text;
+        return "?";
+    };
+    EXPECT_EQ(value("HUD_ATV"), "HUD_NONE");
+    EXPECT_EQ(value("HUD_DRONE"), "HUD_NONE");
+
+    papi->shuttles[0].other_craft = 0;
+    papi->shuttles[0].unit = 2;
+    papi->units[2].state = CRAFT_DEPLOYED;
+    papi_craft_state(3, 0) = 1;
+    draw();
+    EXPECT_EQ(value("HUD_ATV"), "1 (HUD_AVAILABLE)");
+    EXPECT_EQ(value("HUD_DRONE"), std::string("3 (") + craft_state_text(CRAFT_DEPLOYED) + ")");
+    // The rover's own page says where it is.
+    ship().right_counters[1][5] = 3;
+    draw();
+    EXPECT_EQ(value("HUD_MISSION"), "ABOARD_SC-1");
+    papi->shuttles[0].other_craft = CRAFT_CARRIES_NONE;
+    papi->shuttles[0].unit = CRAFT_CARRIES_NONE;
+}
+
 TEST_F(RightDisplay, SupportCraftPageStaysEmptyOutsideTheCockpitView)
 {
     ship().right_display = 5;
@@ -353,6 +390,287 @@ TEST_F(RightDisplay, AcmTimesByPhase)
     acm_current = saved_current;
     acm_state = saved_state;
     acm_due_minute = saved_due;
+}
+
+// --- the power page ---------------------------------------------------------------------
+
+class PowerPanel : public RightDisplay {
+protected:
+    void SetUp() override
+    {
+        RightDisplay::SetUp();
+        ship().right_display = 3;
+        cls = player_asset_class();
+        ASSERT_NE(cls, nullptr);
+        saved_consumers = cls->consumers;
+    }
+    void TearDown() override
+    {
+        cls->consumers = saved_consumers;
+        RightDisplay::TearDown();
+    }
+    // A class of n consumers "C0" ... of maximum 10, each allotted 5.
+    void consumers(int n)
+    {
+        cls->consumers.clear();
+        for (int j = 0; j < n; ++j) {
+            cls->consumers.push_back({"C" + std::to_string(j), 0, 10});
+            papi->values[j] = 5;
+        }
+    }
+    // The page alone (the display's power test reads consumer 4 by its name).
+    void page()
+    {
+        recorder.drawn.clear();
+        hud_power_panel(444, 635, 346, 475);
+    }
+    std::vector<std::string> names() const
+    {
+        std::vector<std::string> out;
+        for (const auto& t : recorder.drawn)
+            if (t.text.size() > 1 && t.text[0] == 'C' && std::isdigit(static_cast<unsigned char>(t.text[1])) &&
+                (out.empty() || out.back() != t.text))   // a shadow comes first
+                out.push_back(t.text);
+        return out;
+    }
+    AssetClass* cls = nullptr;
+    std::vector<PowerConsumer> saved_consumers;
+};
+
+TEST_F(PowerPanel, TenConsumersToAPageOnTwoPages)
+{
+    struct Case {
+        int count, page;
+        const char* header;
+        int first, shown;
+    } cases[] = {
+        {14, 0, "(1)", 0, 10},
+        {14, 1, "(2)", 10, 4},
+        {8, 0, "(1)", 0, 8},
+        {8, 1, "(2)", 0, 0},
+        {14, 2, "(1)", 0, 10},      // stepped past the second page
+        {14, 0xFF, "(2)", 10, 4},   // stepped below the first
+    };
+    for (const Case& c : cases) {
+        consumers(c.count);
+        ship().right_counters[1][3] = uint8_t(c.page);
+        page();
+        EXPECT_TRUE(drew(c.header)) << c.count << " " << c.page;
+        EXPECT_EQ(ship().right_counters[1][3], c.header[1] == '1' ? 0 : 1);
+        std::vector<std::string> want;
+        for (int j = c.first; j < c.first + c.shown; ++j) want.push_back("C" + std::to_string(j));
+        EXPECT_EQ(names(), want) << c.count << " " << c.page;
+    }
+}
+
+TEST_F(PowerPanel, AllotmentColoursAndLayoutByScreenWidth)
+{
+    consumers(3);
+    papi->values[1] = 0;
+    page();
+    const auto* header = recorder.find("HUD_POWER_SYSTEMS_STATUS");
+    ASSERT_NE(header, nullptr);
+    // Inner rectangle 444..635: labels end 28 % of its width from the right.
+    const int right = 635, span = 635 - 444;
+    EXPECT_EQ(header->x, right - 28 * span / 100) << "the anchor of right-aligned text";
+    int zero_rows = 0, lit_rows = 0;
+    for (const auto& t : recorder.drawn) {
+        if (t.text == "0") zero_rows += t.colour == text_argb(4);
+        if (t.text == "5") lit_rows += t.colour == text_argb(99);
+    }
+    EXPECT_EQ(zero_rows, 1) << "an allotment of 0 in palette index 4";
+    EXPECT_EQ(lit_rows, 2);
+
+    screen_width = 1280;
+    screen_height = 1024;
+    page();
+    header = recorder.find("HUD_POWER_SYSTEMS_STATUS");
+    ASSERT_NE(header, nullptr);
+    EXPECT_EQ(header->x, right - 40 * span / 100);
+}
+
+// --- the crew page ----------------------------------------------------------------------
+
+class CrewPanel : public RightDisplay {
+protected:
+    void SetUp() override
+    {
+        RightDisplay::SetUp();
+        ship().right_display = 4;
+        for (int slot = 0; slot <= 16; ++slot) crew(slot, 3, 744);
+        crt_srand(7);
+    }
+    // The word drawn right of a label.
+    const hudtest::TextRecorder::Text* word_of(const std::string& label) const
+    {
+        const auto* l = recorder.find(label);
+        if (!l) return nullptr;
+        for (const auto& t : recorder.drawn)
+            if (t.y == l->y && t.x == l->x + 85) return &t;
+        return nullptr;
+    }
+    static constexpr const char* OFFICERS[] = {"HUD_OFF_SELF",     "HUD_OFF_FLIGHT",  "HUD_OFF_NAVIGATOR",
+                                               "HUD_OFF_COMMS",    "HUD_OFF_COMBAT",  "HUD_OFF_TACTICAL",
+                                               "HUD_OFF_MEDICAL",  "HUD_OFF_RESEARCH", "HUD_OFF_CHIEF_ENG"};
+};
+
+TEST_F(CrewPanel, NineOfficersOnStationReadTrueAtFullCondition)
+{
+    for (int frame = 0; frame < 20; ++frame) {
+        draw();
+        for (const char* label : OFFICERS) {
+            const auto* w = word_of(label);
+            ASSERT_NE(w, nullptr) << label;
+            EXPECT_EQ(w->text, "HUD_ON_STATION") << label;
+            EXPECT_EQ(w->colour, text_argb(95));
+            EXPECT_EQ(recorder.find(label)->colour, text_argb(15));
+        }
+    }
+    ship().right_counters[0][4] = 1;
+    draw();
+    for (int slot = 9; slot <= 16; ++slot) {
+        const auto* w = word_of("Crew " + std::to_string(slot));
+        ASSERT_NE(w, nullptr) << "the pilots by their names";
+        EXPECT_EQ(w->text, "HUD_ON_STATION");
+    }
+}
+
+TEST_F(CrewPanel, WhereaboutsOfEveryCode)
+{
+    struct Case {
+        int code;
+        const char* word;
+        int colour;
+    } cases[] = {
+        {744, "HUD_ON_STATION", 95}, {747, "FC3", 95},          {763, "FC3", 95},
+        {760, "FC16", 95},           {777, "HUD_ESCAPE_POD", 95}, {841, "HUD_TRANSPORTER", 95},
+        {842, "SC1", 95},            {858, "HUD_IN_TRANSIT", 2}, {859, "HUD_DEPLOYED", 95},
+        {860, "HUD_MEDIBAY", 9},     {861, "HUD_BRIG", 95},      {862, "HUD_ESCAPED", 95},
+        {883, "OC1", 95},            {898, "OC16", 95},          {0x7FFF, "HUD_QUARTERS", 2},
+        {-1, "HUD_IN_TRANSIT", 2},
+    };
+    // Each text comes with its shadow first: the label is text 1, the word 3.
+    for (const Case& c : cases) {
+        crew(2, 3, int16_t(c.code));
+        recorder.drawn.clear();
+        hud_crew_whereabouts(2, "POST", 10, 20, 100);
+        ASSERT_EQ(recorder.drawn.size(), 4u) << c.code;
+        EXPECT_EQ(recorder.drawn[3].text, c.word) << c.code;
+        EXPECT_EQ(recorder.drawn[3].colour, text_argb(c.colour)) << c.code;
+    }
+    struct Flagged {
+        uint16_t flags;
+        const char* word;
+    } flagged[] = {{CREW_DEAD, "HUD_DEAD"}, {CREW_CLONING, "HUD_CLONING"}, {CREW_SUSPENDED, "HUD_SUSPENDED"},
+                   {CREW_DEAD | CREW_SUSPENDED, "HUD_DEAD"}};
+    for (const Flagged& f : flagged) {
+        crew(2, 3, 744)->flags = f.flags;
+        recorder.drawn.clear();
+        hud_crew_whereabouts(2, "POST", 10, 20, 100);
+        ASSERT_EQ(recorder.drawn.size(), 4u);
+        EXPECT_EQ(recorder.drawn[3].text, f.word);
+        EXPECT_EQ(recorder.drawn[3].colour, text_argb(8));
+    }
+    // A dimmed post's label is grey; an empty slot reads ABSENT under a
+    // bright label.
+    crew(2, 3, 744)->dim = 1;
+    recorder.drawn.clear();
+    hud_crew_whereabouts(2, "POST", 10, 20, 100);
+    EXPECT_EQ(recorder.drawn[1].colour, text_argb(8));
+    replace_crew(papi->crew[2], nullptr);
+    recorder.drawn.clear();
+    hud_crew_whereabouts(2, "POST", 10, 20, 100);
+    ASSERT_EQ(recorder.drawn.size(), 4u);
+    EXPECT_EQ(recorder.drawn[1].colour, text_argb(15));
+    EXPECT_EQ(recorder.drawn[3].text, "ABSENT");
+    EXPECT_EQ(recorder.drawn[3].colour, text_argb(8));
+    recorder.drawn.clear();
+    hud_crew_whereabouts(3, "POST", 10, 20, 0);
+    EXPECT_TRUE(recorder.drawn.empty()) << "nothing at condition 0";
+}
+
+TEST_F(CrewPanel, PageAndRowRepairs)
+{
+    struct Case {
+        const char* what;
+        bool pilots;
+        int page, row, page_after, row_after;
+    } cases[] = {
+        {"last officer stepped down: first pilot", true, 0, 9, 1, 0},
+        {"first officer stepped up: last pilot", true, 0, -1, 1, 7},
+        {"first pilot stepped up: last officer", true, 1, -1, 0, 8},
+        {"last pilot stepped down: first officer", true, 1, 8, 0, 0},
+        {"negative page", true, -1, 3, 1, 7},
+        {"page past the pilots", true, 2, 3, 0, 0},
+        {"rows kept", true, 1, 5, 1, 5},
+        {"no pilots: down wraps onto the officers", false, 0, 9, 0, 0},
+        {"no pilots: up to the last officer", false, 0, -1, 0, 8},
+        {"no pilots: negative page", false, -1, 2, 0, 8},
+        {"no pilots: no pilot page", false, 1, 2, 0, 0},
+    };
+    AssetClass* cls = player_asset_class();
+    const std::vector<int32_t> callsigns = cls->pilot_callsigns;
+    ASSERT_FALSE(callsigns.empty()) << "the demo ship has pilots";
+    for (const Case& c : cases) {
+        cls->pilot_callsigns = c.pilots ? callsigns : std::vector<int32_t>{};
+        ship().right_counters[0][4] = uint8_t(c.page);
+        ship().right_counters[1][4] = uint8_t(c.row);
+        draw();
+        EXPECT_EQ(static_cast<int8_t>(ship().right_counters[0][4]), c.page_after) << c.what;
+        EXPECT_EQ(static_cast<int8_t>(ship().right_counters[1][4]), c.row_after) << c.what;
+    }
+    cls->pilot_callsigns = callsigns;
+}
+
+TEST_F(CrewPanel, ADamagedReadoutLiesAboutNeighbouringCodes)
+{
+    papi_damage_system(12, 40);
+    ASSERT_EQ(papi_system_integrity(PAPI_GROUP_SHIP, 0, 12), 60);
+    int rows = 0, wrong = 0;
+    for (int frame = 0; frame < 200; ++frame) {
+        draw();
+        for (const char* label : OFFICERS) {
+            const auto* w = word_of(label);
+            ASSERT_NE(w, nullptr) << "60 % never blanks the rows";
+            ++rows;
+            if (w->text == "HUD_ON_STATION") continue;
+            ++wrong;
+            // Shifted by at most 10: 734-743 in transit, 745-754 FC1-FC10.
+            const bool near = w->text == "HUD_IN_TRANSIT" ||
+                              (w->text.size() >= 3 && w->text.compare(0, 2, "FC") == 0 && std::stoi(w->text.substr(2)) <= 10);
+            EXPECT_TRUE(near) << w->text;
+        }
+    }
+    // 39 % of the reads go wrong, 10 in 11 of them to another code.
+    EXPECT_GT(wrong, rows * 25 / 100);
+    EXPECT_LT(wrong, rows * 45 / 100);
+
+    papi_damage_system(12, 45);   // 15 %: the rows vanish when the threshold passes it
+    int blank = 0;
+    for (int frame = 0; frame < 100; ++frame) {
+        draw();
+        blank += word_of("HUD_OFF_SELF") == nullptr;
+    }
+    EXPECT_GT(blank, 40);
+    EXPECT_LT(blank, 80);
+}
+
+// --- the system board: the damage routines note the hit system ---------------------------
+
+TEST_F(RightDisplay, AHitOnASystemIsNotedForTheBoard)
+{
+    craft_slot& s = ship();
+    s.last_damaged_system = -1;
+    s.damage_highlight_ms = 0;
+    s.shields = 0;
+    s.hull = s.hull_max = 1000;
+    s.system_control[SYSCTL_DAMAGE] = 0;
+    crt_srand(3);
+    ship_take_damage(&s, 40, 1);
+    EXPECT_GE(s.last_damaged_system, 0);
+    EXPECT_LT(s.last_damaged_system, 65);
+    EXPECT_EQ(s.damage_highlight_ms, 500);
+    EXPECT_LT(papi_system_integrity(PAPI_GROUP_SHIP, 0, s.last_damaged_system), 100);
 }
 
 }  // namespace

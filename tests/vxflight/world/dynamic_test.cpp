@@ -291,6 +291,8 @@ void expect_reset_values(const craft_slot& s)
     EXPECT_EQ(s.tdu_acquire_ms, 0);
     for (uint8_t b : s.raw_5034)
         EXPECT_EQ(b, 0);
+    EXPECT_EQ(s.last_damaged_system, -1);
+    EXPECT_EQ(s.damage_highlight_ms, 0);
 }
 
 TEST(CraftSlot, ConstructorGivesTheResetValues)

@@ -364,7 +364,9 @@ const std::vector<FieldCase>& field_cases()
         SET(5025, value_5025, uint8_t(0x25)),
         SET(5030, tdu_acquire_ms, 0x50305030),
         SET(5034, raw_5034[0], uint8_t(0x34)),
-        SET(5127, raw_5034[93], uint8_t(0x27)),
+        SET(5119, raw_5034[85], uint8_t(0x19)),
+        SET(5120, last_damaged_system, 0x51205120),
+        SET(5124, damage_highlight_ms, 0x51245124),
     };
     return cases;
 }
