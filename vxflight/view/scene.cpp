@@ -28,6 +28,7 @@
 #include "vxflight/world/region.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/sound/vxsound.h"
+#include "vxflight/planet/vxpte2.h"
 
 int32_t sun_light_id = -1;
 int32_t planet_shine_light_id = -1;
@@ -129,7 +130,11 @@ void set_lights(region* r)
     uint32_t specular = specular_lighting() ? 0x00FFFFFFu : 0u;
     if (surface) {
         int d = 0, a = 0, s = 0;
-        scene_surface_light_levels(720, specular_lighting(), &d, &a, &s);
+        // The light of the local time under the viewed point (noon without one).
+        int minutes = 720;
+        if (!pte_local_time(r, camera_anchor.x, camera_anchor.y, &minutes))
+            minutes = 720;
+        scene_surface_light_levels(minutes, specular_lighting(), &d, &a, &s);
         SceneLight* light = SceneLight::Instance();
         light->ambient[0] = a * 2.01f / 255.0f;
         light->ambient[1] = a * 1.98f / 255.0f;
