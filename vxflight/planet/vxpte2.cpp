@@ -189,6 +189,7 @@ void pte_shutdown()
     if (!pte_link_ready) return;
     pte2Shutdown();
     pte_link_ready = 0;
+    terrain_present = planet_gas_atmosphere = 0;
     unmatched_key = nullptr;
     pte_forget_location_caches();
 }
