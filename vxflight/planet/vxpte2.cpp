@@ -39,7 +39,8 @@ namespace {
 double sent_x = 0.0, sent_height = 0.0, sent_z = 0.0;
 int32_t seen_patch_x = -1, seen_patch_z = -1, seen_tile_x = -1, seen_tile_z = -1;
 // The region key whose planet is not in the planet table: the engine then
-// holds its first planet, whose name differs, and the key is not loaded again.
+// holds its first planet, whose name differs, and the key is not loaded
+// again while that planet is current.
 const char* unmatched_key = nullptr;
 
 BitmapNode map_bitmap{};
@@ -148,7 +149,7 @@ void load_region_planet(region* r)
 {
     const char* key = r->key ? r->key : "";
     if (pte2CurrentPlanet && same_name(pte2CurrentPlanet->name, key)) return;
-    if (pte2CurrentPlanet && key == unmatched_key) return;
+    if (pte2CurrentPlanet == pte2Planets && pte2Planets && key == unmatched_key) return;
     const bool matched = pte2LoadPlanet(key, pte2DrawingSwitch);
     unmatched_key = matched ? nullptr : key;
     if (!pte2CurrentPlanet) return;

@@ -107,6 +107,17 @@ struct LinkPlanet : ::testing::Test {
         pte2CurrentPlanetIndex = -1;
         pte2SiteTable.count = 0;
         pte_forget_location_caches();
+        // The engine's globals as a fresh program has them, for later tests.
+        for (auto& column : pte2TileMap)
+            for (auto& t : column) t = Pte2TileRecord{};
+        for (auto& column : pte2BlendMap.cells)
+            for (auto& c : column) c.height = 0.0f;
+        pte2Camera = Pte2Camera{};
+        pte2Engine.size = 0;
+        pte2Engine.worldWidth = 0;
+        pte2Engine.detailMode = 2;
+        pte2Engine.timeOfDay = 0;
+        pte2Engine.planetDay = 0;
     }
     // The engine camera at an absolute terrain point, without the terrain
     // update.
