@@ -6,8 +6,9 @@
 // fills and the quads the buffers had no room for; the near-ground blend
 // map's rebuild (9,216 cells and the nine patches' buffer refills); and a
 // whole surface frame (sky and terrain passes 1-3) at view radius 12, 16,
-// 20 and 25; and the vegetation: a forced tree rebuild, the grass after a
-// jump and the tree, object and grass passes drawn together.
+// 20 and 25; the vegetation: a forced tree rebuild, the grass after a jump
+// and the tree, object and grass passes drawn together; and the game's
+// ground query on the near grid and the tile map.
 
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -22,6 +23,7 @@
 #include "terrain/pte.h"
 #include "terrain/pte2.h"
 #include "terrain/vegetation.h"
+#include "vxflight/planet/vxpte2.h"
 
 namespace {
 
@@ -168,6 +170,34 @@ void BM_SurfaceFrame(benchmark::State& state)
     state.counters["radius"] = double(pte2Engine.viewRadius);
 }
 BENCHMARK(BM_SurfaceFrame)->Arg(12)->Arg(16)->Arg(20)->Arg(25)->Unit(benchmark::kMicrosecond);
+
+
+// The game's ground query, as the simulation's 21 callers ask it each frame:
+// one call for a point on the near-ground grid around the camera, and one
+// for a point 4,000 units off, on the tile map; ten tiles west of the
+// outpost.
+void BM_PlanetGroundHeight(benchmark::State& state)
+{
+    Planet planet;
+    if (!planet.make()) return state.SkipWithError("no GL device or demo data");
+    const double cx = 384 * 800.0 + 400.0 - 8000.0, cz = 640 * 800.0 + 400.0;
+    pte2SetCamera(cx, 3000.0, cz);
+    pte2Engine.forceRebuild = 1;
+    pte2UpdateTerrain(1);
+    const double H = double(pte2PlanetSize()) * 102400.0;
+    const double off = state.range(0) ? 4000.0 : 0.0;
+    double sum = 0.0;
+    int k = 0;
+    for (auto _ : state) {
+        const double d = double(k++ & 15) * 7.0;
+        const vec3d p{H - (cz + d), cx + off + d - H, 0.0};
+        sum += planet_ground_height(&p);
+    }
+    benchmark::DoNotOptimize(sum);
+    state.counters["fine"] = pte_fine_ground;
+    state.SetLabel(state.range(0) ? "tile map" : "near grid");
+}
+BENCHMARK(BM_PlanetGroundHeight)->Arg(0)->Arg(1)->Unit(benchmark::kNanosecond);
 
 }  // namespace
 

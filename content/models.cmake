@@ -11,7 +11,8 @@ set(MODEL_SOURCES
   CARGO1.3D cargo  CARGO2.3D cargo  EJECTPOD.3D ejectpod  SPENT.3D spent
   jump.3d jump  wormhole.3d wormhole  sitemark.3d sitemark
   MARINE_SFORCE.3D person  officer_mcmdr.3d person  officer_fcmdr.3d person
-  jetpack.3d jetpack)
+  jetpack.3d jetpack
+  BUNKER.3D bunker  LANDINGPAD.3D landingpad)
 foreach(i RANGE 0 6)
   list(APPEND MODEL_SOURCES FRAG${i}.3D frag)
 endforeach()

@@ -690,9 +690,55 @@ void pte2RestoreDeviceObjects();
 
 // Whether the ground detail map's mesh is made (terrain/detailmap.cpp).
 extern uint8_t pte2DetailMapReady;
-// The site table around a point (terrain/sites.cpp): mode 0 fills it, mode
-// 1 stamps the scenes into the tile map; the record count or -1.
+// The site table around a point (terrain/sites.cpp): mode 0 fills it with
+// the scene objects in the square of half-side radius around (x, z), mode 1
+// stamps the scenes around (x, z) into the tile map (radius 102,400). The
+// record count after a mode-0 call that found an object, else -1.
 int pte2SitesNear(int planetIndex, double x, double z, float radius, int mode);
+
+// One scene object near the viewer, as the game turns it into an object.
+struct Pte2Site {
+    Pte2ObjectModel* model = nullptr;
+    double x = 0.0, height = 0.0, z = 0.0;
+    float angle1 = 0.0f, angle2 = 0.0f, angle3 = 0.0f;
+    // planet x 2,097,152 + zone id x 16,384 + placement x 128 + object
+    int32_t id = 0;
+    uint8_t flag = 0;
+    Pte2Region* region = nullptr;
+};
+constexpr int PTE2_SITES = 256;
+// The site table: further sites in the square are not listed once it holds
+// 256.
+struct Pte2SiteTable {
+    Pte2Site sites[PTE2_SITES];
+    int32_t count = 0;
+    uint8_t found = 0;
+};
+extern Pte2SiteTable pte2SiteTable;
+// Levels the 4 x 4 tiles x - 1 ... x + 2 by z - 1 ... z + 2 (wrapping in
+// 0-255) to h and marks tile (x, z) as site ground.
+void pte2LevelTiles(int32_t tileX, int32_t tileZ, float h);
+// The first zone of the current planet whose cell holds (x, z), the low
+// edges excluded; null when none.
+Pte2Mzone* pte2ZoneAt(double x, double z);
+// Offered editing and go-to calls over the current planet's zones,
+// placements and regions.
+Pte2ScenePlacement* pte2ScenePlacementAt(double x, double z);
+Pte2Region* pte2RegionAt(double x, double z);
+Pte2Mzone* pte2ZoneAtCamera(Pte2Mzone* zones);
+bool pte2ZoneListHasCell(const Pte2Mzone* zones, int32_t xCell, int32_t zCell);
+Pte2Mzone* pte2AddZone(const char* name, int32_t xCell, int32_t zCell);
+Pte2Mzone* pte2DeleteZone(Pte2Mzone* zone);
+Pte2ScenePlacement* pte2AddZoneSceneById(Pte2Mzone* zone, int32_t sceneId, double x, double y, double z);
+Pte2ScenePlacement* pte2AddZoneSceneByName(Pte2Mzone* zone, const char* sceneName, double x, double y, double z);
+void pte2DeleteZoneScene(Pte2Mzone* zone, int32_t ordinal);
+Pte2Region* pte2AddRegion(const char* race, const char* caste, const char* label, int32_t x0, int32_t z0,
+                          int32_t x1, int32_t z1);
+void pte2DeleteRegion(Pte2Region* region);
+void pte2GotoZone(const Pte2Mzone* zone);
+void pte2GotoZoneScene(const Pte2Mzone* zone, int32_t ordinal);
+void pte2GotoSceneObject(const Pte2ScenePlacement* placement, int32_t ordinal);
+float pte2LevelTilesToGround(int32_t tileX, int32_t tileZ);
 // The surface marks near the viewer (terrain/coast.cpp).
 void pte2SelectMarks();
 // The ground spot under the viewer (terrain/coast.cpp).

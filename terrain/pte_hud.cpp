@@ -2,16 +2,6 @@
 
 #include "terrain/pte2.h"
 
-int pte_camera_x_km()
-{
-    return static_cast<int>(pte2Camera.worldX * 0.001);
-}
-
-int pte_camera_z_km()
-{
-    return static_cast<int>(pte2Camera.worldZ * 0.001);
-}
-
 int weather_level()
 {
     return pte2WeatherState.weatherLevel;
@@ -19,10 +9,6 @@ int weather_level()
 
 int32_t forecast_level = -1;
 int32_t forecast_minutes = 0;
-
-int pte_map_texture = 0;
-
-void pte_draw_map(int, int, int, int) {}
 
 int pte_map_site_count(const Pte2Planet*)
 {

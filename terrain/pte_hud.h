@@ -1,16 +1,12 @@
 #pragma once
 // What the HUD's navigation display reads of the terrain engine: the
-// camera's place in kilometres, the forecast, the planet's map picture and
-// the sites and buildings on its map. Until the terrain engine keeps a
-// forecast, map picture and site list these answer "none".
+// forecast and the sites and buildings on the planet's map. Until the
+// terrain engine keeps a forecast and site list these answer "none".
+// (The camera's place and the map picture: vxflight/planet/vxpte2.h.)
 
 #include <cstdint>
 
 struct Pte2Planet;
-
-// The terrain camera's x and z in whole kilometres from the map's corner.
-int pte_camera_x_km();
-int pte_camera_z_km();
 
 // The current weather level (0..255) of the climate; -1 before the first
 // weather is set.
@@ -19,11 +15,6 @@ int weather_level();
 // until it holds.
 extern int32_t forecast_level;
 extern int32_t forecast_minutes;
-
-// The map picture of the current planet (a texture id, 0 when none) and
-// its drawing into a screen rectangle. For now: 0 and nothing.
-extern int pte_map_texture;
-void pte_draw_map(int left, int top, int right, int bottom);
 
 // One building of a terrain site as the map shows it: its two terrain
 // coordinates and, when it has a bounds record, the extents relative to it

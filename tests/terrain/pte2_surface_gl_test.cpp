@@ -12,32 +12,11 @@
 #include <set>
 #include <vector>
 
-#include "engine/graphics/adapterlist.h"
-#include "engine/graphics/devicehooks.h"
-#include "engine/graphics/displaydevice.h"
-#include "host/gpu/object.h"
-#include "terrain/pte.h"
-#include "tests/terrain/pte2_gl_fixture.h"
+#include "tests/terrain/pte2_surface_gl.h"
 
 namespace {
 
-using namespace gpu;
-
-constexpr int W = Pte2GlPlanet::W, H = Pte2GlPlanet::H;
-
-using Pte2SurfaceGl = Pte2GlPlanet;
-
-float luminance(Color c)
-{
-    return 0.3f * float(c >> 16 & 255) + 0.59f * float(c >> 8 & 255) + 0.11f * float(c & 255);
-}
-
-int difference(Color a, Color b)
-{
-    int d = 0;
-    for (int shift = 16; shift >= 0; shift -= 8) d += std::abs(int(a >> shift & 255) - int(b >> shift & 255));
-    return d;
-}
+using namespace surface_gl;
 
 TEST_F(Pte2SurfaceGl, TheTerrainProgramFadesWithClipDepth)
 {
@@ -64,7 +43,16 @@ TEST_F(Pte2SurfaceGl, TheTerrainProgramFadesWithClipDepth)
         renderer->UnlockVertexBuffer(vb);
         renderer->BeginScene();
         renderer->Clear(CLEAR_COLOUR | CLEAR_DEPTH);
-        plainStages();
+        renderer->SetTexture(-1, 0);
+        renderer->SetTextureStageState(0, tss::color_op, top::select_arg1);
+        renderer->SetTextureStageState(0, tss::color_arg1, ta::diffuse);
+        renderer->SetTextureStageState(0, tss::alpha_op, top::select_arg1);
+        renderer->SetTextureStageState(0, tss::alpha_arg1, ta::diffuse);
+        renderer->SetState(RS_DEPTH_TEST, 0);
+        renderer->SetState(RS_CULL_MODE, CULL_NONE);
+        renderer->SetState(RS_ALPHA_BLEND, 1);
+        renderer->SetState(RS_SRC_BLEND, blend::src_alpha);
+        renderer->SetState(RS_DEST_BLEND, blend::inv_src_alpha);
         pte2SetTerrainShaderConstants(0.0001f);
         renderer->DrawIndexed(vb, 0, 4, ib, 0, 2, pt::triangle_list);
         renderer->EndScene();
@@ -75,16 +63,6 @@ TEST_F(Pte2SurfaceGl, TheTerrainProgramFadesWithClipDepth)
     renderer->ReleaseVertexBuffer(vb);
     renderer->ReleaseIndexBuffer(ib);
 }
-
-// One surface picture at a local hour; the sky colour of its moment.
-struct Shot {
-    std::vector<Color> pixels;
-    Color sky = 0;
-    float ground = 0.0f;        // mean luminance of the bottom quarter
-    int groundColours = 0;      // distinct colours there
-    int horizon = -1;           // first row from the top off the sky in the middle column
-    int starPixels = 0;         // bright points in the top half
-};
 
 TEST_F(Pte2SurfaceGl, EarthAtNoonDuskAndMidnight)
 {
@@ -107,50 +85,7 @@ TEST_F(Pte2SurfaceGl, EarthAtNoonDuskAndMidnight)
             best = s.colour & 255, azimuth = std::atan2(s.z, s.x);
     }
     ASSERT_GT(best, 0.0) << "a star low over the horizon";
-    const auto shoot = [&](int hour) {
-        Shot shot;
-        pte2SetLocalTimeHM(hour, 0);
-        pte2ClimateState.counter = 60;
-        pte2Engine.forceRebuild = 1;
-        renderer->BeginScene();
-        renderer->Clear(CLEAR_COLOUR | CLEAR_DEPTH);
-        pte2UpdateTerrain(1);
-        const float ex = pte2Camera.localX - float(pte2Camera.tileX) * PTE2_TILE;
-        const float ez = -(pte2Camera.localZ - float(pte2Camera.tileZ) * PTE2_TILE);
-        // The sky about the eye, the terrain in the drawing frame.
-        renderer->LoadViewMatrix(levelView(ex, pte2Camera.height, ez, azimuth, true));
-        pte2DrawSky();
-        renderer->LoadViewMatrix(levelView(ex, pte2Camera.height, ez, azimuth, false));
-        renderer->SetFog(3, 5000.0f, 60000.0f, 0.0f, dome.sceneFogColour, 1);
-        renderer->SetState(RS_FOG, 1);
-        renderer->SetState(RS_DEPTH_TEST, 1);
-        renderer->SetState(RS_DEPTH_WRITE, 1);
-        pte2SetRenderState(1);
-        pte2SetRenderState(3);
-        for (int pass = 1; pass <= 3; ++pass) pte2DrawTerrain(pass);
-        renderer->SetState(RS_FOG, 0);
-        renderer->EndScene();
-        shot.pixels = picture();
-        shot.sky = dome.domeColour | 0xFF000000u;
-        if (shot.pixels.size() != size_t(W * H)) return shot;
-        std::set<Color> colours;
-        double sum = 0.0;
-        for (int y = H * 3 / 4; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                const Color c = shot.pixels[size_t(y) * W + x] | 0xFF000000u;
-                colours.insert(c);
-                sum += luminance(c);
-            }
-        shot.groundColours = int(colours.size());
-        shot.ground = float(sum / double(W * (H - H * 3 / 4)));
-        for (int y = 0; y < H && shot.horizon < 0; ++y)
-            if (difference(shot.pixels[size_t(y) * W + W / 2] | 0xFF000000u, shot.sky) > 12) shot.horizon = y;
-        for (int y = 0; y < H / 2; ++y)
-            for (int x = 0; x < W; ++x)
-                shot.starPixels += luminance(shot.pixels[size_t(y) * W + x]) > luminance(shot.sky) + 60.0f;
-        return shot;
-    };
-    const Shot noon = shoot(12), dusk = shoot(18), night = shoot(0);
+    const Shot noon = shoot(12, azimuth), dusk = shoot(18, azimuth), night = shoot(0, azimuth);
     ASSERT_EQ(noon.pixels.size(), size_t(W * H));
     // Noon: the table's sky at the top, ground below, the horizon near the middle.
     EXPECT_EQ(noon.sky, dome.table[2 * 384 + 1] | 0xFF000000u) << "clear weather darkens nothing";

@@ -158,11 +158,16 @@ TEST_F(Pte2EarthTiles, AMarkerAtTheOutpostLowersItsTilesByTheStampAndRegenerates
     pte2AddMarker("earth", x, z, 16);
     EXPECT_EQ(pte2Engine.forceRebuild, 1);
     pte2UpdateTerrain(1);
-    EXPECT_EQ(regenerated().size(), 65536u) << "the whole window";
-    // The bowl's middle is 40 below the bias: -40 x 16 / 128 = -5 units.
+    // The whole window, the outpost's own tile then stamped as site ground.
+    EXPECT_EQ(regenerated().size(), 65535u) << "the whole window";
+    EXPECT_EQ(tile(cx, cz).site, 1);
+    EXPECT_EQ(pte2Engine.groundTextures[tile(cx, cz).type].name, std::string("sitepad"));
+    // The bowl's middle is 40 below the bias: -40 x 16 / 128 = -5 units; the
+    // outpost's stamp levels its tiles to that height.
     EXPECT_EQ(tile(cx, cz).height, plateau - 5.0f * 50.0f);
-    EXPECT_EQ(tile(cx, cz).type, pte2CraterGroundCodes[1]) << "rock inside";
-    EXPECT_EQ(pte2Engine.groundTextures[tile(cx, cz).type].name, std::string("rock2"));
+    EXPECT_EQ(tile(cx + 2, cz).height, plateau - 5.0f * 50.0f);
+    EXPECT_EQ(tile(cx + 3, cz).type, pte2CraterGroundCodes[1]) << "rock inside, beside the outpost";
+    EXPECT_EQ(pte2Engine.groundTextures[tile(cx + 3, cz).type].name, std::string("rock2"));
     EXPECT_EQ(tile(cx + 20, cz).height, aside) << "outside the marker";
     EXPECT_GE(tile(cx + 15, cz).height, rim) << "the rim is raised or level";
     EXPECT_EQ(pte2SelectedMarkerCount, 1);

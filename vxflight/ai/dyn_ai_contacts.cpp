@@ -7,7 +7,9 @@
 #include <cstring>
 #include <initializer_list>
 
+#include "vxflight/planet/vxpte2.h"
 #include "vxflight/world/alliance.h"
+#include "vxflight/world/group.h"
 #include "vxflight/world/class.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/ai/dyn_ai.h"
@@ -544,7 +546,22 @@ bool scene_has_room(dynamic* self)
 {
     if (region_flags(self->region_ptr) & 0x1800)
         return false;
-    // On a planet the defenders stand in the scene placements of the
-    // terrain engine, which keeps no scene table yet.
-    return !on_surface(self);
+    if (!on_surface(self))
+        return true;
+    // On a planet the defenders stand in the terrain's scene placements:
+    // at most eight friendly persons to one placement.
+    const Pte2ScenePlacement* placement = pte_scene_at(self->position.x, self->position.y, nullptr);
+    if (!placement)
+        return false;
+    int persons = 0;
+    for (object_header* h = self->region_ptr ? self->region_ptr->objects : nullptr; h; h = h->next) {
+        if (!(h->flags & OBJFLAG_DYNAMIC) || h->presence != PRESENCE_IN_WORLD || h->dead || !dynamic_is_person(h))
+            continue;
+        const dynamic* d = static_cast<const dynamic*>(h);
+        if (!alliance_is_friendly(self, d) || !pte_scene_contains(placement, d->position.x, d->position.y, nullptr))
+            continue;
+        if (++persons >= 8)
+            return false;
+    }
+    return true;
 }

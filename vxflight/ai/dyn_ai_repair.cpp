@@ -90,7 +90,7 @@ void dynamic_repair_full(dynamic* obj)
     obj->condition = 100;
     obj->lowest_condition = 100;
     if (obj->surface)
-        surface_object_set_flags(obj->surface, surface_object_flags(obj->surface) & ~0x2u);
+        obj->surface->flags &= ~TIO_DESTROYED;
 }
 
 void dynamic_reset_weapon_mounts(dynamic* obj)

@@ -79,7 +79,7 @@ bool is_platform(const dynamic* d)
 
 bool is_anchored(const dynamic* d)
 {
-    return (d->surface && (surface_object_flags(d->surface) & 0x20)) || d->manoeuvre == MANOEUVRE_FIXED_ORBIT;
+    return (d->surface && (d->surface->flags & TIO_NO_DEF20)) || d->manoeuvre == MANOEUVRE_FIXED_ORBIT;
 }
 
 bool is_walking(const dynamic* d)

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "terrain/pte.h"
+#include "vxflight/planet/vxpte2.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/group.h"

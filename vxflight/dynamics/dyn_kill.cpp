@@ -86,7 +86,8 @@ void play_at(const char* name, dynamic* at)
 void clear_surface_record(shot* obj)
 {
     if (!obj->surface) return;
-    surface_object_set_flags(obj->surface, (surface_object_flags(obj->surface) | 0x02u) & ~0x80u);
+    obj->surface->flags = (obj->surface->flags | TIO_DESTROYED) & ~TIO_PURGED;
+    obj->surface->object = nullptr;
 }
 
 float breakup_force(int kind)

@@ -394,7 +394,7 @@ void wreck_height(dynamic* obj)
     const double total = static_cast<double>(obj->def->rebuild_minutes) * 60000.0;
     const double t = obj->hold_timer;
     const double h = obj->bounds_max.z - obj->bounds_min.z;
-    const double g = surface_object_ground_height(obj->surface);
+    const double g = obj->surface->position.z;
     double z;
     if (t >= total - 3000.0)
         z = g - (total - t) * (total - t) * h * 0.75 / 9000000.0;
@@ -558,7 +558,7 @@ void dynamic_update(dynamic* obj, int ms)
         obj->next_nav = nullptr;
     }
     if (obj->surface)
-        surface_object_count_down(obj->surface, ms);
+        obj->surface->keep_alive -= ms;
 
     if (hold_step(obj, ms))
         return;

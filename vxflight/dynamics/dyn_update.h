@@ -41,7 +41,8 @@ constexpr int32_t STRANDED_MS = 900000;
 // Beyond this distance from the centre on any axis an NPC is killed.
 constexpr double RANGE_LIMIT = 53687091200.0;
 
-struct surface_object_record;
+struct tio_record;
+using surface_object_record = tio_record;
 struct vec3d;
 
 // Effects of the update (dyn_update_effects.cpp). Gas: craft of kinds 21-24

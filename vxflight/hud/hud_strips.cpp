@@ -13,6 +13,7 @@
 #include "player_assets/papi.h"
 #include "player_assets/papi_damage.h"
 #include "terrain/pte.h"
+#include "vxflight/planet/vxpte2.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/menus/menu.h"
@@ -442,7 +443,7 @@ void hud_game_time_line()
     region* r = s->region_ptr;
     if (r && r->kind != 0) {
         char local[64];
-        pte_local_time_text(r, local, sizeof local, s->position.x, s->position.z);
+        pte_local_time_text(r, local, sizeof local, s->position.x, s->position.y);
         const size_t used = std::strlen(text);
         std::snprintf(text + used, sizeof text - used, " ( %s )", local);
     }

@@ -168,7 +168,7 @@ void hud_location_panel(int left, int right, int top, int bottom)
     std::string time = length > 11 ? clock + 11 : "";
     if (surface) {
         char local[64];
-        pte_local_time_text(r, local, sizeof local, self->position.x, self->position.z);
+        pte_local_time_text(r, local, sizeof local, self->position.x, self->position.y);
         time += " -";
         time += local;
     }

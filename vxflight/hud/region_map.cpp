@@ -10,6 +10,7 @@
 
 #include "terrain/pte2.h"
 #include "terrain/pte_hud.h"
+#include "vxflight/planet/vxpte2.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/hud/hud_instruments.h"
@@ -342,7 +343,7 @@ void hud_region_map(int left, int right, int top, int bottom, const xform3d* vie
     if (s->region_ptr && s->region_ptr->kind != 0) {
         if (s->value_4234 > SURFACE_ZOOM_MAX) {
             s->value_4234 = SURFACE_ZOOM_MAP;
-            if (pte_map_texture != 0) hud_texture_make_opaque(pte_map_texture);
+            if (pte_map_texture() != 0) hud_texture_make_opaque(pte_map_texture());
             pte_draw_map(left, top, right, bottom);
         }
         const int L = left - cx - 2;

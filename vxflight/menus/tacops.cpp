@@ -13,6 +13,7 @@
 
 #include "platform/input.h"
 #include "terrain/pte.h"
+#include "vxflight/planet/vxpte2.h"
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/guidance.h"
 #include "vxflight/dynamics/hull.h"
@@ -258,7 +259,7 @@ void tacops_enter(uint8_t reset)
 {
     tacops_zone = nullptr;
     tacops_zone_locked = 0;
-    pte_refresh_requested = 1;
+    pte_request_refresh();
     strike_state = 0;
     tacops_clock = 0;
     tacops_scale_level = 0;

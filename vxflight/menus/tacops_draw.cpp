@@ -17,6 +17,7 @@
 #include "engine/graphics/shadermanager.h"
 #include "host/win/crand.h"
 #include "terrain/pte.h"
+#include "vxflight/planet/vxpte2.h"
 #include "vxflight/dynamics/hull.h"
 #include "vxflight/hud/cockpit.h"
 #include "vxflight/hud/hud.h"
@@ -161,7 +162,7 @@ void planet_levels(const region* r)
     }
     if (!pte2CurrentPlanet || std::strcmp(pte2CurrentPlanet->name, key) != 0) {
         pte2LoadPlanet(key);
-        pte_refresh_requested = 1;
+        pte_request_refresh();
     }
     if (tacops_view_distance > 819200.0f) {
         tacops_scale_level = 1;
@@ -173,7 +174,12 @@ void planet_levels(const region* r)
     }
     const double range = planet_map_range();
     if (tacops_view_distance > range) tacops_view_distance = float(range);
-    if (tacops_scale_level >= 2) pte_update_view();
+    if (tacops_scale_level >= 2) {
+        // The terrain follows the map's look-at point, seen from its eye.
+        camera_anchor = tacops_camera_pos;
+        vec3d_sub(&camera_offset, &tacops_camera_pos, &tacops_eye);
+        pte_update_view(const_cast<region*>(r), &tacops_view.rotation, 1, tacops_scale_level >= 3);
+    }
     if (tacops_scale_level == 1) {
         tacops_camera_pos.x = -0.15 * tacops_view_distance;
         tacops_camera_pos.y = 0.0;

@@ -600,7 +600,7 @@ void link_surface_records()
             }
             // The region's terrain records are the surface-object records
             // their objects point back to.
-            t->object->surface = reinterpret_cast<surface_object_record*>(t);
+            t->object->surface = t;
             if (DebugLog) {
                 const char* label = t->object->group && t->object->group->name ? t->object->group->name : "";
                 std::fprintf(DebugLog, "TI TAG %d,%d,%02X linked to %s\n", t->id, t->key, t->flags, label);

@@ -16,6 +16,7 @@
 #include "vxflight/scripts/scripts.h"
 #include "vxflight/scripts/scripts_actions.h"
 #include "terrain/pte.h"
+#include "vxflight/planet/vxpte2.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/world/alliance.h"

@@ -9,6 +9,7 @@
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/transition.h"
 #include "terrain/pte.h"
+#include "vxflight/planet/vxpte2.h"
 #include "vxflight/planet/planets.h"
 #include "vxflight/scripts/mission_file.h"
 #include "vxflight/scripts/scripts.h"
@@ -50,7 +51,7 @@ void set_time_of_day(const uint8_t* pos)
     craft_slot* slot = player_object ? craft_slot_of(player_object) : nullptr;
     const region_site* site = slot ? craft_slot_planet_site(slot) : nullptr;
     int minute = 0;
-    if (!site || !pte_local_time(player_object, player_object->position.x, player_object->position.y, &minute))
+    if (!site || !pte_local_time(player_object->region_ptr, player_object->position.x, player_object->position.y, &minute))
         return;
     uint32_t offset = 0;
     if (script_time_of_day_offset(u16(pos, 1), minute, planet_site_day_length(site), &offset))

@@ -22,6 +22,7 @@
 #include "vxflight/world/region.h"
 #include "host/win/crand.h"
 #include "terrain/pte.h"
+#include "vxflight/planet/vxpte2.h"
 
 namespace {
 

@@ -32,6 +32,7 @@
 #include "player_assets/papi.h"
 #include "player_assets/papi_util.h"
 #include "terrain/pte.h"
+#include "vxflight/planet/vxpte2.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/angles.h"
 #include "vxflight/view/asteroid.h"

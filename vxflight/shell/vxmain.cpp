@@ -20,6 +20,7 @@
 #include "platform/settings.h"
 #include "platform/soundsystem.h"
 #include "terrain/pte.h"
+#include "vxflight/planet/vxpte2.h"
 #include "vxflight/shell/cutscene.h"
 #include "vxflight/view/g2d.h"
 #include "vxflight/people/people.h"

@@ -32,6 +32,7 @@
 #include "vxflight/world/region.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/sound/vxsound.h"
+#include "vxflight/planet/vxpte2.h"
 
 int32_t sun_light_id = -1;
 int32_t planet_shine_light_id = -1;
@@ -133,7 +134,11 @@ void set_lights(region* r)
     uint32_t specular = specular_lighting() ? 0x00FFFFFFu : 0u;
     if (surface) {
         int d = 0, a = 0, s = 0;
-        scene_surface_light_levels(720, specular_lighting(), &d, &a, &s);
+        // The light of the local time under the viewed point (noon without one).
+        int minutes = 720;
+        if (!pte_local_time(r, camera_anchor.x, camera_anchor.y, &minutes))
+            minutes = 720;
+        scene_surface_light_levels(minutes, specular_lighting(), &d, &a, &s);
         SceneLight* light = SceneLight::Instance();
         light->ambient[0] = a * 2.01f / 255.0f;
         light->ambient[1] = a * 1.98f / 255.0f;
@@ -557,9 +562,9 @@ void terrain_layers(const Matrix4& sky, const Matrix4& terrain, bool gaseous_typ
 
 void (*environment_layer_observer)(const char* layer) = nullptr;
 
-bool environment_link_terrain(region*, const xform3d*)
+bool environment_link_terrain(region* r, const xform3d* camera)
 {
-    pte_update_view();
+    pte_update_view(r, camera ? &camera->rotation : nullptr, 0, 1);
     return pte2CurrentPlanet != nullptr;
 }
 

@@ -35,7 +35,8 @@ struct missile_tube;
 struct turret_record;
 struct gun_record;
 struct animated_sprite;
-struct surface_object_record;
+struct tio_record;
+using surface_object_record = tio_record;
 struct dynamic;
 
 // Presence byte (117) of every object and shot.

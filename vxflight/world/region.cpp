@@ -449,7 +449,7 @@ namespace {
 
 bool surface_blocks_respawn(const dynamic* d)
 {
-    return d->surface && (surface_object_flags(d->surface) & 0x81u);
+    return d->surface && (d->surface->flags & (TIO_GONE | TIO_PURGED));
 }
 
 }  // namespace
@@ -472,7 +472,7 @@ void region_purge(region* r, int respawn)
                     dynamic_damage_decals(d);
             } else {
                 if (minutes == 0 && d->surface)
-                    surface_object_set_flags(d->surface, surface_object_flags(d->surface) | 1u);
+                    d->surface->flags |= TIO_GONE;
                 region_remove_object(r, d, 1);
                 release_object(d);
             }

@@ -86,16 +86,18 @@ struct region_site {
 // down to its removal.
 struct trail_entry;
 
-// A terrain-engine record of a surface object or an asteroid field, kept on
-// its region's list (next, id, key); deleted through its virtual destructor.
+// A surface-object record (the object standing for a terrain site, or an
+// asteroid field's), kept on its region's list (new records at the front);
+// deleted through its virtual destructor.
 struct tio_record {
+    uint32_t word = 0;           // not used
     tio_record* next = nullptr;
-    uint32_t flags = 0;          // 0x80: purged
-    int32_t id = 0;
-    int32_t key = 0;
+    vec3d position;              // where the object was placed
     object_header* object = nullptr;
-    vec3d position;
-    int32_t keep_alive = 0;
+    int32_t id = 0;              // the site's id
+    int32_t key = 0;             // 0 a single object, 1, 2, ... a scene group's members
+    int32_t keep_alive = 0;      // ms; 15,000 at every touch
+    uint32_t flags = 0;          // TIO_*
     virtual ~tio_record() = default;
 };
 
@@ -104,7 +106,14 @@ struct tio_record {
 struct plain_node {
     plain_node* next;
 };
-constexpr uint32_t TIO_PURGED = 0x80;
+// Flags of a surface-object record: gone for good (no object is made), its
+// object destroyed (one made again is made removed), created and placed by
+// the terrain link, its definition without flag 0x20, placed (not moved
+// again), to be freed by the purge.
+constexpr uint32_t TIO_GONE = 0x01, TIO_DESTROYED = 0x02, TIO_CREATED = 0x08, TIO_NO_DEF20 = 0x20,
+                   TIO_PLACED = 0x40, TIO_PURGED = 0x80;
+// The keep-alive of a touched record (ms).
+constexpr int32_t SURFACE_KEEP_ALIVE_MS = 15000;
 
 // An entry of a region's surface-marker list (list_154): a point of the
 // terrain and its size.

@@ -14,6 +14,7 @@
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
 #include "terrain/pte.h"
+#include "vxflight/planet/vxpte2.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/view/camera.h"
 #include "vxflight/world/class.h"

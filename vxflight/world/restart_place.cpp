@@ -15,6 +15,7 @@
 #include "host/win/crand.h"
 #include "player_assets/papi.h"
 #include "terrain/pte.h"
+#include "vxflight/planet/vxpte2.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/dynamics/attach.h"
 #include "vxflight/view/camera.h"
@@ -524,7 +525,11 @@ void restart_launch_from_station()
         s->autopilot = static_cast<uint8_t>(s->autopilot & ~0x3u);
         if (surface && !altitude) {
             camera_transform.position = s->orientation.position;
-            pte_update_view();
+            // The terrain follows the craft, so that the pick below finds
+            // the ground and the surface objects around it.
+            camera_anchor = s->position;
+            vec3d_zero(&camera_offset);
+            pte_update_view(s->region_ptr, &camera_transform.rotation, 0, 1);
             double ground = 0.0;
             object_header* under = planet_surface_pick(s->region_ptr, &s->position, &ground, 2.0 * s->radius);
             if (dynamic* o = full_dynamic(under)) {

@@ -107,7 +107,7 @@ bool will_respawn(const object_header* obj)
     if (!(obj->flags & OBJFLAG_DYNAMIC))
         return false;
     const dynamic* d = static_cast<const dynamic*>(obj);
-    if (d->surface && (surface_object_flags(d->surface) & 0x81u))
+    if (d->surface && (d->surface->flags & (TIO_GONE | TIO_PURGED)))
         return false;
     return d->def && d->def->rebuild_minutes != 0;
 }

@@ -330,9 +330,9 @@ TEST_F(CraftServices, WhoMayNotLeave)
     EXPECT_EQ(dyn_ai_test::draws, 0);
 
     // On a planet surface with a surface record: it holds and hunts.
-    surface_object_record* record = reinterpret_cast<surface_object_record*>(&sites);
+    static tio_record record;
     dynamic* placed = add(surface, DEF_CRAFT);
-    placed->surface = record;
+    placed->surface = &record;
     dynamic_leave_region(placed);
     EXPECT_EQ(placed->order, ORDER_SAD);
     EXPECT_EQ(placed->tactical, TACTICAL_HALT);

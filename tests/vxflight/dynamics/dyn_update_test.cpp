@@ -754,8 +754,8 @@ TEST_F(MoreSteps, AWreckSinksFastAtFirstThenRisesSlowlyToItsRebuild)
     defs[DEF_STATION].kind = 25;   // leaves a wreck
     defs[DEF_STATION].rebuild_minutes = 1;
     dynamic* w = add(surface, DEF_STATION, {0.0, 0.0, 0.0});
-    static char record[8];
-    w->surface = reinterpret_cast<surface_object_record*>(record);
+    static tio_record record;   // placed at ground height 0
+    w->surface = &record;
     w->bounds_state = 2;
     w->bounds_min = {0.0, 0.0, -5.0};
     w->bounds_max = {0.0, 0.0, 5.0};

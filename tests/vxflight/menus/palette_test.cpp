@@ -102,6 +102,7 @@ protected:
         palette_daylight = -1;
         region_clear(&surface);
         surface.kind = 2;
+        site.value_20 = 1440;   // the planet site's day length
         surface.entrance = &site;
         craft.region_ptr = &surface;
         player_object = &craft;

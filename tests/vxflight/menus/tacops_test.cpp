@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "terrain/pte.h"
+#include "vxflight/planet/vxpte2.h"
 #include "terrain/pte2.h"
 #include "vxflight/hud/radar.h"
 #include "vxflight/menus/tacops.h"
@@ -620,6 +621,7 @@ TEST_F(TacopsPlanet, ZoneOutlineColoursFollowTheirScenes)
         for (size_t i = 0; i < c.scenes.size(); ++i) {
             p[i] = Pte2ScenePlacement{};
             p[i].scene = c.scenes[i];
+            p[i].ordinal = int(i);
             if (i + 1 < c.scenes.size()) p[i].next = &p[i + 1];
         }
         z.placements = c.scenes.empty() ? nullptr : &p[0];

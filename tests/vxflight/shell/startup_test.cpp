@@ -15,6 +15,7 @@
 #include "platform/settings.h"
 #include "player_assets/papi.h"
 #include "terrain/pte.h"
+#include "vxflight/planet/vxpte2.h"
 #include "tests/support/testenv.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/shell/mainloop.h"
