@@ -562,9 +562,12 @@ void terrain_layers(const Matrix4& sky, const Matrix4& terrain, bool gaseous_typ
 
 void (*environment_layer_observer)(const char* layer) = nullptr;
 
+int (*environment_view_update)(region* r, const mat3f* orientation, int keepHeight, int placeObjects) =
+    pte_update_view;
+
 bool environment_link_terrain(region* r, const xform3d* camera)
 {
-    pte_update_view(r, camera ? &camera->rotation : nullptr, 0, 1);
+    environment_view_update(r, camera ? &camera->rotation : nullptr, 0, 1);
     return pte2CurrentPlanet != nullptr;
 }
 

@@ -10,6 +10,7 @@
 struct region;
 struct region_site;
 struct xform3d;
+struct mat3f;
 struct object_header;
 
 // Renderer lights (-1 until made on first use).
@@ -63,6 +64,9 @@ void region_draw_environment(region* r, const xform3d* camera, uint8_t* first_vi
 // The terrain link of the frame: false when the region has no terrain
 // planet.
 bool environment_link_terrain(region* r, const xform3d* camera);
+// The terrain's view update the link calls (pte_update_view); a test with a
+// terrain planet of its own stands a quiet one in.
+extern int (*environment_view_update)(region* r, const mat3f* orientation, int keepHeight, int placeObjects);
 // A test seam: while set, told each terrain call of the environment pass
 // ("update", "sky", "terrain 1", "water", ...) as it is made.
 extern void (*environment_layer_observer)(const char* layer);

@@ -20,6 +20,8 @@
 #include "vxflight/people/people.h"
 #include "vxflight/world/region.h"
 #include "vxflight/menus/tacops.h"
+#include "vxflight/planet/vxpte2.h"
+#include "vxflight/view/scene.h"
 
 using namespace gpu;
 
@@ -30,6 +32,8 @@ protected:
     void SetUp() override
     {
         BatchTest::SetUp();
+        // The test stands its own terrain planet in.
+        environment_view_update = [](region*, const mat3f*, int, int) { return 0; };
         sine_table_init();
         saved_player_ = player_object;
         region_clear(&space);
@@ -58,6 +62,7 @@ protected:
     }
     void TearDown() override
     {
+        environment_view_update = pte_update_view;
         space.objects = nullptr;
         *slot = saved_slot_;
         saved_slot_.model = nullptr;

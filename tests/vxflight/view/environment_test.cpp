@@ -19,6 +19,7 @@
 #include "tests/engine/graphics/batch2d_fixture.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/view/camera.h"
+#include "vxflight/planet/vxpte2.h"
 #include "vxflight/view/scene.h"
 #include "vxflight/view/weather.h"
 #include "vxflight/world/dynamic.h"
@@ -97,10 +98,13 @@ protected:
         night_vision_on = 0;
         layers_seen.clear();
         environment_layer_observer = [](const char* l) { layers_seen.push_back(l); };
+        // The test stands its own terrain planet in.
+        environment_view_update = [](region*, const mat3f*, int, int) { return 0; };
     }
     void TearDown() override
     {
         environment_layer_observer = nullptr;
+        environment_view_update = pte_update_view;
         weather_node_delete();
         weather_condition_index = saved_condition;
         precipitation_kind = saved_kind;

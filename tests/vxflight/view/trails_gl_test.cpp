@@ -13,6 +13,8 @@
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/view/drawworld.h"
 #include "vxflight/world/angles.h"
+#include "vxflight/planet/vxpte2.h"
+#include "vxflight/view/scene.h"
 
 using namespace flightframe;
 
@@ -23,6 +25,8 @@ protected:
     void SetUp() override
     {
         FlightFrameGl::SetUp();
+        // The test stands its own terrain planet in.
+        environment_view_update = [](region*, const mat3f*, int, int) { return 0; };
         saved_bitmaps = archive_handles[2];
         archive_handles[2] = ResOpenArchive("RESLIB3.RES");   // the trail and shot pictures
         ASSERT_GT(archive_handles[2], 0);
@@ -36,6 +40,7 @@ protected:
     void TearDown() override
     {
         region_clear_timed_entries(&space);
+        environment_view_update = pte_update_view;
         space.shots = nullptr;
         std::free(laser.beam_texture);
         laser.beam_texture = nullptr;
