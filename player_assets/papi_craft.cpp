@@ -1163,13 +1163,6 @@ CompartmentRecord* papi_craft_system(int group, int index, int system)
     return nullptr;
 }
 
-int papi_craft_system_condition(int group, int index, int system)
-{
-    if (group == PAPI_GROUP_SHIP) return papi_system_integrity(group, index, system);
-    const CompartmentRecord* r = papi_craft_system(group, index, system);
-    return r ? r->integrity : 0;
-}
-
 namespace {
 
 UnitRecord* unit_record(int u) { return papi && u >= 0 && u < CRAFT_RECORDS ? &papi->units[u] : nullptr; }

@@ -91,9 +91,6 @@ const char* papi_other_craft_mission_name(int oc);
 // System record j of a carried craft (group 1 fighter, 2 shuttle, 3 other
 // craft, as papi_damage.h names them); null outside.
 CompartmentRecord* papi_craft_system(int group, int index, int system);
-// The condition in percent of a system: the command craft's (group 0) from
-// the ship's systems, a carried craft's from its record; 0 outside.
-int papi_craft_system_condition(int group, int index, int system);
 
 // Ground units: READY, the place cleared (0) or set.
 void papi_unit_set_ready(int u);

@@ -8,25 +8,18 @@
 #include "player_assets/gamedata.h"
 #include "player_assets/market.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_craft.h"
 #include "player_assets/papi_systems.h"
 #include "vxflight/view/drawsource.h"
 
 namespace {
 
-// The system number of a system of the ship (group 0) or of one craft; -1
-// outside the tables.
-int system_number(int group, int index, int system)
-{
-    static const int first[] = {0, FIGHTER_FIRST_SYSTEM, SHUTTLE_FIRST_SYSTEM, OTHER_CRAFT_FIRST_SYSTEM};
-    static const int count[] = {PAPI_COMPARTMENTS, FIGHTER_SYSTEMS, SHUTTLE_SYSTEMS, OTHER_CRAFT_SYSTEMS};
-    if (group < 0 || group > PAPI_GROUP_OTHER_CRAFT || system < 0 || system >= count[group]) return -1;
-    if (group == PAPI_GROUP_SHIP) return index == 0 ? system : -1;
-    return index >= 0 && index < CRAFT_RECORDS ? first[group] + index * count[group] + system : -1;
-}
-
+// System record j of the ship (group 0, index 0) or of one carried craft;
+// null outside the tables.
 CompartmentRecord* system_ref(int group, int index, int system)
 {
-    return CompartmentAt(papi, system_number(group, index, system));
+    if (group != PAPI_GROUP_SHIP) return papi_craft_system(group, index, system);
+    return index == 0 && system >= 0 && system < PAPI_COMPARTMENTS ? CompartmentAt(papi, system) : nullptr;
 }
 
 }  // namespace

@@ -814,8 +814,8 @@ TEST_F(CraftOps, AFighterHullHitAndTheVitalSystems)
 {
     papi_damage_fighter_system(0, 15, 40);
     EXPECT_EQ(p->fighters[0].systems[15].integrity, 60);
-    EXPECT_EQ(papi_craft_system_condition(1, 0, 15), 60);
-    EXPECT_EQ(papi_craft_system_condition(1, 0, 16), 0);
+    EXPECT_EQ(papi_system_integrity(1, 0, 15), 60);
+    EXPECT_EQ(papi_system_integrity(1, 0, 16), 0);
     EXPECT_EQ(papi_craft_system(1, 16, 0), nullptr);
     EXPECT_EQ(papi_second_vital_system(PAPI_GROUP_FIGHTER), 6);
     EXPECT_EQ(papi_second_vital_system(PAPI_GROUP_SHUTTLE), 3);

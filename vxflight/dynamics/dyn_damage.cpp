@@ -289,7 +289,7 @@ bool asset_take_damage(dynamic* obj, int amount, int bypass, const asset_kind& k
         drawn = crt_rand() % k.systems;
         if (asset_class_has_system(cls, drawn)) break;
     }
-    const int old_integrity = papi_craft_system_condition(k.group, index, k.hull_system);
+    const int old_integrity = papi_system_integrity(k.group, index, k.hull_system);
     if (systems > 100) systems = 100;
     if (obj->hull_max != 0) {
         const int follow = old_integrity - static_cast<int>(static_cast<int64_t>(obj->hull) * 100 / obj->hull_max);
@@ -307,11 +307,11 @@ bool asset_take_damage(dynamic* obj, int amount, int bypass, const asset_kind& k
     if (obj->condition < obj->lowest_condition) obj->lowest_condition = obj->condition;
     if (k.group == 1 && old_health > 34 && obj->lowest_condition < 35) pilot_say(obj, "PILOT_CRITICAL_SYSTEMS");
 
-    const int new_integrity = papi_craft_system_condition(k.group, index, k.hull_system);
+    const int new_integrity = papi_system_integrity(k.group, index, k.hull_system);
     damage_voice_cue(obj, old_integrity, k.group == 1 ? old_health : old_condition, old_shields, new_integrity);
     if (new_integrity == 0) return true;
     if (k.group == 0) return false;
-    if (papi_craft_system_condition(k.group, index, papi_second_vital_system(k.group)) == 0) return true;
+    if (papi_system_integrity(k.group, index, papi_second_vital_system(k.group)) == 0) return true;
     if (papi_craft_state(k.group, index) == PAPI_CRAFT_DESTROYED) {
         if (k.group == 3)
             if (craft_slot* slot = craft_slot_of(obj)) slot->launch_state = LAUNCH_ABOARD;

@@ -45,5 +45,5 @@ inline int info_ship_compartment(int n)
 }
 inline int info_record_compartment(const info_craft_ref& r, int n)
 {
-    return papi_craft_system_condition(r.group, r.index, n);
+    return papi_system_integrity(r.group, r.index, n);
 }

@@ -137,7 +137,7 @@ void tractor_engage(dynamic* craft)
         strength = papi_system_integrity(PAPI_GROUP_SHIP, 0, SYSTEM_TRACTOR);
     } else {
         if (!asset_class_has_system(craft_asset_class(craft), SHUTTLE_SYSTEM_TRACTOR)) return;
-        strength = papi_craft_system_condition(PAPI_GROUP_SHUTTLE, s->slot_index - SLOT_FIRST_SHUTTLE,
+        strength = papi_system_integrity(PAPI_GROUP_SHUTTLE, s->slot_index - SLOT_FIRST_SHUTTLE,
                                                SHUTTLE_SYSTEM_TRACTOR);
     }
     if (strength < TRACTOR_MIN_STRENGTH) {

@@ -211,7 +211,7 @@ TEST_F(ActionWorld, DamageSystemIsCappedByTheIntegrity)
     run({Ins(123).b(0).b(3).b(40)});
     EXPECT_EQ(papi_system_integrity(PAPI_GROUP_SHIP, 0, 3), 60);
     run({Ins(123).b(2).b(1).b(90)});   // fighter 1
-    EXPECT_EQ(papi_craft_system_condition(PAPI_GROUP_FIGHTER, 1, 1), 10);
+    EXPECT_EQ(papi_system_integrity(PAPI_GROUP_FIGHTER, 1, 1), 10);
     run({Ins(123).b(60).b(1).b(90)});  // no such owner
     papi_damage_reset();
 }
