@@ -133,6 +133,10 @@ void dynamic_touch_surface_record(const object_header* obj);
 // references, the targets of its turrets and tubes and the craft out of its
 // bays (the object update calls it for every object each frame).
 void dynamic_touch_surface_records(dynamic* obj);
+// Removes the region's surface objects nothing needs any more (not kept
+// alive, in the world, referring to no game object, not referred to by the
+// player's side) and frees their records.
+void pte_purge_surface_objects(region* r);
 // Makes the objects of the sites near the terrain point (the site table,
 // refilled unless a refresh was asked for and it holds sites). A site with
 // no model definition is a scene group (".3DG"); an unknown one ends the

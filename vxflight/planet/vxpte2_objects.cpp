@@ -13,8 +13,11 @@
 #include "terrain/pte.h"
 #include "terrain/pte2.h"
 #include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/hud/info.h"
+#include "vxflight/hud/radar.h"
+#include "vxflight/menus/vxmenus.h"
 #include "vxflight/planet/planets.h"
 #include "vxflight/planet/vxpte2.h"
 #include "vxflight/shell/vxflight.h"
@@ -105,6 +108,31 @@ void scene_group(region* r, const Pte2Site& site, model_group* group)
     dynamic_free_model(&owner);
 }
 
+// The nine object references of an object's AI and link fields and the
+// targets of its turrets and tubes.
+template <typename Visit>
+void for_each_reference(const dynamic* obj, Visit visit)
+{
+    const dynamic* refs[] = {obj->order_object, obj->target,         obj->wing_leader,
+                             obj->escorted,     obj->owner,          obj->contact_object,
+                             obj->tractor_holder, obj->matched,      obj->home_station};
+    for (const dynamic* d : refs) visit(d);
+    const object_def* def = obj->def;
+    if (!def) return;
+    for (int i = 0; obj->turrets && i < def->turret_tags.count; ++i) visit(obj->turrets[i].target);
+    for (int i = 0; obj->tubes && i < def->missile_tags.count; ++i) visit(obj->tubes[i].locked_target);
+}
+
+// The target designations a craft slot keeps: nine for the command craft,
+// one for a fighter or shuttle.
+int slot_designations(const craft_slot& s)
+{
+    if (!s.target_entries) return 0;
+    if (s.kind_flags[KIND_FLAG_COMMAND_CRAFT]) return 9;
+    if (s.kind_flags[KIND_FLAG_FIGHTER] || s.kind_flags[KIND_FLAG_SHUTTLE]) return 1;
+    return 0;
+}
+
 } // namespace
 
 // ---- records -----------------------------------------------------------------------------
@@ -134,16 +162,58 @@ void dynamic_touch_surface_record(const object_header* obj)
 void dynamic_touch_surface_records(dynamic* obj)
 {
     if (!obj) return;
-    const dynamic* refs[] = {obj->order_object, obj->target,         obj->wing_leader,
-                             obj->escorted,     obj->owner,          obj->contact_object,
-                             obj->tractor_holder, obj->matched,      obj->home_station};
-    for (const dynamic* d : refs) dynamic_touch_surface_record(d);
-    const object_def* def = obj->def;
-    if (!def) return;
-    for (int i = 0; obj->turrets && i < def->turret_tags.count; ++i) dynamic_touch_surface_record(obj->turrets[i].target);
-    for (int i = 0; obj->tubes && i < def->missile_tags.count; ++i)
-        dynamic_touch_surface_record(obj->tubes[i].locked_target);
+    for_each_reference(obj, [](const dynamic* d) { dynamic_touch_surface_record(d); });
     for (int i = 0; obj->bays && i < obj->bay_count; ++i) dynamic_touch_surface_record(obj->bays[i].object);
+}
+
+void pte_purge_surface_objects(region* r)
+{
+    if (!r) return;
+    // 1. What the player's side refers to stays.
+    dynamic_touch_surface_record(hud_selected_object);
+    dynamic_touch_surface_record(menu_dock_object);
+    for (const craft_slot& s : craft_slots) {
+        dynamic_touch_surface_record(s.selected_target);
+        for (int i = 0, n = slot_designations(s); i < n; ++i) dynamic_touch_surface_record(s.target_entries[i].object);
+    }
+    for (const dynamic* d : menu_observed_objects) dynamic_touch_surface_record(d);
+    for (const dynamic* d : menu_ordered_objects) dynamic_touch_surface_record(d);
+    for (const dynamic* d : menu_priority_objects) dynamic_touch_surface_record(d);
+
+    // 2. Surface objects nothing needs vanish, their records marked.
+    for (object_header* h = r->objects; h; h = h->next) {
+        if (!(h->flags & OBJFLAG_DYNAMIC) || !h->surface) continue;
+        dynamic* d = static_cast<dynamic*>(h);
+        tio_record* rec = d->surface;
+        if (rec->keep_alive > 0 || d->presence != PRESENCE_IN_WORLD) continue;
+        bool refers = false;
+        for_each_reference(d, [&refers](const dynamic* o) {
+            if (o && (o->flags & OBJFLAG_DYNAMIC)) refers = true;
+        });
+        if (refers) continue;
+        dynamic_vanish(d);
+        rec->flags |= TIO_PURGED;
+    }
+
+    // 3.
+    region_purge(r, 1);
+
+    // 4. Marked records are freed; an object the purge kept (still fading)
+    // forgets its record first so it never points at freed memory.
+    tio_record** link = &r->tios;
+    while (tio_record* rec = *link) {
+        if (!(rec->flags & TIO_PURGED)) {
+            link = &rec->next;
+            continue;
+        }
+        for (object_header* h = r->objects; h; h = h->next)
+            if (h->surface == rec) h->surface = nullptr;
+        *link = rec->next;
+        delete rec;
+    }
+
+    // 5.
+    radar_contact_count = -1;
 }
 
 // ---- sites into objects --------------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include "tests/support/testenv.h"
 #include "tests/vxflight/world/objcomp_helper.h"
 #include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/hud/radar.h"
+#include "vxflight/menus/vxmenus.h"
 #include "vxflight/planet/planets.h"
 #include "vxflight/planet/vxpte2.h"
 #include "vxflight/shell/mainloop.h"
@@ -209,4 +211,56 @@ TEST_F(SurfaceObjects, MarkersOnlyForTheLoadedPlanetsRegion)
     EXPECT_DOUBLE_EQ(m->z, 409600.0 - 100.0);
     EXPECT_EQ(m->size, 10) << "in tiles";
     pte2FreeMarkers(&planet);
+}
+
+// The purge removes only surface objects nothing needs: kept alive, out of
+// the world, referring to a game object or referred to by the player's side
+// keeps them; the rest vanish and their records are freed.
+TEST_F(SurfaceObjects, ThePurgeRemovesOnlyWhatNothingNeeds)
+{
+    pass();
+    tio_record* rec = region_find_tio(&surface, site.id, 0);
+    ASSERT_NE(rec, nullptr);
+    dynamic* obj = static_cast<dynamic*>(rec->object);
+    ASSERT_NE(obj, nullptr);
+    obj->presence = PRESENCE_IN_WORLD;
+    dynamic other;
+    other.flags |= OBJFLAG_DYNAMIC;
+
+    struct Case {
+        const char* what;
+        void (*keep)(dynamic* obj, dynamic* other);
+        void (*undo)(dynamic* obj);
+    };
+    const Case kept[] = {
+        {"kept alive", [](dynamic*, dynamic*) {}, [](dynamic*) {}},
+        {"out of the world", [](dynamic* o, dynamic*) { o->presence = PRESENCE_OUTSIDE; },
+         [](dynamic* o) { o->presence = PRESENCE_IN_WORLD; }},
+        {"targets a game object", [](dynamic* o, dynamic* d) { o->target = d; }, [](dynamic* o) { o->target = nullptr; }},
+        {"the radar's selection", [](dynamic* o, dynamic*) { hud_selected_object = o; },
+         [](dynamic*) { hud_selected_object = nullptr; }},
+        {"in the priority list", [](dynamic* o, dynamic*) { menu_priority_objects[19] = o; },
+         [](dynamic*) { menu_priority_objects[19] = nullptr; }},
+    };
+    for (const Case& c : kept) {
+        rec->keep_alive = c.keep == kept[0].keep ? 1 : 0;
+        c.keep(obj, &other);
+        radar_contact_count = 3;
+        pte_purge_surface_objects(&surface);
+        EXPECT_EQ(objects(), 1) << c.what;
+        EXPECT_EQ(region_find_tio(&surface, site.id, 0), rec) << c.what;
+        EXPECT_EQ(radar_contact_count, -1) << "the radar's list is rebuilt";
+        c.undo(obj);
+    }
+
+    // A record whose object was destroyed stays: it keeps the site's state.
+    tio_record* dead = new tio_record;
+    surface_record_init(dead, 7, 0, nullptr, TIO_DESTROYED);
+    region_add_tio(&surface, dead);
+
+    rec->keep_alive = 0;
+    pte_purge_surface_objects(&surface);
+    EXPECT_EQ(objects(), 0);
+    EXPECT_EQ(region_find_tio(&surface, site.id, 0), nullptr);
+    EXPECT_EQ(region_find_tio(&surface, 7, 0), dead);
 }
