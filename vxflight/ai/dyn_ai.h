@@ -85,7 +85,7 @@ void dynamic_flee(dynamic* self, int order);
 // count the draws through it.
 extern int (*dyn_ai_rand)();
 // A pilot's report as the craft AI gives it (pilot_say); tests may record it.
-extern void (*dyn_ai_pilot_say)(dynamic* pilot, const char* text);
+extern int (*dyn_ai_pilot_say)(int slot, const char* text);
 // A bridge voice clip as the craft AI queues it (sound_queue_voice); tests
 // may record it.
 extern void (*dyn_ai_queue_voice)(const char* wav_name, int ttl);

@@ -246,7 +246,7 @@ void player_reaction(dynamic* self, bool knew_craft)
     const bool fighter = slot.kind_flags[KIND_FLAG_FIGHTER] != 0;
     if (!craft && !persons) {
         if (fighter && dynamic_on_hunting_order(self))
-            dyn_ai_pilot_say(self, msg_lookup("PILOT_SEARCHING"));
+            dyn_ai_pilot_say(self->slot_index, msg_lookup("PILOT_SEARCHING"));
         self->reaction_timer_set += 2 * self->reaction_timer;
         self->reaction_timer *= 3;
         return;
@@ -258,7 +258,7 @@ void player_reaction(dynamic* self, bool knew_craft)
     if (fighter) {
         dynamic_set_shields(self, 2, 0);
         weapons_arm(self);
-        dyn_ai_pilot_say(self, msg_lookup(craft ? "PILOT_ONE_HOSTILE" : "PILOT_MULTIPLE_HOSTILES"));
+        dyn_ai_pilot_say(self->slot_index, msg_lookup(craft ? "PILOT_ONE_HOSTILE" : "PILOT_MULTIPLE_HOSTILES"));
     }
 }
 

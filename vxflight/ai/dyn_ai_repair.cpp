@@ -23,7 +23,7 @@
 #include "vxflight/planet/vxpte2.h"
 
 int (*dyn_ai_rand)() = crt_rand;
-void (*dyn_ai_pilot_say)(dynamic* pilot, const char* text) = pilot_say;
+int (*dyn_ai_pilot_say)(int slot, const char* text) = craft_report;
 
 namespace {
 

@@ -278,7 +278,7 @@ void dynamic_break_off(dynamic* self)
         return;
     promote_follower(self, attack);
     each_fighter_on(self, [](craft_slot* s) {
-        dyn_ai_pilot_say(s, msg_lookup("PILOT_TARGET_BREAK"));
+        dyn_ai_pilot_say(s->slot_index, msg_lookup("PILOT_TARGET_BREAK"));
         return true;
     });
     for (int i = 0; i < owner->bay_count; ++i)
@@ -334,7 +334,7 @@ void dynamic_flee(dynamic* self, int)
         return;
     self->order = ORDER_LEAVE;
     each_fighter_on(self, [](craft_slot* s) {
-        dyn_ai_pilot_say(s, msg_lookup("PILOT_TARGET_FLEE"));
+        dyn_ai_pilot_say(s->slot_index, msg_lookup("PILOT_TARGET_FLEE"));
         return false;   // only the first
     });
 }

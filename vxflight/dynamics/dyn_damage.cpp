@@ -305,7 +305,7 @@ bool asset_take_damage(dynamic* obj, int amount, int bypass, const asset_kind& k
     }
     obj->condition = static_cast<int16_t>(info_craft_condition(obj));
     if (obj->condition < obj->lowest_condition) obj->lowest_condition = obj->condition;
-    if (k.group == 1 && old_health > 34 && obj->lowest_condition < 35) pilot_say(obj, "PILOT_CRITICAL_SYSTEMS");
+    if (k.group == 1 && old_health > 34 && obj->lowest_condition < 35) craft_report(obj->slot_index, msg_lookup("PILOT_CRITICAL_SYSTEMS"));
 
     const int new_integrity = papi_system_integrity(k.group, index, k.hull_system);
     damage_voice_cue(obj, old_integrity, k.group == 1 ? old_health : old_condition, old_shields, new_integrity);

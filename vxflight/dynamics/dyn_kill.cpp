@@ -107,7 +107,7 @@ void credit_kill(dynamic* obj, dynamic* killer)
         const int slot = killer->slot_index;
         craft_slot* ks = craft_slot_of(killer);
         if (slot >= SLOT_FIRST_FIGHTER && slot <= SLOT_LAST_FIGHTER && ks && ks->launch_state == LAUNCH_IN_WORLD) {
-            if (killer->region_ptr && region_kind(killer->region_ptr) == 0) pilot_say(killer, "PILOT_KILL");
+            if (killer->region_ptr && region_kind(killer->region_ptr) == 0) craft_report(slot, msg_lookup("PILOT_KILL"));
             const int code = papi_pilot_aboard_fighter(papi, slot - 1);
             const int crew = papi_crew_slot_of_code(code);
             CrewMember* member = papi ? papi_crew_slot(papi, crew) : nullptr;
@@ -227,9 +227,11 @@ void fighter_after_pods(dynamic* obj, bool escaped, int pods)
         cs->tactical_work[0] = cs->tactical_work[1] = 0;
         if (escaped && pods) {
             // The crew bailed out: the slot carries on as the escape pod.
+            // The pilot reports while still aboard and flying; after the
+            // ejection nobody is there to speak.
+            craft_report(slot, msg_lookup("PILOT_BAILOUT"));
             cs->launch_state = LAUNCH_POD_OUT;
             papi_fighter_ejected(slot - 1);
-            pilot_say(obj, "PILOT_BAILOUT");
             if (papi_evacuation_word != 1) papi_fighter_evacpod_lost(slot - 1);
         } else {
             if (papi && papi->career == 0) papi_fighter_destroyed(slot - 1);

@@ -343,8 +343,8 @@ void incoming_reports(dynamic* o, dynamic* target, dynamic* launcher)
     if (target && target == player_object)
         sound_queue_voice("VXV13.WAV", 4000);
     if (target && (target->flags & OBJFLAG_DYNAMIC))
-        pilot_say(target, msg_lookup("PILOT_DETECT_INCOMING"));
-    pilot_say(launcher, msg_lookup("PILOT_MISSILE_LAUNCH"));
+        craft_report(target->slot_index, msg_lookup("PILOT_DETECT_INCOMING"));
+    if (launcher) craft_report(launcher->slot_index, msg_lookup("PILOT_MISSILE_LAUNCH"));
 }
 
 void launch_log(const dynamic* o, const dynamic* launcher, const dynamic* target)

@@ -17,6 +17,7 @@
 #include "vxflight/world/region.h"
 #include "vxflight/dynamics/regupdate.h"
 #include "vxflight/world/vecmath.h"
+#include "vxflight/shell/msgtree.h"
 #include "vxflight/shell/vxmain.h"
 
 namespace {
@@ -39,14 +40,14 @@ bool try_jump(dynamic* obj, dynamic* target, float r, int e)
     for (int i = SLOT_FIRST_FIGHTER; i <= SLOT_LAST_FIGHTER; ++i) {
         craft_slot& s = craft_slots[i];
         if (s.launch_state == LAUNCH_IN_WORLD && (s.next_nav == obj || s.target == obj)) {
-            dyn_ai_pilot_say(&s, "PILOT_TARGET_JUMPING");
+            dyn_ai_pilot_say(i, msg_lookup("PILOT_TARGET_JUMPING"));
             break;
         }
     }
     e = std::max(25, mul_div(e, dynamic_tow_percent(obj), 100));
     obj->anomaly = anomaly_add(obj->region_ptr, mul_div(def->jump_time_base, 100, e));
     if (obj->slot_index >= SLOT_FIRST_FIGHTER && obj->slot_index <= SLOT_LAST_FIGHTER)
-        dyn_ai_pilot_say(obj, "PILOT_JUMPING");
+        dyn_ai_pilot_say(obj->slot_index, msg_lookup("PILOT_JUMPING"));
     obj->jump_recharge = 0;
     if (DebugLog)
         std::fprintf(DebugLog, "%s entered hyperspace\n", info_object_label(obj));

@@ -38,7 +38,7 @@
 #include "vxflight/shell/vxmain.h"
 
 uint8_t working_goal_set = 0;
-void (*dyn_update_pilot_say)(dynamic* pilot, const char* text) = pilot_say;
+int (*dyn_update_pilot_say)(int slot, const char* text) = craft_report;
 void (*dyn_update_tactical_hook)(dynamic* obj) = nullptr;
 
 namespace {
@@ -576,7 +576,7 @@ void dynamic_update(dynamic* obj, int ms)
         }
         if (obj->life_ms < 0) {
             if (dynamic_is_missile(obj) && obj->owner)
-                dyn_update_pilot_say(obj->owner, msg_lookup("PILOT_MISSED"));
+                dyn_update_pilot_say(obj->owner->slot_index, msg_lookup("PILOT_MISSED"));
             if (in_world(obj)) {
                 obj->life_ms = obj->def ? obj->def->life_ms : 0;
                 dynamic_kill(obj, nullptr, 1, "Self-Detonation");

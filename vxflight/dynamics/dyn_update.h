@@ -18,7 +18,7 @@ extern uint8_t working_goal_set;
 // The pilot report of the update (pilot_say; tests may record it) and a
 // step run right after the tactical step (null; tests raise fire requests
 // through it).
-extern void (*dyn_update_pilot_say)(dynamic* pilot, const char* text);
+extern int (*dyn_update_pilot_say)(int slot, const char* text);
 extern void (*dyn_update_tactical_hook)(dynamic* obj);
 
 // Advances one object by ms (also called by a tower for what it tows).

@@ -23,6 +23,7 @@
 #include "vxflight/world/region.h"
 #include "vxflight/scripts/scripts.h"
 #include "vxflight/dynamics/transition.h"
+#include "vxflight/shell/msgtree.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/dynamics/xpldefs.h"
 
@@ -158,7 +159,7 @@ void change_region(dynamic* obj, const vec3d* position, const vec3d* aim, region
     }
     // 14.
     if (s && s->kind_flags[KIND_FLAG_FIGHTER] && from && !is_space(from) && is_space(to))
-        pilot_say(obj, "PILOT_SPACEBOUND");
+        craft_report(obj->slot_index, msg_lookup("PILOT_SPACEBOUND"));
     // 15.
     react_to_hostiles(obj);
     radar_contact_count = -1;

@@ -341,7 +341,7 @@ struct HudLockHooks {
     void (*queue_voice)(const char* wav_name, int ttl_minutes);
     void (*play)(const char* wav_name, float volume);
     void (*say)(int speaker, const char* text, const char* voice, int display_ms, int colour, int priority);
-    void (*pilot_say)(dynamic* craft, const char* text);
+    int (*pilot_say)(int slot, const char* text);
 };
 extern HudLockHooks hud_lock_hooks;
 HudLockHooks hud_lock_default_hooks();

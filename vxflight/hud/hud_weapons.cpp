@@ -50,7 +50,7 @@ void officer_say(int speaker, const char* text, const char* voice, int ms, int c
 
 }  // namespace
 
-HudLockHooks hud_lock_default_hooks() { return {queue_voice, play, officer_say, pilot_say}; }
+HudLockHooks hud_lock_default_hooks() { return {queue_voice, play, officer_say, craft_report}; }
 HudLockHooks hud_lock_hooks = hud_lock_default_hooks();
 
 namespace {
@@ -145,7 +145,7 @@ void announce_lock(dynamic* self, craft_slot* s, dynamic* target)
             hud_lock_hooks.say(3, msg_lookup("VXV83CCM"), "VXV83CCM.WAV", 500, PALETTE_WHITE, 4);
         break;
     case HUD_FIGHTER:
-        hud_lock_hooks.pilot_say(self, msg_lookup("PILOT_LOCK"));
+        hud_lock_hooks.pilot_say(self->slot_index, msg_lookup("PILOT_LOCK"));
         hud_lock_hooks.play("BEEP10.WAV", 0.9f);
         break;
     default: break;

@@ -15,8 +15,6 @@ void models_preload_crew() {}
 
 void npc_person_update(dynamic*) {}
 
-void pilot_say(dynamic*, const char*) {}
-
 void visitor_clear_all() {}
 
 namespace {

@@ -44,8 +44,20 @@ int people_last_priority();
 struct dynamic;
 // A person's step when its update asked to act. For now: nothing.
 void npc_person_update(dynamic* person);
-// The pilot of obj says a text. For now: nothing.
-void pilot_say(dynamic* obj, const char* text);
+// A report of the player's craft in a craft slot, its text "number,variants"
+// (a language text; no comma or a zero says nothing). Fighters (slots 1-16):
+// the pilot or co-pilot aboard speaks, the commander text only; answers 0
+// for any other slot, else 1 whether or not anything was said.
+int pilot_say(int slot, const char* text);
+// The same report from the crew member who speaks for any other slot.
+void marine_say(int slot, const char* text);
+// The crew slot speaking for a craft slot: the first crew member aboard a
+// shuttle (17-32) or other craft (33-48) who is in its location, the crew
+// index of a person or team slot (49-66); -1 when none.
+int craft_slot_crew_speaker(int slot);
+// pilot_say, and marine_say where pilot_say declines the slot; answers
+// pilot_say's answer.
+int craft_report(int slot, const char* text);
 
 // Frees the three visitor lists. For now: nothing (no visitors yet).
 void visitor_clear_all();

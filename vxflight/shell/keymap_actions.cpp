@@ -434,7 +434,7 @@ void jump_request(dynamic* craft)
                 craft->anomaly = anomaly_add(craft->region_ptr, mul_div(base, 100, engines));
                 craft->jump_recharge = 0;
                 if (s->target_entries) target_slot_clear(&s->target_entries[0]);
-                if (s->kind_flags[KIND_FLAG_FIGHTER]) pilot_say(craft, msg_lookup("PILOT_JUMPING"));
+                if (s->kind_flags[KIND_FLAG_FIGHTER]) craft_report(craft->slot_index, msg_lookup("PILOT_JUMPING"));
                 if (command) {
                     speaker_say(2, "VXV81HFO", 1500, 0);
                     speaker_say(4, "VXV82ENO", 250, 0);

@@ -1,8 +1,7 @@
 #pragma once
 // Stand-ins for the craft AI's tests: a generator that counts its draws
 // (passing them on to the game's generator) and a pilot-report recorder.
-// Pilot reports go to pilot_say, which says nothing yet, so the tests read
-// them from the recorder instead.
+// The tests read pilot reports (craft slot and text) from the recorder.
 
 #include <string>
 #include <vector>
@@ -23,9 +22,10 @@ inline int counting_rand()
     return crt_rand();
 }
 
-inline void recording_pilot_say(dynamic* pilot, const char* text)
+inline int recording_pilot_say(int slot, const char* text)
 {
-    said.push_back(std::to_string(pilot->slot_index) + " " + text);
+    said.push_back(std::to_string(slot) + " " + text);
+    return 1;
 }
 
 // Installs both for one test; the destructor puts the game's back.
@@ -42,7 +42,7 @@ struct StandIns {
     ~StandIns()
     {
         dyn_ai_rand = crt_rand;
-        dyn_ai_pilot_say = pilot_say;
+        dyn_ai_pilot_say = craft_report;
         for (int i = SLOT_FIRST_FIGHTER; i <= SLOT_LAST_FIGHTER; ++i) {
             craft_slots[i].launch_state = LAUNCH_ABOARD;
             craft_slots[i].target = nullptr;

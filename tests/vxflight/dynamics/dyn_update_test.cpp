@@ -343,8 +343,12 @@ TEST_F(ObjectUpdate, SpritesAgeByTheFrameTimeAndSpentOnesAreFreed)
 namespace {
 
 struct PilotLog {
-    static inline std::vector<std::pair<dynamic*, std::string>> said;
-    static void record(dynamic* pilot, const char* text) { said.emplace_back(pilot, text ? text : ""); }
+    static inline std::vector<std::pair<int, std::string>> said;
+    static int record(int slot, const char* text)
+    {
+        said.emplace_back(slot, text ? text : "");
+        return 1;
+    }
 };
 
 class LaterSteps : public WorldFixture {
@@ -360,7 +364,7 @@ protected:
     }
     void TearDown() override
     {
-        dyn_update_pilot_say = pilot_say;
+        dyn_update_pilot_say = craft_report;
         dyn_update_tactical_hook = nullptr;
         planet_gas_atmosphere = 0;
         for (int32_t& c : cycle_ms)
@@ -391,7 +395,7 @@ TEST_F(LaterSteps, AMissileThatRunsOutSelfDetonatesAndItsPilotReportsTheMiss)
         EXPECT_STREQ(dynamic_last_kill_reason, "Self-Detonation") << c.def;
         ASSERT_EQ(PilotLog::said.size(), c.report ? 1u : 0u) << c.def;
         if (c.report) {
-            EXPECT_EQ(PilotLog::said[0].first, shooter);
+            EXPECT_EQ(PilotLog::said[0].first, shooter->slot_index);
             EXPECT_EQ(PilotLog::said[0].second, msg_lookup("PILOT_MISSED"));
         }
     }

@@ -39,7 +39,11 @@ void heard_say(int speaker, const char* text, const char* voice, int ms, int col
     said->push_back("say " + std::to_string(speaker) + " " + text + " " + voice + " " + std::to_string(ms) + " " +
                     std::to_string(colour) + " " + std::to_string(priority));
 }
-void heard_pilot(dynamic*, const char* text) { said->push_back("pilot " + std::string(text)); }
+int heard_pilot(int, const char* text)
+{
+    said->push_back("pilot " + std::string(text));
+    return 1;
+}
 
 constexpr int ANALOG = 269, QUESTOR = 272, CLUSTER = 257, SPECIAL = 438, VAGRANT = 277;
 
