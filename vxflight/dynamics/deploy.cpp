@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "player_assets/papi_craft.h"
 #include "terrain/pte.h"
 #include "vxflight/planet/vxpte2.h"
 #include "vxflight/dynamics/dyn_nav.h"
@@ -26,3 +27,28 @@ void dynamic_place_in_zone(dynamic* obj, region* r, const char* zone, float a, f
     obj->target = nullptr;
     obj->order_object = nullptr;
 }
+
+namespace {
+
+// The shuttle number of one of the player's shuttles, -1 for anything else.
+int shuttle_number(const dynamic* obj)
+{
+    const int slot = obj ? obj->slot_index : -1;
+    return slot >= SLOT_FIRST_SHUTTLE && slot <= SLOT_LAST_SHUTTLE ? slot - SLOT_FIRST_SHUTTLE : -1;
+}
+
+}  // namespace
+
+void shuttle_board_vehicle(dynamic* shuttle, int crew_slot)
+{
+    const int n = shuttle_number(shuttle);
+    if (n >= 0) papi_crew_shuttle_to_other_craft(crew_slot, n);
+}
+
+void shuttle_leave_vehicle(dynamic* shuttle, int crew_slot)
+{
+    const int n = shuttle_number(shuttle);
+    if (n >= 0) papi_crew_other_craft_to_shuttle(crew_slot, n);
+}
+
+void craft_deploy_marines(int, dynamic*) {}

@@ -13,3 +13,11 @@ struct region;
 // the halt (the surface patrol of flying definitions comes with the surface
 // deployment).
 void dynamic_place_in_zone(dynamic* obj, region* r, const char* zone, float a, float b, int feet, int heading);
+
+// Moves a crew member from a shuttle into the vehicle it carries, and back
+// (nothing for an object that is not one of the player's shuttles).
+void shuttle_board_vehicle(dynamic* shuttle, int crew_slot);
+void shuttle_leave_vehicle(dynamic* shuttle, int crew_slot);
+// Deploys the craft's away team on the ground beside it under the team code
+// (only on a planet surface). For now: deploys nobody.
+void craft_deploy_marines(int team, dynamic* craft);

@@ -84,17 +84,6 @@ int missiles_of(const dynamic* obj)
 
 bool held(uint8_t byte) { return (byte & 1) != 0; }
 
-// The region a target list shows: the first selected object's, else the
-// map's, else the controlled craft's.
-void set_target_region()
-{
-    const dynamic* first = first_selected();
-    menu_target_region = first && first->region_ptr ? first->region_ptr
-                         : viewed_region                 ? viewed_region
-                         : player_object                 ? player_object->region_ptr
-                                                         : nullptr;
-}
-
 enum TargetList { IN_REGION, CLASS_LIST, TACTICAL };
 
 // Sets the pending action and opens a target list under the menu.

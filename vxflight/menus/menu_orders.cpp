@@ -3,7 +3,9 @@
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/menus/tacops.h"
 #include "vxflight/menus/vxmenus.h"
+#include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/msgtree.h"
+#include "vxflight/view/camera.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/region.h"
@@ -65,6 +67,15 @@ PopupMenu* map_item(PopupMenu* menu, int32_t code, dynamic* obj)
 std::string key_item(const char* key, const char* markers)
 {
     return "|" + std::string(msg_lookup(key)) + markers;
+}
+
+void set_target_region()
+{
+    const dynamic* first = menu_selection_count > 0 ? menu_selection[0] : nullptr;
+    menu_target_region = first && first->region_ptr ? first->region_ptr
+                         : viewed_region                 ? viewed_region
+                         : player_object                 ? player_object->region_ptr
+                                                         : nullptr;
 }
 
 }  // namespace menuorders

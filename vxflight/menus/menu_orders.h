@@ -29,6 +29,9 @@ void append_map_items(menutext::MenuText& t, const dynamic* obj);
 // Codes 1 and 2: the map's zoom back, or the priority toggle (its replace
 // menu stays open as the child, otherwise the chain closes).
 PopupMenu* map_item(PopupMenu* menu, int32_t code, dynamic* obj);
+// The region a target list shows: the first selected object's, else the
+// map's, else the controlled craft's.
+void set_target_region();
 // "|" + the key's text + markers.
 std::string key_item(const char* key, const char* markers = "");
 

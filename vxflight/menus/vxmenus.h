@@ -220,8 +220,6 @@ PopupMenu* menu_hsd_locale(PopupMenu* menu, int32_t item);
 // the chain.
 PopupMenu* menu_atv_options(PopupMenu* menu, int32_t item);
 PopupMenu* menu_drone_options(PopupMenu* menu, int32_t item);
-PopupMenu* menu_crew(PopupMenu* menu, int32_t item);
-PopupMenu* menu_crew_no_shuttle(PopupMenu* menu, int32_t item);
 PopupMenu* menu_shuttle_cargo(PopupMenu* menu, int32_t item);
 PopupMenu* menu_other_craft_cargo(PopupMenu* menu, int32_t item);
 PopupMenu* menu_probe(PopupMenu* menu, int32_t item);
@@ -229,8 +227,6 @@ PopupMenu* menu_probe_select(PopupMenu* menu, int32_t item);
 PopupMenu* menu_tacops_filter(PopupMenu* menu, int32_t item);
 PopupMenu* menu_nid_map(PopupMenu* menu, int32_t item);
 PopupMenu* menu_nid_wts(PopupMenu* menu, int32_t item);
-PopupMenu* menu_officer(PopupMenu* menu, int32_t item);
-PopupMenu* menu_person_class(PopupMenu* menu, int32_t item);
 PopupMenu* menu_launch_mine(PopupMenu* menu, int32_t item);
 PopupMenu* menu_weapon_select(PopupMenu* menu, int32_t item);
 PopupMenu* menu_diagnostic(PopupMenu* menu, int32_t item);
@@ -239,12 +235,39 @@ PopupMenu* menu_select_craft(PopupMenu* menu, int32_t item);
 PopupMenu* menu_select_profile(PopupMenu* menu, int32_t item);
 PopupMenu* menu_select_waypoint(PopupMenu* menu, int32_t item);
 PopupMenu* menu_waypoint_action(PopupMenu* menu, int32_t item);
+// The mission-zone menu of the portal scene menus.
+PopupMenu* menu_djp_region(PopupMenu* menu, int32_t item);
+
+// --- the crew, team and transfer menus (menu_crew.cpp) -----------------------------------
+// Of the subject craft (menu_craft_kind 2 shuttle, 3 other craft, number
+// menu_craft_number): its crew menu; the interior lists of the shuttle and
+// of the vehicle (the other craft, or the one the shuttle carries), which
+// mark members only from a craft that is not the command craft and off the
+// tactical map; the transfer of the marked members to the destinations of
+// menu_transfer_mask; the away team and its deployment as a named team;
+// the deployed crew persons of the craft's region and their orders; the
+// crew panel's page (officers, pilots) and row.
+PopupMenu* menu_crew(PopupMenu* menu, int32_t item);
+PopupMenu* menu_crew_no_shuttle(PopupMenu* menu, int32_t item);
 PopupMenu* menu_shuttle_crew(PopupMenu* menu, int32_t item);
 PopupMenu* menu_other_craft_crew(PopupMenu* menu, int32_t item);
-// The mission-zone menu of the portal scene menus and the group orders of
-// a deployed team.
-PopupMenu* menu_djp_region(PopupMenu* menu, int32_t item);
+PopupMenu* menu_transfer_to(PopupMenu* menu, int32_t item);
+PopupMenu* menu_away_team(PopupMenu* menu, int32_t item);
+PopupMenu* menu_team_deploy_new(PopupMenu* menu, int32_t item);
+PopupMenu* menu_deployed_teams(PopupMenu* menu, int32_t item);
 PopupMenu* menu_group_orders(PopupMenu* menu, int32_t item);
+PopupMenu* menu_person_class(PopupMenu* menu, int32_t item);
+PopupMenu* menu_officer(PopupMenu* menu, int32_t item);
+PopupMenu* menu_pilot(PopupMenu* menu, int32_t item);
+// One mark per crew slot (the deployed-teams list: per listed person).
+constexpr int CREW_MARKS = 237;
+extern uint8_t menu_crew_marks[CREW_MARKS];
+// Destinations the transfer menu offers: 1 interior, 2 vehicle, 4 away team.
+extern int32_t menu_transfer_mask;
+void menu_clear_crew_marks();
+// "SC-1 Team" ... "OC-4 Team", "Transporter Team" for codes 49-57, else
+// "No Team".
+const char* menu_team_name(int code);
 
 // --- the target menus (menu_targets.cpp) ---------------------------------------------------
 // Carries out the pending action on the selection with menu_chosen_object
