@@ -1,5 +1,6 @@
 // Guests, prisoners and intruders: their quarters, the guests' names and
-// ratings, and when they report themselves hostile.
+// ratings, when they report themselves hostile, the prisoners' escapes and
+// what the escaped do aboard.
 
 #include "player_assets/crew_occupants.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The people aboard who are not crew: guests, prisoners and intruders.
 // Intruders always report themselves hostile, guests and prisoners only
-// once they have escaped.
+// once they have escaped; escaped, they attack, sabotage and wander.
 
 #include "player_assets/crewmember.h"
 

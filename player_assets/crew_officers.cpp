@@ -1,5 +1,6 @@
 // The officer branch: stations and quarters, activation with its ratings
-// and kits, the end of cloning, the pilots' values, and their records.
+// and kits, the minute that brings a rested officer back on station,
+// cloning and its end, the pilots' values, and their records.
 
 #include "player_assets/crew_officers.h"
 

@@ -1,4 +1,5 @@
-// The working crew's stations, quarters, codes, kits and records.
+// The working crew's stations, quarters, codes, kits and records, and
+// their minute of work: repairs, deck sweeps, treatment, fights and readying.
 
 #include "player_assets/crew_workers.h"
 

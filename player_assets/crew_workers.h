@@ -1,8 +1,10 @@
 #pragma once
 // The working crew: system engineers (also the ten repair teams), flight
 // engineers, medics and the seven kinds of marine, with their vacant
-// classes. Each kind has its station, its quarters, its own codes and its
-// starting kit; marines also keep their readying countdown and kit count.
+// classes. Each kind has its station, its quarters, its own codes, its
+// starting kit and its own minute of work (repairs and deck sweeps,
+// treatment, fighting and readying for combat); marines also keep their
+// readying countdown and kit count.
 
 #include "player_assets/crewmember.h"
 

@@ -190,3 +190,37 @@ protected:
 };
 
 }  // namespace asset_fixture
+
+#include <utility>
+#include <vector>
+
+#include "player_assets/messages.h"
+
+namespace asset_fixture {
+
+// A new game of the demo universe's ship as the global object `p`, with the
+// messages it posts drained by drain().
+class DemoGame : public DemoShip {
+protected:
+    PlayerAssets* p = nullptr;
+
+    void SetUp() override
+    {
+        DemoShip::SetUp();
+        DemoShip::start(demo_assets_text());
+        p = papi;
+    }
+    // The (speaker, number) of every message posted since the last call.
+    std::vector<std::pair<int, int>> drain()
+    {
+        std::vector<std::pair<int, int>> out;
+        for (int i = 0; i < p->messages.Count(); ++i) {
+            const MessageRecord* m = p->messages.ItemAt(i);
+            out.emplace_back(m->speaker, m->number);
+        }
+        while (papi_messages_rewind(p) > 0) papi_message_remove(p);
+        return out;
+    }
+};
+
+}  // namespace asset_fixture
