@@ -194,12 +194,14 @@ protected:
 #include <utility>
 #include <vector>
 
+#include "host/win/crand.h"
 #include "player_assets/messages.h"
 
 namespace asset_fixture {
 
-// A new game of the demo universe's ship as the global object `p`, with the
-// messages it posts drained by drain().
+// A new game of the demo universe's ship as the global object `p`, the
+// random sequence seeded with 1 and the new game's messages drained; the
+// messages posted later are drained by drain().
 class DemoGame : public DemoShip {
 protected:
     PlayerAssets* p = nullptr;
@@ -209,6 +211,13 @@ protected:
         DemoShip::SetUp();
         DemoShip::start(demo_assets_text());
         p = papi;
+        crt_srand(1);
+        drain();
+    }
+    void TearDown() override
+    {
+        crt_rand_release();
+        DemoShip::TearDown();
     }
     // The (speaker, number) of every message posted since the last call.
     std::vector<std::pair<int, int>> drain()

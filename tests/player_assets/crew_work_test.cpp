@@ -30,17 +30,6 @@ using Messages = std::vector<std::pair<int, int>>;
 
 class CrewAtWork : public asset_fixture::DemoGame {
 protected:
-    void SetUp() override
-    {
-        DemoGame::SetUp();
-        crt_srand(1);
-        drain();
-    }
-    void TearDown() override
-    {
-        crt_rand_release();
-        DemoGame::TearDown();
-    }
     static CrewMember* slot(int n) { return papi_crew_slot(papi, n); }
     ShipLocation* at(int id) { return papi_ship_location(p, id); }
     template <class T>
