@@ -1,14 +1,20 @@
 #include "player_assets/papi_systems.h"
 
+#include <cstdio>
+
 #include "host/win/crand.h"
 #include "player_assets/assetclass.h"
+#include "player_assets/compartment.h"
 #include "player_assets/crewmember.h"
+#include "player_assets/gamedata.h"
 #include "player_assets/messages.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_cargo.h"
 #include "player_assets/papi_crew.h"
 #include "player_assets/papi_damage.h"
 #include "player_assets/papi_util.h"
+#include "vxflight/shell/keymap.h"
+#include "vxflight/view/drawsource.h"
 
 namespace {
 
@@ -28,6 +34,157 @@ constexpr int CLONING_LEVEL = 10;   // the module's level below which clones wai
 constexpr int EVENT_CLONE = 2, EVENT_SUSPEND = 3, EVENT_RESUME = 4, EVENT_CLONING_STEP = 5;
 constexpr int MEDIPAK = 25, VACPAK = 38, VACPAKS_A_TREATMENT = 2;
 
+bool on_station(PlayerAssets* p, int slot)
+{
+    const CrewMember* m = papi_crew_slot(p, slot);
+    return m && m->IsActive() && m->GetAssignment() == CREW_ON_STATION;
+}
+
+// The systems pass.
+constexpr int CHIEF_ENGINEER = 1, RESEARCH_ENGINEER = 7, TACTICAL_OFFICER = 8;
+constexpr int SHIP_SYSTEMS = 65, FIRST_FC_BAY = 34, LAST_FC_BAY = 49;
+constexpr int SYSTEM_CARGO_BAY_1 = 21, SYSTEM_REACTOR_CORE = 54;
+constexpr int REPORT_DAMAGED = 439, REPORT_DESTROYED = 440, REPORT_UNDER_REPAIR = 441, REPORT_REPAIRED = 442;
+constexpr int REPORT_CORE_FAILING = 415, REPORT_CORE_RADIATION = 416, REPORT_CORE_CRITICAL = 417,
+              REPORT_CORE_MELTDOWN = 418, REPORT_REACTOR_STOPPED = 420;
+constexpr int CORE_FAILING = 50, CORE_CRITICAL = 25, CORE_MELTDOWN = 10, CORE_INTACT = 90;
+constexpr int CORE_STEP = 30, CORE_COUNT_LIMIT = 99, SHUT_DOWN_RATING = 25;
+// Decks irradiated at minutes 0, 30, 60, 90 of a core failure.
+constexpr int CORE_DECKS[4] = {2, 1, 0, 3};
+constexpr int LEAK_INTACT = 49, LEAK_WARNING = 13, LEAK_END = 16, LEAK_DECK = 1, REPORT_LEAK = 451;
+// The leaking kinds and their warnings, in the order they are given.
+constexpr int LEAK_KINDS[3][2] = {{85, 448}, {94, 449}, {92, 450}};
+constexpr int WEAPON_SLOTS = 20, WEAPON_SLOT_VALUE = 24;   // the bay weapon slots in the value table
+constexpr int16_t SLOT_EMPTY = 9999;
+
+// The message entry of each ship system's name.
+int system_text(int s)
+{
+    static constexpr int16_t TEXT[SHIP_SYSTEMS] = {
+        356, 357, 358, 359, 360, 361, 362, 363, 364, 366, 365, 367, 368, 369, 370, 371, 372,
+        373, 374, 375, 376, 377, 378, 379, 380, 381, 383, 400, 382, 384, 385, 386, 387, 388,
+        389, 389, 389, 389, 389, 389, 389, 389, 389, 389, 389, 389, 389, 389, 389, 389, 390,
+        391, 405, 392, 393, 394, 395, 397, 398, 396, 399, 401, 402, 403, 404};
+    return TEXT[s];
+}
+
+// Officer n's report m once while he is on station.
+void report_once(PlayerAssets* p, int n, int m)
+{
+    if (!on_station(p, n) || papi_find_event(p, m, 0, 0)) return;
+    papi_add_message(p, n, m);
+    papi_add_event(p, m, 0, 0);
+}
+
+// The chief engineer's formatted report of a system, once per marker.
+void system_report(PlayerAssets* p, int x, int i, int q)
+{
+    if (papi_find_event(p, x, i, q)) return;
+    papi_add_message_formatted(p, CHIEF_ENGINEER, x, i);
+    papi_add_event(p, x, i, q);
+}
+
+void chief_engineer_reports(PlayerAssets* p)
+{
+    for (int s = 0; s < SHIP_SYSTEMS; ++s) {
+        const CompartmentRecord& r = p->ship_systems[s];
+        const int x = system_text(s), q = s >= FIRST_FC_BAY && s <= LAST_FC_BAY ? s - FIRST_FC_BAY : 0;
+        int i = REPORT_DESTROYED;
+        if (!r.IsDestroyed()) {
+            papi_remove_event(p, x, REPORT_DESTROYED, q);
+            i = REPORT_DAMAGED;
+            if (!r.IsDamaged()) {
+                papi_remove_event(p, x, REPORT_DAMAGED, q);
+                i = 0;
+            }
+        }
+        if (i != 0) system_report(p, x, i, q);
+        if (r.status == COMPARTMENT_UNDER_REPAIR) {
+            system_report(p, x, REPORT_UNDER_REPAIR, q);
+        } else if (papi_find_event(p, x, REPORT_UNDER_REPAIR, q)) {
+            papi_remove_event(p, x, REPORT_UNDER_REPAIR, q);
+            if (r.status != COMPARTMENT_SUSPENDED) papi_add_message_formatted(p, CHIEF_ENGINEER, x, REPORT_REPAIRED);
+        }
+    }
+}
+
+void reactor_core_failure(PlayerAssets* p)
+{
+    const int core = p->ship_systems[SYSTEM_REACTOR_CORE].integrity;
+    int16_t& w = p->reactor_warnings;
+    if (core < CORE_FAILING) {
+        report_once(p, CHIEF_ENGINEER, REPORT_CORE_FAILING);
+        if (w % CORE_STEP == 0) {
+            papi_remove_event(p, REPORT_CORE_FAILING, 0, 0);
+            report_once(p, CHIEF_ENGINEER, REPORT_CORE_RADIATION);
+            if (w / CORE_STEP < 4) papi_irradiate_deck(p, CORE_DECKS[w / CORE_STEP]);
+            ++w;
+        } else if (w <= CORE_COUNT_LIMIT) {
+            ++w;
+        }
+        if (core < CORE_CRITICAL) report_once(p, CHIEF_ENGINEER, REPORT_CORE_CRITICAL);
+        if (core < CORE_MELTDOWN) report_once(p, CHIEF_ENGINEER, REPORT_CORE_MELTDOWN);
+        const CrewMember* chief = papi_crew_slot(p, CHIEF_ENGINEER);
+        if (core < CORE_CRITICAL && chief && chief->SkillRating() >= SHUT_DOWN_RATING && on_station(p, CHIEF_ENGINEER)) {
+            player_reactor_stop();
+            report_once(p, CHIEF_ENGINEER, REPORT_REACTOR_STOPPED);
+        }
+    }
+    if (core >= CORE_INTACT) w = 0;
+}
+
+void cargo_bay_leak(PlayerAssets* p)
+{
+    int16_t& counter = p->bay_leaks;
+    if (p->ship_systems[SYSTEM_CARGO_BAY_1].integrity > LEAK_INTACT) {
+        for (const auto& leak : LEAK_KINDS) papi_remove_event(p, leak[1], 0, 0);
+        counter = 0;
+        return;
+    }
+    bool all = true;
+    for (const auto& leak : LEAK_KINDS) {
+        if (p->items[leak[0]] > 0) {
+            if (!papi_find_event(p, leak[1], 0, 0)) {
+                papi_add_message(p, RESEARCH_ENGINEER, leak[1]);
+                papi_add_event(p, leak[1], 0, 0);
+            }
+        } else {
+            papi_remove_event(p, leak[1], 0, 0);
+            all = false;
+        }
+    }
+    if (!all) return;
+    if (counter < LEAK_END) {
+        if (counter == LEAK_WARNING) papi_add_message(p, RESEARCH_ENGINEER, REPORT_LEAK);
+        if (counter == 0) papi_irradiate_deck(p, LEAK_DECK);
+        ++counter;
+        return;
+    }
+    for (const auto& leak : LEAK_KINDS) papi_move_items(p, leak[0], -p->items[leak[0]]);
+    papi_damage_system(SYSTEM_CARGO_BAY_1, 25 + static_cast<int>(rand_float(25.0f)));
+}
+
+// The default kind of weapon launch slot i.
+int default_weapon(int i)
+{
+    static constexpr int KINDS[4] = {269, 277, 275, 272};
+    return KINDS[i / 5];
+}
+
+void reload_weapon_slots(PlayerAssets* p)
+{
+    if (!on_station(p, TACTICAL_OFFICER)) return;
+    const AssetClass* c = papi_asset_class(p);
+    for (int i = 0; i < WEAPON_SLOTS; ++i) {
+        const int kind = default_weapon(i);
+        if (c && !c->ItemAllowed(kind)) continue;
+        const int found = p->items[kind] > 0 ? kind : papi_held_weapon_like(p, kind);
+        if (p->values[WEAPON_SLOT_VALUE + i] != SLOT_EMPTY || found < 0) continue;
+        papi_move_items(p, found, -1);
+        papi_set_weapon_slot_item(p, i, found);
+    }
+}
+
 bool valid_deck(int deck)
 {
     return deck >= 0 && deck < PAPI_DECK_COUNT;
@@ -42,12 +199,6 @@ ShipLocation* contaminated_on_deck(PlayerAssets* p, int deck)
     if (!entry) return nullptr;
     if (entry->IsContaminated()) return entry;
     return entry->FindByProperty(LOC_CONTAMINATED, TURBO_SHAFT);
-}
-
-bool on_station(PlayerAssets* p, int slot)
-{
-    const CrewMember* m = papi_crew_slot(p, slot);
-    return m && m->IsActive() && m->GetAssignment() == CREW_ON_STATION;
 }
 
 // A patient the cargo can treat: in the medibay under MEDIBAY, not a clone,
@@ -119,6 +270,32 @@ void papi_decontaminate_deck(PlayerAssets* p, int deck)
     if (on_station(p, MEDICAL_OFFICER) && !papi_any_deck_irradiated(p))
         papi_add_message(p, MEDICAL_OFFICER, REPORT_DECKS_CLEAN);
     papi_update_ship_condition(p);
+}
+
+// --- the systems pass ----------------------------------------------------------------------
+
+int papi_check_systems(PlayerAssets* p)
+{
+    if (!p) return 0;
+    for (int s = 0; s < SHIP_SYSTEMS; ++s) {
+        CompartmentRecord& r = p->ship_systems[s];
+        if (r.status == COMPARTMENT_UNDER_REPAIR && papi_count_engineers_on_system(p, s) == 0 &&
+            papi_count_repair_teams(p, s) == 0)
+            r.SetStatus(COMPARTMENT_SUSPENDED);
+        if (r.integrity > 100) {
+            char line[160];
+            std::snprintf(line, sizeof line, "%s is above 100%% at %s", system_record_name(r.SystemType()),
+                          format_game_time(uint32_t(p->game_minutes)));
+            papi_debug_log(line);
+        }
+    }
+    if (on_station(p, CHIEF_ENGINEER)) chief_engineer_reports(p);
+    if (p->ship_systems[SYSTEM_REACTOR_CORE].IsDestroyed() && papi_reactor_output(p) != 0) return 5;
+    reactor_core_failure(p);
+    cargo_bay_leak(p);
+    reload_weapon_slots(p);
+    papi_update_ship_condition(p);
+    return 0;
 }
 
 // --- the medibay ---------------------------------------------------------------------------

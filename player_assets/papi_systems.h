@@ -20,6 +20,14 @@ bool papi_any_deck_irradiated(PlayerAssets* p);
 // occupants lose RADIATED); the medical officer reports a clean ship (320);
 // then the ship condition. Nothing outside 0-3.
 void papi_decontaminate_deck(PlayerAssets* p, int deck);
+// The systems pass of a game minute: unstaffed repairs suspended; the
+// chief engineer's damage, destruction, repair and repaired reports; the
+// ship lost (5) when the reactor core is destroyed while the reactor gives
+// output; the reactor core's failure (reports, the decks irradiated every
+// 30 minutes, the reactor shut down); cargo bay 1 leaking its three
+// dangerous kinds; the weapon launch slots reloaded; the ship condition.
+// 0 unless the ship is lost.
+int papi_check_systems(PlayerAssets* p);
 // The medibay's minute: a dead medical officer is cloned (the clone starts
 // suspended without the power to switch the cloning module on); every clone
 // is suspended while the module runs below 10 (or the main computer is down

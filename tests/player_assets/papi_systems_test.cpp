@@ -12,7 +12,11 @@
 #include "player_assets/crew_officers.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
+#include "player_assets/compartment.h"
+#include "player_assets/messages.h"
+#include "player_assets/papi_cargo.h"
 #include "player_assets/papi_crew.h"
+#include "player_assets/papi_damage.h"
 #include "player_assets/papi_systems.h"
 #include "tests/player_assets/asset_fixture.h"
 
@@ -135,6 +139,123 @@ TEST_F(Medibay, OnePatientIsTreatedFromTheCargo)
     slot(MEDICAL)->Assign(CREW_NO_ASSIGNMENT);
     papi_medibay_pass(p);
     EXPECT_EQ(other->healing, 0);
+}
+
+// --- the systems pass ----------------------------------------------------------------------
+
+class SystemsPass : public Medibay {
+protected:
+    void SetUp() override
+    {
+        Medibay::SetUp();
+        for (int officer : {1, 7, 8}) slot(officer)->Assign(CREW_ON_STATION);
+        drain();
+    }
+    // Every deck cleaned, the all-clear dropped.
+    void clean_decks()
+    {
+        for (int d = 0; d < PAPI_DECK_COUNT; ++d) papi_decontaminate_deck(p, d);
+        drain();
+    }
+    int contaminated_decks()
+    {
+        int bits = 0;
+        for (int d = 0; d < PAPI_DECK_COUNT; ++d)
+            if (papi_deck_irradiated(p, d)) bits |= 1 << d;
+        return bits;
+    }
+};
+
+TEST_F(SystemsPass, TheHullReportsComeOnceAndAnUnstaffedRepairIsSuspended)
+{
+    CompartmentRecord& hull = p->ship_systems[63];
+    hull.integrity = 70;
+    EXPECT_EQ(papi_check_systems(p), 0);
+    EXPECT_EQ(drain(), (Messages{{1, 403}})) << "damaged (439) with the hull's name";
+    EXPECT_TRUE(papi_find_event(p, 403, 439, 0));
+    papi_check_systems(p);
+    EXPECT_TRUE(drain().empty());
+
+    hull.SetStatus(COMPARTMENT_UNDER_REPAIR);
+    papi_check_systems(p);
+    EXPECT_EQ(hull.status, COMPARTMENT_SUSPENDED) << "nobody works on it";
+    EXPECT_TRUE(drain().empty());
+
+    hull.SetStatus(COMPARTMENT_UNDER_REPAIR);
+    papi_change_system_engineers(p, 63, 1);
+    papi_check_systems(p);
+    EXPECT_EQ(hull.status, COMPARTMENT_UNDER_REPAIR);
+    EXPECT_EQ(drain(), (Messages{{1, 403}}));
+    EXPECT_TRUE(papi_find_event(p, 403, 441, 0));
+    hull.integrity = 100;
+    hull.SetStatus(COMPARTMENT_OPERATIONAL);
+    papi_check_systems(p);
+    EXPECT_EQ(drain(), (Messages{{1, 403}})) << "repaired (442)";
+    EXPECT_FALSE(papi_find_event(p, 403, 441, 0));
+    EXPECT_FALSE(papi_find_event(p, 403, 439, 0));
+}
+
+TEST_F(SystemsPass, AFailingCoreIrradiatesTheDecksEveryThirtyMinutes)
+{
+    p->ship_systems[54].integrity = 40;
+    std::vector<std::pair<int, int>> irradiated;   // (minute, decks)
+    for (int minute = 0; minute < 120; ++minute) {
+        clean_decks();
+        EXPECT_EQ(papi_check_systems(p), 0);
+        if (const int decks = contaminated_decks()) irradiated.emplace_back(minute, decks);
+    }
+    EXPECT_EQ(irradiated, (std::vector<std::pair<int, int>>{{0, 1 << 2}, {30, 1 << 1}, {60, 1 << 0}, {90, 1 << 3}}));
+    EXPECT_EQ(p->reactor_warnings, 100) << "the count stops";
+    p->ship_systems[54].integrity = 90;
+    papi_check_systems(p);
+    EXPECT_EQ(p->reactor_warnings, 0);
+}
+
+TEST_F(SystemsPass, TheCoreDestroyedWithOutputLosesTheShip)
+{
+    ASSERT_NE(papi_reactor_output(p), 0);
+    p->ship_systems[54].integrity = 10;
+    p->ship_systems[21].integrity = 40;
+    p->items[85] = 1;
+    EXPECT_EQ(papi_check_systems(p), 5);
+    // Cargo bay 1 (377) and the core (393) reported damaged and destroyed;
+    // the leak's warning (448) and its deck do not come in that minute.
+    EXPECT_EQ(drain(), (Messages{{1, 377}, {1, 393}}));
+    EXPECT_EQ(contaminated_decks(), 0);
+    EXPECT_EQ(p->bay_leaks, 0);
+}
+
+TEST_F(SystemsPass, CargoBayOneLeaksItsThreeKinds)
+{
+    p->ship_systems[21].integrity = 40;
+    for (int kind : {85, 92, 94}) p->items[kind] = 2;
+    std::vector<int> warned_at;
+    for (int minute = 1; minute <= 17; ++minute) {
+        clean_decks();
+        papi_check_systems(p);
+        if (minute == 1) {
+            EXPECT_EQ(contaminated_decks(), 1 << 1) << "deck 1 at once";
+        }
+        for (const auto& [speaker, n] : drain())
+            if (n == 451) warned_at.push_back(minute);
+    }
+    EXPECT_EQ(warned_at, std::vector<int>{14});
+    for (int kind : {85, 92, 94}) EXPECT_EQ(p->items[kind], 0) << kind;
+    EXPECT_LE(p->ship_systems[21].integrity, 40 - 25);
+    EXPECT_GE(p->ship_systems[21].integrity, 40 - 50);
+}
+
+TEST_F(SystemsPass, AnEmptyWeaponSlotIsReloadedFromTheCargo)
+{
+    papi_set_weapon_slot_item(p, 0, 9999);
+    p->items[269] = 3;
+    papi_check_systems(p);
+    EXPECT_EQ(p->values[24], 269);
+    EXPECT_EQ(p->items[269], 2);
+    papi_set_weapon_slot_item(p, 0, 9999);
+    slot(8)->Assign(CREW_NO_ASSIGNMENT);
+    papi_check_systems(p);
+    EXPECT_EQ(p->values[24], 9999) << "the tactical officer off station";
 }
 
 using Decks = Medibay;
