@@ -1,7 +1,7 @@
 #pragma once
 // The people aboard who are not crew: guests, prisoners and intruders.
 // Intruders always report themselves hostile, guests and prisoners only
-// once they have escaped.
+// once they have escaped; escaped, they attack, sabotage and wander.
 
 #include "player_assets/crewmember.h"
 
@@ -12,6 +12,17 @@ public:
     virtual void Create(int crew_slot);
     // The flags with HOSTILE added.
     uint16_t GetFlags() const override;
+    // ESCAPED and aboard: Attack, else Sabotage, else Wander. Then the
+    // member's own minute.
+    void Tick() override;
+    // One occupant where it stands that is not hostile, drawn among them,
+    // is hurt by 5-30 (a marine by 5-50); 0 when there is none.
+    virtual int Attack();
+    // 1 in 10, one system of the location, drawn among them, is hit by
+    // 10-51; 0 when nothing was hit.
+    virtual int Sabotage();
+    // Arrived, 1 in 5 it moves to the neighbour in the best condition.
+    virtual int Wander();
 
 protected:
     Occupant() = default;
@@ -58,6 +69,10 @@ protected:
 class Prisoner : public Occupant {
 public:
     void Assign(int code) override;
+    // In the detention hold and not escaped: a draw below the rating out of
+    // 50 x the condition of the hold's first system lets it escape (the
+    // combat officer reports escapes once, 299). Then the occupant's tick.
+    void Tick() override;
     int RestLocation(int i) const override;
     uint16_t GetFlags() const override { return FlagsHostileWhenEscaped(); }
 };

@@ -1,7 +1,10 @@
 // The officer branch: stations and quarters, activation with its ratings
-// and kits, the end of cloning, the pilots' values, and their records.
+// and kits, the minute that brings a rested officer back on station,
+// cloning and its end, the pilots' values, and their records.
 
 #include "player_assets/crew_officers.h"
+
+#include <algorithm>
 
 #include "engine/math/bytes.h"
 #include "player_assets/papi.h"
@@ -11,7 +14,16 @@ namespace {
 constexpr int16_t OFFICER_REST[] = {CREW_AT_OFFICERS_QTRS, CREW_AT_FITNESS_CENTER, CREW_AT_LIBRARY, -1};
 constexpr int16_t PILOT_REST[] = {CREW_AT_PERSONNEL_QTRS_1, CREW_AT_FITNESS_CENTER, CREW_AT_LIBRARY, -1};
 constexpr int MEDICAL_OFFICER = 6, COMMS_OFFICER = 3, NAVIGATION_OFFICER = 4;
-constexpr int REPORT_COMMS_OFF_DUTY = 199, REPORT_NAVIGATION_OFF_DUTY = 182, REPORT_TIRED_COPILOT = 335;
+constexpr int REPORT_COMMS_OFF_DUTY = 199, REPORT_NAVIGATION_OFF_DUTY = 182, REPORT_TIRED_COPILOT = 335,
+              REPORT_CLONING = 333;
+// The events of the cloning pass.
+constexpr int EVENT_CLONE = 2, EVENT_SUSPEND = 3, EVENT_RESUME = 4, EVENT_CLONING_STEP = 5;
+constexpr int CLONING_STEPS_PER_GAIN = 2, CLONING_GAIN = 15;
+
+void report_cloning()
+{
+    if (crew_slot_on_station(MEDICAL_OFFICER)) crew_report_once(MEDICAL_OFFICER, REPORT_CLONING);
+}
 
 // The posts' own names.
 const char* const POST_NAMES[8] = {"Mara Quist",   "Oren Halloway", "Tamsin Reeve", "Ilya Marek",
@@ -35,6 +47,45 @@ void CrewOfficer::Assign(int code)
 int CrewOfficer::RestLocation(int i) const
 {
     return FromList(OFFICER_REST, i);
+}
+
+void CrewOfficer::Tick()
+{
+    if (flags & (CREW_VACANT | CREW_DEAD)) return;
+    if (assignment == CREW_NO_ASSIGNMENT && health == 100 && fatigue == 0 && !(flags & CREW_TEMPORARY_DUTY))
+        Assign(CREW_ON_STATION);
+    CrewMember::Tick();
+}
+
+int CrewOfficer::Relocate(int event)
+{
+    switch (event) {
+    case EVENT_CLONE:
+        flags = CREW_DEAD | CREW_CLONING;
+        recovery = 0;
+        assignment = CREW_MEDIBAY;
+        report_cloning();
+        return 0;
+    case EVENT_SUSPEND:
+        flags = uint16_t((flags & ~CREW_CLONING) | CREW_SUSPENDED);
+        return 0;
+    case EVENT_RESUME:
+        flags = uint16_t((flags & ~CREW_SUSPENDED) | CREW_CLONING);
+        report_cloning();
+        return 0;
+    case EVENT_CLONING_STEP:
+        if (!(flags & CREW_CLONING)) return 0;
+        ++recovery;
+        if (recovery >= CLONING_STEPS_PER_GAIN) {
+            health = int8_t(std::min(health + CLONING_GAIN, 100 + CLONING_GAIN));   // held within the byte
+            recovery = uint8_t(recovery - CLONING_STEPS_PER_GAIN);
+        }
+        if (health <= 99) return 0;
+        FinishCloning();
+        return 1;
+    default:
+        return CrewMember::Relocate(event);
+    }
 }
 
 void CrewOfficer::Create(int crew_slot)
@@ -167,6 +218,14 @@ void CrewCommander::Assign(int code)
     // Off duty in the officers' quarters, not the pilots'.
     if (code == CREW_NO_ASSIGNMENT) CrewOfficer::Assign(code);
     else CrewPilot::Assign(code);
+}
+
+void CrewCommander::Tick()
+{
+    if (flags & (CREW_VACANT | CREW_DEAD)) return;
+    CrewOfficer::Tick();
+    fatigue = 0;
+    hunger = 0;
 }
 
 const char* CrewCommander::Name() const

@@ -13,6 +13,15 @@ public:
     // (where it stands when the post has none).
     void Assign(int code) override;
     int RestLocation(int i) const override;
+    // Nothing while VACANT or DEAD (a clone included); an officer off duty
+    // at life 100 and fatigue 0, not on temporary duty, goes ON STATION;
+    // then the member's own minute.
+    void Tick() override;
+    // The cloning events: 2 starts cloning (DEAD and CLONING, recovery 0,
+    // MEDIBAY), 3 suspends it, 4 resumes it, 5 is one step (15 life every
+    // second step; above 99 the clone is finished and the answer is 1).
+    // The medical officer reports 2 and 4 once (333). Others: the root's.
+    int Relocate(int event) override;
     // Activation: Init, the ratings, the starting kit.
     virtual void Create(int crew_slot);
     const char* Name() const override = 0;
@@ -139,6 +148,8 @@ protected:
 class CrewCommander : public CrewPilot {
 public:
     void Assign(int code) override;
+    // The officer's tick, then fatigue and hunger 0.
+    void Tick() override;
     const char* Name() const override;
 
 protected:

@@ -1,8 +1,10 @@
 #pragma once
 // The working crew: system engineers (also the ten repair teams), flight
 // engineers, medics and the seven kinds of marine, with their vacant
-// classes. Each kind has its station, its quarters, its own codes and its
-// starting kit; marines also keep their readying countdown and kit count.
+// classes. Each kind has its station, its quarters, its own codes, its
+// starting kit and its own minute of work (repairs and deck sweeps,
+// treatment, fighting and readying for combat); marines also keep their
+// readying countdown and kit count.
 
 #include "player_assets/crewmember.h"
 
@@ -18,6 +20,10 @@ public:
     bool CanWorkAt(const ShipLocation* where) const override;
     // RADIATED alone is not taken while repairing or sweeping.
     void SetFlags(uint16_t bits) override;
+    // At the system it repairs: one repair step, ON STATION when the work is
+    // done. At a location of its deck sweep: the contamination cleared, then
+    // on to the next contaminated location. Then the member's own minute.
+    void Tick() override;
 };
 
 class VacantSystemEngineer : public VacantOf<SystemEngineer> {};
@@ -36,6 +42,13 @@ class Medic : public CrewMember {
 public:
     void Assign(int code) override;
     int RestLocation(int i) const override;
+    // Aboard, with a casualty (below 90) where it stands: Treat. Else,
+    // searching and arrived: on towards casualties, else next door. Then
+    // the member's own minute.
+    void Tick() override;
+    // The medical officer reports the treatment once (342); one occupant
+    // below life 100, drawn among them, gets 5-14 points of healing.
+    virtual void Treat();
     virtual void Create(int crew_slot);
 };
 
@@ -50,8 +63,24 @@ class Marine : public CrewMember {
 public:
     void Assign(int code) override;
     int RestLocation(int i) const override;
+    // With a location: a fight where a hostile stands aboard; else the
+    // duty of its code (searching, kit while away, the kit handed back off
+    // duty, readying at the deployment bay, sent to ready when the combat
+    // officer is on station). Then the member's own minute.
+    void Tick() override;
+    // 1 answers the readying countdown; 7 at a kit location hurries it by 4
+    // (to 0 from 3 or less). Others: the root's.
+    int Relocate(int event) override;
+    // 1 in 25 the kit is lost; then the root's damage.
+    void Damage(int n) override;
     // Readying countdown 0, Init, the kit of its kind, no kit taken.
     virtual void Create(int crew_slot);
+    // The hostiles where it stands: the deck's first alert (the combat
+    // officer reports it once, 302 + deck), one of them hurt by 5-30, and
+    // one in five killed ones taken prisoner. 1 when a hostile was there.
+    virtual int Fight();
+    // ACTIVE and counting down to READY.
+    bool IsPreparing() const { return IsActive() && readiness > 0; }
     // The unit kind 1-7 (0: a vacant marine).
     int Kind() const override = 0;
     // The person model of its kind, "" for none.
@@ -62,6 +91,7 @@ public:
 
 protected:
     virtual Kit StartingKit() const = 0;
+    void Duty();
     int RecordPrefixSize() const override { return 2; }
     void SavePrefix(ByteWriter& out) const override;
     void LoadPrefix(ByteReader& in) override;

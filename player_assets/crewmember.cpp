@@ -10,6 +10,7 @@
 #include "player_assets/messages.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_damage.h"
+#include "player_assets/papi_util.h"
 #include "vxflight/view/drawsource.h"
 
 namespace {
@@ -67,6 +68,24 @@ void crew_report_once(int speaker, int n)
     if (!papi || papi_find_event(papi, n, 0, 0)) return;
     papi_add_message(papi, speaker, n);
     papi_add_event(papi, n, 0, 0);
+}
+
+CrewMember* crew_pick_occupant(const ShipLocation* at, bool (*take)(const CrewMember*))
+{
+    if (!at) return nullptr;
+    int count = 0;
+    for (const CrewMember* m : at->Occupants())
+        if (take(m)) ++count;
+    if (count == 0) return nullptr;
+    int i = rand_index(count);
+    for (CrewMember* m : at->Occupants())
+        if (take(m) && i-- == 0) return m;
+    return nullptr;
+}
+
+bool crew_off_ship(const ShipLocation* at)
+{
+    return at && (at->GetId() == LOC_PLANET || at->GetId() == LOC_SPACE);
 }
 
 bool crew_slot_on_station(int slot)

@@ -233,6 +233,13 @@ protected:
     void TickAtLocation();
     void Decide();
     void RestMove();
+
+    // Whether a class's own tick runs: not VACANT and, when DEAD, being
+    // cloned (the officers' and pilots' ticks also stop for a clone).
+    bool TicksWhileCloning() const
+    {
+        return !(flags & CREW_VACANT) && (!(flags & CREW_DEAD) || (flags & CREW_CLONING));
+    }
 };
 
 // True when a crew slot's member is ACTIVE and ON STATION (744).
@@ -242,6 +249,11 @@ int crew_draw(int n);
 // A standing report: message (speaker, n) and the event (n, 0, 0), unless
 // the event is pending.
 void crew_report_once(int speaker, int n);
+// One of the location's occupants that `take` accepts, drawn through
+// rand_index over their count; null when none (or no location).
+CrewMember* crew_pick_occupant(const ShipLocation* at, bool (*take)(const CrewMember*));
+// PLANET and SPACE: where the crew neither fight nor treat.
+bool crew_off_ship(const ShipLocation* at);
 
 // The vacant class of a filled one: made as the filled class is, then
 // killed, so the slot holds a DEAD member; never filled, never healed.

@@ -190,3 +190,46 @@ protected:
 };
 
 }  // namespace asset_fixture
+
+#include <utility>
+#include <vector>
+
+#include "host/win/crand.h"
+#include "player_assets/messages.h"
+
+namespace asset_fixture {
+
+// A new game of the demo universe's ship as the global object `p`, the
+// random sequence seeded with 1 and the new game's messages drained; the
+// messages posted later are drained by drain().
+class DemoGame : public DemoShip {
+protected:
+    PlayerAssets* p = nullptr;
+
+    void SetUp() override
+    {
+        DemoShip::SetUp();
+        DemoShip::start(demo_assets_text());
+        p = papi;
+        crt_srand(1);
+        drain();
+    }
+    void TearDown() override
+    {
+        crt_rand_release();
+        DemoShip::TearDown();
+    }
+    // The (speaker, number) of every message posted since the last call.
+    std::vector<std::pair<int, int>> drain()
+    {
+        std::vector<std::pair<int, int>> out;
+        for (int i = 0; i < p->messages.Count(); ++i) {
+            const MessageRecord* m = p->messages.ItemAt(i);
+            out.emplace_back(m->speaker, m->number);
+        }
+        while (papi_messages_rewind(p) > 0) papi_message_remove(p);
+        return out;
+    }
+};
+
+}  // namespace asset_fixture

@@ -153,9 +153,13 @@ TEST_F(CrewSlots, EdgeCasesOfTheRosterAndThePlayer)
     std::string text = asset_fixture::demo_assets_text();
     for (const char* kind : {"Guest", "Prisoner"}) {
         const std::string from = std::string("CREW { ") + kind + ", 0, 4}";
+        const std::string to = std::string("CREW { ") + kind + ", 4, 4}";
         const size_t at = text.find(from);
-        ASSERT_NE(at, std::string::npos) << kind;
-        text.replace(at, from.size(), std::string("CREW { ") + kind + ", 4, 4}");
+        if (at == std::string::npos) {
+            ASSERT_NE(text.find(to), std::string::npos) << kind;   // the demo class has them already
+            continue;
+        }
+        text.replace(at, from.size(), to);
     }
     start(text);
     PlayerAssets* p = papi;

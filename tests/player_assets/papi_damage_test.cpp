@@ -25,31 +25,16 @@ namespace {
 
 constexpr int CHIEF = 1, COMBAT = 5, TACTICAL = 8;
 
-class ShipSystems : public asset_fixture::DemoShip {
+class ShipSystems : public asset_fixture::DemoGame {
 protected:
-    PlayerAssets* p = nullptr;
-
     void SetUp() override
     {
-        DemoShip::SetUp();
-        DemoShip::start(asset_fixture::demo_assets_text());
-        p = papi;
+        DemoGame::SetUp();
         for (int officer : {CHIEF, COMBAT, TACTICAL}) slot(officer)->Assign(CREW_ON_STATION);
         crt_srand(1);
         drain();
     }
     static CrewMember* slot(int n) { return papi_crew_slot(papi, n); }
-    // The (speaker, number) of every message posted since the last call.
-    std::vector<std::pair<int, int>> drain()
-    {
-        std::vector<std::pair<int, int>> out;
-        for (int i = 0; i < p->messages.Count(); ++i) {
-            const MessageRecord* m = p->messages.ItemAt(i);
-            out.emplace_back(m->speaker, m->number);
-        }
-        while (papi_messages_rewind(p) > 0) papi_message_remove(p);
-        return out;
-    }
     CompartmentRecord& sys(int n) { return p->ship_systems[n]; }
     void set_condition(int n, int c) { sys(n).integrity = int8_t(c); }
     std::vector<uint8_t> images()
