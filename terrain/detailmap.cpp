@@ -18,10 +18,12 @@ const char* const kDetailTexture = "mapDet.tga";
 int32_t pte2CreateDetailMap()
 {
     // A texture that does not load still counts as made; the stage then
-    // draws without it.
+    // draws without it. The new mesh is filled from the tile map at once: the
+    // first pass may come frames after the last tile change.
     if (pte2DetailMap.texture < 0) pte2DetailMap.texture = pte2LoadTexture(kDetailTexture, 0, 0);
     pte2CreateMapMesh();
     pte2DetailMap.created = 1;
+    pte2RefreshMapMesh();
     return 0;
 }
 
