@@ -194,7 +194,7 @@ void BM_SurfaceFrameWithLayers(benchmark::State& state)
     for (int k = 0; k < 16; ++k) view.m[k] = 0.0f;
     view.m[2] = 1.0f, view.m[5] = 1.0f, view.m[8] = -1.0f, view.m[15] = 1.0f;
     view.m[13] = -pte2Camera.height;
-    for (auto _ : state) {
+    const auto frame = [&] {
         r->BeginScene();
         r->Clear(CLEAR_COLOUR | CLEAR_DEPTH);
         pte2UpdateTerrain(1);
@@ -212,7 +212,10 @@ void BM_SurfaceFrameWithLayers(benchmark::State& state)
         r->SetState(RS_DEPTH_WRITE, 1);
         r->EndScene();
         r->device->present();
-    }
+    };
+    // The first frame makes the layers' device programs.
+    frame();
+    for (auto _ : state) frame();
     state.counters["radius"] = double(pte2Engine.viewRadius);
 }
 BENCHMARK(BM_SurfaceFrameWithLayers)->Arg(16)->Arg(25)->Unit(benchmark::kMicrosecond);
