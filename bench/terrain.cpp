@@ -20,6 +20,7 @@
 #include "engine/graphics/adapterlist.h"
 #include "engine/graphics/displaydevice.h"
 #include "host/gpu/device.h"
+#include "terrain/layers.h"
 #include "terrain/pte.h"
 #include "terrain/pte2.h"
 #include "terrain/vegetation.h"
@@ -170,6 +171,54 @@ void BM_SurfaceFrame(benchmark::State& state)
     state.counters["radius"] = double(pte2Engine.viewRadius);
 }
 BENCHMARK(BM_SurfaceFrame)->Arg(12)->Arg(16)->Arg(20)->Arg(25)->Unit(benchmark::kMicrosecond);
+
+// The same frame with the layers of the surface pass: the distant ground
+// after the sky, the water (its near ground counted as holding water)
+// before the terrain passes and the cloud plane after them.
+void BM_SurfaceFrameWithLayers(benchmark::State& state)
+{
+    Planet planet;
+    if (!planet.make()) return state.SkipWithError("no GL device or demo data");
+    pte2Engine.viewRadius = int(state.range(0));
+    pte2SetWeather(0);
+    pte2SetLocalTimeHM(12, 0);
+    const double x = 384 * 800.0 + 400.0 - 8000.0, z = 640 * 800.0 + 400.0;
+    pte2SetCamera(x, 0.0, z);
+    pte2SetCamera(x, double(pte2Camera.ground) + 30.0, z);
+    pte2Engine.forceRebuild = 1;
+    pte2UpdateTerrain(1);
+    pte2BlendMap.waterFloor = 1;
+    D3DDisplayDevice* r = planet.renderer.get();
+    r->SetPerspective(90.0f, 1.0f, 250000.0f);
+    Matrix4 view;
+    for (int k = 0; k < 16; ++k) view.m[k] = 0.0f;
+    view.m[2] = 1.0f, view.m[5] = 1.0f, view.m[8] = -1.0f, view.m[15] = 1.0f;
+    view.m[13] = -pte2Camera.height;
+    const auto frame = [&] {
+        r->BeginScene();
+        r->Clear(CLEAR_COLOUR | CLEAR_DEPTH);
+        pte2UpdateTerrain(1);
+        r->LoadViewMatrix(view);
+        r->SetState(RS_DEPTH_TEST, 0);
+        pte2DrawSky();
+        pte2DrawEnvironment();
+        r->SetState(RS_DEPTH_TEST, 1);
+        pte2SetRenderState(3);
+        pte2DrawWater();
+        r->SetState(RS_DEPTH_WRITE, 1);
+        for (int pass = 1; pass <= 3; ++pass) pte2DrawTerrain(pass);
+        r->SetState(RS_DEPTH_WRITE, 0);
+        pte2DrawClouds();
+        r->SetState(RS_DEPTH_WRITE, 1);
+        r->EndScene();
+        r->device->present();
+    };
+    // The first frame makes the layers' device programs.
+    frame();
+    for (auto _ : state) frame();
+    state.counters["radius"] = double(pte2Engine.viewRadius);
+}
+BENCHMARK(BM_SurfaceFrameWithLayers)->Arg(16)->Arg(25)->Unit(benchmark::kMicrosecond);
 
 
 // The game's ground query, as the simulation's 21 callers ask it each frame:

@@ -163,6 +163,12 @@ text skytable short.raw 'abcdefg'
 seed stars "$data"/res/reslib3/yale65.txt
 text stars odd.txt '1 2\nx y z\n64508.9 -164258 -1.46'
 
+# The coastal height table and the gas map, and a short one of each.
+seed coastheight "$data"/res/reslib3/coastheight.ref
+text coastheight short.ref 'ab'
+seed gasmap "$data"/res/reslib3/gasmap.ref
+text gasmap short.ref 'abc'
+
 # The shock waves', shields' and arcs' sections, with segment counts to clamp.
 text zksfx shock.ini '[m.ShockWave.r]\r\nNRSegments=0\r\nSecondTiling=2\r\n[m.ShockWave3D.b]\r\nnrUSegs=500\r\nnrVSegs=-1\r\n[m.Shield.s]\r\nAlphaStart=250\r\nAlphaRange=20\r\n[m.Electricity.e]\r\nMainSubDivs=3\r\nMaxTreeDepth=2\r\n'
 

@@ -63,22 +63,34 @@ void pte2ReleaseTerrainShader()
     pte2ReleaseBillboardShader(terrainShader);
 }
 
+void pte2ClipConstants(const float* world, float out[16])
+{
+    D3DDisplayDevice* r = g_renderer;
+    Matrix4 view, projection;
+    r->GetViewMatrix(view);
+    r->GetProjMatrix(projection);
+    float wv[16];
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float s = 0.0f;
+            for (int k = 0; k < 4; ++k) s += (world ? world[i * 4 + k] : float(i == k)) * view.m[k * 4 + j];
+            wv[i * 4 + j] = s;
+        }
+    // The row-vector product, transposed: the registers are its columns.
+    for (int i = 0; i < 4; ++i)
+        for (int j = 0; j < 4; ++j) {
+            float s = 0.0f;
+            for (int k = 0; k < 4; ++k) s += wv[i * 4 + k] * projection.m[k * 4 + j];
+            out[j * 4 + i] = s;
+        }
+}
+
 void pte2SetTerrainShaderConstants(float fade)
 {
     D3DDisplayDevice* r = g_renderer;
     if (!r || !r->device) return;
-    Matrix4 view, projection, product;
-    r->GetViewMatrix(view);
-    r->GetProjMatrix(projection);
-    // The row-vector product view x projection, transposed: c0-c3 are its
-    // columns.
     float c[24];
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j) {
-            float s = 0.0f;
-            for (int k = 0; k < 4; ++k) s += view.m[i * 4 + k] * projection.m[k * 4 + j];
-            c[j * 4 + i] = s;
-        }
+    pte2ClipConstants(nullptr, c);
     const float more[8] = {5.0f * fade, 2.0f, 0.5f, 1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
     for (int k = 0; k < 8; ++k) c[16 + k] = more[k];
     gpu::Device* d = r->device;

@@ -245,7 +245,7 @@ void pte2LoadGroundTextures()
     // 8.
     pte2MaskTexture = pte2LoadAlphaTexture("mask1.tga", 0);
     pte2DetailTexture = pte2LoadTexture("detail.tga", 0, 0);
-    pte2ReloadDetailTextures();
+    pte2ReloadDetailMap();
 }
 
 void pte2FreeGroundTextures()
@@ -271,7 +271,7 @@ void pte2FreeGroundTextures()
         free_id(&e.waterTexture2);
     }
     free_id(&e.mapTexture);
-    pte2ReleaseDetailTextures();
+    pte2FreeDetailMap();
     for (int i = 0; i < pte2DecalCount && i < PTE2_DECALS; ++i) free_id(&pte2DecalTextures[i]);
 }
 

@@ -10,6 +10,7 @@
 #include "engine/graphics/devicehooks.h"
 #include "engine/graphics/displaydevice.h"
 #include "host/gpu/defs.h"
+#include "terrain/layers.h"
 #include "terrain/pte2.h"
 
 Pte2PatchState pte2PatchState;
@@ -485,7 +486,7 @@ void pte2ReleaseMapMesh()
         if (p.mapIndexBuffer >= 0) g_renderer->ReleaseIndexBuffer(p.mapIndexBuffer);
     }
     p.mapVertexBuffer = p.mapIndexBuffer = -1;
-    pte2DetailMapReady = 0;
+    pte2DetailMap.created = 0;
 }
 
 // --- offered operations -------------------------------------------------------------

@@ -10,6 +10,8 @@
 #include <string>
 
 #include "platform/resource.h"
+#include "host/win/crand.h"
+#include "terrain/layers.h"
 #include "terrain/pte.h"
 #include "terrain/pte2.h"
 
@@ -30,12 +32,12 @@ int gas_base_alpha(int i)
 
 void add_layers(const char* texture, bool skyPlanes)
 {
-    pte2GasLayers.layerCounter = 0;
-    pte2GasLayers.randomPeriod = skyPlanes ? 100 : 300;
+    pte2GasLayers.layerMax = 0;
+    pte2GasLayers.flickerPeriod = skyPlanes ? 100 : 300;
     for (int i = 0; i <= 254; ++i) {
         const int alpha = gas_base_alpha(i);
         const float base = skyPlanes ? float(alpha) : float(256 - i);
-        pte2AddGasLayer(i, texture, base * 0.00001f, base * 0.00002f, 0x00BEBEBEu, alpha, 1, std::rand() % 10 + 5);
+        pte2AddGasLayer(i, texture, base * 0.00001f, base * 0.00002f, 0x00BEBEBEu, alpha, 1, crt_rand() % 10 + 5);
     }
 }
 
@@ -131,13 +133,13 @@ bool pte2LoadPlanet(const char* name, int drawSwitch)
     if (type && type->gaseous) {
         add_layers(planet->gasMap, false);
         for (int k = 0; k < 3; ++k) e.climateTint[k] = 0;
-        start = (pte2GasLayers.layerCounter / 2) * 80;
+        start = (pte2GasLayers.layerMax / 2) * 80;
         e.planetDay = planet->planetDay;
         std::memset(e.fineHeights, 0, sizeof e.fineHeights);
     } else {
         if (planet->skyPlanes) {
             add_layers("skyplane", true);
-            start = (pte2GasLayers.layerCounter / 2) * 8;
+            start = (pte2GasLayers.layerMax / 2) * 8;
         }
         e.heightOffset = planet->waterLevel;
         if (type && type->hasCloudMap) {
@@ -149,7 +151,7 @@ bool pte2LoadPlanet(const char* name, int drawSwitch)
         } else {
             pte2CloudLayer.hasCloudMap = 0;
         }
-        pte2WaterMapFlag = type ? type->hasWaterMap : 0;
+        pte2WaterLayer.hasWaterMap = type ? type->hasWaterMap : 0;
         e.planetDay = planet->planetDay;
         pte2ReadHeightGrid((std::string(planet->heightMap) + ".pte").c_str(), &e.fineHeights[0][0],
                            PTE2_FINE_GRID_BYTES);

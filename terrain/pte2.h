@@ -688,8 +688,6 @@ void pte2RestoreDeviceObjects();
 
 // --- what the terrain update drives, owned by later modules ------------------------------
 
-// Whether the ground detail map's mesh is made (terrain/detailmap.cpp).
-extern uint8_t pte2DetailMapReady;
 // The site table around a point (terrain/sites.cpp): mode 0 fills it with
 // the scene objects in the square of half-side radius around (x, z), mode 1
 // stamps the scenes around (x, z) into the tile map (radius 102,400). The
@@ -752,6 +750,9 @@ void pte2BuildNearQuads();
 // (terrain/drawpass.cpp).
 void pte2SetRenderState(int mode);
 void pte2SetTerrainShaderConstants(float fade);
+// transpose(world x view x projection) of the renderer's view and
+// projection (world null: identity), for programs that dp4 against rows.
+void pte2ClipConstants(const float* world, float out[16]);
 
 // --- the near-ground blend map (terrain/nearground.cpp) ---------------------------------
 
@@ -934,26 +935,8 @@ void pte2GotoLocation(int planetIndex, int zoneId, int sceneOrdinal, int objectO
 
 // --- what the planet load drives, owned by later modules ---------------------------------
 
-// The gas giants' and sky planes' layers (terrain/gaslayers.cpp): the highest
-// layer index added and the period of their random changes.
-struct Pte2GasLayers {
-    int32_t layerCounter = 0;
-    int32_t randomPeriod = 0;
-};
-extern Pte2GasLayers pte2GasLayers;
-void pte2AddGasLayer(int index, const char* texture, float speed1, float speed2, uint32_t colour, int baseAlpha,
-                     int kind, int repeatTimesFive);
-// The cloud layer (terrain/clouds.cpp): its parameters and whether the
-// planet has a cloud map.
-struct Pte2CloudLayer {
-    int32_t param1 = 0;
-    float param2 = 0.0f, param3 = 0.0f;
-    uint8_t hasCloudMap = 0;
-};
-extern Pte2CloudLayer pte2CloudLayer;
+// The gas layers, the cloud layer and the water layer (terrain/layers.h).
 void pte2LoadCloudMap(const char* name);
-// The water layer's water-map flag (terrain/water.cpp).
-extern uint8_t pte2WaterMapFlag;
 // The sky dome's colour table and buffers (terrain/skydome.cpp).
 void pte2LoadSkyDome(int segments, float radius);
 void pte2ReleaseSkyDome();
@@ -998,8 +981,8 @@ void pte2WritePixels(uint8_t* bits, int format, int pitch, int width, int height
 // The ground entries of crater codes 0-3 (terrain/tilemap.cpp).
 extern int32_t pte2CraterGroundCodes[4];
 // The ground detail map's own textures (terrain/detailmap.cpp).
-void pte2ReloadDetailTextures();
-void pte2ReleaseDetailTextures();
+void pte2ReloadDetailMap();
+void pte2FreeDetailMap();
 // The gas layers' release (terrain/gaslayers.cpp), the cloud map's and the
 // water layer's textures (terrain/clouds.cpp, terrain/water.cpp).
 void pte2FreeGasLayers();
@@ -1057,13 +1040,12 @@ int32_t pte2SkyMoment(int32_t localTime, int32_t planetDay);
 // Whether the sky pass draws the stars at that moment on the current type.
 bool pte2StarsShow(int32_t moment);
 
-// --- the environment pass's layers, owned by later modules -------------------------------
+// --- the environment pass's layers (terrain/layers.h) ---------------------------------------
 
-// Each draws its layer with the view matrix the caller loaded; until their
-// modules are built they draw nothing: the sun and moons (skydome.cpp), the
-// gas giant's and sky planes' layers (gaslayers.cpp), clouds (clouds.cpp),
-// water (water.cpp). Trees, the terrain objects and grass are drawn by
-// vegetation.h's passes.
+// Each draws its layer with the view matrix the caller loaded: the distant
+// ground (detailmap.cpp), the gas giant's and sky planes' stack
+// (gaslayers.cpp), the cloud plane (clouds.cpp), the sea (water.cpp). Trees,
+// the terrain objects and grass are drawn by vegetation.h's passes.
 void pte2DrawEnvironment();
 void pte2DrawGasLayers();
 void pte2DrawClouds();

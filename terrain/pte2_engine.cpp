@@ -4,6 +4,7 @@
 #include <string>
 
 #include "terrain/pte.h"
+#include "terrain/layers.h"
 #include "terrain/pte2.h"
 
 Pte2Engine pte2Engine;
@@ -91,6 +92,10 @@ void pte2Shutdown()
     pte2FreeGrass();
     pte2FreeTrees();
     pte2FreeObjects();
+    // The water's and clouds' device objects go with the engine, before the
+    // renderer they were made on.
+    pte2ReleaseWater();
+    pte2ReleaseClouds();
     pte2FreePlanets();
     pte2FreePlanetTypes();
     pte2FreeWeather();

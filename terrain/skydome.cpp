@@ -304,6 +304,3 @@ void pte2DrawStars()
     r->SetTextureStageState(0, gpu::tss::color_arg2, gpu::ta::diffuse);
     r->DrawUserPrimitives(d.stars, d.starCount, int(sizeof(Pte2SkyVertex)), kFvfSkyCode, gpu::pt::point_list);
 }
-
-// Declared for the environment pass; draws nothing yet.
-void pte2DrawEnvironment() {}

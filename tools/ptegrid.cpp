@@ -19,6 +19,16 @@
 //       "transcoast.raw"): a 128 x 128 grey atlas of 4 x 4 masks of 32 x 32,
 //       each the higher ground of its shape's edges (falling from 255 at the
 //       edge to 0 at WIDTH pixels in) and corners (likewise from the corner)
+//   ptegrid coastheights OUT           the coastal height table
+//       ("coastheight.ref"): 256 x 256 bytes 224 + 24 * noise (seed 31)
+//   ptegrid gasmap OUT                 the gas map ("gasmap.ref"): 256 rows of
+//       512 bytes, two 256 x 256 grey band maps side by side (bands across z
+//       warped by noise of seeds 41 and 42)
+//   ptegrid layer KIND SEED OUT        a 256 x 256 32-bit picture of the sky
+//       and water layers, seamless, from noise of SEED: KIND water (light
+//       blue-white ripples), bump (red and green offsets about 128), clouds
+//       (white, alpha the cloud cover), plane (grey sky plane, half alpha),
+//       detail (near-white grain)
 //   ptegrid skytable SRC OUT           the sky colour table ("skytemp.raw"):
 //       1,024 RGBx entries, the fog and sky colour of each of 512 moments
 //       from 18:00 on, interpolated between the key hours of SRC, lines
@@ -287,6 +297,60 @@ std::vector<uint8_t> sky_table(const std::vector<SkyKey>& keys)
     return out;
 }
 
+// Periodic noise over a 256-pixel picture (the 1,024 grid sampled every
+// fourth point), about -1 .. 1.
+double picture_noise(uint32_t seed, int lattice, int x, int y)
+{
+    Field f;
+    f.seed = seed;
+    f.lattice = lattice;
+    return noise(f, x * 4, y * 4);
+}
+
+std::vector<uint8_t> coast_heights()
+{
+    std::vector<uint8_t> table(256 * 256);
+    for (int z = 0; z < 256; ++z)
+        for (int x = 0; x < 256; ++x)
+            table[size_t(z) * 256 + size_t(x)] =
+                uint8_t(std::clamp(std::lround(224.0 + 24.0 * picture_noise(31, 8, x, z)), 0L, 255L));
+    return table;
+}
+
+std::vector<uint8_t> gas_map()
+{
+    std::vector<uint8_t> map(512 * 256);
+    for (int half = 0; half < 2; ++half)
+        for (int z = 0; z < 256; ++z)
+            for (int x = 0; x < 256; ++x) {
+                const double warp = picture_noise(41 + half, 4, x, z);
+                const double bands = std::sin(2 * kPi * (z / 256.0 * (6 + 3 * half) + warp));
+                map[size_t(z) * 512 + size_t(half) * 256 + size_t(x)] =
+                    uint8_t(std::clamp(std::lround(128.0 + 90.0 * bands), 0L, 255L));
+            }
+    return map;
+}
+
+bool layer_picture(const std::string& kind, uint32_t seed, std::vector<uint8_t>* out)
+{
+    ImagePixels image(256, 256);
+    const auto channel = [](double v) { return uint32_t(std::clamp(std::lround(v), 0L, 255L)); };
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const double n = picture_noise(seed, 8, x, y);
+            double a = 255, r = 0, g = 0, b = 0;
+            if (kind == "water") r = 200 + 30 * n, g = 215 + 25 * n, b = 235 + 20 * n;
+            else if (kind == "bump") r = 128 + 60 * n, g = 128 + 60 * picture_noise(seed + 1, 8, x, y), b = 255;
+            else if (kind == "clouds") r = g = b = 255, a = (1.6 * n + 0.3) * 255;
+            else if (kind == "plane") r = g = b = 230, a = 128 + 100 * n;
+            else if (kind == "detail") r = g = b = 235 + 20 * n;
+            else return false;
+            image.at(x, y) = channel(a) << 24 | channel(r) << 16 | channel(g) << 8 | channel(b);
+        }
+    *out = tga_encode(image);
+    return true;
+}
+
 int write_or_fail(const char* path, const std::vector<uint8_t>& bytes)
 {
     std::string error;
@@ -307,6 +371,16 @@ int main(int argc, char** argv)
     if (argc == 5 && std::string(argv[1]) == "crater")
         return write_or_fail(argv[4], crater_stamp(std::stod(argv[2]), std::stod(argv[3])));
     if (argc == 4 && std::string(argv[1]) == "masks") return write_or_fail(argv[3], mask_atlas(std::stod(argv[2])));
+    if (argc == 3 && std::string(argv[1]) == "coastheights") return write_or_fail(argv[2], coast_heights());
+    if (argc == 3 && std::string(argv[1]) == "gasmap") return write_or_fail(argv[2], gas_map());
+    if (argc == 5 && std::string(argv[1]) == "layer") {
+        std::vector<uint8_t> picture;
+        if (!layer_picture(argv[2], uint32_t(std::stoul(argv[3])), &picture)) {
+            std::fprintf(stderr, "ptegrid: unknown layer picture '%s'\n", argv[2]);
+            return 2;
+        }
+        return write_or_fail(argv[4], picture);
+    }
     if (argc == 4 && std::string(argv[1]) == "skytable") {
         std::vector<SkyKey> keys;
         std::string error;
@@ -318,7 +392,8 @@ int main(int argc, char** argv)
     }
     if (argc != 3) {
         std::fprintf(stderr, "usage: ptegrid SRC OUT | texture RRGGBB ALPHA OUT | relief A OUT | vegetation BARE OUT | "
-                             "crater DEPTH RIM OUT | masks WIDTH OUT | skytable SRC OUT\n");
+                             "crater DEPTH RIM OUT | masks WIDTH OUT | coastheights OUT | gasmap OUT | "
+                             "layer KIND SEED OUT | skytable SRC OUT\n");
         return 2;
     }
     Field field;

@@ -5,6 +5,7 @@
 // tiles a marker covers).
 #include "tests/fuzz/fuzz_targets.h"
 
+#include "terrain/layers.h"
 #include "terrain/pte2.h"
 
 int fuzz_pte_grid(const uint8_t* data, size_t size)
@@ -96,5 +97,35 @@ int fuzz_stars(const uint8_t* data, size_t size)
     if (d.starLines > PTE2_STARS || d.starCount > d.starLines) __builtin_trap();
     for (int i = 0; i < d.starCount; ++i)
         if (!(d.stars[i].x * d.stars[i].x <= 2501.0f)) __builtin_trap();
+    return 0;
+}
+
+// The coastal height table: a taken table is read whole; another length
+// leaves it as it was.
+int fuzz_coastheight(const uint8_t* data, size_t size)
+{
+    const uint8_t before = pte2CoastalHeights[255][255];
+    const bool taken = pte2CopyCoastalHeights(data, size);
+    if (!taken && pte2CoastalHeights[255][255] != before) __builtin_trap();
+    uint32_t sum = 0;
+    for (const auto& row : pte2CoastalHeights) sum += uint32_t(256 - row[0]) + uint32_t(256 - row[255]);
+    if (sum == uint32_t(-1)) __builtin_trap();
+    return 0;
+}
+
+// The gas map: a taken map is turned into the planet map's texels at a few
+// scrolls, the wrapped reads staying inside both bands.
+int fuzz_gasmap(const uint8_t* data, size_t size)
+{
+    if (!pte2CopyGasMap(data, size)) return 0;
+    static uint32_t texels[256 * 256];
+    uint32_t sum = 0;
+    for (float scroll : {0.0f, 255.5f, 511.9f}) {
+        pte2GasLayers.mapScrollX = scroll;
+        pte2GasLayers.mapScrollZ = 511.9f - scroll;
+        pte2GasTexels(texels);
+        sum += texels[0] ^ texels[256 * 256 - 1];
+    }
+    if (sum == 1) __builtin_trap();
     return 0;
 }

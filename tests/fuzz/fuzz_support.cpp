@@ -59,6 +59,10 @@ const FuzzTargetInfo fuzz_targets[] = {
     {"skytable", fuzz_skytable},
     {"stars", fuzz_stars},
 
+    // The coastal height table and the gas map.
+    {"coastheight", fuzz_coastheight},
+    {"gasmap", fuzz_gasmap},
+
     // The clip reader of the cutscene video.
     {"video", fuzz_video},
 

@@ -117,6 +117,10 @@ int fuzz_pte_masks(const uint8_t* data, size_t size);
 int fuzz_skytable(const uint8_t* data, size_t size);
 int fuzz_stars(const uint8_t* data, size_t size);
 
+// The coastal height table and the gas map (fuzz_pte_grids.cpp).
+int fuzz_coastheight(const uint8_t* data, size_t size);
+int fuzz_gasmap(const uint8_t* data, size_t size);
+
 // The clip reader of the cutscene video (fuzz_video.cpp).
 int fuzz_video(const uint8_t* data, size_t size);
 

@@ -19,6 +19,8 @@ inline void pte2_open_demo_archive(const testenv::TempDir& dir)
     const std::string reslib3 = testenv::data_dir() + "/res/reslib3";
     ASSERT_TRUE(testenv::file_exists(reslib3 + "/earth.pte")) << "the demo data is built with the game";
     std::filesystem::copy(reslib3, dir / "reslib3");
+    // The water and cloud textures the engine reads from the working folder.
+    std::filesystem::create_directory_symlink(testenv::data_dir() + "/pte3", dir / "pte3");
     ResCloseAll();
     ResClearSetup();
     ASSERT_TRUE(testenv::write_file(dir / "zksetup.ini",

@@ -17,6 +17,7 @@
 #include "engine/graphics/displaydevice.h"
 #include "host/gpu/object.h"
 #include "platform/resource.h"
+#include "terrain/layers.h"
 #include "terrain/pte.h"
 #include "terrain/pte2.h"
 #include "tests/support/testenv.h"
@@ -119,8 +120,8 @@ TEST_F(Pte2DemoPlanet, GaseousAndSkyPlanePlanets)
                                  "heightmap earth\n[endplanet]\n",
                                  &error));
     ASSERT_TRUE(pte2LoadPlanet("jove"));
-    EXPECT_EQ(pte2GasLayers.layerCounter, 254);
-    EXPECT_EQ(pte2GasLayers.randomPeriod, 300);
+    EXPECT_EQ(pte2GasLayers.layerMax, 254);
+    EXPECT_EQ(pte2GasLayers.flickerPeriod, 300);
     EXPECT_EQ(pte2Engine.climateTint[0], 0);
     for (const auto& row : pte2Engine.fineHeights)
         for (uint8_t v : row) ASSERT_EQ(v, 0);
@@ -129,8 +130,8 @@ TEST_F(Pte2DemoPlanet, GaseousAndSkyPlanePlanets)
     for (int i = 0; i < pte2PlanetCount; ++i) EXPECT_EQ(pte2Planets[i].destroyed, 0) << i;
 
     ASSERT_TRUE(pte2LoadPlanet("VEIL"));
-    EXPECT_EQ(pte2GasLayers.layerCounter, 254);
-    EXPECT_EQ(pte2GasLayers.randomPeriod, 100);
+    EXPECT_EQ(pte2GasLayers.layerMax, 254);
+    EXPECT_EQ(pte2GasLayers.flickerPeriod, 100);
     EXPECT_EQ(std::memcmp(pte2Engine.fineHeights, demo("earth.pte").data(), PTE2_FINE_GRID_BYTES), 0);
 }
 

@@ -14,6 +14,7 @@
 #include "engine/graphics/devicehooks.h"
 #include "engine/graphics/displaydevice.h"
 #include "host/gpu/object.h"
+#include "terrain/layers.h"
 #include "terrain/pte.h"
 #include "tests/terrain/pte2_gl_fixture.h"
 
@@ -93,6 +94,62 @@ struct Pte2SurfaceGl : Pte2GlPlanet {
             for (int x = 0; x < W; ++x)
                 shot.starPixels += luminance(shot.pixels[size_t(y) * W + x]) > luminance(shot.sky) + 60.0f;
         return shot;
+    }
+    // One frame of the surface pass with its layers, in the order of the
+    // camera's side of the sea: the sky; the distant ground above the sea;
+    // then water, terrain passes 1-3 and clouds above the sea, or clouds,
+    // terrain, water and the sea floor below it; on a gas giant its stack
+    // in place of the terrain.
+    std::vector<Color> frame(double azimuth)
+    {
+        const Pte2SkyDome& dome = pte2SkyDome;
+        const bool under = pte2Camera.height < 0.0f, gaseous = pte2Gaseous();
+        renderer->BeginScene();
+        renderer->Clear(CLEAR_COLOUR | CLEAR_DEPTH);
+        pte2UpdateTerrain(1);
+        const float ex = pte2Camera.localX - float(pte2Camera.tileX) * PTE2_TILE;
+        const float ez = -(pte2Camera.localZ - float(pte2Camera.tileZ) * PTE2_TILE);
+        const Matrix4 sky = levelView(ex, pte2Camera.height, ez, azimuth, true);
+        const Matrix4 ground = levelView(ex, pte2Camera.height, ez, azimuth, false);
+        if (under) renderer->SetFog(3, 0.0f, 5000.0f, 0.0f, dome.underwaterColour, 1);
+        else renderer->SetFog(3, 5000.0f, 60000.0f, 0.0f, dome.sceneFogColour, 1);
+        renderer->SetState(RS_FOG, 1);
+        renderer->LoadViewMatrix(sky);
+        renderer->SetState(RS_DEPTH_TEST, 0);
+        pte2DrawSky();
+        if (!gaseous && pte2Camera.height > 0.0f) {
+            renderer->LoadViewMatrix(ground);
+            pte2DrawEnvironment();
+        }
+        renderer->SetState(RS_DEPTH_TEST, 1);
+        renderer->LoadViewMatrix(ground);
+        const auto terrain = [&] {
+            renderer->SetState(RS_DEPTH_WRITE, 1);
+            for (int pass = 1; pass <= 3; ++pass) pte2DrawTerrain(pass);
+            renderer->SetState(RS_DEPTH_WRITE, 0);
+        };
+        if (gaseous) {
+            renderer->SetState(RS_DEPTH_TEST, 0);
+            pte2SetRenderState(1);
+            renderer->LoadViewMatrix(sky);
+            pte2DrawGasLayers();
+        } else if (under) {
+            pte2DrawClouds();
+            terrain();
+            pte2DrawWater();
+            renderer->SetState(RS_DEPTH_WRITE, 1);
+            pte2DrawTerrain(0);
+        } else {
+            pte2SetRenderState(3);
+            renderer->SetState(RS_DEPTH_WRITE, 1);
+            pte2DrawWater();
+            terrain();
+            pte2DrawClouds();
+        }
+        renderer->SetState(RS_DEPTH_WRITE, 1);
+        renderer->SetState(RS_FOG, 0);
+        renderer->EndScene();
+        return picture();
     }
 };
 

@@ -19,6 +19,7 @@
 #include "engine/graphics/devicehooks.h"
 #include "engine/graphics/displaydevice.h"
 #include "host/gpu/object.h"
+#include "terrain/layers.h"
 #include "terrain/pte.h"
 #include "tests/terrain/pte2_demo_archive.h"
 
@@ -259,10 +260,10 @@ TEST_F(Pte2EarthTiles, TheMapTextureReadsBackAsTheRotatedColourMap)
     pte2DrawMapMesh();
     g_renderer->EndScene();
     EXPECT_GT(pte2PatchState.baseGroupCount, 0);
-    pte2DetailMapReady = 1;
+    pte2DetailMap.created = 1;
     pte2ReleaseMapMesh();
     EXPECT_EQ(pte2PatchState.mapVertexBuffer, -1);
-    EXPECT_EQ(pte2DetailMapReady, 0);
+    EXPECT_EQ(pte2DetailMap.created, 0);
 
     pte2Shutdown();
     EXPECT_EQ(pte2PatchState.vertexBuffer, -1);

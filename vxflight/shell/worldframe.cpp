@@ -6,6 +6,7 @@
 #include "engine/models/model_instance.h"
 #include "host/win/files.h"
 #include "player_assets/papi.h"
+#include "terrain/layers.h"
 #include "terrain/vegetation.h"
 #include "vxflight/view/camera.h"
 #include "vxflight/view/drawworld.h"
@@ -58,6 +59,14 @@ void copy_effect_settings()
     pte2Vegetation.trees = e.pte_trees;
     pte2Vegetation.flocks = e.pte_flocks;
     pte2Vegetation.grass = e.pte_grass;
+    // So do the water and cloud layers; a device without pixel shader 1.1
+    // keeps the shaderless paths whatever the settings say.
+    pte2LayerSwitches.oceanMesh = e.pte_ocean_detail_mesh;
+    pte2LayerSwitches.oceanTexture = e.pte_ocean_detail_texture;
+    pte2CloudLayer.enabled = e.pte_cloud_plane;
+    const bool no_pixel_shader = pte2PixelShaderVersion < 1.1f;
+    pte2NoWaterShader = e.pte_no_ocean_shader || no_pixel_shader;
+    pte2NoCloudShader = e.pte_no_cloud_shader || no_pixel_shader;
 }
 
 // The beam state of the player object's first gun record, or null.

@@ -161,6 +161,9 @@ TEST_F(Environment, TheLayersInTheirOrderWithTheFogOfTheCamerasSideOfTheSea)
     const L below = {"update", "sky", "clouds", "terrain 1", "terrain 2", "terrain 3", "water", "terrain 0",
                      "trees", "objects", "grass"};
     const L gaseous = {"update", "sky", "render state 1", "gas layers"};
+    // At the sea level itself the distant ground is not drawn either.
+    L sea_level = above_plain;
+    sea_level.erase(sea_level.begin() + 2);
     struct Case {
         const char* name;
         bool gaseous_type;
@@ -173,6 +176,7 @@ TEST_F(Environment, TheLayersInTheirOrderWithTheFogOfTheCamerasSideOfTheSea)
         {"above water, no sky planes", false, 0, 10.0f, above_plain, {5000.0f, 60000.0f, 0xFF102030u}},
         {"under water", false, 0, -5.0f, below, {0.0f, 5000.0f, 0xFF003050u}},
         {"gaseous", true, 0, 10.0f, gaseous, {5000.0f, 60000.0f, 0xFF102030u}},
+        {"at the sea level", false, 0, 0.0f, sea_level, {5000.0f, 60000.0f, 0xFF102030u}},
     };
     for (const Case& c : cases) {
         planet.type = c.gaseous_type ? &gas : &plain;
