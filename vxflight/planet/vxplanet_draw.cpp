@@ -95,6 +95,15 @@ Matrix4 placement(const object_header* planet, const region_site* site)
     return m;
 }
 
+// The mesh's own vertex layout without a program: a pass whose shader pair
+// is missing draws fixed-function instead of with the previous pass's.
+void plain_vertices(D3DDisplayDevice* d)
+{
+    if (!d->device) return;
+    d->device->set_vertex_shader(nullptr);
+    d->device->set_fvf(fvf_table[MESH_FVF_INDEX].code);
+}
+
 // Binds a bitmap, trying once more when the first bind fails.
 void bind(BitmapNode* b)
 {
@@ -246,6 +255,7 @@ void planet_draw(object_header* planet, int level, int textured)
             bitmap_touch(texture);
             bind(texture->tiles[s]);
         }
+        plain_vertices(d);
         sm->BeginPlanetShader();
         d->SetState(RS_ALPHA_BLEND, 0);
         d->SetState(RS_CULL_MODE, gpu::cull::cw);
@@ -262,6 +272,7 @@ void planet_draw(object_header* planet, int level, int textured)
             d->SetState(RS_ALPHA_BLEND, 1);
             d->SetState(RS_SRC_BLEND, gpu::blend::src_alpha);
             d->SetState(RS_DEST_BLEND, gpu::blend::one);
+            plain_vertices(d);
             sm->BeginPlanetCloudShader();
             d->SetSamplerState(0, gpu::samp::address_u, gpu::taddress::wrap);
             d->SetSamplerState(1, gpu::samp::address_u, gpu::taddress::wrap);
@@ -277,6 +288,7 @@ void planet_draw(object_header* planet, int level, int textured)
     for (int s = 0; s < kTiles && sm->GetShaderLevel() != 0; ++s) {
         d->SetState(RS_DEPTH_TEST, 0);
         d->SetState(RS_CULL_MODE, gpu::cull::ccw);
+        plain_vertices(d);
         sm->BeginPlanetGlowShader();
         sm->SetRimColour(float(planet_average_colour[0]) / 255.0f, float(planet_average_colour[1]) / 255.0f,
                          float(planet_average_colour[2]) / 255.0f);
@@ -300,6 +312,7 @@ void planet_draw(object_header* planet, int level, int textured)
         d->PushState(RS_DEST_BLEND, gpu::blend::one);
         d->PushState(RS_CULL_MODE, gpu::cull::none);
         bind(planet_ring_bitmap);
+        plain_vertices(d);
         sm->BeginPosShader();
         mesh->DrawMaterialRange(kRingMaterial, false);
         sm->EndShader();
