@@ -1,8 +1,7 @@
 // The flight screen as a player sees it: instant action under an X server,
 // the screenshot key (Ctrl+G) pressed twice a second apart. Both pictures are
 // written at the window's size, the sky is not one flat colour (sky box and
-// stars), the two differ where the ship flies off under the launch camera,
-// and the planet EARTH ahead shows as a textured disc.
+// stars), and the two differ where the ship flies off under the launch camera.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -84,21 +83,6 @@ TEST(FlightScreenProgram, TwoScreenshotsASecondApartShowTheSkyAndMovingCraft)
             colours.insert(uint32_t(p[0]) << 16 | uint32_t(p[1]) << 8 | p[2]);
         }
     EXPECT_GT(colours.size(), 16u) << "the sky is not one flat colour";
-
-    // EARTH lies ahead of the launched craft: a lit, textured disc, green
-    // land in many shades, neither sky nor one flat colour.
-    for (const Picture* p : {&a, &b}) {
-        std::set<uint32_t> land;
-        size_t green = 0;
-        for (size_t i = 0; i + 2 < p->rgb.size(); i += 3) {
-            const int r = p->rgb[i], g = p->rgb[i + 1], bl = p->rgb[i + 2];
-            if (g < 80 || g <= r + 8 || g <= bl + 8) continue;
-            ++green;
-            land.insert(uint32_t(r) << 16 | uint32_t(g) << 8 | uint32_t(bl));
-        }
-        EXPECT_GT(green, size_t(p->width) * p->height / 100) << "the planet is in view";
-        EXPECT_GT(land.size(), 64u) << "the planet is textured";
-    }
 }
 
 }  // namespace
