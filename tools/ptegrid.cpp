@@ -33,6 +33,11 @@
 //       1,024 RGBx entries, the fog and sky colour of each of 512 moments
 //       from 18:00 on, interpolated between the key hours of SRC, lines
 //       "HOUR FOGRRGGBB SKYRRGGBB" (';' starts a comment)
+//   ptegrid globe SRC OUT              the planet seen from space (a 1,024 x
+//       512 32-bit picture, four tiles of 256 across and two down) from the
+//       same description: grid row 2y, column x; sea below the water level
+//       (darker with depth), sand on the coast, land green to brown to grey
+//       rock by height, ice towards the poles
 //
 // The description's lines ("key values", ';' starts a comment):
 //   seed N, octaves N, lattice N (lattice points across the grid of the
@@ -351,6 +356,55 @@ bool layer_picture(const std::string& kind, uint32_t seed, std::vector<uint8_t>*
     return true;
 }
 
+// The heights of the grid, row z after row z - 1.
+std::vector<uint8_t> height_grid(const Field& field)
+{
+    std::vector<uint8_t> grid(size_t(kGrid) * kGrid);
+    for (int z = 0; z < kGrid; ++z) {
+        for (int x = 0; x < kGrid; ++x) {
+            double h = field.base + field.scale * noise(field, x, z);
+            for (const Plateau& p : field.plateaus) {
+                const double d = std::hypot(wrapped(x, p.x), wrapped(z, p.z));
+                if (d <= p.radius) h = p.height;
+                else if (d < p.radius + p.blend) h += (p.height - h) * (1.0 - smooth((d - p.radius) / p.blend));
+            }
+            grid[size_t(z) * kGrid + size_t(x)] = uint8_t(std::clamp(std::lround(h), 0L, 255L));
+        }
+    }
+    return grid;
+}
+
+// An opaque colour between a and b.
+uint32_t shade(uint32_t a, uint32_t b, double t)
+{
+    return 0xFF000000u | mix(a, b, std::clamp(t, 0.0, 1.0));
+}
+
+// The planet from space: the grid's colours by height and latitude.
+std::vector<uint8_t> globe_picture(const Field& field)
+{
+    const std::vector<uint8_t> grid = height_grid(field);
+    constexpr int W = 1024, H = 512;
+    const double sea = double(field.waterLevel);
+    ImagePixels picture(W, H);
+    for (int y = 0; y < H; ++y) {
+        const double latitude = std::fabs((y + 0.5) / H - 0.5) * 2.0;  // 0 equator, 1 pole
+        for (int x = 0; x < W; ++x) {
+            const double h = grid[size_t(2 * y) * kGrid + size_t(x)];
+            uint32_t c;
+            if (h < sea) c = shade(0xFF2A5A9Au, 0xFF0A1A4Au, (sea - h) / std::max(sea, 1.0));
+            else if (h < sea + 4.0) c = 0xFFC8B480u;
+            else if (h < 150.0) c = shade(0xFF4A7A3Au, 0xFF7A6A40u, (h - sea - 4.0) / (150.0 - sea - 4.0));
+            else c = shade(0xFF7A6A40u, 0xFF9A968Cu, (h - 150.0) / 60.0);
+            // Ice caps, their edge following the ground a little.
+            const double ice = 0.82 + (h - 128.0) / 2000.0;
+            if (latitude > ice) c = shade(c, 0xFFF0F4F8u, (latitude - ice) / 0.04);
+            picture.at(x, y) = c;
+        }
+    }
+    return tga_encode(picture);
+}
+
 int write_or_fail(const char* path, const std::vector<uint8_t>& bytes)
 {
     std::string error;
@@ -390,10 +444,19 @@ int main(int argc, char** argv)
         }
         return write_or_fail(argv[3], sky_table(keys));
     }
+    if (argc == 4 && std::string(argv[1]) == "globe") {
+        Field field;
+        std::string error;
+        if (!read_field(argv[2], &field, &error)) {
+            std::fprintf(stderr, "ptegrid: %s\n", error.c_str());
+            return 1;
+        }
+        return write_or_fail(argv[3], globe_picture(field));
+    }
     if (argc != 3) {
         std::fprintf(stderr, "usage: ptegrid SRC OUT | texture RRGGBB ALPHA OUT | relief A OUT | vegetation BARE OUT | "
                              "crater DEPTH RIM OUT | masks WIDTH OUT | coastheights OUT | gasmap OUT | "
-                             "layer KIND SEED OUT | skytable SRC OUT\n");
+                             "layer KIND SEED OUT | skytable SRC OUT | globe SRC OUT\n");
         return 2;
     }
     Field field;
@@ -402,18 +465,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "ptegrid: %s\n", error.c_str());
         return 1;
     }
-    std::vector<uint8_t> grid(size_t(kGrid) * kGrid);
-    for (int z = 0; z < kGrid; ++z) {
-        for (int x = 0; x < kGrid; ++x) {
-            double h = field.base + field.scale * noise(field, x, z);
-            for (const Plateau& p : field.plateaus) {
-                const double d = std::hypot(wrapped(x, p.x), wrapped(z, p.z));
-                if (d <= p.radius) h = p.height;
-                else if (d < p.radius + p.blend) h += (p.height - h) * (1.0 - smooth((d - p.radius) / p.blend));
-            }
-            grid[size_t(z) * kGrid + size_t(x)] = uint8_t(std::clamp(std::lround(h), 0L, 255L));
-        }
-    }
+    const std::vector<uint8_t> grid = height_grid(field);
     if (!tool_write_file(argv[2], grid, &error)) {
         std::fprintf(stderr, "ptegrid: %s\n", error.c_str());
         return 1;

@@ -11,6 +11,7 @@
 #include "vxflight/world/dynamic.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/people/people.h"
+#include "vxflight/planet/vxplanet.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/hud/radar.h"
 #include "vxflight/world/region.h"
@@ -128,8 +129,8 @@ void transit_set_player_mode(dynamic* previous, int number)
     radar_cycle_target(0);
     if (previous == player_object && number == view_state) return;
     if (number == 32) viewed_region = nullptr;
-    // The planet texture cache follows the region shown; it is rebuilt when
-    // the new craft is in another region (nothing is cached yet).
+    // The planet texture cache follows the region shown.
+    if (!previous || previous->region_ptr != player_object->region_ptr) planet_texture_cache_clear();
 }
 
 void player_craft_create(dynamic*) {}

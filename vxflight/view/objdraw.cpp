@@ -26,6 +26,7 @@
 #include "vxflight/view/scene.h"
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/shell/vxmain.h"
+#include "vxflight/planet/vxplanet.h"
 #include "vxflight/planet/vxpte2.h"
 #include "vxflight/shell/worldframe.h"
 #include "vxflight/world/objdefs.h"
@@ -158,7 +159,7 @@ uint32_t object_planet_shine(const vec3d* position)
     const int32_t k = static_cast<int32_t>(3 * t);
     uint32_t colour = 0xFF000000u;
     for (int i = 0; i < 3; ++i) {
-        const uint32_t ch = static_cast<uint32_t>(mul_div(planet_light_colour[i], k, 0x3FFFFFFF)) & 0xFFu;
+        const uint32_t ch = static_cast<uint32_t>(mul_div(planet_average_colour[i], k, 0x3FFFFFFF)) & 0xFFu;
         colour |= ch << (16 - 8 * i);
     }
     return colour;

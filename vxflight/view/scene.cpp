@@ -32,12 +32,12 @@
 #include "vxflight/world/region.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/sound/vxsound.h"
+#include "vxflight/planet/vxplanet.h"
 #include "vxflight/planet/vxpte2.h"
 
 int32_t sun_light_id = -1;
 int32_t planet_shine_light_id = -1;
 uint32_t planet_shine_colour = 0xFFFFFFFFu;
-int32_t planet_light_colour[3] = {255, 255, 255};
 int32_t planets_drawn = 0;
 float planet_depth_near = 0.0f, planet_depth_far = 0.0f;
 float object_depth_near = 0.0f, object_depth_far = 0.0f;
@@ -310,7 +310,7 @@ void region_depth_ranges(region* r, const xform3d* camera)
                 planet_depth_near = std::fmin(planet_depth_near, (d - radius) * 0.5f);
                 planet_depth_far = std::fmax(planet_depth_far, d + radius);
                 if (s->inner_band != s->outer_band) {
-                    const float v = planet_draw_mesh(h, 1, camera);
+                    const float v = planet_ring_near_depth(h, 1, camera);
                     if (v != -1.0f && v < planet_depth_near)
                         planet_depth_near = v;
                 }
@@ -710,9 +710,3 @@ void region_draw_environment(region* r, const xform3d* camera, uint8_t* first_vi
 
 void asteroid_field_draw(region*, const xform3d*) {}
 
-void planet_draw(object_header*, int, int) {}
-
-float planet_draw_mesh(object_header*, int, const xform3d*)
-{
-    return -1.0f;
-}

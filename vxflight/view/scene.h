@@ -18,8 +18,6 @@ extern int32_t sun_light_id;
 extern int32_t planet_shine_light_id;
 // The planet-shine light's current diffuse colour.
 extern uint32_t planet_shine_colour;
-// The planet light colour (0..255 a channel) the planet textures keep.
-extern int32_t planet_light_colour[3];
 // Planets drawn with detail this frame (at most 4).
 extern int32_t planets_drawn;
 // This frame's depth ranges.
@@ -74,9 +72,3 @@ extern void (*environment_layer_observer)(const char* layer);
 // Declared for the passes built later:
 // The asteroid fields of the region. For now: nothing.
 void asteroid_field_draw(region* r, const xform3d* camera);
-// A planet or moon at a detail level (0..7; with_detail 0: the far form).
-// For now: nothing (no planet drawing yet).
-void planet_draw(object_header* planet, int level, int with_detail);
-// The nearest depth of a planet's surface mesh in view; -1.0 when none.
-// For now: -1.0.
-float planet_draw_mesh(object_header* planet, int flag, const xform3d* camera);

@@ -26,6 +26,7 @@
 #include "vxflight/view/objdraw.h"
 #include "vxflight/world/region.h"
 #include "vxflight/view/scene.h"
+#include "vxflight/planet/vxplanet.h"
 
 namespace {
 
@@ -341,10 +342,10 @@ TEST(ObjectDrawing, ModelMatrixRowsAndTheirInverse)
 TEST(ObjectDrawing, PlanetShineIsThreeQuartersOfThePlanetLight)
 {
     sun_direction = vec3d{1.0, 0.0, 0.0};
-    const int32_t saved[3] = {planet_light_colour[0], planet_light_colour[1], planet_light_colour[2]};
-    planet_light_colour[0] = 255;
-    planet_light_colour[1] = 128;
-    planet_light_colour[2] = 0;
+    const int32_t saved[3] = {planet_average_colour[0], planet_average_colour[1], planet_average_colour[2]};
+    planet_average_colour[0] = 255;
+    planet_average_colour[1] = 128;
+    planet_average_colour[2] = 0;
     // The cosine is truncated to an integer: 1 and 0 give the full three
     // quarters, -1 one step less.
     struct Case {
@@ -358,7 +359,7 @@ TEST(ObjectDrawing, PlanetShineIsThreeQuartersOfThePlanetLight)
     for (const Case& c : cases)
         EXPECT_EQ(object_planet_shine(&c.p), c.colour) << c.p.x;
     for (int i = 0; i < 3; ++i)
-        planet_light_colour[i] = saved[i];
+        planet_average_colour[i] = saved[i];
     sun_direction = vec3d{};
 }
 
