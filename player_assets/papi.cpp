@@ -291,7 +291,11 @@ void craft_record_write_image(int kind, const void* record, uint8_t* out)
 
 // --- queries of the support craft page --------------------------------------------------
 
-int papi_fighter_mission(int fighter) { return fighter == 0 ? 2 : 0; }
+int papi_fighter_mission(int fighter)
+{
+    const FighterRecord* f = papi_fighter_record(papi, fighter);
+    return f ? f->loadout_type : CRAFT_LOADOUT_NONE;
+}
 
 
 // --- the power balance the Logistix power page shows ---------------------------------

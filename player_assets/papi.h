@@ -398,8 +398,8 @@ bool craft_record_read_image(int kind, const uint8_t* image, size_t size, void* 
 // The minute a carried craft (group 1 fighters, 2 shuttles, 3 other craft)
 // is ready again, 0 when it is not being readied or repaired (papi_craft.h).
 uint32_t papi_craft_ready_time(int group, int index);
-// A fighter's mission kind (0 strike .. 9). For now: 2 (patrol) for the
-// first fighter, else 0.
+// A fighter's mission kind (0 strike .. 9): its loadout type; 0x7FFF when
+// it has none or outside the records.
 int papi_fighter_mission(int fighter);
 // The mission name of a shuttle ("UNKNOWN" outside 0-8) and the status
 // text of an other craft (papi_craft.h).

@@ -404,6 +404,37 @@ TEST_F(TransitWorld, LaunchRefusalsByRecord)
     }
 }
 
+// The shuttle's launch step: the asset manager's refusal is spoken and the
+// shuttle stays aboard and READY; crewed, it leaves and its record is
+// DEPLOYED; a record not READY is not launched at all.
+TEST_F(TransitWorld, ShuttleLaunchTickGoesThroughTheAssetManager)
+{
+    craft_slot& sc = craft_slots[SLOT_FIRST_SHUTTLE];
+    int said = people_said_count();
+    shuttle_launch_tick(0);
+    EXPECT_EQ(people_said_count(), said + 1);
+    EXPECT_STREQ(people_last_text(), "SHUTTLE 1 PAPI_SCNOCREW");
+    EXPECT_EQ(sc.launch_state, LAUNCH_ABOARD);
+    EXPECT_EQ(papi_craft_state(2, 0), PAPI_CRAFT_READY);
+
+    TestCrew* marine = new TestCrew;
+    replace_crew(papi->crew[PAPI_CREW_SLOTS - 1], marine);
+    marine->assignment = CREW_SHUTTLE_POST_1;
+    marine->location_id = CREW_AT_SHUTTLE_1;
+    shuttle_launch_tick(0);
+    EXPECT_EQ(sc.launch_state, LAUNCH_IN_WORLD);
+    EXPECT_EQ(papi_craft_state(2, 0), PAPI_CRAFT_DEPLOYED);
+    EXPECT_TRUE(region_holds(cc().region_ptr, &sc));
+    region_remove_object(sc.region_ptr, &sc, 0);
+    dynamic_free(&sc, 1);
+    sc.launch_state = LAUNCH_ABOARD;
+
+    said = people_said_count();
+    shuttle_launch_tick(0);
+    EXPECT_EQ(people_said_count(), said) << "DEPLOYED: the step does nothing";
+    EXPECT_EQ(sc.launch_state, LAUNCH_ABOARD);
+}
+
 // A carrier in the null space launches nothing and says nothing; a stolen
 // fighter launched there is destroyed at once.
 TEST_F(TransitWorld, HyperspaceLaunches)
