@@ -30,6 +30,8 @@ constexpr int16_t CRAFT_ITEM_EMPTY = 9999;
 constexpr int16_t CRAFT_LOADOUT_NONE = 0x7FFF;
 constexpr uint8_t CRAFT_CARRIES_NONE = 99;
 constexpr int FIGHTER_SYSTEMS = 16, SHUTTLE_SYSTEMS = 12, OTHER_CRAFT_SYSTEMS = 14;
+// The system of each kind that is its hull armour.
+constexpr int FIGHTER_HULL = 15, SHUTTLE_HULL = 11, OTHER_CRAFT_HULL = 13;
 // First system numbers and types of each kind's systems.
 constexpr int FIGHTER_FIRST_SYSTEM = 65, SHUTTLE_FIRST_SYSTEM = 321, OTHER_CRAFT_FIRST_SYSTEM = 513;
 constexpr int FIGHTER_FIRST_TYPE = 65, SHUTTLE_FIRST_TYPE = 81, OTHER_CRAFT_FIRST_TYPE = 93;

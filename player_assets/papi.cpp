@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <new>
+#include <type_traits>
 
 #include "player_assets/assetclass.h"
+#include "engine/math/bytes.h"
 #include "host/win/files.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/gamedata.h"
@@ -105,14 +108,26 @@ int papi_hull_integrity(const PlayerAssets* p)
     return p ? p->ship_systems[PAPI_HULL_SYSTEM].integrity : 0;
 }
 
-int papi_craft_hull_integrity(const PlayerAssets* p, int, int)
+int papi_craft_hull_integrity(const PlayerAssets* p, int group, int index)
 {
-    return p ? 100 : 0;
+    if (!p || index < 0 || index >= CRAFT_RECORDS) return 0;
+    switch (group) {
+    case 1: return p->fighters[index].systems[FIGHTER_HULL].integrity;
+    case 2: return p->shuttles[index].systems[SHUTTLE_HULL].integrity;
+    case 3: return p->other_craft[index].systems[OTHER_CRAFT_HULL].integrity;
+    default: return 0;
+    }
 }
 
-int papi_craft_fuel(const PlayerAssets* p, int, int)
+int papi_craft_fuel(const PlayerAssets* p, int group, int index)
 {
-    return p ? 100 : 0;
+    if (!p || index < 0 || index >= CRAFT_RECORDS) return 0;
+    switch (group) {
+    case 1: return p->fighters[index].charge;
+    case 2: return p->shuttles[index].charge;
+    case 3: return p->other_craft[index].charge;
+    default: return 0;
+    }
 }
 
 int papi_system_power(PlayerAssets* p, int system)
@@ -217,15 +232,70 @@ int craft_record_image_size(int kind)
     }
 }
 
-void craft_record_write_image(int kind, const void*, uint8_t* out)
+namespace {
+
+template <class Record>
+void write_record_image(const void* record, uint8_t* out, size_t size)
+{
+    ByteWriter image;
+    static_cast<const Record*>(record)->Save(image);
+    std::memcpy(out, image.bytes().data(), std::min(size, image.size()));
+}
+
+// The record is built in place; it holds no resources, so its memory is
+// released with a plain free.
+template <class Record>
+bool read_record_image(const uint8_t* image, size_t size, void* memory)
+{
+    static_assert(std::is_trivially_destructible_v<Record>);
+    Record* record = new (memory) Record;
+    ByteReader in(image, size);
+    return record->Load(in);
+}
+
+}  // namespace
+
+size_t craft_record_object_size(int kind)
+{
+    switch (kind) {
+    case 1: return sizeof(ShuttleRecord);
+    case 2: return sizeof(FighterRecord);
+    case 3: return sizeof(OtherCraftRecord);
+    default: return 0;
+    }
+}
+
+bool craft_record_read_image(int kind, const uint8_t* image, size_t size, void* record)
+{
+    if (!image || !record) return false;
+    switch (kind) {
+    case 1: return read_record_image<ShuttleRecord>(image, size, record);
+    case 2: return read_record_image<FighterRecord>(image, size, record);
+    case 3: return read_record_image<OtherCraftRecord>(image, size, record);
+    default: return false;
+    }
+}
+
+void craft_record_write_image(int kind, const void* record, uint8_t* out)
 {
     const int size = craft_record_image_size(kind);
-    if (size > 0) std::memset(out, 0, size_t(size));
+    if (size <= 0) return;
+    std::memset(out, 0, size_t(size));
+    if (!record) return;
+    switch (kind) {
+    case 1: write_record_image<ShuttleRecord>(record, out, size_t(size)); break;
+    case 2: write_record_image<FighterRecord>(record, out, size_t(size)); break;
+    default: write_record_image<OtherCraftRecord>(record, out, size_t(size)); break;
+    }
 }
 
 // --- queries of the support craft page --------------------------------------------------
 
-int papi_fighter_mission(int fighter) { return fighter == 0 ? 2 : 0; }
+int papi_fighter_mission(int fighter)
+{
+    const FighterRecord* f = papi_fighter_record(papi, fighter);
+    return f ? f->loadout_type : CRAFT_LOADOUT_NONE;
+}
 
 
 // --- the power balance the Logistix power page shows ---------------------------------

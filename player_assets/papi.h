@@ -221,11 +221,12 @@ uint32_t game_time_from_date(int day, int month, int year, int hour, int minute)
 // The caste code of the player's rank. For now: the player's caste.
 int papi_rank_caste_code(const PlayerAssets* p);
 // Integrity percent of the hull record of the ship, and of one carried
-// craft's record (group 1 fighters, 2 shuttles, 3 other craft; index in the
-// group). For now: the ship's field, and 100 for every craft.
+// craft's hull armour system (group 1 fighters: system 15, 2 shuttles: 11,
+// 3 other craft: 13; index in the group); 0 without the object or outside.
 int papi_hull_integrity(const PlayerAssets* p);
 int papi_craft_hull_integrity(const PlayerAssets* p, int group, int index);
-// The fuel display (fuel / 1,000,000) of a carried craft's record. For now: 100.
+// The fuel display (fuel / 1,000,000) of a carried craft's record: its
+// reactor charge; 0 without the object or outside.
 int papi_craft_fuel(const PlayerAssets* p, int group, int index);
 // The power of a system (value table entry), 0 outside the table.
 int papi_system_power(PlayerAssets* p, int system);
@@ -273,28 +274,6 @@ constexpr int16_t PAPI_CRAFT_NONE = CRAFT_NOT_SCHEDULED, PAPI_CRAFT_READY = CRAF
 constexpr int PAPI_CREW_COMMANDER = 253, PAPI_CREW_NONE = 255;
 constexpr int PAPI_CRAFT_GROUP_SIZE = 16;
 
-// One carried craft's record as the launch and docking code read and change
-// it, beside the states and charges of the craft records. Until the asset
-// manager's launch and docking operations exist, papi_craft_records_reset
-// fills stand-ins for the demo ship: two fighters "DEMO FIGHTER", one
-// shuttle "DEMO SHUTTLE" and one other craft "DEMO ROVER", every landing
-// finding a free bay. Tests set the fields to script the asset manager's
-// refusals.
-struct PapiCraftRecord {
-    int16_t hull_integrity = 100;          // percent of the hull system
-    std::string class_name;                // asset class ("DEMO FIGHTER")
-    std::string status_text;               // the status check's refusal, empty: none
-    std::string landing_refusal;           // a landing's refusal, empty: it lands
-    int landings = 0;                      // landing requests (launch services)
-    // The ten weapon slots of a fighter or other craft (item, 9999 empty).
-    int16_t weapon_slots[10] = {9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999, 9999};
-    // Other craft: rounds of item 283 that refill its empty weapon slots.
-    int16_t reload_stock = 0;
-};
-// Group 1 fighters, 2 shuttles, 3 other craft; index 0-15. Null outside.
-PapiCraftRecord* papi_craft_record(int group, int index);
-// Fills the stand-in records of the demo ship (see above).
-void papi_craft_records_reset();
 // Launches fighter or shuttle n (papi_craft.h has the docking and readying):
 // null when launched, else the refusal text.
 const char* papi_fighter_launch(int n);
@@ -304,10 +283,6 @@ const char* papi_shuttle_launch(int n);
 int16_t& papi_craft_state(int group, int index);
 int16_t& papi_craft_record_fuel(int group, int index);
 
-// The refusal text of a fighter's or shuttle's status check, null when it
-// may fly.
-const char* papi_fighter_status_text(int fighter);
-const char* papi_shuttle_status_text(int shuttle);
 // The pilot code of fighter i's pilot: the first pilot (index 0-7) whose
 // current or remembered assignment is PILOT of that fighter, else 253 when
 // the commander's is, else 255; and of its co-pilot (pilots only).
@@ -316,10 +291,6 @@ int papi_fighter_copilot(int fighter);
 // The crew slot a pilot code stands for (pilot index i slot 9 + i, the
 // commander slot 0), -1 for any other code.
 int papi_crew_slot_of_code(int code);
-// Lands a fighter or shuttle in the best free bay: null when it landed,
-// else the refusal text. Counts the request in the record.
-const char* papi_launch_fighter(int fighter);
-const char* papi_launch_shuttle(int shuttle);
 // A fighter's evacuation pod is back aboard: its crew put on the flight
 // deck (the commander on station), the fighter DESTROYED.
 void papi_fighter_evacpod_recovered(int fighter);
@@ -412,16 +383,23 @@ int16_t papi_read_state(PlayerAssets* p, ByteReader& in);
 // any other kind.
 int craft_record_image_size(int kind);
 // Writes the image of a craft record of that kind (craft_record_image_size
-// bytes at out). For now: zeros, until the record codecs exist.
+// bytes at out): the record's own bytes (kind 1 a ShuttleRecord, 2 a
+// FighterRecord, 3 an OtherCraftRecord), zeros without a record.
 void craft_record_write_image(int kind, const void* record, uint8_t* out);
+// The size of the record object of that kind, 0 for any other kind.
+size_t craft_record_object_size(int kind);
+// Builds the record of that kind in `record` (craft_record_object_size
+// bytes, released with free) from its image of `size` bytes; false, the
+// record left as built, when the image is shorter than the record's.
+bool craft_record_read_image(int kind, const uint8_t* image, size_t size, void* record);
 
 
 // --- queries of the support craft page --------------------------------------------------
 // The minute a carried craft (group 1 fighters, 2 shuttles, 3 other craft)
 // is ready again, 0 when it is not being readied or repaired (papi_craft.h).
 uint32_t papi_craft_ready_time(int group, int index);
-// A fighter's mission kind (0 strike .. 9). For now: 2 (patrol) for the
-// first fighter, else 0.
+// A fighter's mission kind (0 strike .. 9): its loadout type; 0x7FFF when
+// it has none or outside the records.
 int papi_fighter_mission(int fighter);
 // The mission name of a shuttle ("UNKNOWN" outside 0-8) and the status
 // text of an other craft (papi_craft.h).

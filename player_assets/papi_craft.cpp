@@ -19,56 +19,6 @@
 #include "vxflight/shell/msgtree.h"
 #include "vxflight/view/drawsource.h"
 
-namespace {
-
-PapiCraftRecord records[3][PAPI_CRAFT_GROUP_SIZE];
-bool filled = false;
-const PlayerAssets* filled_for = nullptr;
-
-// The stand-ins are filled once for each asset manager object.
-void fill_if_needed()
-{
-    if (!filled || filled_for != papi) papi_craft_records_reset();
-}
-
-PapiCraftRecord* fighter(int n) { return papi_craft_record(1, n); }
-PapiCraftRecord* shuttle(int n) { return papi_craft_record(2, n); }
-
-const char* text_or_null(const std::string& s) { return s.empty() ? nullptr : s.c_str(); }
-
-}  // namespace
-
-PapiCraftRecord* papi_craft_record(int group, int index)
-{
-    if (group < 1 || group > 3 || index < 0 || index >= PAPI_CRAFT_GROUP_SIZE) return nullptr;
-    fill_if_needed();
-    return &records[group - 1][index];
-}
-
-void papi_craft_records_reset()
-{
-    filled = true;
-    filled_for = papi;
-    for (auto& group : records)
-        for (PapiCraftRecord& r : group) r = PapiCraftRecord{};
-    const char* names[3] = {"DEMO FIGHTER", "DEMO SHUTTLE", "DEMO ROVER"};
-    const int counts[3] = {2, 1, 1};
-    for (int g = 0; g < 3; ++g)
-        for (int i = 0; i < counts[g]; ++i) records[g][i].class_name = names[g];
-}
-
-const char* papi_fighter_status_text(int n)
-{
-    const PapiCraftRecord* r = fighter(n);
-    return r ? text_or_null(r->status_text) : nullptr;
-}
-
-const char* papi_shuttle_status_text(int n)
-{
-    const PapiCraftRecord* r = shuttle(n);
-    return r ? text_or_null(r->status_text) : nullptr;
-}
-
 int16_t& papi_craft_state(int group, int index)
 {
     static int16_t none;
@@ -87,6 +37,14 @@ int16_t& papi_craft_record_fuel(int group, int index)
     if (group == 1) return papi->fighters[index].charge;
     if (group == 2) return papi->shuttles[index].charge;
     return papi->other_craft[index].charge;
+}
+
+int16_t* papi_craft_loadout(int group, int index)
+{
+    if (!papi || index < 0 || index >= PAPI_CRAFT_GROUP_SIZE) return nullptr;
+    if (group == 1) return papi->fighters[index].loadout;
+    if (group == 3) return papi->other_craft[index].loadout;
+    return nullptr;
 }
 
 namespace {
@@ -133,26 +91,6 @@ int papi_fighter_pilot(int n) { return pilot_of(papi, n); }
 int papi_fighter_copilot(int n) { return copilot_of(papi, n); }
 int papi_pilot_aboard_fighter(PlayerAssets* p, int fighter) { return aboard(p, fighter, pilot_of(p, fighter)); }
 int papi_copilot_aboard_fighter(PlayerAssets* p, int fighter) { return aboard(p, fighter, copilot_of(p, fighter)); }
-
-const char* papi_launch_fighter(int n)
-{
-    PapiCraftRecord* r = fighter(n);
-    if (!r) return "";
-    ++r->landings;
-    if (!r->landing_refusal.empty()) return r->landing_refusal.c_str();
-    papi_craft_state(1, n) = PAPI_CRAFT_READY;
-    return nullptr;
-}
-
-const char* papi_launch_shuttle(int n)
-{
-    PapiCraftRecord* r = shuttle(n);
-    if (!r) return "";
-    ++r->landings;
-    if (!r->landing_refusal.empty()) return r->landing_refusal.c_str();
-    papi_craft_state(2, n) = PAPI_CRAFT_READY;
-    return nullptr;
-}
 
 // --- launch, docking and readying ------------------------------------------------------
 
@@ -1069,7 +1007,6 @@ void papi_other_craft_destroyed(int oc)
 
 namespace {
 
-constexpr int FIGHTER_HULL = 15, SHUTTLE_HULL = 11, OTHER_CRAFT_HULL = 13;
 constexpr int PAPI_CHIEF_ENGINEER = 1;
 
 int damage_percent(int n) { return std::clamp(n, 0, 100); }

@@ -88,6 +88,10 @@ uint32_t papi_other_craft_ready_time(int oc);
 // The other craft's mission text ("UNKNOWN" outside 0-3).
 const char* papi_other_craft_mission_name(int oc);
 
+// The ten loadout entries (item kinds, 9999 empty) of a fighter (group 1)
+// or other craft (group 3); null for any other group or index.
+int16_t* papi_craft_loadout(int group, int index);
+
 // System record j of a carried craft (group 1 fighter, 2 shuttle, 3 other
 // craft, as papi_damage.h names them); null outside.
 CompartmentRecord* papi_craft_system(int group, int index, int system);

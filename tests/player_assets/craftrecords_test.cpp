@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -172,6 +173,73 @@ TEST_F(CraftRecords, ImagesRoundTripAndShortOnesAreRefused)
     u0.Init();
     u0.condition = 5;
     check(u, u0);
+}
+
+// The saved world carries a craft's record through its own codec: written
+// as the record's image, read back into a record of the kind; zeros without
+// a record; nothing for a kind outside 1-3.
+TEST_F(CraftRecords, SavedWorldImagesByKind)
+{
+    auto check = [](int kind, const auto& record) {
+        SCOPED_TRACE(kind);
+        const auto bytes = image_of(record);
+        ASSERT_EQ(size_t(craft_record_image_size(kind)), bytes.size());
+        std::vector<uint8_t> out(bytes.size(), 0xEE);
+        craft_record_write_image(kind, &record, out.data());
+        EXPECT_EQ(out, bytes);
+        ASSERT_EQ(craft_record_object_size(kind), sizeof record);
+        void* back = std::malloc(craft_record_object_size(kind));
+        ASSERT_TRUE(craft_record_read_image(kind, out.data(), out.size(), back));
+        EXPECT_EQ(image_of(*static_cast<decltype(&record)>(back)), bytes);
+        EXPECT_FALSE(craft_record_read_image(kind, out.data(), out.size() - 1, back)) << "one byte short";
+        std::free(back);
+        craft_record_write_image(kind, nullptr, out.data());
+        EXPECT_EQ(out, std::vector<uint8_t>(bytes.size(), 0));
+    };
+    ShuttleRecord s;
+    s.Init(3);
+    s.cargo[26] = 12;
+    s.other_craft = 0;
+    check(1, s);
+    FighterRecord f;
+    f.Init(1);
+    f.charge = 73;
+    f.systems[FIGHTER_HULL].integrity = 40;
+    check(2, f);
+    OtherCraftRecord o;
+    o.Init(2);
+    o.place_id = 31;
+    check(3, o);
+    EXPECT_EQ(craft_record_image_size(7), 0);
+    EXPECT_EQ(craft_record_object_size(7), 0u);
+    uint8_t none[4] = {};
+    EXPECT_FALSE(craft_record_read_image(7, none, sizeof none, none));
+}
+
+// A craft's hull is its hull armour system (fighter 15, shuttle 11, other
+// craft 13); its fuel the reactor charge.
+TEST_F(CraftRecords, HullIsTheHullArmourAndFuelTheCharge)
+{
+    assets->fighters[2].systems[FIGHTER_HULL].integrity = 41;
+    assets->fighters[2].systems[FIGHTER_HULL - 1].integrity = 7;
+    assets->fighters[2].charge = 55;
+    assets->shuttles[1].systems[SHUTTLE_HULL].integrity = 42;
+    assets->shuttles[1].charge = 66;
+    assets->other_craft[3].systems[OTHER_CRAFT_HULL].integrity = 43;
+    assets->other_craft[3].charge = 77;
+    struct Case {
+        int group, index, hull, fuel;
+    } cases[] = {
+        {1, 2, 41, 55}, {2, 1, 42, 66}, {3, 3, 43, 77}, {1, 0, 100, 100},
+        {0, 0, 0, 0},   {4, 0, 0, 0},   {1, 16, 0, 0},  {3, -1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.group << "/" << c.index);
+        EXPECT_EQ(papi_craft_hull_integrity(assets.get(), c.group, c.index), c.hull);
+        EXPECT_EQ(papi_craft_fuel(assets.get(), c.group, c.index), c.fuel);
+    }
+    EXPECT_EQ(papi_craft_hull_integrity(nullptr, 1, 0), 0);
+    EXPECT_EQ(papi_craft_fuel(nullptr, 1, 0), 0);
 }
 
 TEST_F(CraftRecords, InitValuesOfEachRecord)

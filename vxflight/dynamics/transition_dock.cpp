@@ -419,7 +419,7 @@ bool transit_dock_complete(dynamic* c, dynamic* p)
             docked = true;
         } else {
             papi_craft_record_fuel(1, n) = ps->fuel / 1000000;
-            const char* answer = papi_launch_fighter(n);
+            const char* answer = papi_fighter_docked(n);
             if (answer) refusal = answer;
             else docked = true;
         }
@@ -431,7 +431,7 @@ bool transit_dock_complete(dynamic* c, dynamic* p)
         // 5.
         const int n = pn - SLOT_FIRST_SHUTTLE;
         papi_craft_record_fuel(2, n) = ps->fuel / 1000000;
-        const char* answer = papi_launch_shuttle(n);
+        const char* answer = papi_shuttle_docked(n);
         if (answer) {
             refusal = answer;
         } else {

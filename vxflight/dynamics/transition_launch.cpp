@@ -100,11 +100,12 @@ bool prepare_kind(craft_slot* s, dynamic* carrier, region* r, bool stolen)
     char text[256];
     if (k[KIND_FLAG_FIGHTER] || k[KIND_FLAG_SHUTTLE]) {
         const bool fighter = k[KIND_FLAG_FIGHTER] != 0;
+        const int group = fighter ? 1 : 2;
         const int index = fighter ? n - SLOT_FIRST_FIGHTER : n - SLOT_FIRST_SHUTTLE;
-        PapiCraftRecord* rec = papi_craft_record(fighter ? 1 : 2, index);
-        if (!rec) return false;
+        if (index < 0 || index >= PAPI_CRAFT_GROUP_SIZE) return false;
+        const int def = asset_definition(fighter ? asset_class_fighter_name(index) : asset_class_shuttle_name(index));
         if (!stolen) {
-            const int16_t state = papi_craft_state(fighter ? 1 : 2, index);
+            const int16_t state = papi_craft_state(group, index);
             if (state != PAPI_CRAFT_DEPLOYED && state != PAPI_CRAFT_READY) {
                 if (fighter)
                     std::snprintf(text, sizeof text, "FC-%d (%s) %s", index + 1, asset_class_fighter_name(index),
@@ -116,20 +117,22 @@ bool prepare_kind(craft_slot* s, dynamic* carrier, region* r, bool stolen)
             }
             if (state == PAPI_CRAFT_READY) {
                 if (fighter && !info_fighter_manned(index)) return false;
-                if (const char* status = fighter ? papi_fighter_status_text(index) : papi_shuttle_status_text(index)) {
-                    refuse(status);
+                // The asset manager's launch turns the record DEPLOYED: a
+                // craft without an object definition is kept out before it.
+                if (def < 0) return false;
+                if (const char* refusal = fighter ? papi_fighter_launch(index) : papi_shuttle_launch(index)) {
+                    refuse(refusal);
                     return false;
                 }
             }
         }
-        const int def = asset_definition(rec->class_name.c_str());
         if (def < 0) return false;
         take_planet_place(s, carrier);
         // The slot is set up afresh: the model instance of its last flight goes.
         dynamic_free_model(s);
         dynamic_init(s, r, def, nullptr, 1);
-        s->hull = mul_div(rec->hull_integrity, s->hull_max, 100);
-        s->fuel = slot_fuel(papi_craft_record_fuel(fighter ? 1 : 2, index));
+        s->hull = mul_div(papi_craft_hull_integrity(papi, group, index), s->hull_max, 100);
+        s->fuel = slot_fuel(papi_craft_record_fuel(group, index));
         if (fighter) {
             const int pilot = papi_pilot_aboard_fighter(papi, index);
             const int copilot = papi_copilot_aboard_fighter(papi, index);
@@ -141,24 +144,24 @@ bool prepare_kind(craft_slot* s, dynamic* carrier, region* r, bool stolen)
     }
     if (k[KIND_FLAG_OTHER_CRAFT]) {
         const int index = n - SLOT_FIRST_OTHER_CRAFT;
-        PapiCraftRecord* rec = papi_craft_record(3, index);
-        if (!rec) return false;
+        if (index < 0 || index >= PAPI_CRAFT_GROUP_SIZE) return false;
         const int16_t state = papi_craft_state(3, index);
         if (state != PAPI_CRAFT_DEPLOYED && state != PAPI_CRAFT_READY) {
             std::snprintf(text, sizeof text, "OV-%d %s", index + 1, msg_lookup("TRANSIT_LAUNCH_NOT_READY"));
             refuse(text);
             return false;
         }
+        const int def = asset_definition(asset_class_other_craft_name(index));
         if (state == PAPI_CRAFT_READY) {
+            if (def < 0) return false;
             const int shuttle = papi_other_craft_carrier(index);
             if (shuttle >= 0) papi_shuttle_deploy_other_craft(shuttle, info_region_entrance_id(carrier->region_ptr));
             else papi_craft_state(3, index) = PAPI_CRAFT_DEPLOYED;
             take_planet_place(s, carrier);
         }
-        const int def = asset_definition(rec->class_name.c_str());
         if (def < 0) return false;
         dynamic_init(s, r, def, nullptr, 1);
-        s->hull = mul_div(rec->hull_integrity, s->hull_max, 100);
+        s->hull = mul_div(papi_craft_hull_integrity(papi, 3, index), s->hull_max, 100);
         s->fuel = slot_fuel(papi_craft_record_fuel(3, index));
         return true;
     }
@@ -417,10 +420,13 @@ void shuttle_launch_tick(int shuttle)
         stolen_launch(s, cc);
         return;
     }
-    if (s->launch_state != LAUNCH_ABOARD || papi_craft_state(2, shuttle) != PAPI_CRAFT_READY || in_hyperspace(cc))
+    if (s->launch_state != LAUNCH_ABOARD || papi_craft_state(2, shuttle) != PAPI_CRAFT_READY || in_hyperspace(cc) ||
+        asset_definition(asset_class_shuttle_name(shuttle)) < 0)
         return;
-    if (const char* status = papi_shuttle_status_text(shuttle)) {
-        people_say(2, status, nullptr, 1000, 15, 0);
+    // The asset manager's launch speaks its refusal here; once it has
+    // turned the record DEPLOYED, the craft's own launch follows.
+    if (const char* refusal = papi_shuttle_launch(shuttle)) {
+        people_say(2, refusal, nullptr, 1000, 15, 0);
         return;
     }
     launch_craft(s, cc, nullptr);

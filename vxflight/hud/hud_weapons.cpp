@@ -12,6 +12,7 @@
 
 #include "engine/graphics/batch2d.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_craft.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/hud/hud_instruments.h"
 #include "vxflight/hud/info.h"
@@ -318,19 +319,21 @@ int find_type(int item)
 void select_slot(target_entry& e, int slot) { e.selector = uint8_t(slot); }
 
 // An other craft whose ten slots are all empty takes item 283 from its
-// reload stock, one a slot, while the stock lasts.
+// reload stock (the rounds of that kind in its own hold), one a slot, while
+// the stock lasts.
 void reload_other_craft(dynamic* craft)
 {
     const info_craft_ref r = info_craft_of(craft);
     if (r.group != PAPI_GROUP_OTHER_CRAFT) return;
-    PapiCraftRecord* rec = papi_craft_record(r.group, r.index);
-    if (!rec) return;
-    for (int16_t item : rec->weapon_slots)
-        if (item != INFO_ITEM_NONE) return;
-    for (int16_t& item : rec->weapon_slots)
-        if (rec->reload_stock > 0) {
-            --rec->reload_stock;
-            item = ITEM_RELOAD;
+    int16_t* slots = papi_craft_loadout(r.group, r.index);
+    if (!slots) return;
+    for (int i = 0; i < CRAFT_SLOTS; ++i)
+        if (slots[i] != INFO_ITEM_NONE) return;
+    int16_t& stock = papi->other_craft[r.index].cargo[ITEM_RELOAD];
+    for (int i = 0; i < CRAFT_SLOTS; ++i)
+        if (stock > 0) {
+            --stock;
+            slots[i] = ITEM_RELOAD;
         }
 }
 

@@ -16,6 +16,7 @@
 #include "player_assets/assetclass.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_craft.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_tags.h"
 #include "vxflight/hud/info_craft.h"
@@ -104,9 +105,7 @@ int selector_slot(dynamic* craft, int selector)
 // The record weapon slots of a fighter or other craft, null for the others.
 int16_t* record_slots(const info_craft_ref& r)
 {
-    if (r.group != PAPI_GROUP_FIGHTER && r.group != PAPI_GROUP_OTHER_CRAFT) return nullptr;
-    PapiCraftRecord* rec = papi_craft_record(r.group, r.index);
-    return rec ? rec->weapon_slots : nullptr;
+    return papi_craft_loadout(r.group, r.index);
 }
 
 int32_t env_flags(int def_index)

@@ -13,6 +13,7 @@
 #include "player_assets/assetclass.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_craft.h"
 #include "player_assets/papi_damage.h"
 #include "vxflight/dynamics/dyn_status.h"
 #include "vxflight/dynamics/probes.h"
@@ -274,8 +275,8 @@ void craft_status(const HotArea& a)
         crew_row(popup, "Pilot", papi_pilot_aboard_fighter(papi, n));
         crew_row(popup, "Copilot", papi_copilot_aboard_fighter(papi, n));
         int weapons = 0;
-        if (const PapiCraftRecord* r = papi_craft_record(1, n))
-            for (int16_t item : r->weapon_slots) weapons += item != INFO_ITEM_NONE;
+        if (const int16_t* loadout = papi_craft_loadout(1, n))
+            for (int i = 0; i < PAPI_CRAFT_WEAPON_SLOTS; ++i) weapons += loadout[i] != INFO_ITEM_NONE;
         popup.row("Weapons\t%d", weapons);
         popup.separator();
     } else if (kind >= 2) {

@@ -863,10 +863,10 @@ bool load_dynamic(save_reader& r, dynamic* obj)
         const uint8_t* bytes = r.in.take(size_t(record_size));
         if (!r.check())
             return false;
-        void* record = save_alloc(r, record_size);
+        void* record = save_alloc(r, int64_t(craft_record_object_size(obj->asset_kind)));
         if (!record)
             return false;
-        std::memcpy(record, bytes, size_t(record_size));
+        craft_record_read_image(obj->asset_kind, bytes, size_t(record_size), record);
         std::free(obj->asset_record);
         obj->asset_record = record;
     }

@@ -17,6 +17,8 @@
 #include "player_assets/crewmember.h"
 #include "tests/player_assets/crew_fixture.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_craft.h"
+#include "player_assets/papi_crew.h"
 #include "tests/support/testenv.h"
 #include "tests/vxflight/world/demo_archive.h"
 #include "vxflight/hud/info.h"
@@ -55,7 +57,6 @@ protected:
         g_voices.clear();
         main_loop_hooks.sound_queue_voice = [](const char* wav, int) { g_voices.push_back(wav); };
         restart();
-        papi_craft_records_reset();
         info_tally_crew_aboard();   // the main loop tallies the crew aboard every frame
         frame_ms = 100;
         ASSERT_EQ(player_object, &cc());
@@ -104,7 +105,18 @@ protected:
         info_tally_crew_aboard();
     }
     static craft_slot& fighter1() { return craft_slots[SLOT_FIRST_FIGHTER]; }
-    static PapiCraftRecord& record(int group, int index) { return *papi_craft_record(group, index); }
+    // Every bay position of the class taken: a fighter finds no free bay.
+    static void fill_fighter_bays()
+    {
+        for (int b = 0; b < papi_fighter_count(papi); ++b) papi->fighter_bays[b] = 15;
+    }
+    // The bay position holding the fighter, -1 none.
+    static int bay_of(int fighter)
+    {
+        for (int b = 0; b < 16; ++b)
+            if (papi->fighter_bays[b] == fighter) return b;
+        return -1;
+    }
 
     // An object of a class beside the command ship, along its first axis.
     dynamic* make(const char* class_name, double distance, const char* call_sign = nullptr)
@@ -181,6 +193,8 @@ TEST_F(TransitWorld, FighterOneLaunchesFliesHoldsAndDocks)
     EXPECT_EQ(f.stance, 2) << "the commander flies it alone: (50 x 4 + 281) / 181";
     EXPECT_EQ(f.right_display, 1);
     EXPECT_EQ(f.condition, 100);
+    EXPECT_EQ(papi_craft_state(1, 0), PAPI_CRAFT_DEPLOYED) << "the asset manager launched it";
+    EXPECT_EQ(bay_of(0), -1) << "its bay position is free";
 
     // Out of range of the ship: the dock command refuses.
     f.selected_target = &cc();
@@ -211,23 +225,37 @@ TEST_F(TransitWorld, FighterOneLaunchesFliesHoldsAndDocks)
     EXPECT_STREQ(people_last_text(), "FC-1 TRANSIT_HOLD_PATTERN");
     EXPECT_EQ(f.deck_hold_timer, 1800000);
     EXPECT_EQ(f.launch_state, LAUNCH_IN_WORLD);
-    EXPECT_EQ(record(1, 0).landings, 0);
+    EXPECT_EQ(papi_craft_state(1, 0), PAPI_CRAFT_DEPLOYED) << "no docking while it holds";
 
     // The bay is repaired meanwhile; when the hold is over the fighter docks.
+    // An able combat officer sends flight engineers to ready it.
     papi->ship_systems[34].integrity = 100;
+    papi_crew_slot(papi, PAPI_COMBAT_OFFICER)->skill_rating = 50;
     f.fuel = 73000000;
     const int32_t held = hold_until_clear(f, 2000000);
     EXPECT_EQ(held, 1800000);
     EXPECT_EQ(f.launch_state, LAUNCH_ABOARD);
     EXPECT_FALSE(region_holds(cc().region_ptr, &f));
-    EXPECT_EQ(record(1, 0).landings, 1) << "the asset manager's landing service is called once";
+    EXPECT_EQ(bay_of(0), 0) << "the asset manager gave it its bay position";
+    EXPECT_EQ(papi_craft_state(1, 0), CRAFT_READYING);
     EXPECT_EQ(papi_craft_record_fuel(1, 0), 73);
     EXPECT_EQ(player_object, &cc());
     EXPECT_EQ(view_state, 0);
     ASSERT_EQ(g_voices.size(), 1u);
     EXPECT_EQ(g_voices[0], "VXV14.WAV");
 
-    // Aboard again, it can be launched again, but not twice.
+    // Not ready yet: it stays aboard.
+    player_switch_craft(SLOT_FIRST_FIGHTER);
+    EXPECT_EQ(f.launch_state, LAUNCH_ABOARD);
+    EXPECT_EQ(player_object, &cc());
+    EXPECT_STREQ(people_last_text(), "FC-1 (DEMO FIGHTER) TRANSIT_LAUNCH_NOT_READY");
+
+    // Readied, it can be launched again, but not twice.
+    for (int tick = 0; tick < 100 && papi_craft_state(1, 0) == CRAFT_READYING; ++tick) papi_fighter_tick(0);
+    ASSERT_EQ(papi_craft_state(1, 0), PAPI_CRAFT_READY);
+    // Docking put the commander back on station: seated again to fly it.
+    EXPECT_EQ(papi_fighter_pilot(0), PAPI_CREW_NONE);
+    seat_fighter_pilot(0, PAPI_CREW_COMMANDER);
     player_switch_craft(SLOT_FIRST_FIGHTER);
     EXPECT_EQ(f.launch_state, LAUNCH_IN_WORLD);
     EXPECT_EQ(player_object, &f);
@@ -312,40 +340,47 @@ TEST_F(TransitWorld, DockRangeIsFiveHundredPlusBothRadii)
     std::fclose(log);
 }
 
-// The launch refusals of the records, with their texts; a refusal leaves
-// the craft aboard.
+// The launch refusals of the records and of the asset manager's launch,
+// with their texts; a refusal leaves the craft aboard.
 TEST_F(TransitWorld, LaunchRefusalsByRecord)
 {
+    enum Ship { WHOLE, DECK_DESTROYED, NO_LAUNCH_POWER, SHUTTLE_CREWED };
     struct Case {
         const char* name;
         int slot;
         int16_t state;
         uint8_t pilot;
-        const char* status;
+        Ship ship;
         const char* text;   // null: refused without a word
         bool launched;
     };
     const Case cases[] = {
-        {"fighter not ready", 1, PAPI_CRAFT_NONE, PAPI_CREW_COMMANDER, "", "FC-1 (DEMO FIGHTER) TRANSIT_LAUNCH_NOT_READY", false},
-        {"fighter stolen", 2, PAPI_CRAFT_STOLEN, 0, "", "FC-2 (DEMO FIGHTER) TRANSIT_LAUNCH_NOT_READY", false},
-        {"ready fighter without crew", 1, PAPI_CRAFT_READY, PAPI_CREW_NONE, "", nullptr, false},
-        {"ready fighter with a status", 1, PAPI_CRAFT_READY, 0, "REFUELLING", "REFUELLING", false},
-        {"deployed fighter without crew", 1, PAPI_CRAFT_DEPLOYED, PAPI_CREW_NONE, "", nullptr, true},
-        {"ready fighter with its pilot", 2, PAPI_CRAFT_READY, 0, "", nullptr, true},
-        {"shuttle not ready", 17, PAPI_CRAFT_NONE, 0, "", "SC-1 TRANSIT_LAUNCH_NOT_READY", false},
-        {"shuttle with a status", 17, PAPI_CRAFT_READY, 0, "NO PILOT", "NO PILOT", false},
-        {"ready shuttle", 17, PAPI_CRAFT_READY, 0, "", nullptr, true},
-        {"other craft not ready", 33, PAPI_CRAFT_NONE, 0, "", "OV-1 TRANSIT_LAUNCH_NOT_READY", false},
-        {"ready other craft", 33, PAPI_CRAFT_READY, 0, "", nullptr, true},
+        {"fighter not ready", 1, PAPI_CRAFT_NONE, PAPI_CREW_COMMANDER, WHOLE, "FC-1 (DEMO FIGHTER) TRANSIT_LAUNCH_NOT_READY", false},
+        {"fighter stolen", 2, PAPI_CRAFT_STOLEN, 0, WHOLE, "FC-2 (DEMO FIGHTER) TRANSIT_LAUNCH_NOT_READY", false},
+        {"ready fighter without crew", 1, PAPI_CRAFT_READY, PAPI_CREW_NONE, WHOLE, nullptr, false},
+        {"ready fighter over a destroyed flight deck", 1, PAPI_CRAFT_READY, 0, DECK_DESTROYED, "PAPI_FLIGHTDECKDAMAGED", false},
+        {"ready fighter, launch control without power", 1, PAPI_CRAFT_READY, 0, NO_LAUNCH_POWER, "PAPI_LCNEEDPOWER", false},
+        {"deployed fighter without crew", 1, PAPI_CRAFT_DEPLOYED, PAPI_CREW_NONE, WHOLE, nullptr, true},
+        {"ready fighter with its pilot", 2, PAPI_CRAFT_READY, 0, WHOLE, nullptr, true},
+        {"shuttle not ready", 17, PAPI_CRAFT_NONE, 0, SHUTTLE_CREWED, "SC-1 TRANSIT_LAUNCH_NOT_READY", false},
+        {"ready shuttle with nobody aboard", 17, PAPI_CRAFT_READY, 0, WHOLE, "SHUTTLE 1 PAPI_SCNOCREW", false},
+        {"ready shuttle", 17, PAPI_CRAFT_READY, 0, SHUTTLE_CREWED, nullptr, true},
+        {"other craft not ready", 33, PAPI_CRAFT_NONE, 0, WHOLE, "OV-1 TRANSIT_LAUNCH_NOT_READY", false},
+        {"ready other craft", 33, PAPI_CRAFT_READY, 0, WHOLE, nullptr, true},
     };
+    // A marine at the shuttle's seat, aboard it or in quarters.
+    TestCrew* marine = new TestCrew;
+    replace_crew(papi->crew[PAPI_CREW_SLOTS - 1], marine);
+    marine->assignment = CREW_SHUTTLE_POST_1;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         craft_slot& s = craft_slots[c.slot];
         const int group = craft_slot_group(c.slot), index = craft_slot_group_index(c.slot);
-        PapiCraftRecord& r = record(group, index);
         papi_craft_state(group, index) = c.state;
         if (group == 1) seat_fighter_pilot(index, c.pilot);
-        r.status_text = c.status;
+        papi->ship_systems[55].integrity = c.ship == DECK_DESTROYED ? 0 : 100;
+        papi->values[14] = c.ship == NO_LAUNCH_POWER ? 0 : 5;
+        marine->location_id = c.ship == SHUTTLE_CREWED ? CREW_AT_SHUTTLE_1 : 9;
         const int said = people_said_count();
         dynamic* out = launch_craft(&s, &cc(), nullptr);
         EXPECT_EQ(out != nullptr, c.launched);
@@ -356,6 +391,10 @@ TEST_F(TransitWorld, LaunchRefusalsByRecord)
         } else {
             EXPECT_EQ(people_said_count(), said);
         }
+        if (c.launched || c.state == PAPI_CRAFT_READY) {
+            EXPECT_EQ(papi_craft_state(group, index), c.launched ? PAPI_CRAFT_DEPLOYED : PAPI_CRAFT_READY)
+                << "the record is DEPLOYED only when the craft left";
+        }
         EXPECT_EQ(player_object, &cc()) << "no pilot of these is the commander";
         if (out) {
             region_remove_object(s.region_ptr, &s, 0);
@@ -363,6 +402,37 @@ TEST_F(TransitWorld, LaunchRefusalsByRecord)
             s.launch_state = LAUNCH_ABOARD;
         }
     }
+}
+
+// The shuttle's launch step: the asset manager's refusal is spoken and the
+// shuttle stays aboard and READY; crewed, it leaves and its record is
+// DEPLOYED; a record not READY is not launched at all.
+TEST_F(TransitWorld, ShuttleLaunchTickGoesThroughTheAssetManager)
+{
+    craft_slot& sc = craft_slots[SLOT_FIRST_SHUTTLE];
+    int said = people_said_count();
+    shuttle_launch_tick(0);
+    EXPECT_EQ(people_said_count(), said + 1);
+    EXPECT_STREQ(people_last_text(), "SHUTTLE 1 PAPI_SCNOCREW");
+    EXPECT_EQ(sc.launch_state, LAUNCH_ABOARD);
+    EXPECT_EQ(papi_craft_state(2, 0), PAPI_CRAFT_READY);
+
+    TestCrew* marine = new TestCrew;
+    replace_crew(papi->crew[PAPI_CREW_SLOTS - 1], marine);
+    marine->assignment = CREW_SHUTTLE_POST_1;
+    marine->location_id = CREW_AT_SHUTTLE_1;
+    shuttle_launch_tick(0);
+    EXPECT_EQ(sc.launch_state, LAUNCH_IN_WORLD);
+    EXPECT_EQ(papi_craft_state(2, 0), PAPI_CRAFT_DEPLOYED);
+    EXPECT_TRUE(region_holds(cc().region_ptr, &sc));
+    region_remove_object(sc.region_ptr, &sc, 0);
+    dynamic_free(&sc, 1);
+    sc.launch_state = LAUNCH_ABOARD;
+
+    said = people_said_count();
+    shuttle_launch_tick(0);
+    EXPECT_EQ(people_said_count(), said) << "DEPLOYED: the step does nothing";
+    EXPECT_EQ(sc.launch_state, LAUNCH_ABOARD);
 }
 
 // A carrier in the null space launches nothing and says nothing; a stolen
@@ -426,7 +496,7 @@ TEST_F(TransitWorld, HoldingTimes)
     player_switch_craft(SLOT_FIRST_FIGHTER);
     craft_slot& f = fighter1();
     ASSERT_EQ(f.launch_state, LAUNCH_IN_WORLD);
-    papi_craft_record(1, 0)->landing_refusal = "BAYS FULL";   // keep it out
+    fill_fighter_bays();   // keep it out
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hold);
         papi->values[14] = static_cast<int16_t>(c.power);
@@ -438,7 +508,7 @@ TEST_F(TransitWorld, HoldingTimes)
         if (c.hold) {
             EXPECT_STREQ(people_last_text(), "FC-1 TRANSIT_HOLD_PATTERN");
         } else {
-            EXPECT_STREQ(people_last_text(), "BAYS FULL") << "no hold: the landing was asked for";
+            EXPECT_STREQ(people_last_text(), "PAPI_NOFCBAY") << "no hold: the docking was asked for";
         }
     }
 }
@@ -451,12 +521,15 @@ TEST_F(TransitWorld, ShuttleIsWavedOffADamagedDeckAndDocksLater)
     static ShipLocation at_shuttle(75);
     if (!papi->crew[0]) papi->crew[0] = new TestCrew;
     papi->crew[0]->location = &at_shuttle;
+    papi->crew[0]->location_id = CREW_AT_SHUTTLE_1;
+    papi->crew[0]->assignment = CREW_SHUTTLE_POST_1;   // the commander crews it
     player_switch_craft(SLOT_FIRST_SHUTTLE);
     craft_slot& sc = craft_slots[SLOT_FIRST_SHUTTLE];
     ASSERT_EQ(player_object, &sc);
     EXPECT_EQ(view_state, 12);
     EXPECT_STREQ(objdef_model_file(sc.def_index), "demo_shuttle.3d");
     EXPECT_EQ(sc.fixed_id, FIXED_ID_SHUTTLE);
+    EXPECT_EQ(papi_craft_state(2, 0), PAPI_CRAFT_DEPLOYED);
 
     sc.position = cc().position;
     sc.position.z += 100.0;
@@ -466,11 +539,12 @@ TEST_F(TransitWorld, ShuttleIsWavedOffADamagedDeckAndDocksLater)
     EXPECT_STREQ(people_last_text(), "SC-1 TRANSIT_HOLD_PATTERN");
     EXPECT_EQ(sc.deck_hold_timer, 0);
     EXPECT_EQ(sc.launch_state, LAUNCH_IN_WORLD);
+    EXPECT_EQ(papi_craft_state(2, 0), PAPI_CRAFT_DEPLOYED);
 
     papi->ship_systems[55].integrity = 100;
     dock_command(&sc);
     EXPECT_EQ(sc.launch_state, LAUNCH_ABOARD);
-    EXPECT_EQ(record(2, 0).landings, 1);
+    EXPECT_EQ(papi_craft_state(2, 0), PAPI_CRAFT_READY) << "the asset manager took it back";
     EXPECT_EQ(player_object, &cc());
     EXPECT_EQ(papi->current_craft_kind, 0) << "the commander was aboard";
     papi->crew[0]->location = nullptr;
@@ -483,22 +557,21 @@ TEST_F(TransitWorld, LandingRefusalsAndTheEvacuationPod)
     player_switch_craft(SLOT_FIRST_FIGHTER);
     craft_slot& f = fighter1();
     ASSERT_EQ(f.launch_state, LAUNCH_IN_WORLD);
-    PapiCraftRecord& r = record(1, 0);
 
-    r.landing_refusal = "NO FREE BAY";
+    fill_fighter_bays();
     EXPECT_FALSE(transit_dock_complete(&cc(), &f));
-    EXPECT_STREQ(people_last_text(), "NO FREE BAY");
+    EXPECT_STREQ(people_last_text(), "PAPI_NOFCBAY");
     EXPECT_EQ(f.order, ORDER_ESCORT);
     EXPECT_EQ(f.tactical, TACTICAL_PURSUE);
     EXPECT_EQ(f.wing_leader, &cc());
     EXPECT_EQ(f.launch_state, LAUNCH_IN_WORLD);
-    EXPECT_EQ(r.landings, 1);
+    EXPECT_EQ(papi_craft_state(1, 0), PAPI_CRAFT_DEPLOYED);
 
     f.launch_state = LAUNCH_POD_OUT;
     EXPECT_TRUE(transit_dock_complete(&cc(), &f));
     EXPECT_STREQ(people_last_text(), "VXV92AMO");
     EXPECT_EQ(papi_craft_state(1, 0), PAPI_CRAFT_DESTROYED) << "the pod is back, the fighter lost";
-    EXPECT_EQ(r.landings, 1) << "the pod needs no bay";
+    EXPECT_EQ(bay_of(0), -1) << "the pod needs no bay";
     EXPECT_EQ(f.launch_state, LAUNCH_ABOARD);
     EXPECT_EQ(player_object, &cc());
 
@@ -577,7 +650,8 @@ TEST_F(TransitWorld, RecoveryOfATowedCraft)
     cc().tractor_target = &f2;
     transit_recover();
     EXPECT_EQ(f2.launch_state, LAUNCH_ABOARD);
-    EXPECT_EQ(record(1, 1).landings, 1);
+    EXPECT_EQ(bay_of(1), 1) << "docked at its bay position";
+    EXPECT_NE(papi_craft_state(1, 1), PAPI_CRAFT_DEPLOYED);
     EXPECT_FALSE(region_holds(cc().region_ptr, &f2));
     cc().tractor_target = nullptr;
 }

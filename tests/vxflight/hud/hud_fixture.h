@@ -115,7 +115,6 @@ protected:
         papi = papi_reset();
         papi->player_name = "Ada Rook";
         papi_new_game(papi, 33);
-        papi_craft_records_reset();
         saved_renderer = g_renderer;
         g_renderer = &recorder;
         saved_w = screen_width;
@@ -168,7 +167,6 @@ protected:
         g_renderer = saved_renderer;
         papi_delete(papi, 1);
         papi = saved_papi;
-        papi_craft_records_reset();
         asset_class_table.Clear();
         object_def_info = saved_infos;
         WorldFixture::TearDown();

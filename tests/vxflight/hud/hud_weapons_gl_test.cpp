@@ -8,6 +8,7 @@
 #include "tests/vxflight/view/flight_frame_gl_fixture.h"
 
 #include "player_assets/papi.h"
+#include "player_assets/papi_craft.h"
 #include "player_assets/papi_damage.h"
 #include "tests/vxflight/hud/straight_projection.h"
 #include "vxflight/hud/hud.h"
@@ -48,8 +49,10 @@ protected:
         object_def_count = 3;
         object_def_info = infos;
         info_item_def_cache_reset();
-        int16_t* slots = papi_craft_record(PAPI_GROUP_FIGHTER, 0)->weapon_slots;
-        std::copy(slots, slots + 10, saved_slots);
+        // The fighter's loadout is read from an asset object of the test's own.
+        saved_papi = papi;
+        papi = &assets;
+        int16_t* slots = papi_craft_loadout(PAPI_GROUP_FIGHTER, 0);
         std::fill(slots, slots + 10, int16_t(INFO_ITEM_NONE));
         slots[2] = ANALOG;
         fighter->slot_index = SLOT_FIRST_FIGHTER;
@@ -90,7 +93,7 @@ protected:
         hud_target_info_timer = 0;
         open_menu_count = 0;
         hud_last_marker_colour = 0;
-        std::copy(saved_slots, saved_slots + 10, papi_craft_record(PAPI_GROUP_FIGHTER, 0)->weapon_slots);
+        papi = saved_papi;
         object_def_table = saved_table;
         object_def_count = saved_count;
         object_def_info = saved_info;
@@ -121,7 +124,8 @@ protected:
     object_def* saved_table = nullptr;
     int saved_count = 0;
     object_def_info_rec* saved_info = nullptr;
-    int16_t saved_slots[10] = {};
+    PlayerAssets assets;
+    PlayerAssets* saved_papi = nullptr;
     target_entry entry;
     dynamic target;
     xform3d view;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "player_assets/gamedata.h"
+#include "player_assets/papi_craft.h"
 #include "player_assets/papi_damage.h"
 #include "tests/vxflight/hud/straight_projection.h"
 #include "vxflight/dynamics/dyn_gen.h"
@@ -288,7 +289,7 @@ TEST_F(Weapons, NewLocksAreAnnouncedByTheKindOfCraft)
     papi_set_weapon_slot_item(papi, 2, ANALOG);
     craft_slots[1].kind_flags[KIND_FLAG_FIGHTER] = 1;
     for (int group : {PAPI_GROUP_FIGHTER, PAPI_GROUP_OTHER_CRAFT}) {
-        int16_t* slots = papi_craft_record(group, 0)->weapon_slots;
+        int16_t* slots = papi_craft_loadout(group, 0);
         std::fill(slots, slots + 10, int16_t(INFO_ITEM_NONE));
         slots[2] = ANALOG;
     }
@@ -423,7 +424,7 @@ TEST_F(Weapons, IndicatorLines)
     // An other craft counts the slots holding the item.
     craft_slot& other = fly(33);
     other.target = t;
-    int16_t* slots = papi_craft_record(PAPI_GROUP_OTHER_CRAFT, 0)->weapon_slots;
+    int16_t* slots = papi_craft_loadout(PAPI_GROUP_OTHER_CRAFT, 0);
     std::fill(slots, slots + 10, int16_t(INFO_ITEM_NONE));
     for (int i : {1, 4, 9}) slots[i] = ANALOG;
     designate(0, 4, t);
@@ -494,17 +495,19 @@ TEST_F(Weapons, AssignedAndSpecialSlotsAreLeftOut)
 TEST_F(Weapons, TheOtherCraftReloadsItsEmptySlots)
 {
     fly(33);
-    PapiCraftRecord* rec = papi_craft_record(PAPI_GROUP_OTHER_CRAFT, 0);
-    for (int16_t& s : rec->weapon_slots) s = INFO_ITEM_NONE;
-    rec->reload_stock = 4;
+    // The reload stock is the rover's own hold of the rounds.
+    OtherCraftRecord& rec = papi->other_craft[0];
+    int16_t& stock = rec.cargo[283];
+    for (int16_t& s : rec.loadout) s = INFO_ITEM_NONE;
+    stock = 4;
     hud_missile_cycle(0);
-    for (int i = 0; i < 10; ++i) EXPECT_EQ(rec->weapon_slots[i], i < 4 ? 283 : INFO_ITEM_NONE) << i;
-    EXPECT_EQ(rec->reload_stock, 0);
+    for (int i = 0; i < 10; ++i) EXPECT_EQ(rec.loadout[i], i < 4 ? 283 : INFO_ITEM_NONE) << i;
+    EXPECT_EQ(stock, 0);
     EXPECT_EQ(other_entry.selector, 0) << "the reloaded type is selected";
-    rec->weapon_slots[0] = INFO_ITEM_NONE;
-    rec->reload_stock = 3;
+    rec.loadout[0] = INFO_ITEM_NONE;
+    stock = 3;
     hud_missile_cycle(0);
-    EXPECT_EQ(rec->reload_stock, 3) << "no reload while a slot holds something";
+    EXPECT_EQ(stock, 3) << "no reload while a slot holds something";
 }
 
 TEST_F(Weapons, SelectTypeFindsLauncherSlots)
@@ -555,7 +558,7 @@ TEST_F(Weapons, SlotGridsRowsAndColours)
 
     craft_slot& f = fly(1);
     f.flags_5008 = 0x10;
-    int16_t* fighter_slots = papi_craft_record(PAPI_GROUP_FIGHTER, 0)->weapon_slots;
+    int16_t* fighter_slots = papi_craft_loadout(PAPI_GROUP_FIGHTER, 0);
     std::fill(fighter_slots, fighter_slots + 10, int16_t(INFO_ITEM_NONE));
     fighter_slots[3] = ANALOG;
     fighter_entry.selector = 3;
@@ -836,7 +839,7 @@ TEST_F(Weapons, SeekersSearchTrackAndLock)
     EXPECT_EQ(main.value, TARGET_LOCK_SEARCHING);
     EXPECT_TRUE(has_diamond(250, 250, 95)) << "the jammed state keeps its colour";
     craft_slot& other = fly(33);
-    int16_t* other_slots = papi_craft_record(PAPI_GROUP_OTHER_CRAFT, 0)->weapon_slots;
+    int16_t* other_slots = papi_craft_loadout(PAPI_GROUP_OTHER_CRAFT, 0);
     std::fill(other_slots, other_slots + 10, int16_t(INFO_ITEM_NONE));
     other_slots[2] = ANALOG;
     other.target = t;

@@ -95,7 +95,6 @@ TEST_F(InfoCrew, IntruderAndRecordStateEmptyACraft)
 TEST_F(InfoCrew, DemoCrewMansTheFirstFighter)
 {
     papi_new_game(papi, 33);
-    papi_craft_records_reset();
     info_tally_crew_aboard();
     EXPECT_TRUE(info_fighter_manned(0));
     EXPECT_FALSE(info_fighter_manned(1));

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "player_assets/papi_craft.h"
 #include "player_assets/papi_damage.h"
 #include "vxflight/dynamics/dyn_gen.h"
 
@@ -65,6 +66,10 @@ protected:
         }
         for (auto& set : entries)
             for (target_entry& e : set) e = target_entry{};
+        // The fighter's and rover's loadouts start empty: each case fills
+        // what it needs.
+        for (int group : {PAPI_GROUP_FIGHTER, PAPI_GROUP_OTHER_CRAFT})
+            std::fill_n(papi_craft_loadout(group, 0), CRAFT_LOADOUT_ITEMS, CRAFT_ITEM_EMPTY);
         opt_cheats = 0;
     }
     void TearDown() override
@@ -85,7 +90,7 @@ protected:
     static craft_slot& fighter() { return craft_slots[1]; }
     static AssetClass* ship_class() { return papi_asset_class(papi); }
     static void ship_lacks(std::initializer_list<int> systems) { ship_class()->system_exclusions = systems; }
-    static int16_t* fighter_slots() { return papi_craft_record(PAPI_GROUP_FIGHTER, 0)->weapon_slots; }
+    static int16_t* fighter_slots() { return papi_craft_loadout(PAPI_GROUP_FIGHTER, 0); }
 
     std::string models[DEF_COUNT];
     target_entry entries[4][COMMAND_CRAFT_TARGET_ENTRIES];
@@ -96,8 +101,7 @@ TEST_F(InfoWeapons, SlotsOfEachKindOfCraft)
     papi_set_weapon_slot_item(papi, 5, 272);
     papi_set_mine_slot_item(papi, 3, 287);
     fighter_slots()[9] = 269;
-    PapiCraftRecord* rover = papi_craft_record(PAPI_GROUP_OTHER_CRAFT, 0);
-    rover->weapon_slots[0] = 283;
+    papi_craft_loadout(PAPI_GROUP_OTHER_CRAFT, 0)[0] = 283;
     struct Case {
         const char* name;
         dynamic* craft;

@@ -174,12 +174,21 @@ TEST_F(RightDisplay, SupportCraftRows)
 {
     ship().right_display = 5;
     crew(10, 59, 745);   // pilot 1 in the pilot's seat of fighter 1
+    papi->fighters[0].SetLoadout(2);
     info_tally_crew_aboard();
     draw();
     EXPECT_TRUE(drew("HUD_READY"));
     EXPECT_TRUE(drew("HUD_CHARGE"));
     EXPECT_TRUE(drew("100%")) << "full charge";
     EXPECT_TRUE(drew("HUD_PATROL")) << "the first fighter's mission";
+
+    // The mission is the fighter's loadout type.
+    papi->fighters[0].SetLoadout(0);
+    draw();
+    EXPECT_TRUE(drew("HUD_STRIKE"));
+    papi->fighters[0].loadout_type = CRAFT_LOADOUT_NONE;
+    draw();
+    EXPECT_TRUE(drew("HUD_DEF")) << "no loadout type";
 
     no_crew();
     info_tally_crew_aboard();

@@ -622,7 +622,6 @@ protected:
         World::SetUp();
         if (HasFatalFailure()) return;
         restart();
-        papi_craft_records_reset();
         info_tally_crew_aboard();
         ASSERT_EQ(player_object, &craft_slots[SLOT_COMMAND_CRAFT]);
         view_state = 0;

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "player_assets/papi_craft.h"
 #include "player_assets/papi_damage.h"
 #include "vxflight/hud/radar.h"
 #include "vxflight/menus/commlink_settings.h"
@@ -248,11 +249,11 @@ TEST_F(HotAreas, WeaponCellsActByTheirItem)
     f.flags_5008 = 0x10;
     f.weapons_armed = 0;
     f.target_entries = entries;
-    PapiCraftRecord* r = papi_craft_record(1, 0);
+    int16_t* r = papi_craft_loadout(1, 0);
     ASSERT_NE(r, nullptr);
-    r->weapon_slots[0] = 269;
-    r->weapon_slots[1] = 287;
-    r->weapon_slots[2] = 9999;
+    r[0] = 269;
+    r[1] = 287;
+    r[2] = 9999;
     const auto cell = [](int k) { return 65 + 12 * k; };
     entries[0].selector = 4;
     click(cell(2), 298);
@@ -270,9 +271,9 @@ TEST_F(HotAreas, WeaponCellsActByTheirItem)
     o.kind_flags[KIND_FLAG_OTHER_CRAFT] = 1;
     o.flags_5008 = 0x10;
     o.target_entries = entries;
-    PapiCraftRecord* oc = papi_craft_record(3, 0);
+    int16_t* oc = papi_craft_loadout(3, 0);
     ASSERT_NE(oc, nullptr);
-    oc->weapon_slots[0] = 269;
+    oc[0] = 269;
     entries[0].selector = 255;
     click(cell(0), 298);
     EXPECT_EQ(entries[0].selector, 0);
@@ -286,9 +287,10 @@ TEST_F(HotAreas, WeaponSlotTextsOnRedAndWhiteBoxes)
     player_object = &craft_slots[1];
     craft_slots[1].kind_flags[KIND_FLAG_FIGHTER] = 1;
     craft_slots[1].flags_5008 = 0x10;
-    PapiCraftRecord* r = papi_craft_record(1, 0);
-    r->weapon_slots[0] = 269;
-    r->weapon_slots[1] = 9999;
+    int16_t* r = papi_craft_loadout(1, 0);
+    ASSERT_NE(r, nullptr);
+    r[0] = 269;
+    r[1] = 9999;
     frame(65 + 12, 298, 0);
     EXPECT_STREQ(menu_info_text, " EMPTY ");
     EXPECT_EQ(menu_info_colour, 4 << 16);
