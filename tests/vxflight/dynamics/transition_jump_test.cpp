@@ -233,6 +233,26 @@ TEST_F(JumpsDemo, AGateJumpArrivesAtThePairedSite)
     EXPECT_EQ(people_last_text(), quadrant);
 }
 
+// An NPC that reaches the gate it flies to goes through it; a planet site
+// reached is not jumped through.
+TEST_F(JumpsDemo, AnNpcReachingItsGateJumpsThroughIt)
+{
+    region* earth = cc.region_ptr;
+    bind_sites(earth);
+    dynamic* npc = make(earth, "DEMO_FIGHTER", {1000.0, 0.0, 0.0});
+    dynamic* planet = static_cast<dynamic*>(earth->sites[0].object);
+    npc->order = ORDER_JUMP;
+    npc->next_nav = planet;
+    dynamic_on_reach(npc, planet);
+    EXPECT_EQ(npc->region_ptr, earth);
+    dynamic* gate = static_cast<dynamic*>(earth->sites[1].object);
+    npc->order = ORDER_JUMP;
+    npc->next_nav = gate;
+    dynamic_on_reach(npc, gate);
+    EXPECT_STREQ(npc->region_ptr->key, "VEGAZ");
+    EXPECT_TRUE(region_holds(npc->region_ptr, npc));
+}
+
 // Without a site or key the jump goes into "nulspace" with its two texts; a
 // flux field of one link leads to the last space region, here the region
 // left, which is said.
