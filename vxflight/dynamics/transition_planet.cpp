@@ -326,8 +326,9 @@ void transit_climb_to_space()
 
 void player_planet_entry_step()
 {
-    dynamic* subject = watched_object;
     if (camera_sequence_state == 0) return;
+    // The external camera's subject; none set means the controlled craft.
+    dynamic* subject = watched_object ? watched_object : player_object;
     const int32_t t = camera_sequence_timer_ms;
     if (subject) {
         switch (camera_sequence_state) {

@@ -355,6 +355,12 @@ TEST_F(PlanetApproach, TheLaunchWatchRunsOutAndTheLossesUseTheSequence)
     EXPECT_EQ(camera_sequence_state, 3);
     EXPECT_EQ(camera_sequence_timer_ms, 8000);
     EXPECT_EQ(transit_state, 0);
+    elapsed = 0;
+    while (camera_sequence_state != 0 && elapsed < 20000) {
+        player_planet_entry_step();
+        elapsed += frame_ms;
+    }
+    EXPECT_EQ(elapsed, 8000) << "the loss's camera runs its 8 s";
 }
 
 }  // namespace
