@@ -16,6 +16,7 @@
 #include "host/win/files.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_cargo.h"
+#include "player_assets/papi_crew.h"
 #include "player_assets/papi_locations.h"
 #include "platform/settings.h"
 #include "player_assets/papi_util.h"
@@ -384,6 +385,9 @@ void papi_new_game(PlayerAssets* p, int n)
     papi_build_ship_locations(p);
     papi_place_systems(p);
     seat_crew(p);
+    // The demo ship's research engineer is rated to run the hyperspace
+    // drive.
+    if (CrewMember* engineer = p->crew[PAPI_RESEARCH_ENGINEER]) engineer->skill_rating = 80;
 
     p->start_object.clear();
     p->start_object_zone.clear();

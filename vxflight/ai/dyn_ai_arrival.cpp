@@ -123,6 +123,16 @@ void leave_region(dynamic* obj)
         obj->tactical = TACTICAL_TARGET_SEARCH;
 }
 
+// The site of a region that an object stands for, when it is one to jump
+// through (not a planet or moon).
+region_site* passage_site_of(region* r, const dynamic* j)
+{
+    if (!r || !r->sites) return nullptr;
+    for (int i = 0; i < r->site_count; ++i)
+        if (r->sites[i].object == j && !(r->sites[i].type >= 1 && r->sites[i].type <= 3)) return &r->sites[i];
+    return nullptr;
+}
+
 }  // namespace
 
 void dynamic_on_reach(dynamic* obj, dynamic* reached)
@@ -137,10 +147,10 @@ void dynamic_on_reach(dynamic* obj, dynamic* reached)
         order = ORDER_JUMP;
     switch (order) {
     case ORDER_JUMP: {
-        // Region sites are jumped through by the region change; until it
-        // takes objects other than the player's, the object only stops
-        // heading for the site.
+        // A gate, flux field or wormhole reached is jumped through.
         dynamic* j = obj->next_nav ? obj->next_nav : obj->target;
+        if (region_site* site = j ? passage_site_of(obj->region_ptr, j) : nullptr)
+            jump_region(obj, site, nullptr);
         if (j && order == obj->order && j == obj->target) {
             obj->tactical = TACTICAL_HALT;
             dynamic_set_target(obj, nullptr);

@@ -63,7 +63,7 @@ inline vec3d& ai_avoid_direction(dynamic* d) { return d->work_435; } // 435
 // Fixed orbit: radius about the orbit centre (orbit_body), the orbit
 // point, the fixed attitude (two 16-bit angles) and the accumulated spin
 // angles (16-bit angle units).
-inline int32_t& ai_orbit_radius(dynamic* d) { return d->value_984; }   // 984
+inline int32_t& ai_orbit_radius(dynamic* d) { return d->planet_entry_value; }   // 597
 inline vec3d& ai_orbit_point(dynamic* d) { return d->ground_move; }    // 549
 inline int16_t* ai_orbit_attitude(dynamic* d) { return d->script_nav; }   // 543, 545
 inline int32_t* ai_spin_angle(dynamic* d) { return d->spin; }          // 531-539

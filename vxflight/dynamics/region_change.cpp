@@ -13,6 +13,7 @@
 #include "vxflight/menus/tacops.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/view/camera.h"
+#include "vxflight/view/horizon.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/group.h"
 #include "vxflight/hud/info.h"
@@ -163,21 +164,9 @@ void change_region(dynamic* obj, const vec3d* position, const vec3d* aim, region
     // 15.
     react_to_hostiles(obj);
     radar_contact_count = -1;
+    sun_on_screen = 0;
     radar_cycle_target(0);
     // 16.
     if (!from || !to || is_space(from) != is_space(to))
         if (obj->def) load_explosion_defs(obj, explosion_file_for_class(obj->def));
-}
-
-void jump_region(dynamic* obj, region_site* site, const char* key)
-{
-    if (!obj || site) return;
-    region* to = key ? region_find(key) : (nulspace_index >= 0 && nulspace_index < region_count
-                                               ? &region_table[nulspace_index]
-                                               : nullptr);
-    if (!to || to == obj->region_ptr) return;
-    region_load(to, 1, 1);
-    vec3d position, aim;
-    dynamic_place_at_site(obj, to, -1, &position, &aim);
-    change_region(obj, &position, &aim, obj->region_ptr, to);
 }

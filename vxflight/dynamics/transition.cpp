@@ -10,6 +10,7 @@
 #include "vxflight/view/camera.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/shell/mainloop.h"
+#include "vxflight/shell/msgtree.h"
 #include "vxflight/people/people.h"
 #include "vxflight/planet/vxplanet.h"
 #include "vxflight/hud/info.h"
@@ -17,51 +18,34 @@
 #include "vxflight/world/region.h"
 #include "vxflight/shell/vxmain.h"
 
-int32_t transit_warning_timer = 0;
+void transit_say(int speaker, const char* text, const char* voice, int ms)
+{
+    const char* voices[2] = {voice, nullptr};
+    people_say(speaker, text, voice ? voices : nullptr, ms, 15, 0);
+}
 
-void transit_proximity_warnings() {}
+void transit_say_key(int speaker, const char* key, const char* voice, int ms)
+{
+    transit_say(speaker, msg_lookup(key), voice, ms);
+}
 
-void player_planet_entry_step() {}
+void transit_queue_voice(const char* wav, int ttl)
+{
+    if (main_loop_hooks.sound_queue_voice) main_loop_hooks.sound_queue_voice(wav, ttl);
+}
 
 int32_t transit_state = 0;
 int32_t transit_timer_ms = 0;
+
+void transit_state_step(int32_t ms)
+{
+    if (transit_state == 0) return;
+    transit_timer_ms -= ms;
+    if (transit_timer_ms > 0) return;
+    transit_timer_ms = 0;
+    transit_state = 0;
+}
 char dock_station_name[16] = {};
-
-void dynamic_place_at_site(dynamic* obj, region* r, int index, vec3d* position, vec3d* aim)
-{
-    if (!r || r->site_count <= 0 || !r->sites) {
-        vec3d_set(position, 0.0, 0.0, 0.0);
-        vec3d_set(aim, 10000000.0, 0.0, 0.0);
-        return;
-    }
-    if (index < 0 || index >= r->site_count) index = crt_rand() % r->site_count;
-    const region_site& site = r->sites[index];
-    const object_header* s = site.object;
-    const bool planetary = site.type >= 1 && site.type <= 3;
-    const double spread = planetary ? crt_rand() % 200000 + 400000 : crt_rand() % 15000 + 15000;
-    const int32_t d = static_cast<int32_t>((s ? s->radius : 0.0f) + obj->radius + spread);
-    const int32_t a = crt_rand() % d;
-    const int32_t b = crt_rand() % d;
-    vec3d offset;
-    vec3d_set(&offset, d, a / 2, b / 2);
-    // A site whose scene object is not loaded stands at its own point,
-    // unturned.
-    if (s) mat3f_transform(&offset, &offset, &s->orientation.rotation);
-    vec3d_add(position, region_site_point(&site), &offset);
-    vec3d_add(aim, position, &offset);
-}
-
-region_site* craft_slot_planet_site(const craft_slot* slot)
-{
-    return slot ? slot->planet_site : nullptr;
-}
-
-void craft_slot_set_planet_site(craft_slot* slot, region_site* site)
-{
-    if (!slot) return;
-    slot->planet_site = site;
-    if (!site && DebugLog) std::fputs("NULL STATIC DATA STORED IN PLANET POINTER\n", DebugLog);
-}
 
 bool dynamic_place_on_ground(dynamic* obj, double x, double y)
 {
@@ -74,12 +58,6 @@ bool dynamic_place_on_ground(dynamic* obj, double x, double y)
     obj->contact_flag = 1;
     return true;
 }
-
-int32_t planet_entry_state = 0;
-
-void player_enter_planet(const vec3d&) {}
-
-double dynamic_ceiling_altitude(const dynamic*) { return 4267.2; }
 
 // --- switching craft ------------------------------------------------------------------
 
@@ -161,8 +139,7 @@ void player_craft_wrecked()
     set_external_view(3, 1, external_distance);
     external_distance *= 0.5f;
     camera_sequence_state = 3;
-    transit_state = 3;
-    transit_timer_ms = 8000;
+    camera_sequence_timer_ms = 8000;
 }
 
 void player_ship_lost()
@@ -173,6 +150,5 @@ void player_ship_lost()
     set_external_view(7, 1, external_distance);
     cc.launch_state = LAUNCH_DESTROYED;
     camera_sequence_state = 4;
-    transit_state = 4;
-    transit_timer_ms = 8000;
+    camera_sequence_timer_ms = 8000;
 }

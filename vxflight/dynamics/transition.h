@@ -6,6 +6,8 @@
 // control between craft and the loss of the player's craft (here).
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 struct craft_slot;
 struct dynamic;
@@ -46,6 +48,14 @@ enum : int {
 constexpr int32_t HOLD_LOW_POWER_MS = 30000;
 constexpr int32_t HOLD_BAY_DAMAGE_BASE_MS = 3000000;
 constexpr int32_t HOLD_BAY_DAMAGE_STEP_MS = 30000;
+
+// --- speech of the transitions -----------------------------------------------------------
+// A crew message from a speaker with one voice file (or none), colour 15;
+// the same with the text of a language key; a voice queued through the
+// main loop's sound hook.
+void transit_say(int speaker, const char* text, const char* voice, int ms);
+void transit_say_key(int speaker, const char* key, const char* voice, int ms);
+void transit_queue_voice(const char* wav, int ttl);
 
 // --- launching -------------------------------------------------------------------------
 // Launches slot S from its carrier (the command craft or a shuttle); a given
@@ -123,45 +133,102 @@ void player_ship_lost();
 // Moves an object from region `from` (may be null) into region `to` at the
 // position, one axis toward the aim point.
 void change_region(dynamic* obj, const vec3d* position, const vec3d* aim, region* from, region* to);
-// A jump of an object: with a key name to that region, with neither a site
-// nor a key into the null space, placed at a random site of the region it
-// reaches. For now a jump through a site does nothing, and a key that names
-// no region or the region the object is in leaves it where it is.
+// A jump of an object: through a gate or wormhole (its first link) or a
+// flux field (a random link of several, else the object's last space
+// region), to the region of a key name, or with neither into the null
+// space. It arrives at the target's first site with the site's pairing
+// number, else at a random one; a site without links or a key naming no
+// region leaves it where it is. The player hears where it went.
 void jump_region(dynamic* obj, region_site* site, const char* key);
+// The jump key: the player's craft jumps through its dock target when that
+// is a gate, flux field or wormhole of its region and it is not in
+// hyperspace.
+void transit_jump_to_nav();
+// The hyperspace drive key: the command craft jumps to the destination the
+// navigation officer holds, when the drive, its officers and the charge
+// allow it; each refusal is spoken.
+void transit_hyperspace_check();
+// The relocation to a station the player may use, picked at random; with
+// none the refusal is spoken.
+void transit_jump_menu();
+// The player's craft goes to the region of a key, placed as at a game
+// start, and the asset manager's station becomes `name`. False (spoken)
+// when the key names no region.
+bool transit_jump_to_region(const char* name, const char* key);
+// The stations the player of a caste and race may relocate to: their
+// display names and region keys.
+void jump_destination_name(std::vector<std::string>* names, std::vector<std::string>* keys, int caste, int race);
 // The last "%s has left %s" or "%s has entered %s" is kept in
 // probe_report_text (probes.h), which the probes speak.
 
-// --- planets and warnings (later) -------------------------------------------------------------
-// The warnings when the player's craft comes near a gate or a body.
-void transit_proximity_warnings();
-// One frame of the planet approach and planetfall.
-void player_planet_entry_step();
-// The transit warning timer (ms), lowered by the main loop to 0.
-extern int32_t transit_warning_timer;
-// A point and an aim point for an object at site `index` of a region (an
-// index outside the site list picks one at random): away from the site's
-// object by both radii and a random distance (400,000-599,999 for a planet
-// or moon, 15,000-29,999 otherwise), facing away from it. A region without
-// sites gives the origin, aiming along x.
-void dynamic_place_at_site(dynamic* obj, region* r, int index, vec3d* position, vec3d* aim);
-// The planet site a craft slot remembers; storing null is logged.
-region_site* craft_slot_planet_site(const craft_slot* slot);
-void craft_slot_set_planet_site(craft_slot* slot, region_site* site);
-// The transit state of the player's craft (2: a launch watched from
-// outside; 3 the player's craft was destroyed, 4 the command craft was
-// lost) and its timer (ms).
+// --- the launch watched from outside ------------------------------------------------
+// The transit state of the player's craft: 2 while a launch from a station
+// is watched from outside (the craft AI of every object waits), 0 else;
+// with its timer (ms). transit_state_step counts the timer down by the
+// frame time and clears the state when it runs out.
 extern int32_t transit_state;
 extern int32_t transit_timer_ms;
+void transit_state_step(int32_t ms);
+
 // Stands an object on the ground below (x, y); nothing in space. For now:
 // at height 0 (its contact flag and bit 0 of its inherited flags set); true.
 bool dynamic_place_on_ground(dynamic* obj, double x, double y);
-// The player's planet-entry sequence state: 0 when no planet entry runs,
-// 1, 3, 4, 5 and later values during it. For now: 0 (no entry runs).
-extern int32_t planet_entry_state;
-// Brings the player's ship to the approach of its slot's planet site toward
-// the given point (the site object's position) and starts the entry
-// sequence. For now: nothing.
+
+// --- planets, warnings and the camera sequence (transition_planet.cpp) -----------------
+// The camera sequence of the player's craft is camera_sequence_state
+// (mainloop.h): 0 none, 1 climbing from a surface to space, 3 the player's
+// craft destroyed, 4 the command craft lost, 5 planet approach, 6
+// planetfall, 7 planetfall report. Its timer (ms) runs down in
+// player_planet_entry_step; at 0 player_planetfall ends the state.
+extern int32_t camera_sequence_timer_ms;
+// The craft AI's name for the sequence state.
+extern int32_t& planet_entry_state;
+// The warning timer (ms): while it runs no new proximity message is given;
+// the main loop lowers it to 0.
+extern int32_t transit_warning_timer;
+// The pull of a wormhole on the player's steering while the craft is in its
+// middle band: (20,000 - distance) / 50, else 0.
+extern int32_t transit_wormhole_pull;
+// Once a frame while no sequence runs: the warnings and jumps near planets,
+// moons, gates, flux fields, wormholes and black holes, the climb from a
+// surface above the ceiling.
+void transit_proximity_warnings();
+// Starts the approach of the player's craft to the planet of its planet
+// site; the point is the planet's position.
 void player_enter_planet(const vec3d& point);
-// The height above ground below which a craft cannot climb back to space.
-// For now: the atmosphere's altitude ceiling, 4,267.2 m.
+// The orders menu's planetfall on a surface: the climb to space for the
+// career types 0, 2 and 9.
+void transit_planetfall();
+// The climb of the player's craft from a planet surface into the space
+// region above it.
+void transit_climb_to_space();
+// Once a frame: the camera of the sequence, its timer, and its end.
+void player_planet_entry_step();
+// The end of the current sequence state: the next state or back to flight.
+void player_planetfall();
+// Hands the player's craft to the craft AI's planet entry.
+void player_planet_entry_start();
+// The approach point of a player craft slot toward a planet object.
+void craft_set_planet_approach(dynamic* craft, dynamic* planet);
+// The orbit entry of a craft slot 0-16, asked by the craft AI.
+void player_orbit_entry(dynamic* obj);
+// The model's burst effect, recorded in bit 0x10 of the effect flags.
+void dynamic_burst_start(dynamic* obj);
+void dynamic_burst_stop(dynamic* obj);
+// A point and an aim point for an object at site `index` of a region (an
+// index outside the site list picks one at random): away from the site's
+// object by both radii and a random distance (400,000-599,999 for a planet
+// or moon, 15,000-29,999 otherwise), facing away from it. A site without an
+// object is measured from its own point with radius 1. A region without
+// sites gives the origin, aiming along x.
+void dynamic_place_at_site(dynamic* obj, region* r, int index, vec3d* position, vec3d* aim);
+// The planet site a craft slot remembers, else the site that stands for
+// its region, else the planetary site leading to its region from the
+// parent region or from any loaded region; null in open space. Storing
+// null is logged.
+region_site* craft_slot_planet_site(const craft_slot* slot);
+void craft_slot_set_planet_site(craft_slot* slot, region_site* site);
+// The height above ground below which a craft cannot climb back to space:
+// 4,267.2 m, or 0.85 x the definition's ceiling for a shuttle, fighter or
+// carrier whose ceiling is higher.
 double dynamic_ceiling_altitude(const dynamic* craft);

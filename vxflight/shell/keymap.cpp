@@ -595,6 +595,13 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
         if (papi && papi->career == 0 && !dynamic_is_immobile(craft)) tow_request(craft);
         return true;
     case 636: controller_recentre(); return true;
+    case 235: transit_hyperspace_check(); return true;
+    case 336:
+        if (opt_cheats) {
+            transit_jump_to_nav();
+            controller_recentre();
+        }
+        return true;
     // --- screens, menus, questions and sound ---
     case 1: menu_state = 11; return true;
     case 238:

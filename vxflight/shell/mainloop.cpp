@@ -519,6 +519,7 @@ bool main_loop_pass()
     fighter_slots_check();
 
     // 17. Countdowns.
+    transit_state_step(frame_ms);
     if (transit_warning_timer != 0) {
         transit_warning_timer -= frame_ms;
         if (transit_warning_timer < 0) transit_warning_timer = 0;

@@ -226,7 +226,8 @@ TEST(CrewReportData, EveryReportHasItsVariantsTextsAndThePilotsVoices)
                              "PILOT_SEARCHING",    "PILOT_ONE_HOSTILE",    "PILOT_MULTIPLE_HOSTILES",
                              "PILOT_TARGET_JUMPING", "PILOT_JUMPING",      "PILOT_TARGET_BREAK",
                              "PILOT_TARGET_FLEE",  "PILOT_LOCK",           "PILOT_DETECT_INCOMING",
-                             "PILOT_MISSILE_LAUNCH", "PILOT_MISSED",       "PILOT_SPACEBOUND"};
+                             "PILOT_MISSILE_LAUNCH", "PILOT_MISSED",       "PILOT_SPACEBOUND",
+                             "PILOT_PLANETFALL"};
     for (const char* key : reports) {
         ASSERT_TRUE(texts.count(key)) << key;
         const std::string& text = texts[key];
