@@ -314,4 +314,49 @@ TEST_F(Transit, UnseenArrivalsFinishAndObjectsOutsideTheWorldOnlyBrake)
     EXPECT_EQ(outside->velocity.y, 20.0);
 }
 
+// A whole crossing as the region runs it: braking, aligning, the entry
+// effect, the eased path (the region's anomaly update ages the node), the
+// exit effect, and the node freed with the object at the exit point.
+TEST_F(Transit, AnObjectCrossesANodeFromBrakingToTheExit)
+{
+    anomaly_node* node = anomaly_add(&space, 4000);
+    dynamic* d = traveller(node);
+    ModelInstance* model = give_model(d);
+    d->velocity = {300, 0, 0};
+    int braking = 0;
+    while (node->state == ANOMALY_NEW && braking < 100) {
+        move(d);
+        ++braking;
+    }
+    EXPECT_GT(braking, 10);
+    // Without a navigation object the node's points lie at the object; put
+    // the entry to the side and the exit beyond it.
+    node->state = ANOMALY_ALIGNING;
+    ai_state_bits(d) = static_cast<uint8_t>(ai_state_bits(d) & ~STATE_TRANSIT_EFFECT);
+    node->entry = {d->position.x, d->position.y + 500.0, d->position.z};
+    node->exit = {d->position.x, d->position.y + 50500.0, d->position.z};
+    const vec3d exit = node->exit;
+    std::vector<int32_t> states{node->state};
+    for (int frame = 0; frame < 2000 && d->anomaly; ++frame) {
+        fake_now += 20;
+        move(d);
+        if (states.back() != node->state) {
+            states.push_back(node->state);
+            if (node->state == ANOMALY_ENTERING) {
+                EXPECT_GT(dynamic_axis(d, 0).y, 0.99) << "aligned with the entry first";
+            }
+        }
+        anomaly_update(&space, 20);
+        if (d->anomaly && states.back() != node->state)
+            states.push_back(node->state);
+    }
+    EXPECT_EQ(d->anomaly, nullptr) << "the region freed the finished node";
+    const std::vector<int32_t> expected = {ANOMALY_ALIGNING, ANOMALY_ENTERING, ANOMALY_RUNNING,
+                                           ANOMALY_EXPIRED, ANOMALY_LEAVING, ANOMALY_FINISHED};
+    EXPECT_EQ(states, expected);
+    EXPECT_NEAR(d->position.y, exit.y, 0.1) << "the last step of the path ends 20 ms short of the end";
+    EXPECT_EQ(model->effectMode, 0) << "the emitter switched off at the end";
+    EXPECT_EQ(ai_effect_timer(d), 5000);
+}
+
 }  // namespace
