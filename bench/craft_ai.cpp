@@ -141,6 +141,8 @@ void per_craft(benchmark::State& state, int count)
         double(state.iterations()) * count, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// Region frames of the craft after 400 frames to let the wings find each
+// other and close in.
 void region_frames(benchmark::State& state, int count, Ground ground)
 {
     Fight fight(count, ground);
@@ -169,15 +171,7 @@ void BM_CraftAiRegionFrame(benchmark::State& state)
 {
     const int count = static_cast<int>(state.range(0));
     contact_scan_indexed = static_cast<uint8_t>(state.range(1));
-    Fight fight(count);
-    // Let the wings find each other and close in before measuring.
-    for (int i = 0; i < 400; ++i)
-        region_update_objects(20, &fight.r, 0);
-    for (auto _ : state) {
-        region_update_objects(20, &fight.r, 0);
-        benchmark::ClobberMemory();
-    }
-    per_craft(state, count);
+    region_frames(state, count, Ground::space);
     contact_scan_indexed = 1;
 }
 
