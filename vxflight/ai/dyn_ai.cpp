@@ -11,29 +11,14 @@ vec3d tactical_target_point;
 vec3d& tactical_steer_point = working_vector_a;
 vec3d& steer_point = working_vector_a;
 const vec3d world_up{0.0, 0.0, 1.0};
-int terrain_lookahead_calls = 0;
-int terrain_lookahead_slices[8] = {};
 
 void on_foot_move(dynamic*) {}
 void tactical_order_step(dynamic*, int) {}
-void body_keep_out(dynamic*) {}
-
-void terrain_lookahead(dynamic*, int slice_ms)
-{
-    terrain_lookahead_slices[terrain_lookahead_calls % 8] = slice_ms;
-    ++terrain_lookahead_calls;
-}
 
 bool dynamic_holds_tractor_lock(const dynamic* holder)
 {
     const dynamic* t = holder->tractor_target;
     return t && (t->flags & OBJFLAG_DYNAMIC) && t->tractor_holder == holder;
-}
-
-bool dynamic_in_tractor(const dynamic* obj)
-{
-    const dynamic* holder = obj->tractor_holder;
-    return holder && holder->tractor_target == obj;
 }
 
 bool dynamic_is_immobile(const dynamic* obj)

@@ -89,6 +89,9 @@ extern int (*dyn_ai_pilot_say)(int slot, const char* text);
 // A bridge voice clip as the craft AI queues it (sound_queue_voice); tests
 // may record it.
 extern void (*dyn_ai_queue_voice)(const char* wav_name, int ttl);
+// An effect sound at an object as the movement steps play it (sound_play
+// with volume 1.0); tests may record it.
+extern void (*dyn_ai_play_sound)(const char* wav_name, dynamic* at);
 
 #include <cstdint>
 
@@ -117,15 +120,23 @@ extern const vec3d world_up;
 void surface_move(dynamic* obj, int ms);
 // Lifts a landed flying craft off a planet's ground.
 void dynamic_take_off(dynamic* obj);
-// Movement of an object in a hyperspace transit, at sea and on a planet's
-// ground. For now: the transit places a new node's points and starts it
-// running, carries the object from the entry to the exit point by the
-// node's elapsed share of its duration and finishes the node once it has
-// expired (no braking, turning or effects); the sea movement moves it by its
-// velocity and impulse (impulse cleared, moved bit clear) and the ground
-// contact leaves the step's move as it is.
+// Column i of the object's orientation: 0 forward, 1 left, 2 up.
+vec3d dynamic_axis(const dynamic* obj, int i);
+// One turn of the up axis toward a direction as objects resting on the
+// ground, on a deck or at sea make it (mode 3, ms x 100, at most 4096).
+void dynamic_turn_up_toward(dynamic* obj, const vec3d& target, int ms);
+// Movement of an object in a hyperspace transit, by its node's state: it
+// brakes, turns to the entry, plays the entry effects on itself and what it
+// tows (none when unseen), travels the eased path from the entry to the exit
+// showing the tunnel in the player's view, and plays the exit effects.
 void anomaly_transit_move(dynamic* obj, int ms);
+// Movement at sea: the list and seabed countdowns, buoyancy at the surface
+// (height 0), rocking with the waves, listing, sinking bow first and resting
+// on the sea floor until the object is destroyed ("Sinking").
 void sea_state_move(dynamic* obj, int ms);
+// The end of the movement step on a planet: the ground or deck under the
+// object, the terrain-window edge, touchdown, impact damage, splashing down,
+// landing, the sink of a craft without lift and the fit to the slope.
 void ground_contact_move(dynamic* obj, int ms);
 // Movement step of persons. For now: nothing (the object stays where it is).
 void on_foot_move(dynamic* obj);
@@ -149,6 +160,9 @@ void dynamic_on_reach(dynamic* obj, dynamic* reached);
 // Moves the cargo of the items first..last (0, 0: all) from one object to
 // the other. For now: nothing (cargo transfer comes with the cargo lists).
 void transfer_cargo(dynamic* from, dynamic* to, int first, int last);
+// In space: an object near a planet or moon it is not heading for is drawn
+// in by the outer shell, pushed out by the middle one and put back onto the
+// inner one when inside it.
 void body_keep_out(dynamic* obj);
 
 // Contacts and targets.
@@ -202,11 +216,11 @@ void dynamic_smooth_yaw(dynamic* obj, int ms);
 // Pitches and rolls the player's craft toward level; halves the velocity
 // of objects without a craft slot and of craft slots not airborne.
 void flight_auto_level(dynamic* obj, int ms);
-// Ground-clearance look-ahead of one slice. For now: the slices are kept in
-// terrain_lookahead_slices (the last 8) and counted in terrain_lookahead_calls.
+// Ground-clearance look-ahead of one slice (at most 50 ms): pulls the nose
+// up when the next two seconds of flight come closer to the ground than
+// 106.68, else holds the height above the ground; the hand-flown player
+// craft only sets the HUD steering cue unless "-a" or an altitude hold.
 void terrain_lookahead(dynamic* obj, int slice_ms);
-extern int terrain_lookahead_calls;
-extern int terrain_lookahead_slices[8];
 
 // True when the holder's tractor target is a full object held by it.
 bool dynamic_holds_tractor_lock(const dynamic* holder);

@@ -111,3 +111,53 @@ inline vec3d path_point_position(const void* path, int i)
     std::memcpy(&p, static_cast<const char*>(path) + static_cast<size_t>(i) * PATH_POINT_SIZE, sizeof p);
     return p;
 }
+
+// Terrain look-ahead: the height above ground to hold (507; -1 off, 76.2
+// after set-up) and the worst predicted clearance below the margin (511),
+// relaxed back toward 0 between calls.
+inline float& ai_hold_altitude(dynamic* d) { return d->lookahead_clearance; }   // 507
+inline float& ai_terrain_deficit(dynamic* d) { return d->lookahead_work; }      // 511
+// The speed the altitude band is chosen by (231).
+inline float ai_commanded_speed(const dynamic* d) { return d->top_speed; }      // 231
+
+// Sea states: the list timer (time to listing, then the listing and sinking
+// countdowns), the seabed timer and the sea bits (in the reserved bytes).
+inline int32_t& ai_list_timer(dynamic* d) { return d->listing_timer; }    // 869
+inline int32_t& ai_seabed_timer(dynamic* d) { return d->sinking_timer; }  // 873
+inline uint8_t& ai_sea_bits(dynamic* d) { return d->reserved_1133[1]; }   // 1134
+enum : uint8_t {
+    SEA_TIMER_RUNNING = 0x01,   // the list or the seabed timer runs
+};
+
+// Ground contact: ground bit 0x01 also marks a moving object on the loaded
+// terrain window; the lift it got when it came onto the window (a float in
+// the reserved bytes 1135-1138); the key of the landing event (839, the
+// land id of the landing point).
+constexpr uint8_t GROUND_ON_WINDOW = 0x01;
+inline float ai_map_lift(const dynamic* d)
+{
+    float v;
+    std::memcpy(&v, d->reserved_1133 + 2, sizeof v);
+    return v;
+}
+inline void ai_set_map_lift(dynamic* d, float v) { std::memcpy(d->reserved_1133 + 2, &v, sizeof v); }
+inline int16_t& ai_landing_key(dynamic* d) { return d->value_839; }   // 839
+
+// Hyperspace transit: the unseen-entry delay in seconds (775, resting at
+// -200), the effect timer (783, the fade timer), the attacked flag (719)
+// and the jump cooldown (609, the drive recharge).
+inline float& ai_anomaly_delay(dynamic* d) { return d->value_775; }         // 775
+inline int32_t& ai_effect_timer(dynamic* d) { return d->fade_timer; }       // 783
+inline int16_t& ai_attack_reported(dynamic* d) { return d->damage_value; }  // 719
+inline int32_t& ai_jump_cooldown(dynamic* d) { return d->jump_recharge; }   // 609
+constexpr float ANOMALY_DELAY_RESTING = -200.0f;
+// Object-flags bit: a transit effect runs on the object's model.
+constexpr uint8_t STATE_TRANSIT_EFFECT = 0x20;
+
+// Craft-slot fields of the ground contact (placed by judgement): the flight
+// mode bits (4663; bit 0x2 cleared on touchdown), the thrust (the throttle,
+// 4636), the control vector whose vertical part a slow touchdown zeroes
+// (4086) and the VTOL lift (4672).
+inline uint8_t& ai_flight_mode_bits(craft_slot* s) { return s->forward_thrust; }   // 4663
+inline vec3d& ai_control_vector(craft_slot* s) { return s->turn_applied; }          // 4086
+inline int32_t& ai_vtol_lift(craft_slot* s) { return s->liftoff_values[0]; }        // 4672

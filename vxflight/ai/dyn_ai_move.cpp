@@ -44,13 +44,6 @@ bool in_sea_mode(const dynamic* obj)
     }
 }
 
-vec3d axis(const dynamic* obj, int i)
-{
-    vec3d a;
-    mat3f_column(&obj->orientation.rotation, &a, i);
-    return a;
-}
-
 bool is_zero(const vec3d& v)
 {
     return v.x == 0.0 && v.y == 0.0 && v.z == 0.0;
@@ -101,7 +94,7 @@ void deck_step(dynamic* obj, int ms)
     }
     if (!ai_landed(obj))
         return;
-    vec3d up = axis(obj, 2), u, a, b;
+    vec3d up = dynamic_axis(obj, 2), u, a, b;
     vec3d_scale(&u, &up, obj->radius);
     vec3d_add(&a, &working_position, &u);
     vec3d_sub(&b, &working_position, &u);
@@ -122,13 +115,7 @@ void deck_step(dynamic* obj, int ms)
     obj->position.z = z;
     object_moved(obj);
     obj->orientation.position.z = z;
-    turn_request req;
-    req.mode = 3;
-    req.target = ground_normal;
-    req.reference = up;
-    req.rate = static_cast<float>(ms * 100);
-    req.cap = 4096;
-    dynamic_turn_toward(obj, req);
+    dynamic_turn_up_toward(obj, ground_normal, ms);
 }
 
 // Turns the velocity toward the nose: the rotation that would swing the
@@ -136,7 +123,7 @@ void deck_step(dynamic* obj, int ms)
 // velocity pointing backward turns toward the tail. Returns the step.
 int velocity_turn(dynamic* obj)
 {
-    const vec3d f = axis(obj, 0);
+    const vec3d f = dynamic_axis(obj, 0);
     vec3d dir, r;
     vec3d_normalize(&dir, &obj->velocity);
     int sign = vec3d_dot(&dir, &f) >= 0.0f ? 1 : -1;
@@ -178,6 +165,24 @@ void drag_above_cruise(dynamic* obj, float t)
 
 }  // namespace
 
+vec3d dynamic_axis(const dynamic* obj, int i)
+{
+    vec3d a;
+    mat3f_column(&obj->orientation.rotation, &a, i);
+    return a;
+}
+
+void dynamic_turn_up_toward(dynamic* obj, const vec3d& target, int ms)
+{
+    turn_request req;
+    req.mode = 3;
+    req.target = target;
+    req.reference = dynamic_axis(obj, 2);
+    req.rate = static_cast<float>(ms * 100);
+    req.cap = 4096;
+    dynamic_turn_toward(obj, req);
+}
+
 void surface_move(dynamic* obj, int ms)
 {
     if (obj->anomaly) {
@@ -204,7 +209,7 @@ void surface_move(dynamic* obj, int ms)
         return;
     }
 
-    const vec3d f = axis(obj, 0);
+    const vec3d f = dynamic_axis(obj, 0);
     vec3d thrust;
     if (obj->presence == PRESENCE_IN_WORLD)
         vec3d_scale(&thrust, &f, obj->speed);
@@ -280,34 +285,3 @@ void dynamic_take_off(dynamic* obj)
             slot->lift_mode = GROUND_TAKING_OFF;
     }
 }
-
-void anomaly_transit_move(dynamic* obj, int)
-{
-    anomaly_node* node = obj->anomaly;
-    if (!node)
-        return;
-    if (node->state == ANOMALY_NEW)
-        anomaly_point(node, obj);
-    if (node->state < ANOMALY_RUNNING)
-        node->state = ANOMALY_RUNNING;
-    else if (node->state >= ANOMALY_EXPIRED)
-        node->state = ANOMALY_FINISHED;
-    double t = 1.0;
-    if (node->duration > 0 && node->elapsed < node->duration)
-        t = node->elapsed > 0 ? double(node->elapsed) / node->duration : 0.0;
-    vec3d path;
-    vec3d_sub(&path, &node->exit, &node->entry);
-    working_position = {node->entry.x + path.x * t, node->entry.y + path.y * t, node->entry.z + path.z * t};
-}
-
-void sea_state_move(dynamic* obj, int ms)
-{
-    ai_state_bits(obj) &= static_cast<uint8_t>(~STATE_MOVED);
-    vec3d step;
-    vec3d_add(&step, &obj->velocity, &ai_impulse(obj));
-    vec3d_scale_by(&step, static_cast<float>(ms * 0.001));
-    vec3d_add_to(&working_position, &step);
-    vec3d_zero(&ai_impulse(obj));
-}
-
-void ground_contact_move(dynamic*, int) {}

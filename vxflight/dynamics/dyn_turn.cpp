@@ -42,9 +42,14 @@ void orientation_rotate_axis(xform3d* xf, double x, double y, double z, uint32_t
 int dynamic_turn_toward(dynamic* obj, turn_request req)
 {
     mat3f* m = &obj->orientation.rotation;
-    vec3d axis;
-    mat3f_column(m, &axis, req.mode - 1);
-    int sign = vec3d_dot(&req.target, &axis) >= 0.0f ? 1 : -1;
+    // Modes 1-3 take the sense from the side of that object axis the target
+    // lies on; the plain mode (0) always turns the positive way.
+    int sign = 1;
+    if (req.mode >= 1 && req.mode <= 3) {
+        vec3d axis;
+        mat3f_column(m, &axis, req.mode - 1);
+        sign = vec3d_dot(&req.target, &axis) >= 0.0f ? 1 : -1;
+    }
 
     vec3d r;
     vec3d_cross(&r, &req.target, &req.reference);

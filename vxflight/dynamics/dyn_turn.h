@@ -12,7 +12,7 @@ struct dynamic;
 
 // One turn, passed by value.
 struct turn_request {
-    int mode = 1;              // 1, 2 or 3: the object axis (mode - 1) whose side decides the sign
+    int mode = 1;              // 1, 2 or 3: the object axis (mode - 1) whose side decides the sign; 0 none
     vec3d target;              // direction to turn toward
     vec3d reference;           // the axis being swung
     float rate = 0.0f;         // step per unit of |target x reference|

@@ -288,8 +288,11 @@ int pte_update_view(region* r, const mat3f* orientation, int keepHeight, int pla
 
 // ---- queries -----------------------------------------------------------------------------
 
+double (*planet_ground_test_hook)(const vec3d* p) = nullptr;
+
 double planet_ground_height(const vec3d* p)
 {
+    if (planet_ground_test_hook && p) return planet_ground_test_hook(p);
     pte_fine_ground = 0;
     planet_ground_on_cell = ground_normal_valid = 0;
     vec3d_set(&ground_normal, 0.0, 0.0, 1.0);

@@ -73,6 +73,10 @@ extern uint8_t pte_fine_ground;
 // ground_normal, planet_ground_on_cell (with ground_normal_valid) and
 // pte_fine_ground (vxflight/planet/planets.h).
 double planet_ground_height(const vec3d* p);
+// A ground of a test's own: when set, planet_ground_height hands every query
+// to it, and it sets planet_ground_on_cell, ground_normal and
+// ground_normal_valid itself.
+extern double (*planet_ground_test_hook)(const vec3d* p);
 // The nearest object of the region (not the controlled one) that a probe
 // along the object's up axis through the point hits within range (0: any
 // range); null when none. The ground height at the point, as the point's z

@@ -72,6 +72,7 @@ const int32_t cycle_periods[CYCLE_TIMERS] = {500, 250, 200, 150, 350, 300, 400, 
 int32_t run_clock_a = 0;
 int32_t run_clock_b = 0;
 float fade_in = 0.0f;
+int32_t wave_clock[2] = {};
 float nearest_distance = 1073741824.0f;
 vec3d nearest_position;
 int32_t proximity_beep_ms = 0;
@@ -240,6 +241,9 @@ void main_loop_advance_time()
     minute_ms -= frame_ms;
     if (fade_in < 1.0f) fade_in += 0.01f;
     else fade_in = 1.0f;
+    wave_clock[0] = static_cast<int32_t>(static_cast<uint32_t>(wave_clock[0]) + static_cast<uint32_t>(frame_ms));
+    wave_clock[1] = static_cast<int32_t>(static_cast<uint32_t>(wave_clock[1]) +
+                                         static_cast<uint32_t>(frame_ms + (frame_ms >> 4)));
 
     // 30, 31.
     while (minute_ms < 0) {

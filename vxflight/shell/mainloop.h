@@ -42,6 +42,13 @@ extern const int32_t cycle_periods[CYCLE_TIMERS];
 extern int32_t run_clock_a;
 extern int32_t run_clock_b;
 extern float fade_in;
+// The world's settling factor: 0 at each world start and restart, rising by
+// 0.01 a pass to 1.0 (fade_in); the sea, ground and person movement scale
+// their buoyancy, rocking and sinking by it.
+inline float world_settle() { return fade_in; }
+// The two wave clocks (ms): each pass adds the frame time to the first and
+// 17/16 of it to the second; the sea movement takes its wave phases from them.
+extern int32_t wave_clock[2];
 extern float nearest_distance;
 extern vec3d nearest_position;
 extern int32_t proximity_beep_ms;

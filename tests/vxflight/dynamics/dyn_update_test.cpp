@@ -186,29 +186,35 @@ TEST_F(ObjectUpdate, ATowedObjectIsUpdatedByItsTowerOnly)
     EXPECT_EQ(far->tractor_holder, nullptr);
 }
 
+// The look-ahead's kept deficit relaxes by value x slice / 500 + 1 in
+// every slice, so the slicing of a frame shows in what is left of it.
 TEST_F(ObjectUpdate, LookAheadRunsInSlicesOf50)
 {
     struct Case {
         int ms;
-        std::vector<int> slices;
-    } cases[] = {{120, {50, 50, 20}}, {100, {50, 50}}, {50, {50}}, {30, {30}}};
+        float left;   // of a kept deficit of -500, high above the ground
+    } cases[] = {
+        {120, -387.0f},   // 50: -449, 50: -404, 20: -387
+        {100, -404.0f},
+        {50, -449.0f},
+        {30, -469.0f},
+    };
     for (const Case& c : cases) {
         dynamic* d = add(surface, DEF_FLYER, {0.0, 0.0, 500.0});
-        terrain_lookahead_calls = 0;
+        d->lookahead_work = -500.0f;
         dynamic_update(d, c.ms);
-        ASSERT_EQ(terrain_lookahead_calls, static_cast<int>(c.slices.size())) << c.ms;
-        for (size_t i = 0; i < c.slices.size(); ++i)
-            EXPECT_EQ(terrain_lookahead_slices[i], c.slices[i]) << c.ms;
+        EXPECT_EQ(d->lookahead_work, c.left) << c.ms;
     }
     // Not in space, not with a running take-off timer, not without the flag.
     dynamic* in_space = add(space, DEF_FLYER);
     dynamic* taking_off = add(surface, DEF_FLYER);
     taking_off->takeoff_timer = 4000;
     dynamic* plain = add(surface, DEF_CRAFT);
-    terrain_lookahead_calls = 0;
-    for (dynamic* d : {in_space, taking_off, plain})
+    for (dynamic* d : {in_space, taking_off, plain}) {
+        d->lookahead_work = -500.0f;
         dynamic_update(d, 120);
-    EXPECT_EQ(terrain_lookahead_calls, 0);
+        EXPECT_EQ(d->lookahead_work, -500.0f);
+    }
 }
 
 TEST_F(ObjectUpdate, VanishCountdownStopsAtOne)

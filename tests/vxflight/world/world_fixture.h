@@ -19,8 +19,53 @@
 #include "vxflight/world/group.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/objdefs.h"
+#include "vxflight/planet/planets.h"
+#include "vxflight/planet/vxpte2.h"
 #include "vxflight/world/region.h"
 #include "vxflight/dynamics/regupdate.h"
+
+// A ground of a test's own under every planet ground query: a height
+// function of (x, y) over a loaded terrain window (the points within
+// `window` of its centre); outside the window the height is 0 and the
+// on-window flag clear. The normal comes from the function's slope. One at a
+// time; the destructor gives the queries back to the planet.
+struct TestGround {
+    using Height = double (*)(double x, double y);
+    static inline Height height = nullptr;
+    static inline double window = 102400.0;
+    static inline double centre_x = 0.0, centre_y = 0.0;
+
+    explicit TestGround(Height h, double window_radius = 102400.0)
+    {
+        height = h;
+        window = window_radius;
+        centre_x = centre_y = 0.0;
+        planet_ground_test_hook = query;
+    }
+    ~TestGround()
+    {
+        planet_ground_test_hook = nullptr;
+        height = nullptr;
+        planet_ground_on_cell = ground_normal_valid = 0;
+    }
+    TestGround(const TestGround&) = delete;
+    TestGround& operator=(const TestGround&) = delete;
+
+    static double query(const vec3d* p)
+    {
+        const double dx = p->x - centre_x, dy = p->y - centre_y;
+        const bool on = dx * dx + dy * dy <= window * window;
+        planet_ground_on_cell = ground_normal_valid = on ? 1 : 0;
+        vec3d_set(&ground_normal, 0.0, 0.0, 1.0);
+        if (!on) return 0.0;
+        const double e = 0.5;
+        const double sx = (height(p->x + e, p->y) - height(p->x - e, p->y)) / (2.0 * e);
+        const double sy = (height(p->x, p->y + e) - height(p->x, p->y - e)) / (2.0 * e);
+        const vec3d n{-sx, -sy, 1.0};
+        vec3d_normalize(&ground_normal, &n);
+        return height(p->x, p->y);
+    }
+};
 
 enum TestDef {
     DEF_CRAFT,      // kind 22, fixed guns
@@ -81,7 +126,6 @@ protected:
         surface.kind = 1;
         player_object = nullptr;
         dynamic_last_kill_reason = nullptr;
-        terrain_lookahead_calls = 0;
         sine_table_init();
         srand(1);
         crt_srand(1);   // the game's generator, which the updates draw from
