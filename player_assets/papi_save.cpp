@@ -179,13 +179,21 @@ void papi_write_lists(PlayerAssets* p, ByteWriter& out)
     papi_messages_save(p->messages, out);
     papi_events_save(p->events, out);
     ship_locations_save(p->locations, out);
-    // An object that never had a crew saves the crew its class would get,
-    // as the reader makes it.
-    if (std::find(std::begin(p->crew), std::end(p->crew), nullptr) != std::end(p->crew) ||
-        std::find(std::begin(p->repair_teams), std::end(p->repair_teams), nullptr) != std::end(p->repair_teams))
-        papi_create_crew(p);
-    for (const CrewMember* m : p->crew) m->Save(out);
-    for (const CrewMember* m : p->repair_teams) m->Save(out);
+    // A slot without a member saves the member its class would get there,
+    // as the reader makes it; the object itself is left as it is.
+    std::unique_ptr<PlayerAssets> fresh;
+    const bool gaps = std::find(std::begin(p->crew), std::end(p->crew), nullptr) != std::end(p->crew) ||
+                      std::find(std::begin(p->repair_teams), std::end(p->repair_teams), nullptr) !=
+                          std::end(p->repair_teams);
+    if (gaps) {
+        fresh = std::make_unique<PlayerAssets>();
+        fresh->ship_model = p->ship_model;
+        papi_create_crew(fresh.get());
+    }
+    for (int slot = 0; slot < PAPI_CREW_SLOTS; ++slot)
+        (p->crew[slot] ? p->crew[slot] : fresh->crew[slot])->Save(out);
+    for (int team = 0; team < PAPI_REPAIR_TEAMS; ++team)
+        (p->repair_teams[team] ? p->repair_teams[team] : fresh->repair_teams[team])->Save(out);
 }
 
 bool papi_load_state(PlayerAssets* p, ByteReader& in, std::string& why)

@@ -39,8 +39,9 @@ int16_t papi_save_game(PlayerAssets* p, int16_t profile);
 // does not read.
 int16_t papi_load_game(PlayerAssets* p, int16_t profile);
 
-// The object image (papi_write_object), then the lists, locations, crew and
-// repair teams (papi_write_lists).
+// What follows the object image in the state: the message and event lists,
+// the locations with their links, the crew of slots 0-236 and the ten
+// repair teams (an empty slot as the member its class would get there).
 void papi_write_lists(PlayerAssets* p, ByteWriter& out);
 // Reads the lists, locations, crew and repair teams written by
 // papi_write_lists into an object whose image has just been read and whose
