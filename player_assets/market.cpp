@@ -204,6 +204,12 @@ bool MarketTable::Read(std::istream& in)
     fresh.Generate();
     for (;;) {
         in >> std::ws;
+        // A length never begins with 0: the single digit 0 ends the block,
+        // whatever follows it (the saved game's event log).
+        if (in.peek() == '0') {
+            in.get();
+            break;
+        }
         unsigned length = 0;
         int digits = 0;
         while (std::isdigit(in.peek()) && digits < 6) {
@@ -211,7 +217,6 @@ bool MarketTable::Read(std::istream& in)
             ++digits;
         }
         if (digits == 0 || length > unsigned(MARKET_NAME_MAX)) return false;
-        if (length == 0) break;
         std::string name(length, '\0');
         char image[MARKET_IMAGE_BYTES];
         if (!in.read(name.data(), std::streamsize(length)) || !in.read(image, sizeof image)) return false;

@@ -69,11 +69,6 @@ void papi_delete(PlayerAssets* p, int flags)
     if (flags & 1) delete p;
 }
 
-int papi_load_profile(PlayerAssets* /*p*/)
-{
-    return 1;
-}
-
 int32_t papi_game_minutes(const PlayerAssets* p)
 {
     return p ? p->game_minutes : 0;
@@ -219,9 +214,6 @@ uint8_t papi_new_career_flag = 0;
 
 // --- the player asset state, the event log, money and rank (profile slots) ---------------
 
-int16_t papi_write_state(PlayerAssets*, ByteWriter&) { return 0; }
-int16_t papi_read_state(PlayerAssets*, ByteReader&) { return 0; }
-
 int craft_record_image_size(int kind)
 {
     switch (kind) {
@@ -342,7 +334,6 @@ int16_t papi_jettison_table[PAPI_ITEM_KINDS] = {};
 
 const char* papi_saved_target_name(const PlayerAssets* p) { return p ? p->navpoint.c_str() : ""; }
 
-int papi_save_current_profile(PlayerAssets*) { return 1; }
 // --- the ship actions, work points and probes ----------------------------------------
 
 namespace {

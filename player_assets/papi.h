@@ -193,8 +193,10 @@ void papi_bind_life_support(PlayerAssets* p);
 // Crew object e (0-246) in the object's order: slots 0-36, the ten repair
 // teams, then slots 37-236; null outside.
 CrewMember* papi_crew_entry(PlayerAssets* p, int e);
-// Loads the save game of the profile named by "PlayerProfile": 0 on success.
-// Profiles are not stored yet: every load fails (1).
+// Loads the save game of the profile named by "PlayerProfile" (a setting
+// above 9 is set to 0 and written first; papi_save.h): 0 on success; on a
+// failed load ExitOption is set to 0x4000, the settings are written and the
+// answer is 1.
 int papi_load_profile(PlayerAssets* p);
 // Sets up a new game for profile slot n (33 for instant action): the crew
 // created and seated at their posts (the commander ON STATION on the
@@ -370,11 +372,15 @@ void papi_new_career();
 class ByteReader;
 class ByteWriter;
 // Writes the player asset state (the object, its lists, crew and markets)
-// as the profile save and the saved-game slots hold it: 0. For now the
-// state is empty: nothing is written.
+// as the profile save and the saved-game slots hold it (papi_save.cpp):
+// the pending tick phases run first, so that it stands at the start of a
+// game minute, and the front end's current screen (the return screen) goes
+// into the object. 0.
 int16_t papi_write_state(PlayerAssets* p, ByteWriter& out);
-// Reads a state written by papi_write_state into the object: 0 when
-// restored, 1 when the bytes hold none. For now the empty state: 0.
+// Reads a state written by papi_write_state into the object, which takes
+// the saved markets and current screen too: 0 when restored, the reader
+// past the state; 1 when the bytes hold no whole state (the reason logged),
+// with the object, the markets and the reader left as they were.
 int16_t papi_read_state(PlayerAssets* p, ByteReader& in);
 
 // --- craft records in the saved world ------------------------------------------------
@@ -435,9 +441,8 @@ int papi_power_max_total(PlayerAssets* p);
 extern int16_t papi_jettison_table[PAPI_ITEM_KINDS];
 // The saved target of a route (the set navigation point); "" without an object.
 const char* papi_saved_target_name(const PlayerAssets* p);
-// Writes the save game of the profile named by "PlayerProfile"; 0 when
-// written. For now: profiles are not stored yet (papi_load_profile loads
-// none), so nothing is written and the answer is 1.
+// Writes the save game of the profile named by "PlayerProfile"
+// (papi_save_game); 0 when written.
 int papi_save_current_profile(PlayerAssets* p);
 
 

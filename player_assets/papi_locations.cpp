@@ -198,3 +198,9 @@ void papi_place_systems(PlayerAssets* p)
         for (CompartmentRecord& r : p->other_craft[n].systems) put(LOC_SHUTTLE_LAUNCH_BAY, &r);
     }
 }
+
+ShipLocation* papi_make_location(PlayerAssets* p, int id)
+{
+    ShipLocation* made = p ? make_location(p, id) : nullptr;
+    return made ? made : new ShipLocation(int16_t(id));
+}

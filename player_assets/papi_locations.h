@@ -20,3 +20,9 @@ bool papi_link_locations(PlayerAssets* p, int a, int b);
 // Puts every ship system, and the systems of the carried craft, into its
 // location.
 void papi_place_systems(PlayerAssets* p);
+// The location a saved location id stands for, as the new game makes it
+// (the stores bound to their stock, the bays and craft interiors to their
+// records); a plain one for an id outside the table. Its saved record is
+// read over it.
+class ShipLocation;
+ShipLocation* papi_make_location(PlayerAssets* p, int id);

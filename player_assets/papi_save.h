@@ -1,19 +1,53 @@
 #pragma once
 // The saved game of a player profile, "save\player%d.sgd" under the game
-// folder: the player asset object, its event log and the world save, for
-// profiles 0-9.
+// folder, for profiles 0-9: after its digest line the layout stamp, a
+// 32-byte title ("AUTOSAVE"), the player asset state (the object image, its
+// message, event and location lists with their links, the crew and repair
+// teams, the markets block), the event log "save\player.log" entry by entry
+// up to "<END OF LOG>", and the world save "save\player.sav" to the end of
+// the file.
 //
-// For now no profile is stored: nothing is written and nothing loads, so
-// every profile counts as free.
+// The file is built whole in memory, sealed and written through a new file
+// renamed over the old one. A load checks the whole file (seal, stamp,
+// state, end of the log) on a scratch object before anything changes; only
+// then are the working copies of the log and the world save replaced (or
+// deleted when the profile had none) and the state read into the object.
+// A file that fails any check changes nothing; its reason goes to
+// "vxpapidebug.log".
 
 #include <cstdint>
+#include <string>
 
+class ByteReader;
+class ByteWriter;
 struct PlayerAssets;
 
-// Writes the file of the profile; profile 99 writes nothing and answers 1.
-// For now: nothing is written, 1.
+constexpr const char* PAPI_SAVE_TITLE = "AUTOSAVE";
+constexpr int PAPI_SAVE_TITLE_BYTES = 32;
+constexpr const char* PAPI_LOG_END = "<END OF LOG>";
+
+// "%s\save\player%d.sgd" under the game folder.
+std::string papi_save_path(int profile);
+
+// Writes the file of the profile: 0 when written. A profile outside 0-9
+// (99: none) writes nothing and answers 1; so does a failed world save or
+// a failed write, which leave the old file as it was.
 int16_t papi_save_game(PlayerAssets* p, int16_t profile);
-// Loads the file of the profile into the object: 0 when it loaded, non-zero
-// when the file is missing, its seal is broken or its layout stamp differs.
-// For now: 1.
+// Loads the file of the profile into the object: 0 when it loaded; 1 (the
+// object and the working files unchanged, the reason logged) when the file
+// is missing, its seal is broken, its layout stamp differs or any part of it
+// does not read.
 int16_t papi_load_game(PlayerAssets* p, int16_t profile);
+
+// What follows the object image in the state: the message and event lists,
+// the locations with their links, the crew of slots 0-236 and the ten
+// repair teams (an empty slot as the member its class would get there).
+void papi_write_lists(PlayerAssets* p, ByteWriter& out);
+// Reads the lists, locations, crew and repair teams written by
+// papi_write_lists into an object whose image has just been read and whose
+// crew objects are made: false, with the reason, at the first fault.
+bool papi_load_state(PlayerAssets* p, ByteReader& in, std::string& why);
+
+// The world save papi_save_game writes before it copies "player.sav":
+// true when it was written (or had nothing to write). Tests replace it.
+extern bool (*papi_world_save_hook)();

@@ -185,3 +185,9 @@ text video riff.avi 'RIFF\004\0\0\0AVI '
 # part, with an early window and both particle kinds.
 seed zkxpl $(find "$data/res" -iname 'zkxpl.ini')
 text zkxpl parts.ini '[fighter.xpl]\r\n,,a.shockwave.b,0,ANIMATE-xplA,1,-2,0,0\r\nbody_wing,3,o.smoke.i,1,ANIMATE-xplB,2,0,0,0\r\nBODY_WING,,o.sparks.i,0,ANIMATE-xplC,-1,0,14,0\r\n'
+
+# The player profile's saved game: the payload of a profile the saved-game
+# tests keep (above the seed size, so copied as it is) and a bare stamp.
+mkdir -p "$out/papi_save"
+cp "$fixtures"/papi_save/plain.sgd "$out/papi_save/"
+text papi_save stamp.bin 'j\240\005\000AUTOSAVE'

@@ -19,10 +19,12 @@
 #include "player_assets/crewmember.h"
 #include "player_assets/gamedata.h"
 #include "player_assets/papi_locations.h"
+#include "player_assets/papi_save.h"
 #include "player_assets/papi_util.h"
 #include "tests/frontend/career_fixture.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/support/testenv.h"
+#include "vxflight/scripts/loadsave.h"
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/world/group.h"
@@ -158,6 +160,7 @@ protected:
         if (papi) papi_delete(papi, 1);
         papi = nullptr;
         profile_screen_hooks = profile_screen_hooks_defaults();
+        papi_world_save_hook = save_game;
         saved = nullptr;
         line_input_free();
         fetest::free_career_tables();
@@ -340,6 +343,58 @@ TEST_F(ProfileScreen, RestoringAProfileThatDoesNotLoadStartsANewGameInIt)
     EXPECT_STREQ(line_input.template_text, "XXXXXXXXXXXXX");
     EXPECT_EQ(line_input.x, 110);
     EXPECT_EQ(line_input.y, 88 + 31 * 3);
+}
+
+// The pages on the asset manager's own saved games: opening the restore page
+// saves the running game into "save/player3.sgd" with its event log and
+// world save; the listing reads the file; restoring it brings the game back
+// with its working files, and the profile's next save writes it again.
+bool world_kept() { return true; }
+
+TEST_F(ProfileScreen, ARealProfileIsSavedListedAndRestored)
+{
+    profile_screen_hooks = profile_screen_hooks_defaults();
+    papi_world_save_hook = world_kept;
+    settings_set_player_profile(game_settings(), 3);
+    papi = new PlayerAssets;
+    papi->player_name = "Ada Quill";
+    papi->profile_slot = 3;
+    papi->items[26] = 41;
+    papi_create_crew(papi);
+    papi_build_ship_locations(papi);
+    papi_place_systems(papi);
+    papi_add_event(papi, 196, 0, 0);
+    const std::string log("[04/04/3035]\0    21:00 - FLEETCOMHQ\0", 36);
+    const std::string world(1500, 'w');
+    ASSERT_TRUE(testenv::write_file(dir_ / "save/player.log", log));
+    ASSERT_TRUE(testenv::write_file(dir_ / "save/player.sav", world));
+
+    click_row(3);
+    click_button(START_BUTTON);   // restore
+    answer(true);
+    EXPECT_EQ(profile_screen(0), SCREEN_FLIGHT);
+    EXPECT_TRUE(exists("save/player3.sgd"));
+    EXPECT_EQ(profile_row_state[3], 1);
+    for (int row : {0, 2, 9}) EXPECT_EQ(profile_row_state[row], 0) << row;
+    ASSERT_NE(papi, nullptr);
+    EXPECT_EQ(line_input.active, 0) << "the profile loaded: no restore mark";
+    EXPECT_EQ(papi->player_name, "Ada Quill");
+    EXPECT_EQ(papi->items[26], 41);
+    EXPECT_TRUE(papi_find_event(papi, 196, 0, 0));
+    EXPECT_EQ(papi->locations.Count(), PAPI_LOCATIONS);
+    std::string restored_log, restored_world;
+    ASSERT_TRUE(files_read_all("save/player.log", restored_log));
+    EXPECT_EQ(restored_log.substr(0, log.size()), log);
+    EXPECT_NE(restored_log.find("Restore Profile... 3"), std::string::npos);
+    ASSERT_TRUE(files_read_all("save/player.sav", restored_world));
+    EXPECT_EQ(restored_world, world);
+
+    // The restored game saves into its profile again and loads from it.
+    papi->items[26] = 7;
+    EXPECT_EQ(papi_save_current_profile(papi), 0);
+    PlayerAssets again;
+    EXPECT_EQ(papi_load_profile(&again), 0);
+    EXPECT_EQ(again.items[26], 7);
 }
 
 TEST_F(ProfileScreen, ThePromptAnswers)

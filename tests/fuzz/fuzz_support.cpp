@@ -68,6 +68,9 @@ const FuzzTargetInfo fuzz_targets[] = {
 
     // The explosion definitions read into a model.
     {"zkxpl", fuzz_zkxpl},
+
+    // The player profile's saved game, behind its digest.
+    {"papi_save", fuzz_papi_save},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

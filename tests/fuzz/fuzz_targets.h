@@ -126,3 +126,6 @@ int fuzz_video(const uint8_t* data, size_t size);
 
 // The explosion definitions read into a model (fuzz_zkxpl.cpp).
 int fuzz_zkxpl(const uint8_t* data, size_t size);
+
+// The player profile's saved game, behind its digest (fuzz_papi_save.cpp).
+int fuzz_papi_save(const uint8_t* data, size_t size);

@@ -3,10 +3,14 @@
 // career form, a typed name and OK the scenario screen, whose scenario is
 // accepted; the screen menu's flight entry launches from the station. The
 // key script's screen request then opens the restore page, whose back button
-// goes to the main menu, and Q ends the game with status 0.
+// goes to the main menu, and Q ends the game with status 0, the profile
+// saved in "save/player0.sgd". Started again, P continues the profile: its
+// world save is loaded; the restore page then restores profile 0.
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include "platform/digest.h"
 
 #include "tests/support/testenv.h"
 
@@ -79,6 +83,56 @@ TEST(ProfilePagesProgram, PlayStartsACareerAndTheRestorePageGoesBackToTheMenu)
     EXPECT_LT(page, changed);
     EXPECT_LT(changed, launch);
     EXPECT_LT(launch, restore);
+
+    // The profile's saved game, sealed, with the world save beside it.
+    std::string saved;
+    ASSERT_TRUE(testenv::read_file(dir / "save/player0.sgd", saved));
+    EXPECT_GT(DigestVerifyBuffer(saved.data(), int(saved.size())), 0);
+    ASSERT_TRUE(testenv::file_exists(dir / "save/player.sav"));
+
+    // Started again: P continues in flight from the saved world; the restore
+    // page, row 0, restore and "yes" restore the profile.
+    const std::string again =
+        "\"$0\" -n -w1 -d2 & p=$!\n"
+        "i=0\n"
+        "while [ $i -lt 2400 ]; do grep -q 'Initializing frontend with 26' zkdebug.log 2>/dev/null && break; "
+        "sleep 0.05; i=$((i+1)); done\n"
+        "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n"
+        "sleep 2\n"
+        "xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w\n"
+        "eval $(xdotool getwindowgeometry --shell $w)\n"
+        "ox=$(( (WIDTH - 640) / 2 )); oy=$(( (HEIGHT - 480) / 2 ))\n"
+        "at() { xdotool mousemove --window $w $(( $1 + ox )) $(( $2 + oy )); }\n"
+        "click() { at $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.2; xdotool mouseup --window $w 1; "
+        "sleep 0.8; }\n"
+        // The page lists the profiles before it takes clicks: row, restore
+        // and "yes" again until the event log tells the restore.
+        "n=0\n"
+        "while [ $n -lt 15 ]; do click 100 85; click 160 442; sleep 0.5; click 395 240; sleep 3; "
+        "grep -aq 'Restore Profile' save/player.log 2>/dev/null && break; n=$((n+1)); done\n"
+        "sleep 2\n"
+        "kill -KILL $p\n"
+        "wait $p\n";
+    const testenv::ProcessResult r2 = testenv::run_process(
+        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", again, testenv::game_exe()},
+        dir.path(), {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=25,S26@60"}, 280);
+    ASSERT_FALSE(r2.timed_out);
+    ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log));
+    const size_t attempt = log.find("Attempting to load");
+    const size_t loaded = log.find("Loaded ");
+    const size_t second_restore = log.find("Initializing frontend with 26");
+    ASSERT_NE(attempt, std::string::npos) << log;
+    ASSERT_NE(loaded, std::string::npos) << "the saved world loads\n" << log;
+    EXPECT_NE(log.find("player.sav", loaded), std::string::npos);
+    ASSERT_NE(second_restore, std::string::npos) << log;
+    EXPECT_LT(attempt, loaded);
+    EXPECT_LT(loaded, second_restore);
+    std::string events, papi_log;
+    ASSERT_TRUE(testenv::read_file(dir / "save/player.log", events));
+    EXPECT_NE(events.find("Restore Profile... 0"), std::string::npos) << events;
+    testenv::read_file(dir / "vxpapidebug.log", papi_log);
+    EXPECT_EQ(papi_log.find("not loaded"), std::string::npos) << papi_log;
+    EXPECT_EQ(papi_log.find("authenticity"), std::string::npos) << papi_log;
 }
 
 }  // namespace

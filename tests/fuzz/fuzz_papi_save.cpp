@@ -1,0 +1,36 @@
+// Fuzz target of the player profile's saved game: the bytes are the payload
+// of "save\player0.sgd", sealed by the harness so that the reader gets past
+// the digest line to the stamp, the player asset state, the event log and
+// the world save. A file that loads is saved again.
+#include "tests/fuzz/fuzz_targets.h"
+
+#include <string>
+
+#include "host/win/files.h"
+#include "platform/digest.h"
+#include "player_assets/market.h"
+#include "player_assets/papi.h"
+#include "player_assets/papi_save.h"
+
+namespace {
+bool no_world_save() { return true; }
+}  // namespace
+
+int fuzz_papi_save(const uint8_t* data, size_t size)
+{
+    const std::string folder = fuzz_work_folder();
+    files_make_folders("save");
+    if (!fuzz_write_file("save/player0.sgd", data, size)) return 0;
+    const std::string path = folder + "/save/player0.sgd";
+    if (!DigestSignFile(path.c_str())) return 0;
+    bool (*const world_save)() = papi_world_save_hook;
+    papi_world_save_hook = no_world_save;
+    PlayerAssets* p = new PlayerAssets;
+    if (papi_load_game(p, 0) == 0) papi_save_game(p, 1);
+    delete p;
+    papi_world_save_hook = world_save;
+    market_table.markets.clear();
+    for (const char* name : {"save/player.log", "save/player.sav", "save/player0.sgd", "save/player1.sgd"})
+        files_delete(name);
+    return 0;
+}
