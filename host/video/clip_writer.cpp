@@ -91,6 +91,8 @@ struct ClipWriter::State {
 
 int32_t ClipWriter::State::open_streams()
 {
+    // Our own messages say what failed; the library's would only repeat it.
+    av_log_set_level(AV_LOG_QUIET);
     int err = avformat_alloc_output_context2(&format, nullptr, "avi", temp_path.c_str());
     if (err < 0 || !format) return fail("no AVI muxer", err);
     if (options.video) {
