@@ -5,8 +5,8 @@
 // its own. The quad goes on the renderer's quad queue.
 #include "engine/models/model_panels.h"
 
-#include <cmath>
-#include <cstring>
+#include <algorithm>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>

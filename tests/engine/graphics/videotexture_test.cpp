@@ -267,17 +267,28 @@ TEST_F(VideoTextures, MissingAndDamagedClipsAreRefusedWithACode)
     EXPECT_EQ(hostvideo::video_live_objects(), 0);
 }
 
-TEST_F(VideoTextures, EightBitFramesOpenButCopyNothing)
+TEST_F(VideoTextures, PairsWithoutARuleCopyNothing)
 {
+    // 8-bit frames open, keep the format as it was and copy nothing.
     clip("grey", 4, 8, 4, 8);
     VideoTexture v;
     v.format = 22;
     ASSERT_EQ(v.Open("grey"), 0);
     EXPECT_EQ(v.FrameBits(), 8);
     EXPECT_EQ(v.format, 22) << "another depth leaves the format as it was";
-    const int id = texture_for(v);
+    int id = texture_for(v);
     EXPECT_EQ(v.CopyFrame(id, 1, false), 0);
     EXPECT_EQ(texel(id, 0, 0), (std::vector<uint8_t>{0xEE, 0xEE, 0xEE, 0xEE}));
+    // A 16-bit clip whose texture came out 32-bit: nothing read past its frame, nothing copied.
+    clip("low", 4, 8, 4, 16);
+    ASSERT_EQ(v.Open("low"), 0);
+    EXPECT_EQ(v.format, 23);
+    VideoTexture wide;
+    wide.width = 8;
+    wide.height = 4;
+    id = texture_for(wide);
+    EXPECT_EQ(v.CopyFrame(id, 1, false), 0);
+    EXPECT_EQ(texel(id, 3, 2), (std::vector<uint8_t>{0xEE, 0xEE, 0xEE, 0xEE}));
 }
 
 class BrokenSequence : public rtest::ArchiveRenderer {
