@@ -116,7 +116,7 @@ foreach(picture xpl_flash.tga xpl_burst.tga xpl_dust.tga)
 endforeach()
 
 # The model panels' pictures (texgen): the strobe and flare lights, the
-# station's sign (a 4 x 4 atlas) and its scanner, a sequence of twelve frames.
+# trade outpost's sign (a 4 x 4 atlas) and its scanner, a sequence of twelve frames.
 set(panel_pictures panel_strobe.tga panel_flare.tga hqsign.tga)
 foreach(f 00 01 02 03 04 05 06 07 08 09 10 11)
   list(APPEND panel_pictures hqscan${f}.tga)

@@ -1,7 +1,7 @@
 // The demo data's panels on the recording device: the command ship's three
 // screens play the clips of "gfx\avi\" (16, 24 and 32 bits), its strobe and
-// flare have their pictures, the station's sign is an atlas and its scanner
-// a sequence of twelve frames.
+// flare have their pictures, the trade outpost's sign is an atlas and its
+// scanner a sequence of twelve frames.
 #include <gtest/gtest.h>
 
 #include <map>
@@ -74,9 +74,9 @@ TEST_F(DemoPanels, TheCommandShipsScreensStrobeAndFlare)
     EXPECT_GE(renderer->quad_queue.size(), 4u);
 }
 
-TEST_F(DemoPanels, TheStationsSignAndScanner)
+TEST_F(DemoPanels, TheOutpostsSignAndScanner)
 {
-    ModelInstance station("station_hq.3d", nullptr, 0);
+    ModelInstance station("station_trade.3d", nullptr, 0);
     ASSERT_NE(station.mesh, nullptr);
     station.UpdateTransforms(0.0f);
     std::map<std::string, ModelNodeTag*> p = panels(station);
