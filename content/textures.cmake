@@ -114,3 +114,15 @@ foreach(picture xpl_flash.tga xpl_burst.tga xpl_dust.tga)
     COMMAND $<TARGET_FILE:texgen> ${picture} <OUT>
     DEPENDS texgen)
 endforeach()
+
+# The model panels' pictures (texgen): the strobe and flare lights, the
+# trade outpost's sign (a 4 x 4 atlas) and its scanner, a sequence of twelve frames.
+set(panel_pictures panel_strobe.tga panel_flare.tga hqsign.tga)
+foreach(f 00 01 02 03 04 05 06 07 08 09 10 11)
+  list(APPEND panel_pictures hqscan${f}.tga)
+endforeach()
+foreach(picture ${panel_pictures})
+  talvorn_compiled_file(ARCHIVE reslib4 NAME ${picture}
+    COMMAND $<TARGET_FILE:texgen> ${picture} <OUT>
+    DEPENDS texgen)
+endforeach()

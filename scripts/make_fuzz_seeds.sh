@@ -180,6 +180,9 @@ text zksfx offered.ini '[m.SparkRing.r]\r\nNumSystems=0\r\nRadius=5\r\n[m.SparkR
 mkdir -p "$out/video"
 [ -f "$data/gfx/avi/znlogo.avi" ] && head -c 196608 "$data/gfx/avi/znlogo.avi" > "$out/video/znlogo_head.avi"
 text video riff.avi 'RIFF\004\0\0\0AVI '
+# The model panels' uncompressed screens (the video textures' frames).
+[ -f "$data/gfx/avi/screen16.avi" ] && head -c 65536 "$data/gfx/avi/screen16.avi" > "$out/video/screen16_head.avi"
+
 
 # The explosion definitions: the demo file and a section naming the body
 # part, with an early window and both particle kinds.

@@ -1,6 +1,7 @@
 // clipgen: draws a clip from its description (content/src/video/*.clip) and
-// encodes it as an AVI file: a star field flying towards the viewer, lines
-// of text in the shipped font fading in and out over it.
+// encodes it as an AVI file: a star field flying towards the viewer, a scan
+// bar, lines of text in the shipped font fading in and out over it; MPEG-4
+// or uncompressed frames of 16, 24 or 32 bits.
 //
 //   clipgen SOURCE.clip OUT.avi
 
@@ -29,6 +30,9 @@ struct TextLine {
 struct ClipSource {
     int width = 640, height = 480, rate = 15, frames = 45, quality = 5;
     int stars = 0, seed = 1, speed = 10, fade = 0;
+    int raw_bits = 0;          // 0: MPEG-4; 16, 24, 32: uncompressed frames
+    bool bar = false;          // a scan bar moving down the frame
+    uint32_t bar_colour = 0;
     std::vector<TextLine> lines;
 };
 
@@ -77,6 +81,11 @@ bool parse(const std::vector<Token>& toks, ClipSource& c)
                  to_int(args[2], 1, 500, c.speed);
         else if (key.text == "fade")
             ok = want(1) && to_int(args[0], 0, 3600, c.fade);
+        else if (key.text == "raw") {
+            ok = want(1) && to_int(args[0], 16, 32, c.raw_bits);
+            if (ok && c.raw_bits % 8) ok = tool_fail(args[0], "uncompressed frames have 16, 24 or 32 bits");
+        } else if (key.text == "bar")
+            ok = want(1) && to_colour(args[0], c.bar_colour) && (c.bar = true);
         else if (key.text == "text") {
             TextLine t;
             ok = want(5) && to_int(args[2], 4, 400, t.em) && to_colour(args[3], t.colour) &&
@@ -180,6 +189,7 @@ int main(int argc, char** argv)
     options.height = c.height;
     options.rate = c.rate;
     options.quality = c.quality;
+    options.raw_bits = c.raw_bits;
     std::unique_ptr<hostvideo::ClipWriter> writer;
     if (hostvideo::ClipWriter::create(argv[2], options, writer, &error) != 0) {
         std::fprintf(stderr, "clipgen: %s: %s\n", argv[2], error.c_str());
@@ -207,6 +217,13 @@ int main(int argc, char** argv)
                     if (x >= 0 && y >= 0 && x < c.width && y < c.height)
                         frame[static_cast<size_t>(y) * c.width + x] = 0xFF000000u | v << 16 | v << 8 | v;
                 }
+        }
+        if (c.bar) {
+            // Three rows, one row further down each frame.
+            for (int dy = 0; dy < 3; ++dy) {
+                const int y = (n + dy) % c.height;
+                for (int x = 0; x < c.width; ++x) frame[static_cast<size_t>(y) * c.width + x] = 0xFF000000u | c.bar_colour;
+            }
         }
         // The text fades in over the first frames and out over the last.
         int fade = 255;

@@ -576,6 +576,55 @@ bool explosion_panel(const std::string& name, const char* out, const TgaWriteOpt
     return true;
 }
 
+// ---- the model panels.
+
+// A 4 x 4 atlas of 64-pixel frames of a sign: a frame around a bar that
+// fills from the left over the sixteen frames.
+ImagePixels sign_atlas()
+{
+    ImagePixels img(256, 256);
+    for (int frame = 0; frame < 16; ++frame) {
+        const int ox = (frame % 4) * 64, oy = (frame / 4) * 64;
+        const int filled = 8 + 48 * frame / 15;
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool border = x < 3 || y < 3 || x > 60 || y > 60;
+                const bool bar = y >= 24 && y < 40 && x >= 8 && x < filled;
+                img.at(ox + x, oy + y) = border ? argb(255, 80, 200, 255) : bar ? argb(255, 255, 220, 90)
+                                                                             : argb(255, 10, 20, 40);
+            }
+    }
+    return img;
+}
+
+// Frame f of the scanner sequence: a dark disc with a bright line turned by
+// 30 degrees a frame.
+ImagePixels scanner_frame(int f)
+{
+    ImagePixels img(64, 64);
+    const double a = f * 3.14159265358979 / 6.0;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const double dx = x - 31.5, dy = y - 31.5, r = std::hypot(dx, dy);
+            const double along = dx * std::cos(a) + dy * std::sin(a), across = -dx * std::sin(a) + dy * std::cos(a);
+            const bool line = along > 0 && std::fabs(across) < 2.5 && r < 30;
+            img.at(x, y) = r > 31 ? argb(0, 0, 0, 0) : line ? argb(255, 120, 255, 140) : argb(255, 10, 50, 20);
+        }
+    return img;
+}
+
+// The panels' pictures by name; false when the name is not one of them.
+bool panel_picture(const std::string& name, const char* out, const TgaWriteOptions& options, bool* ok)
+{
+    int f = 0;
+    if (name == "panel_strobe.tga") *ok = image_write_file(out, tga_encode(soft_spot(255, 60, 40), options));
+    else if (name == "panel_flare.tga") *ok = image_write_file(out, tga_encode(soft_spot(255, 250, 235), options));
+    else if (name == "hqsign.tga") *ok = image_write_file(out, tga_encode(sign_atlas(), options));
+    else if (std::sscanf(name.c_str(), "hqscan%2d.tga", &f) == 1 && f >= 0 && f < 12)
+        *ok = image_write_file(out, tga_encode(scanner_frame(f), options));
+    else return false;
+    return true;
+}
 
 }  // namespace
 
@@ -631,6 +680,7 @@ int main(int argc, char** argv)
     } else if (vegetation_picture(name, out, options, &ok)) {
     } else if (trails_picture(name, out, options, &ok)) {
     } else if (explosion_panel(name, out, options, &ok)) {
+    } else if (panel_picture(name, out, options, &ok)) {
     } else {
         std::fprintf(stderr, "texgen: no picture named %s\n", name.c_str());
         return 2;

@@ -21,6 +21,7 @@ int (*renderer_pump_messages)() = pump_messages;
 void (*effects_release_device_objects)() = nullptr;
 void (*terrain_release_billboards)() = nullptr;
 void (*terrain_restore_billboards)() = nullptr;
+void (*models_release_panel_caches)() = nullptr;
 
 D3DDisplayDevice::D3DDisplayDevice(int adapter) : adapter_choice(adapter)
 {
@@ -33,6 +34,7 @@ D3DDisplayDevice::D3DDisplayDevice(int adapter) : adapter_choice(adapter)
 
 D3DDisplayDevice::~D3DDisplayDevice()
 {
+    if (chain_head == this && !next_renderer && models_release_panel_caches) models_release_panel_caches();
     while (GetLightCount() > 0) DeleteLight(GetLightIndex(0));
     for (D3DDisplayDevice** p = &chain_head; *p; p = &(*p)->next_renderer) {
         if (*p == this) {

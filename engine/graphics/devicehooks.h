@@ -16,3 +16,6 @@ extern void (*effects_release_device_objects)();
 // The terrain engine's billboard buffer, released before a reset and made again after it.
 extern void (*terrain_release_billboards)();
 extern void (*terrain_restore_billboards)();
+// The model panels' frame-sequence and video caches, emptied before the last
+// renderer goes (the panels set it when they first fill a cache).
+extern void (*models_release_panel_caches)();

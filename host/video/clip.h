@@ -32,7 +32,26 @@ struct ClipInfo {
     int64_t frame_count = 0;    // as the header declares it; 0 when it declares none
     uint32_t length_ms = 0;     // frame_count frames at the rate (0 when unknown)
     bool has_audio = false;     // a sound track is there; it is not played
+    // Bits of a pixel as the clip stores its frames: 8, 16, 24 or 32 for
+    // uncompressed frames, 0 for compressed ones.
+    int bit_count = 0;
 };
+
+// A packed device-independent bitmap of a frame (ClipReader::frame_dib): a
+// 40-byte header (its size 40 at byte 0, width at 4, height at 8 (positive:
+// the rows are stored bottom-up), 1 plane at 12, the bit count at 14,
+// compression 0 at 16, the pixel bytes at 20, the colours used at 32), then
+// for 8-bit frames 256 palette entries of 4 bytes (blue, green, red, 0), then
+// the rows from the bottom one up, each padded to a multiple of 4 bytes.
+// 16-bit pixels are 5-6-5 words, 24-bit ones blue, green, red, 32-bit ones
+// blue, green, red, 255.
+constexpr int DIB_HEADER_BYTES = 40;
+constexpr int DIB_PALETTE_BYTES = 1024;
+// The bytes of one stored row of a frame of that width and bit count.
+inline int64_t dib_row_bytes(int width, int bits)
+{
+    return (int64_t(width) * bits / 8 + 3) & ~int64_t(3);
+}
 
 // One decoded frame: rows top to bottom, pixels 0xAARRGGBB (alpha 255).
 struct VideoFrame {

@@ -98,6 +98,8 @@ struct ClipReader::State {
     AVFormatContext* format = nullptr;
     AVCodecContext* codec = nullptr;
     SwsContext* scaler = nullptr;
+    SwsContext* dib_scaler = nullptr;     // to the frame bitmaps' pixels
+    std::vector<uint8_t> top_down;        // a frame bitmap's rows before they are turned
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     int stream = -1;
@@ -111,6 +113,7 @@ struct ClipReader::State {
     ~State()
     {
         sws_freeContext(scaler);
+        sws_freeContext(dib_scaler);
         av_frame_free(&frame);
         av_packet_free(&packet);
         avcodec_free_context(&codec);
@@ -127,10 +130,22 @@ struct ClipReader::State {
         return code;
     }
 
+    int32_t size_mismatch()
+    {
+        char text[128];
+        std::snprintf(text, sizeof text, "a frame of %d x %d in a clip of %d x %d", frame->width, frame->height,
+                      info.width, info.height);
+        return fail(VIDEO_E_BAD_FILE, text);
+    }
+
     int32_t open(const char* url, int64_t file_size);
-    int32_t decode_one(VideoFrame& out);
+    // Decodes the next frame; it is converted into *out or *dib (when given)
+    // only when its number is at least `want`. Its number goes to *index.
+    int32_t decode_one(VideoFrame* out, std::vector<uint8_t>* dib, int64_t want, int64_t* index);
     int32_t convert(VideoFrame& out);
+    int32_t convert_dib(std::vector<uint8_t>& out);
     int32_t seek_to(int64_t n);
+    int32_t decode_to(int64_t n, VideoFrame* out, std::vector<uint8_t>* dib);
 };
 
 int32_t ClipReader::State::open(const char* url, int64_t file_size)
@@ -182,6 +197,12 @@ int32_t ClipReader::State::open(const char* url, int64_t file_size)
     }
     info.frame_count = count;
     info.length_ms = clip_frame_time_ms(info, count);
+    if (par->codec_id == AV_CODEC_ID_RAWVIDEO) {
+        const int bits = par->bits_per_coded_sample;
+        info.bit_count = bits == 15 ? 16 : bits;
+        if (info.bit_count != 8 && info.bit_count != 16 && info.bit_count != 24 && info.bit_count != 32)
+            info.bit_count = 32;   // handed out as 32-bit frames
+    }
 
     const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
     if (!decoder || !decoder_allowed(decoder->name))
@@ -206,12 +227,7 @@ int32_t ClipReader::State::open(const char* url, int64_t file_size)
 
 int32_t ClipReader::State::convert(VideoFrame& out)
 {
-    if (frame->width != info.width || frame->height != info.height) {
-        char text[128];
-        std::snprintf(text, sizeof text, "a frame of %d x %d in a clip of %d x %d", frame->width, frame->height,
-                      info.width, info.height);
-        return fail(VIDEO_E_BAD_FILE, text);
-    }
+    if (frame->width != info.width || frame->height != info.height) return size_mismatch();
     scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                   info.width, info.height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
     if (!scaler) return fail(VIDEO_E_BAD_FILE, "the clip's pixel format cannot be converted");
@@ -225,7 +241,69 @@ int32_t ClipReader::State::convert(VideoFrame& out)
     return VIDEO_OK;
 }
 
-int32_t ClipReader::State::decode_one(VideoFrame& out)
+int32_t ClipReader::State::convert_dib(std::vector<uint8_t>& out)
+{
+    if (frame->width != info.width || frame->height != info.height) return size_mismatch();
+    const int bits = info.bit_count ? info.bit_count : 32;
+    const int w = info.width, h = info.height;
+    const int64_t row = dib_row_bytes(w, bits);
+    const int64_t palette = bits == 8 ? DIB_PALETTE_BYTES : 0;
+    const int64_t image = row * h;
+    out.assign(size_t(DIB_HEADER_BYTES + palette + image), 0);
+    auto put32 = [&](size_t at, uint32_t v) {
+        for (int i = 0; i < 4; ++i) out[at + size_t(i)] = uint8_t(v >> (8 * i));
+    };
+    put32(0, DIB_HEADER_BYTES);
+    put32(4, uint32_t(w));
+    put32(8, uint32_t(h));
+    out[12] = 1;
+    out[14] = uint8_t(bits);
+    put32(20, uint32_t(image));
+    if (bits == 8) put32(32, 256);
+    uint8_t* pixels = out.data() + DIB_HEADER_BYTES + palette;
+
+    if (bits == 8) {
+        // Palette indices as they are, with the clip's palette (grey levels when it has none).
+        const bool indexed = frame->format == AV_PIX_FMT_PAL8 && frame->data[1];
+        if (frame->format != AV_PIX_FMT_PAL8 && frame->format != AV_PIX_FMT_GRAY8) {
+            out.clear();
+            return fail(VIDEO_E_BAD_FILE, "the clip's 8-bit frames are neither indexed nor grey");
+        }
+        for (int i = 0; i < 256; ++i) {
+            uint32_t c = 0xFF000000u | uint32_t(i) << 16 | uint32_t(i) << 8 | uint32_t(i);
+            if (indexed) std::memcpy(&c, frame->data[1] + 4 * i, 4);
+            out[size_t(DIB_HEADER_BYTES + 4 * i)] = uint8_t(c);
+            out[size_t(DIB_HEADER_BYTES + 4 * i + 1)] = uint8_t(c >> 8);
+            out[size_t(DIB_HEADER_BYTES + 4 * i + 2)] = uint8_t(c >> 16);
+        }
+        for (int y = 0; y < h; ++y)
+            std::memcpy(pixels + (h - 1 - y) * row, frame->data[0] + int64_t(y) * frame->linesize[0], size_t(w));
+        return VIDEO_OK;
+    }
+
+    const AVPixelFormat target = bits == 16 ? AV_PIX_FMT_RGB565LE : bits == 24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGRA;
+    dib_scaler = sws_getCachedContext(dib_scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h, target,
+                                      SWS_POINT, nullptr, nullptr, nullptr);
+    if (!dib_scaler) {
+        out.clear();
+        return fail(VIDEO_E_BAD_FILE, "the clip's pixel format cannot be converted");
+    }
+    // Top-down into a scratch image, then the rows bottom-up into the bitmap.
+    top_down.resize(size_t(image));
+    uint8_t* planes[4] = {top_down.data(), nullptr, nullptr, nullptr};
+    int strides[4] = {int(row), 0, 0, 0};
+    if (sws_scale(dib_scaler, frame->data, frame->linesize, 0, h, planes, strides) != h) {
+        out.clear();
+        return fail(VIDEO_E_BAD_FILE, "a frame cannot be converted");
+    }
+    for (int y = 0; y < h; ++y)
+        std::memcpy(pixels + (h - 1 - y) * row, top_down.data() + int64_t(y) * row, size_t(row));
+    if (bits == 32)
+        for (int64_t i = 3; i < image; i += 4) pixels[i] = 0xFF;
+    return VIDEO_OK;
+}
+
+int32_t ClipReader::State::decode_one(VideoFrame* out, std::vector<uint8_t>* dib, int64_t want, int64_t* given_index)
 {
     if (ended) return VIDEO_E_END;
     for (;;) {
@@ -243,10 +321,12 @@ int32_t ClipReader::State::decode_one(VideoFrame& out)
                 ended = true;
                 return VIDEO_E_END;
             }
-            const int32_t r = convert(out);
+            int32_t r = VIDEO_OK;
+            if (index >= want) r = dib ? convert_dib(*dib) : out ? convert(*out) : VIDEO_OK;
             av_frame_unref(frame);
             if (r != VIDEO_OK) return r;
-            out.index = index;
+            if (out && !dib && index >= want) out->index = index;
+            if (given_index) *given_index = index;
             next_index = index + 1;
             ++given;
             return VIDEO_OK;
@@ -355,25 +435,38 @@ const std::string& ClipReader::error() const
 
 int32_t ClipReader::next_frame(VideoFrame& out)
 {
-    return s_->decode_one(out);
+    return s_->decode_one(&out, nullptr, 0, nullptr);
+}
+
+int32_t ClipReader::State::decode_to(int64_t n, VideoFrame* out, std::vector<uint8_t>* dib)
+{
+    if (n < 0 || (info.frame_count > 0 && n >= info.frame_count)) return VIDEO_E_RANGE;
+    if (n < next_index || ended) {
+        const int32_t r = seek_to(n);
+        if (r != VIDEO_OK) return r;
+    }
+    for (;;) {
+        int64_t index = -1;
+        const int32_t r = decode_one(out, dib, n, &index);
+        if (r == VIDEO_E_END) return VIDEO_E_RANGE;
+        if (r != VIDEO_OK) return r;
+        if (index >= n) return VIDEO_OK;
+    }
 }
 
 int32_t ClipReader::frame_at(int64_t n, VideoFrame& out)
 {
-    if (n < 0 || (s_->info.frame_count > 0 && n >= s_->info.frame_count)) return VIDEO_E_RANGE;
-    if (n < s_->next_index || s_->ended) {
-        const int32_t r = s_->seek_to(n);
-        if (r != VIDEO_OK) return r;
-    }
     VideoFrame scratch;
-    for (;;) {
-        const int32_t r = s_->decode_one(scratch);
-        if (r == VIDEO_E_END) return VIDEO_E_RANGE;
-        if (r != VIDEO_OK) return r;
-        if (scratch.index >= n) break;
-    }
-    out = std::move(scratch);
-    return VIDEO_OK;
+    const int32_t r = s_->decode_to(n, &scratch, nullptr);
+    if (r == VIDEO_OK) out = std::move(scratch);
+    return r;
+}
+
+int32_t ClipReader::frame_dib(int64_t n, std::vector<uint8_t>& out)
+{
+    const int32_t r = s_->decode_to(n, nullptr, &out);
+    if (r != VIDEO_OK) out.clear();
+    return r;
 }
 
 }  // namespace hostvideo

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/video/clip.h"
 
@@ -44,6 +45,10 @@ public:
     // Decodes frame n (from 0); the next frame after it is n + 1.
     // VIDEO_E_RANGE when n is negative or not below a declared frame count.
     int32_t frame_at(int64_t n, VideoFrame& out);
+    // Decodes frame n (from 0) into a packed device-independent bitmap
+    // (clip.h) of the clip's own bit count, 32 bits for compressed clips;
+    // the same results as frame_at. out is left empty on failure.
+    int32_t frame_dib(int64_t n, std::vector<uint8_t>& out);
 
     // The last failure's message ("" when none).
     const std::string& error() const;

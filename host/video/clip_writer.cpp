@@ -1,5 +1,5 @@
-// The clip writer over libavformat's AVI muxer and libavcodec's MPEG-4 Part 2
-// and PCM encoders, one thread, nothing but the file it is asked for.
+// The clip writer over libavformat's AVI muxer and libavcodec's MPEG-4 Part 2,
+// raw video and PCM encoders, one thread, nothing but the file it is asked for.
 #include "host/video/clip_writer.h"
 
 extern "C" {
@@ -21,6 +21,18 @@ namespace hostvideo {
 namespace {
 constexpr int AUDIO_RATE = 22050;
 constexpr int AUDIO_CHUNK = 1024;
+
+// The pixel format the encoder is given for a frame depth (0: MPEG-4).
+AVPixelFormat encoder_format(int raw_bits)
+{
+    switch (raw_bits) {
+    case 8: return AV_PIX_FMT_PAL8;
+    case 16: return AV_PIX_FMT_RGB555LE;
+    case 24: return AV_PIX_FMT_BGR24;
+    case 32: return AV_PIX_FMT_BGRA;
+    default: return AV_PIX_FMT_YUV420P;
+    }
+}
 }  // namespace
 
 struct ClipWriter::State {
@@ -79,11 +91,14 @@ struct ClipWriter::State {
 
 int32_t ClipWriter::State::open_streams()
 {
+    // Our own messages say what failed; the library's would only repeat it.
+    av_log_set_level(AV_LOG_QUIET);
     int err = avformat_alloc_output_context2(&format, nullptr, "avi", temp_path.c_str());
     if (err < 0 || !format) return fail("no AVI muxer", err);
     if (options.video) {
-        const AVCodec* enc = avcodec_find_encoder(AV_CODEC_ID_MPEG4);
-        if (!enc) return fail("no MPEG-4 encoder");
+        const bool raw = options.raw_bits != 0;
+        const AVCodec* enc = avcodec_find_encoder(raw ? AV_CODEC_ID_RAWVIDEO : AV_CODEC_ID_MPEG4);
+        if (!enc) return fail("no video encoder");
         video_stream = avformat_new_stream(format, nullptr);
         video = avcodec_alloc_context3(enc);
         if (!video_stream || !video) return fail("out of memory");
@@ -91,7 +106,7 @@ int32_t ClipWriter::State::open_streams()
         video->height = options.height;
         video->time_base = AVRational{1, options.rate};
         video->framerate = AVRational{options.rate, 1};
-        video->pix_fmt = AV_PIX_FMT_YUV420P;
+        video->pix_fmt = encoder_format(options.raw_bits);
         video->gop_size = options.rate;
         video->max_b_frames = 0;
         video->thread_count = 1;
@@ -99,8 +114,13 @@ int32_t ClipWriter::State::open_streams()
         video->global_quality = FF_QP2LAMBDA * options.quality;
         if (format->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         err = avcodec_open2(video, enc, nullptr);
-        if (err < 0) return fail("the MPEG-4 encoder refuses the size", err);
+        if (err < 0) return fail("the video encoder refuses the size", err);
         avcodec_parameters_from_context(video_stream->codecpar, video);
+        if (raw) {
+            // The frame header's bit count: 16 for 5-5-5 pixels, as AVI files keep them.
+            video_stream->codecpar->bits_per_coded_sample = options.raw_bits;
+            video_stream->codecpar->codec_tag = 0;
+        }
         video_stream->time_base = video->time_base;
         frame = av_frame_alloc();
         if (!frame) return fail("out of memory");
@@ -109,9 +129,11 @@ int32_t ClipWriter::State::open_streams()
         frame->height = video->height;
         err = av_frame_get_buffer(frame, 0);
         if (err < 0) return fail("out of memory", err);
-        scaler = sws_getContext(options.width, options.height, AV_PIX_FMT_BGRA, options.width, options.height,
-                                AV_PIX_FMT_YUV420P, SWS_POINT, nullptr, nullptr, nullptr);
-        if (!scaler) return fail("no pixel converter");
+        if (options.raw_bits != 8) {
+            scaler = sws_getContext(options.width, options.height, AV_PIX_FMT_BGRA, options.width, options.height,
+                                    video->pix_fmt, SWS_POINT, nullptr, nullptr, nullptr);
+            if (!scaler) return fail("no pixel converter");
+        }
     }
     if (options.audio_ms) {
         const AVCodec* enc = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
@@ -186,6 +208,9 @@ int32_t ClipWriter::create(const char* path, const ClipWriterOptions& options, s
         r = s->fail("frame size or rate out of range (even sides, 1 to 1,000 frames a second)");
     else if (!options.video && !options.audio_ms)
         r = s->fail("a clip needs a video stream or a sound track");
+    else if (options.raw_bits != 0 && options.raw_bits != 8 && options.raw_bits != 16 && options.raw_bits != 24 &&
+             options.raw_bits != 32)
+        r = s->fail("uncompressed frames have 8, 16, 24 or 32 bits");
     else if (options.quality < 2 || options.quality > 31)
         r = s->fail("quality out of range (2 to 31)");
     else
@@ -204,12 +229,23 @@ int32_t ClipWriter::write_frame(const uint32_t* pixels)
     if (!s_->video || s_->finished) return VIDEO_E_NOT_READY;
     int err = av_frame_make_writable(s_->frame);
     if (err < 0) return s_->fail("out of memory", err);
-    const uint8_t* planes[4] = {reinterpret_cast<const uint8_t*>(pixels), nullptr, nullptr, nullptr};
-    const int strides[4] = {s_->options.width * 4, 0, 0, 0};
-    sws_scale(s_->scaler, planes, strides, 0, s_->options.height, s_->frame->data, s_->frame->linesize);
+    const int w = s_->options.width, h = s_->options.height;
+    if (s_->options.raw_bits == 8) {
+        // Grey levels: a pixel's green is its palette index.
+        auto* palette = reinterpret_cast<uint32_t*>(s_->frame->data[1]);
+        for (uint32_t i = 0; i < 256; ++i) palette[i] = 0xFF000000u | i << 16 | i << 8 | i;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                s_->frame->data[0][size_t(y) * size_t(s_->frame->linesize[0]) + size_t(x)] =
+                    static_cast<uint8_t>(pixels[size_t(y) * size_t(w) + size_t(x)] >> 8);
+    } else {
+        const uint8_t* planes[4] = {reinterpret_cast<const uint8_t*>(pixels), nullptr, nullptr, nullptr};
+        const int strides[4] = {w * 4, 0, 0, 0};
+        sws_scale(s_->scaler, planes, strides, 0, h, s_->frame->data, s_->frame->linesize);
+    }
     s_->frame->pts = s_->frames++;
     err = avcodec_send_frame(s_->video, s_->frame);
-    if (err < 0) return s_->fail("the MPEG-4 encoder fails", err);
+    if (err < 0) return s_->fail("the video encoder fails", err);
     return s_->drain(s_->video, s_->video_stream);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // Writing an AVI clip with libavcodec's own encoders: MPEG-4 Part 2 video
-// at a fixed quality, and optionally a silent 16-bit sound track. The content
+// at a fixed quality or uncompressed frames of 8, 16, 24 or 32 bits, and
+// optionally a silent 16-bit sound track. The content
 // tools make the demo clips with it; tests make their fixtures with it.
 // The file is written under a temporary name and renamed into place.
 
@@ -17,6 +18,9 @@ struct ClipWriterOptions {
     int height = 480;
     int rate = 15;             // frames per second
     int quality = 5;           // encoder quantiser, 2 (best) .. 31
+    // 0: MPEG-4; 8, 16, 24 or 32: uncompressed frames of that many bits
+    // (8: grey levels of a 256-entry palette, 16: 5-5-5).
+    int raw_bits = 0;
     bool video = true;         // false: a clip with a sound track only
     uint32_t audio_ms = 0;     // length of a silent sound track; 0: none
 };

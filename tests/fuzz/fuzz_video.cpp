@@ -1,6 +1,8 @@
-// The clip reader over bytes in memory: its headers, and the first frames
-// and a frame by number of whatever opens. libav itself is not instrumented
+// The clip reader over bytes in memory: its headers, the first frames, a
+// frame by number and frames as packed bitmaps (the video textures' path,
+// copied into a texture's pixels) of whatever opens. libav itself is not instrumented
 // here (as libsndfile and mpg123 are not for the sound files).
+#include "engine/graphics/videotexture.h"
 #include "host/video/clip_reader.h"
 #include "tests/fuzz/fuzz_targets.h"
 
@@ -18,5 +20,11 @@ int fuzz_video(const uint8_t* data, size_t size)
     }
     reader->frame_at(info.frame_count > 1 ? info.frame_count - 1 : 0, frame);
     reader->frame_at(1, frame);
+    std::vector<uint8_t> dib;
+    if (reader->frame_dib(0, dib) == hostvideo::VIDEO_OK) {
+        std::vector<uint8_t> texels(32 * 32 * 4);
+        for (int format : {20, 21, 23}) video_copy_frame(dib.data(), dib.size(), texels.data(), format, 32, 32, 128);
+    }
+    reader->frame_dib(info.frame_count > 2 ? 2 : 0, dib);
     return 0;
 }

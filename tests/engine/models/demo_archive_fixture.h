@@ -11,15 +11,31 @@
 #include "platform/resource.h"
 #include "tests/support/testenv.h"
 
-class DemoModelArchive : public ::testing::Test {
-protected:
-    void SetUp() override
+// The built demo data's folder as the working folder with its archive
+// set-up read; leave() goes back and forgets the archives.
+struct DemoDataFolder {
+    void enter()
     {
-        saved_cwd_ = std::filesystem::current_path();
+        saved_cwd = std::filesystem::current_path();
         std::filesystem::current_path(testenv::data_dir());
         ResCloseAll();
         ResClearSetup();
         ASSERT_TRUE(ResReadSetupFile("zksetup.ini"));
+    }
+    void leave()
+    {
+        ResCloseAll();
+        ResClearSetup();
+        std::filesystem::current_path(saved_cwd);
+    }
+    std::filesystem::path saved_cwd;
+};
+
+class DemoModelArchive : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder_.enter();
         saved_archive_ = renderer_primary_archive;
         renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
         ASSERT_GT(renderer_primary_archive, 0);
@@ -27,10 +43,8 @@ protected:
     void TearDown() override
     {
         renderer_primary_archive = saved_archive_;
-        ResCloseAll();
-        ResClearSetup();
-        std::filesystem::current_path(saved_cwd_);
+        folder_.leave();
     }
-    std::filesystem::path saved_cwd_;
+    DemoDataFolder folder_;
     int saved_archive_ = 0;
 };

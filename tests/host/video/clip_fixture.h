@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
@@ -37,6 +38,30 @@ inline std::string write_clip(const std::string& path, int frames, int width = 6
     std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
     for (int n = 0; n < frames; ++n) {
         pixels.assign(pixels.size(), frame_colour(n));
+        if (w->write_frame(pixels.data()) != 0) return w->error();
+    }
+    if (w->finish() != 0) return w->error();
+    return "";
+}
+
+// Writes an uncompressed clip of `bits` (8, 16, 24, 32) whose pixel (x, y)
+// of frame n is pixel(n, x, y) (0xAARRGGBB, rows top to bottom); "" on
+// success, else the message.
+inline std::string write_raw_clip(const std::string& path, int frames, int width, int height, int bits,
+                                  const std::function<uint32_t(int, int, int)>& pixel, int rate = 15)
+{
+    hostvideo::ClipWriterOptions o;
+    o.width = width;
+    o.height = height;
+    o.rate = rate;
+    o.raw_bits = bits;
+    std::unique_ptr<hostvideo::ClipWriter> w;
+    std::string error;
+    if (hostvideo::ClipWriter::create(path.c_str(), o, w, &error) != 0) return error;
+    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
+    for (int n = 0; n < frames; ++n) {
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = pixel(n, x, y);
         if (w->write_frame(pixels.data()) != 0) return w->error();
     }
     if (w->finish() != 0) return w->error();

@@ -202,4 +202,81 @@ TEST_F(ClipReaderTest, AClipWithoutVideoSaysSo)
     EXPECT_EQ(r->next_frame(f), VIDEO_E_END);
 }
 
+// ---- frames as packed bitmaps
+
+// Pixel (x, y) of frame n: red x * 16, green y * 16, blue n * 8.
+uint32_t pattern(int n, int x, int y)
+{
+    return 0xFF000000u | uint32_t(x * 16 & 0xFF) << 16 | uint32_t(y * 16 & 0xFF) << 8 | uint32_t(n * 8 & 0xFF);
+}
+
+uint32_t u32(const std::vector<uint8_t>& b, size_t at)
+{
+    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+}
+
+TEST_F(ClipReaderTest, UncompressedFramesComeAsBitmapsOfTheirOwnDepthBottomUp)
+{
+    // 6 x 4 pixels: 24-bit rows of 18 bytes are padded to 20.
+    struct Case {
+        int bits;
+        int row_bytes;
+    };
+    for (const Case c : {Case{16, 12}, Case{24, 20}, Case{32, 24}, Case{8, 8}}) {
+        SCOPED_TRACE(c.bits);
+        const std::string path = dir_ / ("raw" + std::to_string(c.bits) + ".avi");
+        ASSERT_EQ(clipfix::write_raw_clip(path, 5, 6, 4, c.bits, pattern), "");
+        std::unique_ptr<ClipReader> r;
+        std::string error;
+        ASSERT_EQ(ClipReader::open_file(path.c_str(), r, &error), VIDEO_OK) << error;
+        EXPECT_EQ(r->info().bit_count, c.bits);
+        EXPECT_EQ(r->info().frame_count, 5);
+        std::vector<uint8_t> dib;
+        for (int n : {3, 1, 4}) {
+            SCOPED_TRACE(n);
+            ASSERT_EQ(r->frame_dib(n, dib), VIDEO_OK) << r->error();
+            const size_t palette = c.bits == 8 ? 1024 : 0;
+            ASSERT_EQ(dib.size(), 40 + palette + size_t(c.row_bytes) * 4);
+            EXPECT_EQ(u32(dib, 0), 40u);
+            EXPECT_EQ(u32(dib, 4), 6u);
+            EXPECT_EQ(u32(dib, 8), 4u);
+            EXPECT_EQ(dib[14], c.bits);
+            EXPECT_EQ(u32(dib, 16), 0u);
+            EXPECT_EQ(u32(dib, 20), uint32_t(c.row_bytes * 4));
+            // The first stored row is the picture's bottom row (y = 3); pixel 2 of it.
+            const uint8_t* p = dib.data() + 40 + palette + 2 * c.bits / 8;
+            const uint32_t want = pattern(n, 2, 3);
+            switch (c.bits) {
+            case 8: EXPECT_EQ(p[0], uint8_t(want >> 8)); break;   // grey index: the green
+            case 16: {
+                const uint32_t w = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+                EXPECT_EQ(w >> 11, (want >> 19) & 0x1F);            // 5-6-5, red from 5 bits
+                EXPECT_EQ((w >> 6) & 0x1F, (want >> 11) & 0x1F);    // green kept 5 bits in the file
+                EXPECT_EQ(w & 0x1F, (want >> 3) & 0x1F);
+                break;
+            }
+            default:
+                EXPECT_EQ(p[0], uint8_t(want));
+                EXPECT_EQ(p[1], uint8_t(want >> 8));
+                EXPECT_EQ(p[2], uint8_t(want >> 16));
+                if (c.bits == 32) {
+                    EXPECT_EQ(p[3], 0xFF);
+                }
+            }
+        }
+        EXPECT_EQ(r->frame_dib(5, dib), VIDEO_E_RANGE);
+        EXPECT_TRUE(dib.empty());
+        EXPECT_EQ(r->frame_dib(-1, dib), VIDEO_E_RANGE);
+    }
+    // A compressed clip's frames come as 32-bit bitmaps.
+    std::unique_ptr<ClipReader> r;
+    ASSERT_EQ(ClipReader::open_file(path_.c_str(), r), VIDEO_OK);
+    EXPECT_EQ(r->info().bit_count, 0);
+    std::vector<uint8_t> dib;
+    ASSERT_EQ(r->frame_dib(7, dib), VIDEO_OK);
+    EXPECT_EQ(dib[14], 32);
+    EXPECT_EQ(dib.size(), 40u + 64 * 48 * 4);
+    EXPECT_EQ(clipfix::frame_of_colour(u32(dib, 40 + 4 * 100)), 7);
+}
+
 }  // namespace

@@ -129,7 +129,7 @@ TEST_F(DamagedInstallation, EachDamageIsSaidOnceAndNothingCrashesOrChanges)
          "/res/reslib4.zip skipped: no end of central directory", false},
         {"cut ship model", [](const std::string& d) { cut_in_half(d + "/res/reslib4/icmk2.3d"); },
          {"-n", "-w1", "-d1"}, "23", "cannot be read",
-         "Model icmk2.3d cannot be read: normal count larger than the file",
+         "Model icmk2.3d cannot be read: the file ends early",
          false},
         {"read-only data folder", [](const std::string&) {}, {"-n", "-w1", "-d1"}, "1", nullptr,
          "/zkconfig.ini: Permission denied", true},
