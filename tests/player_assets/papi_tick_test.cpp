@@ -31,6 +31,7 @@ namespace {
 TEST(PapiTick, FiveTicksMakeAGameMinute)
 {
     PlayerAssets assets;
+    assets.log_line_minutes = 1440;   // no date line in these minutes
     papi_tick_hook = nullptr;
     // Up to the start of a cycle: the tick that moves the clock.
     const int32_t start = assets.game_minutes;
