@@ -220,4 +220,27 @@ TEST_F(AssetTick, ADayOfTheDemoShipRunsAlikeFromOneSeed)
     EXPECT_EQ(runs[0], runs[1]);
 }
 
+TEST_F(AssetTick, TheCombatOfficerReportsMarinesThatBecameReady)
+{
+    CrewMember* marine = papi_crew_slot(p, PAPI_FIRST_MARINE);
+    CrewMember* combat = papi_crew_slot(p, 5);
+    ASSERT_NE(marine, nullptr);
+    ASSERT_TRUE(combat && combat->GetAssignment() == CREW_ON_STATION);
+    const auto readied = [&] {
+        marine->ClearFlags(CREW_READY);
+        marine->PlaceAt(papi_ship_location(p, CREW_AT_TROOP_DEPLOYMENT_BAY));
+        marine->PushAssignment(CREW_PREPARING, CREW_AT_TROOP_DEPLOYMENT_BAY);
+        std::vector<std::pair<int, int>> said;
+        for (int minute = 0; minute < 60 && !(marine->GetFlags() & CREW_READY); ++minute) {
+            papi_run_cycles(p, 1);
+            for (auto m : drain()) said.push_back(m);
+        }
+        EXPECT_TRUE(marine->GetFlags() & CREW_READY);
+        return std::count(said.begin(), said.end(), std::pair{5, 308});
+    };
+    EXPECT_EQ(readied(), 1);
+    combat->Assign(CREW_MEDIBAY);
+    EXPECT_EQ(readied(), 0) << "nobody on the combat station to report";
+}
+
 }  // namespace
