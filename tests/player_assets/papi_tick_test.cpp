@@ -243,4 +243,25 @@ TEST_F(AssetTick, TheCombatOfficerReportsMarinesThatBecameReady)
     EXPECT_EQ(readied(), 0) << "nobody on the combat station to report";
 }
 
+
+TEST_F(AssetTick, AnEvacuatedShipWalksItsCrewOnEveryCallEvenWithoutDutySteps)
+{
+    p->game_mode = GAME_MODE_INSTANT_ACTION;
+    p->command_ship = 0;
+    p->instant_action_entered = 1;
+    CrewMember* engineer = papi_crew_slot(p, PAPI_FIRST_SYSTEM_ENGINEER);
+    ASSERT_NE(engineer, nullptr);
+    const int16_t from = engineer->GetLocationId();
+    const int16_t to = from == CREW_AT_LIBRARY ? CREW_AT_BRIDGE : CREW_AT_LIBRARY;
+    engineer->GoTo(to);
+    papi_run_cycles(p, 5);
+    EXPECT_EQ(engineer->GetLocationId(), from) << "no duty steps in a single-craft game";
+
+    p->ship_systems[63].integrity = 5;   // the hull all but gone
+    papi_update_ship_condition(p);
+    ASSERT_EQ(p->ship_condition, SHIP_CONDITION_EVACUATE);
+    for (int call = 0; call < 500 && engineer->GetLocationId() != to; ++call) papi_tick(p);
+    EXPECT_EQ(engineer->GetLocationId(), to) << "from " << from << " at " << engineer->GetDestinationId() << " ship " << engineer->GetLocation()->ShipCondition();
+}
+
 }  // namespace
