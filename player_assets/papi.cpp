@@ -143,21 +143,6 @@ PapiTimeRecords& papi_time_records(PlayerAssets* p)
     return p->time_records;
 }
 
-int (*papi_tick_hook)(PlayerAssets*) = nullptr;
-
-// The tick's phase, 0-4; not part of the object image.
-int16_t papi_tick_phase = 0;
-
-int papi_tick(PlayerAssets* p)
-{
-    if (papi_tick_hook) return papi_tick_hook(p);
-    // Five calls make a game minute; the first of each cycle moves the clock.
-    if (papi_tick_phase == 0 && p) ++p->game_minutes;
-    papi_tick_phase = int16_t((papi_tick_phase + 1) % 5);
-    return 0;
-}
-int papi_deck_occupied(PlayerAssets*, int) { return 0; }
-void papi_deck_locations_pass(PlayerAssets*, int) {}
 int papi_reactor_output(PlayerAssets* p) { return p ? p->reactor_setting : 0; }
 int papi_fighter_count(PlayerAssets* p) { return asset_class_fighter_count(papi_asset_class(p)); }
 int papi_shuttle_count(PlayerAssets* p) { return asset_class_shuttle_count(papi_asset_class(p)); }

@@ -243,15 +243,11 @@ CrewMember* papi_station_occupant(PlayerAssets* p, int code);
 
 // The records of the player asset object that the game-time step reads.
 PapiTimeRecords& papi_time_records(PlayerAssets* p);
-// One asset tick (the asset manager's 12-second work); 5 means the ship is
-// lost. For now: the hook's answer when one is set (tests); else one of the
-// five phases, the first of which advances the game clock by a minute, and 0.
+// One asset tick (the asset manager's 12-second work, papi_tick.h): one of
+// the five phases of a game minute, the first of which advances the clock;
+// 5 means the ship is lost. A hook, when set, answers in its place (tests).
 int papi_tick(PlayerAssets* p);
 extern int (*papi_tick_hook)(PlayerAssets* p);
-// Whether a deck (0-3) has a flagged occupant, and the location pass of a
-// deck. For now: no deck is occupied; the pass does nothing.
-int papi_deck_occupied(PlayerAssets* p, int deck);
-void papi_deck_locations_pass(PlayerAssets* p, int deck);
 // The reactor's output word (100 while the reactor runs, 0 stopped; 0
 // without the object).
 int papi_reactor_output(PlayerAssets* p);

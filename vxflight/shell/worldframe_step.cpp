@@ -7,6 +7,7 @@
 #include "host/win/crand.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_systems.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/dyn_launch.h"
@@ -81,11 +82,11 @@ void vxf_elapse_time()
     if (!player_object || !papi) return;
     PapiTimeRecords& t = papi_time_records(papi);
     craft_slot& ship = craft_slots[SLOT_COMMAND_CRAFT];
-    // 1. Exposure of a cloaked ship: a deck gets the location pass.
+    // 1. Exposure of a cloaked ship irradiates the first clean deck.
     if (ship.cloak_exposure > 379980 && crt_rand() % 20 == 0) {
         for (int deck : {1, 2, 0, 3})
-            if (!papi_deck_occupied(papi, deck)) {
-                papi_deck_locations_pass(papi, deck);
+            if (!papi_deck_irradiated(papi, deck)) {
+                papi_irradiate_deck(papi, deck);
                 break;
             }
     }
