@@ -117,9 +117,14 @@ std::vector<int> structure(PlayerAssets* p)
         out.push_back(l->GetId());
         out.push_back(l->Systems().Count());
         for (const ShipLocation* n : l->Neighbours()) out.push_back(n->GetId());
+        // A loaded game seats each location's members in slot order, a
+        // played one in the order they walked in: the sets must match.
+        std::vector<int> members;
         for (const CrewMember* m : l->Occupants())
             if (std::find(std::begin(p->repair_teams), std::end(p->repair_teams), m) == std::end(p->repair_teams))
-                out.push_back(m->GetSlot());
+                members.push_back(m->GetSlot());
+        std::sort(members.begin(), members.end());
+        out.insert(out.end(), members.begin(), members.end());
         out.push_back(-2);
     }
     for (const CrewMember* team : p->repair_teams) out.push_back(team->GetLocationId());
