@@ -42,22 +42,6 @@ namespace {
 constexpr const char* BEEP = "BEEP12.WAV";
 constexpr int32_t CAPTURE_TIME_MS = 600000;
 
-void say(int speaker, const char* text, const char* voice, int ms)
-{
-    const char* voices[2] = {voice, nullptr};
-    people_say(speaker, text, voice ? voices : nullptr, ms, 15, 0);
-}
-
-void say_key(int speaker, const char* key, const char* voice, int ms)
-{
-    say(speaker, msg_lookup(key), voice, ms);
-}
-
-void queue_voice(const char* wav, int ttl)
-{
-    if (main_loop_hooks.sound_queue_voice) main_loop_hooks.sound_queue_voice(wav, ttl);
-}
-
 craft_slot* player_slot()
 {
     return player_object ? craft_slot_of(player_object) : nullptr;
@@ -200,7 +184,7 @@ bool transit_dock_range_check()
     const double reach = (on_foot() ? 1.0 : 500.0) + s->radius + target->radius;
     const double dist2 = d.x * d.x + d.y * d.y + d.z * d.z;
     if (dist2 <= reach * reach) return true;
-    say_key(0, on_foot() ? "TRANSIT_FP_DOCK_RANGE_EXCEEDED" : "TRANSIT_DOCK_RANGE_EXCEEDED", BEEP, 1100);
+    transit_say_key(0, on_foot() ? "TRANSIT_FP_DOCK_RANGE_EXCEEDED" : "TRANSIT_DOCK_RANGE_EXCEEDED", BEEP, 1100);
     return false;
 }
 
@@ -208,7 +192,7 @@ bool transit_dock_cloak_check()
 {
     const craft_slot* s = player_slot();
     if (!s || s->cloak_state == CLOAK_OFF) return true;
-    say_key(0, "TRANSIT_DOCK_CLOAKED", BEEP, 1100);
+    transit_say_key(0, "TRANSIT_DOCK_CLOAKED", BEEP, 1100);
     return false;
 }
 
@@ -221,7 +205,7 @@ void dock_command(dynamic* craft)
     if (!s) return;
     dynamic* target = s->selected_target;
     if (!target) {
-        say(2, msg_lookup("VXV81KFO"), "VXV81KFO.WAV", 500);
+        transit_say(2, msg_lookup("VXV81KFO"), "VXV81KFO.WAV", 500);
         return;
     }
     if (!(target->flags & OBJFLAG_DYNAMIC)) return;
@@ -236,7 +220,7 @@ void dock_command(dynamic* craft)
         case DOCK_LABEL_HEADQUARTERS:
             if (foot) break;
             if (!transit_dock_range_check() || !transit_dock_cloak_check()) return;
-            say_key(0, in_command_craft() ? "TRANSIT_GHQ_DOCK_VX" : "TRANSIT_GHQ_DOCK_OTHER", nullptr, 1250);
+            transit_say_key(0, in_command_craft() ? "TRANSIT_GHQ_DOCK_VX" : "TRANSIT_GHQ_DOCK_OTHER", nullptr, 1250);
             set_station_name(HEADQUARTERS_LABEL);
             after_station_dock(true);
             return;
@@ -267,7 +251,7 @@ void dock_command(dynamic* craft)
                 const int k = target->slot_index - SLOT_FIRST_SHUTTLE;
                 if (papi_shuttle_carried_craft(k) >= 0) {
                     std::snprintf(text, sizeof text, "SC-%d %s", k + 1, msg_lookup("TRANSIT_ATV_DOCK_CONFLICT"));
-                    say(0, text, nullptr, 1000);
+                    transit_say(0, text, nullptr, 1000);
                     return;
                 }
             } else if (!foot) {
@@ -298,7 +282,7 @@ void dock_command(dynamic* craft)
             break;
         }
     }
-    say_key(0, "TRANSIT_INVALID_DOCK_TARGET", BEEP, 500);
+    transit_say_key(0, "TRANSIT_INVALID_DOCK_TARGET", BEEP, 500);
 }
 
 // --- the flight deck ---------------------------------------------------------------------
@@ -310,7 +294,7 @@ void transit_hold_pattern(int a)
     const bool fighter = s.kind_flags[KIND_FLAG_FIGHTER] != 0;
     int32_t timer = 0;
     if (papi_system_power(papi, 14) != 5) {
-        say(1, msg_lookup("VXV96PCE"), "VXV96PCE.WAV", 500);
+        transit_say(1, msg_lookup("VXV96PCE"), "VXV96PCE.WAV", 500);
         timer += HOLD_LOW_POWER_MS;
     }
     // A fighter lands in its own bay (compartment 33 + slot) unless that is
@@ -318,7 +302,7 @@ void transit_hold_pattern(int a)
     int integrity = fighter ? papi_compartment_integrity(papi, 33 + a) : 100;
     if (integrity >= 50) integrity = papi_compartment_integrity(papi, 55);
     if (integrity < 50) {
-        say(5, msg_lookup("VXV89QCO"), "VXV89QCO.WAV", 1000);
+        transit_say(5, msg_lookup("VXV89QCO"), "VXV89QCO.WAV", 1000);
         timer += HOLD_BAY_DAMAGE_BASE_MS - integrity * HOLD_BAY_DAMAGE_STEP_MS;
     }
     if (timer != 0) {
@@ -329,7 +313,7 @@ void transit_hold_pattern(int a)
         const int number = fighter ? a : craft_slot_group_index(a) + 1;
         std::snprintf(text, sizeof text, "%s-%d %s", group, number, msg_lookup("TRANSIT_HOLD_PATTERN"));
         if (fighter) s.deck_hold_timer = timer;
-        say(5, text, BEEP, 1000);
+        transit_say(5, text, BEEP, 1000);
         return;
     }
     if (craft_slot* p = player_slot()) p->deck_hold_timer = 0;
@@ -360,7 +344,7 @@ void transit_dock_slot(int slot, dynamic* carrier)
     if (p && p->deck_hold_timer != 0) return;
     craft_slot& s = craft_slots[slot];
     dynamic* cc = &craft_slots[SLOT_COMMAND_CRAFT];
-    if (!s.kind_flags[KIND_FLAG_ON_FOOT] && s.owner == cc) queue_voice("VXV14.WAV", 4000);
+    if (!s.kind_flags[KIND_FLAG_ON_FOOT] && s.owner == cc) transit_queue_voice("VXV14.WAV", 4000);
     if (s.kind_flags[KIND_FLAG_FIGHTER] || s.kind_flags[KIND_FLAG_SHUTTLE]) transit_dock_complete(cc, &s);
     else transit_dock_complete(carrier, &s);
 }
@@ -414,7 +398,7 @@ bool transit_dock_complete(dynamic* c, dynamic* p)
         // 4.
         const int n = pn - SLOT_FIRST_FIGHTER;
         if (ps->launch_state == LAUNCH_POD_OUT) {
-            say(6, msg_lookup("VXV92AMO"), "VXV92AMO.WAV", 500);
+            transit_say(6, msg_lookup("VXV92AMO"), "VXV92AMO.WAV", 500);
             papi_fighter_evacpod_recovered(n);
             docked = true;
         } else {
@@ -481,7 +465,7 @@ bool transit_dock_complete(dynamic* c, dynamic* p)
     ps->order = ORDER_ESCORT;
     ps->tactical = TACTICAL_PURSUE;
     ps->wing_leader = c;
-    say(0, refusal, nullptr, 1000);
+    transit_say(0, refusal, nullptr, 1000);
     return false;
 }
 
@@ -493,7 +477,7 @@ void transit_recover()
     if (towed && n > 0 && is_player_slot(towed) && towed->presence == PRESENCE_IN_WORLD &&
         transit_dock_complete(&craft_slots[SLOT_COMMAND_CRAFT], towed))
         return;
-    say_key(0, "TRANSIT_RECOVERY_FAILED", nullptr, 500);
+    transit_say_key(0, "TRANSIT_RECOVERY_FAILED", nullptr, 500);
 }
 
 // --- questions and screens --------------------------------------------------------------------
