@@ -13,10 +13,9 @@
 #include "terrain/pte.h"
 #include "tests/terrain/pte2_demo_archive.h"
 
-// EARTH loaded with a renderer on the recording null device; the camera 30
-// units above the ground ten tiles west of the outpost, off its plateau,
-// where the tiles carry layers.
-struct Pte2NullDevicePlanet : Pte2DemoPlanet {
+// EARTH loaded with a renderer on the recording null device (the device
+// records every call and draw).
+struct Pte2NullRenderer : Pte2DemoPlanet {
     std::unique_ptr<D3DDisplayDevice> renderer;
 
     void SetUp() override
@@ -29,16 +28,38 @@ struct Pte2NullDevicePlanet : Pte2DemoPlanet {
         Pte2DemoPlanet::SetUp();
         if (HasFatalFailure()) return;
         ASSERT_TRUE(pte2LoadPlanet("earth"));
+    }
+    void TearDown() override
+    {
+        if (renderer && renderer->IsInScene()) renderer->EndScene();
+        Pte2DemoPlanet::TearDown();
+        g_renderer = nullptr;
+        renderer.reset();
+        AdapterList::Clear();
+    }
+    gpu::Device* dev() { return renderer->device; }
+    void forget() { dev()->calls.clear(), dev()->draws.clear(); }
+    bool balanced()
+    {
+        for (int kind = 0; kind < 16; ++kind)
+            if (renderer->GetStateEntry(kind).stack.size() != 1) return false;
+        return true;
+    }
+};
+
+// The camera 30 units above the ground ten tiles west of the outpost, off
+// its plateau, where the tiles carry layers.
+struct Pte2NullDevicePlanet : Pte2NullRenderer {
+    void SetUp() override
+    {
+        Pte2NullRenderer::SetUp();
+        if (HasFatalFailure()) return;
         standBesideTheOutpost(30.0);
         renderer->BeginScene();
     }
     void TearDown() override
     {
-        if (renderer) renderer->EndScene();
-        Pte2DemoPlanet::TearDown();
-        g_renderer = nullptr;
-        renderer.reset();
-        AdapterList::Clear();
+        Pte2NullRenderer::TearDown();
         pte2MultiTexture = 1;
         pte2DrawingSwitch = 1;
     }
@@ -50,8 +71,6 @@ struct Pte2NullDevicePlanet : Pte2DemoPlanet {
         pte2Engine.forceRebuild = 1;
         pte2UpdateTerrain(1);
     }
-    gpu::Device* dev() { return renderer->device; }
-    void forget() { dev()->calls.clear(), dev()->draws.clear(); }
     int calls(const std::string& name)
     {
         int n = 0;
@@ -60,10 +79,4 @@ struct Pte2NullDevicePlanet : Pte2DemoPlanet {
     }
     const gpu::DeviceState& state() { return dev()->state(); }
     uint32_t stage(uint32_t s, uint32_t type) { return state().stage[s][type]; }
-    bool balanced()
-    {
-        for (int kind = 0; kind < 16; ++kind)
-            if (renderer->GetStateEntry(kind).stack.size() != 1) return false;
-        return true;
-    }
 };

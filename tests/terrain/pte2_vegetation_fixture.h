@@ -13,21 +13,13 @@
 #include "host/gpu/object.h"
 #include "terrain/pte.h"
 #include "terrain/vegetation.h"
-#include "tests/terrain/pte2_demo_archive.h"
+#include "tests/terrain/pte2_null_fixture.h"
 
-struct Pte2VegetationPlanet : Pte2DemoPlanet {
-    std::unique_ptr<D3DDisplayDevice> renderer;
-
+struct Pte2VegetationPlanet : Pte2NullRenderer {
     void SetUp() override
     {
-        ASSERT_TRUE(AdapterList::Build(std::make_unique<D3DObject>(gpu::create_null_object(gpu::NullConfig{}))));
-        renderer = std::make_unique<D3DDisplayDevice>(0);
-        ASSERT_EQ(renderer->InitDevice(nullptr, nullptr), 1);
-        renderer_sleep_ms = [](uint32_t) {};
-        g_renderer = renderer.get();
-        Pte2DemoPlanet::SetUp();
+        Pte2NullRenderer::SetUp();
         if (HasFatalFailure()) return;
-        ASSERT_TRUE(pte2LoadPlanet("earth"));
         pte2SetLocalTimeHM(12, 0);
         stand(2.0);
         pte2UpdateClimate();
@@ -35,11 +27,7 @@ struct Pte2VegetationPlanet : Pte2DemoPlanet {
     }
     void TearDown() override
     {
-        if (renderer && renderer->IsInScene()) renderer->EndScene();
-        Pte2DemoPlanet::TearDown();
-        g_renderer = nullptr;
-        renderer.reset();
-        AdapterList::Clear();
+        Pte2NullRenderer::TearDown();
         pte2Vegetation = Pte2VegetationSwitches{};
     }
     // The viewer `above` units over the meadow west of the outpost.
@@ -49,8 +37,6 @@ struct Pte2VegetationPlanet : Pte2DemoPlanet {
         pte2SetCamera(x, 0.0, z);
         pte2SetCamera(x, double(pte2Camera.ground) + above, z);
     }
-    gpu::Device* dev() { return renderer->device; }
-    void forget() { dev()->calls.clear(), dev()->draws.clear(); }
     int draws(const std::string& call)
     {
         int n = 0;
@@ -63,11 +49,5 @@ struct Pte2VegetationPlanet : Pte2DemoPlanet {
         for (const gpu::DrawRecord& d : dev()->draws)
             if (d.call == call) found = &d;
         return found;
-    }
-    bool balanced()
-    {
-        for (int kind = 0; kind < 16; ++kind)
-            if (renderer->GetStateEntry(kind).stack.size() != 1) return false;
-        return true;
     }
 };
