@@ -5,7 +5,9 @@
 // key script's screen request then opens the restore page, whose back button
 // goes to the main menu, and Q ends the game with status 0, the profile
 // saved in "save/player0.sgd". Started again, P continues the profile: its
-// world save is loaded; the restore page then restores profile 0.
+// world save is loaded; the restore page then restores profile 0. A third
+// start saves the flight into slot 0 through Alt+G and the save page; a
+// fourth restores that slot from the restore page.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -133,6 +135,79 @@ TEST(ProfilePagesProgram, PlayStartsACareerAndTheRestorePageGoesBackToTheMenu)
     testenv::read_file(dir / "vxpapidebug.log", papi_log);
     EXPECT_EQ(papi_log.find("not loaded"), std::string::npos) << papi_log;
     EXPECT_EQ(papi_log.find("authenticity"), std::string::npos) << papi_log;
+
+    // A third start: P continues in flight, Alt+G opens the save page, slot 0
+    // takes the description "DEMO SAVE" and OK writes "save/player0.sg0";
+    // the page leaves for the main menu, where Q ends the game.
+    const std::string prelude =
+        "\"$0\" -n -w1 -d2 & p=$!\n"
+        "i=0\n"
+        "while [ $i -lt 2400 ]; do grep -q 'Loaded ' zkdebug.log 2>/dev/null && break; "
+        "sleep 0.05; i=$((i+1)); done\n"
+        "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n"
+        "sleep 3\n"
+        "xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w\n"
+        "eval $(xdotool getwindowgeometry --shell $w)\n"
+        "ox=$(( (WIDTH - 640) / 2 )); oy=$(( (HEIGHT - 480) / 2 ))\n"
+        "at() { xdotool mousemove --window $w $(( $1 + ox )) $(( $2 + oy )); }\n"
+        "click() { at $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.2; xdotool mouseup --window $w 1; "
+        "sleep 0.8; }\n";
+    const std::string save =
+        prelude +
+        // Flight polls the keyboard: the keys are held for a while, and
+        // pressed again until the page opens (the first frames may miss them).
+        "n=0\n"
+        "while [ $n -lt 20 ]; do "
+        "xdotool keydown --window $w alt; sleep 0.3; xdotool keydown --window $w g; sleep 0.5; "
+        "xdotool keyup --window $w g; sleep 0.2; xdotool keyup --window $w alt; sleep 2; "
+        "grep -q 'Initializing frontend with 25' zkdebug.log 2>/dev/null && break; n=$((n+1)); done\n"
+        "sleep 2\n"
+        // Slot 0, then the dialog's entry takes the typed description and OK saves.
+        "click 430 85; sleep 1\n"
+        "xdotool type --window $w --delay 150 'DEMO SAVE'; sleep 1\n"
+        "click 289 274; sleep 4\n"
+        "xdotool key --window $w q\n"
+        "i=0\n"
+        "while [ $i -lt 200 ] && kill -0 $p 2>/dev/null; do sleep 0.05; i=$((i+1)); done\n"
+        "kill -0 $p 2>/dev/null || echo ENDED-BY-ITSELF\n"
+        "kill -0 $p 2>/dev/null && kill -KILL $p\n"
+        "wait $p\n";
+    const testenv::ProcessResult r3 = testenv::run_process(
+        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", save, testenv::game_exe()},
+        dir.path(), {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=25"}, 280);
+    ASSERT_FALSE(r3.timed_out);
+    EXPECT_NE(r3.out.find("ENDED-BY-ITSELF"), std::string::npos) << "the save page leaves for the main menu\n" << r3.err;
+    EXPECT_EQ(r3.exit_code, 0) << r3.err;
+    ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log));
+    EXPECT_NE(log.find("Initializing frontend with 25"), std::string::npos) << "Alt+G opens the save page\n" << log;
+    std::string slot;
+    ASSERT_TRUE(testenv::read_file(dir / "save/player0.sg0", slot)) << log;
+    const int content = DigestVerifyBuffer(slot.data(), int(slot.size()));
+    ASSERT_GT(content, 0);
+    EXPECT_NE(slot.find("DEMO SAVE", size_t(content)), std::string::npos);
+
+    // A fourth start: in flight the restore page (screen request) restores
+    // slot 0 of profile 0: the slot's world save becomes the game's.
+    const std::string restore_slot =
+        prelude +
+        "n=0\n"
+        "while [ $n -lt 15 ]; do click 100 85; sleep 0.5; click 430 85; click 160 442; sleep 0.5; click 395 240; "
+        "sleep 3; grep -aq 'Restore Profile' save/player.log 2>/dev/null && break; n=$((n+1)); done\n"
+        "sleep 2\n"
+        "kill -KILL $p\n"
+        "wait $p\n";
+    const testenv::ProcessResult r4 = testenv::run_process(
+        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", restore_slot, testenv::game_exe()},
+        dir.path(), {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=25,S26@60"}, 280);
+    ASSERT_FALSE(r4.timed_out);
+    ASSERT_TRUE(testenv::read_file(dir / "save/player.log", events));
+    EXPECT_NE(events.find("Restore Profile... 0"), std::string::npos) << events;
+    std::string world_after;
+    ASSERT_TRUE(testenv::read_file(dir / "save/player.sav", world_after));
+    EXPECT_NE(slot.find(world_after), std::string::npos) << "the world save is the slot's";
+    papi_log.clear();
+    testenv::read_file(dir / "vxpapidebug.log", papi_log);
+    EXPECT_EQ(papi_log.find("not restored"), std::string::npos) << papi_log;
 }
 
 }  // namespace
