@@ -78,7 +78,7 @@ struct PlayerAssets {
     int32_t game_minutes = 0;        // the game clock in minutes
     std::string dock_location;       // DockLocation: the base the ship is docked at, empty in space
     int16_t ship_condition = 1;      // 1 GREEN, 2 YELLOW, 3 RED, 4 EVACUATE
-    int32_t items[PAPI_ITEM_KINDS] = {};
+    int16_t items[PAPI_ITEM_KINDS] = {};
     // The ship's 65 system records (number and type the system number), the
     // records of the carried craft and units, the fighter bay bytes and the free space of the four
     // bays (two cargo, two weapon).

@@ -164,12 +164,18 @@ int papi_items_excess(PlayerAssets* p, int k, int n)
     const int64_t held = p->items[k];
     if (n <= 0) return held + n < 0 ? int(held + n) : 0;
     const int c = bay_class_of(k);
-    if (c <= 3) return overflow(n, item_kind_unit_size(k), free_of(p->bay_free[papi_bay_of_class(p, c)]));
     if (c == BAY_CREW) {
         const int free = crew_free(p, k);
         return n > free ? free - n : 0;
     }
-    const int64_t limit = special_limit(p, k);
+    // A hold count is 16 bits wide: what would pass it does not fit either
+    // (items that take no space are bounded by nothing else).
+    const int64_t past_count = std::max<int64_t>(0, held + n - INT16_MAX);
+    if (c <= 3) {
+        const int e = overflow(n, item_kind_unit_size(k), free_of(p->bay_free[papi_bay_of_class(p, c)]));
+        return int(std::max<int64_t>(e, past_count));
+    }
+    const int64_t limit = std::min<int64_t>(special_limit(p, k), INT16_MAX);
     return held + n > limit ? int(held + n - limit) : 0;
 }
 

@@ -84,7 +84,7 @@ void walk(PlayerAssets& p, Codec& c)
     c.template as<uint32_t>(p.game_minutes);
     c.value(p.log_line_minutes);
     c.at(38);
-    for (int32_t& n : p.items) c.template as<int16_t>(n);
+    for (int16_t& n : p.items) c.value(n);
     c.at(962);
     c.zeros(4);
     c.at(966);

@@ -274,7 +274,7 @@ void ShipLocation::SaveLinks(ByteWriter& out) const
 // --- the stores -------------------------------------------------------------------
 
 StoreLocation::StoreLocation(int16_t id, int16_t capacity, int16_t stored, const char* name, int16_t system,
-                             int16_t* ship_condition, CompartmentRecord* governing, int32_t* stock,
+                             int16_t* ship_condition, CompartmentRecord* governing, int16_t* stock,
                              int16_t* bay_counter, int16_t offered)
     : ShipLocation(id, capacity, stored, name, system, ship_condition, governing), stock_(stock), bay_(bay_counter),
       offered_(offered)

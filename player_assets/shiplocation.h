@@ -150,9 +150,9 @@ public:
 
 protected:
     StoreLocation(int16_t id, int16_t capacity, int16_t stored, const char* name, int16_t system,
-                  int16_t* ship_condition, CompartmentRecord* governing, int32_t* stock, int16_t* bay_counter,
+                  int16_t* ship_condition, CompartmentRecord* governing, int16_t* stock, int16_t* bay_counter,
                   int16_t offered);
-    int32_t* stock_;
+    int16_t* stock_;
     int16_t* bay_;
 
 private:
@@ -164,7 +164,7 @@ private:
 class KitStoreLocation : public StoreLocation {
 public:
     KitStoreLocation(int16_t id, int16_t capacity, int16_t stored, const char* name, int16_t system,
-                     int16_t* ship_condition, CompartmentRecord* governing, int32_t* stock,
+                     int16_t* ship_condition, CompartmentRecord* governing, int16_t* stock,
                      int16_t* bay_counter)
         : StoreLocation(id, capacity, stored, name, system, ship_condition, governing, stock, bay_counter, LOC_KIT)
     {
@@ -179,7 +179,7 @@ public:
 class FoodStoreLocation : public StoreLocation {
 public:
     FoodStoreLocation(int16_t id, int16_t capacity, int16_t stored, const char* name, int16_t system,
-                      int16_t* ship_condition, CompartmentRecord* governing, int32_t* stock,
+                      int16_t* ship_condition, CompartmentRecord* governing, int16_t* stock,
                       int16_t* bay_counter)
         : StoreLocation(id, capacity, stored, name, system, ship_condition, governing, stock, bay_counter, LOC_FOOD)
     {

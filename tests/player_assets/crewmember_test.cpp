@@ -27,7 +27,7 @@ constexpr int DRAW_HIGH = 32767;   // every rand_float (n) is n: no 1 in n comes
 class CrewShip : public ::testing::Test {
 protected:
     int16_t ship_condition = SHIP_CONDITION_GREEN;
-    int32_t food = 10;
+    int16_t food = 10;
     int16_t food_bay = 0;
     ShipLocation corridor{16, 10, 0, "DECK 2 AFT CORRIDOR", -1, &ship_condition};
     ShipLocation quarters{9, 4, 0, "PERSONNEL QTRS 1", -1, &ship_condition};

@@ -130,6 +130,7 @@ TEST_F(Hold, MovesAsFarAsTheBaysAndLimitsAllow)
         {"the cloak limit", CLOAK_FUEL, 3, 2, 1, 4, 100, 2000},
         {"a second special item", POWER_CELL, 1, 1, 1, 1, 100, 2000},
         {"a bay class above 5 is special stock of one", ODD_ITEM, 0, 3, 2, 1, 100, 2000},
+        {"items of no size stop at the 16-bit count", FEATHER, 32000, 1000, 233, 32767, 100, 2000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -348,9 +349,15 @@ TEST_F(Hold, DevicesTheTransporterStoreAndTheValue)
     p.items[MEDICS] = 2;
     p.transporter_store[PARTS] = 2;
     EXPECT_EQ(papi_asset_value(&p), 3 * 10 + 2 * 20);
-    p.items[CRATES] = 1000000;
-    p.transporter_store[CRATES] = 30000;
-    p.items[STS_ANALOG] = 100000000;   // 5 billion
+    // Full 16-bit counts of three dear kinds: about 2.9 billion.
+    asset_fixture::load_items({{CRATES, {"CRATES", 30000, 0, 30}},
+                               {PARTS, {"PARTS", 30000, 1, 10}},
+                               {STS_ANALOG, {"STS_ANALOG", 30000, 2, 20}}});
+    p.items[CRATES] = INT16_MAX;
+    p.items[PARTS] = INT16_MAX;
+    p.transporter_store[CRATES] = 0;
+    p.transporter_store[PARTS] = 0;
+    p.items[STS_ANALOG] = INT16_MAX;
     EXPECT_EQ(papi_asset_value(&p), INT32_MAX) << "held to the int32 range";
 }
 

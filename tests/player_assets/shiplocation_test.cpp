@@ -91,7 +91,7 @@ TEST(ShipLocationProperties, ADestroyedGoverningSystemIsNotIntact)
 
 TEST(ShipLocationStores, ConsumeAndTheOfferedBits)
 {
-    int32_t kits = 1;
+    int16_t kits = 1;
     int16_t kit_bay = 2;
     KitStoreLocation bay(54, 10, LOC_KIT, "TROOP DEPLOYMENT BAY", 60, nullptr, nullptr, &kits, &kit_bay);
     EXPECT_EQ(bay.Consume(2), 2);
@@ -107,7 +107,7 @@ TEST(ShipLocationStores, ConsumeAndTheOfferedBits)
     EXPECT_EQ(kits, 1);
     EXPECT_EQ(kit_bay, 2);
 
-    int32_t food = 2;
+    int16_t food = 2;
     int16_t food_bay = 0;
     FoodStoreLocation galley(8, 6, 0, "GALLEY", -1, nullptr, nullptr, &food, &food_bay);
     EXPECT_TRUE(galley.HasFood());
@@ -356,7 +356,7 @@ TEST(ShipLocationSaved, AMakerChoosesTheClassOfAnId)
     put_location(w, 8, "GALLEY");
     put_location(w, 3, "BRIDGE");
     w.write(int16_t(9999));
-    static int32_t food = 5;
+    static int16_t food = 5;
     static int16_t bay = 0;
     auto make = [](int16_t id, void*) -> ShipLocation* {
         return id == 8 ? new FoodStoreLocation(-1, 0, 0, nullptr, -1, nullptr, nullptr, &food, &bay) : nullptr;
