@@ -498,6 +498,14 @@ float pte2HeightAndSlope(double x, double z, double* slopeX, double* slopeZ, dou
 uint32_t pte2GroundColourAt(double x, double z);
 // The height the tile generator gives the point from the height grids.
 float pte2GridHeightAt(double x, double z);
+// 256 minus the transition-mask byte of the tile's first layer where the
+// point lies (the weight the near-ground blend map gives the tile's own
+// ground there); 0 on a tile without layers.
+int32_t pte2TransitionAt(double x, double z);
+// The ground colour, the ground class (the planet type's class of the
+// texture for its own ground types 0-15, 7 for all others) and the
+// transition at the point; returns the ground height there.
+float pte2GroundInfoAt(double x, double z, uint32_t* colour, int32_t* groundClass, int32_t* transition);
 
 // --- the rolling tile map (terrain/tilemap.cpp) ------------------------------------------
 
@@ -636,6 +644,10 @@ void pte2BuildTile(int32_t ringX, int32_t ringZ, int slot);
 // a (x-1, z-1), b (x, z-1), c (x+1, z-1), d (x-1, z), e (x+1, z), f (x-1, z+1),
 // g (x, z+1), h (x+1, z+1)).
 void pte2ShapeOfMask(uint32_t mask, uint8_t* shape, uint8_t* rotation);
+// The layers the tile builder gives a tile: the distinct higher ground types
+// among its eight neighbours, ascending, at most five, each with the shape
+// and rotation of its mask. The layer count; nothing is written to the map.
+int pte2TileLayers(int32_t ringX, int32_t ringZ, uint8_t* types, uint8_t* shapes, uint8_t* rotations);
 // The texture coordinates of a record from the UV table (after the builder).
 void pte2SetTileUV(Pte2TileRenderRecord* record, uint8_t tileVariant);
 bool pte2IsNearTile(int slot);

@@ -66,6 +66,15 @@ void copyUV(float* u, float* v, int entry, int rotation)
     }
 }
 
+// The eight neighbours of a tile, a b c / d . e / f g h in mask-bit order.
+void neighbours(int32_t x, int32_t z, Pte2TileRecord* n[8])
+{
+    const int32_t xm = (x + 255) & 255, xp = (x + 1) & 255, zm = (z + 255) & 255, zp = (z + 1) & 255;
+    n[0] = &pte2TileMap[xm][zm], n[1] = &pte2TileMap[x][zm], n[2] = &pte2TileMap[xp][zm];
+    n[3] = &pte2TileMap[xm][z], n[4] = &pte2TileMap[xp][z];
+    n[5] = &pte2TileMap[xm][zp], n[6] = &pte2TileMap[x][zp], n[7] = &pte2TileMap[xp][zp];
+}
+
 }  // namespace
 
 Pte2Engine::Pte2Engine()
@@ -130,17 +139,38 @@ void pte2ShapeOfMask(uint32_t mask, uint8_t* shape, uint8_t* rotation)
     *rotation = r;
 }
 
+int pte2TileLayers(int32_t ringX, int32_t ringZ, uint8_t* types, uint8_t* shapes, uint8_t* rotations)
+{
+    const int32_t x = ringX & 255, z = ringZ & 255;
+    Pte2TileRecord* n[8];
+    neighbours(x, z, n);
+    const uint8_t t = pte2TileMap[x][z].type;
+    // The distinct higher types, ascending; the five lowest are kept.
+    uint8_t higher[8];
+    int count = 0;
+    if (t < 127)
+        for (const Pte2TileRecord* nb : n)
+            if (nb->type > t && std::find(higher, higher + count, nb->type) == higher + count) higher[count++] = nb->type;
+    std::sort(higher, higher + count);
+    count = std::min(count, PTE2_MAX_LAYERS);
+    for (int k = 0; k < count; ++k) {
+        uint32_t mask = 0;
+        for (int i = 0; i < 8; ++i)
+            if (n[i]->type == higher[k]) mask |= 1u << i;
+        types[k] = higher[k];
+        pte2ShapeOfMask(mask, &shapes[k], &rotations[k]);
+    }
+    return count;
+}
+
 void pte2BuildTile(int32_t ringX, int32_t ringZ, int slot)
 {
     Pte2TileCache* cache = pte2Engine.tileCache;
     if (!cache || slot < 0 || slot >= cache->recordCapacity) return;
     Pte2TileRenderRecord& rec = cache->records[slot];
     const int32_t x = ringX & 255, z = ringZ & 255;
-    const int32_t xm = (x + 255) & 255, xp = (x + 1) & 255, zm = (z + 255) & 255, zp = (z + 1) & 255;
-    // a b c / d . e / f g h, in mask-bit order.
-    Pte2TileRecord* const n[8] = {&pte2TileMap[xm][zm], &pte2TileMap[x][zm],  &pte2TileMap[xp][zm],
-                                  &pte2TileMap[xm][z],  &pte2TileMap[xp][z],  &pte2TileMap[xm][zp],
-                                  &pte2TileMap[x][zp],  &pte2TileMap[xp][zp]};
+    Pte2TileRecord* n[8];
+    neighbours(x, z, n);
     Pte2TileRecord& tile = pte2TileMap[x][z];
     const uint8_t t = tile.type;
     // 1.
@@ -150,16 +180,10 @@ void pte2BuildTile(int32_t ringX, int32_t ringZ, int slot)
     rec.rotation[0] = 0;
     rec.site = tile.site;
     tile.special = 0;
-    // 2. The distinct higher types, ascending; the five lowest are kept.
-    uint8_t higher[8];
-    int count = 0;
-    if (t < 127)
-        for (const Pte2TileRecord* nb : n)
-            if (nb->type > t && std::find(higher, higher + count, nb->type) == higher + count) higher[count++] = nb->type;
-    std::sort(higher, higher + count);
-    count = std::min(count, PTE2_MAX_LAYERS);
+    // 2. The layers and the masks they are cut by (the coast step below
+    // changes no ground type).
+    const int count = pte2TileLayers(x, z, rec.type + 1, rec.shape + 1, rec.rotation + 1);
     rec.layerCount = uint8_t(count);
-    for (int k = 0; k < count; ++k) rec.type[k + 1] = higher[k];
     // 3. Water beside land becomes coast.
     if ((t == PTE2_TYPE_WATER || t == PTE2_TYPE_COAST) && pte2HasWater()) {
         uint32_t mask = 0;
@@ -179,16 +203,12 @@ void pte2BuildTile(int32_t ringX, int32_t ringZ, int slot)
     }
     // 4.
     for (int k = 1; k <= count; ++k) {
-        uint32_t mask = 0;
-        for (int i = 0; i < 8; ++i)
-            if (n[i]->type == rec.type[k]) mask |= 1u << i;
         if (rec.type[k] > 127) {
             rec.variant[k] = PTE2_VARIANT_WHOLE;
             tile.special = 1;
         } else {
             rec.variant[k] = tile.variant;
         }
-        pte2ShapeOfMask(mask, &rec.shape[k], &rec.rotation[k]);
     }
 }
 

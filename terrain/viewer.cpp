@@ -277,6 +277,33 @@ uint32_t pte2GroundColourAt(double x, double z)
     return out;
 }
 
+int32_t pte2TransitionAt(double x, double z)
+{
+    const float localX = pte2LocalFromWorld(x), localZ = pte2LocalFromWorld(z);
+    const int32_t tileX = pte2TileIndex(localX), tileZ = pte2TileIndex(localZ);
+    uint8_t types[PTE2_MAX_LAYERS], shapes[PTE2_MAX_LAYERS], rotations[PTE2_MAX_LAYERS];
+    if (pte2TileLayers(tileX, tileZ, types, shapes, rotations) == 0) return 0;
+    // The mask texel under the point as the blend map lays the 32 x 32 masks
+    // over a tile: columns along +x, rows against +z.
+    const int32_t column = int32_t(std::floor((localX - float(tileX) * PTE2_TILE) * 32.0f / PTE2_TILE));
+    const int32_t row = 31 - int32_t(std::floor((localZ - float(tileZ) * PTE2_TILE) * 32.0f / PTE2_TILE));
+    return 256 - pte2SampleMask(shapes[0], rotations[0], column, row);
+}
+
+float pte2GroundInfoAt(double x, double z, uint32_t* colour, int32_t* groundClass, int32_t* transition)
+{
+    const float localX = pte2LocalFromWorld(x), localZ = pte2LocalFromWorld(z);
+    const uint8_t type = pte2TileMap[pte2TileIndex(localX) & 255][pte2TileIndex(localZ) & 255].type;
+    if (colour) *colour = pte2GroundColourAt(x, z);
+    if (groundClass) {
+        // The planet type classes only its own sixteen ground textures.
+        const Pte2PlanetType* t = pte2CurrentPlanetType;
+        *groundClass = t && type < PTE2_TYPE_TEXTURES ? t->textureClass[type] : 7;
+    }
+    if (transition) *transition = pte2TransitionAt(x, z);
+    return pte2HeightAt(localX, localZ);
+}
+
 float pte2GridHeightAt(double x, double z)
 {
     const Pte2Engine& e = pte2Engine;

@@ -280,6 +280,82 @@ TEST_F(Pte2BlendMapTest, HeightAndSlopeGroundColourAndGridHeight)
     EXPECT_GT(compared, 3);
 }
 
+// The transition under a point is the weight the blend map gives the tile's
+// own ground in the cell there: 256 minus its first layer's mask byte.
+TEST_F(Pte2BlendMapTest, TransitionAndGroundInfoFollowTheBlendMapsFirstLayer)
+{
+    const Pte2Camera& c = pte2Camera;
+    const double ox = c.worldX - double(c.localX), oz = c.worldZ - double(c.localZ);
+    const int tx = c.tileX, tz = c.tileZ;
+    // A mask atlas that differs in every texel, so that a wrong row, column
+    // or rotation shows.
+    for (size_t i = 0; i < PTE2_MASK_BYTES; ++i) pte2BlendMap.mask[i] = uint8_t((i * 13 + i / 128 * 7) & 255);
+    auto ring = [&](int type) {
+        for (int dx = -1; dx <= 1; ++dx)
+            for (int dz = -1; dz <= 1; ++dz) tile(tx + dx, tz + dz).type = uint8_t(type);
+    };
+    auto rebuild = [] {
+        pte2BuildTile(pte2Camera.tileX, pte2Camera.tileZ, pte2PatchState.nearSlots[4]);
+        pte2BuildBlendMap();
+    };
+    // Layer 0 is the lower of the two higher types, 4, beside the tile in +x
+    // and at its (-x, -z) corner; 6 lies in +z.
+    ring(1);
+    tile(tx + 1, tz).type = 4, tile(tx - 1, tz - 1).type = 4, tile(tx, tz + 1).type = 6;
+    rebuild();
+    const Pte2TileRenderRecord& r = pte2Engine.tileCache->records[pte2PatchState.nearSlots[4]];
+    ASSERT_EQ(r.layerCount, 2);
+    ASSERT_EQ(r.type[1], 4);
+    const struct {
+        double dx, dz;
+    } points[] = {{1.0, 1.0}, {799.0, 799.0}, {24.9, 775.2}, {400.0, 30.0}, {612.5, 250.0}, {790.0, 5.0}};
+    for (const auto& p : points) {
+        int32_t cx = 0, cz = 0;
+        pte2BlendHeightAt(float(tx * 800.0 + p.dx), float(tz * 800.0 + p.dz), &cx, &cz);
+        const double x = ox + tx * 800.0 + p.dx, z = oz + tz * 800.0 + p.dz;
+        EXPECT_EQ(pte2TransitionAt(x, z), 256 - pte2BlendCellAlpha(cx, cz, 0)) << p.dx << ", " << p.dz;
+        // The same on the planet's next copy of the map cell.
+        EXPECT_EQ(pte2TransitionAt(x + 204800.0, z), pte2TransitionAt(x, z));
+    }
+
+    // Ground info: the colour and transition of the two queries, the height
+    // of the viewer's query, and the class of the planet type's own grounds.
+    for (int k = 0; k < PTE2_TYPE_TEXTURES; ++k) type.textureClass[k] = 10 + k;
+    const double x = ox + tx * 800.0 + 300.0, z = oz + tz * 800.0 + 500.0;
+    const struct {
+        uint8_t ground;
+        int32_t groundClass;
+    } classes[] = {{0, 10}, {3, 13}, {15, 25}, {16, 7}, {20, 7}, {PTE2_TYPE_COAST, 7}, {65, 7}, {130, 7}, {255, 7}};
+    for (const auto& k : classes) {
+        tile(tx, tz).type = k.ground;
+        uint32_t colour = 0;
+        int32_t groundClass = -1, transition = -1;
+        const float h = pte2GroundInfoAt(x, z, &colour, &groundClass, &transition);
+        EXPECT_EQ(groundClass, k.groundClass) << int(k.ground);
+        EXPECT_EQ(colour, pte2GroundColourAt(x, z)) << int(k.ground);
+        EXPECT_EQ(transition, pte2TransitionAt(x, z)) << int(k.ground);
+        EXPECT_EQ(h, pte2HeightAt(float(tx * 800.0 + 300.0), float(tz * 800.0 + 500.0))) << int(k.ground);
+    }
+    int32_t groundClass = 0;
+    pte2CurrentPlanetType = nullptr;
+    pte2GroundInfoAt(x, z, nullptr, &groundClass, nullptr);
+    EXPECT_EQ(groundClass, 7) << "no planet type";
+    pte2CurrentPlanetType = &type;
+
+    // No layer: the highest ground around, site ground, one type all round.
+    const double centre = ox + tx * 800.0 + 400.0, centreZ = oz + tz * 800.0 + 400.0;
+    tile(tx, tz).type = 9;
+    EXPECT_EQ(pte2TransitionAt(centre, centreZ), 0);
+    tile(tx, tz).type = 130;
+    EXPECT_EQ(pte2TransitionAt(centre, centreZ), 0);
+    ring(2);
+    EXPECT_EQ(pte2TransitionAt(centre, centreZ), 0);
+    // Higher ground only at two opposite corners: shape 16, the constant
+    // mask byte 4 everywhere in the tile.
+    tile(tx - 1, tz - 1).type = 5, tile(tx + 1, tz + 1).type = 5;
+    for (double d : {1.0, 400.0, 799.0}) EXPECT_EQ(pte2TransitionAt(ox + tx * 800.0 + d, oz + tz * 800.0 + 800.0 - d), 252);
+}
+
 TEST(Pte2Masks, RotationsClampingAndFilesOfTheWrongLength)
 {
     std::vector<uint8_t> atlas(PTE2_MASK_BYTES, 0);
