@@ -15,11 +15,15 @@
 #include "host/win/crand.h"
 #include "platform/resource.h"
 #include "platform/settings.h"
+#include "terrain/pte.h"
+#include "terrain/pte2.h"
 #include "vxflight/world/angles.h"
 #include "vxflight/view/camera.h"
 #include "vxflight/view/drawworld.h"
 #include "vxflight/view/g2d.h"
 #include "vxflight/view/objdraw.h"
+#include "vxflight/planet/planets.h"
+#include "vxflight/world/vecmath.h"
 #include "vxflight/world/region.h"
 #include "vxflight/view/scene.h"
 #include "vxflight/shell/vxmain.h"
@@ -129,14 +133,24 @@ int sky_day_angle(int minutes)
     return ((minutes + 1440) % 1440) * 65536 / 1440;
 }
 
+int sky_local_minutes(const region* r, const xform3d* camera)
+{
+    const int size = pte2PlanetSize();
+    if (!pte2CurrentPlanet || size <= 0) return 0;
+    // The planet turns by its site's day, or by the terrain planet's when the
+    // site gives none.
+    int32_t day = r && r->entrance ? int32_t(planet_site_day_length(r->entrance)) : 0;
+    if (day <= 0) day = pte2PlanetDayMinutes();
+    if (day <= 0) day = 1440;
+    const double shift = camera->position.y * 1440.0 / (double(size) * 800.0 * 256.0);
+    return int(shift) + mul_div(pte2GetTimeOfDay(), 1440, day);
+}
+
 void sky_orientation_update(region* r, int kind, xform3d* out, const xform3d* camera)
 {
     *out = *camera;
     if (kind != 0) {
-        // The terrain engine's planet clock is not read here yet: local
-        // time 0, the sun at the day angle of midnight.
-        (void)r;
-        const int a = sky_day_angle(0);
+        const int a = sky_day_angle(sky_local_minutes(r, camera));
         xform3d_rotate_x(out, uint32_t(-a) * 65536u);
         const float* m = out->rotation.m;
         sun_view_direction = vec3d{-m[2], -m[5], -m[8]};

@@ -38,6 +38,10 @@ void skybox_draw(const xform3d* camera, region* r);
 void skybox_release();
 // The day angle (16-bit) of a local time in minutes.
 int sky_day_angle(int minutes);
+// The local minutes the sky of a planet surface shows: the camera's y across
+// the planet's width as a share of the day, plus the terrain's time of day in
+// the region's planet day; 0 without a terrain planet.
+int sky_local_minutes(const region* r, const xform3d* camera);
 // Sets the sun for the frame and the orientation the stars are seen with.
 // On planets the local time is taken as 0 until the terrain clock is read.
 void sky_orientation_update(region* r, int kind, xform3d* out, const xform3d* camera);

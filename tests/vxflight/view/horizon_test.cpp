@@ -13,6 +13,8 @@
 #include "vxflight/view/camera.h"
 #include "vxflight/view/horizon.h"
 #include "vxflight/world/region.h"
+#include "terrain/pte.h"
+#include "terrain/pte2.h"
 
 namespace {
 
@@ -146,6 +148,65 @@ TEST(Sun, DayAngleAndTheFixedSunOfSpace)
     sky_orientation_update(&space, 0, &out, &camera);
     EXPECT_NEAR(sun_direction.x, fixed.x, 1e-9);
     EXPECT_GT(std::fabs(sun_view_direction.x - fixed.x) + std::fabs(sun_view_direction.y - fixed.y), 0.1);
+}
+
+// On a surface the sun follows the local time: the terrain's time of day in
+// the planet's day, shifted by the camera's y across the planet's width.
+TEST(Sun, ASurfaceSkyTurnsWithTheLocalTime)
+{
+    sine_table_init();
+    Pte2Planet planet{};
+    Pte2Planet* const saved_planet = pte2CurrentPlanet;
+    const int32_t saved_size = pte2Engine.size, saved_time = pte2Engine.timeOfDay, saved_day = pte2Engine.planetDay;
+    region surface{};
+    region_site site{};
+    site.value_20 = 720;   // a day of 12 hours
+    surface.entrance = &site;
+    xform3d camera, out;
+    xform3d_reset(&camera);
+
+    EXPECT_EQ(sky_local_minutes(&surface, &camera), 0) << "no terrain planet";
+    planet.size = 4;
+    pte2CurrentPlanet = &planet;
+    pte2Engine.size = 4;
+    const double width = 4.0 * 800.0 * 256.0;
+    struct Case {
+        const char* name;
+        int32_t time_of_day;
+        double y;
+        int minutes;
+    };
+    const Case cases[] = {
+        {"midnight at the centre", 0, 0.0, 0},
+        {"a quarter of the site's day", 180, 0.0, 360},
+        {"half the planet's width east is half a day on", 0, width / 2.0, 720},
+        {"a quarter west is a quarter back", 360, -width / 4.0, 360},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pte2Engine.timeOfDay = c.time_of_day;
+        camera.position.y = c.y;
+        EXPECT_EQ(sky_local_minutes(&surface, &camera), c.minutes);
+    }
+    // Noon turns the sun half a turn from midnight's.
+    pte2Engine.timeOfDay = 0;
+    camera.position.y = 0.0;
+    sky_orientation_update(&surface, 1, &out, &camera);
+    const vec3d midnight = sun_direction;
+    pte2Engine.timeOfDay = 360;
+    sky_orientation_update(&surface, 1, &out, &camera);
+    EXPECT_NEAR(sun_direction.y, -midnight.y, 1e-5);
+    EXPECT_NEAR(sun_direction.z, -midnight.z, 1e-5);
+    // Without a site day the terrain planet's own day counts.
+    surface.entrance = nullptr;
+    pte2Engine.planetDay = 2880;
+    pte2Engine.timeOfDay = 720;
+    EXPECT_EQ(sky_local_minutes(&surface, &camera), 360);
+
+    pte2CurrentPlanet = saved_planet;
+    pte2Engine.size = saved_size;
+    pte2Engine.timeOfDay = saved_time;
+    pte2Engine.planetDay = saved_day;
 }
 
 }  // namespace
