@@ -1,6 +1,6 @@
 // bitmaps: draws one of the demo 2-D pictures of the bitmap cache (icon
 // sheets, masks, flares, the first-person map, its carets and the item
-// pictures of the first-person HUD) into a TGA or BMP file, in
+// pictures of the first-person HUD, the crew's faces) into a TGA or BMP file, in
 // the TGA kinds the game reads (24- and 32-bit, plain and run-length, either
 // row order) and 8-bit BMP.
 //
@@ -228,8 +228,51 @@ std::vector<uint8_t> caret_picture()
     return bmp_encode_8(252, 57, idx, palette);
 }
 
+// A crew face of the message box and the portrait panels: 64 x 64, 24-bit.
+// The ship's computer is a lit ring; everyone else a head and shoulders in
+// the uniform colour of the post, on a backdrop tinted by the name.
+bool face_picture(const std::string& name, std::vector<uint8_t>& out)
+{
+    static const char* const faces[] = {
+        "MOTHER.BMP",          "OFFICER_CE.BMP",     "OFFICER_FLO.BMP",    "OFFICER_CMO.BMP",  "OFFICER_NO.BMP",
+        "OFFICER_CO.BMP",      "OFFICER_MO.BMP",     "OFFICER_RE.BMP",     "OFFICER_TO.BMP",   "PILOT_SCORPION.BMP",
+        "PILOT_NIGHTWING.BMP", "MCMDR.BMP",          "FCMDR.BMP",          "MARINE_INFANTRY.BMP",
+        "MARINE_EFORCE.BMP",   "MARINE_SFORCE.BMP",  "MARINE_AFORCE.BMP",  "MARINE_RFORCE.BMP",
+        "MARINE_ECORPS.BMP",   "MARINE_MCORPS.BMP",  "SENGINEER.BMP",      "FENGINEER.BMP",    "MEDIC.BMP"};
+    if (std::find(std::begin(faces), std::end(faces), name) == std::end(faces)) return false;
+    unsigned hash = 2166136261u;
+    for (char c : name) hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+    ImagePixels p(64, 64, argb(255, 20 + hash % 40, 24 + (hash >> 8) % 40, 40 + (hash >> 16) % 50));
+    if (name == "MOTHER.BMP") {
+        ring(p, 32, 32, 22, 3, argb(255, 255, 150, 40));
+        ring(p, 32, 32, 10, 4, argb(255, 255, 220, 120));
+    } else {
+        uint32_t uniform = argb(255, 70, 90, 150);   // officers
+        if (name.compare(0, 6, "PILOT_") == 0) uniform = argb(255, 150, 120, 60);
+        else if (name.compare(0, 7, "MARINE_") == 0) uniform = argb(255, 70, 110, 60);
+        else if (name.find("ENGINEER") != std::string::npos) uniform = argb(255, 170, 110, 40);
+        else if (name == "MEDIC.BMP") uniform = argb(255, 200, 200, 210);
+        else if (name.find("CMDR") != std::string::npos) uniform = argb(255, 40, 40, 60);
+        const uint32_t skin = argb(255, 200 - hash % 60, 150 - hash % 50, 120 - hash % 40);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const double hx = (x + 0.5 - 32) / 13, hy = (y + 0.5 - 26) / 16;
+                if (hx * hx + hy * hy < 1) p.at(x, y) = skin;
+                const double sx = (x + 0.5 - 32) / 28, sy = (y + 0.5 - 70) / 24;
+                if (sx * sx + sy * sy < 1) p.at(x, y) = uniform;
+            }
+        box(p, 25, 23, 29, 26, argb(255, 20, 20, 30));   // eyes
+        box(p, 35, 23, 39, 26, argb(255, 20, 20, 30));
+        if (name == "FCMDR.BMP") box(p, 18, 14, 22, 42, argb(255, 90, 50, 30));   // hair at the sides
+        if (name == "FCMDR.BMP") box(p, 42, 14, 46, 42, argb(255, 90, 50, 30));
+    }
+    out = bmp_encode_24(p);
+    return true;
+}
+
 bool make(const std::string& name, std::vector<uint8_t>& out)
 {
+    if (face_picture(name, out)) return true;
     if (item_picture(name, out)) return true;
     if (name == "caret.bmp") {
         out = caret_picture();

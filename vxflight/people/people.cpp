@@ -93,6 +93,4 @@ bool visitor_remove(int, int, int)
 
 bool mouse_turn_active = false;
 
-void people_draw_portrait(int, int, int, int, int, int, int, int, int) { people_portrait_drawn(); }
-
 int32_t crew_portrait_timer = 0;

@@ -105,9 +105,15 @@ bool visitor_remove(int list, int id, int value);
 // Set by the on-foot control while the mouse turns the person. For now:
 // never set (the mouse turn is not built yet).
 extern bool mouse_turn_active;
-// The portrait panel of the crew member in a slot (0 the player), with the
-// panel's placement and options. For now: nothing.
-void people_draw_portrait(int slot, int a, int b, int x, int y, int size, int c, int d, int e);
+// The portrait panel of the crew member in a slot (0 the player): nothing
+// unless shown is 1; the cell at a position of a row of panels, its place (x,
+// y in pixels), the bar width and height in 640 x 480 units, flags (1 the
+// face, 2 the name line, 4 the rating bar, 8 the player's experience, 0x10
+// the stepped bars) and the palette colour of its labels.
+void people_draw_portrait(int slot, int shown, int position, int x, int y, int width, int bar_height, int flags,
+                          int colour);
+// The picture the panel's face shows for a crew slot; null when none.
+const char* people_portrait_name(int slot);
 // While not 0 a crew message's portrait is on screen and the crew page
 // draws none of its own. For now: always 0.
 extern int32_t crew_portrait_timer;

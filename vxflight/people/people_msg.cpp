@@ -20,6 +20,7 @@
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/sound/vxsound.h"
+#include "vxflight/view/camera.h"
 #include "vxflight/view/g2d.h"
 #include "vxflight/world/dynamic.h"
 
@@ -150,22 +151,6 @@ bool comms_working()
 int v_units(int n) { return n * screen_height / 480; }
 int h_units(int n) { return n * screen_width / 640; }
 
-// No face while the target list panel shows (its timer runs) or a crew
-// portrait panel was drawn this frame.
-void draw_face(BitmapNode* bitmap, int x)
-{
-    if (g_portrait_drawn || !bitmap || hud_target_info_timer > 0) return;
-    int left = h_units(x + 1), right = h_units(x + 59);
-    int top = v_units(40), bottom = v_units(98);
-    G2dClip saved = g2d_clip;
-    g2d_set_clip(0, 0, screen_width - 1, screen_height - 1);
-    g2d_fill_rect(left, right, top, bottom, 0xB0101018u);
-    if (g_renderer) g_renderer->PushState(5, 1);
-    g2d_draw_bitmap(top, bottom, left, right, bitmap, 1, 0xFFFFFF);
-    if (g_renderer) g_renderer->PopState(5);
-    g2d_clip = saved;
-}
-
 struct Box {
     int left, right, top, bottom;
     bool has_width() const { return right > left; }
@@ -186,7 +171,7 @@ void step_queue(int q, bool flight, const Box& box, bool step, bool draw)
         } else if (p && (p->time || comms || pending_question)) {
             if (people_assign_face_slot(p)) {
                 const char* portrait = crew_portrait_name(p->speaker);
-                if (portrait) draw_face(bitmap_load(portrait, BITMAP_TYPE_BMP, 8888, 0), p->face * 63);
+                if (portrait) people_draw_face(bitmap_load(portrait, BITMAP_TYPE_BMP, 8888, 0), p->face * 63);
             }
         }
     }
@@ -225,6 +210,20 @@ void step_queue(int q, bool flight, const Box& box, bool step, bool draw)
     g2d_text(p->text, (box.left + box.right) / 2, y, p->query ? 0x109 : 9, 0, p->colour & 0xFF, 1);
 }
 }  // namespace
+
+void people_draw_face(BitmapNode* bitmap, int x)
+{
+    if (g_portrait_drawn || !bitmap || hud_target_info_timer > 0) return;
+    int left = h_units(x + 1), right = h_units(x + 59);
+    int top = v_units(40), bottom = v_units(98);
+    G2dClip saved = g2d_clip;
+    g2d_set_clip(0, 0, screen_width - 1, screen_height - 1);
+    g2d_fill_rect(left, right, top, bottom, 0xB0101018u);
+    if (g_renderer) g_renderer->PushState(5, 1);
+    g2d_draw_bitmap(top, bottom, left, right, bitmap, 1, 0xFFFFFF);
+    if (g_renderer) g_renderer->PopState(5);
+    g2d_clip = saved;
+}
 
 bool people_assign_face_slot(CrewMessage* m) { return assign_position(m, &CrewMessage::face, face_positions()); }
 bool people_assign_text_line(CrewMessage* m) { return assign_position(m, &CrewMessage::line, text_lines()); }
@@ -322,6 +321,9 @@ int people_said_count() { return g_said; }
 
 void people_draw_messages(int left, int right, int top, int bottom)
 {
+    // Nothing moves while the craft passes between regions (the planetfall
+    // step excepted).
+    if (camera_sequence_state != 0 && camera_sequence_state != 6) return;
     bool step = g_step_pending;
     g_step_pending = false;
     Box box{left, right, top, bottom};
@@ -332,6 +334,14 @@ void people_draw_messages(int left, int right, int top, int bottom)
     }
     G2dClip saved = g2d_clip;
     g2d_set_clip(0, 0, screen_width - 1, screen_height - 1);
+    // The box shows while the pointer is over it, except in the external
+    // view with the HUD on.
+    if (people_message_box_hover && !(view_state == 31 && !hud_hidden)) {
+        const uint32_t c = g2d_text_palette_colour(1);
+        g2d_fill_box(left, top, right, bottom, 0x80000000u | (c & 0xFF) << 16 | (c >> 8 & 0xFF) << 8 | (c >> 16 & 0xFF),
+                     1);
+    }
+    people_message_box_hover = 0;
     for (int q = 0; q < PEOPLE_QUEUES; ++q) step_queue(q, true, box, step, true);
     g2d_clip = saved;
     g_portrait_drawn = false;

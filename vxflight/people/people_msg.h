@@ -46,3 +46,8 @@ void people_frame_begin();
 // or n when all n are taken; true when the position is below n.
 bool people_assign_face_slot(CrewMessage* m);
 bool people_assign_text_line(CrewMessage* m);
+struct BitmapNode;
+// The speaker's face square at x (640-wide units), rows 40-98: not drawn
+// while the target text panel's display time runs, after a crew portrait
+// panel this frame, or without a bitmap.
+void people_draw_face(BitmapNode* bitmap, int x);

@@ -509,13 +509,16 @@ protected:
         for (int slot = 0; slot <= 16; ++slot) crew(slot, 3, 744);
         crt_srand(7);
     }
-    // The word drawn right of a label.
+    // The word drawn right of a label (the portrait panel may draw the
+    // label's text elsewhere too).
     const hudtest::TextRecorder::Text* word_of(const std::string& label) const
     {
-        const auto* l = recorder.find(label);
-        if (!l) return nullptr;
-        for (const auto& t : recorder.drawn)
-            if (t.y == l->y && t.x == l->x + 85) return &t;
+        // Last first: a shadow comes before its text.
+        for (auto l = recorder.drawn.rbegin(); l != recorder.drawn.rend(); ++l) {
+            if (l->text.compare(0, label.size(), label) != 0) continue;
+            for (auto t = recorder.drawn.rbegin(); t != recorder.drawn.rend(); ++t)
+                if (t->y == l->y && t->x == l->x + 85) return &*t;
+        }
         return nullptr;
     }
     static constexpr const char* OFFICERS[] = {"HUD_OFF_SELF",     "HUD_OFF_FLIGHT",  "HUD_OFF_NAVIGATOR",
