@@ -5,10 +5,14 @@
 // of the demo universe; its messages are drained as the main loop would.
 //
 // The demo data is found next to the build (../data from the program) or
-// where TALVORN_DATA names it.
+// where TALVORN_DATA names it; the run works in a scratch folder under /tmp.
 #include "bench/bench_data.h"
 
 #include <benchmark/benchmark.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
 
 #include <string>
 
@@ -40,6 +44,10 @@ struct DemoShip {
         papi_new_game(papi, 33);
         papi->game_mode = GAME_MODE_ROAM;
         crt_srand(1);
+        // The event log's date lines go to a scratch folder, not into the
+        // demo data that the tests copy.
+        char scratch[] = "/tmp/papi_tick_XXXXXX";
+        if (!mkdtemp(scratch) || chdir(scratch) != 0 || mkdir("save", 0755) != 0) error = "no scratch folder";
     }
 };
 

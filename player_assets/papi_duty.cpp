@@ -395,10 +395,12 @@ void papi_engineering_roster(PlayerAssets* p)
             }
             if (docked) papi_assign_repair_teams(p, s, fit_on_station);
             else papi_assign_system_engineers(p, s, fit_on_station);
-            // Staffed, an ordered repair is under way: it is not planned
-            // again every minute.
+            // Staffed, an ordered or suspended repair is under way, so that
+            // it is not planned again every minute (each plan would take
+            // another unit from the cargo, and at a base halve the work).
             const int workers = docked ? papi_count_repair_teams(p, s) : papi_count_engineers_on_system(p, s);
-            if (rec->status == COMPARTMENT_REPAIR_ORDERED && workers > 0) rec->SetStatus(COMPARTMENT_UNDER_REPAIR);
+            if ((rec->status == COMPARTMENT_REPAIR_ORDERED || rec->status == COMPARTMENT_SUSPENDED) && workers > 0)
+                rec->SetStatus(COMPARTMENT_UNDER_REPAIR);
             r = Roster{p, PAPI_FIRST_SYSTEM_ENGINEER, repairing};
         }
     }

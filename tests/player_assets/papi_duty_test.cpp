@@ -408,6 +408,31 @@ TEST_F(DutyPasses, TheEngineeringRosterRelievesTiredRepairersAndStaffsTheChosenR
     EXPECT_EQ(count(drain(), 1, 438), 1);
 }
 
+TEST_F(DutyPasses, AStaffedRepairIsPlannedOnceEvenAtABase)
+{
+    start_full_crew();
+    put(1, CREW_ON_STATION, CREW_AT_ENGINEERING)->skill_rating = 50;
+    for (int i = 0; i < 4; ++i) put(PAPI_FIRST_SYSTEM_ENGINEER + i, CREW_ON_STATION, CREW_AT_ENGINEERING);
+    p->dock_location = "FLEETCOMHQ";
+    papi_damage_system(54, 30);
+    p->items[67] = 100;
+    papi_engineering_roster(p);
+    CompartmentRecord& core = p->ship_systems[54];
+    ASSERT_GT(papi_count_repair_teams(p, 54), 0) << "docked: the base's repair teams";
+    EXPECT_EQ(core.status, COMPARTMENT_UNDER_REPAIR);
+    core.AddRepairWork(100);   // the base's market sold no parts: work of its own
+    const int work = core.RemainingWork();
+    papi_engineering_roster(p);
+    papi_engineering_roster(p);
+    EXPECT_EQ(core.RemainingWork(), work) << "not halved again each minute";
+
+    // A suspended repair that is staffed again is under way.
+    core.SetStatus(COMPARTMENT_SUSPENDED);
+    papi_engineering_roster(p);
+    EXPECT_EQ(core.status, COMPARTMENT_UNDER_REPAIR);
+    EXPECT_EQ(core.RemainingWork(), work);
+}
+
 // --- the medic roster ------------------------------------------------------------------------
 
 TEST_F(DutyPasses, FiveTiredSearchersAreRelievedAndTheWatchFilled)
