@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/math/bytes.h"
 #include "host/win/crand.h"
 #include "player_assets/assetclass.h"
 #include "player_assets/compartment.h"
@@ -20,6 +21,7 @@
 #include "player_assets/papi_crew.h"
 #include "player_assets/papi_damage.h"
 #include "player_assets/papi_duty.h"
+#include "player_assets/papi_image.h"
 #include "player_assets/papi_tick.h"
 #include "tests/player_assets/asset_fixture.h"
 
@@ -238,8 +240,17 @@ TEST_F(DutyPasses, TheLaunchLockCutsLaunchControlOnceWhenIntrudersComeAboard)
     p->values[launch] = 5;
     pass();
     EXPECT_EQ(p->values[launch], 5) << "once per lock";
-    // A rating below 45 leaves the lock alone.
+    // The lock is kept with the object, at byte 962.
     p->launch_lock = 1;
+    ByteWriter out;
+    papi_write_object(*p, out);
+    ASSERT_EQ(out.bytes().size(), PAPI_IMAGE_SIZE);
+    EXPECT_EQ(out.bytes()[962], 1);
+    p->launch_lock = 0;
+    ByteReader in(out.bytes().data(), out.bytes().size());
+    ASSERT_TRUE(papi_read_object(*p, in));
+    EXPECT_EQ(p->launch_lock, 1);
+    // A rating below 45 leaves the lock alone.
     tactical->skill_rating = 40;
     pass();
     EXPECT_EQ(p->launch_lock, 1);
