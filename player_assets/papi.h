@@ -164,6 +164,9 @@ struct PlayerAssets {
     int32_t deck_timers[PAPI_DECKS] = {};   // 75594 hold timers of decks 0-3
     int16_t saved_screen = 0;        // 75612
 
+    // --- the duty passes -------------------------------------------------------------
+    uint8_t launch_lock = 0;         // 962 set by the tactical officer while no intruder is aboard
+
     // The object owns its crew members.
     PlayerAssets();
     ~PlayerAssets();

@@ -86,7 +86,8 @@ void walk(PlayerAssets& p, Codec& c)
     c.at(38);
     for (int16_t& n : p.items) c.value(n);
     c.at(962);
-    c.zeros(4);
+    c.value(p.launch_lock);
+    c.zeros(3);
     c.at(966);
     for (int i = 0; i < 20; ++i) c.value(p.values[i]);
     values(c, p.bay_free);

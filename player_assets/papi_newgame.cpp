@@ -341,6 +341,7 @@ void papi_new_game(PlayerAssets* p, int n)
     papi_new_career_flag = 1;
     p->new_game_mark = 1;
     std::fill(std::begin(p->deck_alerts), std::end(p->deck_alerts), uint8_t(0));
+    p->launch_lock = 0;
     load_game_data();
     p->messages.Clear();
     p->events.Clear();

@@ -172,6 +172,7 @@ TEST_F(AssetTick, TheRepairDeviceMendsOnlyWhatIsDamaged)
 
     p->ship_systems[21].integrity = 40;
     papi_set_device_state(p, PAPI_REPAIR_DEVICE, 1);
+    papi_crew_slot(p, PAPI_RESEARCH_ENGINEER)->Assign(CREW_MEDIBAY);   // at his station he would engage it
     papi_run_cycles(p, 200);
     EXPECT_EQ(p->ship_systems[21].integrity, 40) << "on but not engaged";
 }
