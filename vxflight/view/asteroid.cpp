@@ -11,6 +11,7 @@
 #include "engine/graphics/displaydevice.h"
 #include "engine/math/matrix4.h"
 #include "host/win/crand.h"
+#include "platform/settings.h"
 #include "vxflight/dynamics/crash.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_nav.h"
@@ -209,6 +210,9 @@ shot* asteroid_field_spawn(int32_t code, int32_t index, region* r, vec3d positio
     }
     shot_setup(s, r, first + v - 1, nullptr);
     s->speed = 0.0f;
+    // A shot is drawn through its own model instance.
+    if (s->group)
+        dynamic_create_model(s, game_settings().SettingGetBool("OptimizeModels") ? 1 : 0);
     vec3d_add(&aim, &position, &shell);
     dynamic_place_facing(s, &position, &aim);
     shot_set_spin_rate(s, spin);
