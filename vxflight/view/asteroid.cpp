@@ -188,7 +188,8 @@ void asteroid_field_draw(region* r, vec3d anchor, const xform3d* camera)
 shot* asteroid_field_spawn(int32_t code, int32_t index, region* r, vec3d position, region_site* site)
 {
     const int first = asteroid_first_definition();
-    if (first < 0 || !r || !site)
+    // A region without a scene group keeps no shots.
+    if (first < 0 || !r || !r->scene || !site)
         return nullptr;
     // The rock's random values are drawn before the test for a rock made
     // already, so that a blocked slot draws as many numbers as a made one
