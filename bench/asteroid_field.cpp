@@ -4,10 +4,14 @@
 // exist (one list search a cell), and of one region update of the rocks.
 // The demo data gives the asteroid definitions and their models; no
 // renderer runs, so every candidate cell counts as seen.
+//
+// The lens flares' occlusion test with 500 demo fighters in the region,
+// none of them on the line from the eye to the sun (every one is tested).
 
 #include <benchmark/benchmark.h>
 
 #include <string>
+#include <vector>
 
 #include "bench/bench_data.h"
 #include "engine/graphics/texture_load.h"
@@ -16,6 +20,8 @@
 #include "vxflight/dynamics/regupdate.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/view/asteroid.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/view/horizon.h"
 #include "vxflight/world/angles.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/group.h"
@@ -144,5 +150,45 @@ void BM_AsteroidRegionUpdate(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * int64_t(rocks));
 }
 BENCHMARK(BM_AsteroidRegionUpdate)->Arg(8)->Arg(32)->Arg(64)->Unit(benchmark::kMillisecond);
+
+void BM_LensFlareOcclusion(benchmark::State& state)
+{
+    if (!demo_definitions()) {
+        state.SkipWithError("no demo data");
+        return;
+    }
+    model_group scene;
+    region r;
+    region_clear(&r);
+    r.scene = &scene;
+    model_group* fighter = group_find_or_load("demo_fighter.3d");
+    std::vector<dynamic*> objects;
+    for (int i = 0; i < int(state.range(0)); ++i) {
+        dynamic* d = new dynamic;
+        d->flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+        d->presence = PRESENCE_IN_WORLD;
+        d->region_ptr = &r;
+        d->group = fighter;
+        d->position = vec3d{double(i % 25) * 40.0 - 500.0, 300.0 + double(i / 25) * 40.0, 0.0};
+        d->orientation.position = d->position;
+        d->next = nullptr;
+        objects.push_back(d);
+    }
+    for (size_t i = 0; i + 1 < objects.size(); ++i) objects[i]->next = objects[i + 1];
+    r.objects = objects.empty() ? nullptr : objects.front();
+    vec3d_zero(&camera_anchor);
+    vec3d_zero(&camera_offset);
+    sun_direction = vec3d{0.0, -1.0, 0.0};   // away from every object
+    bool hidden = false;
+    for (auto _ : state) {
+        hidden = lens_flare_occluded(&r);
+        benchmark::DoNotOptimize(hidden);
+    }
+    state.counters["hidden"] = hidden ? 1.0 : 0.0;
+    r.objects = nullptr;
+    for (dynamic* d : objects) delete d;
+    r.scene = nullptr;
+}
+BENCHMARK(BM_LensFlareOcclusion)->Arg(500);
 
 }  // namespace
