@@ -365,6 +365,17 @@ bool make(const std::string& name, std::vector<uint8_t>& out)
                 idx[static_cast<size_t>(y) * 64 + x] = static_cast<uint8_t>(d >= 1 ? 0 : 255 * (1 - d) * (1 - d));
             }
         out = bmp_encode_8(64, 64, idx, palette);
+    } else if (name == "flare3.bmp") {
+        // The lens flares' round spot: white fading to black at the rim (the
+        // flares add it, so the black adds nothing), in 24 bits.
+        ImagePixels p(64, 64);
+        for (int y = 0; y < 64; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const double d = std::hypot(x - 31.5, y - 31.5) / 32;
+                const auto v = static_cast<unsigned>(d >= 1 ? 0 : 255 * (1 - d * d));
+                p.at(x, y) = argb(255, v, v, v);
+            }
+        out = bmp_encode_24(p);
     } else if (name == "flare6.bmp") {
         // The sun's glare: a warm white core fading out, with four faint rays.
         std::vector<uint32_t> palette(256);

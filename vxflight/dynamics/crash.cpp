@@ -761,7 +761,7 @@ void trace_shot(region* r, shot* s, bool swept)
         weapon_impact(b, nullptr);
     } else if (s->flags & SHOTFLAG_ROCK) {
         collide_ship_asteroid(b, s);
-        debris_clone_object(s);
+        asteroid_promote(s);
     } else {
         collide_shield_bounce(b, s);
     }

@@ -202,7 +202,3 @@ void effect_lists_draw(const xform3d* view)
     g_renderer->PopWorldMatrix();
     g_renderer->PopViewMatrix();
 }
-
-void debug_overlay_draw() {}
-
-void debug_inspector_draw() {}

@@ -45,7 +45,7 @@ void frame_clear_and_begin_2d();
 // are in world coordinates.
 void effect_lists_draw(const xform3d* view);
 
-// The developer overlays. For now: nothing is drawn (no text yet).
+// The developer overlays (vxflight/view/debug_overlay.cpp).
 // The frame-time and camera lines, while the debug overlay is on.
 void debug_overlay_draw();
 // The view target's inspector and the mouse glare test, while the debug log

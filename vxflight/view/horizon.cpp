@@ -18,6 +18,9 @@
 #include "terrain/pte.h"
 #include "terrain/pte2.h"
 #include "vxflight/world/angles.h"
+#include "vxflight/view/asteroid.h"
+#include "vxflight/dynamics/hull.h"
+#include "vxflight/world/dynamic.h"
 #include "vxflight/view/camera.h"
 #include "vxflight/view/drawworld.h"
 #include "vxflight/view/g2d.h"
@@ -26,6 +29,7 @@
 #include "vxflight/world/vecmath.h"
 #include "vxflight/world/region.h"
 #include "vxflight/view/scene.h"
+#include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/vxmain.h"
 
 uint8_t star_field_placed = 0;
@@ -300,7 +304,7 @@ void space_background_draw(region* r, const xform3d* camera, int)
     }
     if (kind != 0)
         return;
-    asteroid_field_draw(r, camera);
+    asteroid_field_draw(r, camera_anchor, camera);
     if (!g_renderer || !game_settings().SettingGetBool("DynamicStarsFX") || view_state == 32)
         return;
     const bool ready = g_renderer->IsReady() && g_renderer->device;
@@ -330,4 +334,129 @@ void space_background_draw(region* r, const xform3d* camera, int)
         set_point_size(1.0f);
 }
 
-void lens_flare_draw(region*) {}
+// ---- lens flares --------------------------------------------------------------------------
+
+namespace {
+
+// The flare rows by step (18 down to -13): radii A and B, offsets A and B,
+// palette colour. Steps not listed are empty.
+struct FlareRow {
+    int step, radius_a, radius_b, offset_a, offset_b, colour;
+};
+constexpr FlareRow FLARE_ROWS[] = {
+    {18, 16, 0, 0, 0, 1},     {17, 64, 0, 0, 0, 4},   {13, 6, 0, 0, 0, 2},  {12, 64, 0, -128, 0, 15},
+    {11, 12, 0, 0, 0, 3},     {7, 6, 0, 0, 0, 4},     {2, 1, 0, 20, 0, 5},  {-1, 1, 0, 20, 0, 6},
+    {-3, 14, 0, 0, 14, 0},    {-4, 10, 0, 0, 0, 15},  {-5, 18, 0, 0, 0, 14}, {-7, 4, 0, 0, 0, 12},
+    {-11, 12, 40, 0, 2, 2},   {-13, 80, 160, 0, 2, 1},
+};
+
+// The segment from the eye toward the sun against an object's model, in the
+// object's own frame.
+bool flare_blocked_by(object_header* o)
+{
+    const mat3f& m = o->orientation.rotation;
+    vec3d rel, eye, sun;
+    vec3d_sub(&rel, &camera_anchor, &o->orientation.position);
+    vec3d_sub(&rel, &rel, &camera_offset);
+    mat3f_transform_transposed(&eye, &rel, &m);
+    mat3f_transform_transposed(&sun, &sun_direction, &m);
+    vec3d_scale(&sun, &sun, 20000.0);
+    vec3d_add(&sun, &sun, &eye);
+    const Vector4 a(float(-eye.y), float(eye.z), float(eye.x)), b(float(-sun.y), float(sun.z), float(sun.x));
+    float best = 0.0f;
+    return mesh_intersect(o->group, &best, a, b, false, 0.0f);
+}
+
+}  // namespace
+
+bool lens_flare_occluded(region* r)
+{
+    const bool self_seen = view_state == 31 || view_state == 32;
+    for (object_header* o = r ? r->objects : nullptr; o; o = o->next) {
+        if (o == player_object && !self_seen)
+            continue;
+        // An object without a model has nothing to test against.
+        if (!o->group)
+            continue;
+        if (flare_blocked_by(o))
+            return true;
+    }
+    return false;
+}
+
+int lens_flare_layout(const vec3d* v, int cx, int cy, int hw, double fx, double fy, FlareSpot* out, int* glare)
+{
+    *glare = 0;
+    if (!(v->z > 4.76837e-7))
+        return 0;
+    // The offset goes through the focal lengths the sun's glare is placed
+    // with, so that the row on the sun sits on the glare.
+    const int dx = int(fx * v->x / v->z), dy = int(fy * v->y / v->z);
+    int64_t size = 128, light = 255;
+    if (dx != 0 || dy != 0) {
+        const double d = std::sqrt(double(dx) * dx + double(dy) * dy);
+        size = mul_div(hw, 64, int32_t(d + 10.0));
+        light = mul_div(hw, 4, int32_t(d));
+    }
+    *glare = int(light);
+    int n = 0;
+    for (const FlareRow& row : FLARE_ROWS) {
+        if (size < 1 || (row.radius_a == 0 && row.radius_b == 0))
+            continue;
+        FlareSpot& f = out[n++];
+        f.step = row.step;
+        f.x = cx + dx * row.step / 12;
+        f.y = cy - dy * row.step / 12;
+        int64_t a = size + (row.radius_b != 0 ? row.offset_b : row.offset_a);
+        if (a == 2)
+            a = 3;
+        a = a < 1 ? 1 : a > 255 ? 255 : a;
+        const int h = int(a >> 1);
+        const uint32_t bgr = g2d_text_palette_colour(row.colour);
+        const auto shade = [&](uint32_t c) {
+            return uint32_t(((int64_t(c) * (256 - h) + h * 256) * a) >> 16);
+        };
+        const uint32_t red = shade(bgr & 0xFF), green = shade(bgr >> 8 & 0xFF), blue = shade(bgr >> 16 & 0xFF);
+        f.blend = int(a);
+        f.colour = uint32_t(a) << 24 | red << 16 | green << 8 | blue;
+        f.wide = row.radius_b != 0;
+        f.radius = f.wide ? row.radius_b : row.radius_a;
+    }
+    return n;
+}
+
+void lens_flare_draw(region* r)
+{
+    if (!sun_on_screen || !g_renderer)
+        return;
+    if (lens_flare_occluded(r))
+        return;
+    g2d_begin();
+    g_renderer->PushState(RS_ALPHA_BLEND, 1);
+    g_renderer->PushState(RS_DEPTH_WRITE, 0);
+    if (g_renderer->device) {
+        g_renderer->device->set_render_state(gpu::rs::alpha_blend_enable, 1);
+        g_renderer->device->set_render_state(gpu::rs::zwrite_enable, 0);
+    }
+    double fx, fy;
+    screen_focal(screen_width, screen_height, &fx, &fy);
+    FlareSpot spots[LENS_FLARE_ROWS];
+    int glare = 0;
+    const int n = lens_flare_layout(&sun_view_direction, frame_centre_x, frame_centre_y, frame_half_width, fx, fy,
+                                    spots, &glare);
+    if (n > 0 || glare > 0) {
+        if (glare > 32)
+            g2d_screen_glare(glare < 255 ? glare : 255);
+        for (int i = 0; i < n; ++i) {
+            const FlareSpot& f = spots[i];
+            BitmapNode* picture = bitmap_load(f.wide ? "flare4.bmp" : "flare3.bmp", 2, 1555, 1);
+            if (!picture)
+                continue;
+            g2d_draw_bitmap(f.y - f.radius, f.y + f.radius, f.x - f.radius, f.x + f.radius, picture, f.blend,
+                            f.colour);
+        }
+    }
+    g2d_end();
+    g_renderer->PopState(RS_DEPTH_WRITE);
+    g_renderer->PopState(RS_ALPHA_BLEND);
+}

@@ -57,5 +57,23 @@ bool star_screen_point(const vec3d* v, int w, int h, int* x, int* y);
 // fields up to date and draws the stars (space, "DynamicStarsFX" on, not
 // in the tactical map).
 void space_background_draw(region* r, const xform3d* camera, int flag);
-// The lens flares of the sun. For now: nothing.
+// One drawn row of the lens flares: its step, screen centre, picture
+// ("flare4.bmp" when wide, else "flare3.bmp") and radius, blend value and
+// 0xAARRGGBB colour.
+struct FlareSpot {
+    int step, x, y, radius, blend;
+    uint32_t colour;
+    bool wide;
+};
+constexpr int LENS_FLARE_ROWS = 32;
+// The rows of the flare chain for the sun seen along v (camera axes) in a
+// view of centre (cx, cy) and half width hw, the offset through the focal
+// lengths fx, fy; returns how many are drawn and writes the glare level
+// (drawn over the screen above 32). None when the sun is behind the eye.
+int lens_flare_layout(const vec3d* v, int cx, int cy, int hw, double fx, double fy, FlareSpot* out, int* glare);
+// Some object of the region stands between the eye and the sun (the
+// controlled object only in the external camera and the tactical map).
+bool lens_flare_occluded(region* r);
+// The flare chain along the line from the sun through the view's centre,
+// and the glare near the centre; nothing when something hides the sun.
 void lens_flare_draw(region* r);

@@ -705,8 +705,3 @@ void region_draw_environment(region* r, const xform3d* camera, uint8_t* first_vi
         for (int i = 0; i < 3; ++i) light->ambient[i] = saved_ambient[i];
     d->PopWorldMatrix();
 }
-
-// ---- passes built later ------------------------------------------------------------------
-
-void asteroid_field_draw(region*, const xform3d*) {}
-

@@ -68,7 +68,3 @@ extern int (*environment_view_update)(region* r, const mat3f* orientation, int k
 // A test seam: while set, told each terrain call of the environment pass
 // ("update", "sky", "terrain 1", "water", ...) as it is made.
 extern void (*environment_layer_observer)(const char* layer);
-
-// Declared for the passes built later:
-// The asteroid fields of the region. For now: nothing.
-void asteroid_field_draw(region* r, const xform3d* camera);

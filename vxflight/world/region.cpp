@@ -1,6 +1,7 @@
 #include "vxflight/dynamics/cloak.h"
 #include "vxflight/world/region.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -24,6 +25,7 @@
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/world/wing.h"
+#include "vxflight/view/asteroid.h"
 
 struct trail_entry : object_header {
     int32_t countdown_ms = 0;   // 122
@@ -497,6 +499,8 @@ void region_purge(region* r, int respawn)
 
 void region_unload(region* r)
 {
+    // The cells hold the region's rocks: they go before the shots do.
+    asteroid_cells_release_region(r);
     region_clear_timed_entries(r);
     free_plain_list(r->list_154);
     free_plain_list(r->list_158);
@@ -650,6 +654,27 @@ void region_remove_tio(region* r, tio_record* rec)
 }
 
 // --- sites and points ---------------------------------------------------------------------
+
+region_site* region_asteroid_site_at(region* r, const vec3d* point)
+{
+    if (!r || !point)
+        return nullptr;
+    for (int i = 0; r->sites && i < r->site_count; ++i) {
+        region_site* s = &r->sites[i];
+        const object_header* o = s->object;
+        if (!o || !o->group || s->outer_band <= s->inner_band)
+            continue;
+        vec3d d;
+        vec3d_sub(&d, point, &o->position);
+        const double dist = std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z);
+        if (dist > double(o->radius) * s->outer_band / 100.0)
+            continue;
+        if (s->inner_band >= 1 && dist < double(o->radius) * s->inner_band / 100.0)
+            continue;
+        return s;
+    }
+    return nullptr;
+}
 
 void region_chain_site_objects(region* r)
 {

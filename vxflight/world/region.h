@@ -278,6 +278,11 @@ void region_remove_tio(region* r, tio_record* rec);
 // --- sites and points ------------------------------------------------------------------
 void region_chain_site_objects(region* r);
 region_site* region_site_production(region* r, const vec3d* position);
+// The first asteroid field the point lies in: a site whose object has a
+// model group, whose outer percent exceeds its inner one, the point no
+// farther than radius x outer / 100 from the object and, when inner is 1
+// or more, not nearer than radius x inner / 100. Null when none.
+region_site* region_asteroid_site_at(region* r, const vec3d* point);
 vec3d* region_random_point(region* r, vec3d* result);
 // The position of a site: its object's when it has one, else its own.
 const vec3d* region_site_point(const region_site* s);

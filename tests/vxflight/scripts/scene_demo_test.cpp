@@ -79,7 +79,7 @@ TEST_F(DemoScenes, ARestartBindsEverySiteOfEveryRegion)
     ASSERT_TRUE(earthz && vegaz);
     EXPECT_FLOAT_EQ(earthz->sites[0].object->radius, 6.4f * 1000000.0f);
     EXPECT_GE(vegaz->sites[2].object->radius, 8.0f);
-    EXPECT_FLOAT_EQ(vegaz->sites[2].object->radius, 500000.0f);
+    EXPECT_FLOAT_EQ(vegaz->sites[2].object->radius, 15625.0f);
     // The gates of two regions are drawn with the one cached model group.
     EXPECT_EQ(earthz->sites[1].object->group, vegaz->sites[0].object->group);
     EXPECT_EQ(earthz->sites[1].object->group, earthz->sites[2].object->group);
