@@ -184,8 +184,10 @@ TEST_F(Power, AShortageCutsFromTheLastConsumerUpToTheMinimaThenSwitchesOff)
         std::vector<int> want;
     } cases[] = {
         // Levels 10; minima 2: the cut frees 8 each, from consumer 18 up.
-        {"two cut to the minimum", 180, 6, 412, {10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 2, 2}},
-        {"all at the minimum, then 15 of them off", 8, 0, 413, {2, 2, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
+        {"two cut to the minimum", 180, 6, 412,
+         {10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 10, 2, 2}},
+        {"all at the minimum, then 15 of them off", 8, 0, 413,
+         {2, 2, 2, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}},
         {"everything off, still short", -5, -5, 414, std::vector<int>(19, 0)},
     };
     for (const Case& c : cases) {
