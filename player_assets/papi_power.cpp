@@ -92,7 +92,7 @@ void cut_to_minimum(PlayerAssets* p, int wanted, int skip)
 void power_launch_control(PlayerAssets* p)
 {
     const int launch = papi_system_index(p, FIXED_LAUNCH_CONTROL);
-    if (launch < 0 || launch >= consumer_count(p)) return;
+    if (launch < 0 || launch >= ASSET_FIXED_SYSTEMS || launch >= consumer_count(p)) return;
     const int minimum = asset_class_power_consumer(papi_asset_class(p), launch)->minimum;
     if (level_of(p, launch) >= minimum) return;
     if (papi_power_surplus(p) < minimum) cut_to_minimum(p, minimum, launch);

@@ -259,6 +259,15 @@ TEST_F(Power, AnEvacuatedShipGivesLaunchControlItsMinimumFirst)
     want[LAUNCH_CONTROL] = 0;
     EXPECT_EQ(levels(), want);
     EXPECT_EQ(papi_power_surplus(p), 4);
+
+    // A class without launch control: its twentieth consumer is not taken
+    // for it.
+    use_limits(2, 10, 10, 1000);
+    limits.consumers[LAUNCH_CONTROL].name = "docking clamps";
+    limits.consumers.push_back({"floodlights", 10, 10});
+    p->values[ASSET_FIXED_SYSTEMS] = 0;
+    papi_rebalance_power(p);
+    EXPECT_EQ(p->values[ASSET_FIXED_SYSTEMS], 0);
 }
 
 TEST_F(Power, ADestroyedReactorSystemOrAStoppedReactorCutsThePowerThroughTheMainLoopRule)
