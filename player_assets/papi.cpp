@@ -125,13 +125,6 @@ int papi_craft_fuel(const PlayerAssets* p, int group, int index)
     }
 }
 
-int papi_system_power(PlayerAssets* p, int system)
-{
-    const int consumer = papi_system_index(p, system);
-    if (!p || consumer < 0 || consumer >= ASSET_FIXED_SYSTEMS) return 0;
-    return p->values[consumer];
-}
-
 int papi_compartment_integrity(PlayerAssets* p, int compartment)
 {
     if (!p || compartment < 0 || compartment >= PAPI_COMPARTMENTS) return 0;
@@ -143,38 +136,13 @@ PapiTimeRecords& papi_time_records(PlayerAssets* p)
     return p->time_records;
 }
 
-int papi_reactor_output(PlayerAssets* p) { return p ? p->reactor_setting : 0; }
 int papi_fighter_count(PlayerAssets* p) { return asset_class_fighter_count(papi_asset_class(p)); }
 int papi_shuttle_count(PlayerAssets* p) { return asset_class_shuttle_count(papi_asset_class(p)); }
-int papi_power_surplus(PlayerAssets* p) { return p ? p->power_reserve : 0; }
-void papi_rebalance_power(PlayerAssets*) {}
 
 // --- what the computer screens read ------------------------------------------------
 
 
 // --- power, launch slots and devices, as the HUD's power and weapon queries ask -----
-
-namespace {
-// The value table: the allotments, then the bay free spaces, then the bay slots.
-constexpr int PAPI_ADJUSTABLE_CONSUMERS = 19;
-}  // namespace
-
-void papi_adjust_power(PlayerAssets* p, int consumer, int change)
-{
-    if (!p || consumer < 0 || consumer >= PAPI_ADJUSTABLE_CONSUMERS) return;
-    const PowerConsumer* c = asset_class_power_consumer(papi_asset_class(p), consumer);
-    if (!c) return;
-    const int old_level = p->values[consumer];
-    int level = old_level + change;
-    if (change >= 0) {
-        if (level < c->minimum) level = c->minimum;
-        if (level > c->maximum) level = c->maximum;
-    } else if (level < c->minimum) {
-        level = 0;
-    }
-    p->values[consumer] = static_cast<int16_t>(level);
-    p->power_reserve = static_cast<int16_t>(p->power_reserve - (level - old_level));
-}
 
 int papi_aux_slot_item(const PlayerAssets* p, int slot)
 {
@@ -274,44 +242,6 @@ int papi_fighter_mission(int fighter)
     return f ? f->loadout_type : CRAFT_LOADOUT_NONE;
 }
 
-
-// --- the power balance the Logistix power page shows ---------------------------------
-
-int papi_rated_reactor_output(const PlayerAssets* p) { return p ? 100 : 0; }
-int papi_rated_solar_output(const PlayerAssets*) { return 0; }
-int papi_auxiliary_output(PlayerAssets* p) { return papi_rated_solar_output(p); }
-int papi_power_output(PlayerAssets* p) { return int16_t(papi_reactor_output(p) + papi_auxiliary_output(p)); }
-
-namespace {
-
-// The sum over the class's consumers of one of their figures.
-template <typename Figure>
-int consumer_sum(PlayerAssets* p, Figure figure)
-{
-    const AssetClass* c = papi_asset_class(p);
-    const int count = std::min(asset_class_power_consumer_count(c), PAPI_ADJUSTABLE_CONSUMERS + 1);
-    int sum = 0;
-    for (int i = 0; i < count; ++i) sum += figure(i, *asset_class_power_consumer(c, i));
-    return int16_t(sum);
-}
-
-}  // namespace
-
-int papi_power_demand(PlayerAssets* p)
-{
-    if (!p) return 0;
-    return consumer_sum(p, [p](int i, const PowerConsumer&) { return int(p->values[i]); });
-}
-
-int papi_power_min_total(PlayerAssets* p)
-{
-    return consumer_sum(p, [](int, const PowerConsumer& c) { return int(c.minimum); });
-}
-
-int papi_power_max_total(PlayerAssets* p)
-{
-    return consumer_sum(p, [](int, const PowerConsumer& c) { return int(c.maximum); });
-}
 
 // --- the flight side's front-end link ----------------------------------------------
 

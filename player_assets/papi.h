@@ -12,6 +12,7 @@
 #include "player_assets/messages.h"
 #include "player_assets/papi_cargo.h"
 #include "player_assets/papi_crew.h"
+#include "player_assets/papi_power.h"
 #include "player_assets/shiplocation.h"
 
 class AssetClass;
@@ -120,8 +121,7 @@ struct PlayerAssets {
     int16_t* jettison_table = nullptr; // 4553 the cargo to jettison, 462 counts; null: the global one
     uint8_t jettison_request = 0;      // 4557 set: drop the table as a cargo pod in flight
 
-    // --- power reserve, launcher slots, devices and drive (stand-ins) --------------------
-    int16_t power_reserve = 0;       // the free reserve papi_power_surplus answers
+    // --- launcher slots, devices and drive -------------------------------------------
     int16_t launcher_slots[10] = {9999, 9999, 9999, 9999, 9999,
                                   9999, 9999, 9999, 9999, 9999};   // 1074 mine launch slots
     int32_t device_states[10] = {};  // 2020 devices 435-444: 0 off, 1 on, 2 engaged
@@ -152,8 +152,8 @@ struct PlayerAssets {
     int16_t lost_craft_word = 0;     // 3579 6 at a new game, 3 once all craft are lost
     uint8_t deck_alerts[PAPI_DECKS] = {};   // 3625 first boarding reported, decks 0-3
     int16_t locker[PAPI_ITEM_KINDS] = {};   // 3629 the personal locker
-    int16_t reactor_setting = 100;   // 75474
-    int16_t auxiliary_setting = 0;   // 75476
+    int16_t reactor_setting = 100;   // 75474 the rated reactor output (0 while stopped)
+    int16_t auxiliary_setting = 0;   // 75476 the rated solar output
     int16_t unlimited_stock = 0;     // 75486
     int32_t field_75488 = 0;         // 75488 zero at a new game
     int16_t ready_marine_work = 0;   // 75500
@@ -233,8 +233,6 @@ int papi_craft_hull_integrity(const PlayerAssets* p, int group, int index);
 // The fuel display (fuel / 1,000,000) of a carried craft's record: its
 // reactor charge; 0 without the object or outside.
 int papi_craft_fuel(const PlayerAssets* p, int group, int index);
-// The power of a system (value table entry), 0 outside the table.
-int papi_system_power(PlayerAssets* p, int system);
 // Integrity of a compartment in percent, 0 outside the table.
 int papi_compartment_integrity(PlayerAssets* p, int compartment);
 // The crew member of a crew slot (0-236), null for an empty slot or a
@@ -251,9 +249,6 @@ PapiTimeRecords& papi_time_records(PlayerAssets* p);
 // 5 means the ship is lost. A hook, when set, answers in its place (tests).
 int papi_tick(PlayerAssets* p);
 extern int (*papi_tick_hook)(PlayerAssets* p);
-// The reactor's output word (100 while the reactor runs, 0 stopped; 0
-// without the object).
-int papi_reactor_output(PlayerAssets* p);
 // The fighters and shuttles of the player's asset class (0 without one).
 int papi_fighter_count(PlayerAssets* p);
 int papi_shuttle_count(PlayerAssets* p);
@@ -262,10 +257,6 @@ int papi_shuttle_count(PlayerAssets* p);
 // location (59 + i).
 int papi_pilot_aboard_fighter(PlayerAssets* p, int fighter);
 int papi_copilot_aboard_fighter(PlayerAssets* p, int fighter);
-// The power surplus word (bit 15: a deficit) and the rebalancing. For now:
-// no deficit; the rebalancing does nothing.
-int papi_power_surplus(PlayerAssets* p);
-void papi_rebalance_power(PlayerAssets* p);
 // --- the carried craft's records (fighters, shuttles, other craft) -----------------
 // States of a carried craft's record.
 constexpr int16_t PAPI_CRAFT_NONE = CRAFT_NOT_SCHEDULED, PAPI_CRAFT_READY = CRAFT_READY,
@@ -334,19 +325,8 @@ uint32_t papi_system_repair_time(const PlayerAssets* p, int system);
 constexpr int PAPI_BAY_WEAPON_SLOTS = 20, PAPI_LAUNCHER_SLOTS = 10, PAPI_CRAFT_WEAPON_SLOTS = 10;
 constexpr int PAPI_FIRST_DEVICE = 435, PAPI_DEVICES = 10;   // device kinds 435-444
 constexpr int16_t PAPI_SLOT_EMPTY = 9999;
-// Changes the allotment of consumer i (0-18) by n. For now: a rise takes a
-// level below the consumer's minimum to the minimum and is held to its
-// maximum, a fall below the minimum switches it off (0); the free reserve
-// takes up the difference. No re-balancing and no officer reports yet.
-void papi_adjust_power(PlayerAssets* p, int consumer, int change);
 // The item in launcher (mine launch) slot 0-9, 9999 empty or outside.
 int papi_aux_slot_item(const PlayerAssets* p, int slot);
-// The demo ship's power and weapons at a new game, until the asset manager
-// sets them up: tactical systems, navigation and weapon systems (consumers 4,
-// 6, 7) at 5 with a free reserve of 20, condition GREEN, bay slots 0 and 1
-// with the demo missiles 269 and 277, the other bay slots and the launchers
-// empty.
-void papi_weapons_demo_fill(PlayerAssets* p);
 
 // --- the player record of the career actions (until the player asset object) -----
 constexpr int PAPI_MEDALS = 8;
@@ -420,20 +400,6 @@ int papi_shuttle_cargo_free(int shuttle);
 int papi_other_craft_cargo_free(int craft);
 // The place id where an other craft was set down.
 int papi_other_craft_place_id(int craft);
-
-// --- the power balance the Logistix power page shows ---------------------------------
-// The rated reactor and solar outputs. For now: the reactor runs (100) and
-// the ship has no solar reactor (0).
-int papi_rated_reactor_output(const PlayerAssets* p);
-int papi_rated_solar_output(const PlayerAssets* p);
-// The solar reactor's output and the total output (reactor + auxiliary).
-// For now: the auxiliary output is the rated solar output.
-int papi_auxiliary_output(PlayerAssets* p);
-int papi_power_output(PlayerAssets* p);
-// The sum of the consumers' levels, and of their minimum and maximum levels.
-int papi_power_demand(PlayerAssets* p);
-int papi_power_min_total(PlayerAssets* p);
-int papi_power_max_total(PlayerAssets* p);
 
 // --- the flight side's front-end link ----------------------------------------------
 // The cargo to jettison when the asset object names no table of its own.

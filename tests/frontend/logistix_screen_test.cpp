@@ -10,6 +10,7 @@
 #include "frontend/logistix.h"
 #include "player_assets/assetclass.h"
 #include "tests/frontend/frontend_fixture.h"
+#include "tests/player_assets/asset_fixture.h"
 
 namespace {
 
@@ -288,7 +289,7 @@ TEST_F(PowerPage, ZonesStepLevelsWithinTheLimitsAndTheSurplus)
                           Case{"one step down", 1, 5, 0, false, 4}, Case{"off stays off", 1, 0, 0, false, 0}}) {
         SCOPED_TRACE(c.what);
         assets.values[c.consumer] = int16_t(c.level);
-        assets.power_reserve = int16_t(c.surplus);
+        asset_fixture::set_power_surplus(&assets, c.surplus);
         Hotspot h;
         h.result = c.consumer;
         EXPECT_EQ((c.increase ? power_increase : power_decrease)(h), 0);
@@ -301,7 +302,7 @@ TEST_F(PowerPage, ZonesStepLevelsWithinTheLimitsAndTheSurplus)
               "POWER { p, 5, 1}\nPOWER { q, 5, 1}\n}");
     ASSERT_EQ(asset_class_power_consumer_count(&ship), 20);
     assets.values[19] = 3;
-    assets.power_reserve = 50;
+    asset_fixture::set_power_surplus(&assets, 50);
     Hotspot h;
     h.result = 19;
     power_increase(h);
@@ -313,12 +314,12 @@ TEST_F(PowerPage, AClickOnAZoneRedrawsTheLevelAndTheSurplusRow)
 {
     assets.values[0] = 20;
     assets.values[1] = 0;
-    assets.power_reserve = 5;
+    asset_fixture::set_power_surplus(&assets, 5);
     click(600, level_y(0));   // increase shields
     click(500, level_y(1));   // decrease engine (off: nothing)
     EXPECT_EQ(logistix_power_page(), SCREEN_FLIGHT);
     EXPECT_EQ(assets.values[0], 21);
-    EXPECT_EQ(assets.power_reserve, 4);
+    EXPECT_EQ(papi_power_surplus(&assets), 4);
     const auto* level = right_text(LEVEL_X, level_y(0));
     ASSERT_NE(level, nullptr);
     EXPECT_EQ(level->text, " 21");
@@ -342,7 +343,7 @@ TEST_F(PowerPage, TableAndMineralColours)
     for (const Row& r : {Row{6, 0, " 50", GREEN}, Row{7, 0, " 22", GREEN}, Row{8, 0, " 0", RED},
                          Row{9, 90, " 90", GREEN}, Row{9, 89, " 89", YELLOW}, Row{9, 49, " 49", RED}}) {
         SCOPED_TRACE(r.row * 1000 + r.surplus);
-        assets.power_reserve = int16_t(r.surplus);
+        asset_fixture::set_power_surplus(&assets, r.surplus);
         renderer.forget();
         logistix_power_page();
         const auto* t = right_text(280, 17 * r.row + 81);

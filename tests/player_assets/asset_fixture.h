@@ -233,3 +233,17 @@ protected:
 };
 
 }  // namespace asset_fixture
+
+#include "player_assets/papi.h"
+#include "player_assets/papi_power.h"
+
+namespace asset_fixture {
+
+// Gives the object a power surplus of s at its current levels, through the
+// rated solar output (exact while the solar reactor is whole).
+inline void set_power_surplus(PlayerAssets* p, int s)
+{
+    p->auxiliary_setting = int16_t(p->auxiliary_setting + s - papi_power_surplus(p));
+}
+
+}  // namespace asset_fixture

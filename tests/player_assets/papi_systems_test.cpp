@@ -88,7 +88,7 @@ TEST_F(Medibay, WithoutPowerToSpareTheCloneStartsSuspended)
     CrewMember* officer = slot(MEDICAL);
     officer->Kill();
     module_level() = 0;
-    p->power_reserve = -1;
+    asset_fixture::set_power_surplus(p, -1);
     papi_medibay_pass(p);
     EXPECT_EQ(officer->GetFlags(), CREW_DEAD | CREW_SUSPENDED);
 

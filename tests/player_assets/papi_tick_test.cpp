@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,7 @@
 #include "player_assets/papi_systems.h"
 #include "player_assets/papi_tick.h"
 #include "player_assets/papi_util.h"
+#include "player_assets/shiplocation.h"
 #include "tests/player_assets/asset_fixture.h"
 #include "tests/support/testenv.h"
 
@@ -91,8 +93,9 @@ protected:
         papi_write_object(*p, out);
         for (int e = 0; e < PAPI_CREW_OBJECTS; ++e)
             if (const CrewMember* m = papi_crew_entry(p, e)) m->Save(out);
-        for (int i = 0; i < p->messages.Count(); ++i) out.write<int32_t>(p->messages.ItemAt(i)->number);
-        for (int i = 0; i < p->events.Count(); ++i) out.write<int16_t>(p->events.ItemAt(i)->a);
+        papi_messages_save(p->messages, out);
+        papi_events_save(p->events, out);
+        ship_locations_save(p->locations, out);
         return out.bytes();
     }
 };
@@ -208,17 +211,24 @@ TEST_F(AssetTick, AHeldDeckIsReleasedOnceItIsClean)
 
 TEST_F(AssetTick, ADayOfTheDemoShipRunsAlikeFromOneSeed)
 {
+    store_working_dir();
     std::vector<uint8_t> runs[2];
-    for (std::vector<uint8_t>& run : runs) {
+    std::string logs[2];
+    for (int r = 0; r < 2; ++r) {
+        std::filesystem::remove(dir / "save/player.log");
         crt_srand(7);
         DemoShip::start(asset_fixture::demo_assets_text());
         p = papi;
         papi_tick_phase = 0;
         papi_run_cycles(p, 1440);
         EXPECT_EQ(p->log_line_minutes, 180) << "a date line 180 minutes in, the next 1440 later";
-        run = state();
+        runs[r] = state();
+        EXPECT_TRUE(testenv::read_file(dir / "save/player.log", logs[r]));
     }
+    game_folder_clear();
     EXPECT_EQ(runs[0], runs[1]);
+    EXPECT_EQ(logs[0], logs[1]);
+    EXPECT_EQ(logs[0].rfind("[04/05/3035]", 0), 0u) << "the log starts with the first date line";
 }
 
 TEST_F(AssetTick, TheCombatOfficerReportsMarinesThatBecameReady)

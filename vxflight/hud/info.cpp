@@ -15,7 +15,7 @@
 
 namespace {
 // The asset manager's value table: 24 power allotments, then the 20 bay slots.
-constexpr int PAPI_POWER_ALLOTMENTS = 24, PAPI_BAY_SLOTS = 20;
+constexpr int PAPI_BAY_SLOTS = 20;
 }  // namespace
 
 int compartment_status(const CompartmentRecord* c)
@@ -33,14 +33,9 @@ const char* crew_object_name(const CrewMember* m)
     return m ? m->Name() : "";
 }
 
-int papi_power_level(const PlayerAssets* p, int n)
-{
-    return p && n >= 0 && n < PAPI_POWER_ALLOTMENTS ? p->values[n] : 0;
-}
-
 int papi_bay_slot_item(const PlayerAssets* p, int slot)
 {
-    return p && slot >= 0 && slot < PAPI_BAY_SLOTS ? p->values[PAPI_POWER_ALLOTMENTS + slot] : 9999;
+    return p && slot >= 0 && slot < PAPI_BAY_SLOTS ? p->values[PAPI_POWER_LEVELS + slot] : 9999;
 }
 
 int papi_violations(const PlayerAssets* p)

@@ -25,9 +25,8 @@ int compartment_status(const CompartmentRecord* c);
 bool compartment_level_ok(const CompartmentRecord* c);
 // A crew object's name text ("" for null).
 const char* crew_object_name(const class CrewMember* m);
-// Power allotment n (0-23) and bay slot item (0-19, 9999 empty; the slots
-// follow the 24 allotments); 0 / 9999 outside.
-int papi_power_level(const PlayerAssets* p, int n);
+// Bay slot item (0-19, 9999 empty; the slots follow the 24 power levels);
+// 9999 outside.
 int papi_bay_slot_item(const PlayerAssets* p, int slot);
 // The career's violation count.
 int papi_violations(const PlayerAssets* p);

@@ -10,6 +10,7 @@
 
 #include "player_assets/papi.h"
 #include "player_assets/papi_damage.h"
+#include "tests/player_assets/asset_fixture.h"
 #include "vxflight/world/alliance.h"
 
 namespace {
@@ -73,7 +74,7 @@ TEST_F(InfoPower, TheCommandCraftTakesALevelFromTheReserve)
     };
     for (const Case& c : cases) {
         papi->values[4] = int16_t(c.allotment);
-        papi->power_reserve = int16_t(c.reserve);
+        asset_fixture::set_power_surplus(papi, c.reserve);
         ship().reactor_running = c.reactor;
         EXPECT_EQ(info_power_available(&ship(), 4, c.level), c.available) << c.name;
         EXPECT_EQ(papi->values[4], c.allotment_after) << c.name;

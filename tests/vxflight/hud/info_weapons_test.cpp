@@ -15,6 +15,7 @@
 
 #include "player_assets/papi_craft.h"
 #include "player_assets/papi_damage.h"
+#include "tests/player_assets/asset_fixture.h"
 #include "vxflight/dynamics/dyn_gen.h"
 
 namespace {
@@ -36,7 +37,7 @@ protected:
         for (int i = 0; i < PAPI_LAUNCHER_SLOTS; ++i) papi_set_mine_slot_item(papi, i, PAPI_SLOT_EMPTY);
         for (int i = 0; i < 20; ++i) papi->values[i] = 0;
         papi->values[4] = papi->values[6] = papi->values[7] = 5;
-        papi->power_reserve = 20;
+        asset_fixture::set_power_surplus(papi, 20);
         // Model files: the missile definition is the Analog, the grenade a
         // special weapon (ground and space), the station the probe.
         for (int i = 0; i < DEF_COUNT; ++i) {

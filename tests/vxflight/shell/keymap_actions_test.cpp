@@ -103,7 +103,7 @@ TEST_F(ShipActions, TheTractorEngagesOnlyWithEverythingItNeeds)
         SCOPED_TRACE(c.name);
         papi_damage_reset();
         papi->asset_class_cache = &asset_fixture::fixed_power_class();
-        papi->power_reserve = 0;
+        asset_fixture::set_power_surplus(papi, 0);
         cc->dead = 0;
         cc->fuel = 10000;
         cc->reactor_running = 1;
@@ -168,7 +168,7 @@ TEST_F(ShipActions, TheCloakTogglesWithPowerAndSupply)
         SCOPED_TRACE(c.state_before * 100 + c.power * 10 + c.supply);
         cc->cloak_state = c.state_before;
         papi->values[13] = static_cast<int16_t>(c.power);
-        papi->power_reserve = 0;
+        asset_fixture::set_power_surplus(papi, 0);
         papi->items[58] = c.supply;
         cc->cloak_supply = 0;
         const int before = people_said_count();

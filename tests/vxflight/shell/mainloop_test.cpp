@@ -409,6 +409,26 @@ TEST_F(MainLoopPass, AHullHitIsReportedOnceByTheChiefEngineer)
     frame_scope_slot = nullptr;
 }
 
+// A pass that finds the surplus negative re-balances: with the reactor
+// stopped every consumer is switched off; passes with power to spare leave
+// the levels alone.
+TEST_F(MainLoopPass, AShortageOfPowerIsRebalancedByTheNextPass)
+{
+    assets_.values[3] = 5;
+    assets_.reactor_setting = 0;
+    ASSERT_LT(papi_power_surplus(&assets_), 0);
+    EXPECT_TRUE(main_loop_pass());
+    EXPECT_EQ(papi_power_demand(&assets_), 0);
+    EXPECT_EQ(papi_power_surplus(&assets_), 0);
+    assets_.reactor_setting = 100;
+    assets_.values[3] = 5;
+    EXPECT_TRUE(main_loop_pass());
+    EXPECT_EQ(assets_.values[3], 5);
+    EXPECT_EQ(papi_power_surplus(&assets_), 95);
+    delete frame_scope_slot;
+    frame_scope_slot = nullptr;
+}
+
 // Reactor fuel: refilled from item 71, used by the reactor's power; a zero
 // consumption divisor uses nothing rather than dividing by zero.
 TEST_F(MainLoop, ReactorFuelUseAndRefill)
