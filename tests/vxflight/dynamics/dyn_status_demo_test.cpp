@@ -11,6 +11,7 @@
 #include "tests/engine/graphics/renderer_fixture.h"
 #include "tests/vxflight/world/demo_archive.h"
 #include "vxflight/dynamics/dyn_remove.h"
+#include "vxflight/dynamics/regupdate.h"
 #include "vxflight/dynamics/dyn_status.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/group.h"
@@ -64,9 +65,13 @@ TEST_F(StatusDemo, DeactivatedTwiceTheFreighterIsPurged)
     region* r = hauler->region_ptr;
     dynamic_deactivate(hauler);
     EXPECT_EQ(hauler->presence, PRESENCE_OUTSIDE);
+    region_update_objects(50, r, 0);
+    EXPECT_EQ(hauler->presence, PRESENCE_OUTSIDE) << "held while hidden";
     dynamic_activate(hauler);
-    EXPECT_NE(hauler->hold_timer, INT_MAX) << "shown again, the next update lets it back";
-    hauler->hold_timer = INT_MAX;
+    region_update_objects(50, r, 0);
+    EXPECT_EQ(hauler->presence, PRESENCE_IN_WORLD) << "shown again, the update lets it back";
+    dynamic_deactivate(hauler);
+    EXPECT_EQ(hauler->presence, PRESENCE_OUTSIDE);
     dynamic_deactivate(hauler);
     EXPECT_EQ(hauler->presence, PRESENCE_REMOVED);
     std::string log;
@@ -76,7 +81,6 @@ TEST_F(StatusDemo, DeactivatedTwiceTheFreighterIsPurged)
     ASSERT_NE(hiding, std::string::npos) << log;
     ASSERT_NE(vanishing, std::string::npos) << log;
     EXPECT_LT(hiding, vanishing);
-    hauler->hold_timer = 0;
     region_purge(r, 1);
     EXPECT_FALSE(listed(r, hauler)) << "purged";
 }
