@@ -22,6 +22,7 @@
 #include "vxflight/planet/vxplanet.h"
 #include "vxflight/dynamics/dyn_update.h"
 #include "vxflight/shell/mainloop.h"
+#include "vxflight/shell/worldframe.h"
 #include "vxflight/world/group.h"
 #include "vxflight/world/region.h"
 
@@ -260,7 +261,14 @@ void person_die(dynamic* obj, int elapsed)
     }
     ModelInstance* m = obj->model;
     const int32_t before = m->breakupClock;
+    // A wreck keeps its parts: no debris bursts while it breaks up.
+    const bool debris = effect_settings.exploding_child_particles;
+    if (wreck) effect_settings.exploding_child_particles = false;
     m->UpdateBreakup(elapsed * 10);
+    effect_settings.exploding_child_particles = debris;
+    // A model whose break-up never started is timed by hand, so that it
+    // still ends and its presence counts up to the purge.
+    if (m->breakupClock == before) m->breakupClock += elapsed * 10;
     if (before <= BREAKUP_END_MS && m->breakupClock > BREAKUP_END_MS) {
         end_effect(obj);
         if (wreck) {

@@ -24,6 +24,7 @@
 #include "vxflight/dynamics/xpldefs.h"
 #include "vxflight/people/dyn_fp.h"
 #include "vxflight/planet/vxpte2.h"
+#include "vxflight/shell/worldframe.h"
 #include "vxflight/world/group.h"
 
 namespace {
@@ -386,6 +387,57 @@ TEST_F(Status, CommanderAboardByLocation)
     for (int s : slots) release_slot(&craft_slots[s]);
     assets.crew[0] = nullptr;
     papi = saved;
+}
+
+// The death step of an exploding object: the break-up runs at ten times the
+// frame time (by hand when it never started) and its end runs the end effect
+// once; a wreck then holds for its rebuild time with a decal and has no
+// debris bursts on the way.
+TEST_F(Status, TheBreakUpEndsOnceAndAWreckHolds)
+{
+    BitmapNode fake[DAMAGE_DECAL_LEVELS] = {};
+    BitmapNode* saved[DAMAGE_DECAL_LEVELS];
+    for (int i = 0; i < DAMAGE_DECAL_LEVELS; ++i) {
+        saved[i] = bitmap_decal_slots[i];
+        bitmap_decal_slots[i] = &fake[i];
+    }
+    const bool debris = effect_settings.exploding_child_particles;
+    defs[DEF_CARRIER].kind = 25;   // a kind that leaves a wreck with a rebuild time
+    defs[DEF_CARRIER].rebuild_minutes = 3;
+    dynamic* o = add(space, DEF_CARRIER);
+    o->model = new ModelInstance();
+    o->presence = PRESENCE_EXPLODING;
+    o->decal_level = -1;
+    effect_settings.exploding_child_particles = true;
+
+    // Never started: timed by hand from the first step, ended once at 15 s.
+    int ends = 0;
+    for (int i = 0; i < 20; ++i) {
+        person_die(o, 100);
+        if (o->hold_timer != 0) {
+            ++ends;
+            EXPECT_EQ(o->hold_timer, 3 * 60000);
+            EXPECT_EQ(o->model->breakupClock, 16000) << "past the end in this step";
+            o->hold_timer = 0;
+        }
+    }
+    EXPECT_EQ(ends, 1);
+    EXPECT_GE(o->decal_level, 0);
+    EXPECT_EQ(o->model->breakupClock, 20000);
+    EXPECT_EQ(o->presence, 20);
+    EXPECT_TRUE(effect_settings.exploding_child_particles) << "put back after the step";
+
+    // A running break-up passes its end once.
+    o->model->breakupClock = 14500;
+    o->model->breakupOrigin = 0;
+    person_die(o, 100);
+    EXPECT_EQ(o->hold_timer, 3 * 60000);
+    EXPECT_EQ(o->presence, 15);
+
+    effect_settings.exploding_child_particles = debris;
+    defs[DEF_CARRIER].rebuild_minutes = 0;
+    defs[DEF_CARRIER].kind = 24;
+    for (int i = 0; i < DAMAGE_DECAL_LEVELS; ++i) bitmap_decal_slots[i] = saved[i];
 }
 
 }  // namespace
