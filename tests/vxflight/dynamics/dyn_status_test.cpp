@@ -152,17 +152,29 @@ TEST_F(Status, DamageLevelFromTheMaskedMeasures)
     EXPECT_EQ(person->condition, 35) << "a person's own health";
 }
 
+// Stand-ins for the four decal bitmaps while a test runs.
+struct LoadedDecals {
+    BitmapNode fake[DAMAGE_DECAL_LEVELS] = {};
+    BitmapNode* saved[DAMAGE_DECAL_LEVELS];
+    LoadedDecals()
+    {
+        for (int i = 0; i < DAMAGE_DECAL_LEVELS; ++i) {
+            saved[i] = bitmap_decal_slots[i];
+            bitmap_decal_slots[i] = &fake[i];
+        }
+    }
+    ~LoadedDecals()
+    {
+        for (int i = 0; i < DAMAGE_DECAL_LEVELS; ++i) bitmap_decal_slots[i] = saved[i];
+    }
+};
+
 // The decal level: a loaded level stays, none (or one outside the four)
 // is drawn at random; a changed optimisation setting makes the model again
 // and a model that leaves no wreck is put back together.
 TEST_F(Status, DecalLevelsAndTheModelRebuild)
 {
-    BitmapNode fake[DAMAGE_DECAL_LEVELS] = {};
-    BitmapNode* saved[DAMAGE_DECAL_LEVELS];
-    for (int i = 0; i < DAMAGE_DECAL_LEVELS; ++i) {
-        saved[i] = bitmap_decal_slots[i];
-        bitmap_decal_slots[i] = &fake[i];
-    }
+    LoadedDecals decals;
     dynamic* o = add(space, DEF_CRAFT);
     o->decal_level = 2;
     dynamic_damage_decals(o);
@@ -218,7 +230,6 @@ TEST_F(Status, DecalLevelsAndTheModelRebuild)
     delete group.model;
     group.model = nullptr;
     group.name = nullptr;
-    for (int i = 0; i < DAMAGE_DECAL_LEVELS; ++i) bitmap_decal_slots[i] = saved[i];
 }
 
 // Persons: prone, hit reaction, animation slices and the death step.
@@ -395,12 +406,7 @@ TEST_F(Status, CommanderAboardByLocation)
 // debris bursts on the way.
 TEST_F(Status, TheBreakUpEndsOnceAndAWreckHolds)
 {
-    BitmapNode fake[DAMAGE_DECAL_LEVELS] = {};
-    BitmapNode* saved[DAMAGE_DECAL_LEVELS];
-    for (int i = 0; i < DAMAGE_DECAL_LEVELS; ++i) {
-        saved[i] = bitmap_decal_slots[i];
-        bitmap_decal_slots[i] = &fake[i];
-    }
+    LoadedDecals decals;
     const bool debris = effect_settings.exploding_child_particles;
     defs[DEF_CARRIER].kind = 25;   // a kind that leaves a wreck with a rebuild time
     defs[DEF_CARRIER].rebuild_minutes = 3;
@@ -437,7 +443,6 @@ TEST_F(Status, TheBreakUpEndsOnceAndAWreckHolds)
     effect_settings.exploding_child_particles = debris;
     defs[DEF_CARRIER].rebuild_minutes = 0;
     defs[DEF_CARRIER].kind = 24;
-    for (int i = 0; i < DAMAGE_DECAL_LEVELS; ++i) bitmap_decal_slots[i] = saved[i];
 }
 
 }  // namespace
