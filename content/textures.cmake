@@ -126,3 +126,10 @@ foreach(picture ${panel_pictures})
     COMMAND $<TARGET_FILE:texgen> ${picture} <OUT>
     DEPENDS texgen)
 endforeach()
+
+# The damage decals of wrecks, four levels of soot (texgen).
+foreach(picture damageL1.tga damageL2.tga damageL3.tga damageL4.tga)
+  talvorn_compiled_file(ARCHIVE reslib4 NAME ${picture}
+    COMMAND $<TARGET_FILE:texgen> ${picture} <OUT>
+    DEPENDS texgen)
+endforeach()

@@ -626,6 +626,34 @@ bool panel_picture(const std::string& name, const char* out, const TgaWriteOptio
     return true;
 }
 
+// The damage decals laid over wrecks, "damageL1.tga" .. "damageL4.tga":
+// 64 x 64 soot and scorch patches of a repeatable noise, more of the hull
+// blackened from level to level (alpha is the soot's cover).
+ImagePixels damage_decal(int level)
+{
+    ImagePixels img(64, 64);
+    const double cover = 0.2 + 0.15 * level;
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const double n = 0.5 * hash_noise(x / 8, y / 8, 40 + level) + 0.3 * hash_noise(x / 4, y / 4, 50 + level) +
+                             0.2 * hash_noise(x, y, 60 + level);
+            const double soot = clamp01((cover - n) * 4.0 + 0.5 * cover);
+            const unsigned shade = unsigned(20 + 40 * n);
+            img.at(x, y) = argb(unsigned(255 * soot), shade + 10, shade, shade);
+        }
+    return img;
+}
+
+bool damage_picture(const std::string& name, const char* out, const TgaWriteOptions& options, bool* ok)
+{
+    int level = 0;
+    char tail = 0;
+    if (std::sscanf(name.c_str(), "damageL%1d.tg%c", &level, &tail) != 2 || tail != 'a' || level < 1 || level > 4)
+        return false;
+    *ok = image_write_file(out, tga_encode(damage_decal(level), options));
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -681,6 +709,7 @@ int main(int argc, char** argv)
     } else if (trails_picture(name, out, options, &ok)) {
     } else if (explosion_panel(name, out, options, &ok)) {
     } else if (panel_picture(name, out, options, &ok)) {
+    } else if (damage_picture(name, out, options, &ok)) {
     } else {
         std::fprintf(stderr, "texgen: no picture named %s\n", name.c_str());
         return 2;

@@ -23,6 +23,7 @@
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/dyn_remove.h"
 #include "vxflight/dynamics/dyn_status.h"
+#include "vxflight/dynamics/dyn_update.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/hud/info.h"
@@ -419,7 +420,7 @@ void dynamic_apply_damage(dynamic* obj, int amount, dynamic* source, const char*
         if (body && obj == player_object) {
             if (dynamic_sound_trace) dynamic_sound_trace("PLAYER_BODYHIT.WAV", 0);
             sound_play("PLAYER_BODYHIT.WAV", pain, obj, 0.0f, 1.0f, 0.0f);
-        } else if (obj->person_counters[7] == 0) {
+        } else if (dynamic_hit_reaction_timer(obj) == 0) {
             play_at(pain, obj);
         }
         person_react_to_hit(obj, body);

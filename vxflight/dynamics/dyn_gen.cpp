@@ -676,5 +676,4 @@ void dynamic_free(dynamic* obj, int keep_model)
     release(obj->inventory);
 }
 
-void dynamic_damage_decals(dynamic*) {}
 

@@ -9,9 +9,6 @@
 // Every block an object owns (equipment tables, contact list, paths, sprite
 // and relation nodes, texts, script, cargo and inventory) is a malloc block;
 // dynamic_free releases them with free().
-//
-// dynamic_damage_decals does the least its callers need until the object
-// dynamics around it are built.
 
 #include <cstdint>
 
@@ -109,5 +106,3 @@ void launch_muzzle_sprites(dynamic* launcher, const vec3d* start, const vec3d* e
 // craft-slot index.
 void dynamic_swap(dynamic* a, dynamic* b);
 
-// Refreshes the damage decals of the object's model. For now: nothing.
-void dynamic_damage_decals(dynamic* obj);

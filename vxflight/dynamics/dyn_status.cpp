@@ -1,10 +1,13 @@
 #include "vxflight/dynamics/dyn_status.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/objdefs.h"
 
+#include "engine/graphics/bitmap.h"
+#include "engine/graphics/tga_bmp.h"
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
 #include "player_assets/crewmember.h"
@@ -16,21 +19,144 @@
 #include "vxflight/sound/vxsound.h"
 #include "vxflight/dynamics/xpldefs.h"
 #include "vxflight/planet/planets.h"
+#include "vxflight/planet/vxplanet.h"
+#include "vxflight/dynamics/dyn_update.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/shell/worldframe.h"
+#include "vxflight/world/group.h"
+#include "vxflight/world/region.h"
 
 float dynamic_model_base_height(const dynamic* obj)
 {
-    if (!obj || !obj->def || obj->def->base_height < 0.0f) return 0.0f;
-    return obj->def->base_height;
+    object_def* def = obj ? obj->def : nullptr;
+    if (!def) return 0.0f;
+    ModelInstance* m = obj->model;
+    if (m && object_def_is_person(def)) {
+        // A person's pose changes its lowest point: measure the bounds anew.
+        def->base_height = -1.0f;
+        Vector4 lo(1e20f, 1e20f, 1e20f), hi(-1e20f, -1e20f, -1e20f);
+        m->ComputeBounds(lo, hi);
+    }
+    if (def->base_height == -1.0f) {
+        if (!m) return 0.0f;
+        // The model's y is the game's height.
+        Vector4 lo, hi, at;
+        m->GetBoundingBox(lo, hi);
+        m->GetPositionInto(at);
+        float h = -lo.y - at.y;
+        if (h == -1.0f) h = 0.0f;   // -1 marks a height not yet measured
+        def->base_height = h;
+    }
+    return def->base_height;
 }
 
-void person_react_to_hit(dynamic*, int) {}
+void dynamic_damage_decals(dynamic* obj)
+{
+    if (!obj) return;
+    if (obj->model) {
+        // A person's model is never optimised, so its flag always stays 0.
+        const uint8_t optimise = setting_optimize_models() && !dynamic_is_person(obj) ? 1 : 0;
+        if (optimise != obj->model_optimised) {
+            dynamic_free_model(obj);
+            dynamic_create_model(obj, optimise);
+        }
+        if (obj->model && !object_def_leaves_wreck(obj->def) && obj->model->breakupClock != 0) obj->model->Reset();
+    }
+    int level = obj->decal_level;
+    if (level >= 0 && level < DAMAGE_DECAL_LEVELS && bitmap_decal_slots[level]) return;
+    // A level outside the four (none yet, or a damaged saved game) is drawn
+    // anew.
+    if (level < 0 || level >= DAMAGE_DECAL_LEVELS) level = crt_rand() % DAMAGE_DECAL_LEVELS;
+    if (!bitmap_decal_slots[level]) {
+        char name[16];
+        std::snprintf(name, sizeof name, "damageL%d.tga", level + 1);
+        bitmap_decal_slots[level] = bitmap_load(name, BITMAP_TYPE_TEXTURE, IMAGE_FORMAT_8888, 0);
+    }
+    obj->decal_level = level;
+}
 
-void person_animate_step(dynamic*, int32_t) {}
+void person_react_to_hit(dynamic* person, int hit)
+{
+    if (!person || person == player_object) return;
+    if (dynamic_hit_gesture_timer(person) == 0 &&
+        (person_needs_medical(person, 1, 60, 80) || person_is_starving(person, 1) || person_needs_armor(person, 1)))
+        person_gesture(person, 13, 0);
+    int32_t& reaction = dynamic_hit_reaction_timer(person);
+    if (hit || reaction == 0) reaction = 3000;
+}
+
+void person_animate_step(dynamic* person, int32_t clock)
+{
+    int32_t& last = dynamic_last_animation_time(person);
+    FpCharacter* fp = person->fp_character;
+    if (!fp || last == 0 || last > clock) {
+        last = clock;
+        return;
+    }
+    while (last < clock) {
+        const int32_t slice = std::min<int32_t>(50, clock - last);
+        const int posture = fp->GetPosture();
+        if (posture == 3 && person->model && person->model->GetAnimationProgress() > 0.1f) {
+            fp->Update(slice * 0.0005f);
+        } else if (posture == 8) {
+            fp->Update(slice * 0.001f);
+            if (fp->GetPosture() == 2) {
+                // The dive lands a body length ahead.
+                vec3d forward;
+                mat3f_column(&person->orientation.rotation, &forward, 0);
+                vec3d_scale_by(&forward, 1.45);
+                vec3d_add_to(&working_position, &forward);
+                fp->Update(0.1f);
+            }
+        } else {
+            fp->Update(slice * 0.001f);
+        }
+        last += slice;
+    }
+}
 
 bool person_is_prone(const dynamic* obj)
 {
-    return obj && (obj->flags & OBJFLAG_DYNAMIC) && obj->def && object_def_is_person(obj->def) &&
-           person_posture(obj) == 2;
+    return obj && (obj->flags & OBJFLAG_DYNAMIC) && obj->def && object_def_is_person(obj->def) && obj->fp_character &&
+           obj->fp_character->GetPosture() == 2 && dynamic_lie_down_timer(const_cast<dynamic*>(obj)) == 0;
+}
+
+int commander_ship_location()
+{
+    const CrewMember* m = papi ? papi_crew_slot(papi, 0) : nullptr;
+    return m && m->GetLocation() ? m->GetLocation()->GetId() : -1;
+}
+
+namespace {
+
+bool slot_aboard(int slot)
+{
+    return craft_slots[slot].launch_state == LAUNCH_ABOARD;
+}
+
+}  // namespace
+
+bool craft_crew_location_matches(const dynamic* craft)
+{
+    const int s = dynamic_slot_or_none(craft);
+    if (s < SLOT_COMMAND_CRAFT || s > SLOT_LAST_OTHER_CRAFT) return false;
+    const int where = commander_ship_location();
+    if (where == 107 || where == 108) return false;   // outside the ship
+    const bool command = s == SLOT_COMMAND_CRAFT;
+    // Locations 59-106 are the craft interiors, slot = location - 58.
+    if (where >= 59 && where <= 90) return s == where - 58 || (command && slot_aboard(where - 58));
+    if (where >= 91 && where <= 106) {
+        if (s == where - 58) return true;
+        const int other = where - 91;
+        bool carrier_out = false;
+        for (int i = 0; papi && i < CRAFT_RECORDS; ++i) {
+            if (papi->shuttles[i].other_craft != other) continue;
+            if (s == SLOT_FIRST_SHUTTLE + i) return true;
+            if (!slot_aboard(SLOT_FIRST_SHUTTLE + i)) carrier_out = true;
+        }
+        return command && slot_aboard(where - 58) && !carrier_out;
+    }
+    return command;
 }
 
 void dynamic_update_damage_level(dynamic* obj)
@@ -83,6 +209,14 @@ void dynamic_death_effect(dynamic* obj)
 
 namespace {
 
+void death_cry(dynamic* obj)
+{
+    char name[32];
+    snprintf(name, sizeof name, "player_death%d.wav", crt_rand() % 3 + 1);
+    if (dynamic_sound_trace) dynamic_sound_trace(name, 0);
+    sound_play(name, nullptr, obj, 0.0f, 1.0f, 0.0f);
+}
+
 void end_effect(dynamic* obj)
 {
     const int kind = obj->def ? obj->def->kind : -1;
@@ -99,11 +233,17 @@ void person_die(dynamic* obj, int elapsed)
     if (p == PRESENCE_IN_WORLD || p == PRESENCE_REMOVED || p == PRESENCE_OUTSIDE) return;
     if (object_def_is_person(obj->def)) {
         if (static_cast<int8_t>(p) > 0) return;
+        FpCharacter* fp = obj->fp_character;
+        if (fp && !fp->AnimationHeld()) {
+            // The body falls first; the particles wait for its last frame.
+            if (!fp->DeathAnimationStarted()) {
+                fp->Die(1);
+                death_cry(obj);
+            }
+            return;
+        }
         // Without a character there is no death animation to wait for.
-        char name[32];
-        snprintf(name, sizeof name, "player_death%d.wav", crt_rand() % 3 + 1);
-        if (dynamic_sound_trace) dynamic_sound_trace(name, 0);
-        sound_play(name, nullptr, obj, 0.0f, 1.0f, 0.0f);
+        if (!fp) death_cry(obj);
         obj->presence = 0;
         dynamic_death_effect(obj);
         return;
@@ -121,7 +261,14 @@ void person_die(dynamic* obj, int elapsed)
     }
     ModelInstance* m = obj->model;
     const int32_t before = m->breakupClock;
+    // A wreck keeps its parts: no debris bursts while it breaks up.
+    const bool debris = effect_settings.exploding_child_particles;
+    if (wreck) effect_settings.exploding_child_particles = false;
     m->UpdateBreakup(elapsed * 10);
+    effect_settings.exploding_child_particles = debris;
+    // A model whose break-up never started is timed by hand, so that it
+    // still ends and its presence counts up to the purge.
+    if (m->breakupClock == before) m->breakupClock += elapsed * 10;
     if (before <= BREAKUP_END_MS && m->breakupClock > BREAKUP_END_MS) {
         end_effect(obj);
         if (wreck) {

@@ -80,10 +80,16 @@ void dynamic_person_steps(dynamic* person, int ms);
 int32_t& dynamic_jetpack_reserve(dynamic* person);
 int32_t& dynamic_jetpack_on(dynamic* person);
 int32_t* dynamic_person_countdowns(dynamic* person);
+int32_t& dynamic_hit_reaction_timer(dynamic* person);
+int32_t& dynamic_hit_gesture_timer(dynamic* person);
+int32_t& dynamic_lie_down_timer(dynamic* person);
 int32_t& dynamic_item_action(dynamic* person);
+int32_t& dynamic_last_animation_time(dynamic* person);
 int32_t& dynamic_person_action(dynamic* person);
 int32_t& dynamic_person_action_timer(dynamic* person);
-int32_t* dynamic_person_saved(dynamic* person);
+// The posture (0), motion (1) and hand weapon (2) saved while an action runs.
+int32_t dynamic_person_saved(const dynamic* person, int i);
+void dynamic_set_person_saved(dynamic* person, int i, int32_t value);
 uint8_t& dynamic_hand_weapon_attached(dynamic* person);
 int32_t& dynamic_person_weapon_countdown(dynamic* obj);
 

@@ -1,6 +1,8 @@
 // The person steps of the object update: the first-person jetpack reserve
 // and the per-frame countdowns, item action and pending action of persons.
 
+#include <cstring>
+
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/people/dyn_fp.h"
 #include "vxflight/dynamics/dyn_status.h"
@@ -33,9 +35,9 @@ bool needs_care(dynamic* p)
 
 void restore_saved(dynamic* p)
 {
-    person_set_posture(p, dynamic_person_saved(p)[0]);
-    person_set_motion(p, dynamic_person_saved(p)[1]);
-    p->person_counters[2] = dynamic_person_saved(p)[2];   // the selected weapon
+    person_set_posture(p, dynamic_person_saved(p, 0));
+    person_set_motion(p, dynamic_person_saved(p, 1));
+    p->person_counters[2] = dynamic_person_saved(p, 2);   // the selected weapon
 }
 
 void fire_pending_action(dynamic* p, int code)
@@ -73,16 +75,46 @@ void fire_pending_action(dynamic* p, int code)
 
 }  // namespace
 
-// Where the person steps keep their values: the person counters after the
-// selected weapon and the person working values (airborne, jetpack,
-// posture, item action, station wait) of the record.
+// Where the person steps keep their values. The person record's words:
+//   1008 selected weapon (-1 none)     1012-1024 countdowns
+//   1028 hit-reaction timer            1032 gesture wait after a hit
+//   1036 pending action, 1040 its wait 1048 weapon countdown
+//   1056 jetpack reserve               1065 jetpack on
+//   1073 lie-down timer                1081 item action
+//   1085 transporter wait              1089 station wait
+//   1093 last animation time
+// The posture, motion and weapon saved while an action runs are held in
+// the last twelve of the reserved bytes (1175-1186), since the item action,
+// transporter and station words own 1081-1092.
 int32_t& dynamic_jetpack_reserve(dynamic* p) { return p->person_counters[14]; }   // 1056
 int32_t& dynamic_jetpack_on(dynamic* p) { return p->person_work[1]; }             // 1065
 int32_t* dynamic_person_countdowns(dynamic* p) { return &p->person_counters[3]; } // 1012-1024
-int32_t& dynamic_item_action(dynamic* p) { return p->person_work[3]; }            // 1073
+int32_t& dynamic_hit_reaction_timer(dynamic* p) { return p->person_counters[7]; }  // 1028
+int32_t& dynamic_hit_gesture_timer(dynamic* p) { return p->person_counters[8]; }   // 1032
+int32_t& dynamic_lie_down_timer(dynamic* p) { return p->person_work[3]; }         // 1073
+int32_t& dynamic_item_action(dynamic* p) { return p->person_work[5]; }            // 1081
+int32_t& dynamic_last_animation_time(dynamic* p) { return p->person_work[8]; }    // 1093
 int32_t& dynamic_person_action(dynamic* p) { return p->person_counters[9]; }       // 1036
 int32_t& dynamic_person_action_timer(dynamic* p) { return p->person_counters[10]; }   // 1040
-int32_t* dynamic_person_saved(dynamic* p) { return &p->person_work[5]; }          // posture, motion, weapon
+
+namespace {
+
+constexpr size_t SAVED_AT = sizeof(dynamic::reserved_1133) - 3 * sizeof(int32_t);   // 1175
+
+}  // namespace
+
+int32_t dynamic_person_saved(const dynamic* p, int i)
+{
+    int32_t v;
+    std::memcpy(&v, p->reserved_1133 + SAVED_AT + 4 * i, sizeof v);
+    return v;
+}
+
+void dynamic_set_person_saved(dynamic* p, int i, int32_t value)
+{
+    std::memcpy(p->reserved_1133 + SAVED_AT + 4 * i, &value, sizeof value);
+}
+
 uint8_t& dynamic_hand_weapon_attached(dynamic* p) { return p->person_state[7]; }   // 995
 
 void dynamic_jetpack_step(dynamic* p, int ms, bool boost)

@@ -17,6 +17,7 @@
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/dynamics/dyn_status.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/scripts/loadsave.h"
@@ -72,13 +73,6 @@ bool is_player_slot(const dynamic* d)
 int def_kind(const dynamic* d)
 {
     return d && d->def ? d->def->kind : -1;
-}
-
-// The commander's ship location, -1 when the crew has no commander.
-int commander_location()
-{
-    const CrewMember* m = papi ? papi_crew_slot(papi, 0) : nullptr;
-    return m && m->GetLocation() ? m->GetLocation()->GetId() : -1;
 }
 
 void set_current_group(int group, int index)
@@ -381,7 +375,7 @@ bool transit_dock_complete(dynamic* c, dynamic* p)
     const char* refusal = msg_lookup("TRANSIT_DOCK_FAILED");
     if (ps->launch_state == LAUNCH_ABOARD) return false;
     bool docked = false;
-    const int location = commander_location();
+    const int location = commander_ship_location();
     const craft_slot* cs = craft_slot_of(c);
     const int cn = cs ? static_cast<int>(cs - craft_slots) : SLOT_NONE;
 

@@ -84,13 +84,6 @@ int16_t crew_health(int code)
     return m ? static_cast<int16_t>(m->GetHealth()) : 0;
 }
 
-// The commander's ship location, -1 when the crew has no commander.
-int commander_location()
-{
-    const CrewMember* m = papi ? papi_crew_slot(papi, 0) : nullptr;
-    return m && m->GetLocation() ? m->GetLocation()->GetId() : -1;
-}
-
 // Steps 3-7: the record checks and the set-up of each kind; false when
 // refused.
 bool prepare_kind(craft_slot* s, dynamic* carrier, region* r, bool stolen)
@@ -349,7 +342,7 @@ dynamic* launch_craft(craft_slot* s, dynamic* c, region* r)
 
     // 11.
     bool take = k[KIND_FLAG_ON_FOOT] != 0;
-    const int location = commander_location();
+    const int location = commander_ship_location();
     if (k[KIND_FLAG_FIGHTER]) {
         take = papi_pilot_aboard_fighter(papi, n - SLOT_FIRST_FIGHTER) == PAPI_CREW_COMMANDER;
     } else if (k[KIND_FLAG_SHUTTLE]) {

@@ -130,3 +130,21 @@ bool FpCharacter::Load(ByteReader&)
 {
     return true;
 }
+
+// Declared for the status operations until the character is built.
+bool FpCharacter::Die(int)
+{
+    if (death_started) return false;
+    posture = 6;
+    death_started = true;
+    return true;
+}
+
+void FpCharacter::Update(float dt)
+{
+    stand_in_seconds += dt;
+    if (stand_in_next_posture >= 0) {
+        posture = stand_in_next_posture;
+        stand_in_next_posture = -1;
+    }
+}

@@ -114,4 +114,18 @@ public:
     uint32_t save_reserved = 0;
     ModelInstance* model = nullptr;
     int posture = 0;
+
+    // Declared for the status operations until the character is built.
+    // Die starts the death (posture 6) and answers whether its animation
+    // started; with no animations the death animation holds at once.
+    bool Die(int flag);
+    bool DeathAnimationStarted() const { return death_started; }
+    bool AnimationHeld() const { return death_started; }
+    int GetPosture() const { return posture; }
+    // Advances the character by dt seconds. For now: the seconds are
+    // counted, and a posture given in stand_in_next_posture is taken.
+    void Update(float dt);
+    bool death_started = false;
+    float stand_in_seconds = 0.0f;
+    int stand_in_next_posture = -1;
 };

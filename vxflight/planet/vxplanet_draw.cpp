@@ -352,3 +352,8 @@ float planet_ring_near_depth(object_header* planet, int textured, const xform3d*
     if (g_renderer) g_renderer->PopWorldMatrix();
     return best;
 }
+
+bool setting_optimize_models()
+{
+    return game_settings().SettingGetBool("OptimizeModels");
+}

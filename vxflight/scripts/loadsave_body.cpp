@@ -18,6 +18,7 @@
 #include "vxflight/ai/cargo.h"
 #include "vxflight/dynamics/cloak.h"
 #include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_status.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/people/dyn_fp.h"
 #include "vxflight/scripts/loadsave.h"

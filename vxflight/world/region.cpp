@@ -12,6 +12,7 @@
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_status.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/group.h"

@@ -77,4 +77,31 @@ private:
     void (*saved_sleep_)(uint32_t) = renderer_sleep_ms;
 };
 
+// The game's renderer (g_renderer) on the null device while the scope
+// lasts, for tests of other modules that load textures through it.
+class GameNullRenderer {
+public:
+    // False when the adapter list or the device could not be made.
+    bool open()
+    {
+        if (!AdapterList::Build(std::make_unique<CountingD3D>())) return false;
+        renderer_ = std::make_unique<D3DDisplayDevice>(0);
+        if (renderer_->InitDevice(nullptr, nullptr) != 1) return false;
+        renderer_sleep_ms = [](uint32_t) {};
+        g_renderer = renderer_.get();
+        return true;
+    }
+    ~GameNullRenderer()
+    {
+        if (g_renderer == renderer_.get()) g_renderer = nullptr;
+        renderer_.reset();
+        AdapterList::Clear();
+        renderer_sleep_ms = saved_sleep_;
+    }
+
+private:
+    std::unique_ptr<D3DDisplayDevice> renderer_;
+    void (*saved_sleep_)(uint32_t) = renderer_sleep_ms;
+};
+
 }  // namespace rtest

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "player_assets/papi.h"
+#include "tests/player_assets/crew_fixture.h"
 #include "tests/vxflight/world/world_fixture.h"
 #include "vxflight/dynamics/cloak.h"
 #include "vxflight/dynamics/dyn_gen.h"
@@ -15,6 +17,7 @@
 #include "vxflight/hud/radar.h"
 #include "vxflight/menus/tacops.h"
 #include "vxflight/menus/vxmenus.h"
+#include "vxflight/people/people.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/view/camera.h"
 #include "vxflight/world/alliance.h"
@@ -374,6 +377,66 @@ TEST_F(Cloak, CompletingForgetsAndDisturbingFlickers)
     EXPECT_EQ(o->electrify_timer, 0) << "nothing while disengaging";
     dynamic_cloak_reset(o);
     EXPECT_EQ(o->cloak_state, CLOAK_OFF);
+}
+
+// The sensor officer (crew slot 8, on station) reports a cloaked object
+// the command ship caught, with a chance of his level: "VXV86ITO" within
+// 100,000, "VXV86JTO" beyond; a disruptor aboard leaves only a level above
+// 90 to report.
+TEST_F(Cloak, TheSensorOfficerReportsByLevelAndDistance)
+{
+    PlayerAssets assets;
+    PlayerAssets* saved = papi;
+    papi = &assets;
+    TestCrew officer;
+    officer.assignment = CREW_ON_STATION;
+    assets.crew[8] = &officer;
+    craft_slot* cc = man_slot(SLOT_COMMAND_CRAFT, KIND_FLAG_COMMAND_CRAFT);
+    player_object = cc;
+    dynamic* o = add(space, DEF_CRAFT);
+    frame_ms = 50;
+    people_clear();
+
+    // Reports out of 200 report times, and the voice of the last.
+    auto reports = [&](int level, bool disruptor, double distance, std::string* voice) {
+        officer.skill_rating = static_cast<uint8_t>(level);
+        cc->object_flags = static_cast<uint8_t>(disruptor ? cc->object_flags | 0x80 : cc->object_flags & ~0x80);
+        o->orientation.position = {distance, 0.0, 0.0};
+        crt_srand(7);
+        const int before = people_said_count();
+        for (int i = 0; i < 200; ++i) {
+            o->cloak_state = CLOAK_ON;
+            o->cloak_report_timer = 10;
+            o->electrify_timer = 1;   // no flicker in these frames
+            dynamic_cloak_step(o);
+        }
+        if (voice) *voice = people_last_voice() ? people_last_voice() : "";
+        return people_said_count() - before;
+    };
+    std::string voice;
+    EXPECT_EQ(reports(0, false, 10.0, nullptr), 0);
+    EXPECT_EQ(reports(100, false, 10.0, &voice), 200);
+    EXPECT_EQ(voice, "VXV86ITO.WAV");
+    EXPECT_EQ(reports(100, false, 150000.0, &voice), 200);
+    EXPECT_EQ(voice, "VXV86JTO.WAV");
+    const int half = reports(50, false, 10.0, nullptr);
+    EXPECT_GT(half, 70);
+    EXPECT_LT(half, 130);
+    EXPECT_EQ(reports(50, false, 10.0, nullptr), half) << "the game's generator, seeded";
+    EXPECT_EQ(reports(90, true, 10.0, nullptr), 0) << "a disruptor hides it from all but the best";
+    EXPECT_GT(reports(91, true, 10.0, nullptr), 150);
+    // Off station, or another object in control: no report.
+    officer.assignment = CREW_NO_ASSIGNMENT;
+    EXPECT_EQ(reports(100, false, 10.0, nullptr), 0);
+    officer.assignment = CREW_ON_STATION;
+    player_object = add(space, DEF_CRAFT);
+    EXPECT_EQ(reports(100, false, 10.0, nullptr), 0);
+
+    player_object = nullptr;
+    release_slot(cc);
+    assets.crew[8] = nullptr;
+    papi = saved;
+    people_clear();
 }
 
 }  // namespace

@@ -807,7 +807,7 @@ TEST_F(MoreSteps, APersonsPendingActionFiresWhenItsCountdownRunsOut)
     for (const Case& c : cases) {
         dynamic_person_action(p) = c.code;
         dynamic_person_action_timer(p) = 50;
-        dynamic_person_saved(p)[2] = 7;   // the saved hand weapon
+        dynamic_set_person_saved(p, 2, 7);   // the saved hand weapon
         p->person_counters[2] = -1;
         p->route_step = 4;
         p->dock_position = 2;
