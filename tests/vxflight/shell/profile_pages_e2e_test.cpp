@@ -161,10 +161,11 @@ TEST(ProfilePagesProgram, PlayStartsACareerAndTheRestorePageGoesBackToTheMenu)
         "xdotool keydown --window $w alt; sleep 0.3; xdotool keydown --window $w g; sleep 0.5; "
         "xdotool keyup --window $w g; sleep 0.2; xdotool keyup --window $w alt; sleep 2; "
         "grep -q 'Initializing frontend with 25' zkdebug.log 2>/dev/null && break; n=$((n+1)); done\n"
-        "sleep 2\n"
-        // Slot 0, then the dialog's entry takes the typed description and OK saves.
-        "click 430 85; sleep 1\n"
-        "xdotool type --window $w --delay 150 'DEMO SAVE'; sleep 1\n"
+        "sleep 3\n"
+        // Slot 0, then the dialog's entry takes the typed description and OK
+        // saves (a loaded machine opens the dialog slowly).
+        "click 430 85; sleep 3\n"
+        "xdotool type --window $w --delay 200 'DEMO SAVE'; sleep 2\n"
         "click 289 274; sleep 4\n"
         "xdotool key --window $w q\n"
         "i=0\n"
