@@ -587,6 +587,7 @@ bool dynamic_is_player_side(const dynamic* obj)
     if (!obj) return false;
     if (obj->slot_index >= 0) return true;
     if (obj->def && object_def_is_person(obj->def) && obj->crew_index >= 0) return true;
+    if (dynamic_player_vehicle_name(obj)) return true;
     return dynamic_is_player_probe(obj);
 }
 

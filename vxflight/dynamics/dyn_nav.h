@@ -127,9 +127,16 @@ constexpr unsigned SLOT_AUTOPILOT_ON = 0x1, SLOT_AI_CONTROL = 0x2;
 bool dynamic_takes_player_orders(const dynamic* obj);
 // A probe of one of the command craft's probe slots.
 bool dynamic_is_player_probe(const dynamic* obj);
-// Whether the object belongs to the player: a craft slot, a crew person or
-// a player probe (the deployed units have no table yet).
+// Whether the object belongs to the player: a craft slot, a crew person, a
+// deployed unit or a player probe.
 bool dynamic_is_player_side(const dynamic* obj);
+// For a ground vehicle (kind 18) among the command craft's deployed units,
+// the text of its unit record (its state); null for any other object.
+const char* dynamic_player_vehicle_name(const dynamic* obj);
+// Whether the player on foot may take the object over: its class names an
+// asset class and its class kind is one the career (or the debug log) lets
+// the player take.
+bool asset_class_of_object(const dynamic* obj);
 // Heads for the region a navigation site leads to (other stands for the
 // site and it has links): a gate (4, 6) routes to its first linked region
 // through the next gate, a flux field (5) is flown into; then order SAD when

@@ -5,8 +5,12 @@
 #include "vxflight/dynamics/dyn_nav.h"
 
 #include <cmath>
+#include <initializer_list>
 
 #include "host/win/crand.h"
+#include "player_assets/papi.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/world/class.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/xpldefs.h"
@@ -271,5 +275,41 @@ bool dynamic_pick_initial_order(dynamic* obj)
         return true;
     default:
         return false;
+    }
+}
+
+const char* dynamic_player_vehicle_name(const dynamic* obj)
+{
+    if (!obj || kind_of(obj) != 18) return nullptr;
+    const dynamic* const* units = craft_slots[SLOT_COMMAND_CRAFT].deployed;
+    for (int i = 0; i < DEPLOYED_UNITS; ++i) {
+        if (units[i] != obj) continue;
+        return papi && i < CRAFT_RECORDS ? papi->units[i].StateName() : "";
+    }
+    return nullptr;
+}
+
+namespace {
+
+bool kind_in(int kind, std::initializer_list<int> kinds)
+{
+    for (int k : kinds)
+        if (k == kind) return true;
+    return false;
+}
+
+} // namespace
+
+bool asset_class_of_object(const dynamic* obj)
+{
+    if (!obj || !obj->cls || !obj->cls->name || !asset_class_find(obj->cls->name)) return false;
+    const int kind = kind_of(obj);
+    if (DebugLog || debug_level > 0) return kind_in(kind, {11, 14, 18, 19, 20, 22, 28, 33});
+    switch (papi ? papi->career : 0) {
+    case 0: return kind_in(kind, {14, 18, 19, 20, 22, 28, 33});
+    case 2: return kind_in(kind, {14, 18, 20, 22, 28, 33});
+    case 9: return kind == 20;
+    case 1: case 3: case 4: case 5: case 6: case 7: case 8: return kind_in(kind, {14, 18, 19, 20, 28, 33});
+    default: return false;
     }
 }

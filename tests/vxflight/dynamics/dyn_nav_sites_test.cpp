@@ -167,6 +167,18 @@ TEST_F(NavSites, ADockedOrUnmannedPlayerCraftDoesNotReturn)
     s->flags = 0;
 }
 
+TEST_F(NavSites, ADeployedGroundVehicleIsOnThePlayersSide)
+{
+    objdef_at(POD)->kind = 18;
+    dynamic* rover = make(surface, POD);
+    EXPECT_EQ(dynamic_player_vehicle_name(rover), nullptr);
+    EXPECT_FALSE(dynamic_is_player_side(rover));
+    craft_slots[SLOT_COMMAND_CRAFT].deployed[5] = rover;
+    EXPECT_NE(dynamic_player_vehicle_name(rover), nullptr);
+    EXPECT_TRUE(dynamic_is_player_side(rover));
+    craft_slots[SLOT_COMMAND_CRAFT].deployed[5] = nullptr;
+}
+
 // --- target filter and first orders ------------------------------------------------
 
 TEST_F(NavSites, TheHuntingOrdersFilterTheirTargets)
