@@ -468,13 +468,21 @@ region* system_of(region* r)
     return r && r->kind != 0 && r->parent ? r->parent : r;
 }
 
+bool in_region_table(const region* r)
+{
+    return r && region_table && r >= region_table && r < region_table + region_count;
+}
+
 // Whether a route of gates leads from the object's system to the region's.
+// Routes are searched only between regions of the table (their marks and
+// hops are table indices); from anywhere else the region counts as
+// reachable.
 bool route_leads_to(const dynamic* obj, region* to)
 {
     region* from = system_of(obj->region_ptr);
     to = system_of(to);
-    if (!from || !to)
-        return false;
+    if (!in_region_table(from) || !in_region_table(to))
+        return true;
     if (from == to)
         return true;
     route* r = route_find(from, to);

@@ -19,6 +19,8 @@
 #include "vxflight/people/people.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/msgtree.h"
+#include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/world/waypoint.h"
 
 namespace {
 
@@ -267,6 +269,125 @@ TEST(NavLeave, LeavingNeedsARouteOfGates)
     EXPECT_EQ(obj.order_region, 1);
     EXPECT_EQ(route_cache ? route_cache->refs : 0, 0);   // the found route was given back
     obj.region_ptr = nullptr;
+}
+
+// --- the player's craft: sites and waypoint routes ----------------------------------
+
+class NavPlayer : public NavSites {
+protected:
+    craft_slot* s = &craft_slots[SLOT_FIRST_FIGHTER];
+    target_entry entry;
+
+    void SetUp() override
+    {
+        NavSites::SetUp();
+        craft_slot_reset(s);
+        dynamic_init(s, &space, FIGHTER, nullptr, 0);
+        s->slot_index = SLOT_FIRST_FIGHTER;
+        s->launch_state = LAUNCH_IN_WORLD;
+        s->target_entries = &entry;
+        waypoint_init_all();
+    }
+    void TearDown() override
+    {
+        dynamic_clear_paths(s);
+        s->target_entries = nullptr;
+        s->region_ptr = nullptr;
+        s->target = s->order_object = s->next_nav = nullptr;
+        s->nav_route = nullptr;
+        s->flags = 0;
+        waypoint_init_all();
+        surface.parent = nullptr;
+        surface.entrance = nullptr;
+        NavSites::TearDown();
+    }
+};
+
+TEST_F(NavPlayer, GoingToAGateDesignatesItAndHandsTheCraftToItsAutopilot)
+{
+    bind_sites(space, {4, 9});
+    region* sirius = &surface;
+    region* links[1] = {sirius};
+    sites[0].links = links;
+    sites[0].link_count = 1;
+    dynamic* gate = static_cast<dynamic*>(sites[0].object);
+    gate->def_index = static_cast<uint16_t>(space.first_site_id);   // stands for site 0
+    const vec3d p{1, 2, 3};
+    dynamic_add_waypoint(s, &p, 5, 1);
+    s->order = ORDER_NONE;
+    s->home_station = gate;
+    dynamic_goto_site(s, gate);
+    EXPECT_EQ(s->order_region, sirius->index);
+    EXPECT_EQ(s->order, ORDER_SAD);
+    EXPECT_EQ(s->tactical, TACTICAL_COLLIDE);
+    EXPECT_EQ(s->home_station, nullptr);
+    EXPECT_EQ(s->patrol_path, nullptr);
+    EXPECT_EQ(entry.object, gate);
+    EXPECT_EQ(s->autopilot & (SLOT_AUTOPILOT_ON | SLOT_AI_CONTROL), SLOT_AUTOPILOT_ON | SLOT_AI_CONTROL);
+    // A site without links, or of another type: nothing.
+    s->order_region = -1;
+    s->autopilot = 0;
+    sites[0].link_count = 0;
+    dynamic_goto_site(s, gate);
+    EXPECT_EQ(s->order_region, -1);
+    EXPECT_EQ(s->autopilot, 0);
+    // Attacking hands the craft to its AI alone.
+    dynamic* enemy = make(space, FIGHTER, {500, 0, 0});
+    dynamic_attack(s, enemy);
+    EXPECT_EQ(s->target, enemy);
+    EXPECT_EQ(s->autopilot, SLOT_AI_CONTROL);
+}
+
+TEST_F(NavPlayer, AWaypointPathEntryHoldsItsPointKindAndFlags)
+{
+    const vec3d a{1, 2, 3}, b{4, 5, 6};
+    dynamic_add_waypoint(s, &a, 7, 1);
+    dynamic_add_waypoint(s, &b, -1, 2);
+    ASSERT_EQ(s->patrol_count, 2);
+    const vec3d q = path_point_position(s->patrol_path, 1);
+    EXPECT_EQ(q.x, 4.0);
+    EXPECT_EQ(q.z, 6.0);
+    const auto* e = static_cast<const uint8_t*>(s->patrol_path);
+    int32_t kind = 0;
+    std::memcpy(&kind, e + PATH_POINT_SIZE + 24, sizeof kind);
+    EXPECT_EQ(kind, -1);
+    EXPECT_EQ(e[28], 1);
+    EXPECT_EQ(e[PATH_POINT_SIZE + 28], 2);
+}
+
+TEST_F(NavPlayer, FollowingTheRouteHeadsForTheNextWaypointAndItsRegion)
+{
+    waypoint_set& w = waypoint_table[SLOT_FIRST_FIGHTER];
+    dynamic* here = make(space, STATION, {1000, 0, 0});
+    dynamic* there = make(surface, STATION, {0, 0, 0});
+    w.kind[0] = WAYPOINT_OBJECT;
+    w.targets[0] = here;
+    w.kind[1] = WAYPOINT_OBJECT;
+    w.targets[1] = there;
+    w.executing = 0;
+    s->escorted = here;
+    dynamic_follow_route(s);
+    EXPECT_EQ(s->tactical, TACTICAL_WAYFOLLOW);
+    EXPECT_EQ(s->target, there);
+    EXPECT_EQ(s->escorted, nullptr);
+    EXPECT_EQ(s->nav_route, &surface);
+    EXPECT_EQ(s->order_region, surface.index);   // a surface elsewhere: travel there
+    // The surface of the craft's own system: into the atmosphere, toward the
+    // planet's site object.
+    region_site entrance;
+    dynamic* planet = make(space, STATION, {0, 9000, 0});
+    entrance.object = planet;
+    surface.parent = &space;
+    surface.entrance = &entrance;
+    dynamic_follow_route(s);
+    EXPECT_EQ(s->order, ORDER_ENTER_ATMOSPHERE);
+    EXPECT_EQ(s->target, planet);
+    EXPECT_EQ(s->order_region, -1);
+    // A stolen craft does not follow the player's route.
+    s->launch_state = LAUNCH_STOLEN_FLYING;
+    s->tactical = TACTICAL_HALT;
+    dynamic_follow_route(s);
+    EXPECT_EQ(s->tactical, TACTICAL_HALT);
 }
 
 // --- site walks, mines and sweeps --------------------------------------------------
