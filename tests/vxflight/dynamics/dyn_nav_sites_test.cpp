@@ -164,6 +164,7 @@ TEST_F(NavSites, ADockedOrUnmannedPlayerCraftDoesNotReturn)
     dynamic_rtb(s);
     EXPECT_EQ(s->order, ORDER_DOCK);
     EXPECT_EQ(s->selected_target, carrier);
+    dynamic_free(s, 0);
     s->region_ptr = nullptr;
     s->owner = s->target = s->order_object = s->home_station = s->selected_target = nullptr;
     s->flags = 0;
@@ -292,6 +293,7 @@ protected:
     {
         dynamic_clear_paths(s);
         s->target_entries = nullptr;
+        dynamic_free(s, 0);
         s->region_ptr = nullptr;
         s->target = s->order_object = s->next_nav = nullptr;
         s->nav_route = nullptr;
@@ -492,6 +494,7 @@ TEST_F(NavSites, ACommandCraftWithEmptyLaunchSlotsLaysNothingButSignals)
     EXPECT_EQ(cc->last_waypoint_signal, at[0]->script_id);
     EXPECT_EQ(count_kind(space, OBJKIND_MINE), 0);
     papi = saved;
+    dynamic_free(cc, 0);
     cc->region_ptr = nullptr;
     cc->flags = 0;
 }
