@@ -1,25 +1,193 @@
 #include "vxflight/dynamics/capture.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <utility>
+
+#include "host/win/crand.h"
+#include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/shell/vxflight.h"
+#include "vxflight/world/angles.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/world/region.h"
+
+#include "vxflight/ai/dyn_ai.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_kill.h"
+#include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/dynamics/probes.h"
+#include "vxflight/hud/info.h"
+#include "vxflight/people/people.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/shell/msgtree.h"
+#include "vxflight/world/alliance.h"
+#include "vxflight/world/dyn_access.h"
 #include "vxflight/world/dynamic.h"
+
+namespace {
+
+void clear_if(dynamic*& link, const dynamic* obj)
+{
+    if (link == obj) link = nullptr;
+}
+
+int turret_count(const dynamic* d) { return d->turrets && d->def ? d->def->turret_tags.count : 0; }
+int tube_count(const dynamic* d) { return d->tubes && d->def ? d->def->missile_tags.count : 0; }
+
+// Frees the nodes of the holder's relation list that name obj.
+void drop_relations(dynamic* holder, const dynamic* obj)
+{
+    relation_node** link = &holder->relations;
+    while (relation_node* n = *link) {
+        if (n->other == obj) {
+            *link = n->next;
+            std::free(n);
+        } else {
+            link = &n->next;
+        }
+    }
+}
+
+void forget_as_target(dynamic* d, const dynamic* obj)
+{
+    if (d->contacts)
+        for (int i = 0; i < d->contact_capacity; ++i) clear_if(d->contacts[i], obj);
+    for (int i = 0, n = turret_count(d); i < n; ++i) clear_if(d->turrets[i].target, obj);
+    for (int i = 0, n = tube_count(d); i < n; ++i) clear_if(d->tubes[i].locked_target, obj);
+}
+
+// The units the object launched are cut loose: their bay slots wait for a
+// new craft and the units flee unless they were escorting.
+void release_bays(dynamic* obj)
+{
+    for (int i = 0; obj->bays && i < obj->bay_count; ++i) {
+        bay_slot& b = obj->bays[i];
+        dynamic* unit = b.object;
+        if (!unit) continue;
+        unit->owner = nullptr;
+        b.state = 4;
+        b.ready_timer = game_minute + 1800;
+        if (unit->order != ORDER_ESCORT) dynamic_flee(unit, ORDER_LEAVE);
+        b.object = nullptr;
+    }
+}
+
+// What another object o keeps of the captured object: an enemy of the old
+// side forgets its order against it, a friend of the old side that is the
+// captor's enemy drops every link it had to it.
+void others_forget(dynamic* o, dynamic* obj, dynamic* captor)
+{
+    drop_relations(o, obj);
+    const bool was_enemy = alliance_is_hostile(o, obj, false) && !alliance_is_hostile(o, captor, false);
+    const bool was_friend = !alliance_is_hostile(o, obj, false) && alliance_is_hostile(o, captor, false);
+    if (was_enemy) clear_if(o->order_object, obj);
+    if (o->target == obj) dynamic_set_target(o, nullptr);
+    if (was_friend) {
+        clear_if(o->owner, obj);
+        clear_if(o->escorted, obj);
+        clear_if(o->home_station, obj);
+        clear_if(o->tractor_target, obj);
+        clear_if(o->tractor_holder, obj);
+        clear_if(o->tower, obj);
+        if (o->wing_leader == obj) {
+            o->wing_leader = nullptr;
+            o->order = ORDER_SAD;
+        }
+    }
+    forget_as_target(o, obj);
+}
+
+void each_object_of(region* r, dynamic* obj, dynamic* captor)
+{
+    for (object_header* h = r ? r->objects : nullptr; h; h = h->next)
+        if ((h->flags & OBJFLAG_DYNAMIC) && h != obj) others_forget(static_cast<dynamic*>(h), obj, captor);
+}
+
+void announce(dynamic* obj, dynamic* captor)
+{
+    static const char* const voices[2] = {"BEEP12.WAV", "BEEP12.WAV"};
+    std::snprintf(kill_message_line, sizeof kill_message_line, "%s %s", info_object_label(obj),
+                  msg_lookup("CAPTURED"));
+    people_say(0, kill_message_line, voices, 1500, 15, 0);
+    std::snprintf(kill_message_line, sizeof kill_message_line, "%s %s %s (%s/%s)", info_object_label(obj),
+                  msg_lookup("CAPTURED_BY"), info_object_label(captor), race_name(captor->race),
+                  caste_name(captor->caste));
+    std::snprintf(probe_report_text, sizeof probe_report_text, "%s", kill_message_line);
+    probe_report_event(6, obj->region_ptr);
+}
+
+} // namespace
 
 void dynamic_capture(dynamic* obj, dynamic* capturer)
 {
-    if (!obj || !capturer) return;
+    if (!obj || !capturer || obj == capturer) return;
+    if (alliance_is_hostile(obj, capturer, false) || alliance_is_hostile(capturer, obj, false))
+        release_bays(obj);
+    // Every loaded region, and the two objects' own ones even when they are
+    // not on the loaded list.
+    bool own_seen = false, captor_seen = false;
+    for (region* r = region_loaded_first(); r; r = region_loaded_next(r)) {
+        own_seen |= r == obj->region_ptr;
+        captor_seen |= r == capturer->region_ptr;
+        each_object_of(r, obj, capturer);
+    }
+    if (!own_seen) each_object_of(obj->region_ptr, obj, capturer);
+    if (!captor_seen && capturer->region_ptr != obj->region_ptr) each_object_of(capturer->region_ptr, obj, capturer);
+
     obj->race = capturer->race;
     obj->caste = capturer->caste;
+    obj->tractor_target = nullptr;
+    obj->damage_flags = 0;
+    obj->frame_marks = static_cast<uint8_t>((obj->frame_marks & ~0x3Cu) | 0x40u);
+    obj->lowest_condition = 100;
+    relation_list_free(obj);
+    if (obj->contacts)
+        for (int i = 0; i < obj->contact_capacity; ++i) obj->contacts[i] = nullptr;
+    for (int i = 0, n = turret_count(obj); i < n; ++i) obj->turrets[i].target = nullptr;
+    for (int i = 0, n = tube_count(obj); i < n; ++i) obj->tubes[i].locked_target = nullptr;
     obj->damage_timer = 600000;
+    announce(obj, capturer);
 }
 
-#include <algorithm>
-#include <cstdlib>
-#include <cstring>
+namespace {
 
-#include "host/win/crand.h"
-#include "vxflight/world/angles.h"
-#include "vxflight/ai/dyn_ai_fields.h"
-#include "vxflight/world/objdefs.h"
-#include "vxflight/world/region.h"
-#include "vxflight/shell/vxflight.h"
+// Site types a site walk visits: gates, flux fields, wormholes and the
+// fixed places of types 8, 9 and 11.
+bool walked_site(int type)
+{
+    return type == 4 || type == 5 || type == 6 || type == 8 || type == 9 || type == 11;
+}
+
+} // namespace
+
+void dynamic_make_site_path(dynamic* obj)
+{
+    dynamic_clear_paths(obj);
+    region* r = obj->region_ptr;
+    int count = 0;
+    for (int i = 0; r && r->sites && i < r->site_count; ++i)
+        if (walked_site(r->sites[i].type)) ++count;
+    if (count == 0) return;
+    auto* path = static_cast<dynamic**>(std::calloc(static_cast<size_t>(count), sizeof(dynamic*)));
+    if (!path)
+        alloc_failed("Dyn_ai", __LINE__);
+    int n = 0;
+    for (int i = 0; i < r->site_count; ++i) {
+        const region_site& s = r->sites[i];
+        if (!walked_site(s.type)) continue;
+        object_header* o = s.object;
+        path[n++] = o && (o->flags & OBJFLAG_DYNAMIC) ? static_cast<dynamic*>(o) : nullptr;
+    }
+    for (int k = 0; k < 8; ++k) {
+        const int a = crt_rand() % count, b = crt_rand() % count;
+        if (a != b) std::swap(path[a], path[b]);
+    }
+    obj->site_path = path;
+    obj->site_path_count = static_cast<int16_t>(count);
+    obj->site_path_index = 0;
+}
 
 namespace {
 

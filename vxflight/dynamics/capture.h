@@ -3,10 +3,19 @@
 
 struct dynamic;
 
-// The capturer takes the object over (its capture time starts). For now:
-// the object takes the capturer's race and caste and a capture time of
-// 600,000 ms.
+// The capturer takes the object over: units it launched are cut loose when
+// the two were enemies, every object of the loaded regions forgets its old
+// relations to it (its enemies their orders against it, its friends that
+// are the capturer's enemies every link to it), it takes the capturer's race
+// and caste with a clean record and a capture time of 600,000 ms, and the
+// capture is announced and reported to the probes.
 void dynamic_capture(dynamic* obj, dynamic* capturer);
+
+// The object's site path, made anew (patrol and site paths freed first):
+// the objects standing at its region's gates, flux fields, wormholes and
+// sites of types 8, 9 and 11, in site order shuffled by eight random swaps;
+// a site whose object is not loaded gives a null entry.
+void dynamic_make_site_path(dynamic* obj);
 
 #include "vxflight/world/vecmath.h"
 

@@ -376,19 +376,6 @@ int dynamic_tow_percent(dynamic* obj)
     return static_cast<int>(p);
 }
 
-void dynamic_rtb(dynamic* obj)
-{
-    dynamic* home = obj->owner;
-    const bool live = home && home != obj && (home->flags & OBJFLAG_DYNAMIC) && home->presence == PRESENCE_IN_WORLD;
-    if (!live) {
-        home = route_nearest_base(obj, OBJKIND_STATION, OBJKIND_CARRIER, OBJKIND_NONE);
-        if (!home || home == obj)
-            return;
-        obj->owner = home;
-    }
-    dynamic_order_dock(obj, home, 0, 0);
-}
-
 void dynamic_order_tow(dynamic* tug, dynamic* obj, int mode, dynamic* destination, int flag)
 {
     if (!tug || obj == tug)
@@ -436,11 +423,6 @@ void dynamic_order_tow(dynamic* tug, dynamic* obj, int mode, dynamic* destinatio
     tug->order = ORDER_TOW;
 }
 
-bool dynamic_target_fits_order(const dynamic*, const dynamic*)
-{
-    return true;
-}
-
 bool dynamic_tow_loop(dynamic* obj)
 {
     // A chain longer than the object count cannot exist without a loop that
@@ -456,8 +438,6 @@ bool dynamic_tow_loop(dynamic* obj)
     }
     return false;
 }
-
-void dynamic_follow_route(dynamic*) {}
 
 void dynamic_attack(dynamic* obj, dynamic* other)
 {
@@ -475,11 +455,50 @@ void dynamic_attack(dynamic* obj, dynamic* other)
     obj->target = other;
     obj->order_object = other;
     obj->tactical = (other->flags & OBJFLAG_DYNAMIC) ? TACTICAL_PURSUE : TACTICAL_COLLIDE;
+    // A player craft ordered to attack is flown by its AI.
+    if (craft_slot* s = craft_slot_of(obj))
+        s->autopilot = static_cast<uint8_t>(s->autopilot | SLOT_AI_CONTROL);
 }
+
+namespace {
+
+// The star system a region belongs to: a surface region's parent.
+region* system_of(region* r)
+{
+    return r && r->kind != 0 && r->parent ? r->parent : r;
+}
+
+bool in_region_table(const region* r)
+{
+    return r && region_table && r >= region_table && r < region_table + region_count;
+}
+
+// Whether a route of gates leads from the object's system to the region's.
+// Routes are searched only between regions of the table (their marks and
+// hops are table indices); from anywhere else the region counts as
+// reachable.
+bool route_leads_to(const dynamic* obj, region* to)
+{
+    region* from = system_of(obj->region_ptr);
+    to = system_of(to);
+    if (!in_region_table(from) || !in_region_table(to))
+        return true;
+    if (from == to)
+        return true;
+    route* r = route_find(from, to);
+    if (!r)
+        return false;
+    route_release(r);
+    return true;
+}
+
+} // namespace
 
 void dynamic_order_leave(dynamic* obj, int region_index)
 {
     if (!obj || region_index < 0 || region_index >= region_count)
+        return;
+    if (!route_leads_to(obj, &region_table[region_index]))
         return;
     if (obj->order == ORDER_NONE)
         obj->order = ORDER_SAD;
@@ -492,11 +511,11 @@ void dynamic_order_leave(dynamic* obj, int region_index)
     obj->order = ORDER_LEAVE;
 }
 
-int dynamic_waypoints_added = 0;
-
-void dynamic_add_waypoint(dynamic*, const vec3d*, int, int)
+void dynamic_add_waypoint(dynamic* obj, const vec3d* position, int kind, int flags)
 {
-    ++dynamic_waypoints_added;
+    if (!obj || !position)
+        return;
+    path_append(obj->patrol_path, obj->patrol_count, position, kind, static_cast<uint8_t>(flags));
 }
 
 AssetClass* asset_class_find(const char* name)
@@ -538,11 +557,6 @@ void dynamic_set_escort(dynamic* obj, dynamic* other)
     obj->wing_leader = nullptr;
 }
 
-bool dynamic_pick_initial_order(dynamic*)
-{
-    return false;
-}
-
 namespace {
 
 // Class kinds the fleet command may order.
@@ -581,6 +595,7 @@ bool dynamic_is_player_side(const dynamic* obj)
     if (!obj) return false;
     if (obj->slot_index >= 0) return true;
     if (obj->def && object_def_is_person(obj->def) && obj->crew_index >= 0) return true;
+    if (dynamic_player_vehicle_name(obj)) return true;
     return dynamic_is_player_probe(obj);
 }
 
@@ -603,9 +618,16 @@ void dynamic_goto_site(dynamic* obj, dynamic* other)
     } else {
         return;
     }
+    dynamic_clear_paths(obj);
     obj->home_station = nullptr;
     if (obj->order == ORDER_NONE) obj->order = ORDER_SAD;
     if (obj->def) obj->top_speed = static_cast<float>(obj->def->vcrs);
     obj->wing_leader = nullptr;
     obj->tactical = TACTICAL_COLLIDE;
+    // A player craft designates the site and flies there on its autopilot.
+    if (craft_slot* s = craft_slot_of(obj)) {
+        if (s->target_entries)
+            s->target_entries[0].object = other;
+        s->autopilot = static_cast<uint8_t>(s->autopilot | SLOT_AUTOPILOT_ON | SLOT_AI_CONTROL);
+    }
 }

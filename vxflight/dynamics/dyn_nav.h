@@ -14,7 +14,8 @@ class AssetClass;
 // regard to case; null when none does.
 AssetClass* asset_class_find(const char* name);
 
-// Flags word bit: the object was halted by navigation.
+// Flags word bit: the object was halted by navigation and is to be beamed
+// up (a crew person far from its craft).
 constexpr unsigned OBJFLAG_NAV_HALTED = 0x8000000u;
 
 // Frees the patrol path; its count and index become 0.
@@ -38,8 +39,9 @@ void dynamic_add_avoid_point(dynamic* obj, const vec3d* position, int kind);
 // front of the menus' priority list. Null drops the escort: the links that
 // equal the wing leader are cleared, then the wing leader.
 void dynamic_set_escort(dynamic* obj, dynamic* other);
-// Gives a new non-player object an order of its own by its caste; false
-// when it gives none. For now: nothing, false.
+// Gives a new non-player object an order of its own by its caste (flee or
+// leave, return to base, a tug job, sweep, patrol); false when its caste
+// gives none.
 bool dynamic_pick_initial_order(dynamic* obj);
 
 // The object to head for: a gate, a planet site object or the target; the
@@ -68,10 +70,12 @@ vec3d* dynamic_tow_offset(dynamic* obj, vec3d* result);
 int dynamic_engine_percent(dynamic* obj);
 int dynamic_tow_percent(dynamic* obj);
 
-// Sends the object home: order 0 (RTB) toward its base with tactical
-// COLLIDE. For now the base is its owner when that is a full object in the
-// world, else the nearest base route_nearest_base finds (which becomes the
-// owner); with neither nothing changes.
+// Sends the object home: order 0 (RTB) toward its owner with tactical
+// COLLIDE (LEAVE PLANET to climb out to an owner in space). Without an owner
+// a base is found (on a surface by the object's class kind among the
+// region's objects, else by route) and becomes the owner; a surface object
+// without one may vanish or die. A crew person away from its craft is
+// halted and marked for beam-up.
 void dynamic_rtb(dynamic* obj);
 // The tug's order to tow obj to the destination (mode: the order
 // parameter; flag: what to do on delivery). Reaching obj: order TOW,
@@ -79,15 +83,17 @@ void dynamic_rtb(dynamic* obj);
 // the tug holds obj, the same order delivers it: tactical COLLIDE toward the
 // destination. Null drops the tractor target.
 void dynamic_order_tow(dynamic* tug, dynamic* obj, int mode, dynamic* destination, int flag);
-// Whether the candidate suits the object's order (SEAD, CAP and preferred
-// kinds). For now: every candidate suits.
+// Whether the candidate suits the object's hunting order: the preferred
+// class kind of SAD, SEAD and CAP (-1 any), the kinds SEAD and CAP hunt, the
+// reach of patrols, mine laying, sweeps and rescue; other orders take all.
 bool dynamic_target_fits_order(const dynamic* obj, const dynamic* candidate);
 // Whether following the tractor targets from the object leads back to it;
 // the walk stops at a link whose next object's holder is not the current
 // one.
 bool dynamic_tow_loop(dynamic* obj);
-// The object takes up its navigation route again. For now: nothing (routes
-// come with the navigation orders).
+// A player craft or crew person takes up its waypoint route again: tactical
+// WAYFOLLOW toward the next waypoint's object, and the waypoint's region
+// when it lies elsewhere.
 void dynamic_follow_route(dynamic* obj);
 
 struct region;
@@ -102,13 +108,15 @@ void dynamic_attack(dynamic* obj, dynamic* other);
 // region table; else order SAD when there was none, target, escorted
 // object, wing leader, order object and home station cleared, region of the
 // order := index, order LEAVE. The script navigation cursor (695) is kept.
-// For now every region counts as reachable.
+// Nothing when no route of gates leads to the region's system.
 void dynamic_order_leave(dynamic* obj, int region_index);
 // Appends a waypoint to the object's patrol path (kind: what the script
-// names; flags 1 or 2 as the script asks). For now: only counted in
-// dynamic_waypoints_added.
+// names; flags 1 or 2 as the script asks).
 void dynamic_add_waypoint(dynamic* obj, const vec3d* position, int kind, int flags);
-extern int dynamic_waypoints_added;
+
+// The autopilot byte's bits of a craft slot that the goto and attack orders
+// set: the autopilot is on; the AI, not the player, flies the craft.
+constexpr unsigned SLOT_AUTOPILOT_ON = 0x1, SLOT_AI_CONTROL = 0x2;
 
 // Whether the player may order the object: a full object that is one of
 // the player's craft slots or probes, or flies as the player craft's
@@ -119,12 +127,20 @@ extern int dynamic_waypoints_added;
 bool dynamic_takes_player_orders(const dynamic* obj);
 // A probe of one of the command craft's probe slots.
 bool dynamic_is_player_probe(const dynamic* obj);
-// Whether the object belongs to the player: a craft slot, a crew person or
-// a player probe (the deployed units have no table yet).
+// Whether the object belongs to the player: a craft slot, a crew person, a
+// deployed unit or a player probe.
 bool dynamic_is_player_side(const dynamic* obj);
+// For a ground vehicle (kind 18) among the command craft's deployed units,
+// the text of its unit record (its state); null for any other object.
+const char* dynamic_player_vehicle_name(const dynamic* obj);
+// Whether the player on foot may take the object over: its class names an
+// asset class and its class kind is one the career (or the debug log) lets
+// the player take.
+bool asset_class_of_object(const dynamic* obj);
 // Heads for the region a navigation site leads to (other stands for the
 // site and it has links): a gate (4, 6) routes to its first linked region
 // through the next gate, a flux field (5) is flown into; then order SAD when
 // there was none, cruise speed, no wing leader or home station, tactical
-// COLLIDE. Other sites: nothing.
+// COLLIDE; the patrol and site paths are freed. A player craft designates
+// the site and turns on its autopilot under AI control. Other sites: nothing.
 void dynamic_goto_site(dynamic* obj, dynamic* other);

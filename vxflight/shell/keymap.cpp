@@ -14,6 +14,7 @@
 #include "vxflight/shell/control.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/ai/dyn_ai.h"
+#include "vxflight/dynamics/avoid.h"
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/world/dynamic.h"
@@ -751,6 +752,12 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
         return true;
     case 331:
         if (debug_or_cheats()) pause_count = pause_count ? 0 : 1;
+        return true;
+    case 462:
+        if (debug_or_cheats()) cargo_pods_spawn();
+        return true;
+    case 662:
+        if (debug_or_cheats()) cargo_pods_remove();
         return true;
     // --- consumed without an action ---
     case 17: case 34: case 117: case 233: case 287: case 288: case 444: case 534: case 551: case 552:

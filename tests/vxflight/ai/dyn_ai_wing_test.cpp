@@ -231,7 +231,8 @@ TEST_F(BayLaunch, OnlyObjectsThatMayBreakOffDoSo)
 
 TEST_F(BayLaunch, WingBreakOffFindsItsMembersInEveryLoadedRegion)
 {
-    objdef_at(FIGHTER)->flags |= OBJDEF_MOVER;
+    // Flying on planets: the member on the surface can climb out to its carrier.
+    objdef_at(FIGHTER)->flags |= OBJDEF_MOVER | OBJDEF_FREE_FLYING;
     dynamic* a = make(space, FIGHTER);
     dynamic* b = make(surface, FIGHTER);
     dynamic* c = make(space, FIGHTER);

@@ -130,6 +130,7 @@ protected:
         d->snapshot = pos;
         d->prev_position = pos;
         d->order = ORDER_HOLD;
+        dynamic_set_order_param16(d, -1);   // a hunting order takes any kind
         d->reaction_timer = 1000000;
         region_add_object(&r, d, nullptr);
         return d;

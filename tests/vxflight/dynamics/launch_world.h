@@ -2,8 +2,9 @@
 // The armed world's definitions and models without the test framework, for
 // the launch fixture and the fleet benchmark: the object compiler's source
 // of a carrier with guns, a beam gun, turrets, a missile tube, bays and pods,
-// a fighter, weapons, a probe, an escape pod, cargo pods and a marine; the
-// launch points of their model nodes; box hulls for the line-of-fire traces.
+// a fighter, weapons, a probe, an escape pod, cargo pods, a marine and two
+// mines; the launch points of their model nodes; box hulls for the
+// line-of-fire traces.
 
 #include <cstdint>
 #include <cstdlib>
@@ -36,6 +37,8 @@ definition CARGO1.3D { name "Cargo" kind 4 env 0x800 }
 definition CARGO2.3D { name "Cargo" kind 4 env 0x800 }
 definition MARINE.3D { name "Marine" kind 5 flags 0x20 env 0x800 }
 definition STATION.3D { name "Station" kind 26 env 0x800 gun_range 4000 gun_recharge 400 reload 5000 acquire 0 }
+definition MINE_LEECH.3D { name "Leech" kind 10 env 0x800 }
+definition MINE_CRAB.3D { name "Crab" kind 10 env 0x800 }
 class WEAPONS { id 1 }
 class LASER { id 2 def LASER.3D parent WEAPONS var 30 int 1 }
 class BEAM { id 3 def BEAM.3D parent WEAPONS }
@@ -56,10 +59,12 @@ class CARGO2 { id 10 def CARGO2.3D }
 class MARINE { id 11 def MARINE.3D }
 class STATION { id 12 def STATION.3D var 2 list [ class LASER class LASER ]
     var 3 list [ struct { int 2 class MISSILE } ] }
+class MINE_LEECH { id 13 def MINE_LEECH.3D }
+class MINE_CRAB { id 14 def MINE_CRAB.3D }
 )";
 
 enum Def {
-    CARRIER = 1, FIGHTER, LASER, BEAM, MISSILE, PROBE, POD, CARGO1, CARGO2, MARINE, STATION
+    CARRIER = 1, FIGHTER, LASER, BEAM, MISSILE, PROBE, POD, CARGO1, CARGO2, MARINE, STATION, MINE_LEECH, MINE_CRAB
 };
 
 // Game point (x, y, z) as a model point (renderer axes).
@@ -139,7 +144,7 @@ inline void add_launch_models()
     add_tag(s, TAGTYPE_TURRET, {0, 0, -25}, {-10, 0, -25});
     add_tag(s, TAGTYPE_MISSILE, {20, 0, 0}, {30, 0, 0});
     for (const char* n : {"LASER.3D", "BEAM.3D", "MISSILE.3D", "PROBE.3D", "POD.3D", "CARGO1.3D",
-                          "CARGO2.3D", "MARINE.3D"})
+                          "CARGO2.3D", "MARINE.3D", "MINE_LEECH.3D", "MINE_CRAB.3D"})
         launch_group(n, 1.0f);
 }
 

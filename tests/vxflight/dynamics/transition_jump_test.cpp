@@ -21,6 +21,8 @@
 #include "player_assets/papi_cargo.h"
 #include "player_assets/papi_crew.h"
 #include "tests/vxflight/world/demo_archive.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/world/objdefs.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/probes.h"
@@ -383,6 +385,45 @@ TEST_F(JumpsDemo, AfterTheStartAnNpcRunsItsAiWithinSixSeconds)
     EXPECT_LE(elapsed, 6000);
     craft_ai(fighter);
     EXPECT_NE(fighter->order, ORDER_NONE);
+}
+
+// Ctrl+F4 (debug or cheats) rings the ship with fourteen cargo pods;
+// Ctrl+Alt+F4 removes every object of the thirteen definitions from the
+// pod's on, whoever made them.
+TEST_F(JumpsDemo, TheCargoPodKeysRingTheShipWithPodsAndClearThemAgain)
+{
+    constexpr int32_t CTRL_F4 = 462, CTRL_ALT_F4 = 662;
+    const int pod = objdef_find_model("CARGO1.3D");
+    ASSERT_GE(pod, 0);
+    region* here = cc.region_ptr;
+    auto in_range = [pod](const object_header* h) { return h->def_index >= pod && h->def_index < pod + 13; };
+    auto count = [&](bool range) {
+        int n = 0;
+        for (object_header* h = here->objects; h; h = h->next)
+            if (static_cast<dynamic*>(h)->presence == PRESENCE_IN_WORLD && in_range(h) == range) ++n;
+        return n;
+    };
+    const int before = count(true), others = count(false);
+    press(CTRL_F4);   // neither debug log nor cheats: nothing
+    EXPECT_EQ(count(true), before);
+    opt_cheats = 1;
+    press(CTRL_F4);
+    EXPECT_EQ(count(true), before + 14);
+    int pods = 0;
+    for (object_header* h = here->objects; h; h = h->next) {
+        dynamic* d = static_cast<dynamic*>(h);
+        if (h->def_index != pod || d->ident_progress != 0x7FFFFFFF || d->race != 1) continue;
+        vec3d off;
+        vec3d_sub(&off, &d->position, &cc.position);
+        EXPECT_GE(vec3d_length(&off), 131071.0 - 1.0);
+        EXPECT_LE(vec3d_length(&off), 262143.0 + 1.0);
+        ++pods;
+    }
+    EXPECT_GE(pods, 14);
+    press(CTRL_ALT_F4);
+    EXPECT_EQ(count(true), 0);
+    EXPECT_EQ(count(false), others);
+    opt_cheats = 0;
 }
 
 }  // namespace

@@ -15,7 +15,7 @@ constexpr int SELF = 2048, OTHER = 2049, THIRD = 2050;
 
 TEST_F(ActionWorld, OrderActionsPutSelfOnTheirOrder)
 {
-    const int waypoints = dynamic_waypoints_added;
+    const int waypoints = third->patrol_count;
     run_table({
         {"escort on", Ins(12).h(OTHER).b(1), [this] { EXPECT_EQ(self->escorted, other); }},
         {"escort off", Ins(12).h(OTHER).b(0),
@@ -33,7 +33,7 @@ TEST_F(ActionWorld, OrderActionsPutSelfOnTheirOrder)
          [this, waypoints] {
              EXPECT_EQ(third->order, ORDER_NAVIGATE);
              EXPECT_EQ(third->tactical, TACTICAL_TARGET_SEARCH);
-             EXPECT_EQ(dynamic_waypoints_added, waypoints + 1);
+             EXPECT_EQ(third->patrol_count, waypoints + 1);
          }},
         {"dock", Ins(17).h(OTHER).i(5),
          [this] {

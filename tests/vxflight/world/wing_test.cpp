@@ -138,10 +138,11 @@ TEST_F(Wings, MembersTakeTheirPlacesInTheLeadersAxes)
     vec3d pos, aim;
     vec3d_set(&pos, 1000, 2000, 3000);
     vec3d_set(&aim, 1000, 2500, 3000);   // facing +y: axis 0 = +y, axis 1 = -x
-    dynamic* leader = region_create_wing(&table[0], 1, 2, 3, &pos, &aim, 0, nullptr, nullptr, 1, 0);
+    // Caste 0 gives no order of its own: the members follow the leader.
+    dynamic* leader = region_create_wing(&table[0], 1, 0, 3, &pos, &aim, 0, nullptr, nullptr, 1, 0);
     ASSERT_NE(leader, nullptr);
     EXPECT_EQ(leader->race, 1);
-    EXPECT_EQ(leader->caste, 2);
+    EXPECT_EQ(leader->caste, 0);
     EXPECT_EQ(leader->order, ORDER_SAD);
     EXPECT_EQ(leader->manoeuvre, MANOEUVRE_FOLLOW);
     EXPECT_EQ(leader->reaction_timer, 1000);
