@@ -1,5 +1,6 @@
 #include "vxflight/dynamics/dyn_status.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "vxflight/world/dynamic.h"
@@ -25,7 +26,34 @@ float dynamic_model_base_height(const dynamic* obj)
 
 void person_react_to_hit(dynamic*, int) {}
 
-void person_animate_step(dynamic*, int32_t) {}
+// Plays a person's character up to `now` (ms) in slices of at most 50 ms: the
+// rest of a jump at half speed once a tenth of it has played; a prone dive
+// that lands prone carries the person 1.45 forward.
+void person_animate_step(dynamic* person, int32_t now)
+{
+    FpCharacter* fp = person ? person->fp_character : nullptr;
+    if (!fp) return;
+    int32_t& last = person->person_work[8];   // 1093 the last animation time
+    if (last <= 0 || last > now) last = now;
+    while (last < now) {
+        const int32_t slice = std::min<int32_t>(50, now - last);
+        if (fp->GetPosture() == FP_JUMP && fp->body_model && fp->body_model->GetAnimationProgress() > 0.1f) {
+            fp->Update(float(slice) * 0.0005f);
+        } else if (fp->GetPosture() == FP_PRONE_DIVE) {
+            fp->Update(float(slice) * 0.001f);
+            if (fp->GetPosture() == FP_PRONE) {
+                const mat3f& axes = person->orientation.rotation;
+                person->position.x += 1.45 * axes[0];
+                person->position.y += 1.45 * axes[1];
+                person->position.z += 1.45 * axes[2];
+                fp->Update(0.1f);
+            }
+        } else {
+            fp->Update(float(slice) * 0.001f);
+        }
+        last += slice;
+    }
+}
 
 bool person_is_prone(const dynamic* obj)
 {
