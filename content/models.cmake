@@ -57,26 +57,26 @@ set(person_motions StandIdle:standidle:24:12 FlyIdle:flyidle:24:12 Walk:walk:16:
 # The first-person character's further motions (postures, moves, deaths,
 # grenade throws and the rifle's own poses).
 list(APPEND person_motions
-  StandReady:standready:24:12
-  CrouchIdle:crouchidle:24:12
-  CrouchWalk:crouchwalk:16:12
-  ProneIdle:proneidle:24:12
-  ProneWalk:pronewalk:16:10
-  WalkBack:walkback:16:16
-  WalkLeft:walkleft:16:16
-  WalkRight:walkright:16:16
+  StandReady:standready:12:12
+  CrouchIdle:crouchidle:12:12
+  CrouchWalk:crouchwalk:12:12
+  ProneIdle:proneidle:12:12
+  ProneWalk:pronewalk:12:10
+  WalkBack:walkback:12:16
+  WalkLeft:walkleft:12:16
+  WalkRight:walkright:12:16
   RunBack:runback:12:20
   Jump:jump:12:15
-  Float:float:24:12
-  Swim:swim:24:12
+  Float:float:12:12
+  Swim:swim:12:12
   ProneDive:pronedive:12:15
-  Die2:die2:20:15
-  Die3:die3:20:15
-  Die4:die4:20:15
+  Die2:die2:12:15
+  Die3:die3:12:15
+  Die4:die4:12:15
   StandGrenadeThrow:standgrenadethrow:12:15
   CrouchGrenadeThrow:crouchgrenadethrow:12:15
   ProneGrenadeThrow:pronegrenadethrow:12:15
-  StandReadyRifle:standreadyrifle:24:12
+  StandReadyRifle:standreadyrifle:12:12
   RunRifle:runrifle:12:20)
 foreach(motion ${person_motions})
   string(REPLACE ":" ";" parts "${motion}")

@@ -4,6 +4,7 @@ void person_setup_character(dynamic*) {}
 void person_select_best_weapon(dynamic*, dynamic*) {}
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -866,19 +867,24 @@ void FpCharacter::StepHeadgear(float dt)
     int32_t& charge = carried[kHeadgear][0];
     const int level = mode[kHeadgear];
     device_timer += dt;
-    while (device_timer >= 1.0f) {
-        device_timer -= 1.0f;
-        if (level == 0 || level == 1) {
-            charge -= Mode(kHeadgear, level).magazine;
-            if (charge < 1) {
-                charge = std::max(charge, 0);
-                mode[kHeadgear] = -1;
-                device_timer = 0.0f;
-                return;
-            }
-        } else if (charge < FP_HEADGEAR_CHARGE) {
-            charge = std::min(charge + 2, FP_HEADGEAR_CHARGE);
+    if (!(device_timer >= 1.0f)) {
+        if (!std::isfinite(device_timer)) device_timer = 0.0f;
+        return;
+    }
+    // Each whole second drains the level's rate while on, or adds 2 while off.
+    const int64_t seconds = device_timer < 1e6f ? int64_t(device_timer) : 1000000;
+    device_timer = device_timer < 1e6f ? device_timer - float(seconds) : 0.0f;
+    if (level == 0 || level == 1) {
+        const int64_t next = int64_t(charge) - seconds * Mode(kHeadgear, level).magazine;
+        if (next < 1) {
+            charge = int32_t(std::max<int64_t>(next, 0));
+            mode[kHeadgear] = -1;
+            device_timer = 0.0f;
+        } else {
+            charge = int32_t(std::min<int64_t>(next, INT32_MAX));
         }
+    } else if (charge < FP_HEADGEAR_CHARGE) {
+        charge = int32_t(std::min<int64_t>(int64_t(charge) + 2 * seconds, FP_HEADGEAR_CHARGE));
     }
 }
 
@@ -1027,6 +1033,8 @@ void FpCharacter::Save(ByteWriter& out) const
 bool FpCharacter::Load(ByteReader& in)
 {
     constexpr size_t kTail = 46;
+    // Shot counts far beyond any stock (item counts are 16-bit) mark a damaged record.
+    constexpr int32_t kMaxSavedCount = 1000000;
     uint16_t n = 0;
     if (!in.read(n) || in.remaining() < size_t(n) * 8 + kTail) return false;
     int32_t counts[FP_SLOTS][FP_MODES] = {};
@@ -1036,7 +1044,7 @@ bool FpCharacter::Load(ByteReader& in)
         in.read(s);
         in.read(m);
         in.read(c);
-        if (s >= FP_SLOTS || m >= FP_MODES) return false;
+        if (s >= FP_SLOTS || m >= FP_MODES || c < -kMaxSavedCount || c > kMaxSavedCount) return false;
         counts[s][m] = c;
     }
     int32_t variants = 0, slot = 0, saved_motion = 0, saved_posture = 0, saved_animation = 0, phase = 0;
@@ -1056,8 +1064,10 @@ bool FpCharacter::Load(ByteReader& in)
     if (!in.ok()) return false;
     const bool known_phase = phase == FP_READY || phase == FP_HOLSTERING || phase == FP_DRAWING ||
                              (phase >= FP_RECOIL && phase <= FP_RELOAD_RAISE);
+    const auto duration = [](float t) { return std::isfinite(t) && t >= 0.0f && t <= 60.0f; };
     if (slot < -1 || slot >= FP_SLOTS || saved_motion < -1 || saved_motion > FP_MOTION_DEAD || saved_posture < -1 ||
-        saved_posture > FP_PRONE_DIVE || saved_animation < -1 || !known_phase)
+        saved_posture > FP_PRONE_DIVE || saved_animation < -1 || !known_phase || !duration(holster) ||
+        !duration(draw) || !std::isfinite(device) || !std::isfinite(busy_left))
         return false;
 
     std::memcpy(carried, counts, sizeof carried);
