@@ -473,6 +473,27 @@ TEST_F(Character, FurtherOperations)
     EXPECT_EQ(fp->selected_slot, -1);
 }
 
+TEST_F(Character, PersonQueriesReadTheCharacter)
+{
+    dynamic bare;
+    EXPECT_EQ(person_posture(&bare), 0);
+    EXPECT_EQ(person_motion(&bare), 0);
+    EXPECT_EQ(person_selected_slot(&bare), -1);
+    person_set_motion(&bare, FP_RUN);   // nothing without a character
+    person.fp_character = fp.get();
+    EXPECT_EQ(person_posture(&person), 0) << "unset counts as standing";
+    fp->SetPosture(FP_CROUCH);
+    person_set_motion(&person, FP_WALK);
+    EXPECT_EQ(person_posture(&person), FP_CROUCH);
+    EXPECT_EQ(person_motion(&person), FP_WALK);
+    stock[item_of(5)] = 1;
+    fp->SelectSlot(5);
+    EXPECT_EQ(person_selected_slot(&person), -1) << "still drawing";
+    run(1.5f);
+    EXPECT_EQ(person_selected_slot(&person), 5);
+    person.fp_character = nullptr;
+}
+
 // --- the saved record
 
 std::vector<uint8_t> saved(const FpCharacter& fp)
