@@ -20,6 +20,23 @@ foreach(i RANGE 1 24)
   list(APPEND MODEL_SOURCES ASTEROID${i}.3D asteroid)
 endforeach()
 
+# The first-person character's gear: the weapons and items of the weapon
+# table's slots (a muzzle tag each), the jetpacks of the other body kinds and
+# the grenade, mine and shot models.
+list(APPEND MODEL_SOURCES
+  fpw_wristlaser.3d fp_pistol  fpw_scat1.3d fp_pistol  fpw_scat2.3d fp_pistol  fpw_m310.3d fp_pistol
+  fpw_sp911.3d fp_pistol  fpw_zs10.3d fp_rifle  fpw_zs12.3d fp_rifle  fpw_fg45.3d fp_rifle
+  fpw_bmp9.3d fp_rifle  fpw_dtr4a.3d fp_rifle  fpw_pl12.3d fp_rifle  fpw_hd4sg.3d fp_rifle
+  fpw_rt41.3d fp_rifle  fpw_hk900.3d fp_rifle  fpw_sabre.3d fp_rifle  fpw_tl22.3d fp_rifle
+  fpw_xn32.3d fp_rifle  fpw_klmp.3d fp_rifle  fpw_gpmg.3d fp_rifle  fpw_px42.3d fp_rifle
+  fpw_hornet.3d fp_rifle  fpw_gle22.3d fp_rifle  fpw_lr12.3d fp_rifle  fpw_a9mag.3d fp_rifle
+  fpgrenade_f.3d fp_grenade  fpgrenade_s.3d fp_grenade  fpgrenade_p.3d fp_grenade
+  fpgrenade_b.3d fp_grenade  fpw_apm.3d fp_grenade  fpi_jetpack.3d jetpack  fpi_backpack.3d fp_item
+  fpi_die.3d fp_item  fpi_tdu.3d fp_pistol  fpi_medpak.3d fp_item  fpi_wdu.3d fp_item  fpi_psu.3d fp_item
+  fpi_repair.3d fp_item  jetpack2.3d jetpack  jetpack3.3d jetpack
+  GRENADE_FRAG.3D fp_grenade  GRENADE_SMOKE.3D fp_grenade  GRENADE_PLASMA.3D fp_grenade
+  GRENADE_FLASH.3D fp_grenade  APM.3D fp_grenade  SHOTs1r.3D fp_grenade)
+
 list(LENGTH MODEL_SOURCES model_pair_count)
 math(EXPR model_last "${model_pair_count} - 1")
 foreach(i RANGE 0 ${model_last} 2)
@@ -37,6 +54,30 @@ endforeach()
 # the models they belong to.
 set(person_txt "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person.txt")
 set(person_motions StandIdle:standidle:24:12 FlyIdle:flyidle:24:12 Walk:walk:16:16 Run:run:12:20 Die1:die1:20:15)
+# The first-person character's further motions (postures, moves, deaths,
+# grenade throws and the rifle's own poses).
+list(APPEND person_motions
+  StandReady:standready:12:12
+  CrouchIdle:crouchidle:12:12
+  CrouchWalk:crouchwalk:12:12
+  ProneIdle:proneidle:12:12
+  ProneWalk:pronewalk:12:10
+  WalkBack:walkback:12:16
+  WalkLeft:walkleft:12:16
+  WalkRight:walkright:12:16
+  RunBack:runback:12:20
+  Jump:jump:12:15
+  Float:float:12:12
+  Swim:swim:12:12
+  ProneDive:pronedive:12:15
+  Die2:die2:12:15
+  Die3:die3:12:15
+  Die4:die4:12:15
+  StandGrenadeThrow:standgrenadethrow:12:15
+  CrouchGrenadeThrow:crouchgrenadethrow:12:15
+  ProneGrenadeThrow:pronegrenadethrow:12:15
+  StandReadyRifle:standreadyrifle:12:12
+  RunRifle:runrifle:12:20)
 foreach(motion ${person_motions})
   string(REPLACE ":" ";" parts "${motion}")
   list(GET parts 0 motion_name)

@@ -194,3 +194,8 @@ text zkxpl parts.ini '[fighter.xpl]\r\n,,a.shockwave.b,0,ANIMATE-xplA,1,-2,0,0\r
 mkdir -p "$out/papi_save"
 cp "$fixtures"/papi_save/plain.sgd "$out/papi_save/"
 text papi_save stamp.bin 'j\240\005\000AUTOSAVE'
+
+# The first-person character's saved record: the headgear charge alone
+# (N = 1, 56 bytes) and a rifle in hand with carried shots in two modes.
+text fpchar charge.bin '\001\000\037\000\000\000\170\000\000\000\004\000\000\000\377\377\377\377\000\000\000\000\000\000\200\077\000\000\200\077\000\000\000\000\377\377\377\377\377\377\377\377\000\000\000\000\000\001\377\377\377\377\000\000\000\000'
+text fpchar rifle.bin '\002\000\005\000\000\000\074\000\000\000\005\000\002\000\001\000\000\000\004\000\000\000\005\000\000\000\000\000\000\000\000\000\200\077\000\000\200\077\000\000\000\000\001\000\000\000\001\000\000\000\000\000\000\000\000\001\002\000\000\000\005\000\000\000'

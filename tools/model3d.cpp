@@ -20,13 +20,17 @@
 //
 // --anim writes one animation of the model in SOURCE.txt: every node keeps
 // its pivot as its frame matrix; a skinned root's bones move by MOTION
-// ("StandIdle", "FlyIdle", "Walk", "Run", "Die1"), keyframed nodes by
+// ("StandIdle", "FlyIdle", "Walk", "Run", "Die1"-"Die4" and the person
+// motions built on them: the crouched, prone and sideways walks, the back
+// and rifle runs, the ready and other idles, jump, dive and the grenade
+// throws), keyframed nodes by
 // "Pulse" (scaled about their origin) or "Flap" (lifted by their distance
 // from x = 0, as wings). Walk carries the base pose block.
 // --picture draws the skinning dissolve textures ("decay.png", "death_e.png",
 // "transport_e.png") and the demo materials' maps ("spec01.png",
 // "glow02.png", "glow03.png", "alpha01.png").
 #include <algorithm>
+#include <initializer_list>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -88,6 +92,13 @@ void rotate(const double q[4], const double p[3], double out[3])
         out[c] = p[0] * r[0][c] + p[1] * r[1][c] + p[2] * r[2][c];
 }
 
+bool in_family(const std::string& motion, std::initializer_list<const char*> names)
+{
+    for (const char* n : names)
+        if (motion == n) return true;
+    return false;
+}
+
 // The turn of bone b at phase t (0..1 over the animation) for a motion: the
 // axis and the angle.
 bool bone_turn(const std::string& motion, int b, double t, double axis[3], double& degrees)
@@ -109,6 +120,21 @@ bool bone_turn(const std::string& motion, int b, double t, double axis[3], doubl
     } else if (motion == "Die1") {
         axis[0] = 1;
         degrees = b == 0 ? -90 * t : 0;
+    } else if (motion == "Die2" || motion == "Die3" || motion == "Die4") {
+        // Falls to either side and forwards.
+        axis[motion == "Die4" ? 0 : 2] = 1;
+        degrees = b == 0 ? (motion == "Die2" ? -90 : 90) * t : 0;
+    } else if (in_family(motion, {"WalkBack", "WalkLeft", "WalkRight", "CrouchWalk", "ProneWalk"})) {
+        return bone_turn("Walk", b, t, axis, degrees);
+    } else if (in_family(motion, {"RunBack", "RunRifle"})) {
+        return bone_turn("Run", b, t, axis, degrees);
+    } else if (in_family(motion, {"StandReady", "StandReadyRifle", "CrouchIdle", "ProneIdle", "Float", "Swim"})) {
+        return bone_turn("StandIdle", b, t, axis, degrees);
+    } else if (in_family(motion, {"Jump", "ProneDive", "StandGrenadeThrow", "CrouchGrenadeThrow",
+                                  "ProneGrenadeThrow"})) {
+        // One swing of the chest forward and back.
+        axis[0] = 1;
+        degrees = b == 1 ? 30 * s : 0;
     } else {
         return false;
     }
@@ -151,7 +177,8 @@ bool make_anim(const ModelSpec& model, const std::string& motion, int frames, in
         an.bounds = !(n.name.size() && n.name[0] == '~');
         an.format = (n.flags & MESH_PACKED_POSITIONS ? 1u : 0u) | (n.flags & MESH_INDEXED_NORMALS ? 2u : 0u);
         for (int f = 0; f < frames; ++f) {
-            const double t = double(f) / double(motion == "Die1" ? frames - 1 : frames);
+            const bool fall = motion.rfind("Die", 0) == 0;
+            const double t = double(f) / double(fall ? frames - 1 : frames);
             AnimFrameSpec fr;
             for (int k = 0; k < 12; ++k)
                 fr.matrix[k] = n.pivot[k];

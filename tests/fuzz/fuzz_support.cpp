@@ -71,6 +71,9 @@ const FuzzTargetInfo fuzz_targets[] = {
 
     // The player profile's saved game, behind its digest.
     {"papi_save", fuzz_papi_save},
+
+    // The first-person character's saved record.
+    {"fpchar", fuzz_fpchar},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

@@ -129,3 +129,6 @@ int fuzz_zkxpl(const uint8_t* data, size_t size);
 
 // The player profile's saved game, behind its digest (fuzz_papi_save.cpp).
 int fuzz_papi_save(const uint8_t* data, size_t size);
+
+// The first-person character's saved record (fuzz_fpchar.cpp).
+int fuzz_fpchar(const uint8_t* data, size_t size);

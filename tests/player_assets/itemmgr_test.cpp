@@ -100,7 +100,7 @@ TEST_F(WeaponsAndGear, TheDemoWeaponTableHoldsEverySlot)
     EXPECT_EQ(weapon_record(5).modes[2].ammunition, 335);   // mode 2 fires slot 24's grenades
     EXPECT_EQ(weapon_record(24).item_kind, 335);
     EXPECT_EQ(weapon_record(29).item_kind, 296);            // the jetpack
-    EXPECT_STREQ(weapon_record(2).sounds[0], "PISTOL_FIRE");  // kept from slot 1
+    EXPECT_STREQ(weapon_record(2).sounds[0], "PISTOL_FIRE@55");  // kept from slot 1, with its loudness
     EXPECT_EQ(debug_log(), "");
 }
 

@@ -96,11 +96,11 @@ void person_animate_step(dynamic* person, int32_t clock)
     while (last < clock) {
         const int32_t slice = std::min<int32_t>(50, clock - last);
         const int posture = fp->GetPosture();
-        if (posture == 3 && person->model && person->model->GetAnimationProgress() > 0.1f) {
+        if (posture == FP_JUMP && fp->body_model && fp->body_model->GetAnimationProgress() > 0.1f) {
             fp->Update(slice * 0.0005f);
-        } else if (posture == 8) {
+        } else if (posture == FP_PRONE_DIVE) {
             fp->Update(slice * 0.001f);
-            if (fp->GetPosture() == 2) {
+            if (fp->GetPosture() == FP_PRONE) {
                 // The dive lands a body length ahead.
                 vec3d forward;
                 mat3f_column(&person->orientation.rotation, &forward, 0);
@@ -236,14 +236,15 @@ void person_die(dynamic* obj, int elapsed)
         FpCharacter* fp = obj->fp_character;
         if (fp && !fp->AnimationHeld()) {
             // The body falls first; the particles wait for its last frame.
-            if (!fp->DeathAnimationStarted()) {
-                fp->Die(1);
-                death_cry(obj);
-            }
-            return;
+            if (fp->DeathAnimationStarted()) return;
+            fp->Die();
+            death_cry(obj);
+            // A body with no death animation has nothing to wait for.
+            if (fp->DeathAnimationStarted()) return;
+        } else if (!fp) {
+            // Without a character there is no death animation to wait for.
+            death_cry(obj);
         }
-        // Without a character there is no death animation to wait for.
-        if (!fp) death_cry(obj);
         obj->presence = 0;
         dynamic_death_effect(obj);
         return;

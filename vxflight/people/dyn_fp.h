@@ -1,9 +1,14 @@
 #pragma once
-// Persons on foot: their character set-up, weapon choice and death step.
-// Until persons are built these do nothing.
+// Persons on foot: the first-person character every person carries, and the
+// person operations around it (set-up, weapon choice and the death step;
+// those not yet built do nothing).
 
 #include <cstdint>
 #include <string>
+
+#include "engine/math/matrix4.h"
+#include "engine/math/vector4.h"
+#include "engine/math/vector_blend.h"
 
 struct dynamic;
 
@@ -14,15 +19,16 @@ void person_select_best_weapon(dynamic* person, dynamic* weapon);
 // The death step of an object out of play, one frame (a person's death, or
 // an exploding object's break-up); defined with the status operations.
 void person_die(dynamic* obj, int frame_ms);
-// Deletes the object's first-person character and clears the pointer.
+// Deletes the object's first-person character (with its slot models, and its
+// body model when that is not the object's own) and clears the pointer.
 void person_character_release(dynamic* obj);
 // The air supply of a person in ms: 30 minutes, 59 with the debug log open.
 int32_t person_air_supply(const dynamic* person);
 
 // The posture (0 Stand, 1 Crouch, 2 Prone, 3 Jump, 4 Float, 5 Swim, 6 dead,
 // 7 Fly, 8 ProneDive) and motion (0 idle, 1 Walk, 2 WalkLeft, 3 WalkRight,
-// 4 WalkBack, 5 Run, 6 RunBack) of a person's character. For now: 0 (no
-// characters are made yet).
+// 4 WalkBack, 5 Run, 6 RunBack, 7 dead) of a person's character; 0 without
+// one, and for a character whose value is still unset.
 int person_posture(const dynamic* person);
 int person_motion(const dynamic* person);
 // Changes a person's posture under its rules. For now: nothing.
@@ -48,10 +54,10 @@ bool person_needs_armor(dynamic* person, int flag);
 // Re-attaches the held weapon model to the "~rweapon" node. For now:
 // nothing.
 void person_update_weapon_attachment(dynamic* person);
-// Restores a saved motion of a person's character. For now: nothing.
+// Sets the motion of a person's character (nothing without one).
 void person_set_motion(dynamic* person, int motion);
-// The selected weapon slot of a person's character, -1 for none. For now:
-// -1 (no characters are made yet).
+// The weapon slot in the hand of a person's character, -1 for none (also
+// while it is drawn, put away or reloaded).
 int person_selected_slot(const dynamic* person);
 // The movement-state text the on-foot control shows for a person (null for
 // none), and whether an on-foot key has it highlighted. For now: the
@@ -61,71 +67,173 @@ bool person_movement_text_highlighted(const dynamic* person);
 // The boost key of the player's jetpack is held this frame.
 extern uint8_t jetpack_boost;
 
+
 class ModelInstance;
 class ByteWriter;
 class ByteReader;
+struct WeaponMode;
 
 // The number of item kinds a character counts.
 constexpr int FP_ITEM_KINDS = 462;
+// The weapon and item slots; slot i is described by weapon record i.
+constexpr int FP_SLOTS = 37;
+constexpr int FP_MODES = 4;
+// The carried count of a mode without an ammunition item (endless shots).
+constexpr int FP_ENDLESS = -999;
+// The highest headgear charge (carried[31][0]).
+constexpr int FP_HEADGEAR_CHARGE = 120;
 
-// The first-person character a person carries (its slots, posture and
-// animation). For now the slot query and what the saved game keeps of it:
-// its model, kind, item counts and posture.
+enum FpPosture {
+    FP_STAND = 0, FP_CROUCH = 1, FP_PRONE = 2, FP_JUMP = 3, FP_FLOAT = 4, FP_SWIM = 5,
+    FP_DEAD = 6, FP_FLY = 7, FP_PRONE_DIVE = 8
+};
+enum FpMotion {
+    FP_IDLE = 0, FP_WALK = 1, FP_WALK_LEFT = 2, FP_WALK_RIGHT = 3, FP_WALK_BACK = 4, FP_RUN = 5,
+    FP_RUN_BACK = 6, FP_MOTION_DEAD = 7
+};
+// Weapon phases; each ends when the pose blend completes.
+enum FpPhase {
+    FP_READY = 0, FP_HOLSTERING = 1, FP_DRAWING = 2, FP_RECOIL = 4, FP_RELOAD_LOWER = 5,
+    FP_RELOAD_CHANGE = 6, FP_RELOAD_RAISE = 7
+};
+// Weapon sounds of a slot record.
+enum FpSound { FP_SOUND_FIRE = 0, FP_SOUND_RELOAD, FP_SOUND_DRAW, FP_SOUND_HOLSTER, FP_SOUND_MODE, FP_SOUND_EMPTY };
+
+// Test seam: when set, every weapon sound is reported here (the file name,
+// the placed source or null, the loudness) besides being played.
+extern void (*fp_sound_trace)(const char* name, const dynamic* source, float loudness);
+
+// The first-person character every person carries: what its 37 slots hold,
+// the slot in hand with its draw, fire, reload and holster phases, shots
+// carried and loaded per mode, the body posture, motion and animation, and
+// the slot models hung on the body's tags.
 class FpCharacter {
 public:
-    FpCharacter() = default;
-    ~FpCharacter();
+    FpCharacter();
+    virtual ~FpCharacter();
     FpCharacter(const FpCharacter&) = delete;
     FpCharacter& operator=(const FpCharacter&) = delete;
 
-    // Takes the item counts (FP_ITEM_KINDS of them), the player flag, the
-    // kind (0..2) and the owner.
-    void Init(const int16_t* counts, int player, int kind, dynamic* owner);
-    // Binds the model instance; the character owns it from then on.
-    void SetModel(ModelInstance* model);
-    // Sets the posture; returns its animation index. For now: 0.
-    int SetPosture(int posture);
-    int Posture() const { return posture; }
-    // The character's own record in the saved game. For now: nothing is
-    // written or read (Load is true).
+    // Fills the record: the person's item stock (FP_ITEM_KINDS counts, not
+    // owned; null keeps the character's own table), whether it is the
+    // commander, its body kind (0..2) and owner; loads each slot's models.
+    void Init(int16_t* counts, int commander, int kind, dynamic* person);
+    // Binds the body model on which animations play and models hang.
+    void SetModel(ModelInstance* body);
+
+    // Queries.
+    int SelectedSlot() const;
+    int SelectedMode() const;
+    bool HasSlot(int s) const;
+    int SlotCount(int s, int m) const;
+    int SlotReloads(int s, int m) const;
+    const WeaponMode* ModeRecord() const;
+    bool DeathAnimationStarted() const { return death_started != 0; }
+    bool AnimationHeld() const { return animation_held != 0; }
+    bool IsBodyKind2() const { return body_kind == 2; }
+    void SetReady(bool flag) { ready = flag ? 1 : 0; }
+    int GetPosture() const { return posture; }
+    int GetMotion() const { return motion; }
+    // A grenade slot (24-28) is in hand and ready: a throw can be armed.
+    bool ThrowReady() const;
+
+    // Commands.
+    bool SelectSlot(int s);
+    void SetMode(int m);
+    void NextMode();
+    int Fire(int m, int* out_launch, float* out_scale);
+    void Reload(int s, int m, bool force);
+    void SetTrigger(bool pressed);
+    void AddCarried(int s, int m, int n);
+    void RefreshSlots(bool unload, bool all);
+    void DropSlotItem(int s);
+    int SetPosture(int p);
+    int SetMotion(int m);
+    int PickAnimation();
+    bool Die();
+    void UpdateAttachments();
+    void PlayWeaponSound(int s, int n);
+    void Update(float dt);
     void Save(ByteWriter& out) const;
+    // False for a damaged record (the character is then left as it was).
     bool Load(ByteReader& in);
 
-    // The selected weapon or item slot 0..36, -1 when none or weapons are
-    // not enabled. For now: the slot last selected (none at first).
-    int SelectedSlot() const;
-    // The selected mode of that slot, and the rounds loaded and the reloads
-    // carried of a slot's mode. For now: the stand-in values below (0 unless
-    // set; the mode is not told apart).
-    int SelectedMode() const;
-    int SlotCount(int slot, int mode) const;
-    int SlotReloads(int slot, int mode) const;
+    // Further operations.
+    void EmptyAll();
+    void TakeOver(FpCharacter& other);
+    void MarkHeld(int s);
+    float ModeSpare(int s, int m) const;
+    int SelectedLoaded() const;
+    void SetWeaponsEnabled(bool flag);
+    uint8_t SlotFlag(int s) const;
+    void SetSlotFlag(int s, uint8_t v);
+    bool IsCycling() const { return cycling != 0; }
+    int NextSlot() const;
+    int PreviousSlot() const;
+    float LoadFactor() const;
+    void ToggleHeadgear();
+    void RepackLoad();
+    void RepackUnload();
+    ModelInstance* HeldModel() const { return held_model; }
+    void DrawHeldModel();
 
-    int selected_slot = -1;
-    int stand_in_mode = 0;
-    int16_t stand_in_count[37] = {};
-    int16_t stand_in_reloads[37] = {};
+    // The stock count of an item kind (0 outside the table).
+    int Stock(int kind) const;
+
+    ModelInstance* slot_models[FP_SLOTS][2] = {};  // view model, body model; owned
+    int16_t* items = nullptr;
+    int32_t selected_slot = -1;
+    int32_t back_slot = -1;
+    std::string death_name;
+    int32_t pending_slot = -1;
+    int32_t weapon_phase = FP_READY;
+    uint8_t is_commander = 0;
+    uint8_t ready = 1;
+    uint8_t weapons_enabled = 1;
+    uint8_t cycling = 0;
+    uint8_t draw_view_model = 0;
+    uint8_t draw_held_model = 0;
+    uint8_t busy = 0;
+    uint8_t death_started = 0;
+    uint8_t animation_held = 0;
+    int32_t death_variants = 4;
+    float cycle_timer = 0.0f;
+    VectorBlend pose_blend;
+    Vector4 held_pose, recoil_pose, lowered_pose;
+    float holster_time = 1.0f;
+    float draw_time = 1.0f;
+    dynamic* owner = nullptr;
+    ModelInstance* held_model = nullptr;
+    Matrix4 view_matrix;
+    uint8_t grenade_throw = 0;
+    uint8_t slot_flags[FP_SLOTS] = {};
+    int32_t carried[FP_SLOTS][FP_MODES] = {};
+    int32_t loaded[FP_SLOTS][FP_MODES] = {};
+    int32_t mode[FP_SLOTS] = {};
+    float device_timer = 0.0f;
+    float busy_timer = 0.0f;
+    float grenade_tick = 0.0f;
+    int32_t posture = -1;
+    int32_t motion = -1;
+    int32_t animation = -1;
+    ModelInstance* body_model = nullptr;
+    int32_t body_kind = 0;
+
+    // A character carried by a craft keeps its own stock, its body model's
+    // base name and a reserved word in the saved game.
+    int16_t item_counts[FP_ITEM_KINDS] = {};
+    std::string model_base;
+    uint32_t save_reserved = 0;
+    // The movement text of the on-foot control, until that control lands.
     const char* stand_in_movement_text = nullptr;
     bool stand_in_movement_highlight = false;
-    std::string model_base;   // the model file's name without ".3d"
-    int kind = 0;
-    int16_t item_counts[FP_ITEM_KINDS] = {};
-    // A 32-bit value the saved game carries for the character as it stands.
-    uint32_t save_reserved = 0;
-    ModelInstance* model = nullptr;
-    int posture = 0;
 
-    // Declared for the status operations until the character is built.
-    // Die starts the death (posture 6) and answers whether its animation
-    // started; with no animations the death animation holds at once.
-    bool Die(int flag);
-    bool DeathAnimationStarted() const { return death_started; }
-    bool AnimationHeld() const { return death_started; }
-    int GetPosture() const { return posture; }
-    // Advances the character by dt seconds. For now: the seconds are
-    // counted, and a posture given in stand_in_next_posture is taken.
-    void Update(float dt);
-    bool death_started = false;
-    float stand_in_seconds = 0.0f;
-    int stand_in_next_posture = -1;
+private:
+    void Blend(const Vector4& to, float duration);
+    const WeaponMode& Mode(int s, int m) const;
+    void StepPhases();
+    void StepHeadgear(float dt);
+    int FindBodyAnimation(int p, int m) const;
+    void StartAnimation(int index);
+    void Detach(ModelInstance* model);
 };

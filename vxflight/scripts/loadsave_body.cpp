@@ -192,7 +192,7 @@ bool load_person_part(save_reader& r, dynamic* obj)
     if (FpCharacter* fp = obj->fp_character) {
         if (!fp->Load(r.in) || !r.check())
             return r.corrupt("Save file Corrupt, invalid character record");
-        if (fp->Posture() == POSTURE_SWIM)
+        if (fp->GetPosture() == POSTURE_SWIM)
             swim_animation(obj) = fp->SetPosture(POSTURE_SWIM);
     }
     r.in.read(obj->person_state[2]);
@@ -217,10 +217,10 @@ bool load_person_part(save_reader& r, dynamic* obj)
 void save_character_part(ByteWriter& out, const FpCharacter& fp)
 {
     save_text_field(out, fp.model_base.c_str());
-    out.write<int32_t>(fp.kind);
+    out.write<int32_t>(fp.body_kind);
     out.write<uint32_t>(fp.save_reserved);
-    for (int16_t count : fp.item_counts)
-        out.write(count);
+    for (int i = 0; i < FP_ITEM_KINDS; ++i)
+        out.write(fp.items[i]);
     fp.Save(out);
 }
 
@@ -258,13 +258,10 @@ bool load_character_part(save_reader& r, dynamic* obj)
     }
     model->LoadModel(file, nullptr, 0);
     fp->SetModel(model);
-    auto* counts = static_cast<int16_t*>(save_alloc(r, int64_t(sizeof(int16_t)) * FP_ITEM_KINDS));
-    if (!counts)
-        return false;
+    // The carried character keeps its own stock.
     for (int i = 0; i < FP_ITEM_KINDS; ++i)
-        counts[i] = bytes_get<int16_t>(count_bytes + 2 * i);
-    fp->Init(counts, 1, kind, nullptr);
-    std::free(counts);
+        fp->item_counts[i] = bytes_get<int16_t>(count_bytes + 2 * i);
+    fp->Init(fp->item_counts, 1, kind, nullptr);
     if (!fp->Load(r.in) || !r.check())
         return r.corrupt("Save file Corrupt, invalid character record");
     return true;

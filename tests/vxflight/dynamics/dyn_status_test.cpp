@@ -283,37 +283,27 @@ TEST_F(PersonStatus, AHitSetsTheReactionTimer)
 TEST_F(PersonStatus, AnimationInSlicesAndTheProneDive)
 {
     FpCharacter* fp = p->fp_character;
+    // The character's busy timer runs down by the seconds played.
+    fp->busy_timer = 5.0f;
     person_animate_step(p, 10000);
     EXPECT_EQ(dynamic_last_animation_time(p), 10000) << "the first step starts at the clock";
-    EXPECT_EQ(fp->stand_in_seconds, 0.0f);
+    EXPECT_EQ(fp->busy_timer, 5.0f);
 
     person_animate_step(p, 10120);   // 50 + 50 + 20 ms
     EXPECT_EQ(dynamic_last_animation_time(p), 10120);
-    EXPECT_NEAR(fp->stand_in_seconds, 0.12, 1e-6);
+    EXPECT_NEAR(fp->busy_timer, 5.0f - 0.12f, 1e-5);
 
     person_animate_step(p, 9000);   // a clock set back (a loaded game)
     EXPECT_EQ(dynamic_last_animation_time(p), 9000);
-    EXPECT_NEAR(fp->stand_in_seconds, 0.12, 1e-6);
+    EXPECT_NEAR(fp->busy_timer, 5.0f - 0.12f, 1e-5);
 
-    // A dive that lands prone: 1.45 along the first axis and 0.1 s more.
-    xform3d_rotate_z(&p->orientation, 0x40000000u);   // a quarter turn
-    vec3d nose;
-    mat3f_column(&p->orientation.rotation, &nose, 0);
-    ASSERT_NEAR(std::fabs(nose.y), 1.0, 1e-6);
-    const double landed = 5.0 + 1.45 * nose.y;
+    // A dive still under way (a body without its animation never lands):
+    // the person is not carried forward.
     working_position = {5.0, 5.0, 0.0};
     fp->posture = 8;
-    fp->stand_in_next_posture = 2;
-    fp->stand_in_seconds = 0.0f;
-    person_animate_step(p, 9030);
-    EXPECT_NEAR(working_position.x, 5.0, 1e-6);
-    EXPECT_NEAR(working_position.y, landed, 1e-6);
-    EXPECT_NEAR(fp->stand_in_seconds, 0.13, 1e-6);
-    EXPECT_EQ(fp->GetPosture(), 2);
-    // Still diving: no step.
-    fp->posture = 8;
     person_animate_step(p, 9060);
-    EXPECT_NEAR(working_position.y, landed, 1e-6);
+    EXPECT_NEAR(working_position.x, 5.0, 1e-6);
+    EXPECT_NEAR(working_position.y, 5.0, 1e-6);
 }
 
 TEST_F(PersonStatus, DeathWaitsForTheCharactersAnimation)
@@ -324,16 +314,24 @@ TEST_F(PersonStatus, DeathWaitsForTheCharactersAnimation)
     dynamic_sound_trace = [](const char* name, int) { heard->push_back(name); };
     p->presence = 0;
     p->dead = 1;
+    // A character whose body has no death animation falls and ends at once,
+    // crying once.
     person_die(p, 16);
-    EXPECT_TRUE(p->fp_character->DeathAnimationStarted());
+    EXPECT_FALSE(p->fp_character->DeathAnimationStarted());
     EXPECT_EQ(p->fp_character->GetPosture(), 6);
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(sounds[0].rfind("player_death", 0), 0u);
-    // The stand-in character holds its last frame at once: the next step
-    // ends the death without crying again.
-    person_die(p, 16);
     EXPECT_EQ(p->presence, 0);
+    // While a death animation plays the step waits, without crying again.
+    p->presence = 0;
+    p->fp_character->death_started = 1;
+    person_die(p, 16);
     EXPECT_EQ(sounds.size(), 1u);
+    EXPECT_EQ(p->presence, 0);
+    p->fp_character->death_started = 0;
+    p->fp_character->animation_held = 1;
+    person_die(p, 16);
+    EXPECT_EQ(sounds.size(), 1u) << "the held last frame ends the death";
 
     // In play or removed: nothing.
     dynamic* q = add(space, DEF_PERSON);

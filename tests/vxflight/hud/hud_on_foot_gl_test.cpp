@@ -15,6 +15,7 @@
 #include "tests/player_assets/crew_fixture.h"
 #include "tests/vxflight/hud/hud_fixture.h"
 #include "tests/vxflight/hud/straight_projection.h"
+#include "tests/vxflight/people/fp_fixture.h"
 #include "vxflight/dynamics/dyn_update.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/people/dyn_fp.h"
@@ -63,9 +64,10 @@ protected:
         xform3d_reset(&person->orientation);
         vec3d_zero(&person->position);
         dynamic_jetpack_reserve(person) = 30000;
+        fptest::install_weapon_table();
         person->fp_character = new FpCharacter;
-        person->fp_character->stand_in_count[3] = 27;
-        person->fp_character->stand_in_reloads[3] = 4;
+        person->fp_character->loaded[3][0] = 27;
+        person->fp_character->carried[3][0] = 4 * 10;   // four magazines of the test pistol
         ground.objects = person;
         player_object = person;
         player_attitude = CraftAttitude{};
@@ -103,6 +105,7 @@ protected:
         saved_person.model = nullptr;
         papi_delete(papi, 1);
         papi = saved_papi;
+        free_weapon_table();
         hud_weapon_picture = HudWeaponPicture{};
         player_attitude = CraftAttitude{};
         FlightFrameGl::TearDown();

@@ -12,6 +12,7 @@
 
 #include "vxflight/dynamics/dyn_update.h"
 #include "tests/vxflight/hud/straight_projection.h"
+#include "tests/vxflight/people/fp_fixture.h"
 #include "vxflight/hud/hud_instruments.h"
 #include "vxflight/people/dyn_fp.h"
 #include "vxflight/shell/mainloop.h"
@@ -20,6 +21,7 @@
 
 namespace {
 
+constexpr int kPistolMagazine = 10;   // slot 3 of the test weapon table
 constexpr int ITEM_MEDIKIT = 25, ITEM_NUTRITION = 26, ITEM_ARMOUR_REPAIR = 96, ITEM_BACKPACK = 294,
               ITEM_JETPACK = 296;
 
@@ -41,6 +43,7 @@ protected:
         person->waypoint_index = 0;
         person->tdu_aimed = nullptr;
         person->tdu_acquire_ms = 0;
+        fptest::install_weapon_table();
         person->fp_character = new FpCharacter;
         fp = person->fp_character;
         player_object = person;
@@ -65,6 +68,7 @@ protected:
     {
         hud_tdu_hooks = saved_hooks;
         person_character_release(person);
+        free_weapon_table();
         person->tdu_aimed = nullptr;
         waypoint_set_clear(SLOT_ON_FOOT);
         hud_weapon_picture = HudWeaponPicture{};
@@ -133,7 +137,7 @@ TEST_F(OnFoot, TakingAWeaponUpRisesOnlyAfterMoreThanHalfASecondEmptyHanded)
         SCOPED_TRACE(c.empty_ms);
         hud_weapon_picture = HudWeaponPicture{};
         for (int t = 0; t < c.empty_ms; t += 100) fp_frame(-1);
-        fp->stand_in_count[3] = 27;
+        fp->loaded[3][0] = 27;
         fp_frame(3);
         // 480 - (64 - S) - 2 and 480 + S: 250 below the resting place while rising.
         const int lift = c.rises ? 250 : 0;
@@ -156,7 +160,7 @@ TEST_F(OnFoot, TakingAWeaponUpRisesOnlyAfterMoreThanHalfASecondEmptyHanded)
 TEST_F(OnFoot, SwitchingWeaponsDirectlySwapsThePicture)
 {
     fp_frame(3);
-    fp->stand_in_mode = 1;
+    fp->mode[5] = 1;
     fp_frame(5);   // a mode-digit weapon: picture and digits 16 further right
     const HudShape* picture = bitmap_with_top(414);
     ASSERT_NE(picture, nullptr);
@@ -169,14 +173,14 @@ TEST_F(OnFoot, SwitchingWeaponsDirectlySwapsThePicture)
 
 TEST_F(OnFoot, PuttingTheWeaponAwaySlidesItOutLeftAndTheDigitsAtAThird)
 {
-    fp->stand_in_count[3] = 27;
-    fp->stand_in_reloads[3] = 4;
+    fp->loaded[3][0] = 27;
+    fp->carried[3][0] = 4 * kPistolMagazine;
     fp_frame(3);
     EXPECT_EQ(chars(430), "27");
     EXPECT_EQ(chars(460, 100, 200), "04");
     for (int away : {-1, 29, 36}) {
         SCOPED_TRACE(away);
-        fp->stand_in_count[3] = 5;   // no longer read
+        fp->loaded[3][0] = 5;   // no longer read
         fp_frame(3);
         fp_frame(away, 100);
         const HudShape* picture = bitmap_with_top(414);
@@ -189,16 +193,16 @@ TEST_F(OnFoot, PuttingTheWeaponAwaySlidesItOutLeftAndTheDigitsAtAThird)
         fp_frame(away, 100);
         EXPECT_EQ(bitmap_with_top(414)->x0, -200);
         EXPECT_EQ(segments_at_row(430)[0].x0, 128 - 66);
-        fp->stand_in_count[3] = 27;
+        fp->loaded[3][0] = 27;
     }
 }
 
 TEST_F(OnFoot, CountsOfAHundredAndGrenades)
 {
-    fp->stand_in_count[3] = 100;
+    fp->loaded[3][0] = 100;
     fp_frame(3);
     EXPECT_EQ(chars(430), std::string(1, char('0' + 10)) + "0");
-    fp->stand_in_count[25] = 7;
+    fp->carried[25][0] = 7;
     fp_frame(25);
     // A 48 x 48 picture and the count at 48 + 12 in, 425 + 10 down.
     const HudShape* picture = bitmap_with_top(480 - 48 - 2);

@@ -395,7 +395,7 @@ TEST_F(SavedObjectRecords, CharacterOfANonPersonComesBack)
     dynamic* c = make(DEF_CRAFT);
     auto* fp = new FpCharacter;
     fp->model_base = "pilot_m";
-    fp->kind = 2;
+    fp->body_kind = 2;
     fp->save_reserved = 0xCAFE01;
     fp->item_counts[0] = 3;
     fp->item_counts[461] = -1;
@@ -407,10 +407,10 @@ TEST_F(SavedObjectRecords, CharacterOfANonPersonComesBack)
     ASSERT_TRUE(back && back->fp_character);
     EXPECT_EQ(record_of(back), first);
     EXPECT_EQ(back->fp_character->model_base, "pilot_m");
-    EXPECT_EQ(back->fp_character->kind, 2);
+    EXPECT_EQ(back->fp_character->body_kind, 2);
     EXPECT_EQ(back->fp_character->save_reserved, 0xCAFE01u);
     EXPECT_EQ(back->fp_character->item_counts[461], -1);
-    EXPECT_TRUE(back->fp_character->model);
+    EXPECT_TRUE(back->fp_character->body_model);
     check_seed("character.rec", first);
 }
 
