@@ -108,4 +108,3 @@ void crew_ask_orders(dynamic*) {}
 
 void fp_ai(dynamic*) {}
 
-void transfer_cargo(dynamic*, dynamic*, int, int) {}

@@ -157,9 +157,6 @@ void tactical_order_step(dynamic* obj, int ms);
 // target) or flees; a recovered object is taken aboard; a tug that reaches an object other than its
 // destination stops towing.
 void dynamic_on_reach(dynamic* obj, dynamic* reached);
-// Moves the cargo of the items first..last (0, 0: all) from one object to
-// the other. For now: nothing (cargo transfer comes with the cargo lists).
-void transfer_cargo(dynamic* from, dynamic* to, int first, int last);
 // In space: an object near a planet or moon it is not heading for is drawn
 // in by the outer shell, pushed out by the middle one and put back onto the
 // inner one when inside it.

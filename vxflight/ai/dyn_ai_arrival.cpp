@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "vxflight/world/dyn_access.h"
+#include "vxflight/ai/cargo.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/ai/dyn_ai_fields.h"
 #include "vxflight/dynamics/dyn_gen.h"
@@ -75,7 +76,8 @@ void recover(dynamic* obj)
     wayfollow(obj);
     script_signal_contact(t, obj);
     working_position = obj->position;
-    if (t->slot_index < 0) {
+    // A pod taken with its cargo has vanished already.
+    if (!dynamic_is_player_side(t) && t->presence == PRESENCE_IN_WORLD) {
         const int keep = ai_order_param(obj);
         if (keep == 0)
             dynamic_vanish(t);

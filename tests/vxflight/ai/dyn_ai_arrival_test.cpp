@@ -138,7 +138,7 @@ namespace {
 
 using namespace launch_world;
 
-TEST_F(Arrival, ARecoveredPodVanishesStaysOrLeavesPlayByTheOrderParameter)
+TEST_F(Arrival, ARecoveredObjectVanishesStaysOrLeavesPlayByTheOrderParameter)
 {
     struct Case {
         int param;
@@ -146,7 +146,7 @@ TEST_F(Arrival, ARecoveredPodVanishesStaysOrLeavesPlayByTheOrderParameter)
     } cases[] = {{0, PRESENCE_REMOVED}, {1, PRESENCE_IN_WORLD}, {2, PRESENCE_OUTSIDE}};
     for (const Case& c : cases) {
         dynamic* tug = make(space, FIGHTER);
-        dynamic* pod = make(space, CARGO1, {50, 0, 0});
+        dynamic* pod = make(space, FIGHTER, {50, 0, 0});   // a derelict without cargo
         tug->order = ORDER_RECOVER;
         tug->tactical = TACTICAL_COLLIDE;
         tug->target = pod;
@@ -156,6 +156,16 @@ TEST_F(Arrival, ARecoveredPodVanishesStaysOrLeavesPlayByTheOrderParameter)
         EXPECT_EQ(tug->order, ORDER_NONE) << c.param;
         EXPECT_EQ(tug->tactical, TACTICAL_WAYFOLLOW) << c.param;
         EXPECT_EQ(tug->target, nullptr) << c.param;
+    }
+    // A cargo pod is taken with its cargo whatever the parameter: it vanishes.
+    for (int param : {0, 1, 2}) {
+        dynamic* tug = make(space, FIGHTER);
+        dynamic* pod = make(space, CARGO1, {50, 0, 0});
+        tug->order = ORDER_RECOVER;
+        tug->target = pod;
+        dynamic_set_order_param16(tug, param);
+        dynamic_on_reach(tug, pod);
+        EXPECT_EQ(pod->presence, PRESENCE_REMOVED) << param;
     }
 }
 
