@@ -239,11 +239,34 @@ void dynamic_set_script_ids(dynamic* obj, int script_id, int fixed_id);
 // was. For now: nothing is moved (0), as the planet object is not in the
 // object's region.
 int dynamic_planet_entry(dynamic* obj, dynamic* planet, double distance, void* waypoints);
-// Advances the executing waypoint of a set to the next one: REPEAT starts
-// the route again (index -1, true); otherwise true when this and the next
-// waypoint both have a kind, false at the end of the route.
+// Waypoint routes. Every operation works on the waypoint being flown to
+// (the one after the last passed).
 struct waypoint_set;
+// Advances the set to the next waypoint: REPEAT starts the route again at
+// waypoint 0 (true); otherwise true when this and the next of the eight
+// waypoints both have a kind, false at the end of the route.
 bool route_next_waypoint(waypoint_set* w);
+// The command code of the waypoint flown to (EMPTY without a set).
+int waypoint_current_command(const waypoint_set* w);
+// How long an object waits at the waypoint, in ms: on a planet surface
+// 300,000 for the collecting and service commands, 10,000 for WAIT, the
+// deliveries and LAND; in space 0.
+int waypoint_wait_time(const waypoint_set* w);
+// Runs the waypoint's command: 0 the object stays at the waypoint this
+// frame, 1 the waypoint is done, 2 a delivery was made. WAIT asks for
+// orders once per game minute; DEL CARGO drops the hold as a pod; HALT and
+// LAND stop the object. DEL TEAM puts nobody out yet (2).
+int waypoint_run_command(dynamic* obj, waypoint_set* w);
+// Steps to the next waypoint (E: the set's index at the start of the
+// frame): 2 fly the new waypoint at once, 1 stay on it this frame (a REPEAT
+// cycle came round to E), 0 the route has ended. At the end the controlled
+// object says "SYS_NO_WAYPOINTS_AP" and leaves the autopilot (the command
+// ship with the commander elsewhere than the bridge: "SYS_NO_WAYPOINTS" and
+// halts); other objects go home ("PILOT_RTB1"), crew persons toggle their
+// evacuation mark and halt.
+int dynamic_next_waypoint(dynamic* obj, waypoint_set*& w, int entry);
+// The player's craft asks for orders: "<tag> <DYN_TAC_ORDERS?>".
+void crew_ask_orders(dynamic* obj);
 
 // Whether the target is within reach of the object's weapons at that
 // distance: always in space; on a planet by range, kind and height.
@@ -259,9 +282,6 @@ void dynamic_walk_bump(dynamic* person);
 // ground, aircraft at least 45.72 above it).
 void dynamic_pick_holding_point(dynamic* obj);
 
-// The player craft's pilot asks for orders through the crew message line
-// (a tow delivered with purpose 4). For now: nothing.
-void crew_ask_orders(dynamic* obj);
 // The periodic decision step of a person (walk states, order handling), run
 // by the threat scan for persons. For now: nothing.
 void fp_ai(dynamic* obj);
