@@ -147,11 +147,11 @@ int dynamic_next_waypoint(dynamic* obj, waypoint_set*& w, int entry)
         return w->executing == entry ? 1 : 2;
     }
     if (obj == player_object) {
-        auto* slot = static_cast<craft_slot*>(obj);
+        craft_slot* slot = craft_slot_of(obj);
         const CrewMember* commander = papi ? papi_crew_slot(papi, 0) : nullptr;
         if (obj->slot_index != SLOT_COMMAND_CRAFT || (commander && commander->GetLocationId() == 3)) {
             people_say(0, msg_lookup("SYS_NO_WAYPOINTS_AP"), beep, 750, 15, 0);
-            slot->autopilot = 0;
+            if (slot) slot->autopilot = 0;
         } else {
             people_say(0, msg_lookup("SYS_NO_WAYPOINTS"), beep, 750, 15, 0);
             dynamic_halt(obj);
