@@ -11,6 +11,9 @@
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/dynamics/dyn_speed.h"
+#include "vxflight/dynamics/dyn_status.h"
+#include "vxflight/dynamics/dyn_turn.h"
+#include "vxflight/dynamics/hull.h"
 #include "vxflight/dynamics/transition.h"
 #include "vxflight/dynamics/dyn_update.h"
 #include "vxflight/planet/vxpte2.h"
@@ -217,6 +220,141 @@ void state_walk(Call& c, uint8_t state)
         if (state == TACTICAL_WALK_REV_RIGHT) turn_heading(obj, -WALK_TURN);
         break;
     default: break;
+    }
+}
+
+namespace {
+
+constexpr double LAND_HOVER = 30.48;   // 100 ft above the ground
+constexpr double LAND_SINK = 9.7536;   // 32 ft/s
+
+// The landing goal: the waypoint flown to, else the landing point, at the
+// current height.
+vec3d landing_goal(dynamic* obj)
+{
+    vec3d p = ai_land_point(obj);
+    if (waypoint_set* w = waypoint_set_of(obj)) {
+        const int i = (w->executing + 1) & 0xFF;
+        if (i < WAYPOINTS_PER_SET) waypoint_position(waypoint_set_index(w), &p, obj, i);
+    }
+    p.z = working_position.z;
+    return p;
+}
+
+bool aligning(uint8_t mode)
+{
+    return mode == MANOEUVRE_AVOID_COLLISION_TURN || mode == MANOEUVRE_PITCH_ALIGN ||
+           mode == MANOEUVRE_YAW_ALIGN || mode == MANOEUVRE_ROLL_ALIGN;
+}
+
+// The final approach over the landing point. True when the craft is settling
+// onto the ground; `level` is set while it flies a level approach.
+bool final_approach(Call& c, double ground, double height, bool& level)
+{
+    dynamic* obj = c.obj;
+    const float ms = float(c.ms);
+    const float d = ai_steer_distance(obj);
+    if (d > 750.0f) terrain_lookahead(obj, c.ms);
+    vec3d& v = obj->velocity;
+    const double horizontal = std::hypot(v.x, v.y);
+    const double vmax = std::min(75.0, obj->def ? double(obj->def->vcrs) : 75.0);
+    if (horizontal > vmax || height > LAND_HOVER) {
+        vec3d step = v;
+        if (height > 0.0) {
+            const double k = std::min(304.8 / (2.0 * height), 0.5);
+            vec3d_scale_by(&step, float(ms * 0.001 * k));
+        } else {
+            vec3d_scale_by(&step, ms * 0.0005f);
+        }
+        vec3d_sub(&v, &v, &step);
+        if (horizontal < vmax) vec3d_scale_by(&v, float(1.0 + ms * 0.001 * (vmax - horizontal)));
+        return false;
+    }
+    if (d > 15.0f) {
+        dynamic_level_roll(obj, c.ms);
+        double s = horizontal;
+        if (d < 160.0f) s = (d - 6.0) * horizontal * 0.05;
+        s = std::max(std::min(s, vmax - 1.1), 0.1 * vmax);
+        vec3d to;
+        vec3d_sub(&to, &steer_point, &working_position);
+        to.z = 0.0;
+        if (vec3d_length(&to) > 0.0) vec3d_normalize(&to, &to);
+        vec3d_scale(&v, &to, float(s));
+        v.z = 0.0;
+        ai_state_bits(obj) |= STATE_MOVED;
+        level = true;
+        return false;
+    }
+    vec3d_scale_by(&v, 0.01f);
+    v.z -= LAND_SINK * ms * 0.001;
+    bool settling = false;
+    if (height > LAND_HOVER) {
+        const double rate = std::min(height - LAND_HOVER + 70.0, 0.75 * vmax);
+        v.z = v.z < 0.0 ? -rate : rate;
+    } else {
+        v.z = -(height * 0.3 * 70.0 / LAND_HOVER + 1.0);
+        steer_point = ai_land_point(obj);
+        steer_point.z = ground;
+        settling = true;
+    }
+    ai_state_bits(obj) |= STATE_MOVED;
+    return settling;
+}
+
+}  // namespace
+
+void state_land(Call& c)
+{
+    dynamic* obj = c.obj;
+    if (!on_surface(obj)) return;
+    const float ms = float(c.ms);
+    const vec3d f = forward_of(obj);
+    if (vec3d_dot(&obj->velocity, &f) <= 0.0) {
+        dynamic_level_roll(obj, c.ms);
+        dynamic_recover_forward(obj, c.ms);
+        return;
+    }
+    const float seconds = ms * 0.001f;
+    if (aligning(obj->manoeuvre)) {
+        steer_for(obj, landing_goal(obj));
+        manoeuvre_steer(obj, seconds);
+        if (obj->manoeuvre == MANOEUVRE_YAW_ALIGN) {
+            obj->velocity.z -= LAND_SINK * ms * 0.01;
+            if (obj->velocity.z < -50.0) obj->velocity.z = -50.0;
+        }
+        return;
+    }
+    // Damp the forward part of the velocity in the object's frame.
+    vec3d local;
+    mat3f_transform_transposed(&local, &obj->velocity, &obj->orientation.rotation);
+    local.x -= local.x * ms * 0.001;
+    mat3f_transform(&obj->velocity, &local, &obj->orientation.rotation);
+    if (ai_landed(obj)) {
+        vec3d_scale_by(&obj->velocity, 0.5f);
+        return;
+    }
+    steer_for(obj, landing_goal(obj));
+    const double base = dynamic_model_base_height(obj);
+    vec3d below = obj->position;
+    below.z -= obj->radius;
+    const double ground = std::max(0.0, segment_hits_terrain(obj->region_ptr, &obj->position, &below, nullptr) - base);
+    const double height = std::max(0.0, obj->position.z - base - ground);
+    const float d = ai_steer_distance(obj), arrive = arrive_radius(obj);
+    if (obj->manoeuvre != MANOEUVRE_NONE && d <= 2.0f * arrive) obj->manoeuvre = MANOEUVRE_NONE;
+    if (d >= 3.0f * arrive || obj->manoeuvre != MANOEUVRE_NONE) {
+        if (obj->manoeuvre == MANOEUVRE_NONE) obj->manoeuvre = MANOEUVRE_FOLLOW;
+        steer_point.z = ground;
+        manoeuvre_steer(obj, seconds);
+        if (height > LAND_HOVER) obj->velocity.z -= LAND_SINK * ms * 0.01;
+        return;
+    }
+    bool level = false;
+    if (final_approach(c, ground, height, level)) {
+        dynamic_turn_up_toward(obj, vec3d{0.0, 0.0, 1.0}, c.ms);
+    } else if (!level) {
+        steer_point.z = ground;
+        obj->manoeuvre = MANOEUVRE_FOLLOW;
+        manoeuvre_steer(obj, seconds);
     }
 }
 

@@ -587,6 +587,7 @@ void craft_tactical_step(dynamic* obj, int ms)
     case TACTICAL_HALT: state_halt(c); break;
     case TACTICAL_WAYFOLLOW: state_wayfollow(c); break;
     case TACTICAL_LEAVE_PLANET: state_leave_planet(c); break;
+    case TACTICAL_LAND: state_land(c); break;
     case TACTICAL_LANDING_OPS: state_landing_ops(c); break;
     case TACTICAL_WALK_AHEAD: case TACTICAL_WALK_PAUSE: case TACTICAL_WALK_TURN_LEFT:
     case TACTICAL_WALK_TURN_RIGHT: case TACTICAL_WALK_REV_BACK: case TACTICAL_WALK_REV_LEFT:

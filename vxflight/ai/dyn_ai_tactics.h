@@ -36,6 +36,7 @@ vec3d forward_of(const dynamic* o);
 void state_wayfollow(Call& c);
 void state_leave_planet(Call& c);
 void state_walk(Call& c, uint8_t state);
+void state_land(Call& c);
 void state_landing_ops(Call& c);
 
 }  // namespace tactics

@@ -196,6 +196,35 @@ TEST_F(RouteStates, LeavingAPlanetClimbsTo15240AndAppearsAboveItsSite)
     EXPECT_NEAR(g->position.z, 3000.0, 1e-6);
 }
 
+TEST_F(RouteStates, WithinTwoArriveRadiiALandingCraftDropsItsModeAndFliesTheFinalApproach)
+{
+    const struct {
+        double distance;
+        uint8_t mode_after;
+        double speed_after;
+    } cases[] = {
+        // The forward speed is damped by a tenth (100 ms) to 9, then
+        // (60 - 6) x 9 x 0.05 = 24.3 along the ground toward the point.
+        {60.0, MANOEUVRE_NONE, 24.3},
+        // Between two and three radii the approach goes on as it was.
+        {120.0, MANOEUVRE_FOLLOW, -1.0},
+    };
+    for (const auto& c : cases) {
+        dynamic* f = craft(surface, {0, 0, 10}, TACTICAL_LAND);
+        f->manoeuvre = MANOEUVRE_FOLLOW;
+        f->velocity = {10, 0, 0};
+        ai_land_point(f) = {c.distance, 0, 0};
+        step(f);
+        EXPECT_EQ(f->tactical, TACTICAL_LAND);
+        EXPECT_EQ(f->manoeuvre, c.mode_after) << c.distance;
+        if (c.speed_after > 0.0) {
+            EXPECT_NEAR(f->velocity.x, c.speed_after, 1e-4);
+            EXPECT_EQ(f->velocity.z, 0.0);
+        }
+        f->tactical = TACTICAL_HALT;
+    }
+}
+
 TEST_F(RouteStates, TheWalkingCycleRates)
 {
     dynamic* w = make(surface, FIGHTER, {0, 0, 0});
