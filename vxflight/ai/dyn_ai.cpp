@@ -60,10 +60,6 @@ void dynamic_set_script_ids(dynamic* obj, int script_id, int fixed_id)
     obj->fixed_id = static_cast<uint16_t>(fixed_id);
 }
 
-int dynamic_planet_entry(dynamic*, dynamic*, double, void*)
-{
-    return 0;
-}
 
 #include "host/win/crand.h"
 

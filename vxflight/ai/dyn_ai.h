@@ -235,10 +235,13 @@ bool dynamic_is_fp_player(const dynamic* obj);
 bool dynamic_is_station(const dynamic* obj);
 // Stores the object's mission-script id (709) and fixed id (711).
 void dynamic_set_script_ids(dynamic* obj, int script_id, int fixed_id);
-// Puts the object onto the planet (its surface region); non-zero when it
-// was. For now: nothing is moved (0), as the planet object is not in the
-// object's region.
-int dynamic_planet_entry(dynamic* obj, dynamic* planet, double distance, void* waypoints);
+// An object within 45,000 of a planet or moon site (distance less both
+// radii) of its own region enters the surface region the site leads to:
+// above the target there, or the route's waypoint there, or the middle, at
+// its definition's ceiling, heading down toward 0.99 of it at 250. A
+// leaving object vanishes instead. 1 when it entered (or vanished).
+struct waypoint_set;
+int dynamic_planet_entry(dynamic* obj, dynamic* site, double distance, waypoint_set* waypoints);
 // Waypoint routes. Every operation works on the waypoint being flown to
 // (the one after the last passed).
 struct waypoint_set;

@@ -9,11 +9,13 @@
 
 #include "tests/vxflight/ai/dyn_ai_stand_ins.h"
 #include "tests/vxflight/dynamics/launch_fixture.h"
+#include "vxflight/ai/cargo.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/ai/dyn_ai_fields.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/probes.h"
 #include "vxflight/world/region.h"
+#include "vxflight/world/waypoint.h"
 
 namespace {
 
@@ -170,3 +172,117 @@ TEST_F(Arrival, ARecoveredObjectVanishesStaysOrLeavesPlayByTheOrderParameter)
 }
 
 }  // namespace
+
+namespace {
+
+using namespace launch_world;
+
+TEST_F(Arrival, ACargoSweeperTakesThePodsCargoWithoutItsCrewKinds)
+{
+    dynamic* sweeper = make(space, FIGHTER);
+    dynamic* pod = make(space, CARGO1, {50, 0, 0});
+    cargo_scratch_clear();
+    cargo_scratch[12] = 3;
+    cargo_scratch[450] = 2;
+    cargo_store_scratch(pod);
+    sweeper->order = ORDER_SWEEP;
+    dynamic_set_order_param16(sweeper, 4);
+    sweeper->target = pod;
+    dynamic_on_reach(sweeper, pod);
+    EXPECT_EQ(pod->presence, PRESENCE_REMOVED);
+    cargo_scratch_clear();
+    cargo_load_scratch(sweeper);
+    EXPECT_EQ(cargo_scratch[12], 3);
+    EXPECT_EQ(cargo_scratch[450], 0);
+    cargo_scratch_clear();
+    EXPECT_EQ(sweeper->order, ORDER_SWEEP);   // it sweeps on
+}
+
+// A planet site in the space region leading down to the surface region.
+class PlanetEntry : public Arrival {
+protected:
+    region* down[1] = {&surface};
+    region_site site;
+    dynamic* planet = nullptr;
+
+    void SetUp() override
+    {
+        Arrival::SetUp();
+        fighter_flight_values(object_def_table[FIGHTER]);
+        object_def_table[FIGHTER].ceiling = 3048.0f;
+        site.type = 1;
+        site.links = down;
+        site.link_count = 1;
+        space.sites = &site;
+        space.site_count = 1;
+        space.first_site_id = 900;
+        planet = make(space, STATION, {0, 0, 0});
+        planet->def_index = 900;   // the object standing for site 0
+        planet->radius = 10000.0f;
+    }
+    void TearDown() override
+    {
+        planet->def_index = STATION;
+        space.sites = nullptr;
+        space.site_count = 0;
+        site.links = nullptr;
+        Arrival::TearDown();
+    }
+    std::string log_text()
+    {
+        std::fflush(log);
+        std::rewind(log);
+        std::string text;
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, log)) text += buf;
+        return text;
+    }
+};
+
+TEST_F(PlanetEntry, ACraftNearTheSiteEntersAtItsCeilingHeadingDown)
+{
+    dynamic* f = make(space, FIGHTER, {60000, 0, 0});
+    f->order = ORDER_ENTER_ATMOSPHERE;
+    // Too far: 60,000 less both radii is 45,000 or more.
+    EXPECT_EQ(dynamic_planet_entry(f, planet, 60000.0, nullptr), 0);
+    EXPECT_EQ(f->region_ptr, &space);
+    EXPECT_EQ(dynamic_planet_entry(f, planet, 50000.0, nullptr), 1);
+    EXPECT_EQ(f->region_ptr, &surface);
+    EXPECT_EQ(f->order, ORDER_SAD);
+    EXPECT_GE(f->position.x, 1066.8);
+    EXPECT_LT(f->position.x, 1066.8 + 304);
+    EXPECT_GE(f->position.y, 1066.8);
+    EXPECT_LT(f->position.y, 1066.8 + 304);
+    EXPECT_NEAR(f->position.z, 3048.0, 1e-3);
+    EXPECT_NEAR(vec3d_length(&f->velocity), 250.0, 1e-3);
+    EXPECT_LT(f->velocity.z, 0.0);   // toward 0.99 of the ceiling over the middle
+    EXPECT_LT(f->velocity.x, 0.0);
+    const std::string text = log_text();
+    EXPECT_NE(text.find(" entered planet at:"), std::string::npos) << text;
+    EXPECT_NE(text.find(" on planet at:"), std::string::npos) << text;
+}
+
+TEST_F(PlanetEntry, ALeavingObjectVanishesAndARouteWaypointThereIsTheEntry)
+{
+    dynamic* leaver = make(space, FIGHTER, {30000, 0, 0});
+    leaver->order = ORDER_LEAVE;
+    EXPECT_EQ(dynamic_planet_entry(leaver, planet, 30000.0, nullptr), 1);
+    EXPECT_EQ(leaver->presence, PRESENCE_REMOVED);
+
+    waypoint_init_all();
+    waypoint_set& w = waypoint_table[5];
+    w.kind[0] = WAYPOINT_POINT;
+    w.points[0] = {50000, -20000, 0};
+    w.regions[0] = &surface;
+    w.ground[0] = 1;
+    dynamic* f = make(space, FIGHTER, {30000, 0, 0});
+    EXPECT_EQ(dynamic_planet_entry(f, planet, 30000.0, &w), 1);
+    waypoint_init_all();
+    EXPECT_GE(f->position.x, 51066.8);
+    EXPECT_LT(f->position.x, 51066.8 + 304);
+    EXPECT_GE(f->position.y, -20000 + 1066.8);
+    EXPECT_LT(f->position.y, -20000 + 1066.8 + 304);
+}
+
+}  // namespace
+
