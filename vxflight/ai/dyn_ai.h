@@ -150,12 +150,14 @@ void craft_tactical_step(dynamic* obj, int ms);
 extern void (*dyn_ai_state_observer)(dynamic* obj, uint8_t from, uint8_t to);
 // Tactical step of persons. For now: nothing.
 void tactical_order_step(dynamic* obj, int ms);
-// What an object does when it reaches the object it was sent to. For now
-// only the jump, recovery, leave and tow arrivals: the object stops heading for a
-// reached site; a leaving object goes on into its navigation region (at a
-// route link of it when there is one), or without one vanishes (with a
-// target) or flees; a recovered object is taken aboard; a tug that reaches an object other than its
-// destination stops towing.
+// What an object does when it reaches the object it was sent to: a cargo
+// sweeper takes a pod's cargo (not the crew kinds); a jump goes through a
+// reached gate, flux field or wormhole; a recovered object is taken aboard
+// with its cargo; a leaving object flashes the screen when seen, goes on
+// into its navigation region (at a route link of it when there is one), or
+// without one vanishes (with a target) or flees; a tug that reaches an
+// object other than its destination stops towing. Docking, capture and the
+// tug's delivery are not handled yet.
 void dynamic_on_reach(dynamic* obj, dynamic* reached);
 // In space: an object near a planet or moon it is not heading for is drawn
 // in by the outer shell, pushed out by the middle one and put back onto the

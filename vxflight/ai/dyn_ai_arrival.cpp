@@ -22,6 +22,7 @@
 #include "vxflight/scripts/scripts.h"
 #include "vxflight/dynamics/transition.h"
 #include "vxflight/shell/vxmain.h"
+#include "vxflight/view/camera.h"
 #include "vxflight/world/waypoint.h"
 
 namespace {
@@ -101,6 +102,9 @@ region* nav_region_of(const dynamic* obj)
 void leave_region(dynamic* obj)
 {
     region* from = obj->region_ptr;
+    // Seen leaving: a white flash.
+    const region* shown = viewed_region ? viewed_region : player_object ? player_object->region_ptr : nullptr;
+    if (from && shown == from) screen_flash_start(1);
     const char* where = from && from->display ? from->display : "";
     std::snprintf(probe_report_text, sizeof probe_report_text, "%s %s %s", info_object_label(obj),
                   msg_lookup("DYN_TAC_LEFT"), where);

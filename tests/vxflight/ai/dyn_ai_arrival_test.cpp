@@ -16,6 +16,8 @@
 #include "vxflight/dynamics/probes.h"
 #include "vxflight/world/region.h"
 #include "vxflight/world/waypoint.h"
+#include "vxflight/view/g2d.h"
+#include "vxflight/shell/mainloop.h"
 
 namespace {
 
@@ -68,8 +70,16 @@ TEST_F(Arrival, LeavingTowingAndJumpingArrivals)
     a->order = ORDER_LEAVE;
     a->order_region = -1;
     a->target = site;
+    // Seen from the controlled craft's region, the leave flashes white.
+    dynamic* watcher = make(space, FIGHTER, {-500, 0, 0});
+    dynamic* saved_player = player_object;
+    player_object = watcher;
+    screen_flash_level = 0;
     dynamic_on_reach(a, site);
+    player_object = saved_player;
     EXPECT_NE(a->presence, PRESENCE_IN_WORLD);
+    EXPECT_GT(screen_flash_level, 0);
+    screen_flash_level = 0;
 
     // A tug reaching something other than its destination stops towing.
     dynamic* tug = make(space, FIGHTER);
