@@ -146,6 +146,17 @@ inline void load_items(const std::map<int, TestItem>& items)
 
 namespace asset_fixture {
 
+// Reads the demo universe's language file (content/root/LANGUAGE.LNG).
+inline void read_demo_language()
+{
+    char here[4096];
+    ASSERT_NE(getcwd(here, sizeof here), nullptr);
+    ASSERT_EQ(chdir((testenv::source_dir() + "/content/root").c_str()), 0);
+    const int read = lang_read("LANGUAGE.LNG");
+    ASSERT_EQ(chdir(here), 0);
+    ASSERT_EQ(read, 0);
+}
+
 // The demo game data and language texts loaded, the global asset object
 // saved for the case and restored after; start() makes a new game of the
 // classes' first class the global object.
@@ -157,12 +168,7 @@ protected:
     {
         DataFolder::SetUp();
         put_demo_game_data();
-        char here[4096];
-        ASSERT_NE(getcwd(here, sizeof here), nullptr);
-        ASSERT_EQ(chdir((testenv::source_dir() + "/content/root").c_str()), 0);
-        const int read = lang_read("LANGUAGE.LNG");
-        ASSERT_EQ(chdir(here), 0);
-        ASSERT_EQ(read, 0);
+        read_demo_language();
         saved = papi;
         papi = nullptr;
     }

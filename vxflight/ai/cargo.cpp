@@ -1,20 +1,160 @@
 #include "vxflight/ai/cargo.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
+#include "player_assets/craftrecords.h"
+#include "player_assets/crewmember.h"
+#include "player_assets/gamedata.h"
 #include "player_assets/papi.h"
+#include "vxflight/dynamics/dyn_kill.h"
+#include "vxflight/dynamics/dyn_launch.h"
+#include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/hud/info.h"
+#include "vxflight/people/people.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/shell/msgtree.h"
 #include "vxflight/shell/vxflight.h"
+#include "vxflight/shell/vxmain.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/world/dynamic.h"
+#include "vxflight/world/objdefs.h"
 
 int16_t cargo_scratch[CARGO_ITEM_KINDS] = {};
 
 namespace {
 
-bool keeps_cargo_in_papi(const dynamic* obj)
+constexpr int GROUND_VEHICLE_KIND = 18;
+
+// The unit record of one of the player's deployed ground vehicles, or null.
+UnitRecord* vehicle_record(const dynamic* obj)
 {
-    return papi && obj->slot_index == SLOT_COMMAND_CRAFT;
+    if (!papi || !obj->def || obj->def->kind != GROUND_VEHICLE_KIND) return nullptr;
+    for (int i = 0; i < DEPLOYED_UNITS; ++i)
+        if (craft_slots[SLOT_COMMAND_CRAFT].deployed[i] == obj) return &papi->units[i];
+    return nullptr;
+}
+
+// The 462 counts of the player's shuttle or other craft, or null.
+int16_t* craft_record_cargo(const dynamic* obj)
+{
+    if (!papi) return nullptr;
+    const int slot = obj->slot_index;
+    if (slot >= SLOT_FIRST_SHUTTLE && slot <= SLOT_LAST_SHUTTLE && slot - SLOT_FIRST_SHUTTLE < PAPI_SHUTTLES)
+        return papi->shuttles[slot - SLOT_FIRST_SHUTTLE].cargo;
+    if (slot >= SLOT_FIRST_OTHER_CRAFT && slot <= SLOT_LAST_OTHER_CRAFT)
+        return papi->other_craft[slot - SLOT_FIRST_OTHER_CRAFT].cargo;
+    return nullptr;
+}
+
+// The crew member a person of the player's crew stands for, or null.
+CrewMember* crew_member_of(const dynamic* obj)
+{
+    return papi && obj->crew_index >= 0 ? papi_crew_slot(papi, obj->crew_index) : nullptr;
+}
+
+bool is_command_ship(const dynamic* obj) { return papi && obj->slot_index == SLOT_COMMAND_CRAFT; }
+
+void add_counts(const int16_t* counts)
+{
+    for (int k = 0; k < CARGO_ITEM_KINDS; ++k)
+        cargo_scratch[k] = int16_t(cargo_scratch[k] + counts[k]);
+}
+
+// counts := the table; the table is then empty.
+void take_counts(int16_t* counts)
+{
+    std::memcpy(counts, cargo_scratch, sizeof cargo_scratch);
+    cargo_scratch_clear();
+}
+
+int left_in_table()
+{
+    int n = 0;
+    for (int16_t c : cargo_scratch) n += c;
+    return n;
+}
+
+// Which kinds of the table an object of at most `room` kinds keeps: first
+// those it already holds (`held`, may be null), then the others in item
+// order. The chosen kinds are marked in `keep`; returns how many.
+int choose_kinds(bool (&keep)[CARGO_ITEM_KINDS], const bool* held, int room)
+{
+    int n = 0;
+    for (int k = 0; k < CARGO_ITEM_KINDS; ++k) {
+        keep[k] = cargo_scratch[k] != 0 && held && held[k] && n < room;
+        n += keep[k];
+    }
+    for (int k = 0; k < CARGO_ITEM_KINDS && n < room; ++k)
+        if (cargo_scratch[k] != 0 && !keep[k]) {
+            keep[k] = true;
+            ++n;
+        }
+    return n;
+}
+
+// The table into a vehicle's ten holds: the kinds it held first, then new
+// kinds while a hold is free; the rest stays in the table.
+void store_vehicle(UnitRecord& unit)
+{
+    bool held[CARGO_ITEM_KINDS] = {};
+    for (int h = 0; h < UNIT_HOLDS; ++h)
+        if (unit.kind[h] >= 0 && unit.kind[h] < CARGO_ITEM_KINDS) held[unit.kind[h]] = true;
+    bool keep[CARGO_ITEM_KINDS];
+    choose_kinds(keep, held, UNIT_HOLDS);
+    for (int h = 0; h < UNIT_HOLDS; ++h) {
+        unit.kind[h] = CRAFT_ITEM_EMPTY;
+        unit.count[h] = 0;
+    }
+    int h = 0;
+    for (int k = 0; k < CARGO_ITEM_KINDS; ++k)
+        if (keep[k]) {
+            unit.kind[h] = int16_t(k);
+            unit.count[h] = cargo_scratch[k];
+            cargo_scratch[k] = 0;
+            ++h;
+        }
+}
+
+// The table into the command ship's inventory; what its hold refuses stays.
+void store_command_ship()
+{
+    for (int k = 0; k < CARGO_ITEM_KINDS; ++k) {
+        const int change = cargo_scratch[k] - papi_item_count(papi, k);
+        const int refused = change ? papi_move_items(papi, k, change) : 0;
+        cargo_scratch[k] = int16_t(change > 0 ? refused : 0);
+    }
+}
+
+// A new list of the marked kinds' counts in item order (none: no list).
+void store_list(dynamic* obj, const bool (&keep)[CARGO_ITEM_KINDS], int count)
+{
+    std::free(obj->cargo);
+    obj->cargo = nullptr;
+    obj->cargo_entries = 0;
+    if (count == 0) return;
+    auto* list = static_cast<cargo_pair*>(std::malloc(sizeof(cargo_pair) * size_t(count)));
+    if (!list) {
+        alloc_failed("Dyn_ai", __LINE__);
+        return;
+    }
+    int n = 0;
+    for (int k = 0; k < CARGO_ITEM_KINDS && n < count; ++k)
+        if (keep[k]) {
+            list[n++] = cargo_pair{int16_t(k), cargo_scratch[k]};
+            cargo_scratch[k] = 0;
+        }
+    obj->cargo = list;
+    obj->cargo_entries = uint8_t(n);
+}
+
+// The marks of the kinds an object's own list holds.
+void list_kinds(const dynamic* obj, bool (&held)[CARGO_ITEM_KINDS])
+{
+    const auto* list = static_cast<const cargo_pair*>(obj->cargo);
+    for (int i = 0; list && i < obj->cargo_entries; ++i)
+        if (list[i].item >= 0 && list[i].item < CARGO_ITEM_KINDS) held[list[i].item] = true;
 }
 
 }  // namespace
@@ -26,60 +166,70 @@ void cargo_scratch_clear()
 
 void cargo_scratch_clear_range(int first, int last)
 {
-    if (first < 0) first = 0;
     if (last >= CARGO_ITEM_KINDS) last = CARGO_ITEM_KINDS - 1;
+    if (first < 0 || last < first) return;
     for (int kind = first; kind <= last; ++kind) cargo_scratch[kind] = 0;
 }
 
 void cargo_load_scratch(const dynamic* obj)
 {
     if (!obj) return;
-    if (keeps_cargo_in_papi(obj)) {
+    if (const UnitRecord* unit = vehicle_record(obj)) {
+        for (int h = 0; h < UNIT_HOLDS; ++h)
+            if (unit->kind[h] >= 0 && unit->kind[h] < CARGO_ITEM_KINDS)
+                cargo_scratch[unit->kind[h]] = int16_t(cargo_scratch[unit->kind[h]] + unit->count[h]);
+        return;
+    }
+    if (is_command_ship(obj)) {
         for (int kind = 0; kind < CARGO_ITEM_KINDS; ++kind)
             cargo_scratch[kind] = int16_t(cargo_scratch[kind] + papi_item_count(papi, kind));
         return;
     }
-    const int16_t* pairs = static_cast<const int16_t*>(obj->cargo);
-    if (!pairs) return;
-    for (int i = 0; i < obj->cargo_entries; ++i) {
-        const int kind = pairs[2 * i];
-        if (kind >= 0 && kind < CARGO_ITEM_KINDS)
-            cargo_scratch[kind] = int16_t(cargo_scratch[kind] + pairs[2 * i + 1]);
+    if (const int16_t* counts = craft_record_cargo(obj)) return add_counts(counts);
+    if (const CrewMember* m = crew_member_of(obj)) return add_counts(m->inventory);
+    if (dynamic_is_npc_person(obj)) {
+        if (obj->inventory) add_counts(static_cast<const int16_t*>(obj->inventory));
+        return;
     }
+    const auto* list = static_cast<const cargo_pair*>(obj->cargo);
+    for (int i = 0; list && i < obj->cargo_entries; ++i)
+        if (list[i].item >= 0 && list[i].item < CARGO_ITEM_KINDS)
+            cargo_scratch[list[i].item] = int16_t(cargo_scratch[list[i].item] + list[i].count);
 }
 
-void cargo_store_scratch(dynamic* obj)
+int cargo_store_scratch(dynamic* obj)
 {
-    if (!obj) return;
-    if (keeps_cargo_in_papi(obj)) {
-        for (int kind = 0; kind < CARGO_ITEM_KINDS; ++kind) {
-            const int change = cargo_scratch[kind] - papi_item_count(papi, kind);
-            if (change) papi_move_items(papi, kind, change);
+    if (!obj) return left_in_table();
+    if (CrewMember* m = crew_member_of(obj)) {
+        take_counts(m->inventory);
+    } else if (is_command_ship(obj)) {
+        store_command_ship();
+    } else if (int16_t* counts = craft_record_cargo(obj)) {
+        take_counts(counts);
+    } else if (UnitRecord* unit = vehicle_record(obj)) {
+        store_vehicle(*unit);
+    } else if (dynamic_is_npc_person(obj)) {
+        // The block holds every kind; the count is what the list would hold.
+        int count = 0;
+        for (int16_t n : cargo_scratch) count += n != 0;
+        obj->cargo_entries = uint8_t(count > CARGO_LIST_MAX ? CARGO_LIST_MAX : count);
+        if (count == 0) {
+            if (obj->inventory) std::memset(obj->inventory, 0, sizeof cargo_scratch);
+        } else {
+            if (!obj->inventory) obj->inventory = std::calloc(CARGO_ITEM_KINDS, sizeof(int16_t));
+            if (!obj->inventory) {
+                alloc_failed("Dyn_ai", __LINE__);
+                return left_in_table();
+            }
+            take_counts(static_cast<int16_t*>(obj->inventory));
         }
-        return;
+    } else {
+        bool held[CARGO_ITEM_KINDS] = {};
+        list_kinds(obj, held);
+        bool keep[CARGO_ITEM_KINDS];
+        store_list(obj, keep, choose_kinds(keep, held, CARGO_LIST_MAX));
     }
-    int count = 0;
-    for (int16_t n : cargo_scratch)
-        if (n) ++count;
-    if (count > 255) count = 255;   // the count byte's limit
-    std::free(obj->cargo);
-    obj->cargo = nullptr;
-    obj->cargo_entries = 0;
-    if (count == 0) return;
-    int16_t* pairs = static_cast<int16_t*>(std::malloc(size_t(count) * 2 * sizeof(int16_t)));
-    if (!pairs) {
-        alloc_failed("Dyn_ai", __LINE__);
-        return;
-    }
-    int i = 0;
-    for (int kind = 0; kind < CARGO_ITEM_KINDS && i < count; ++kind) {
-        if (!cargo_scratch[kind]) continue;
-        pairs[2 * i] = int16_t(kind);
-        pairs[2 * i + 1] = cargo_scratch[kind];
-        ++i;
-    }
-    obj->cargo = pairs;
-    obj->cargo_entries = uint8_t(count);
+    return left_in_table();
 }
 
 bool dynamic_is_npc_person(const dynamic* obj)
@@ -89,31 +239,19 @@ bool dynamic_is_npc_person(const dynamic* obj)
 
 void cargo_collapse_block(dynamic* obj)
 {
-    if (!obj->inventory)
-        return;
+    if (!obj->inventory) return;
     const int16_t* block = static_cast<const int16_t*>(obj->inventory);
-    std::free(obj->cargo);
-    obj->cargo = nullptr;
-    obj->cargo_entries = 0;
+    bool keep[CARGO_ITEM_KINDS];
     int count = 0;
-    for (int i = 0; i < CARGO_ITEM_KINDS; ++i)
-        if (block[i] != 0)
-            ++count;
-    if (count > 255)
-        count = 255;
-    if (count == 0)
-        return;
-    auto* list = static_cast<cargo_pair*>(std::malloc(sizeof(cargo_pair) * size_t(count)));
-    if (!list) {
-        alloc_failed("Dyn_ai", __LINE__);
-        return;
+    for (int k = 0; k < CARGO_ITEM_KINDS; ++k) {
+        keep[k] = block[k] != 0 && count < CARGO_LIST_MAX;
+        count += keep[k];
     }
-    int n = 0;
-    for (int i = 0; i < CARGO_ITEM_KINDS && n < count; ++i)
-        if (block[i] != 0)
-            list[n++] = cargo_pair{int16_t(i), block[i]};
-    obj->cargo = list;
-    obj->cargo_entries = uint8_t(count);
+    int16_t saved[CARGO_ITEM_KINDS];
+    std::memcpy(saved, cargo_scratch, sizeof saved);
+    std::memcpy(cargo_scratch, block, sizeof saved);
+    store_list(obj, keep, count);
+    std::memcpy(cargo_scratch, saved, sizeof saved);
 }
 
 void cargo_expand_list(dynamic* obj)
@@ -131,4 +269,127 @@ void cargo_expand_list(dynamic* obj)
     for (int i = 0; list && i < obj->cargo_entries; ++i)
         if (list[i].item >= 0 && list[i].item < CARGO_ITEM_KINDS)
             block[list[i].item] = list[i].count;
+}
+
+bool cargo_craft_report(const dynamic* craft, const char* key)
+{
+    const int slot = craft ? craft->slot_index : -1;
+    const bool shuttle = slot >= SLOT_FIRST_SHUTTLE && slot <= SLOT_LAST_SHUTTLE;
+    const bool other = slot >= SLOT_FIRST_OTHER_CRAFT && slot <= SLOT_LAST_OTHER_CRAFT;
+    if (!shuttle && !other) return false;
+    char text[256];
+    std::snprintf(text, sizeof text, shuttle ? "SC-%d: %s" : "OV-%d: %s",
+                  shuttle ? slot - SLOT_FIRST_SHUTTLE + 1 : slot - SLOT_FIRST_OTHER_CRAFT + 1, msg_lookup(key));
+    people_say(0, text, nullptr, 1000, 15, 0);
+    return true;
+}
+
+namespace {
+
+// Drops the pairs whose count has run out from a list (none left: no list).
+void drop_empty_pairs(dynamic* obj)
+{
+    auto* list = static_cast<cargo_pair*>(obj->cargo);
+    int n = 0;
+    for (int i = 0; list && i < obj->cargo_entries; ++i)
+        if (list[i].count != 0) list[n++] = list[i];
+    obj->cargo_entries = uint8_t(n);
+    if (n == 0) {
+        std::free(obj->cargo);
+        obj->cargo = nullptr;
+    }
+}
+
+// A player shuttle or other craft loads the source's list unit by unit
+// while its hold has room. False when the hold filled up.
+bool load_into_hold(dynamic* self, dynamic* other, int first, int last)
+{
+    if (other->cargo_entries == 0) {
+        cargo_craft_report(self, "DYN_AI_EMPTY");
+        return true;
+    }
+    const bool person = dynamic_is_npc_person(other);
+    if (person) cargo_collapse_block(other);
+    const int slot = self->slot_index;
+    const bool shuttle = slot <= SLOT_LAST_SHUTTLE;
+    const int record = shuttle ? slot - SLOT_FIRST_SHUTTLE : slot - SLOT_FIRST_OTHER_CRAFT;
+    int16_t* hold = craft_record_cargo(self);
+    int free = shuttle ? papi_shuttle_cargo_free(record) : papi_other_craft_cargo_free(record);
+    const bool skip_range = first != 0 && last != 0;
+    auto* list = static_cast<cargo_pair*>(other->cargo);
+    bool full = false;
+    for (int i = 0; list && i < other->cargo_entries && !full; ++i) {
+        cargo_pair& pair = list[i];
+        if (pair.item < 0 || pair.item >= CARGO_ITEM_KINDS) continue;
+        if (skip_range && pair.item >= first && pair.item <= last) continue;
+        const int size = item_kind_unit_size(pair.item);
+        while (pair.count > 0) {
+            if (free - size < 0) {
+                full = true;
+                break;
+            }
+            --pair.count;
+            free -= size;
+            ++hold[pair.item];
+        }
+    }
+    drop_empty_pairs(other);
+    if (person) cargo_expand_list(other);
+    if (full) {
+        cargo_craft_report(self, "DYN_AI_FULL");
+        if (self != player_object) dynamic_rtb(self);
+        return false;
+    }
+    cargo_craft_report(self, "DYN_AI_LOADED");
+    return true;
+}
+
+}  // namespace
+
+void transfer_cargo(dynamic* self, dynamic* other, int first, int last)
+{
+    if (!self || !other || other->presence != PRESENCE_IN_WORLD) return;
+    const int slot = self->slot_index;
+    bool taken = true;
+    if (slot < SLOT_FIRST_FIGHTER) {
+        cargo_scratch_clear();
+        cargo_load_scratch(other);
+        if (first != 0 && last != 0) cargo_scratch_clear_range(first, last);
+        cargo_load_scratch(self);
+        const int left = cargo_store_scratch(self);
+        // What self cannot hold goes back to the source.
+        cargo_store_scratch(other);
+        cargo_scratch_clear();
+        if (left > 0) {
+            taken = false;
+            if (DebugLog)
+                std::fprintf(DebugLog, "%s: no room for %d items of %s, left with it\n", info_object_label(self),
+                             left, info_object_label(other));
+        }
+    } else if ((slot >= SLOT_FIRST_SHUTTLE && slot <= SLOT_LAST_SHUTTLE) ||
+               (slot >= SLOT_FIRST_OTHER_CRAFT && slot <= SLOT_LAST_OTHER_CRAFT)) {
+        if (!craft_record_cargo(self)) return;
+        taken = load_into_hold(self, other, first, last);
+    } else {
+        return;   // no hold: the source keeps everything
+    }
+    if (taken && other->def && other->def->kind == OBJKIND_CARGO) dynamic_vanish(other);
+}
+
+void craft_unload_cargo_pod(dynamic* self)
+{
+    int16_t* hold = self ? craft_record_cargo(self) : nullptr;
+    if (!hold || !self->region_ptr) return;
+    bool any = false;
+    for (int k = 0; k < CARGO_ITEM_KINDS; ++k) any |= hold[k] != 0;
+    if (!any) return;
+    shot* s = dynamic_launch(self->region_ptr, LAUNCH_BEHIND, 0, nullptr, self, 0, "CARGO2.3D", 1.0f, -1);
+    dynamic* pod = s && (s->flags & OBJFLAG_DYNAMIC) ? static_cast<dynamic*>(s) : nullptr;
+    if (!pod) return;   // no pod: the load stays aboard
+    dynamic_halt(pod);
+    cargo_scratch_clear();
+    add_counts(hold);
+    std::memset(hold, 0, sizeof(int16_t) * CARGO_ITEM_KINDS);
+    cargo_store_scratch(pod);
+    cargo_scratch_clear();
 }

@@ -60,27 +60,6 @@ void dynamic_set_script_ids(dynamic* obj, int script_id, int fixed_id)
     obj->fixed_id = static_cast<uint16_t>(fixed_id);
 }
 
-int dynamic_planet_entry(dynamic*, dynamic*, double, void*)
-{
-    return 0;
-}
-
-bool route_next_waypoint(waypoint_set* w)
-{
-    if (!w)
-        return false;
-    const int i = w->executing;
-    if (i >= 0 && i < WAYPOINTS_PER_SET && w->action[i] == WAYPOINT_REPEAT) {
-        w->executing = -1;
-        return true;
-    }
-    // From no waypoint (-1) the route starts at waypoint 0.
-    if (i + 1 < 0 || i + 1 >= WAYPOINTS_PER_SET || (i >= 0 && w->kind[i] == WAYPOINT_NONE) ||
-        w->kind[i + 1] == WAYPOINT_NONE)
-        return false;
-    w->executing = static_cast<int8_t>(i + 1);
-    return true;
-}
 
 #include "host/win/crand.h"
 
@@ -104,8 +83,6 @@ void dynamic_walk_bump(dynamic* person)
 }
 
 
-void crew_ask_orders(dynamic*) {}
 
 void fp_ai(dynamic*) {}
 
-void transfer_cargo(dynamic*, dynamic*, int, int) {}

@@ -150,16 +150,15 @@ void craft_tactical_step(dynamic* obj, int ms);
 extern void (*dyn_ai_state_observer)(dynamic* obj, uint8_t from, uint8_t to);
 // Tactical step of persons. For now: nothing.
 void tactical_order_step(dynamic* obj, int ms);
-// What an object does when it reaches the object it was sent to. For now
-// only the jump, recovery, leave and tow arrivals: the object stops heading for a
-// reached site; a leaving object goes on into its navigation region (at a
-// route link of it when there is one), or without one vanishes (with a
-// target) or flees; a recovered object is taken aboard; a tug that reaches an object other than its
-// destination stops towing.
+// What an object does when it reaches the object it was sent to: a cargo
+// sweeper takes a pod's cargo (not the crew kinds); a jump goes through a
+// reached gate, flux field or wormhole; a recovered object is taken aboard
+// with its cargo; a leaving object flashes the screen when seen, goes on
+// into its navigation region (at a route link of it when there is one), or
+// without one vanishes (with a target) or flees; a tug that reaches an
+// object other than its destination stops towing. Docking, capture and the
+// tug's delivery are not handled yet.
 void dynamic_on_reach(dynamic* obj, dynamic* reached);
-// Moves the cargo of the items first..last (0, 0: all) from one object to
-// the other. For now: nothing (cargo transfer comes with the cargo lists).
-void transfer_cargo(dynamic* from, dynamic* to, int first, int last);
 // In space: an object near a planet or moon it is not heading for is drawn
 // in by the outer shell, pushed out by the middle one and put back onto the
 // inner one when inside it.
@@ -238,15 +237,41 @@ bool dynamic_is_fp_player(const dynamic* obj);
 bool dynamic_is_station(const dynamic* obj);
 // Stores the object's mission-script id (709) and fixed id (711).
 void dynamic_set_script_ids(dynamic* obj, int script_id, int fixed_id);
-// Puts the object onto the planet (its surface region); non-zero when it
-// was. For now: nothing is moved (0), as the planet object is not in the
-// object's region.
-int dynamic_planet_entry(dynamic* obj, dynamic* planet, double distance, void* waypoints);
-// Advances the executing waypoint of a set to the next one: REPEAT starts
-// the route again (index -1, true); otherwise true when this and the next
-// waypoint both have a kind, false at the end of the route.
+// An object within 45,000 of a planet or moon site (distance less both
+// radii) of its own region enters the surface region the site leads to:
+// above the target there, or the route's waypoint there, or the middle, at
+// its definition's ceiling, heading down toward 0.99 of it at 250. A
+// leaving object vanishes instead. 1 when it entered (or vanished).
 struct waypoint_set;
+int dynamic_planet_entry(dynamic* obj, dynamic* site, double distance, waypoint_set* waypoints);
+// Waypoint routes. Every operation works on the waypoint being flown to
+// (the one after the last passed).
+struct waypoint_set;
+// Advances the set to the next waypoint: REPEAT starts the route again at
+// waypoint 0 (true); otherwise true when this and the next of the eight
+// waypoints both have a kind, false at the end of the route.
 bool route_next_waypoint(waypoint_set* w);
+// The command code of the waypoint flown to (EMPTY without a set).
+int waypoint_current_command(const waypoint_set* w);
+// How long an object waits at the waypoint, in ms: on a planet surface
+// 300,000 for the collecting and service commands, 10,000 for WAIT, the
+// deliveries and LAND; in space 0.
+int waypoint_wait_time(const waypoint_set* w);
+// Runs the waypoint's command: 0 the object stays at the waypoint this
+// frame, 1 the waypoint is done, 2 a delivery was made. WAIT asks for
+// orders once per game minute; DEL CARGO drops the hold as a pod; HALT and
+// LAND stop the object. DEL TEAM puts nobody out yet (2).
+int waypoint_run_command(dynamic* obj, waypoint_set* w);
+// Steps to the next waypoint (E: the set's index at the start of the
+// frame): 2 fly the new waypoint at once, 1 stay on it this frame (a REPEAT
+// cycle came round to E), 0 the route has ended. At the end the controlled
+// object says "SYS_NO_WAYPOINTS_AP" and leaves the autopilot (the command
+// ship with the commander elsewhere than the bridge: "SYS_NO_WAYPOINTS" and
+// halts); other objects go home ("PILOT_RTB1"), crew persons toggle their
+// evacuation mark and halt.
+int dynamic_next_waypoint(dynamic* obj, waypoint_set*& w, int entry);
+// The player's craft asks for orders: "<tag> <DYN_TAC_ORDERS?>".
+void crew_ask_orders(dynamic* obj);
 
 // Whether the target is within reach of the object's weapons at that
 // distance: always in space; on a planet by range, kind and height.
@@ -262,9 +287,6 @@ void dynamic_walk_bump(dynamic* person);
 // ground, aircraft at least 45.72 above it).
 void dynamic_pick_holding_point(dynamic* obj);
 
-// The player craft's pilot asks for orders through the crew message line
-// (a tow delivered with purpose 4). For now: nothing.
-void crew_ask_orders(dynamic* obj);
 // The periodic decision step of a person (walk states, order handling), run
 // by the threat scan for persons. For now: nothing.
 void fp_ai(dynamic* obj);

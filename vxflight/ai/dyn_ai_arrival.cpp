@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "vxflight/world/dyn_access.h"
+#include "vxflight/ai/cargo.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/ai/dyn_ai_fields.h"
 #include "vxflight/dynamics/dyn_gen.h"
@@ -20,6 +21,9 @@
 #include "vxflight/world/region.h"
 #include "vxflight/scripts/scripts.h"
 #include "vxflight/dynamics/transition.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/world/waypoint.h"
 
 namespace {
 
@@ -75,7 +79,8 @@ void recover(dynamic* obj)
     wayfollow(obj);
     script_signal_contact(t, obj);
     working_position = obj->position;
-    if (t->slot_index < 0) {
+    // A pod taken with its cargo has vanished already.
+    if (!dynamic_is_player_side(t) && t->presence == PRESENCE_IN_WORLD) {
         const int keep = ai_order_param(obj);
         if (keep == 0)
             dynamic_vanish(t);
@@ -97,6 +102,9 @@ region* nav_region_of(const dynamic* obj)
 void leave_region(dynamic* obj)
 {
     region* from = obj->region_ptr;
+    // Seen leaving: a white flash.
+    const region* shown = viewed_region ? viewed_region : player_object ? player_object->region_ptr : nullptr;
+    if (from && shown == from) screen_flash_start(1);
     const char* where = from && from->display ? from->display : "";
     std::snprintf(probe_report_text, sizeof probe_report_text, "%s %s %s", info_object_label(obj),
                   msg_lookup("DYN_TAC_LEFT"), where);
@@ -145,6 +153,12 @@ void dynamic_on_reach(dynamic* obj, dynamic* reached)
     int order = obj->order;
     if (reached == obj->next_nav)
         order = ORDER_JUMP;
+    if (obj->order == ORDER_SWEEP && ai_order_param(obj) == 4) {
+        dynamic* t = obj->target;
+        if (t && (t->cargo_entries > 0 || (t->def && t->def->kind == OBJKIND_CARGO)))
+            transfer_cargo(obj, t, CARGO_FIRST_CREW_KIND, CARGO_LAST_CREW_KIND);
+        return;
+    }
     switch (order) {
     case ORDER_JUMP: {
         // A gate, flux field or wormhole reached is jumped through.
@@ -176,6 +190,53 @@ void dynamic_on_reach(dynamic* obj, dynamic* reached)
     default:
         break;
     }
+}
+
+int dynamic_planet_entry(dynamic* obj, dynamic* site, double distance, waypoint_set* w)
+{
+    if (!obj || !site || !obj->def || obj->region_ptr != site->region_ptr ||
+        distance - obj->radius - site->radius >= 45000.0)
+        return 0;
+    if (obj->order == ORDER_LEAVE) {
+        dynamic_vanish(obj);
+        return 1;
+    }
+    region* planet = info_object_child_region(site);
+    if (!planet) return 0;
+    craft_slot* slot = craft_slot_of(obj);
+    if (slot) craft_slot_set_planet_site(slot, const_cast<region_site*>(info_object_site(site)));
+    const double ceiling = obj->def->ceiling;
+    vec3d entry{0.0, 0.0, ceiling};
+    if (obj->target && obj->target->region_ptr == planet) entry = obj->target->position;
+    if (w) {
+        const int i = (w->executing + 1) & 0xFF;
+        const int set = waypoint_set_index(w);
+        if (i < WAYPOINTS_PER_SET && w->kind[i] != WAYPOINT_NONE && waypoint_goal_object(set, i) == planet)
+            waypoint_position(set, &entry, obj, i);
+    }
+    vec3d aim = entry;
+    aim.z = 0.99 * ceiling;
+    entry.x += dyn_ai_rand() % 304 + 1066.8;
+    entry.y += dyn_ai_rand() % 304 + 1066.8;
+    entry.z = ceiling;
+    if (slot) craft_set_planet_approach(obj, site);
+    const char* label = info_object_label(obj);
+    if (DebugLog) std::fprintf(DebugLog, "%s entered planet at:%08f,%08f,%08f\n", label, entry.x, entry.y, entry.z);
+    change_region(obj, &entry, &aim, obj->region_ptr, planet);
+    if (DebugLog)
+        std::fprintf(DebugLog, "%s on planet at:%08f,%08f,%08f\n", label, obj->position.x, obj->position.y,
+                     obj->position.z);
+    if (obj->order == ORDER_ENTER_ATMOSPHERE) obj->order = ORDER_SAD;
+    working_position = obj->position;
+    vec3d down;
+    vec3d_sub(&down, &aim, &entry);
+    orientation_from_direction(&obj->orientation.rotation, down);
+    vec3d f;
+    mat3f_column(&obj->orientation.rotation, &f, 0);
+    vec3d_scale(&obj->velocity, &f, 250.0f);
+    obj->speed = 0.0f;
+    ai_state_bits(obj) &= uint8_t(~STATE_MOVED);
+    return 1;
 }
 
 void dynamic_pick_holding_point(dynamic* obj)

@@ -161,3 +161,9 @@ constexpr uint8_t STATE_TRANSIT_EFFECT = 0x20;
 inline uint8_t& ai_flight_mode_bits(craft_slot* s) { return s->forward_thrust; }   // 4663
 inline vec3d& ai_control_vector(craft_slot* s) { return s->turn_applied; }          // 4086
 inline int32_t& ai_vtol_lift(craft_slot* s) { return s->liftoff_values[0]; }        // 4672
+
+// Route and ground states: the walking machines' walk speed (-6400..12800,
+// kept in a float the record leaves unused, 335) and the point a craft
+// lands at (the hold point it no longer needs once it lands, 791).
+inline float& ai_walk_speed(dynamic* d) { return d->value_335; }   // 335
+inline vec3d& ai_land_point(dynamic* d) { return d->hold_point; }  // 791

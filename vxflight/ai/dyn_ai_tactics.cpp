@@ -13,6 +13,7 @@
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/ai/dyn_ai_tactics.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/dynamics/dyn_speed.h"
@@ -26,6 +27,7 @@
 #include "vxflight/people/people.h"
 #include "vxflight/planet/planets.h"
 #include "vxflight/world/region.h"
+#include "vxflight/world/waypoint.h"
 #include "vxflight/scripts/scripts.h"
 #include "vxflight/dynamics/transition.h"
 #include "vxflight/menus/menu.h"
@@ -49,19 +51,14 @@ int kind_of(const dynamic* o)
     return o && o->def ? o->def->kind : -1;
 }
 
+}  // namespace
+
+namespace tactics {
+
 bool on_surface(const dynamic* o)
 {
     return region_is_surface(o->region_ptr);
 }
-
-// The working values of one call.
-struct Call {
-    dynamic* obj;
-    int ms;
-    float reach;
-    bool manual;
-    bool broke;
-};
 
 void set_state(dynamic* obj, uint8_t state)
 {
@@ -123,6 +120,12 @@ vec3d forward_of(const dynamic* o)
     return f;
 }
 
+}  // namespace tactics
+
+using namespace tactics;
+
+namespace {
+
 bool goal_behind(const dynamic* obj)
 {
     vec3d to;
@@ -131,10 +134,9 @@ bool goal_behind(const dynamic* obj)
     return vec3d_opposed(&to, &f);
 }
 
-bool has_waypoints(const dynamic*)
+bool has_waypoints(dynamic* obj)
 {
-    // Waypoint sets come with the waypoint module; until then no object flies a route.
-    return false;
+    return waypoint_set_of(obj) != nullptr;
 }
 
 void fire(const Call& c)
@@ -583,6 +585,15 @@ void craft_tactical_step(dynamic* obj, int ms)
     case TACTICAL_PURSUE: state_pursue(c); break;
     case TACTICAL_TARGET_SEARCH: state_target_search(c); break;
     case TACTICAL_HALT: state_halt(c); break;
+    case TACTICAL_WAYFOLLOW: state_wayfollow(c); break;
+    case TACTICAL_LEAVE_PLANET: state_leave_planet(c); break;
+    case TACTICAL_LAND: state_land(c); break;
+    case TACTICAL_LANDING_OPS: state_landing_ops(c); break;
+    case TACTICAL_WALK_AHEAD: case TACTICAL_WALK_PAUSE: case TACTICAL_WALK_TURN_LEFT:
+    case TACTICAL_WALK_TURN_RIGHT: case TACTICAL_WALK_REV_BACK: case TACTICAL_WALK_REV_LEFT:
+    case TACTICAL_WALK_REV_RIGHT:
+        state_walk(c, s);
+        break;
     default: break;
     }
 }

@@ -52,3 +52,9 @@ void shuttle_leave_vehicle(dynamic* shuttle, int crew_slot)
 }
 
 void craft_deploy_marines(int, dynamic*) {}
+
+// Declared for the waypoint commands; the shuttle's unit handling replaces them.
+void shuttle_deploy_drone(dynamic*) {}
+void shuttle_deploy_atv(dynamic*) {}
+void shuttle_retrieve_drone(dynamic*, int) {}
+void shuttle_retrieve_atv(dynamic*, int) {}

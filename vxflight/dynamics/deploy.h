@@ -21,3 +21,12 @@ void shuttle_leave_vehicle(dynamic* shuttle, int crew_slot);
 // Deploys the craft's away team on the ground beside it under the team code
 // (only on a planet surface). For now: deploys nobody.
 void craft_deploy_marines(int team, dynamic* craft);
+
+// A player shuttle puts out its drone or its carried ground vehicle, or takes
+// back drone / vehicle n (-1: the first one out in its region). For now:
+// nothing happens (the drone and vehicle operations come with the shuttle's
+// unit handling).
+void shuttle_deploy_drone(dynamic* shuttle);
+void shuttle_deploy_atv(dynamic* shuttle);
+void shuttle_retrieve_drone(dynamic* shuttle, int unit);
+void shuttle_retrieve_atv(dynamic* shuttle, int craft);

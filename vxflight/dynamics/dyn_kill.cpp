@@ -18,6 +18,7 @@
 #include "platform/settings.h"
 #include "vxflight/dynamics/cloak.h"
 #include "vxflight/world/dyn_access.h"
+#include "vxflight/ai/cargo.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_launch.h"
@@ -132,14 +133,16 @@ void credit_kill(dynamic* obj, dynamic* killer)
     if (DebugLog) fprintf(DebugLog, "%s destroyed\n", info_object_label(obj));
 }
 
-// Moves the object's cargo into a pod: the pod takes over the entries.
+// Moves the object's cargo into a pod through the cargo work table; the
+// crew kinds do not go with it. The object is left empty.
 void move_cargo(dynamic* obj, dynamic* pod)
 {
-    std::free(pod->cargo);
-    pod->cargo = obj->cargo;
-    pod->cargo_entries = obj->cargo_entries;
-    obj->cargo = nullptr;
-    obj->cargo_entries = 0;
+    cargo_scratch_clear();
+    cargo_load_scratch(obj);
+    cargo_scratch_clear_range(CARGO_FIRST_CREW_KIND, CARGO_LAST_CREW_KIND);
+    cargo_store_scratch(pod);
+    cargo_scratch_clear();
+    cargo_store_scratch(obj);
     pod->life_ms = 0;
 }
 
@@ -451,4 +454,5 @@ void dynamic_salvage_list(dynamic* pod, int count, int amount)
             }
         }
     }
+    if (dynamic_is_npc_person(pod)) cargo_expand_list(pod);
 }

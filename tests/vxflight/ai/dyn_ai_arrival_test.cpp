@@ -9,11 +9,15 @@
 
 #include "tests/vxflight/ai/dyn_ai_stand_ins.h"
 #include "tests/vxflight/dynamics/launch_fixture.h"
+#include "vxflight/ai/cargo.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/ai/dyn_ai_fields.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/probes.h"
 #include "vxflight/world/region.h"
+#include "vxflight/world/waypoint.h"
+#include "vxflight/view/g2d.h"
+#include "vxflight/shell/mainloop.h"
 
 namespace {
 
@@ -66,8 +70,16 @@ TEST_F(Arrival, LeavingTowingAndJumpingArrivals)
     a->order = ORDER_LEAVE;
     a->order_region = -1;
     a->target = site;
+    // Seen from the controlled craft's region, the leave flashes white.
+    dynamic* watcher = make(space, FIGHTER, {-500, 0, 0});
+    dynamic* saved_player = player_object;
+    player_object = watcher;
+    screen_flash_level = 0;
     dynamic_on_reach(a, site);
+    player_object = saved_player;
     EXPECT_NE(a->presence, PRESENCE_IN_WORLD);
+    EXPECT_GT(screen_flash_level, 0);
+    screen_flash_level = 0;
 
     // A tug reaching something other than its destination stops towing.
     dynamic* tug = make(space, FIGHTER);
@@ -138,7 +150,7 @@ namespace {
 
 using namespace launch_world;
 
-TEST_F(Arrival, ARecoveredPodVanishesStaysOrLeavesPlayByTheOrderParameter)
+TEST_F(Arrival, ARecoveredObjectVanishesStaysOrLeavesPlayByTheOrderParameter)
 {
     struct Case {
         int param;
@@ -146,7 +158,7 @@ TEST_F(Arrival, ARecoveredPodVanishesStaysOrLeavesPlayByTheOrderParameter)
     } cases[] = {{0, PRESENCE_REMOVED}, {1, PRESENCE_IN_WORLD}, {2, PRESENCE_OUTSIDE}};
     for (const Case& c : cases) {
         dynamic* tug = make(space, FIGHTER);
-        dynamic* pod = make(space, CARGO1, {50, 0, 0});
+        dynamic* pod = make(space, FIGHTER, {50, 0, 0});   // a derelict without cargo
         tug->order = ORDER_RECOVER;
         tug->tactical = TACTICAL_COLLIDE;
         tug->target = pod;
@@ -157,6 +169,130 @@ TEST_F(Arrival, ARecoveredPodVanishesStaysOrLeavesPlayByTheOrderParameter)
         EXPECT_EQ(tug->tactical, TACTICAL_WAYFOLLOW) << c.param;
         EXPECT_EQ(tug->target, nullptr) << c.param;
     }
+    // A cargo pod is taken with its cargo whatever the parameter: it vanishes.
+    for (int param : {0, 1, 2}) {
+        dynamic* tug = make(space, FIGHTER);
+        dynamic* pod = make(space, CARGO1, {50, 0, 0});
+        tug->order = ORDER_RECOVER;
+        tug->target = pod;
+        dynamic_set_order_param16(tug, param);
+        dynamic_on_reach(tug, pod);
+        EXPECT_EQ(pod->presence, PRESENCE_REMOVED) << param;
+    }
 }
 
 }  // namespace
+
+namespace {
+
+using namespace launch_world;
+
+TEST_F(Arrival, ACargoSweeperTakesThePodsCargoWithoutItsCrewKinds)
+{
+    dynamic* sweeper = make(space, FIGHTER);
+    dynamic* pod = make(space, CARGO1, {50, 0, 0});
+    cargo_scratch_clear();
+    cargo_scratch[12] = 3;
+    cargo_scratch[450] = 2;
+    cargo_store_scratch(pod);
+    sweeper->order = ORDER_SWEEP;
+    dynamic_set_order_param16(sweeper, 4);
+    sweeper->target = pod;
+    dynamic_on_reach(sweeper, pod);
+    EXPECT_EQ(pod->presence, PRESENCE_REMOVED);
+    cargo_scratch_clear();
+    cargo_load_scratch(sweeper);
+    EXPECT_EQ(cargo_scratch[12], 3);
+    EXPECT_EQ(cargo_scratch[450], 0);
+    cargo_scratch_clear();
+    EXPECT_EQ(sweeper->order, ORDER_SWEEP);   // it sweeps on
+}
+
+// A planet site in the space region leading down to the surface region.
+class PlanetEntry : public Arrival {
+protected:
+    region* down[1] = {&surface};
+    region_site site;
+    dynamic* planet = nullptr;
+
+    void SetUp() override
+    {
+        Arrival::SetUp();
+        fighter_flight_values(object_def_table[FIGHTER]);
+        object_def_table[FIGHTER].ceiling = 3048.0f;
+        site.type = 1;
+        site.links = down;
+        site.link_count = 1;
+        space.sites = &site;
+        space.site_count = 1;
+        space.first_site_id = 900;
+        planet = make(space, STATION, {0, 0, 0});
+        planet->def_index = 900;   // the object standing for site 0
+        planet->radius = 10000.0f;
+    }
+    void TearDown() override
+    {
+        planet->def_index = STATION;
+        space.sites = nullptr;
+        space.site_count = 0;
+        site.links = nullptr;
+        Arrival::TearDown();
+    }
+    std::string log_text()
+    {
+        std::fflush(log);
+        std::rewind(log);
+        std::string text;
+        char buf[512];
+        while (std::fgets(buf, sizeof buf, log)) text += buf;
+        return text;
+    }
+};
+
+TEST_F(PlanetEntry, ACraftNearTheSiteEntersAtItsCeilingHeadingDown)
+{
+    dynamic* f = make(space, FIGHTER, {60000, 0, 0});
+    f->order = ORDER_ENTER_ATMOSPHERE;
+    // Too far: 60,000 less both radii is 45,000 or more.
+    EXPECT_EQ(dynamic_planet_entry(f, planet, 60000.0, nullptr), 0);
+    EXPECT_EQ(f->region_ptr, &space);
+    EXPECT_EQ(dynamic_planet_entry(f, planet, 50000.0, nullptr), 1);
+    EXPECT_EQ(f->region_ptr, &surface);
+    EXPECT_EQ(f->order, ORDER_SAD);
+    EXPECT_GE(f->position.x, 1066.8);
+    EXPECT_LT(f->position.x, 1066.8 + 304);
+    EXPECT_GE(f->position.y, 1066.8);
+    EXPECT_LT(f->position.y, 1066.8 + 304);
+    EXPECT_NEAR(f->position.z, 3048.0, 1e-3);
+    EXPECT_NEAR(vec3d_length(&f->velocity), 250.0, 1e-3);
+    EXPECT_LT(f->velocity.z, 0.0);   // toward 0.99 of the ceiling over the middle
+    EXPECT_LT(f->velocity.x, 0.0);
+    const std::string text = log_text();
+    EXPECT_NE(text.find(" entered planet at:"), std::string::npos) << text;
+    EXPECT_NE(text.find(" on planet at:"), std::string::npos) << text;
+}
+
+TEST_F(PlanetEntry, ALeavingObjectVanishesAndARouteWaypointThereIsTheEntry)
+{
+    dynamic* leaver = make(space, FIGHTER, {30000, 0, 0});
+    leaver->order = ORDER_LEAVE;
+    EXPECT_EQ(dynamic_planet_entry(leaver, planet, 30000.0, nullptr), 1);
+    EXPECT_EQ(leaver->presence, PRESENCE_REMOVED);
+
+    waypoint_init_all();
+    waypoint_set& w = waypoint_table[5];
+    w.kind[0] = WAYPOINT_POINT;
+    w.points[0] = {50000, -20000, 0};
+    w.regions[0] = &surface;
+    w.ground[0] = 1;
+    dynamic* f = make(space, FIGHTER, {30000, 0, 0});
+    EXPECT_EQ(dynamic_planet_entry(f, planet, 30000.0, &w), 1);
+    waypoint_init_all();
+    EXPECT_GE(f->position.x, 51066.8);
+    EXPECT_LT(f->position.x, 51066.8 + 304);
+    EXPECT_GE(f->position.y, -20000 + 1066.8);
+    EXPECT_LT(f->position.y, -20000 + 1066.8 + 304);
+}
+
+}  // namespace
+

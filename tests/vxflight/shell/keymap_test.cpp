@@ -485,9 +485,15 @@ TEST_F(FlightKeys, RouteKeysOnTheRoutePanel)
     press({51});
     key_commands();
     EXPECT_EQ(w.selected, 0);
+    // The index is the last waypoint passed: from 0 (flying 1) the route
+    // moves on to flying 2; at the last waypoint it cannot.
+    w.executing = 0;
     press({52});
     key_commands();
-    EXPECT_EQ(w.executing, 2);
+    EXPECT_EQ(w.executing, 1);
+    press({52});
+    key_commands();
+    EXPECT_EQ(w.executing, 1);
     // Another left display: X clears the target, the set stays.
     craft->left_display = 0;
     dynamic target;

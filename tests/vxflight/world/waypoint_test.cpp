@@ -298,18 +298,26 @@ TEST_F(Waypoints, WithoutAnAssetClassTheShuttleListHasNoCraftCodes)
 
 TEST_F(Waypoints, TheRouteStepsAndRepeats)
 {
+    // The index is the last waypoint passed; the one flown to is the next.
     fill(1, {201, 211});
-    set(1).executing = 0;
+    set(1).executing = -1;
     EXPECT_TRUE(route_next_waypoint(&set(1)));
-    EXPECT_EQ(set(1).executing, 1);
+    EXPECT_EQ(set(1).executing, 0);
     EXPECT_TRUE(route_next_waypoint(&set(1))) << "REPEAT starts again";
     EXPECT_EQ(set(1).executing, -1);
     EXPECT_TRUE(route_next_waypoint(&set(1)));
     EXPECT_EQ(set(1).executing, 0);
     fill(2, {201});
-    set(2).executing = 0;
+    set(2).executing = -1;
     EXPECT_FALSE(route_next_waypoint(&set(2)));
-    EXPECT_EQ(set(2).executing, 0);
+    EXPECT_EQ(set(2).executing, -1);
+    // At the eighth waypoint the route ends: nothing past the set is read.
+    fill(3, {201, 201, 201, 201, 201, 201, 201, 201});
+    set(3).executing = 6;
+    EXPECT_FALSE(route_next_waypoint(&set(3)));
+    EXPECT_EQ(set(3).executing, 6);
+    set(3).executing = 7;   // past the last: nothing to fly
+    EXPECT_FALSE(route_next_waypoint(&set(3)));
 }
 
 // ---- the saved-game record -------------------------------------------------------------

@@ -1,0 +1,378 @@
+// The route, planet and ground states of the craft tactical step: following
+// the waypoint set, climbing out of a planet, the walking cycle of walking
+// machines and the ground operations of a landed craft.
+
+#include <algorithm>
+#include <cmath>
+
+#include "vxflight/ai/dyn_ai.h"
+#include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/ai/dyn_ai_tactics.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/dynamics/dyn_speed.h"
+#include "vxflight/dynamics/dyn_status.h"
+#include "vxflight/dynamics/dyn_turn.h"
+#include "vxflight/dynamics/hull.h"
+#include "vxflight/dynamics/transition.h"
+#include "vxflight/dynamics/dyn_update.h"
+#include "vxflight/planet/vxpte2.h"
+#include "vxflight/shell/keymap.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/group.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/world/region.h"
+#include "vxflight/world/waypoint.h"
+
+namespace tactics {
+
+namespace {
+
+constexpr float WALK_SPEED_MAX = 12800.0f, WALK_SPEED_MIN = -6400.0f;
+// The walking machines' heading step per call: 0x00C80000 of a full turn.
+constexpr double WALK_TURN = 0x00C80000 / 4294967296.0 * 2.0 * 3.14159265358979323846;
+constexpr double LEAVE_HEIGHT = 15240.0;   // 50,000 ft
+constexpr double SITE_CLEARANCE = 150000.0;
+
+dynamic* full_object(object_header* h)
+{
+    return h && (h->flags & OBJFLAG_DYNAMIC) ? static_cast<dynamic*>(h) : nullptr;
+}
+
+bool crew_person(const dynamic* o)
+{
+    return dynamic_is_person(o) && o->crew_index >= 0;
+}
+
+bool is_other_craft(const dynamic* o)
+{
+    return o->slot_index >= SLOT_FIRST_OTHER_CRAFT && o->slot_index <= SLOT_LAST_OTHER_CRAFT;
+}
+
+float arrive_radius(const dynamic* o)
+{
+    return o->def ? o->def->close_distance : 0.0f;
+}
+
+// Turns the heading about the object's up axis (positive: left).
+void turn_heading(dynamic* obj, double angle)
+{
+    vec3d f, l;
+    mat3f_column(&obj->orientation.rotation, &f, 0);
+    mat3f_column(&obj->orientation.rotation, &l, 1);
+    const double c = std::cos(angle), s = std::sin(angle);
+    const vec3d nf{f.x * c + l.x * s, f.y * c + l.y * s, f.z * c + l.z * s};
+    const vec3d nl{l.x * c - f.x * s, l.y * c - f.y * s, l.z * c - f.z * s};
+    float* m = obj->orientation.rotation.m;
+    m[0] = float(nf.x), m[3] = float(nf.y), m[6] = float(nf.z);
+    m[1] = float(nl.x), m[4] = float(nl.y), m[7] = float(nl.z);
+}
+
+void walk_velocity(dynamic* obj)
+{
+    const vec3d f = forward_of(obj);
+    vec3d_scale(&obj->velocity, &f, obj->radius * ai_walk_speed(obj) * 0.001f);
+}
+
+// The point where an object climbing out of a surface region appears in the
+// region above: its stored exit point, else out from the site that leads
+// down to the surface.
+vec3d leave_point(dynamic* obj, region* parent)
+{
+    const craft_slot* slot = craft_slot_of(obj);
+    vec3d p = slot ? slot->planet_entry : ai_orbit_point(obj);
+    if (p.x != 0.0 || p.y != 0.0 || p.z != 0.0) return p;
+    region* surface = obj->region_ptr;
+    for (int i = 0; parent && i < parent->site_count; ++i) {
+        const region_site& s = parent->sites[i];
+        if (s.type < 1 || s.type > 3) continue;
+        bool leads_here = false;
+        for (int k = 0; k < s.link_count && s.links; ++k) leads_here |= s.links[k] == surface;
+        if (!leads_here) continue;
+        const object_header* o = s.object;
+        vec3d out = o ? o->position : s.position;
+        out.y += (o ? o->radius : 0.0) + SITE_CLEARANCE + obj->radius;
+        return out;
+    }
+    return p;
+}
+
+}  // namespace
+
+void state_wayfollow(Call& c)
+{
+    dynamic* obj = c.obj;
+    ai_steer_distance(obj) = 0.0f;
+    waypoint_set* w = waypoint_set_of(obj);
+    if (!w) {
+        if (vec3d_length(&obj->velocity) > 3200.0) {
+            vec3d_scale_by(&obj->velocity, 0.5f);
+            obj->speed = 0.0f;
+        }
+        if (obj->slot_index < 0 && !crew_person(obj)) set_state(obj, TACTICAL_TARGET_SEARCH);
+        return;
+    }
+    dynamic_recover_forward(obj, c.ms);
+    const int entry = w->executing;
+    const int set = waypoint_set_index(w);
+    dynamic* toward = nullptr;
+    bool goal = false;
+    // A route cycles at most once a frame: dynamic_next_waypoint stops a
+    // REPEAT that comes round to the entry waypoint.
+    for (int pass = 0; pass <= 2 * WAYPOINTS_PER_SET; ++pass) {
+        const int i = (w->executing + 1) & 0xFF;
+        if (i >= WAYPOINTS_PER_SET) break;
+        vec3d p;
+        waypoint_position(set, &p, obj, i);
+        steer_for(obj, p);
+        goal = true;
+        float factor = 1.0f;
+        const int wait = waypoint_wait_time(w);
+        if (on_surface(obj) && wait != 0 && vec3d_length(&obj->velocity) > ai_steer_distance(obj) / 15.0f) {
+            factor = 4.0f;
+            p.z = std::max(0.0, planet_ground_height(&p));
+            steer_for(obj, p);
+        }
+        if (ai_steer_distance(obj) >= factor * arrive_radius(obj)) {
+            toward = set >= 0 ? full_object(waypoint_target_object(set, i)) : nullptr;
+            break;
+        }
+        if (wait != 0) {
+            if (!is_other_craft(obj)) {
+                ai_land_point(obj) = p;
+                ai_landing_key(obj) = -1;
+                set_state(obj, TACTICAL_LAND);
+                break;
+            }
+            const float k = std::clamp(1.0f - float(c.ms) * 0.001f * 0.9f, 0.5f, 0.99f);
+            vec3d_scale_by(&obj->velocity, k);
+            ai_steer_distance(obj) = 0.0f;
+        }
+        if (waypoint_run_command(obj, w) == 0) break;
+        const int next = dynamic_next_waypoint(obj, w, entry);
+        if (next == 0) return;
+        if (next == 1) break;
+    }
+    if (goal) {
+        dynamic_take_off(obj);
+        go_on(c, toward);
+    } else {
+        vec3d step = obj->velocity;
+        vec3d_scale_by(&step, float(c.ms) * 0.0005f);
+        vec3d_sub(&obj->velocity, &obj->velocity, &step);
+    }
+}
+
+void state_leave_planet(Call& c)
+{
+    dynamic* obj = c.obj;
+    dynamic_recover_forward(obj, c.ms);
+    vec3d up = working_position;
+    up.x += 3048.0;
+    up.z += 18288.0;
+    steer_point = up;
+    working_goal_set = 1;
+    dynamic_take_off(obj);
+    if (working_position.z >= LEAVE_HEIGHT) {
+        set_state(obj, TACTICAL_TARGET_SEARCH);
+        region* from = obj->region_ptr;
+        region* parent = region_parent(from);
+        if (parent) {
+            const vec3d p = leave_point(obj, parent);
+            vec3d aim = forward_of(obj);
+            vec3d_add_to(&aim, &p);
+            change_region(obj, &p, &aim, from, parent);
+            working_position = p;
+        }
+    }
+    go_on(c, nullptr);
+}
+
+void state_walk(Call& c, uint8_t state)
+{
+    dynamic* obj = c.obj;
+    float& walk = ai_walk_speed(obj);
+    const float ms = float(c.ms);
+    switch (state) {
+    case TACTICAL_WALK_AHEAD:
+        obj->speed = 0.0f;
+        walk = std::min(walk + ms * 0.4f, WALK_SPEED_MAX);
+        walk_velocity(obj);
+        break;
+    case TACTICAL_WALK_PAUSE:
+        obj->speed = 0.0f;
+        if (walk > 0.0f) walk = std::max(walk - ms * 0.4f, 0.0f);
+        else if (walk < 0.0f) walk = std::min(walk + ms * 0.8f, 0.0f);
+        if (walk == 0.0f) vec3d_zero(&obj->velocity);
+        else walk_velocity(obj);
+        break;
+    case TACTICAL_WALK_TURN_LEFT: turn_heading(obj, WALK_TURN); break;
+    case TACTICAL_WALK_TURN_RIGHT: turn_heading(obj, -WALK_TURN); break;
+    case TACTICAL_WALK_REV_BACK:
+    case TACTICAL_WALK_REV_LEFT:
+    case TACTICAL_WALK_REV_RIGHT:
+        obj->speed = 0.0f;
+        walk = std::max(walk - ms * 0.8f, WALK_SPEED_MIN);
+        walk_velocity(obj);
+        if (state == TACTICAL_WALK_REV_LEFT) turn_heading(obj, WALK_TURN);
+        if (state == TACTICAL_WALK_REV_RIGHT) turn_heading(obj, -WALK_TURN);
+        break;
+    default: break;
+    }
+}
+
+namespace {
+
+constexpr double LAND_HOVER = 30.48;   // 100 ft above the ground
+constexpr double LAND_SINK = 9.7536;   // 32 ft/s
+
+// The landing goal: the waypoint flown to, else the landing point, at the
+// current height.
+vec3d landing_goal(dynamic* obj)
+{
+    vec3d p = ai_land_point(obj);
+    if (waypoint_set* w = waypoint_set_of(obj)) {
+        const int i = (w->executing + 1) & 0xFF;
+        if (i < WAYPOINTS_PER_SET) waypoint_position(waypoint_set_index(w), &p, obj, i);
+    }
+    p.z = working_position.z;
+    return p;
+}
+
+bool aligning(uint8_t mode)
+{
+    return mode == MANOEUVRE_AVOID_COLLISION_TURN || mode == MANOEUVRE_PITCH_ALIGN ||
+           mode == MANOEUVRE_YAW_ALIGN || mode == MANOEUVRE_ROLL_ALIGN;
+}
+
+// The final approach over the landing point. True when the craft is settling
+// onto the ground; `level` is set while it flies a level approach.
+bool final_approach(Call& c, double ground, double height, bool& level)
+{
+    dynamic* obj = c.obj;
+    const float ms = float(c.ms);
+    const float d = ai_steer_distance(obj);
+    if (d > 750.0f) terrain_lookahead(obj, c.ms);
+    vec3d& v = obj->velocity;
+    const double horizontal = std::hypot(v.x, v.y);
+    const double vmax = std::min(75.0, obj->def ? double(obj->def->vcrs) : 75.0);
+    if (horizontal > vmax || height > LAND_HOVER) {
+        vec3d step = v;
+        if (height > 0.0) {
+            const double k = std::min(304.8 / (2.0 * height), 0.5);
+            vec3d_scale_by(&step, float(ms * 0.001 * k));
+        } else {
+            vec3d_scale_by(&step, ms * 0.0005f);
+        }
+        vec3d_sub(&v, &v, &step);
+        if (horizontal < vmax) vec3d_scale_by(&v, float(1.0 + ms * 0.001 * (vmax - horizontal)));
+        return false;
+    }
+    if (d > 15.0f) {
+        dynamic_level_roll(obj, c.ms);
+        double s = horizontal;
+        if (d < 160.0f) s = (d - 6.0) * horizontal * 0.05;
+        s = std::max(std::min(s, vmax - 1.1), 0.1 * vmax);
+        vec3d to;
+        vec3d_sub(&to, &steer_point, &working_position);
+        to.z = 0.0;
+        if (vec3d_length(&to) > 0.0) vec3d_normalize(&to, &to);
+        vec3d_scale(&v, &to, float(s));
+        v.z = 0.0;
+        ai_state_bits(obj) |= STATE_MOVED;
+        level = true;
+        return false;
+    }
+    vec3d_scale_by(&v, 0.01f);
+    v.z -= LAND_SINK * ms * 0.001;
+    bool settling = false;
+    if (height > LAND_HOVER) {
+        const double rate = std::min(height - LAND_HOVER + 70.0, 0.75 * vmax);
+        v.z = v.z < 0.0 ? -rate : rate;
+    } else {
+        v.z = -(height * 0.3 * 70.0 / LAND_HOVER + 1.0);
+        steer_point = ai_land_point(obj);
+        steer_point.z = ground;
+        settling = true;
+    }
+    ai_state_bits(obj) |= STATE_MOVED;
+    return settling;
+}
+
+}  // namespace
+
+void state_land(Call& c)
+{
+    dynamic* obj = c.obj;
+    if (!on_surface(obj)) return;
+    const float ms = float(c.ms);
+    const vec3d f = forward_of(obj);
+    if (vec3d_dot(&obj->velocity, &f) <= 0.0) {
+        dynamic_level_roll(obj, c.ms);
+        dynamic_recover_forward(obj, c.ms);
+        return;
+    }
+    const float seconds = ms * 0.001f;
+    if (aligning(obj->manoeuvre)) {
+        steer_for(obj, landing_goal(obj));
+        manoeuvre_steer(obj, seconds);
+        if (obj->manoeuvre == MANOEUVRE_YAW_ALIGN) {
+            obj->velocity.z -= LAND_SINK * ms * 0.01;
+            if (obj->velocity.z < -50.0) obj->velocity.z = -50.0;
+        }
+        return;
+    }
+    // Damp the forward part of the velocity in the object's frame.
+    vec3d local;
+    mat3f_transform_transposed(&local, &obj->velocity, &obj->orientation.rotation);
+    local.x -= local.x * ms * 0.001;
+    mat3f_transform(&obj->velocity, &local, &obj->orientation.rotation);
+    if (ai_landed(obj)) {
+        vec3d_scale_by(&obj->velocity, 0.5f);
+        return;
+    }
+    steer_for(obj, landing_goal(obj));
+    const double base = dynamic_model_base_height(obj);
+    vec3d below = obj->position;
+    below.z -= obj->radius;
+    const double ground = std::max(0.0, segment_hits_terrain(obj->region_ptr, &obj->position, &below, nullptr) - base);
+    const double height = std::max(0.0, obj->position.z - base - ground);
+    const float d = ai_steer_distance(obj), arrive = arrive_radius(obj);
+    if (obj->manoeuvre != MANOEUVRE_NONE && d <= 2.0f * arrive) obj->manoeuvre = MANOEUVRE_NONE;
+    if (d >= 3.0f * arrive || obj->manoeuvre != MANOEUVRE_NONE) {
+        if (obj->manoeuvre == MANOEUVRE_NONE) obj->manoeuvre = MANOEUVRE_FOLLOW;
+        steer_point.z = ground;
+        manoeuvre_steer(obj, seconds);
+        if (height > LAND_HOVER) obj->velocity.z -= LAND_SINK * ms * 0.01;
+        return;
+    }
+    bool level = false;
+    if (final_approach(c, ground, height, level)) {
+        dynamic_turn_up_toward(obj, vec3d{0.0, 0.0, 1.0}, c.ms);
+    } else if (!level) {
+        steer_point.z = ground;
+        obj->manoeuvre = MANOEUVRE_FOLLOW;
+        manoeuvre_steer(obj, seconds);
+    }
+}
+
+void state_landing_ops(Call& c)
+{
+    dynamic* obj = c.obj;
+    int32_t& dustoff = ai_dustoff_timer(obj);
+    if (dustoff == 0) {
+        waypoint_set* w = waypoint_set_of(obj);
+        const int wait = waypoint_wait_time(w);
+        if (w && wait != 0) {
+            const int result = waypoint_run_command(obj, w);
+            if (result == 0) return;
+            dustoff = result == 2 ? 999 : wait + 1000;
+        }
+    }
+    if (obj->slot_index == SLOT_COMMAND_CRAFT) craft_engines_stop(obj);
+    set_state(obj, TACTICAL_HALT);
+}
+
+}  // namespace tactics
