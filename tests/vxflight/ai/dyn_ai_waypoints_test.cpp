@@ -152,6 +152,13 @@ TEST_F(WaypointCommands, TheEndOfTheRoute)
     craft_slot& fighter = craft_slots[3];
     fighter.owner = make(space, STATION, {-5000, 0, 0});
     fighter.order = ORDER_HOLD;
+    // Flying, as a fighter of the world (a slot in its bay does not return).
+    const dynamic* model_fighter = make(space, FIGHTER, {5000, 0, 0});
+    fighter.def = model_fighter->def;
+    fighter.def_index = model_fighter->def_index;
+    fighter.flags |= OBJFLAG_DYNAMIC;
+    fighter.region_ptr = &space;
+    fighter.launch_state = LAUNCH_IN_WORLD;
     EXPECT_EQ(dynamic_next_waypoint(&fighter, set, -1), 1);
     EXPECT_EQ(fighter.order, ORDER_DOCK);
     ASSERT_FALSE(dyn_ai_test::said.empty());
