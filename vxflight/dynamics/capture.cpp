@@ -22,6 +22,7 @@
 #include "vxflight/people/people.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/msgtree.h"
+#include "vxflight/dynamics/dyn_remove.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/world/dynamic.h"
@@ -31,31 +32,6 @@ namespace {
 void clear_if(dynamic*& link, const dynamic* obj)
 {
     if (link == obj) link = nullptr;
-}
-
-int turret_count(const dynamic* d) { return d->turrets && d->def ? d->def->turret_tags.count : 0; }
-int tube_count(const dynamic* d) { return d->tubes && d->def ? d->def->missile_tags.count : 0; }
-
-// Frees the nodes of the holder's relation list that name obj.
-void drop_relations(dynamic* holder, const dynamic* obj)
-{
-    relation_node** link = &holder->relations;
-    while (relation_node* n = *link) {
-        if (n->other == obj) {
-            *link = n->next;
-            std::free(n);
-        } else {
-            link = &n->next;
-        }
-    }
-}
-
-void forget_as_target(dynamic* d, const dynamic* obj)
-{
-    if (d->contacts)
-        for (int i = 0; i < d->contact_capacity; ++i) clear_if(d->contacts[i], obj);
-    for (int i = 0, n = turret_count(d); i < n; ++i) clear_if(d->turrets[i].target, obj);
-    for (int i = 0, n = tube_count(d); i < n; ++i) clear_if(d->tubes[i].locked_target, obj);
 }
 
 // The units the object launched are cut loose: their bay slots wait for a
@@ -79,7 +55,7 @@ void release_bays(dynamic* obj)
 // captor's enemy drops every link it had to it.
 void others_forget(dynamic* o, dynamic* obj, dynamic* captor)
 {
-    drop_relations(o, obj);
+    dynamic_drop_relations(o, obj);
     const bool was_enemy = alliance_is_hostile(o, obj, false) && !alliance_is_hostile(o, captor, false);
     const bool was_friend = !alliance_is_hostile(o, obj, false) && alliance_is_hostile(o, captor, false);
     if (was_enemy) clear_if(o->order_object, obj);
@@ -96,7 +72,7 @@ void others_forget(dynamic* o, dynamic* obj, dynamic* captor)
             o->order = ORDER_SAD;
         }
     }
-    forget_as_target(o, obj);
+    dynamic_forget_as_target(o, obj);
 }
 
 void each_object_of(region* r, dynamic* obj, dynamic* captor)
@@ -142,11 +118,7 @@ void dynamic_capture(dynamic* obj, dynamic* capturer)
     obj->damage_flags = 0;
     obj->frame_marks = static_cast<uint8_t>((obj->frame_marks & ~0x3Cu) | 0x40u);
     obj->lowest_condition = 100;
-    relation_list_free(obj);
-    if (obj->contacts)
-        for (int i = 0; i < obj->contact_capacity; ++i) obj->contacts[i] = nullptr;
-    for (int i = 0, n = turret_count(obj); i < n; ++i) obj->turrets[i].target = nullptr;
-    for (int i = 0, n = tube_count(obj); i < n; ++i) obj->tubes[i].locked_target = nullptr;
+    dynamic_drop_own_links(obj);
     obj->damage_timer = 600000;
     announce(obj, capturer);
 }

@@ -60,20 +60,6 @@ int tube_count(const dynamic* d)
     return d->tubes && d->def ? d->def->missile_tags.count : 0;
 }
 
-// Frees the nodes of the holder's relation list that name obj.
-void drop_relations(dynamic* holder, const dynamic* obj)
-{
-    relation_node** link = &holder->relations;
-    while (relation_node* n = *link) {
-        if (n->other == obj) {
-            *link = n->next;
-            std::free(n);
-        } else {
-            link = &n->next;
-        }
-    }
-}
-
 // The target designations a craft slot keeps: nine for the command craft,
 // one for fighters and other craft, none for the rest.
 int designation_count(const craft_slot& s)
@@ -106,8 +92,8 @@ void slots_forget(const dynamic* obj)
 // Every link one object keeps to obj, cleared.
 void links_forget(dynamic* d, dynamic* obj)
 {
-    drop_relations(d, obj);
-    clear_contacts(d, obj);
+    dynamic_drop_relations(d, obj);
+    dynamic_forget_as_target(d, obj);
     if (d->target == obj) dynamic_set_target(d, nullptr);
     clear_if(d->order_object, obj);
     clear_if(d->wing_leader, obj);
@@ -119,8 +105,6 @@ void links_forget(dynamic* d, dynamic* obj)
     clear_if(d->tractor_holder, obj);
     clear_if(d->tow_destination, obj);
     clear_if(d->next_nav, obj);
-    for (int i = 0, n = turret_count(d); i < n; ++i) clear_if(d->turrets[i].target, obj);
-    for (int i = 0, n = tube_count(d); i < n; ++i) clear_if(d->tubes[i].locked_target, obj);
     for (attach_node* a = d->attachments; a; a = a->next) clear_if(a->object, obj);
 }
 
@@ -220,11 +204,7 @@ void dynamic_set_disabled(dynamic* obj, bool disabled)
     obj->target = nullptr;
     obj->tractor_target = nullptr;
     obj->damage_flags = 0;
-    relation_list_free(obj);
-    if (obj->contacts)
-        for (int i = 0; i < obj->contact_capacity; ++i) obj->contacts[i] = nullptr;
-    for (int i = 0, n = turret_count(obj); i < n; ++i) obj->turrets[i].target = nullptr;
-    for (int i = 0, n = tube_count(obj); i < n; ++i) obj->tubes[i].locked_target = nullptr;
+    dynamic_drop_own_links(obj);
 }
 
 void dynamic_start_sos(dynamic* obj)
@@ -253,4 +233,33 @@ bool stolen_craft_escapes(dynamic* craft)
     if (c <= 24)
         return false;
     return c - 25 < crt_rand() % 50;
+}
+
+void dynamic_drop_relations(dynamic* holder, const dynamic* obj)
+{
+    relation_node** link = &holder->relations;
+    while (relation_node* n = *link) {
+        if (n->other == obj) {
+            *link = n->next;
+            std::free(n);
+        } else {
+            link = &n->next;
+        }
+    }
+}
+
+void dynamic_forget_as_target(dynamic* holder, const dynamic* obj)
+{
+    clear_contacts(holder, obj);
+    for (int i = 0, n = turret_count(holder); i < n; ++i) clear_if(holder->turrets[i].target, obj);
+    for (int i = 0, n = tube_count(holder); i < n; ++i) clear_if(holder->tubes[i].locked_target, obj);
+}
+
+void dynamic_drop_own_links(dynamic* obj)
+{
+    relation_list_free(obj);
+    if (obj->contacts)
+        for (int i = 0; i < obj->contact_capacity; ++i) obj->contacts[i] = nullptr;
+    for (int i = 0, n = turret_count(obj); i < n; ++i) obj->turrets[i].target = nullptr;
+    for (int i = 0, n = tube_count(obj); i < n; ++i) obj->tubes[i].locked_target = nullptr;
 }

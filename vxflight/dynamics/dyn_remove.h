@@ -40,3 +40,12 @@ bool stolen_craft_escapes(dynamic* craft);
 
 // The SOS countdown of a disabled craft, ms.
 constexpr int SOS_COUNTDOWN_MS = 300000;
+
+// Frees the nodes of the holder's relation list that name obj.
+void dynamic_drop_relations(dynamic* holder, const dynamic* obj);
+// The holder no longer senses or aims at obj: its contacts, turret targets
+// and tube locks that name obj are cleared.
+void dynamic_forget_as_target(dynamic* holder, const dynamic* obj);
+// The object's own relations, contacts, turret targets and tube locks, all
+// dropped.
+void dynamic_drop_own_links(dynamic* obj);
