@@ -146,51 +146,40 @@ FullShip& ship()
     return s;
 }
 
-// Puts the full ship back in its saved state with the seed; false when the
-// state does not load.
-bool restore(const FullShip& s)
+// Times a step of the full ship, each run from the same saved state and
+// seed, restored outside the timing.
+template <typename Step>
+void time_from_saved_state(benchmark::State& state, Step step)
 {
-    ByteReader in(s.state.data(), s.state.size());
-    if (papi_read_state(papi, in) != 0) return false;
-    papi_tick_phase = 0;
-    crt_srand(SEED);
-    return true;
+    FullShip& s = ship();
+    if (!s.error.empty()) {
+        state.SkipWithError(s.error.c_str());
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        ByteReader in(s.state.data(), s.state.size());
+        if (papi_read_state(papi, in) != 0) {
+            state.SkipWithError("the saved state does not load");
+            return;
+        }
+        papi_tick_phase = 0;
+        crt_srand(SEED);
+        state.ResumeTiming();
+        step();
+    }
 }
 
 void papi_tick_game_minute(benchmark::State& state)
 {
-    FullShip& s = ship();
-    if (!s.error.empty()) {
-        state.SkipWithError(s.error.c_str());
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (!restore(s)) {
-            state.SkipWithError("the saved state does not load");
-            return;
-        }
-        state.ResumeTiming();
+    time_from_saved_state(state, [] {
         for (int call = 0; call < 5; ++call) benchmark::DoNotOptimize(papi_tick(papi));
-    }
+    });
 }
 
 void papi_duty_passes_alone(benchmark::State& state)
 {
-    FullShip& s = ship();
-    if (!s.error.empty()) {
-        state.SkipWithError(s.error.c_str());
-        return;
-    }
-    for (auto _ : state) {
-        state.PauseTiming();
-        if (!restore(s)) {
-            state.SkipWithError("the saved state does not load");
-            return;
-        }
-        state.ResumeTiming();
-        papi_duty_passes(papi);
-    }
+    time_from_saved_state(state, [] { papi_duty_passes(papi); });
 }
 
 }  // namespace
