@@ -21,12 +21,6 @@ protected:
         route_cache_free();
         demo_archive::World::TearDown();
     }
-    static region* find(const char* key)
-    {
-        for (int i = 0; i < region_count; ++i)
-            if (std::strcmp(region_table[i].key, key) == 0) return &region_table[i];
-        return nullptr;
-    }
 };
 
 TEST_F(NavDemo, AFreighterLeavingForSiriusHeadsForTheSiriusGate)

@@ -35,12 +35,6 @@ protected:
         player_portrait_texture[0] = '\0';
         World::TearDown();
     }
-    region* find(const char* key)
-    {
-        for (int i = 0; i < region_count; ++i)
-            if (std::strcmp(region_table[i].key, key) == 0) return &region_table[i];
-        return nullptr;
-    }
 };
 
 TEST_F(DemoScenes, ARestartBindsEverySiteOfEveryRegion)

@@ -18,6 +18,45 @@
 
 namespace {
 
+// The start of a run's script: the game in the background, a wait for a
+// line of its debug log, then the window found and focused, with `at` and
+// `click` for points of the 640 x 480 front-end area (moved by the window's
+// margin; the pointer rests on each point before the button goes down).
+std::string start_script(const std::string& logged, int settle_seconds)
+{
+    return "\"$0\" -n -w1 -d2 & p=$!\n"
+           "i=0\n"
+           "while [ $i -lt 2400 ]; do grep -q '" + logged + "' zkdebug.log 2>/dev/null && break; "
+           "sleep 0.05; i=$((i+1)); done\n"
+           "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n"
+           "sleep " + std::to_string(settle_seconds) + "\n"
+           "xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w\n"
+           "eval $(xdotool getwindowgeometry --shell $w)\n"
+           "ox=$(( (WIDTH - 640) / 2 )); oy=$(( (HEIGHT - 480) / 2 ))\n"
+           "at() { xdotool mousemove --window $w $(( $1 + ox )) $(( $2 + oy )); }\n"
+           "click() { at $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.2; xdotool mouseup --window $w 1; "
+           "sleep 0.8; }\n";
+}
+
+// The end of a run's script at the main menu: Q, then whether the game
+// ended by itself ("ENDED-BY-ITSELF"), else it is killed.
+const char* const QUIT_AT_THE_MENU =
+    "xdotool key --window $w q\n"
+    "i=0\n"
+    "while [ $i -lt 200 ] && kill -0 $p 2>/dev/null; do sleep 0.05; i=$((i+1)); done\n"
+    "kill -0 $p 2>/dev/null || echo ENDED-BY-ITSELF\n"
+    "kill -0 $p 2>/dev/null && kill -KILL $p\n"
+    "wait $p\n";
+
+// Runs a script against the game in a fresh X server from the folder, with
+// the key script given.
+testenv::ProcessResult run_game(const std::string& script, const std::string& folder, const std::string& keys)
+{
+    return testenv::run_process(
+        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, testenv::game_exe()}, folder,
+        {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=" + keys}, 280);
+}
+
 TEST(ProfilePagesProgram, PlayStartsACareerAndTheRestorePageGoesBackToTheMenu)
 {
 #ifdef NDEBUG
@@ -27,21 +66,8 @@ TEST(ProfilePagesProgram, PlayStartsACareerAndTheRestorePageGoesBackToTheMenu)
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornProfiles");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
-    // Points of the front-end area are moved by the window's margin; the
-    // pointer rests on each point before the button goes down.
     const std::string script =
-        "\"$0\" -n -w1 -d2 & p=$!\n"
-        "i=0\n"
-        "while [ $i -lt 2400 ]; do grep -q 'Initializing frontend with 27' zkdebug.log 2>/dev/null && break; "
-        "sleep 0.05; i=$((i+1)); done\n"
-        "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n"
-        "sleep 2\n"
-        "xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w\n"
-        "eval $(xdotool getwindowgeometry --shell $w)\n"
-        "ox=$(( (WIDTH - 640) / 2 )); oy=$(( (HEIGHT - 480) / 2 ))\n"
-        "at() { xdotool mousemove --window $w $(( $1 + ox )) $(( $2 + oy )); }\n"
-        "click() { at $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.2; xdotool mouseup --window $w 1; "
-        "sleep 0.8; }\n"
+        start_script("Initializing frontend with 27", 2) +
         // Profile row 0, then the form's name entry, a name and OK.
         "click 100 85; sleep 2\n"
         "click 150 88\n"
@@ -59,15 +85,8 @@ TEST(ProfilePagesProgram, PlayStartsACareerAndTheRestorePageGoesBackToTheMenu)
         "sleep 0.05; i=$((i+1)); done\n"
         "sleep 2\n"
         "click 205 435; sleep 4\n"
-        "xdotool key --window $w q\n"
-        "i=0\n"
-        "while [ $i -lt 200 ] && kill -0 $p 2>/dev/null; do sleep 0.05; i=$((i+1)); done\n"
-        "kill -0 $p 2>/dev/null || echo ENDED-BY-ITSELF\n"
-        "kill -0 $p 2>/dev/null && kill -KILL $p\n"
-        "wait $p\n";
-    const testenv::ProcessResult r = testenv::run_process(
-        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, testenv::game_exe()},
-        dir.path(), {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=25,S26@300"}, 280);
+        + std::string(QUIT_AT_THE_MENU);
+    const testenv::ProcessResult r = run_game(script, dir.path(), "25,S26@300");
     ASSERT_FALSE(r.timed_out);
     EXPECT_NE(r.out.find("ENDED-BY-ITSELF"), std::string::npos) << "Q at the main menu ends the game\n" << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -95,18 +114,7 @@ TEST(ProfilePagesProgram, PlayStartsACareerAndTheRestorePageGoesBackToTheMenu)
     // Started again: P continues in flight from the saved world; the restore
     // page, row 0, restore and "yes" restore the profile.
     const std::string again =
-        "\"$0\" -n -w1 -d2 & p=$!\n"
-        "i=0\n"
-        "while [ $i -lt 2400 ]; do grep -q 'Initializing frontend with 26' zkdebug.log 2>/dev/null && break; "
-        "sleep 0.05; i=$((i+1)); done\n"
-        "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n"
-        "sleep 2\n"
-        "xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w\n"
-        "eval $(xdotool getwindowgeometry --shell $w)\n"
-        "ox=$(( (WIDTH - 640) / 2 )); oy=$(( (HEIGHT - 480) / 2 ))\n"
-        "at() { xdotool mousemove --window $w $(( $1 + ox )) $(( $2 + oy )); }\n"
-        "click() { at $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.2; xdotool mouseup --window $w 1; "
-        "sleep 0.8; }\n"
+        start_script("Initializing frontend with 26", 2) +
         // The page lists the profiles before it takes clicks: row, restore
         // and "yes" again until the event log tells the restore.
         "n=0\n"
@@ -115,9 +123,7 @@ TEST(ProfilePagesProgram, PlayStartsACareerAndTheRestorePageGoesBackToTheMenu)
         "sleep 2\n"
         "kill -KILL $p\n"
         "wait $p\n";
-    const testenv::ProcessResult r2 = testenv::run_process(
-        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", again, testenv::game_exe()},
-        dir.path(), {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=25,S26@60"}, 280);
+    const testenv::ProcessResult r2 = run_game(again, dir.path(), "25,S26@60");
     ASSERT_FALSE(r2.timed_out);
     ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log));
     const size_t attempt = log.find("Attempting to load");
@@ -139,19 +145,7 @@ TEST(ProfilePagesProgram, PlayStartsACareerAndTheRestorePageGoesBackToTheMenu)
     // A third start: P continues in flight, Alt+G opens the save page, slot 0
     // takes the description "DEMO SAVE" and OK writes "save/player0.sg0";
     // the page leaves for the main menu, where Q ends the game.
-    const std::string prelude =
-        "\"$0\" -n -w1 -d2 & p=$!\n"
-        "i=0\n"
-        "while [ $i -lt 2400 ]; do grep -q 'Loaded ' zkdebug.log 2>/dev/null && break; "
-        "sleep 0.05; i=$((i+1)); done\n"
-        "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n"
-        "sleep 3\n"
-        "xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w\n"
-        "eval $(xdotool getwindowgeometry --shell $w)\n"
-        "ox=$(( (WIDTH - 640) / 2 )); oy=$(( (HEIGHT - 480) / 2 ))\n"
-        "at() { xdotool mousemove --window $w $(( $1 + ox )) $(( $2 + oy )); }\n"
-        "click() { at $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.2; xdotool mouseup --window $w 1; "
-        "sleep 0.8; }\n";
+    const std::string prelude = start_script("Loaded ", 3);
     const std::string save =
         prelude +
         // Flight polls the keyboard: the keys are held for a while, and
@@ -167,15 +161,8 @@ TEST(ProfilePagesProgram, PlayStartsACareerAndTheRestorePageGoesBackToTheMenu)
         "click 430 85; sleep 3\n"
         "xdotool type --window $w --delay 200 'DEMO SAVE'; sleep 2\n"
         "click 289 274; sleep 4\n"
-        "xdotool key --window $w q\n"
-        "i=0\n"
-        "while [ $i -lt 200 ] && kill -0 $p 2>/dev/null; do sleep 0.05; i=$((i+1)); done\n"
-        "kill -0 $p 2>/dev/null || echo ENDED-BY-ITSELF\n"
-        "kill -0 $p 2>/dev/null && kill -KILL $p\n"
-        "wait $p\n";
-    const testenv::ProcessResult r3 = testenv::run_process(
-        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", save, testenv::game_exe()},
-        dir.path(), {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=25"}, 280);
+        + std::string(QUIT_AT_THE_MENU);
+    const testenv::ProcessResult r3 = run_game(save, dir.path(), "25");
     ASSERT_FALSE(r3.timed_out);
     EXPECT_NE(r3.out.find("ENDED-BY-ITSELF"), std::string::npos) << "the save page leaves for the main menu\n" << r3.err;
     EXPECT_EQ(r3.exit_code, 0) << r3.err;
@@ -197,9 +184,7 @@ TEST(ProfilePagesProgram, PlayStartsACareerAndTheRestorePageGoesBackToTheMenu)
         "sleep 2\n"
         "kill -KILL $p\n"
         "wait $p\n";
-    const testenv::ProcessResult r4 = testenv::run_process(
-        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", restore_slot, testenv::game_exe()},
-        dir.path(), {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=25,S26@60"}, 280);
+    const testenv::ProcessResult r4 = run_game(restore_slot, dir.path(), "25,S26@60");
     ASSERT_FALSE(r4.timed_out);
     ASSERT_TRUE(testenv::read_file(dir / "save/player.log", events));
     EXPECT_NE(events.find("Restore Profile... 0"), std::string::npos) << events;

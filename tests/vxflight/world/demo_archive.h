@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
 #include "tests/support/testenv.h"
+#include "vxflight/world/region.h"
 #include "vxflight/world/class.h"
 #include "vxflight/world/connect.h"
 #include "vxflight/world/dynamic.h"
@@ -131,6 +133,13 @@ protected:
     }
     // The lines written to the debug log so far.
     std::vector<std::string> log_lines() { return testenv::log_file_lines(log_); }
+    // The region of the table with a key name, null when none.
+    static region* find(const char* key)
+    {
+        for (int i = 0; i < region_count; ++i)
+            if (std::strcmp(region_table[i].key, key) == 0) return &region_table[i];
+        return nullptr;
+    }
     testenv::TempDir dir_;
     bool with_log_;
     char cwd_[4096] = {};
