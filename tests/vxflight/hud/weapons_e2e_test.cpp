@@ -46,10 +46,11 @@ TEST(WeaponsProgram, LockIndicatorRingAndThePointerToATargetOffTheView)
         "xdotool key --window $w BackSpace; sleep 1\n"
         "shot 000\n"
         // The climb is held in steps, with shots after each, so that a slow
-        // frame rate on a loaded machine still takes the target off the view.
-        "for n in 0 1 2 3; do\n"
+        // frame rate on a loaded machine (frames past half a second lose
+        // game time) still takes the target off the view.
+        "for n in 0 1 2 3 4 5 6 7; do\n"
         "  xdotool keydown --window $w Up; sleep 1; xdotool keyup --window $w Up; sleep 0.3\n"
-        "  shot $(printf %03d $((n * 3 + 1))); shot $(printf %03d $((n * 3 + 2))); shot $(printf %03d $((n * 3 + 3)))\n"
+        "  shot $(printf %03d $((n * 2 + 1))); shot $(printf %03d $((n * 2 + 2)))\n"
         "done\n",
         dir.path());
     ASSERT_FALSE(r.timed_out);
@@ -58,7 +59,7 @@ TEST(WeaponsProgram, LockIndicatorRingAndThePointerToATargetOffTheView)
     Picture armed;
     ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO000.PNG", armed)) << r.err;
     std::vector<Picture> away;
-    for (int i = 1; i <= 12; ++i) {
+    for (int i = 1; i <= 16; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "SHOTS/PHOTO%03d.PNG", i);
         Picture p;
@@ -84,14 +85,19 @@ TEST(WeaponsProgram, LockIndicatorRingAndThePointerToATargetOffTheView)
     // the first shot may already show the target a little off the axis.
     const uint32_t marker = 0x109810u;
     int armed_word = 0, plus = 0, pointer = 0;
+    std::string seen;   // word, plus and pointer pixels of each shot, for a failure's message
     for (const Picture& p : away) {
-        armed_word = std::max(armed_word, pixels_of(p, hud, 180, 303, 240, 315));
-        plus = std::max(plus, pixels_of(p, hud, 316, 146, 324, 150));
-        pointer = std::max(pointer, pixels_of(p, marker, 310, 138, 330, 158));
+        const int w = pixels_of(p, hud, 180, 303, 240, 315);
+        const int pl = pixels_of(p, hud, 316, 146, 324, 150);
+        const int po = pixels_of(p, marker, 310, 138, 330, 158);
+        armed_word = std::max(armed_word, w);
+        plus = std::max(plus, pl);
+        pointer = std::max(pointer, po);
+        seen += " " + std::to_string(w) + "/" + std::to_string(pl) + "/" + std::to_string(po);
     }
-    EXPECT_GT(armed_word, 5) << "still armed";
-    EXPECT_GT(plus, 3) << "the plus";
-    EXPECT_GT(pointer, 2) << "the pointer ends at the plus";
+    EXPECT_GT(armed_word, 5) << "still armed;" << seen;
+    EXPECT_GT(plus, 3) << "the plus;" << seen;
+    EXPECT_GT(pointer, 2) << "the pointer ends at the plus;" << seen;
 }
 
 }  // namespace
