@@ -1,24 +1,32 @@
-// The route, planet and ground states of the craft tactical step: following
-// the waypoint set, climbing out of a planet, the walking cycle of walking
-// machines and the ground operations of a landed craft.
+// The orbit, route, planet, transporter and ground states of the craft
+// tactical step: entering and holding an orbit, following the waypoint set,
+// climbing out of a planet, the transporter beam, the walking cycle of
+// walking machines and the ground operations of a landed craft.
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
+#include "engine/models/model_instance.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/ai/dyn_ai_fields.h"
 #include "vxflight/ai/dyn_ai_tactics.h"
 #include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/dynamics/dyn_speed.h"
 #include "vxflight/dynamics/dyn_status.h"
 #include "vxflight/dynamics/dyn_turn.h"
 #include "vxflight/dynamics/hull.h"
+#include "vxflight/dynamics/probes.h"
 #include "vxflight/dynamics/transition.h"
 #include "vxflight/dynamics/dyn_update.h"
+#include "vxflight/hud/info.h"
+#include "vxflight/menus/tacops.h"
 #include "vxflight/planet/vxpte2.h"
 #include "vxflight/shell/keymap.h"
 #include "vxflight/shell/mainloop.h"
+#include "vxflight/shell/msgtree.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/group.h"
@@ -99,7 +107,103 @@ vec3d leave_point(dynamic* obj, region* parent)
     return p;
 }
 
+constexpr float ORBIT_STANDOFF = 8000.0f;    // the orbit point's distance from the body's navigation point
+constexpr float ORBIT_REPROJECT = 1000.0f;   // the orbit point is moved on when this near
+constexpr float ORBIT_HOLD_REPROJECT = 1000000.0f;
+constexpr float ORBIT_SPEED = 150.0f;
+constexpr int32_t BEAM_FADE_MS = 5000;
+
+// Moves the orbit point on along the forward axis by the distance left, then
+// puts it back at the standoff from the body's navigation point.
+void advance_orbit_point(dynamic* obj, dynamic* body)
+{
+    vec3d& orbit = ai_orbit_point(obj);
+    const vec3d f = forward_of(obj);
+    vec3d ahead;
+    vec3d_scale(&ahead, &f, ai_steer_distance(obj));
+    vec3d_add_to(&orbit, &ahead);
+    vec3d nav;
+    dynamic_nav_point(body, &nav, 0);
+    vec3d out;
+    vec3d_sub(&out, &orbit, &nav);
+    if (vec3d_length(&out) > 0.0) vec3d_normalize(&out, &out);
+    vec3d_scale(&orbit, &out, ORBIT_STANDOFF);
+    vec3d_add_to(&orbit, &nav);
+    steer_for(obj, orbit);
+}
+
 }  // namespace
+
+float emitter_progress(dynamic* obj)
+{
+    ModelInstance* m = dynamic_get_model(obj);
+    return m ? m->GetEmitterProgress() : 1.0f;
+}
+
+void state_enter_orbit(Call& c)
+{
+    dynamic* obj = c.obj;
+    dynamic_recover_forward(obj, c.ms);
+    dynamic* body = obj->target;
+    // The orbit is entered around the target (the fly-to key sets it with
+    // this state), so without one there is nothing to orbit.
+    if (!body) {
+        set_state(obj, TACTICAL_HALT);
+        return;
+    }
+    steer_for(obj, ai_orbit_point(obj));
+    if (ai_steer_distance(obj) < ORBIT_REPROJECT) advance_orbit_point(obj, body);
+    if (ai_steer_distance(obj) < arrive_radius(obj)) {
+        tacops_camera_pos = vec3d{0.0, 0.0, 500000.0};
+        ai_state_bits(obj) = static_cast<uint8_t>(ai_state_bits(obj) & ~STATE_MOVED);
+        obj->speed = ORBIT_SPEED;
+        set_state(obj, TACTICAL_ORBIT);
+        player_orbit_entry(obj);
+        signal_reach(obj, body);
+        working_position = obj->position;
+    }
+    go_on(c, nullptr);
+}
+
+void state_orbit(Call& c)
+{
+    dynamic* obj = c.obj;
+    dynamic* body = obj->target;
+    if (!body) {
+        set_state(obj, TACTICAL_HALT);
+        return;
+    }
+    steer_for(obj, ai_orbit_point(obj));
+    if (ai_steer_distance(obj) < ORBIT_HOLD_REPROJECT) advance_orbit_point(obj, body);
+    go_on(c, nullptr);
+}
+
+void state_beam_up(Call& c)
+{
+    dynamic* obj = c.obj;
+    if (emitter_progress(obj) < 1.0f) return;
+    obj->fade_timer = BEAM_FADE_MS;
+    region* from = obj->region_ptr;
+    std::snprintf(probe_report_text, sizeof probe_report_text, "%s %s %s", info_object_label(obj),
+                  msg_lookup("DYN_TAC_LEFT"), from && from->display ? from->display : "");
+    probe_report_event(4, from);
+    const bool player_in_person = obj == player_object && obj->crew_index == 0;
+    dynamic_vanish(obj);
+    if (player_in_person) {
+        // Control goes back to the command ship, shown on the tactical map.
+        player_switch_craft(SLOT_COMMAND_CRAFT);
+        tacops_enter(0);
+    }
+}
+
+void state_beam_down(Call& c)
+{
+    dynamic* obj = c.obj;
+    if (emitter_progress(obj) < 1.0f) return;
+    obj->fade_timer = BEAM_FADE_MS;
+    ai_state_bits(obj) = static_cast<uint8_t>(ai_state_bits(obj) & ~STATE_TRANSIT_EFFECT);
+    set_state(obj, obj->order == ORDER_HOLD || obj->order == ORDER_BAIL_OUT ? TACTICAL_HALT : TACTICAL_WAYFOLLOW);
+}
 
 void state_wayfollow(Call& c)
 {

@@ -585,6 +585,10 @@ void craft_tactical_step(dynamic* obj, int ms)
     case TACTICAL_PURSUE: state_pursue(c); break;
     case TACTICAL_TARGET_SEARCH: state_target_search(c); break;
     case TACTICAL_HALT: state_halt(c); break;
+    case TACTICAL_ENTER_ORBIT: state_enter_orbit(c); break;
+    case TACTICAL_ORBIT: state_orbit(c); break;
+    case TACTICAL_BEAM_UP: state_beam_up(c); break;
+    case TACTICAL_BEAM_DOWN: state_beam_down(c); break;
     case TACTICAL_WAYFOLLOW: state_wayfollow(c); break;
     case TACTICAL_LEAVE_PLANET: state_leave_planet(c); break;
     case TACTICAL_LAND: state_land(c); break;

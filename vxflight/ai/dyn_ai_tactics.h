@@ -2,8 +2,8 @@
 // The working pieces the states of the craft tactical step share: the
 // values of one call and the recurring actions (steer for a point, go on,
 // reach an object). The combat and navigation states are in
-// dyn_ai_tactics.cpp, the orbit, route, planet, landing and walking states
-// in dyn_ai_states.cpp.
+// dyn_ai_tactics.cpp, the orbit, route, planet, transporter, landing and
+// walking states in dyn_ai_states.cpp.
 
 #include <cstdint>
 
@@ -32,7 +32,15 @@ void go_on(Call& c, dynamic* toward);
 void signal_reach(dynamic* obj, const dynamic* reached);
 vec3d forward_of(const dynamic* o);
 
+// The progress of the model's particle emitter, 0..1 (1 for an object
+// without a model: it has no effect to wait for).
+float emitter_progress(dynamic* obj);
+
 // The states of dyn_ai_states.cpp.
+void state_enter_orbit(Call& c);
+void state_orbit(Call& c);
+void state_beam_up(Call& c);
+void state_beam_down(Call& c);
 void state_wayfollow(Call& c);
 void state_leave_planet(Call& c);
 void state_walk(Call& c, uint8_t state);

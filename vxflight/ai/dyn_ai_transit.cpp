@@ -10,6 +10,7 @@
 #include "engine/models/model_instance.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/ai/dyn_ai_tactics.h"
 #include "vxflight/dynamics/attach.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_turn.h"
@@ -22,6 +23,8 @@
 #include "vxflight/world/objdefs.h"
 
 namespace {
+
+using tactics::emitter_progress;
 
 constexpr float EMITTER_SIZE = 100.0f;
 constexpr int32_t EMITTER_COUNT = 100;
@@ -43,13 +46,6 @@ void for_each_towed(dynamic* obj, Visit visit)
         visit(t);
         t = t->tractor_target;
     }
-}
-
-// An object without a model has no effect to wait for.
-float emitter_progress(dynamic* obj)
-{
-    ModelInstance* m = dynamic_get_model(obj);
-    return m ? m->GetEmitterProgress() : 1.0f;
 }
 
 void start_emitter(dynamic* obj, uint8_t bit1)

@@ -1,5 +1,6 @@
-// The route, planet and ground states of the craft tactical step: a route
-// flown to its waypoints (arriving early on a planet where the craft waits,
+// The orbit, route, planet, transporter and ground states of the craft
+// tactical step: the orbit entered and held about its body, the transporter
+// states ending with their effect, a route flown to its waypoints (arriving early on a planet where the craft waits,
 // a REPEAT cycle stopping within the frame), the dust-off a landed craft's
 // waypoint gives, the climb out of a planet into the region above, and the
 // walking cycle's rates.
@@ -15,6 +16,10 @@
 #include "vxflight/ai/dyn_ai_fields.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_update.h"
+#include "vxflight/dynamics/probes.h"
+#include "vxflight/menus/tacops.h"
+#include "engine/models/model_instance.h"
+#include "host/win/clock.h"
 #include "vxflight/planet/vxpte2.h"
 #include "vxflight/world/waypoint.h"
 
@@ -260,6 +265,107 @@ TEST_F(RouteStates, TheWalkingCycleRates)
     step(w);
     mat3f_column(&w->orientation.rotation, &f, 0);
     EXPECT_NEAR(std::atan2(f.y, f.x) * 180.0 / 3.14159265358979323846, -1.0986, 1e-3);
+}
+
+// The orbit is flown about the target: entered once the orbit point is
+// within the arrive radius, the point kept at 8,000 from the body's
+// navigation point; without a body the craft halts.
+TEST_F(RouteStates, AnOrbitIsEnteredAtItsPointAndHeldAboutItsBody)
+{
+    dynamic* body = make(space, FIGHTER, {100000, 0, 0});
+    dynamic* f = craft(space, {0, 0, 0}, TACTICAL_ENTER_ORBIT);
+    step(f);
+    EXPECT_EQ(f->tactical, TACTICAL_HALT) << "no body to orbit";
+
+    // Far from the point: it flies on, the point untouched.
+    f->target = body;
+    f->tactical = TACTICAL_ENTER_ORBIT;
+    ai_orbit_point(f) = {92000, 0, 0};
+    step(f);
+    EXPECT_EQ(f->tactical, TACTICAL_ENTER_ORBIT);
+    EXPECT_DOUBLE_EQ(ai_orbit_point(f).x, 92000.0);
+
+    // Within 1,000 but beyond the arrive radius (50): the point moves on and
+    // back to 8,000 from the body.
+    ai_orbit_point(f) = {0, 600, 0};
+    step(f);
+    vec3d out;
+    vec3d_sub(&out, &ai_orbit_point(f), &body->position);
+    EXPECT_NEAR(vec3d_length(&out), 8000.0, 1e-3);
+    EXPECT_EQ(f->tactical, TACTICAL_ENTER_ORBIT);
+
+    // At the point once it is moved on: 8,000 short of the body, facing it.
+    // In orbit, the map camera reset.
+    tacops_camera_pos = {1, 2, 3};
+    f->position = {92000, 0, 0};
+    f->orientation = xform3d{};
+    ai_orbit_point(f) = {92010, 0, 0};
+    step(f);
+    EXPECT_EQ(f->tactical, TACTICAL_ORBIT);
+    EXPECT_DOUBLE_EQ(tacops_camera_pos.z, 500000.0);
+    EXPECT_DOUBLE_EQ(tacops_camera_pos.x, 0.0);
+
+    // Held: each step keeps the point at 8,000 from the body.
+    ai_orbit_point(f) = {92000, 3000, 0};
+    step(f);
+    vec3d_sub(&out, &ai_orbit_point(f), &body->position);
+    EXPECT_NEAR(vec3d_length(&out), 8000.0, 1e-3);
+    EXPECT_EQ(f->tactical, TACTICAL_ORBIT);
+    f->target = nullptr;
+    step(f);
+    EXPECT_EQ(f->tactical, TACTICAL_HALT) << "the body gone";
+}
+
+uint32_t beam_now = 100000;
+uint32_t beam_clock() { return beam_now; }
+
+// The transporter states wait for the model's effect: beamed down, the craft
+// holds or goes on by its order; beamed up, it leaves with a report.
+TEST_F(RouteStates, TheTransporterStatesEndWithTheirEffect)
+{
+    mm_clock_inject(beam_clock);
+    ModelInstance model;
+    const struct {
+        uint8_t order;
+        uint8_t after;
+    } downs[] = {
+        {ORDER_HOLD, TACTICAL_HALT},
+        {ORDER_BAIL_OUT, TACTICAL_HALT},
+        {ORDER_NONE, TACTICAL_WAYFOLLOW},
+        {ORDER_SAD, TACTICAL_WAYFOLLOW},
+    };
+    for (const auto& c : downs) {
+        dynamic* f = craft(space, {0, 0, 0}, TACTICAL_BEAM_DOWN);
+        f->order = c.order;
+        f->model = &model;
+        model.effectStart = -1;   // not started: waits
+        ai_state_bits(f) = STATE_TRANSIT_EFFECT | STATE_MOVED;
+        step(f);
+        EXPECT_EQ(f->tactical, TACTICAL_BEAM_DOWN);
+        EXPECT_EQ(ai_effect_timer(f), 0);
+        model.SetEmitterDuration(2.0f);
+        model.effectStart = int32_t(beam_now - 2500);   // past its two seconds
+        step(f);
+        EXPECT_EQ(f->tactical, c.after) << int(c.order);
+        EXPECT_EQ(ai_effect_timer(f), 5000);
+        EXPECT_EQ(ai_state_bits(f), STATE_MOVED) << "the effect bit alone cleared";
+        f->model = nullptr;
+    }
+
+    space.display = "Deep Reach";
+    dynamic* up = craft(space, {0, 0, 0}, TACTICAL_BEAM_UP);
+    up->model = &model;
+    model.effectStart = int32_t(beam_now - 500);   // a quarter through
+    step(up);
+    EXPECT_EQ(up->presence, PRESENCE_IN_WORLD) << "still beaming";
+    model.effectStart = int32_t(beam_now - 2000);
+    step(up);
+    EXPECT_NE(up->presence, PRESENCE_IN_WORLD) << "gone";
+    EXPECT_EQ(ai_effect_timer(up), 5000);
+    const std::string report = probe_report_text;
+    EXPECT_EQ(report.substr(report.size() - 11), " Deep Reach") << report;
+    up->model = nullptr;
+    mm_clock_inject(nullptr);
 }
 
 }  // namespace
