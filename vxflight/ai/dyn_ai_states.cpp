@@ -221,6 +221,23 @@ void state_wayfollow(Call& c)
     dynamic_recover_forward(obj, c.ms);
     const int entry = w->executing;
     const int set = waypoint_set_index(w);
+    if (obj->order == ORDER_ENTER_ATMOSPHERE) {
+        // Bound for a planet's surface: fly to the site that stands for the
+        // next waypoint's region and go down through it.
+        const int i = (w->executing + 1) & 0xFF;
+        if (!obj->target && set >= 0 && i < WAYPOINTS_PER_SET) {
+            const region* g = waypoint_goal_object(set, i);
+            dynamic_set_target(obj, g && g->entrance ? full_object(g->entrance->object) : nullptr);
+        }
+        vec3d nav;
+        dynamic_nav_point(obj, &nav, 0);
+        steer_for(obj, nav);
+        if (obj->target && info_object_is_planetary(obj->target) &&
+            dynamic_planet_entry(obj, obj->target, ai_steer_distance(obj), w))
+            return;
+        go_on(c, nullptr);
+        return;
+    }
     dynamic* toward = nullptr;
     bool goal = false;
     // A route cycles at most once a frame: dynamic_next_waypoint stops a

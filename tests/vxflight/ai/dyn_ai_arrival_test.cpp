@@ -294,5 +294,39 @@ TEST_F(PlanetEntry, ALeavingObjectVanishesAndARouteWaypointThereIsTheEntry)
     EXPECT_LT(f->position.y, -20000 + 1066.8 + 304);
 }
 
-}  // namespace
+// A craft following its route to a surface region under the planet flies to
+// the site that stands for it and goes down there.
+TEST_F(PlanetEntry, ARouteIntoTheAtmosphereFliesToTheSiteAndEntersThere)
+{
+    waypoint_init_all();
+    constexpr int SET = 17;   // the set of a shuttle slot
+    waypoint_set& w = waypoint_table[SET];
+    w.kind[0] = WAYPOINT_POINT;
+    w.points[0] = {50000, -20000, 0};
+    w.regions[0] = &surface;
+    w.ground[0] = 1;
+    site.object = planet;
+    surface.entrance = &site;
+    dynamic* f = make(space, FIGHTER, {200000, 0, 0});
+    f->slot_index = SET;
+    f->integrity[0] = 100;
+    f->order = ORDER_ENTER_ATMOSPHERE;
+    f->tactical = TACTICAL_WAYFOLLOW;
+    working_position = f->position;
+    craft_tactical_step(f, 100);
+    EXPECT_EQ(f->target, planet) << "the site of the waypoint's region";
+    EXPECT_EQ(f->region_ptr, &space) << "still far off";
+    EXPECT_NEAR(steer_point.x, 0.0, 1e-6);
+    f->position = {30000, 0, 0};
+    working_position = f->position;
+    craft_tactical_step(f, 100);
+    EXPECT_EQ(f->region_ptr, &surface);
+    EXPECT_EQ(f->order, ORDER_SAD);
+    EXPECT_GE(f->position.x, 51066.8) << "at the route's waypoint";
+    f->slot_index = SLOT_NONE;
+    surface.entrance = nullptr;
+    site.object = nullptr;
+    waypoint_init_all();
+}
 
+}  // namespace
