@@ -10,16 +10,19 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/graphics/bitmap.h"
 #include "terrain/pte.h"
 #include "terrain/pte2.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/menus/menu.h"
 #include "vxflight/menus/tacops.h"
 #include "vxflight/planet/planets.h"
+#include "vxflight/planet/vxplanet.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/view/camera.h"
 #include "vxflight/view/drawsource.h"
+#include "vxflight/world/region.h"
 #include "vxflight/world/vecmath.h"
 
 namespace {
@@ -206,6 +209,24 @@ void zone_view(const Pte2Planet* planet, double half, double z)
     (void)planet;
 }
 
+// Set while the map shows one zone: back on the whole planet its texture
+// is loaded again (at the start the empty cache asks for it).
+bool reload_planet_texture = false;
+
+// The planet's picture as a flat quad under the whole-planet map, x halved.
+void planet_texture_quad(region* r, double half, double z)
+{
+    if (r && (reload_planet_texture || !planet_texture_keys[0])) {
+        planet_load_textures(r);
+        planet_texture_keys[0] = r;
+        if (DebugLog) std::fprintf(DebugLog, "Tacops palette %s\n", r->palette ? r->palette : "");
+        reload_planet_texture = false;
+    }
+    if (!(tacops_filter & TACOPS_PLANET_MAP) || !bitmap_planet_slots[0]) return;
+    const vec3d c0{-half / 2, -half, z}, c1{-half / 2, half, z}, c2{half / 2, half, z}, c3{half / 2, -half, z};
+    g2d_world_bitmap(&tacops_view, bitmap_planet_slots[0], &c0, &c1, &c2, &c3);
+}
+
 }  // namespace
 
 void tacops_planet_map()
@@ -215,11 +236,13 @@ void tacops_planet_map()
     const double half = tacops_planet_half(), z = tacops_camera_pos.z;
     const uint32_t blink = tacops_clock / 64;
     if (tacops_scale_level == 1) {
+        planet_texture_quad(viewed_region, half, z);
         climate_bands(planet, half, z);
         hour_lines(planet, half, z);
         planet_regions(planet, half, z, blink);
         zone_cells_and_outlines(planet, half, z);
     } else {
+        reload_planet_texture = true;
         zone_view(planet, half, z);
     }
 }

@@ -15,6 +15,7 @@
 #include "vxflight/menus/tacops.h"
 #include "vxflight/menus/vxmenus.h"
 #include "vxflight/planet/planets.h"
+#include "vxflight/planet/vxplanet.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/view/drawsource.h"
 #include "vxflight/world/region.h"
@@ -572,6 +573,12 @@ protected:
         }
         planet.zones = &zones[0];
         pte2CurrentPlanet = &planet;
+        planet_texture_keys[0] = &surface;   // its picture taken as loaded: the fixture has none
+    }
+    void TearDown() override
+    {
+        planet_texture_cache_clear();
+        Tacops::TearDown();
     }
     Pte2Planet planet;
     Pte2Mzone zones[3];

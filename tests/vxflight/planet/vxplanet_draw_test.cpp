@@ -22,7 +22,10 @@
 #include "platform/resource.h"
 #include "platform/settings.h"
 #include "tests/support/testenv.h"
+#include "terrain/pte2.h"
+#include "vxflight/menus/tacops.h"
 #include "vxflight/planet/vxplanet.h"
+#include "vxflight/shell/vxmain.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/view/camera.h"
@@ -153,6 +156,49 @@ TEST_F(PlanetTextures, TheFirstPlanetLinkNameStandsInForAMissingKeyName)
     EXPECT_EQ(bitmap_planet_slots[0], nullptr) << "nothing changes for a missing picture";
     EXPECT_EQ(planet_load_textures(&surfaces_[0]), 1);
     EXPECT_STREQ(bitmap_planet_slots[0]->name, "P2.tga");
+}
+
+// The tactical map's whole-planet level loads the planet's picture when the
+// cache lost it or the map came back from one zone, and names the palette
+// in the debug log.
+TEST_F(PlanetTextures, TheMapLoadsThePictureAgainAfterAZoneViewOrAnEmptiedCache)
+{
+    open();
+    Pte2Planet planet;
+    planet.size = 4;
+    pte2CurrentPlanet = &planet;
+    viewed_region = &surfaces_[0];
+    surfaces_[0].palette = "mars";
+    FILE* log = std::tmpfile();
+    FILE* saved = DebugLog;
+    DebugLog = log;
+    auto lines = [&] {
+        std::fflush(log);
+        std::rewind(log);
+        int n = 0;
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, log)) n += std::strcmp(buf, "Tacops palette mars\n") == 0;
+        std::fseek(log, 0, SEEK_END);
+        return n;
+    };
+    tacops_scale_level = 1;
+    tacops_planet_map();
+    EXPECT_EQ(lines(), 1) << "loaded on the first frame";
+    EXPECT_EQ(keys(), (Keys{"P1", "-", "-", "-"}));
+    tacops_planet_map();
+    EXPECT_EQ(lines(), 1) << "kept while cached";
+    tacops_scale_level = 2;
+    tacops_planet_map();
+    tacops_scale_level = 1;
+    tacops_planet_map();
+    EXPECT_EQ(lines(), 2) << "loaded again after a zone view";
+    planet_texture_cache_clear();
+    tacops_planet_map();
+    EXPECT_EQ(lines(), 3) << "loaded again when the cache was emptied";
+    DebugLog = saved;
+    std::fclose(log);
+    viewed_region = nullptr;
+    pte2CurrentPlanet = nullptr;
 }
 
 TEST_F(PlanetTextures, AverageColoursScaleTheLargestChannelTo255)
