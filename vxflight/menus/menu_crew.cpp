@@ -66,16 +66,6 @@ bool editable()
     return s && !s->kind_flags[KIND_FLAG_COMMAND_CRAFT] && !viewed_region;
 }
 
-// The subject craft's slot: shuttle n is slot 17 + n, other craft n 33 + n.
-craft_slot* subject_craft()
-{
-    const int n = menu_craft_number;
-    if (n < 0 || n > 15) return nullptr;
-    if (menu_craft_kind == 2) return &craft_slots[SLOT_FIRST_SHUTTLE + n];
-    if (menu_craft_kind == 3) return &craft_slots[SLOT_FIRST_OTHER_CRAFT + n];
-    return nullptr;
-}
-
 // The other craft shuttle n carries, or none.
 bool carries_vehicle(int shuttle) { return papi_shuttle_carried_craft(shuttle) >= 0; }
 

@@ -78,4 +78,13 @@ void set_target_region()
                                                          : nullptr;
 }
 
+craft_slot* subject_craft()
+{
+    const int n = menu_craft_number;
+    if (n < 0 || n > 15) return nullptr;
+    if (menu_craft_kind == 2) return &craft_slots[SLOT_FIRST_SHUTTLE + n];
+    if (menu_craft_kind == 3) return &craft_slots[SLOT_FIRST_OTHER_CRAFT + n];
+    return nullptr;
+}
+
 }  // namespace menuorders

@@ -10,6 +10,7 @@
 #include "vxflight/menus/menu_text.h"
 
 struct dynamic;
+struct craft_slot;
 
 namespace menuorders {
 
@@ -32,6 +33,10 @@ PopupMenu* map_item(PopupMenu* menu, int32_t code, dynamic* obj);
 // The region a target list shows: the first selected object's, else the
 // map's, else the controlled craft's.
 void set_target_region();
+// The subject craft of a cockpit menu: shuttle n (slot 17 + n) for
+// menu_craft_kind 2, other craft n (slot 33 + n) for 3, with n =
+// menu_craft_number; null otherwise.
+craft_slot* subject_craft();
 // "|" + the key's text + markers.
 std::string key_item(const char* key, const char* markers = "");
 

@@ -220,8 +220,6 @@ PopupMenu* menu_hsd_locale(PopupMenu* menu, int32_t item);
 // the chain.
 PopupMenu* menu_atv_options(PopupMenu* menu, int32_t item);
 PopupMenu* menu_drone_options(PopupMenu* menu, int32_t item);
-PopupMenu* menu_shuttle_cargo(PopupMenu* menu, int32_t item);
-PopupMenu* menu_other_craft_cargo(PopupMenu* menu, int32_t item);
 PopupMenu* menu_probe(PopupMenu* menu, int32_t item);
 PopupMenu* menu_probe_select(PopupMenu* menu, int32_t item);
 PopupMenu* menu_tacops_filter(PopupMenu* menu, int32_t item);
@@ -237,6 +235,27 @@ PopupMenu* menu_select_waypoint(PopupMenu* menu, int32_t item);
 PopupMenu* menu_waypoint_action(PopupMenu* menu, int32_t item);
 // The mission-zone menu of the portal scene menus.
 PopupMenu* menu_djp_region(PopupMenu* menu, int32_t item);
+
+// --- the cargo menus (menu_cargo.cpp) --------------------------------------------------
+// The hold of the subject craft (menu_craft_kind 2: shuttle n; 3: other
+// craft n, or for kind 2 the vehicle shuttle n carries), one line per kind
+// held: a line marks the kind's whole count or unmarks it; "transfer to"
+// offers the destinations of menu_cargo_dest_mask for the marked cargo;
+// "Collect" loads the craft's targeted cargo pod when it lies within reach.
+PopupMenu* menu_shuttle_cargo(PopupMenu* menu, int32_t item);
+PopupMenu* menu_other_craft_cargo(PopupMenu* menu, int32_t item);
+// The marked cargo into the carried vehicle, back into the shuttle or into a
+// new cargo pod beside the craft; a full destination stops the move with a
+// message, what moved stays moved.
+PopupMenu* menu_cargo_transfer_to(PopupMenu* menu, int32_t item);
+// The quantity marked per item kind.
+constexpr int CARGO_MARKS = 462;
+extern int16_t menu_cargo_amounts[CARGO_MARKS];
+// Destinations offered: 1 shuttle, 2 vehicle, 4 cargo pod.
+extern int32_t menu_cargo_dest_mask;
+// Where the marked cargo comes from: 0 the shuttle's hold, 1 the vehicle's.
+extern int32_t menu_cargo_source;
+void menu_clear_cargo_marks();
 
 // --- the crew, team and transfer menus (menu_crew.cpp) -----------------------------------
 // Of the subject craft (menu_craft_kind 2 shuttle, 3 other craft, number

@@ -1,0 +1,167 @@
+// The cargo menus: the hold listed by kind, a line marking its kind's whole
+// count or unmarking it, the destinations offered by what the shuttle
+// carries, the move into a vehicle stopping when it is full, and a targeted
+// pod collected only within reach and only when it is a cargo pod.
+#include "tests/vxflight/hud/hud_fixture.h"
+#include "tests/vxflight/menus/menu_fixture.h"
+#include "tests/player_assets/asset_fixture.h"
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "player_assets/craftrecords.h"
+#include "player_assets/gamedata.h"
+#include "vxflight/menus/vxmenus.h"
+#include "vxflight/people/people.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/world/objdefs.h"
+
+namespace {
+
+using hudtest::HudFixture;
+using menutest::has_item;
+using menutest::item_of;
+using menutest::item_texts;
+
+// Shuttle SC-1 (slot 17) with an emptied hold; the demo shuttle carries the
+// rover (other craft 0), taken out unless a test needs it. The language is
+// not loaded: texts are their keys.
+class CargoMenus : public HudFixture {
+protected:
+    void SetUp() override
+    {
+        HudFixture::SetUp();
+        std::fill(std::begin(papi->shuttles[0].cargo), std::end(papi->shuttles[0].cargo), int16_t(0));
+        std::fill(std::begin(papi->other_craft[0].cargo), std::end(papi->other_craft[0].cargo), int16_t(0));
+        papi->shuttles[0].other_craft = CRAFT_CARRIES_NONE;
+        menu_close_all();
+        menu_clear_cargo_marks();
+        menu_craft_kind = 2;
+        menu_craft_number = 0;
+        free_game_data();
+        asset_fixture::load_items({{SIZED, {"CRATES", 10, 0, 10}}});
+    }
+    void TearDown() override
+    {
+        free_game_data();
+        menu_close_all();
+        menu_clear_cargo_marks();
+        HudFixture::TearDown();
+    }
+    static int16_t* shuttle_hold() { return papi->shuttles[0].cargo; }
+    static int16_t* vehicle_hold() { return papi->other_craft[0].cargo; }
+    // Kind 50 takes 10 units of hold space.
+    static constexpr int SIZED = 50;
+    static std::string last_said() { return people_last_text() ? people_last_text() : ""; }
+};
+
+TEST_F(CargoMenus, TheHoldIsListedByKindAndALineMarksTheWholeCountOrNothing)
+{
+    shuttle_hold()[12] = 5;
+    shuttle_hold()[30] = 3;
+    PopupMenu* m = menu_shuttle_cargo(nullptr, 0);
+    ASSERT_NE(m, nullptr);
+    const std::vector<std::string> items = item_texts(m);
+    ASSERT_EQ(items.size(), 5u);
+    EXPECT_EQ(items[0], "SC-1 MENU_GEN_CARGO");
+    EXPECT_EQ(items[3].substr(0, 5), "5 \tX ");
+    EXPECT_EQ(items[4].substr(0, 5), "3 \tX ");
+    EXPECT_EQ(menu_shuttle_cargo(m, 2), m) << "nothing marked: no destinations";
+    EXPECT_EQ(menu_current, m);
+    EXPECT_EQ(menu_shuttle_cargo(m, 5), m);
+    EXPECT_EQ(menu_cargo_amounts[30], 3) << "the whole count";
+    EXPECT_EQ(menu_cargo_amounts[12], 0);
+    menu_shuttle_cargo(m, 5);
+    EXPECT_EQ(menu_cargo_amounts[30], 0) << "a second click unmarks";
+    menu_shuttle_cargo(m, 4);
+    EXPECT_EQ(menu_cargo_amounts[12], 5);
+
+    // Destinations: a cargo pod only, or the vehicle too when one is aboard.
+    menu_shuttle_cargo(m, 2);
+    EXPECT_EQ(menu_cargo_dest_mask, 4);
+    EXPECT_EQ(menu_cargo_source, 0);
+    PopupMenu* to = menu_current;
+    ASSERT_NE(to, m);
+    EXPECT_EQ(item_texts(to), (std::vector<std::string>{"CARGO POD"}));
+    menu_close_all();
+    papi->shuttles[0].other_craft = 0;
+    m = menu_shuttle_cargo(nullptr, 0);
+    menu_shuttle_cargo(m, 4);
+    menu_shuttle_cargo(m, 2);
+    EXPECT_EQ(menu_cargo_dest_mask, 6);
+    EXPECT_EQ(item_texts(menu_current), (std::vector<std::string>{"MENU_GEN_ATV", "CARGO POD"}));
+}
+
+TEST_F(CargoMenus, IntoTheVehicleTheMoveStopsWhenItIsFullAndWhatMovedStays)
+{
+    const int c = SIZED;
+    papi->shuttles[0].other_craft = 0;
+    const int size = item_kind_unit_size(c);
+    ASSERT_EQ(size, 10);
+    const int free_space = papi_other_craft_cargo_free(0);
+    const int fits = free_space / size;
+    ASSERT_GE(fits, 1) << free_space;
+    ASSERT_LT(fits + 3, 30000);
+    shuttle_hold()[c] = int16_t(fits + 3);
+    PopupMenu* m = menu_shuttle_cargo(nullptr, 0);
+    menu_shuttle_cargo(m, 4);
+    menu_shuttle_cargo(m, 2);
+    PopupMenu* to = menu_current;
+    EXPECT_EQ(menu_cargo_transfer_to(to, item_of(to, "MENU_GEN_ATV")), nullptr) << "every choice closes";
+    EXPECT_EQ(vehicle_hold()[c], fits);
+    EXPECT_EQ(shuttle_hold()[c], 3);
+    EXPECT_EQ(last_said(), "OC1: DYN_AI_FULL");
+    EXPECT_EQ(menu_cargo_amounts[c], 0) << "the marks are cleared";
+
+    // And back: the vehicle's cargo into the shuttle from the vehicle's menu.
+    m = menu_other_craft_cargo(nullptr, 0);
+    ASSERT_EQ(item_texts(m)[0], "OC-1 MENU_GEN_CARGO");
+    menu_other_craft_cargo(m, 4);
+    menu_other_craft_cargo(m, 2);
+    EXPECT_EQ(menu_cargo_dest_mask, 1);
+    EXPECT_EQ(menu_cargo_source, 1);
+    menu_cargo_transfer_to(menu_current, item_of(menu_current, "MENU_GEN_SHUTTLE"));
+    EXPECT_EQ(vehicle_hold()[c], 0);
+    EXPECT_EQ(shuttle_hold()[c], fits + 3);
+}
+
+TEST_F(CargoMenus, ACargoPodIsCollectedOnlyWhenTargetedWithinReach)
+{
+    craft_slot* shuttle = &craft_slots[17];
+    shuttle->position = {0, 0, 0};
+    shuttle->radius = 20.0f;
+    shuttle->selected_target = nullptr;
+    PopupMenu* m = menu_shuttle_cargo(nullptr, 0);
+    EXPECT_EQ(menu_shuttle_cargo(m, 3), nullptr);
+    EXPECT_EQ(last_said(), "SYS_NO_CARGOPOD_TARGETED");
+
+    dynamic* craft = add(space, DEF_CRAFT);
+    shuttle->selected_target = craft;
+    m = menu_shuttle_cargo(nullptr, 0);
+    menu_shuttle_cargo(m, 3);
+    EXPECT_EQ(last_said(), "SYS_TARGET_ISNOT_CARGOPOD");
+
+    // A pod: reach is both radii and 100; just beyond is out of range.
+    craft->def->kind = OBJKIND_CARGO;
+    craft->radius = 10.0f;
+    craft->position = {131.0, 0, 0};
+    m = menu_shuttle_cargo(nullptr, 0);
+    menu_shuttle_cargo(m, 3);
+    EXPECT_EQ(last_said(), "SYS_CARGOPOD_OUT_OF_RANGE");
+    craft->position = {129.0, 0, 0};
+    people_say(0, "-", nullptr, 1000, 15, 0);
+    m = menu_shuttle_cargo(nullptr, 0);
+    menu_shuttle_cargo(m, 3);
+    EXPECT_NE(last_said(), "SYS_CARGOPOD_OUT_OF_RANGE") << "within reach: loaded";
+    EXPECT_EQ(menu_root, nullptr);
+
+    // The last other-craft slot never collects.
+    menu_craft_kind = 3;
+    menu_craft_number = 15;
+    m = menu_other_craft_cargo(nullptr, 0);
+    menu_other_craft_cargo(m, 3);
+    EXPECT_EQ(last_said(), "SYS_CANNOT_COLLECT_CARGOPOD");
+}
+
+}  // namespace
