@@ -1,17 +1,21 @@
 // The cargo menus of a shuttle or an other craft: the hold shown line by
 // line, kinds marked whole, the marked cargo moved into the carried vehicle,
 // back into the shuttle or out into a cargo pod dropped beside the craft,
-// and a targeted cargo pod collected.
+// and a targeted cargo pod collected; and the shuttle's vehicle (ATV) menus:
+// deploying the vehicle it carries, its cargo, and taking one back aboard.
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
+#include "player_assets/assetclass.h"
 #include "player_assets/craftrecords.h"
 #include "player_assets/gamedata.h"
 #include "player_assets/itemmgr.h"
 #include "player_assets/papi.h"
 #include "vxflight/ai/cargo.h"
+#include "vxflight/dynamics/deploy.h"
 #include "vxflight/dynamics/dyn_launch.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/dynamics/hull.h"
@@ -25,6 +29,7 @@
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/view/camera.h"
 #include "vxflight/world/dyn_access.h"
+#include "vxflight/world/class.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/group.h"
 #include "vxflight/world/objdefs.h"
@@ -46,8 +51,8 @@ constexpr int SOURCE_SHUTTLE = 0, SOURCE_VEHICLE = 1;
 constexpr int FIRST_CARGO_LINE = 4;
 constexpr int POD_REACH_EXTRA = 100;
 
-CodeTable transfer_codes;
-int32_t shuttle_result, vehicle_result, transfer_result;
+CodeTable transfer_codes, atv_codes, extract_codes;
+int32_t shuttle_result, vehicle_result, transfer_result, atv_result, extract_result;
 
 void say(const char* text) { people_say(0, text, nullptr, 1000, 15, 0); }
 
@@ -190,6 +195,26 @@ void drop_pod(dynamic* craft, int16_t* source)
     }
 }
 
+dynamic* shuttle_craft(int n) { return valid_number(n) ? &craft_slots[SLOT_FIRST_SHUTTLE + n] : nullptr; }
+
+// The class name of other craft v, "" without one.
+const char* vehicle_class_name(int v)
+{
+    const dynamic* o = valid_number(v) ? &craft_slots[SLOT_FIRST_OTHER_CRAFT + v] : nullptr;
+    return o && o->cls && o->cls->name ? o->cls->name : "";
+}
+
+bool controlled_afloat() { return player_object && dynamic_is_floating(player_object); }
+
+// Other craft i of the player's class is out, manned, in region r.
+bool vehicle_manned_in(int i, const region* r)
+{
+    const craft_slot& o = craft_slots[SLOT_FIRST_OTHER_CRAFT + i];
+    return r && o.region_ptr == r && craft_slot_is_manned(&o);
+}
+
+int class_vehicles() { return std::min(asset_class_other_craft_count(player_asset_class()), CRAFT_RECORDS); }
+
 }  // namespace
 
 void menu_clear_cargo_marks() { std::memset(menu_cargo_amounts, 0, sizeof menu_cargo_amounts); }
@@ -265,5 +290,62 @@ PopupMenu* menu_cargo_transfer_to(PopupMenu* menu, int32_t item)
         drop_pod(subject_craft(), source);
     }
     menu_clear_cargo_marks();
+    return menu_close_all();
+}
+
+PopupMenu* menu_atv_options(PopupMenu* menu, int32_t item)
+{
+    const int n = menu_craft_number;
+    dynamic* shuttle = shuttle_craft(n);
+    const int v = carried_vehicle(n);
+    if (!menu) {
+        MenuText t(std::string(msg_lookup("MENU_ATV_OPTIONS")) + "|-");
+        if (shuttle && region_is_surface(shuttle->region_ptr)) {
+            char text[160];
+            if (v >= 0 && !controlled_afloat()) {
+                std::snprintf(text, sizeof text, "|%s OC-%d (%s)", msg_lookup("MENU_GEN_DEPLOY"), v + 1,
+                              vehicle_class_name(v));
+                t.item(text, 1);
+            }
+            if (v >= 0) {
+                std::snprintf(text, sizeof text, "|OC-%d %s", v + 1, msg_lookup("MENU_GEN_CARGO"));
+                t.item(text, 2);
+            }
+            bool manned = false;
+            for (int i = 0; i < class_vehicles(); ++i) manned |= vehicle_manned_in(i, shuttle->region_ptr);
+            if (!controlled_afloat() && v < 0 && manned) t.item(key_item("MENU_GEN_EXTRACT", "@"), 4);
+        }
+        return t.build(__LINE__, atv_codes, &atv_result, menu_atv_options);
+    }
+    const int32_t code = item >= 1 && item <= 4 ? atv_codes.code(item) : -1;
+    switch (code) {
+    case 1:
+        if (shuttle) shuttle_deploy_atv(shuttle);
+        return menu_close_all();
+    case 2: return open_sub(menu, menu_other_craft_cargo);
+    case 4: return open_sub(menu, menu_atv_extract);
+    default: return menu;
+    }
+}
+
+PopupMenu* menu_atv_extract(PopupMenu* menu, int32_t item)
+{
+    const int count = class_vehicles();
+    if (!menu) {
+        MenuText t(std::string(msg_lookup("MENU_GEN_EXTRACT")) + "|-");
+        const region* r = player_object ? player_object->region_ptr : nullptr;
+        if (region_is_surface(r)) {
+            char text[160];
+            for (int i = 0; i < count; ++i) {
+                if (!vehicle_manned_in(i, r)) continue;
+                std::snprintf(text, sizeof text, "|OC-%d (%s)", i + 1, vehicle_class_name(i));
+                t.item(text, i + 1);
+            }
+        }
+        return t.build(__LINE__, extract_codes, &extract_result, menu_atv_extract);
+    }
+    const int32_t code = item >= 1 && item <= count ? extract_codes.code(item) : -1;
+    if (code < 1 || code > count) return menu;
+    if (dynamic* shuttle = shuttle_craft(menu_craft_number)) shuttle_retrieve_atv(shuttle, code - 1);
     return menu_close_all();
 }

@@ -218,7 +218,6 @@ PopupMenu* menu_hsd_locale(PopupMenu* menu, int32_t item);
 // --- declared for the menus built later (vxmenus_later.cpp) ------------------------------
 // Each builds nothing yet (null, so no menu opens) and, handed a menu, closes
 // the chain.
-PopupMenu* menu_atv_options(PopupMenu* menu, int32_t item);
 PopupMenu* menu_drone_options(PopupMenu* menu, int32_t item);
 PopupMenu* menu_probe(PopupMenu* menu, int32_t item);
 PopupMenu* menu_probe_select(PopupMenu* menu, int32_t item);
@@ -256,6 +255,11 @@ extern int32_t menu_cargo_dest_mask;
 // Where the marked cargo comes from: 0 the shuttle's hold, 1 the vehicle's.
 extern int32_t menu_cargo_source;
 void menu_clear_cargo_marks();
+// The vehicle menu of shuttle n on a planet surface: deploy the vehicle it
+// carries, that vehicle's cargo, or take back a manned vehicle of the
+// player's class from the shuttle's region (menu_atv_extract lists them).
+PopupMenu* menu_atv_options(PopupMenu* menu, int32_t item);
+PopupMenu* menu_atv_extract(PopupMenu* menu, int32_t item);
 
 // --- the crew, team and transfer menus (menu_crew.cpp) -----------------------------------
 // Of the subject craft (menu_craft_kind 2 shuttle, 3 other craft, number

@@ -1,7 +1,9 @@
 // The cargo menus: the hold listed by kind, a line marking its kind's whole
 // count or unmarking it, the destinations offered by what the shuttle
 // carries, the move into a vehicle stopping when it is full, and a targeted
-// pod collected only within reach and only when it is a cargo pod.
+// pod collected only within reach and only when it is a cargo pod. The
+// vehicle menus: only on a surface, deploy only when not afloat, the extract
+// list of manned vehicles in the region.
 #include "tests/vxflight/hud/hud_fixture.h"
 #include "tests/vxflight/menus/menu_fixture.h"
 #include "tests/player_assets/asset_fixture.h"
@@ -16,6 +18,7 @@
 #include "vxflight/people/people.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/world/objdefs.h"
+#include "player_assets/assetclass.h"
 
 namespace {
 
@@ -162,6 +165,57 @@ TEST_F(CargoMenus, ACargoPodIsCollectedOnlyWhenTargetedWithinReach)
     m = menu_other_craft_cargo(nullptr, 0);
     menu_other_craft_cargo(m, 3);
     EXPECT_EQ(last_said(), "SYS_CANNOT_COLLECT_CARGOPOD");
+}
+
+TEST_F(CargoMenus, TheVehicleMenuOffersItsItemsOnlyOnASurface)
+{
+    craft_slot& shuttle = craft_slots[17];
+    region* saved = shuttle.region_ptr;
+    player_object = &shuttle;
+    papi->shuttles[0].other_craft = 0;
+    shuttle.region_ptr = &space;
+    EXPECT_TRUE(item_texts(menu_atv_options(nullptr, 0)).empty()) << "in space only the title";
+    menu_close_all();
+
+    shuttle.region_ptr = &surface;
+    const uint8_t mode = shuttle.manoeuvre;
+    PopupMenu* m = menu_atv_options(nullptr, 0);
+    std::vector<std::string> items = item_texts(m);
+    ASSERT_EQ(items.size(), 2u);
+    EXPECT_EQ(items[0].substr(0, 20), "MENU_GEN_DEPLOY OC-1");
+    EXPECT_EQ(items[1], "OC-1 MENU_GEN_CARGO");
+    EXPECT_NE(menu_atv_options(m, 2), nullptr);
+    EXPECT_NE(menu_current, m) << "the vehicle's cargo opens beside it";
+    menu_close_all();
+    shuttle.manoeuvre = MANOEUVRE_FLOATING;
+    EXPECT_EQ(item_texts(menu_atv_options(nullptr, 0)), (std::vector<std::string>{"OC-1 MENU_GEN_CARGO"}))
+        << "afloat: no deploy";
+    menu_close_all();
+    shuttle.manoeuvre = mode;
+
+    // Without a vehicle aboard: extract a manned one of the region.
+    papi->shuttles[0].other_craft = CRAFT_CARRIES_NONE;
+    ASSERT_GT(asset_class_other_craft_count(player_asset_class()), 0) << "the demo class carries vehicles";
+    {
+        craft_slot& rover = craft_slots[33];
+        region* rover_region = rover.region_ptr;
+        const uint8_t rover_state = rover.launch_state;
+        rover.region_ptr = &surface;
+        rover.launch_state = LAUNCH_IN_WORLD;
+        m = menu_atv_options(nullptr, 0);
+        ASSERT_TRUE(has_item(m, "MENU_GEN_EXTRACT"));
+        menu_atv_options(m, item_of(m, "MENU_GEN_EXTRACT"));
+        items = item_texts(menu_current);
+        ASSERT_EQ(items.size(), 1u);
+        EXPECT_EQ(items[0].substr(0, 6), "OC-1 (");
+        rover.launch_state = LAUNCH_ABOARD;
+        menu_close_all();
+        EXPECT_FALSE(has_item(menu_atv_options(nullptr, 0), "MENU_GEN_EXTRACT")) << "nobody out to take back";
+        rover.region_ptr = rover_region;
+        rover.launch_state = rover_state;
+    }
+    shuttle.region_ptr = saved;
+    player_object = nullptr;
 }
 
 }  // namespace
