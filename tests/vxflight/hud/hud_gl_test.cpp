@@ -1,7 +1,8 @@
 // The HUD's own drawing on the OpenGL device at 640 x 480, from the demo
 // icon sheet: gauge colours at their step columns, segment digits, the
 // status icon row of a fighter, the mode buttons beside the displays, the
-// command craft's launch boxes and the radar scope's contact dots. 2-D lines
+// command craft's launch boxes and the radar scope's contact dots, target
+// texts, range tags and malfunction text. 2-D lines
 // may land a pixel up and left of their ends on this device, so line pixels
 // are looked for in the 3 x 3 around their place.
 #include "tests/vxflight/view/flight_frame_gl_fixture.h"
@@ -14,6 +15,8 @@
 #include "vxflight/menus/menu.h"
 #include "vxflight/shell/worldframe.h"
 #include "vxflight/world/alliance.h"
+#include "tests/player_assets/asset_fixture.h"
+#include "tests/vxflight/hud/straight_projection.h"
 
 namespace {
 
@@ -213,8 +216,10 @@ protected:
         saved_info = object_def_info;
         defs[1].flags = 0x20;                 // craft
         infos[1].env_flags = 0x1000;          // in space
+        defs[2].flags = 0x20 | 0x2;           // a site
+        infos[2].env_flags = 0x1000;
         object_def_table = defs;
-        object_def_count = 2;
+        object_def_count = 3;
         object_def_info = infos;
         if (!radar_contacts) radar_contacts = new radar_contact[RADAR_CONTACT_MAX]();
         radar_contact_count = -1;
@@ -261,9 +266,9 @@ protected:
         c.next = fighter->next;
         fighter->next = &c;
     }
-    object_def defs[2] = {};
-    object_def_info_rec infos[2] = {};
-    dynamic contacts[4];
+    object_def defs[3] = {};
+    object_def_info_rec infos[3] = {};
+    dynamic contacts[10];
     xform3d view;
     object_def* saved_table = nullptr;
     int saved_count = 0;
@@ -298,6 +303,140 @@ TEST_F(RadarGl, DotsLieWhereTheScopeProjectionPutsThem)
     int x = 0, y = 0;
     const vec3d near = {0, 0, 5};
     EXPECT_FALSE(radar_project_scope(&near, &x, &y, R));
+}
+
+// The command ship's scope with one contact of each colour: a hostile one
+// ahead (the target), a friendly one 90 degrees to the right, an unscanned
+// one (42 %) straight behind, a wreck (a scene object) 45 degrees up and
+// left, a disabled one below, a tractored one to the left and a designated
+// one above; one within 10 units and a site are not drawn. The target's
+// label tops the scope, its range and closure stand under it and its box
+// in the view; range setting 3 gives the others their range tags in the
+// view; with the reactor off the scope shows only "MALFUNCTION".
+TEST_F(RadarGl, TheCommandShipsScopeColoursTargetTextsTagsAndMalfunction)
+{
+    hudtest::StraightProjection projection;
+    projection.apply();
+    for (uint8_t& k : fighter->kind_flags) k = 0;
+    fighter->kind_flags[KIND_FLAG_COMMAND_CRAFT] = 1;
+    fighter->slot_index = SLOT_COMMAND_CRAFT;
+    fighter->reactor_running = 1;
+    fighter->weapons_armed = 1;
+    fighter->cockpit_mode[HUD_COLOUR_INDEX] = 3;   // palette 10
+    target_entry entries[COMMAND_CRAFT_TARGET_ENTRIES];
+    fighter->target_entries = entries;
+    PlayerAssets assets;
+    assets.asset_class_cache = &asset_fixture::fixed_power_class();
+    assets.values[4] = 5;   // the radar's power
+    PlayerAssets* saved_papi = papi;
+    papi = &assets;
+    defs[1].kind = 1;   // a class kind that takes range tags
+
+    // 2,000 units away: range tags are for objects beyond 1,000.
+    const double d = 2000.0, e = 2000.0 / std::sqrt(2.0);
+    const vec3d where[8] = {{d, 0, 0}, {0, d, 0}, {-d, 0, 0}, {e, -e / std::sqrt(2.0), e / std::sqrt(2.0)},
+                            {e, 0, -e}, {e, -e, 0}, {e, 0, e}, {5, 0, 0}};
+    for (int i = 0; i < 8; ++i) place(i, where[i]);
+    place(8, {e, e, 0});
+    contacts[8].def_index = 2;   // the site, 45 degrees to the right
+    contacts[8].def = &defs[2];
+    dynamic& hostile = contacts[0];
+    alliance_link(fighter, &hostile, true);
+    // Castes 1 and 2 on friendly terms.
+    fighter->caste = 1;
+    contacts[1].caste = 2;
+    const uint8_t saved_terms = caste_relation_table[1][2];
+    caste_relation_table[1][2] = 2;
+    contacts[2].ident_progress = 0x7FFFFF * 42 / 100;
+    contacts[3].flags = OBJFLAG_HEADER;   // a scene object: no dynamic of its own
+    contacts[3].dead = 1;
+    contacts[4].dead = 1;                 // disabled
+    fighter->tractor_target = &contacts[5];
+    entries[3].object = &contacts[6];
+    fighter->target = &hostile;
+    hostile.velocity = {-50, 0, 0};       // closing at 50
+
+    const auto scope = [&] {
+        radar_contact_count = -1;
+        return Draw([&] {
+            QuadBatch2D batch;
+            radar_scope(&batch, 220, 419, 344, 477, &view);
+        });
+    };
+    auto p = scope();
+    const int cx = (224 + 415) / 2, cy = (346 + 475) / 2, R = cy - 346 - 2 + 1;
+    const int expected[7] = {79, 101, 9, 7, 8, 11, 14};
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        int x = 0, y = 0;
+        const vec3d v = {where[i].y, where[i].z, where[i].x};
+        ASSERT_TRUE(radar_project_scope(&v, &x, &y, R));
+        int colour = -1;
+        for (int k = 0; k < radar_contact_count; ++k)
+            if (radar_contacts[k].object == &contacts[i]) colour = radar_contacts[k].colour;
+        EXPECT_EQ(colour, expected[i]);
+        if (i == 0) continue;   // the target's dot blinks with the fast blink; drawn below
+        EXPECT_EQ(at(p, cx + x, cy - y), radar_palette_argb(expected[i], 255) & 0xFFFFFFu);
+    }
+    EXPECT_EQ(hud_last_marker_colour, 79) << "the target's box in its colour";
+    // The near one projects nowhere; the site is in the list but not drawn.
+    int x = 0, y = 0;
+    const vec3d close_by = {0, 0, 5}, site = {e, 0, e};
+    EXPECT_FALSE(radar_project_scope(&close_by, &x, &y, R));
+    ASSERT_TRUE(radar_project_scope(&site, &x, &y, R));
+    ASSERT_GE(contacts[8].radar_index, 0);
+    const int site_colour = radar_contacts[contacts[8].radar_index].colour;
+    EXPECT_FALSE(near(p, cx + x, cy - y, radar_palette_argb(site_colour, 255) & 0xFFFFFFu, 0))
+        << "no dot at the site's place";
+
+    // The target's texts over the scope: its label centred at the top in the
+    // HUD colour, "R ..." at the left in colour 79, "C 50" at the right in
+    // the closure colour (the given 95, as it closes).
+    const Color hud = radar_palette_argb(10, 255) & 0xFFFFFFu;
+    const auto count = [&](const std::vector<Color>& q, int x0, int y0, int x1, int y1, Color c) {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) n += close(at(q, x, y), c, 60);
+        return n;
+    };
+    EXPECT_GT(count(p, 250, 347, 390, 357, hud), 50) << "the label";
+    EXPECT_GT(count(p, 225, 356, 300, 370, radar_palette_argb(79, 255) & 0xFFFFFFu), 30) << "R in 79";
+    EXPECT_GT(count(p, 340, 356, 414, 370, radar_palette_argb(95, 255) & 0xFFFFFFu), 30) << "C in 95";
+    // The target's box in the view about its projected point, the centre.
+    EXPECT_GT(count(p, 300, 220, 340, 260, radar_palette_argb(79, 255) & 0xFFFFFFu), 8) << "the box";
+
+    // Range setting 3: the others get their range tags in the view; the one
+    // up and left is ahead enough to stand on the screen.
+    int tags_before = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 280; ++x) tags_before += at(p, x, y) != 0u;
+    fighter->sensor_mode = 3;
+    p = scope();
+    int tags = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 280; ++x) tags += at(p, x, y) != 0u;
+    EXPECT_EQ(tags_before, 0);
+    EXPECT_GT(tags, 50) << "the range tag of the one up and left";
+
+    // Without power: "MALFUNCTION" on the background, no dot.
+    fighter->reactor_running = 0;
+    fighter->sensor_mode = 0;
+    p = scope();
+    int red = 0, dots = 0;
+    for (int y = 346; y <= 475; ++y)
+        for (int x = 224; x <= 415; ++x) red += close(at(p, x, y), radar_palette_argb(4, 255) & 0xFFFFFFu, 60);
+    for (int i = 1; i < 7; ++i) {
+        const vec3d v = {where[i].y, where[i].z, where[i].x};
+        radar_project_scope(&v, &x, &y, R);
+        dots += at(p, cx + x, cy - y) == (radar_palette_argb(expected[i], 255) & 0xFFFFFFu);
+    }
+    EXPECT_GT(red, 100) << "MALFUNCTION";
+    EXPECT_EQ(dots, 0);
+
+    caste_relation_table[1][2] = saved_terms;
+    fighter->target_entries = nullptr;
+    fighter->tractor_target = nullptr;
+    papi = saved_papi;
 }
 
 }  // namespace
