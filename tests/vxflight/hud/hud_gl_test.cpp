@@ -266,6 +266,15 @@ protected:
         c.next = fighter->next;
         fighter->next = &c;
     }
+    // The scope in the centre display's design rectangle, its list rebuilt.
+    std::vector<Color> Scope()
+    {
+        radar_contact_count = -1;
+        return Draw([&] {
+            QuadBatch2D batch;
+            radar_scope(&batch, 220, 419, 344, 477, &view);
+        });
+    }
     object_def defs[3] = {};
     object_def_info_rec infos[3] = {};
     dynamic contacts[10];
@@ -303,6 +312,73 @@ TEST_F(RadarGl, DotsLieWhereTheScopeProjectionPutsThem)
     int x = 0, y = 0;
     const vec3d near = {0, 0, 5};
     EXPECT_FALSE(radar_project_scope(&near, &x, &y, R));
+}
+
+// With the tracking flag only the target's dot is drawn; radar mode 3 (all
+// categories) clears the flag each time the scope is drawn.
+TEST_F(RadarGl, TrackingShowsOnlyTheTargetAndModeThreeClearsIt)
+{
+    const vec3d where[2] = {{1000, 0, 0}, {0, 1000, 0}};   // ahead, square to the right
+    for (int i = 0; i < 2; ++i) place(i, where[i]);
+    fighter->target = &contacts[0];
+    fighter->target_lock = 1;
+    const int cx = (224 + 415) / 2, cy = (346 + 475) / 2, R = cy - 346 + 1;
+    const auto dot = [&](const std::vector<Color>& p, int i) {
+        int x = 0, y = 0;
+        const vec3d v = {where[i].y, where[i].z, where[i].x};
+        EXPECT_TRUE(radar_project_scope(&v, &x, &y, R));
+        const int index = contacts[i].radar_index;
+        return index >= 0 && at(p, cx + x, cy - y) == (radar_palette_argb(radar_contacts[index].colour, 255) & 0xFFFFFFu);
+    };
+    auto p = Scope();
+    EXPECT_TRUE(dot(p, 0)) << "the target";
+    EXPECT_FALSE(dot(p, 1)) << "another contact while tracking";
+    EXPECT_EQ(fighter->target_lock, 1);
+    fighter->target_lock = 0;
+    p = Scope();
+    EXPECT_TRUE(dot(p, 1));
+    fighter->target_lock = 1;
+    fighter->radar_mode = 3;
+    Scope();
+    EXPECT_EQ(fighter->target_lock, 0) << "mode 3 clears the tracking flag";
+}
+
+// The contact marker: nothing for a point behind the eye or off the view's
+// sides; a marker that would be over 200 pixels falls back to the smallest
+// box (2 pixels), as does one of an object without a radius.
+TEST_F(RadarGl, MarkerRejectsPointsOffTheViewAndFallsBackToTheSmallBox)
+{
+    hudtest::StraightProjection projection;
+    projection.apply();
+    hud_view_rect = {0, 0, 639, 479};
+    place(0, {100, 0, 0});
+    dynamic& d = contacts[0];
+    const Color c = radar_palette_argb(79, 255) & 0xFFFFFFu;
+    const auto marker = [&](vec3d point, float radius) {
+        d.radius = radius;
+        return Draw([&] { hud_draw_contact(&d, &fighter->position, &point, 79, 8, 1, 0, 0); });
+    };
+    const auto lit = [&](const std::vector<Color>& p) {
+        int n = 0;
+        for (Color k : p) n += (k & 0xFFFFFFu) != 0;
+        return n;
+    };
+    struct Case {
+        vec3d point;
+        const char* what;
+    } off[] = {{{0, 0, -100}, "behind"}, {{0, 0, 0}, "at the eye"}, {{150, 0, 100}, "right of the view"},
+               {{0, -80, 100}, "below the view"}};
+    for (const Case& k : off) EXPECT_EQ(lit(marker(k.point, 2.0f)), 0) << k.what;
+
+    // 600 x radius / distance pixels: 30 for radius 5 at 100; 300 (over 200)
+    // for radius 50 falls back to 2; radius 0 gives the least size, 2.
+    auto p = marker({0, 0, 100}, 5.0f);
+    EXPECT_TRUE(near(p, 320 + 30, 240, c, 0)) << "a box of 30 about the point";
+    p = marker({0, 0, 100}, 50.0f);
+    EXPECT_TRUE(near(p, 320 + 2, 240, c, 0)) << "over 200: the smallest box";
+    EXPECT_FALSE(near(p, 320 + 30, 240, c, 0));
+    p = marker({0, 0, 100}, 0.0f);
+    EXPECT_TRUE(near(p, 320 + 2, 240, c, 0));
 }
 
 // The command ship's scope with one contact of each colour: a hostile one
@@ -356,14 +432,7 @@ TEST_F(RadarGl, TheCommandShipsScopeColoursTargetTextsTagsAndMalfunction)
     fighter->target = &hostile;
     hostile.velocity = {-50, 0, 0};       // closing at 50
 
-    const auto scope = [&] {
-        radar_contact_count = -1;
-        return Draw([&] {
-            QuadBatch2D batch;
-            radar_scope(&batch, 220, 419, 344, 477, &view);
-        });
-    };
-    auto p = scope();
+    auto p = Scope();
     const int cx = (224 + 415) / 2, cy = (346 + 475) / 2, R = cy - 346 - 2 + 1;
     const int expected[7] = {79, 101, 9, 7, 8, 11, 14};
     for (int i = 0; i < 7; ++i) {
@@ -411,7 +480,7 @@ TEST_F(RadarGl, TheCommandShipsScopeColoursTargetTextsTagsAndMalfunction)
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 280; ++x) tags_before += at(p, x, y) != 0u;
     fighter->sensor_mode = 3;
-    p = scope();
+    p = Scope();
     int tags = 0;
     for (int y = 0; y < 200; ++y)
         for (int x = 0; x < 280; ++x) tags += at(p, x, y) != 0u;
@@ -421,7 +490,7 @@ TEST_F(RadarGl, TheCommandShipsScopeColoursTargetTextsTagsAndMalfunction)
     // Without power: "MALFUNCTION" on the background, no dot.
     fighter->reactor_running = 0;
     fighter->sensor_mode = 0;
-    p = scope();
+    p = Scope();
     int red = 0, dots = 0;
     for (int y = 346; y <= 475; ++y)
         for (int x = 224; x <= 415; ++x) red += close(at(p, x, y), radar_palette_argb(4, 255) & 0xFFFFFFu, 60);
