@@ -9,6 +9,7 @@
 
 #include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
+#include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/hud/radar.h"
@@ -379,6 +380,70 @@ TEST_F(RadarGl, MarkerRejectsPointsOffTheViewAndFallsBackToTheSmallBox)
     EXPECT_FALSE(near(p, 320 + 30, 240, c, 0));
     p = marker({0, 0, 100}, 0.0f);
     EXPECT_TRUE(near(p, 320 + 2, 240, c, 0));
+}
+
+// The target's weapon markers with the weapons armed: for the gun of a
+// shot weapon the corner brackets at the lead point, red (4) when the shot's
+// life ends before the intercept, else green (2); for a beam weapon one
+// marker at the centre ahead of the nose, red while the gap between the
+// hulls is within the gun range, else green.
+TEST_F(RadarGl, LeadAndBeamMarkersOfTheArmedCraft)
+{
+    hudtest::StraightProjection projection;
+    projection.apply();
+    hud_view_rect = {0, 0, 639, 479};
+    // Definitions 2 and 3: a shot weapon of speed 500 and a beam weapon.
+    object_def all[4] = {defs[0], defs[1], {}, {}};
+    all[2].vmax = 500;
+    all[3].flags = 0x20000;
+    object_def_info_rec all_infos[4] = {infos[0], infos[1], {}, {}};
+    object_def_table = all;
+    object_def_info = all_infos;
+    object_def_count = 4;
+    object_def own = def;
+    own.gun_tags.count = 2;
+    own.gun_range = 2000;
+    fighter->def = &own;
+    gun_record guns[2] = {};
+    guns[0].weapon_def = 2;
+    guns[1].weapon_def = 3;
+    fighter->guns = guns;
+    fighter->weapons_armed = 1;
+    place(0, {1000, -300, 0});
+    dynamic& target = contacts[0];
+    target.def = &all[1];
+    target.velocity = {0, 100, 0};
+    fighter->target = &target;
+
+    // The intercept: t = |P - C| / sqrt(s^2 - |V|^2), the lead point P + V t.
+    const double range = std::sqrt(1000.0 * 1000.0 + 300.0 * 300.0);
+    const double t = range / std::sqrt(500.0 * 500.0 - 100.0 * 100.0);
+    const double lx = 1000.0, ly = -300.0 + 100.0 * t;
+    const int sx = 320 + int(320.0 * ly / lx), sy = 240;
+    const int arm = 4;   // the brackets' corners lie 4 pixels out
+    const Color red = radar_palette_argb(4, 255) & 0xFFFFFFu, green = radar_palette_argb(2, 255) & 0xFFFFFFu;
+    struct Case {
+        int life_ms, gun_range;
+        Color lead, beam;
+    } cases[] = {{1000, 2000, red, red}, {int(t * 1000.0) + 500, 500, green, green}};
+    for (const Case& c : cases) {
+        all[2].life_ms = c.life_ms;
+        own.gun_range = c.gun_range;
+        const auto p = Scope();
+        EXPECT_TRUE(near(p, sx + arm, sy + arm, c.lead, 2)) << "lead at " << sx << " life " << c.life_ms;
+        EXPECT_TRUE(near(p, sx - arm, sy - arm, c.lead, 2));
+        EXPECT_TRUE(near(p, 320 + arm, 240 + arm, c.beam, 2)) << "beam, range " << c.gun_range;
+    }
+    // Weapons safe: the box alone.
+    fighter->weapons_armed = 0;
+    const auto p = Scope();
+    EXPECT_FALSE(near(p, sx + arm, sy + arm, red, 2));
+    EXPECT_FALSE(near(p, 320 + arm, 240 + arm, red, 2));
+    fighter->guns = nullptr;
+    fighter->def = &def;
+    object_def_table = defs;
+    object_def_info = infos;
+    object_def_count = 3;
 }
 
 // The command ship's scope with one contact of each colour: a hostile one
