@@ -17,8 +17,9 @@
 // elements: the lock indicator, the range ring with nine seekers sweeping
 // their search figures and the pointer to a target off the view. A fourth
 // is the left display's region map with 250 contacts, in space and on a
-// surface, inside the whole HUD. A frame that draws no pixel reports an
-// error instead of a time.
+// surface, inside the whole HUD. A fifth is the radar scope with those
+// 250 contacts, drawn over the built list and rebuilding it every frame. A
+// frame that draws no pixel reports an error instead of a time.
 #include "bench/bench_data.h"
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
@@ -47,6 +48,7 @@
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/view/camera.h"
 #include "vxflight/view/g2d.h"
+#include "vxflight/world/angles.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/group.h"
 #include "vxflight/world/objdefs.h"
@@ -99,6 +101,7 @@ struct Stage {
         screen_width = screen_w;
         screen_height = screen_h;
         palette_load(0);
+        sine_table_init();   // the bearing marks and the scope take inverse sines
         region_clear(&space);
         space.display = "EARTH SYSTEM";
         region_clear(&surface);
@@ -334,12 +337,66 @@ void hud_frame_weapons(benchmark::State& state)
 
 BENCHMARK(hud_frame_weapons)->Unit(benchmark::kMicrosecond);
 
+// The radar contact list full (250 contacts of one definition scattered
+// about the craft, every contact in another direction) in a region, with the
+// definition table set to that one definition while it lives.
+struct ContactField {
+    object_def def{};
+    object_def_info_rec info{nullptr, nullptr, 0x1C00};
+    object_def* saved_table = object_def_table;
+    object_def_info_rec* saved_info = object_def_info;
+    int saved_count = object_def_count;
+    std::vector<dynamic> contacts;
+    region& here;
+    craft_slot* ship;
+
+    ContactField(craft_slot* s, region& r, int32_t class_flags) : contacts(RADAR_CONTACT_MAX), here(r), ship(s)
+    {
+        def.flags = uint32_t(class_flags);
+        object_def_table = &def;
+        object_def_info = &info;
+        object_def_count = 1;
+        if (!radar_contacts) radar_contacts = new radar_contact[RADAR_CONTACT_MAX]();
+        object_header* previous = ship;
+        for (size_t i = 0; i < contacts.size(); ++i) {
+            dynamic& d = contacts[i];
+            d.flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+            d.def = &def;
+            d.def_index = 0;
+            d.region_ptr = &here;
+            d.presence = PRESENCE_IN_WORLD;
+            d.ident_progress = INT32_MAX;
+            d.model = nullptr;
+            // A spiral out to about 30 km.
+            const double a = double(i) * 2.39996, range = 500.0 + 120.0 * double(i);
+            d.position = {range * std::cos(a), range * std::sin(a), 200.0 * (int(i % 7) - 3)};
+            d.orientation.position = d.position;
+            d.phase = uint8_t(i % 255);
+            previous->next = &d;
+            previous = &d;
+        }
+        previous->next = nullptr;
+        here.objects = ship;
+        ship->region_ptr = &here;
+    }
+    ~ContactField()
+    {
+        ship->target = nullptr;
+        ship->next = nullptr;
+        here.objects = nullptr;
+        radar_contact_count = -1;
+        object_def_table = saved_table;
+        object_def_info = saved_info;
+        object_def_count = saved_count;
+    }
+};
+
 // The left display's region map with the radar contact list full (250
-// contacts, map contacts of the strategic class scattered about the craft):
-// in space (argument 0) over the grid towards the target, on a planet
-// surface (argument 1) with the sweep line lighting echoes and every
-// contact's echo at its own age. Then the whole HUD around it, with the
-// video link's picture and the radar scope reading the same list.
+// map contacts of the strategic class): in space (argument 0) over the grid
+// towards the target, on a planet surface (argument 1) with the sweep line
+// lighting echoes and every contact's echo at its own age. Then the whole
+// HUD around it, with the video link's picture and the radar scope reading
+// the same list.
 void hud_frame_left_display(benchmark::State& state)
 {
     Stage& st = stage();
@@ -351,7 +408,6 @@ void hud_frame_left_display(benchmark::State& state)
     D3DDisplayDevice* r = st.device.get();
     craft_slot* ship = command_craft(st);
     region& here = surface ? st.surface : st.space;
-    ship->region_ptr = &here;
     for (uint8_t& on : ship->display_toggles) on = 1;
     ship->reactor_running = 1;
     papi->values[4] = 5;
@@ -364,65 +420,85 @@ void hud_frame_left_display(benchmark::State& state)
     ship->radar_filter = 0x63FD | 0x1C00;
     ship->target_entries = nullptr;
     ship->right_display = 1;
-
-    object_def contact_def{};
-    contact_def.flags = 0x40 | 0x2;   // strategic, shown on the map
-    object_def_info_rec info{nullptr, nullptr, 0x1C00};
-    object_def* saved_table = object_def_table;
-    object_def_info_rec* saved_info = object_def_info;
-    const int saved_count = object_def_count;
-    object_def_table = &contact_def;
-    object_def_info = &info;
-    object_def_count = 1;
-    if (!radar_contacts) radar_contacts = new radar_contact[RADAR_CONTACT_MAX]();
-
-    constexpr int CONTACTS = RADAR_CONTACT_MAX;
-    std::vector<dynamic> contacts(CONTACTS);
-    object_header* previous = ship;
-    for (int i = 0; i < CONTACTS; ++i) {
-        dynamic& d = contacts[size_t(i)];
-        d.flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
-        d.def = &contact_def;
-        d.def_index = 0;
-        d.region_ptr = &here;
-        d.presence = PRESENCE_IN_WORLD;
-        d.ident_progress = INT32_MAX;
-        d.model = nullptr;
-        // A spiral out to about 30 km, every contact in another direction.
-        const double a = i * 2.39996, range = 500.0 + 120.0 * i;
-        d.position = {range * std::cos(a), range * std::sin(a), 200.0 * (i % 7 - 3)};
-        d.phase = uint8_t(i % 255);
-        previous->next = &d;
-        previous = &d;
+    {
+        ContactField field(ship, here, 0x40 | 0x2);   // strategic, shown on the map
+        ship->target = &field.contacts[3];
+        player_object = ship;
+        view_state = 0;
+        hud_hidden = false;
+        int t = 0;
+        auto frame = [&] {
+            radar_sweep_ms = t = (t + 16) % 2000;
+            radar_contact_count = -1;   // as when the list is marked invalid
+            r->BeginScene();
+            g2d_clear_screen();
+            hud_view_rect = {0, 0, screen_w - 1, screen_h - 1};
+            hud_draw(&camera_transform, &here);
+            r->EndScene();
+        };
+        run_frames(state, st, frame, "the HUD drew nothing");
     }
-    previous->next = nullptr;
-    here.objects = ship;
-    ship->target = &contacts[3];
-    player_object = ship;
-    view_state = 0;
-    hud_hidden = false;
-    int t = 0;
-    auto frame = [&] {
-        radar_sweep_ms = t = (t + 16) % 2000;
-        radar_contact_count = -1;   // as when the list is marked invalid
-        r->BeginScene();
-        g2d_clear_screen();
-        hud_view_rect = {0, 0, screen_w - 1, screen_h - 1};
-        hud_draw(&camera_transform, &here);
-        r->EndScene();
-    };
-    run_frames(state, st, frame, "the HUD drew nothing");
-    ship->target = nullptr;
-    ship->next = nullptr;
-    here.objects = nullptr;
     ship->region_ptr = &st.space;
-    radar_contact_count = -1;
-    object_def_table = saved_table;
-    object_def_info = saved_info;
-    object_def_count = saved_count;
     player_object = nullptr;
 }
 
 BENCHMARK(hud_frame_left_display)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The radar scope alone with the contact list full (250 contacts of the
+// strategic class, none of them a site, so each one is projected and
+// drawn), at range setting 3, where every contact but the target also gets
+// its contact marker in the view, and with the weapons armed, so the target
+// gets its box. Argument 0 draws over a list built once, argument 1
+// rebuilds the list every frame, as after a change of the region's objects.
+void hud_frame_radar_scope(benchmark::State& state)
+{
+    Stage& st = stage();
+    if (!st.error.empty()) {
+        state.SkipWithError(st.error.c_str());
+        return;
+    }
+    const bool rebuild = state.range(0) != 0;
+    D3DDisplayDevice* r = st.device.get();
+    craft_slot* ship = command_craft(st);
+    ship->reactor_running = 1;
+    papi->values[4] = 5;
+    ship->sensor_mode = 3;
+    ship->radar_mode = 2;
+    ship->radar_filter = 0x63FD;
+    ship->target_lock = 0;
+    ship->weapons_armed = 1;
+    ship->target_entries = nullptr;
+    ship->display_stepped = 0;
+    {
+        ContactField field(ship, st.space, 0x40);
+        ship->target = &field.contacts[3];
+        player_object = ship;
+        view_state = 0;
+        hud_hidden = false;
+        radar_contact_count = -1;
+        xform3d view;
+        xform3d_reset(&view);
+        const auto scale = [](int n, int size, int design) { return n * size / design; };
+        auto frame = [&] {
+            if (rebuild) radar_contact_count = -1;
+            r->BeginScene();
+            g2d_clear_screen();
+            hud_view_rect = {0, 0, screen_w - 1, screen_h - 1};
+            g2d_set_clip(0, 0, screen_w - 1, screen_h - 1);
+            {
+                QuadBatch2D batch;   // draws the lamps as it goes out of scope
+                radar_scope(&batch, scale(220, screen_w, 640), scale(419, screen_w, 640),
+                            scale(344, screen_h, 480), scale(477, screen_h, 480), &view);
+            }
+            r->FlushText();
+            r->EndScene();
+        };
+        run_frames(state, st, frame, "the scope drew nothing");
+        state.counters["contacts"] = double(radar_contact_count);
+    }
+    player_object = nullptr;
+}
+
+BENCHMARK(hud_frame_radar_scope)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -4,6 +4,8 @@
 // reasons it is off are kept for the fleet-orders menu; losing command for
 // rank or standing sends the fleet home; every change is announced.
 
+#include <cstdio>
+
 #include "player_assets/papi.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/hud/info.h"
@@ -100,7 +102,10 @@ void info_fleet_command_update()
     if (fleet_command_level != previous) {
         radar_contact_count = -1;
         static const char* const voices[] = {"BEEP12.WAV", nullptr};
-        people_say(0, msg_lookup(fleet_command_level ? "SYS_FLEETC&C_ON" : "SYS_FLEETC&C_OFF"), voices, 1000, 15,
-                   0);
+        const char* text = msg_lookup(fleet_command_level ? "SYS_FLEETC&C_ON" : "SYS_FLEETC&C_OFF");
+        // The announcement is also kept in the debug log, where the crew
+        // messages of a run can be read back afterwards.
+        if (DebugLog && debug_level > 1) std::fprintf(DebugLog, "fleet command: %s\n", text);
+        people_say(0, text, voices, 1000, 15, 0);
     }
 }

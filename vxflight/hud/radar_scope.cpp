@@ -2,15 +2,17 @@
 // the direction in which it lies from the viewer (an azimuthal map of the
 // whole sphere: the centre ahead, the inner ring square to the line of
 // sight, the rim behind), the threat lamps, the target's name, range,
-// closure and altitude, and its marker in the 3-D view.
+// closure and altitude, and its marker and weapon markers in the 3-D view.
 
 #include <cmath>
 #include <cstdio>
 
 #include "engine/graphics/batch2d.h"
 #include "engine/graphics/bitmap.h"
+#include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_status.h"
 #include "vxflight/dynamics/firectl.h"
+#include "vxflight/dynamics/hull.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/hud/radar.h"
@@ -38,7 +40,47 @@ constexpr int LAMP_BLEND = 3;
 constexpr uint8_t MARK_MISSILE_LOCK = 0x04;
 constexpr uint8_t DISRUPTOR_ON = 0x80;   // object flags: the electromagnetic disruptor runs
 constexpr uint8_t STATUS_CLOAK_INTERFERENCE = 0x20;
-constexpr int MARKER_BOX = 0, MARKER_RANGE_TAG = 6;
+constexpr int MARKER_BOX = 0, MARKER_LEAD = 3, MARKER_RANGE_TAG = 6;
+constexpr uint32_t DEF_BEAM = 0x20000;
+constexpr int MARK_RED = 4, MARK_GREEN = 2;
+
+// The weapon markers of the target: for each gun of the controlled craft
+// (the weapon definitions its class lists, one a gun point) the point where
+// a shot would meet the target, red when the shot's life ends before it
+// gets there; for beam weapons one marker ahead of the nose, red while the
+// gap between the hulls is within the craft's gun range.
+void weapon_markers(craft_slot* s, dynamic* target, const xform3d* view)
+{
+    if (!s->def || !s->guns || s->def->gun_tags.count <= 0) return;
+    vec3d axis;
+    mat3f_column(&s->orientation.rotation, &axis, 0);
+    const float own_speed = vec3d_dot(&s->velocity, &axis) >= 0.0 ? float(vec3d_length(&s->velocity)) : 0.0f;
+    bool beam = false;
+    for (int i = 0; i < s->def->gun_tags.count; ++i) {
+        const object_def* w = objdef_at(s->guns[i].weapon_def);
+        if (!w) continue;
+        if (w->flags & DEF_BEAM) {
+            beam = true;
+            continue;
+        }
+        vec3d lead;
+        float seconds = 0.0f;
+        if (!ray_sphere_hit(&lead, &seconds, &target->position, &target->velocity, &s->position,
+                            float(w->vmax) + own_speed))
+            continue;
+        const vec3d vp = radar_view_point(view, &lead);
+        const int colour = float(w->life_ms) < 1000.0f * seconds ? MARK_RED : MARK_GREEN;
+        hud_draw_contact(target, &s->position, &vp, colour, MARKER_LEAD, 0, 0, 0);
+    }
+    if (!beam) return;
+    // The gap between the two hulls, both points in the world frame.
+    vec3d gap;
+    vec3d_sub(&gap, &target->position, &s->position);
+    const double distance = vec3d_length(&gap) - s->radius - target->radius;
+    const vec3d ahead = {0.0, 0.0, 2.0 * s->radius};
+    const int colour = double(s->def->gun_range) > distance ? MARK_RED : MARK_GREEN;
+    hud_draw_contact(target, &s->position, &ahead, colour, MARKER_LEAD, 0, 0, 0);
+}
 
 struct Cut {
     int top, bottom, left, right;
@@ -260,6 +302,7 @@ void radar_scope(QuadBatch2D* batch, int left, int right, int top, int bottom, c
             const bool jammed = dyn && (dyn->object_flags & DISRUPTOR_ON) && (crt_rand() & 2);
             if (!jammed)
                 hud_draw_contact(static_cast<dynamic*>(o), &self->position, &vp, e.colour, MARKER_BOX, 0, 0, 0);
+            if (s->weapons_armed && dyn) weapon_markers(s, dyn, view);
             if (s->target_entries) s->target_entries[0].object = static_cast<dynamic*>(o);
         } else if (!s->target_lock && !(dyn && dyn->def && no_scope_marker_kind(dyn->def->kind)) &&
                    s->sensor_mode == 3) {

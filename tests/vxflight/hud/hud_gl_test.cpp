@@ -1,19 +1,23 @@
 // The HUD's own drawing on the OpenGL device at 640 x 480, from the demo
 // icon sheet: gauge colours at their step columns, segment digits, the
 // status icon row of a fighter, the mode buttons beside the displays, the
-// command craft's launch boxes and the radar scope's contact dots. 2-D lines
+// command craft's launch boxes and the radar scope's contact dots, target
+// texts, range tags and malfunction text. 2-D lines
 // may land a pixel up and left of their ends on this device, so line pixels
 // are looked for in the 3 x 3 around their place.
 #include "tests/vxflight/view/flight_frame_gl_fixture.h"
 
 #include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
+#include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/hud/radar.h"
 #include "vxflight/menus/menu.h"
 #include "vxflight/shell/worldframe.h"
 #include "vxflight/world/alliance.h"
+#include "tests/player_assets/asset_fixture.h"
+#include "tests/vxflight/hud/straight_projection.h"
 
 namespace {
 
@@ -213,8 +217,10 @@ protected:
         saved_info = object_def_info;
         defs[1].flags = 0x20;                 // craft
         infos[1].env_flags = 0x1000;          // in space
+        defs[2].flags = 0x20 | 0x2;           // a site
+        infos[2].env_flags = 0x1000;
         object_def_table = defs;
-        object_def_count = 2;
+        object_def_count = 3;
         object_def_info = infos;
         if (!radar_contacts) radar_contacts = new radar_contact[RADAR_CONTACT_MAX]();
         radar_contact_count = -1;
@@ -261,9 +267,18 @@ protected:
         c.next = fighter->next;
         fighter->next = &c;
     }
-    object_def defs[2] = {};
-    object_def_info_rec infos[2] = {};
-    dynamic contacts[4];
+    // The scope in the centre display's design rectangle, its list rebuilt.
+    std::vector<Color> Scope()
+    {
+        radar_contact_count = -1;
+        return Draw([&] {
+            QuadBatch2D batch;
+            radar_scope(&batch, 220, 419, 344, 477, &view);
+        });
+    }
+    object_def defs[3] = {};
+    object_def_info_rec infos[3] = {};
+    dynamic contacts[10];
     xform3d view;
     object_def* saved_table = nullptr;
     int saved_count = 0;
@@ -298,6 +313,264 @@ TEST_F(RadarGl, DotsLieWhereTheScopeProjectionPutsThem)
     int x = 0, y = 0;
     const vec3d near = {0, 0, 5};
     EXPECT_FALSE(radar_project_scope(&near, &x, &y, R));
+}
+
+// With the tracking flag only the target's dot is drawn; radar mode 3 (all
+// categories) clears the flag each time the scope is drawn.
+TEST_F(RadarGl, TrackingShowsOnlyTheTargetAndModeThreeClearsIt)
+{
+    const vec3d where[2] = {{1000, 0, 0}, {0, 1000, 0}};   // ahead, square to the right
+    for (int i = 0; i < 2; ++i) place(i, where[i]);
+    fighter->target = &contacts[0];
+    fighter->target_lock = 1;
+    const int cx = (224 + 415) / 2, cy = (346 + 475) / 2, R = cy - 346 + 1;
+    const auto dot = [&](const std::vector<Color>& p, int i) {
+        int x = 0, y = 0;
+        const vec3d v = {where[i].y, where[i].z, where[i].x};
+        EXPECT_TRUE(radar_project_scope(&v, &x, &y, R));
+        const int index = contacts[i].radar_index;
+        return index >= 0 && at(p, cx + x, cy - y) == (radar_palette_argb(radar_contacts[index].colour, 255) & 0xFFFFFFu);
+    };
+    auto p = Scope();
+    EXPECT_TRUE(dot(p, 0)) << "the target";
+    EXPECT_FALSE(dot(p, 1)) << "another contact while tracking";
+    EXPECT_EQ(fighter->target_lock, 1);
+    fighter->target_lock = 0;
+    p = Scope();
+    EXPECT_TRUE(dot(p, 1));
+    fighter->target_lock = 1;
+    fighter->radar_mode = 3;
+    Scope();
+    EXPECT_EQ(fighter->target_lock, 0) << "mode 3 clears the tracking flag";
+}
+
+// The contact marker: nothing for a point behind the eye or off the view's
+// sides; a marker that would be over 200 pixels falls back to the smallest
+// box (2 pixels), as does one of an object without a radius.
+TEST_F(RadarGl, MarkerRejectsPointsOffTheViewAndFallsBackToTheSmallBox)
+{
+    hudtest::StraightProjection projection;
+    projection.apply();
+    hud_view_rect = {0, 0, 639, 479};
+    place(0, {100, 0, 0});
+    dynamic& d = contacts[0];
+    const Color c = radar_palette_argb(79, 255) & 0xFFFFFFu;
+    const auto marker = [&](vec3d point, float radius) {
+        d.radius = radius;
+        return Draw([&] { hud_draw_contact(&d, &fighter->position, &point, 79, 8, 1, 0, 0); });
+    };
+    const auto lit = [&](const std::vector<Color>& p) {
+        int n = 0;
+        for (Color k : p) n += (k & 0xFFFFFFu) != 0;
+        return n;
+    };
+    struct Case {
+        vec3d point;
+        const char* what;
+    } off[] = {{{0, 0, -100}, "behind"}, {{0, 0, 0}, "at the eye"}, {{150, 0, 100}, "right of the view"},
+               {{0, -80, 100}, "below the view"}};
+    for (const Case& k : off) EXPECT_EQ(lit(marker(k.point, 2.0f)), 0) << k.what;
+
+    // 600 x radius / distance pixels: 30 for radius 5 at 100; 300 (over 200)
+    // for radius 50 falls back to 2; radius 0 gives the least size, 2.
+    auto p = marker({0, 0, 100}, 5.0f);
+    EXPECT_TRUE(near(p, 320 + 30, 240, c, 0)) << "a box of 30 about the point";
+    p = marker({0, 0, 100}, 50.0f);
+    EXPECT_TRUE(near(p, 320 + 2, 240, c, 0)) << "over 200: the smallest box";
+    EXPECT_FALSE(near(p, 320 + 30, 240, c, 0));
+    p = marker({0, 0, 100}, 0.0f);
+    EXPECT_TRUE(near(p, 320 + 2, 240, c, 0));
+}
+
+// The target's weapon markers with the weapons armed: for the gun of a
+// shot weapon the corner brackets at the lead point, red (4) when the shot's
+// life ends before the intercept, else green (2); for a beam weapon one
+// marker at the centre ahead of the nose, red while the gap between the
+// hulls is within the gun range, else green.
+TEST_F(RadarGl, LeadAndBeamMarkersOfTheArmedCraft)
+{
+    hudtest::StraightProjection projection;
+    projection.apply();
+    hud_view_rect = {0, 0, 639, 479};
+    // Definitions 2 and 3: a shot weapon of speed 500 and a beam weapon.
+    object_def all[4] = {defs[0], defs[1], {}, {}};
+    all[2].vmax = 500;
+    all[3].flags = 0x20000;
+    object_def_info_rec all_infos[4] = {infos[0], infos[1], {}, {}};
+    object_def_table = all;
+    object_def_info = all_infos;
+    object_def_count = 4;
+    object_def own = def;
+    own.gun_tags.count = 2;
+    own.gun_range = 2000;
+    fighter->def = &own;
+    gun_record guns[2] = {};
+    guns[0].weapon_def = 2;
+    guns[1].weapon_def = 3;
+    fighter->guns = guns;
+    fighter->weapons_armed = 1;
+    place(0, {1000, -300, 0});
+    dynamic& target = contacts[0];
+    target.def = &all[1];
+    target.velocity = {0, 100, 0};
+    fighter->target = &target;
+
+    // The intercept: t = |P - C| / sqrt(s^2 - |V|^2), the lead point P + V t.
+    const double range = std::sqrt(1000.0 * 1000.0 + 300.0 * 300.0);
+    const double t = range / std::sqrt(500.0 * 500.0 - 100.0 * 100.0);
+    const double lx = 1000.0, ly = -300.0 + 100.0 * t;
+    const int sx = 320 + int(320.0 * ly / lx), sy = 240;
+    const int arm = 4;   // the brackets' corners lie 4 pixels out
+    const Color red = radar_palette_argb(4, 255) & 0xFFFFFFu, green = radar_palette_argb(2, 255) & 0xFFFFFFu;
+    struct Case {
+        int life_ms, gun_range;
+        Color lead, beam;
+    } cases[] = {{1000, 2000, red, red}, {int(t * 1000.0) + 500, 500, green, green}};
+    for (const Case& c : cases) {
+        all[2].life_ms = c.life_ms;
+        own.gun_range = c.gun_range;
+        const auto p = Scope();
+        EXPECT_TRUE(near(p, sx + arm, sy + arm, c.lead, 2)) << "lead at " << sx << " life " << c.life_ms;
+        EXPECT_TRUE(near(p, sx - arm, sy - arm, c.lead, 2));
+        EXPECT_TRUE(near(p, 320 + arm, 240 + arm, c.beam, 2)) << "beam, range " << c.gun_range;
+    }
+    // Weapons safe: the box alone.
+    fighter->weapons_armed = 0;
+    const auto p = Scope();
+    EXPECT_FALSE(near(p, sx + arm, sy + arm, red, 2));
+    EXPECT_FALSE(near(p, 320 + arm, 240 + arm, red, 2));
+    fighter->guns = nullptr;
+    fighter->def = &def;
+    object_def_table = defs;
+    object_def_info = infos;
+    object_def_count = 3;
+}
+
+// The command ship's scope with one contact of each colour: a hostile one
+// ahead (the target), a friendly one 90 degrees to the right, an unscanned
+// one (42 %) straight behind, a wreck (a scene object) 45 degrees up and
+// left, a disabled one below, a tractored one to the left and a designated
+// one above; one within 10 units and a site are not drawn. The target's
+// label tops the scope, its range and closure stand under it and its box
+// in the view; range setting 3 gives the others their range tags in the
+// view; with the reactor off the scope shows only "MALFUNCTION".
+TEST_F(RadarGl, TheCommandShipsScopeColoursTargetTextsTagsAndMalfunction)
+{
+    hudtest::StraightProjection projection;
+    projection.apply();
+    for (uint8_t& k : fighter->kind_flags) k = 0;
+    fighter->kind_flags[KIND_FLAG_COMMAND_CRAFT] = 1;
+    fighter->slot_index = SLOT_COMMAND_CRAFT;
+    fighter->reactor_running = 1;
+    fighter->weapons_armed = 1;
+    fighter->cockpit_mode[HUD_COLOUR_INDEX] = 3;   // palette 10
+    target_entry entries[COMMAND_CRAFT_TARGET_ENTRIES];
+    fighter->target_entries = entries;
+    PlayerAssets assets;
+    assets.asset_class_cache = &asset_fixture::fixed_power_class();
+    assets.values[4] = 5;   // the radar's power
+    PlayerAssets* saved_papi = papi;
+    papi = &assets;
+    defs[1].kind = 1;   // a class kind that takes range tags
+
+    // 2,000 units away: range tags are for objects beyond 1,000.
+    const double d = 2000.0, e = 2000.0 / std::sqrt(2.0);
+    const vec3d where[8] = {{d, 0, 0}, {0, d, 0}, {-d, 0, 0}, {e, -e / std::sqrt(2.0), e / std::sqrt(2.0)},
+                            {e, 0, -e}, {e, -e, 0}, {e, 0, e}, {5, 0, 0}};
+    for (int i = 0; i < 8; ++i) place(i, where[i]);
+    place(8, {e, e, 0});
+    contacts[8].def_index = 2;   // the site, 45 degrees to the right
+    contacts[8].def = &defs[2];
+    dynamic& hostile = contacts[0];
+    alliance_link(fighter, &hostile, true);
+    // Castes 1 and 2 on friendly terms.
+    fighter->caste = 1;
+    contacts[1].caste = 2;
+    const uint8_t saved_terms = caste_relation_table[1][2];
+    caste_relation_table[1][2] = 2;
+    contacts[2].ident_progress = 0x7FFFFF * 42 / 100;
+    contacts[3].flags = OBJFLAG_HEADER;   // a scene object: no dynamic of its own
+    contacts[3].dead = 1;
+    contacts[4].dead = 1;                 // disabled
+    fighter->tractor_target = &contacts[5];
+    entries[3].object = &contacts[6];
+    fighter->target = &hostile;
+    hostile.velocity = {-50, 0, 0};       // closing at 50
+
+    auto p = Scope();
+    const int cx = (224 + 415) / 2, cy = (346 + 475) / 2, R = cy - 346 - 2 + 1;
+    const int expected[7] = {79, 101, 9, 7, 8, 11, 14};
+    for (int i = 0; i < 7; ++i) {
+        SCOPED_TRACE(i);
+        int x = 0, y = 0;
+        const vec3d v = {where[i].y, where[i].z, where[i].x};
+        ASSERT_TRUE(radar_project_scope(&v, &x, &y, R));
+        int colour = -1;
+        for (int k = 0; k < radar_contact_count; ++k)
+            if (radar_contacts[k].object == &contacts[i]) colour = radar_contacts[k].colour;
+        EXPECT_EQ(colour, expected[i]);
+        if (i == 0) continue;   // the target's dot blinks with the fast blink; drawn below
+        EXPECT_EQ(at(p, cx + x, cy - y), radar_palette_argb(expected[i], 255) & 0xFFFFFFu);
+    }
+    EXPECT_EQ(hud_last_marker_colour, 79) << "the target's box in its colour";
+    // The near one projects nowhere; the site is in the list but not drawn.
+    int x = 0, y = 0;
+    const vec3d close_by = {0, 0, 5}, site = {e, 0, e};
+    EXPECT_FALSE(radar_project_scope(&close_by, &x, &y, R));
+    ASSERT_TRUE(radar_project_scope(&site, &x, &y, R));
+    ASSERT_GE(contacts[8].radar_index, 0);
+    const int site_colour = radar_contacts[contacts[8].radar_index].colour;
+    EXPECT_FALSE(near(p, cx + x, cy - y, radar_palette_argb(site_colour, 255) & 0xFFFFFFu, 0))
+        << "no dot at the site's place";
+
+    // The target's texts over the scope: its label centred at the top in the
+    // HUD colour, "R ..." at the left in colour 79, "C 50" at the right in
+    // the closure colour (the given 95, as it closes).
+    const Color hud = radar_palette_argb(10, 255) & 0xFFFFFFu;
+    const auto count = [&](const std::vector<Color>& q, int x0, int y0, int x1, int y1, Color c) {
+        int n = 0;
+        for (int y = y0; y <= y1; ++y)
+            for (int x = x0; x <= x1; ++x) n += close(at(q, x, y), c, 60);
+        return n;
+    };
+    EXPECT_GT(count(p, 250, 347, 390, 357, hud), 50) << "the label";
+    EXPECT_GT(count(p, 225, 356, 300, 370, radar_palette_argb(79, 255) & 0xFFFFFFu), 30) << "R in 79";
+    EXPECT_GT(count(p, 340, 356, 414, 370, radar_palette_argb(95, 255) & 0xFFFFFFu), 30) << "C in 95";
+    // The target's box in the view about its projected point, the centre.
+    EXPECT_GT(count(p, 300, 220, 340, 260, radar_palette_argb(79, 255) & 0xFFFFFFu), 8) << "the box";
+
+    // Range setting 3: the others get their range tags in the view; the one
+    // up and left is ahead enough to stand on the screen.
+    int tags_before = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 280; ++x) tags_before += at(p, x, y) != 0u;
+    fighter->sensor_mode = 3;
+    p = Scope();
+    int tags = 0;
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < 280; ++x) tags += at(p, x, y) != 0u;
+    EXPECT_EQ(tags_before, 0);
+    EXPECT_GT(tags, 50) << "the range tag of the one up and left";
+
+    // Without power: "MALFUNCTION" on the background, no dot.
+    fighter->reactor_running = 0;
+    fighter->sensor_mode = 0;
+    p = Scope();
+    int red = 0, dots = 0;
+    for (int y = 346; y <= 475; ++y)
+        for (int x = 224; x <= 415; ++x) red += close(at(p, x, y), radar_palette_argb(4, 255) & 0xFFFFFFu, 60);
+    for (int i = 1; i < 7; ++i) {
+        const vec3d v = {where[i].y, where[i].z, where[i].x};
+        radar_project_scope(&v, &x, &y, R);
+        dots += at(p, cx + x, cy - y) == (radar_palette_argb(expected[i], 255) & 0xFFFFFFu);
+    }
+    EXPECT_GT(red, 100) << "MALFUNCTION";
+    EXPECT_EQ(dots, 0);
+
+    caste_relation_table[1][2] = saved_terms;
+    fighter->target_entries = nullptr;
+    fighter->tractor_target = nullptr;
+    papi = saved_papi;
 }
 
 }  // namespace

@@ -61,6 +61,31 @@ TEST_F(FleetCommandTest, ReasonsInOrderAndOneAnnouncementPerChange)
     EXPECT_STREQ(people_last_text(), "SYS_FLEETC&C_OFF");
 }
 
+// Losing command for rank sends the craft under fleet command home once:
+// on the frame it is lost, not on the frames after.
+TEST_F(FleetCommandTest, LosingCommandSendsTheFleetHomeOnce)
+{
+    region* saved = loaded_regions;
+    loaded_regions = &space;
+    dynamic* base = add(space, DEF_STATION, {5000, 0, 0});
+    dynamic* wing = add(space, DEF_CRAFT, {100, 0, 0});
+    dynamic* free = add(space, DEF_CRAFT, {200, 0, 0});
+    for (dynamic* d : {wing, free}) d->owner = base;
+    wing->system_control[SYSCTL_PLAYER_ORDERS] = 0x08;   // under fleet command
+    info_fleet_command_update();
+    ASSERT_EQ(fleet_command_level, 1);
+    EXPECT_EQ(wing->order, ORDER_HOLD);
+    papi->rank = 1;
+    info_fleet_command_update();
+    EXPECT_EQ(wing->order, ORDER_DOCK) << "sent home";
+    EXPECT_EQ(wing->order_object, base);
+    EXPECT_EQ(free->order, ORDER_HOLD) << "not under fleet command";
+    wing->order = ORDER_HOLD;
+    info_fleet_command_update();
+    EXPECT_EQ(wing->order, ORDER_HOLD) << "once";
+    loaded_regions = saved;
+}
+
 TEST_F(FleetCommandTest, APilotAboardAFighterLosesCommandSilently)
 {
     info_fleet_command_update();

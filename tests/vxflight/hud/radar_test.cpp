@@ -103,26 +103,53 @@ TEST_F(RadarTest, RangeLimitsOnASurface)
     ship->radar_filter = (ship->radar_filter & ~0x1C00u) | 0x800;
     dynamic* near = add(surface, DEF_CRAFT, {1000, 0, 0});
     dynamic* far = add(surface, DEF_CRAFT, {100000, 0, 0});
+    defs[DEF_STATION].flags = 0x40 | 0x2;   // a site, listed in the fleet mode too
+    dynamic* far_site = add(surface, DEF_STATION, {0, 100000, 0});
     (void)near;
     struct Case {
         int mode, setting;
-        bool far_listed;
-    } cases[] = {{0, 0, true}, {0, 1, false}, {0, 2, true}, {0, 3, true}};
+        bool far_listed, site_listed;
+    } cases[] = {{0, 0, true, true},  {0, 1, false, false}, {0, 2, true, true},
+                 {0, 3, true, true},  {3, 1, false, true}};   // 3: the fleet, no range limit
     for (const Case& c : cases) {
         ship->radar_mode = uint8_t(c.mode);
         ship->sensor_mode = uint8_t(c.setting);
         radar_contact_region = nullptr;   // first build after a region change: no limit
         radar_contact_count = -1;
         radar_build_contacts(&surface);
-        EXPECT_GE(far->radar_index, 0) << "first build, mode " << c.mode << " setting " << c.setting;
+        EXPECT_GE(far_site->radar_index, 0) << "first build, mode " << c.mode << " setting " << c.setting;
+        if (c.mode != 3) {
+            EXPECT_GE(far->radar_index, 0) << "first build, mode " << c.mode << " setting " << c.setting;
+        }
         radar_contact_count = -1;
         radar_build_contacts(&surface);
         EXPECT_EQ(far->radar_index >= 0, c.far_listed) << "mode " << c.mode << " setting " << c.setting;
+        EXPECT_EQ(far_site->radar_index >= 0, c.site_listed) << "mode " << c.mode << " setting " << c.setting;
     }
+    region_remove_object(&surface, far_site, 0);
+    delete far_site;
     region_remove_object(&surface, near, 0);
     region_remove_object(&surface, far, 0);
     delete near;
     delete far;
+}
+
+// Sites (class flag 0x2) are listed whatever the radar mode's category, and
+// in the fleet mode they are the only region objects listed.
+TEST_F(RadarTest, SitesInEveryMode)
+{
+    defs[DEF_STATION].flags = 0x40 | 0x2;
+    infos[DEF_STATION].env_flags = 0x400;   // a ground site seen from space
+    dynamic* site = add(space, DEF_STATION, {500, 0, 0});
+    dynamic* other = craft({100, 0, 0});
+    const uint32_t categories[] = {0x800, 0x400, 0x1000, 0x1C00};
+    for (int mode = 0; mode <= 3; ++mode) {
+        ship->radar_mode = uint8_t(mode);
+        ship->radar_filter = (0x63FDu & ~0x1C00u) | categories[mode];
+        build();
+        EXPECT_GE(site->radar_index, 0) << "mode " << mode;
+        EXPECT_EQ(other->radar_index >= 0, mode == 2) << "mode " << mode;
+    }
 }
 
 TEST_F(RadarTest, CloakedHiddenAndDockedObjects)

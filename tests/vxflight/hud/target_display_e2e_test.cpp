@@ -9,26 +9,16 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/support/design_pixels.h"
 #include "tests/support/flight_script.h"
 #include "tests/support/png_picture.h"
 #include "tests/support/testenv.h"
 
 namespace {
 
+using testenv::design_pixels_where;
 using testenv::Picture;
 using testenv::read_png;
-
-// Pixels in a rectangle of 640 x 480 design units that pass a test.
-template <typename F>
-int pixels_where(const Picture& p, int left, int top, int right, int bottom, F test)
-{
-    const uint32_t x0 = uint32_t(left) * p.width / 640, x1 = uint32_t(right) * p.width / 640;
-    const uint32_t y0 = uint32_t(top) * p.height / 480, y1 = uint32_t(bottom) * p.height / 480;
-    int n = 0;
-    for (uint32_t y = y0; y <= y1 && y < p.height; ++y)
-        for (uint32_t x = x0; x <= x1 && x < p.width; ++x) n += test(p.at(x, y));
-    return n;
-}
 
 int channel(uint32_t c, int shift) { return int(c >> shift & 255); }
 
@@ -60,14 +50,14 @@ TEST(TargetDisplayProgram, TheVideoLinkShowsTheTargetsModelLabelAndMeasures)
     // brighter than anything of the world that shows through the display's
     // half-transparent background.
     const auto model = [](uint32_t c) { return channel(c, 16) > 150 && channel(c, 8) > 150 && channel(c, 0) > 150; };
-    EXPECT_GT(pixels_where(shown, 470, 370, 610, 462, model), 300) << "the target's model";
-    EXPECT_LT(pixels_where(before, 470, 370, 610, 462, model), 40) << "no picture without a target";
+    EXPECT_GT(design_pixels_where(shown, 470, 370, 610, 462, model), 300) << "the target's model";
+    EXPECT_LT(design_pixels_where(before, 470, 370, 610, 462, model), 40) << "no picture without a target";
     // The label across the top in the contact colour of the demo's friendly
     // station (a darker green), the measures line under it in the HUD colour.
     const auto contact = [](uint32_t c) { return channel(c, 8) > 120 && channel(c, 8) < 190 && channel(c, 16) < 60; };
     const auto hud = [](uint32_t c) { return channel(c, 8) > 200 && channel(c, 16) < 120 && channel(c, 0) < 120; };
-    EXPECT_GT(pixels_where(shown, 450, 344, 630, 356, contact), 100) << "the label at the top";
-    EXPECT_GT(pixels_where(shown, 470, 357, 610, 367, hud), 100) << "the measures line";
+    EXPECT_GT(design_pixels_where(shown, 450, 344, 630, 356, contact), 100) << "the label at the top";
+    EXPECT_GT(design_pixels_where(shown, 470, 357, 610, 367, hud), 100) << "the measures line";
 }
 
 }  // namespace
