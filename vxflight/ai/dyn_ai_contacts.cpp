@@ -308,14 +308,6 @@ bool dynamic_in_engage_range(dynamic* self, dynamic* other, float d)
     return d < reach;
 }
 
-uint8_t contact_scan_indexed = 1;
-
-namespace {
-
-contact_index contacts_index;
-
-}  // namespace
-
 dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int which)
 {
     dynamic* best = nullptr;
@@ -325,20 +317,17 @@ dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int 
     const int sk = kind_of(self);
     const bool surface = on_surface(self);
     const object_def* def = self->def;
-    // Every test here only reads, so their order does not change the
-    // answer: the distance and the target go first, and an object they
-    // pass over is passed over without reading the rest of its record.
-    const auto consider = [&](object_header* h, const vec3d& position) {
+    each_object(self->region_ptr, [&](dynamic* o) {
+        // Every test here only reads, so their order does not change the
+        // answer: the distance and the target go first, and an object they
+        // pass over is passed over without reading the rest of its record.
         vec3d d;
-        vec3d_sub(&d, &position, &centre->position);
+        vec3d_sub(&d, &o->position, &centre->position);
         if (best && !vec3d_within(&d, best_distance))
             return;
         if ((range != 0 && vec3d_beyond(&d, static_cast<float>(range))) || (surface && vec3d_beyond(&d, 250000.0f)) ||
             (def && def->weapon_subkind == 9 && vec3d_beyond(&d, def->max_range)))
             return;
-        if (!(h->flags & OBJFLAG_DYNAMIC))
-            return;
-        dynamic* o = static_cast<dynamic*>(h);
         if (((which & FIND_ATTACKING_CENTRE) && o->target != centre) ||
             ((which & FIND_ATTACKING_SELF) && o->target != self))
             return;
@@ -355,24 +344,15 @@ dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int 
             return;
         best = o;
         best_distance = length;
-    };
-    if (contact_scan_indexed && self->region_ptr) {
-        // The same walk over the index's copies of the positions (the
-        // records' own values, in list order): a record is read only once
-        // its distance passes.
-        contacts_index.refresh(self->region_ptr);
-        for (uint32_t k = 0; k < contacts_index.size(); ++k)
-            consider(contacts_index.at(k), contacts_index.position_at(k));
-    } else if (self->region_ptr) {
-        for (object_header* h = self->region_ptr->objects; h; h = h->next)
-            consider(h, h->position);
-    }
+    });
     return best;
 }
 
-
+uint8_t contact_scan_indexed = 1;
 
 namespace {
+
+contact_index contacts_index;
 
 // Whether self senses an object as a contact at the gap between them, with
 // what depends on self alone worked out once for a scan.

@@ -125,18 +125,6 @@ TEST_F(Contacts, NearestGapFirstTiesInListOrderAndTheSlotLimit)
     EXPECT_EQ(self->contacts[0], made.back());
 }
 
-// The target search over the index's copies and over every record, which
-// must agree; the answer is given back.
-dynamic* find_both_ways(dynamic* self, dynamic* centre, int32_t range, int which)
-{
-    contact_scan_indexed = 0;
-    dynamic* plain = dynamic_find_target(self, centre, range, which);
-    contact_scan_indexed = 1;
-    dynamic* indexed = dynamic_find_target(self, centre, range, which);
-    EXPECT_EQ(plain, indexed) << "range " << range << " which " << which;
-    return plain;
-}
-
 TEST_F(Contacts, TargetSearchNearestHostileTiesAndExclusions)
 {
     dynamic* self = make(space, FIGHTER);
@@ -148,24 +136,24 @@ TEST_F(Contacts, TargetSearchNearestHostileTiesAndExclusions)
     enemies(self, b);
     enemies(self, far);
     (void)friendly;
-    EXPECT_EQ(find_both_ways(self, self, 0, 0), a);   // the tie goes to the earlier one
-    EXPECT_EQ(find_both_ways(self, self, 1000, 0), nullptr);
+    EXPECT_EQ(dynamic_find_target(self, self, 0, 0), a);   // the tie goes to the earlier one
+    EXPECT_EQ(dynamic_find_target(self, self, 1000, 0), nullptr);
     a->cloak_state = CLOAK_ON;
-    EXPECT_EQ(find_both_ways(self, self, 0, 0), b);
+    EXPECT_EQ(dynamic_find_target(self, self, 0, 0), b);
     b->tractor_holder = far;
-    EXPECT_EQ(find_both_ways(self, self, 0, 0), far);   // no limit in space
+    EXPECT_EQ(dynamic_find_target(self, self, 0, 0), far);   // no limit in space
     a->cloak_state = CLOAK_OFF;
     b->tractor_holder = nullptr;
     // Only attackers of self, or of a centre object.
     b->target = self;
-    EXPECT_EQ(find_both_ways(self, self, 0, FIND_ATTACKING_SELF), b);
+    EXPECT_EQ(dynamic_find_target(self, self, 0, FIND_ATTACKING_SELF), b);
     far->target = friendly;
-    EXPECT_EQ(find_both_ways(self, friendly, 0, FIND_ATTACKING_CENTRE), far);
+    EXPECT_EQ(dynamic_find_target(self, friendly, 0, FIND_ATTACKING_CENTRE), far);
     // A weapon, a disabled object and one of a kind self may not engage.
     b->dead = 1;
-    EXPECT_EQ(find_both_ways(self, self, 0, FIND_ATTACKING_SELF), nullptr);
+    EXPECT_EQ(dynamic_find_target(self, self, 0, FIND_ATTACKING_SELF), nullptr);
     kind_engage_table[22][26] = 0;
-    EXPECT_EQ(find_both_ways(self, self, 0, 0), nullptr);
+    EXPECT_EQ(dynamic_find_target(self, self, 0, 0), nullptr);
 }
 
 TEST_F(Contacts, AStationKeepsTwoUnitsUp)
@@ -308,22 +296,14 @@ TEST_F(Contacts, TheIndexedScanGivesThePlainScansContacts)
         // planet beyond the engage range's reach).
         dynamic* outside = make(r, CARRIER, {c.spread * 50.0 + 1.0e6, 0.0, 0.0});
         std::vector<dynamic*> selves = {made[made.size() / 2], made.front(), made.back(), outside};
-        // Every other object hostile to each self, for the target search.
-        for (dynamic* self : selves)
-            for (size_t i = 1; i < made.size(); i += 2)
-                if (made[i] != self)
-                    enemies(self, made[i]);
         const auto compare = [&](const char* when) {
-            int sensed = 0, found = 0;
+            int sensed = 0;
             for (dynamic* self : selves) {
                 const std::vector<dynamic*> plain = scan_both_ways(self, when);
                 for (dynamic* d : plain)
                     sensed += d != nullptr;
-                found += find_both_ways(self, self, 0, 0) != nullptr;
-                find_both_ways(self, made.front(), int32_t(c.spread * 3.0) + 10, 0);
             }
             EXPECT_GT(sensed, 0) << when;
-            EXPECT_GT(found, 0) << when;
         };
         compare("as made");
         for (size_t i = 0; i < made.size(); i += 3)
