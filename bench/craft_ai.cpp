@@ -104,6 +104,7 @@ struct Fight {
             c->crew_index = -1;
             c->caste = static_cast<uint8_t>(1 + wing);
             c->order = ORDER_SAD;
+            dynamic_set_order_param16(c, -1);   // the hunt takes any kind
             c->tactical = TACTICAL_TARGET_SEARCH;
             c->condition = 100;
             c->radius = 5.0f;

@@ -336,6 +336,26 @@ void BM_FleetFrame(benchmark::State& state)
     contact_scan_indexed = 1;
 }
 
+// The same frames with one craft thrown far out of the world (as the fight
+// does after some hundred frames): the indexes must keep their cells fine.
+void BM_FleetFrameOneFarOff(benchmark::State& state)
+{
+    const std::unique_ptr<Fleet> fleet = fleet_for(state);
+    if (!fleet)
+        return;
+    dynamic* far = static_cast<dynamic*>(fleet->r.objects);
+    const vec3d p{1.5e9, -2.0e8, 3.0e7};
+    far->position = far->prev_position = far->snapshot = far->orientation.position = p;
+    for (auto _ : state) {
+        collision_counters_clear();
+        region_update_objects(20, &fleet->r, 0);
+        benchmark::ClobberMemory();
+    }
+    state.counters["shots"] = fleet->shots();
+    collision_pair_filter = 1;
+    contact_scan_indexed = 1;
+}
+
 void BM_FleetFrameShare(benchmark::State& state)
 {
     const std::unique_ptr<Fleet> fleet = fleet_for(state);
@@ -381,6 +401,7 @@ void fleet_arguments(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_FleetFrame)->Apply(fleet_arguments);
 BENCHMARK(BM_FleetFrameShare)->Apply(fleet_arguments);
+BENCHMARK(BM_FleetFrameOneFarOff)->Args({1, 1})->ArgNames({"sweep", "indexed"})->Unit(benchmark::kMillisecond);
 
 namespace {
 

@@ -28,6 +28,12 @@ bool contact_index::gridded(const entry& e) const
     return finite(e.position) && std::isfinite(e.radius);
 }
 
+bool contact_index::in_bulk(const entry& e) const
+{
+    const double p[3] = {e.position.x, e.position.y, e.position.z};
+    return gridded(e) && bulk_.inside(p);
+}
+
 void contact_index::refresh(region* r)
 {
     const bool logged = object_moves_take(&move_token_, &moved_);
@@ -127,10 +133,24 @@ void contact_index::regrid()
     cell_of_.assign(n, NO_CELL);
     largest_radius_ = 0.0;
     rounding_ = 0.0;
+    // A few records far from all others (one thrown out of the world) are
+    // kept loose, so that the cells stay as fine as the bulk needs.
+    std::vector<uint32_t>& finite = scratch_;
+    finite.clear();
+    for (uint32_t k = 0; k < n; ++k)
+        if (gridded(entries_[k]))
+            finite.push_back(k);
+    bulk_.measure(
+        finite.size(),
+        [&](size_t i, int a) {
+            const vec3d& p = entries_[finite[i]].position;
+            return a == 0 ? p.x : a == 1 ? p.y : p.z;
+        },
+        &values_);
     double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
     size_t count = 0;
     for (const entry& e : entries_) {
-        if (!gridded(e))
+        if (!in_bulk(e))
             continue;
         const double p[3] = {e.position.x, e.position.y, e.position.z};
         for (int a = 0; a < 3; ++a) {
@@ -188,7 +208,7 @@ void contact_index::regrid()
         filled.assign(size_t(dims_[0] * dims_[1] * dims_[2]), 0);
         size_t occupied = 0;
         for (const entry& e : entries_) {
-            if (!gridded(e))
+            if (!in_bulk(e))
                 continue;
             const uint32_t c = cell_at(e.position, true);
             if (c != NO_CELL && !filled[c]) {
@@ -210,7 +230,7 @@ void contact_index::regrid()
     cell_start_.assign(cells + 1, 0);
     for (uint32_t k = 0; k < n; ++k) {
         const entry& e = entries_[k];
-        if (!gridded(e)) {
+        if (!in_bulk(e)) {
             loose_.push_back(k);
             continue;
         }

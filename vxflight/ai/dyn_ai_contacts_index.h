@@ -11,8 +11,8 @@
 // read from the loose list until the grid is made again). It answers for
 // the list as it stands, never for a frame's start.
 //
-// Records whose centre or radius is not finite, and those that left their
-// cell, are on a short list that every walk gives first. When everything stands in one spot the grid is
+// Records whose centre or radius is not finite, the few far from all others
+// (bulk_bounds) and those that left their cell, are on a short list that every walk gives first. When everything stands in one spot the grid is
 // one cell and the walk gives every record, as the plain scan reads them.
 
 #include <cmath>
@@ -21,6 +21,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "vxflight/dynamics/crash_sweep.h"
 #include "vxflight/world/dynamic.h"
 
 struct region;
@@ -58,6 +59,7 @@ private:
     void retake(size_t k);
     static bool current(const entry& e);
     bool gridded(const entry& e) const;
+    bool in_bulk(const entry& e) const;
     // The cell of a centre, or NO_CELL outside the grid (with `clamp`, the
     // nearest cell).
     uint32_t cell_at(const vec3d& position, bool clamp) const;
@@ -75,6 +77,8 @@ private:
     std::vector<uint32_t> cell_of_;    // per entry, or NO_CELL: on the loose list
     std::vector<uint32_t> scratch_;
     std::vector<uint8_t> marks_;
+    std::vector<double> values_;
+    bulk_bounds bulk_;
     static constexpr uint32_t NO_CELL = ~uint32_t{0};
     double origin_[3] = {};
     double cell_ = 1.0;

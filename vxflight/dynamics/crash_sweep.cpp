@@ -68,9 +68,17 @@ void sweep_index::rebuild()
     // The cell: as large as the boxes, unless a few are far larger than the
     // rest (those go on the loose list), and large enough for the grid to
     // hold every finite box.
+    finite_.clear();
+    for (uint32_t e = 0; e < n; ++e)
+        if (finite_box(boxes_[e]))
+            finite_.push_back(e);
+    bulk_bounds bulk;
+    bulk.measure(finite_.size(), [&](size_t i, int k) { return boxes_[finite_[i]].lo[k]; }, &scratch_);
+    scratch_.clear();
     double low[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL}, high[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
-    for (const sweep_box& b : boxes_) {
-        if (!finite_box(b))
+    for (const uint32_t e : finite_) {
+        const sweep_box& b = boxes_[e];
+        if (!bulk.inside(b.lo))
             continue;
         scratch_.push_back(extent(b));
         for (int k = 0; k < 3; ++k) {

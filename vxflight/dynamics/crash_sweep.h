@@ -15,11 +15,15 @@
 // When the span of the boxes holds at most a few cells for each entry, the
 // grids are dense arrays and a query reads each row of cells as one run;
 // otherwise a table holds the cells that hold entries.
+// The grids cover the bulk of the boxes (bulk_bounds): the few far from
+// all others are on the short list from the start.
 // A query that would cover more cells than there are entries, or that finds
 // a quarter of all entries (everything bunched in one spot), tells the
 // caller to walk every entry instead: nothing is passed over then, and the
 // walk costs what the plain pass does.
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <utility>
@@ -28,6 +32,29 @@
 struct sweep_box {
     double lo[3];
     double hi[3];
+};
+
+// The bounds of the bulk of some points: per axis the values from the t-th
+// least to the t-th greatest (t = n/128 + 1), widened by their own spread on
+// both sides; `inside` tells whether a point lies within them on every axis.
+// A grid over the bulk keeps its cells fine when a few points lie far off
+// (an object thrown out of the world), and those few are kept apart. Below
+// 16 points, and when more than 4 + n/128 points lie outside, the bounds
+// hold every point.
+struct bulk_bounds {
+    double low[3] = {-HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+    double high[3] = {HUGE_VAL, HUGE_VAL, HUGE_VAL};
+
+    // Points given by point(i, axis) for i < n, every one finite.
+    template <typename Point>
+    void measure(size_t n, Point&& point, std::vector<double>* scratch);
+    bool inside(const double p[3]) const
+    {
+        for (int k = 0; k < 3; ++k)
+            if (!(p[k] >= low[k] && p[k] <= high[k]))
+                return false;
+        return true;
+    }
 };
 
 class sweep_index {
@@ -45,6 +72,8 @@ public:
     size_t loose_count() const { return loose_.size(); }
     // Whether the grids are dense arrays (for the tests).
     bool dense() const { return dense_; }
+    // The edge of the finest cells (for the tests).
+    double cell_size() const { return size_[0]; }
 
 private:
     struct cell {
@@ -66,6 +95,7 @@ private:
     std::vector<uint32_t> by_cell_;    // entries sorted by cell, then by list order
     std::vector<cell> table_;          // open addressing, a power of two in size
     std::vector<double> scratch_;
+    std::vector<uint32_t> finite_;     // the entries with finite boxes
     std::vector<std::pair<uint64_t, uint32_t>> keyed_;
     // Boxes up to the edge of a level's cells are binned at the first level
     // that holds them; each level's cells are eight times those below.
@@ -82,3 +112,44 @@ private:
     uint64_t base_[LEVELS + 1] = {};
     std::vector<uint32_t> cell_start_; // dense: cells + 1
 };
+
+template <typename Point>
+void bulk_bounds::measure(size_t n, Point&& point, std::vector<double>* scratch)
+{
+    for (int k = 0; k < 3; ++k) {
+        low[k] = -HUGE_VAL;
+        high[k] = HUGE_VAL;
+    }
+    if (n < 16)
+        return;
+    const size_t t = n / 128 + 1;
+    double bulk_low[3], bulk_high[3];
+    for (int k = 0; k < 3; ++k) {
+        scratch->clear();
+        for (size_t i = 0; i < n; ++i)
+            scratch->push_back(point(i, k));
+        const auto least = scratch->begin() + std::ptrdiff_t(t - 1);
+        std::nth_element(scratch->begin(), least, scratch->end());
+        const double a = *least;
+        const auto greatest = scratch->end() - std::ptrdiff_t(t);
+        std::nth_element(scratch->begin(), greatest, scratch->end());
+        const double b = *greatest;
+        bulk_low[k] = a - (b - a);
+        bulk_high[k] = b + (b - a);
+    }
+    size_t outside = 0;
+    for (size_t i = 0; i < n; ++i)
+        for (int k = 0; k < 3; ++k) {
+            const double v = point(i, k);
+            if (!(v >= bulk_low[k] && v <= bulk_high[k])) {
+                ++outside;
+                break;
+            }
+        }
+    if (outside == 0 || outside > 4 + n / 128)
+        return;
+    for (int k = 0; k < 3; ++k) {
+        low[k] = bulk_low[k];
+        high[k] = bulk_high[k];
+    }
+}

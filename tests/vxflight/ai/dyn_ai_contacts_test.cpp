@@ -243,6 +243,7 @@ TEST_F(Contacts, TheIndexedScanGivesThePlainScansContacts)
         int odd;           // objects with a NaN, infinite or huge coordinate or radius
         double big_radius; // one in ten objects this large (0: none)
         double giant;      // one object this far off, its hull reaching the others (0: none, -1: all on a line)
+        int far = 0;       // objects thrown far off (out of the world)
     } cases[] = {
         {"a lattice of equal gaps", false, 300, 40.0, true, 0, 0.0, 0.0},
         {"a line", false, 300, 25.0, false, 0, 0.0, -1.0},
@@ -254,6 +255,7 @@ TEST_F(Contacts, TheIndexedScanGivesThePlainScansContacts)
         {"fewer than the slots", false, 10, 1000.0, false, 0, 0.0, 0.0},
         {"a planet's reach", true, 300, 400000.0, false, 0, 0.0, 0.0},
         {"a planet's lattice", true, 300, 900.0, true, 3, 0.0, 0.0},
+        {"a lattice, a few far off", false, 300, 40.0, true, 0, 0.0, 0.0, 3},
     };
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -277,6 +279,8 @@ TEST_F(Contacts, TheIndexedScanGivesThePlainScansContacts)
         }
         if (c.giant > 0.0)
             make(r, CARRIER, {c.giant, 0.0, 0.0})->radius = float(c.giant - 5.0);
+        for (int i = 0; i < c.far; ++i)
+            made[size_t(i * 37 % c.count)]->position = vec3d{1.5e9 * (i + 1), -3.0e8 * i, 0.0};
         for (int i = 0; i < c.odd && i < c.count; ++i) {
             dynamic* d = made[size_t(i * 7 % c.count)];
             switch (i % 6) {

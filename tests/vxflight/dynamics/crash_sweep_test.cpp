@@ -35,6 +35,7 @@ struct Scene {
     double offset;     // added to every coordinate
     int huge_every;    // every n-th box is a hundred times larger (0: none)
     bool dense = false;  // the boxes' span holds few enough cells for dense grids
+    int far = 0;         // boxes thrown far off (out of the world), kept apart
 };
 
 class SweepIndex {
@@ -83,9 +84,14 @@ public:
     {
         for (int i = 0; i < s.count; ++i)
             boxes.push_back(random_box(s, i));
+        for (int i = 0; i < s.far; ++i)
+            boxes[size_t(i * 97 % s.count)] = box_at(1.5e9 * (i + 1), -3.0e8 * i, 0.0, 5.0);
         index.build(boxes);
-        EXPECT_EQ(index.loose_count(), 0u) << s.name << ": every box has a cell";
+        EXPECT_EQ(index.loose_count(), size_t(s.far)) << s.name << ": every box but the far ones has a cell";
         EXPECT_EQ(index.dense(), s.dense) << s.name;
+        if (s.far > 0) {
+            EXPECT_LT(index.cell_size(), 1000.0) << s.name << ": the cells are as fine as the bulk needs";
+        }
         const int answered = check_all(s);
         if (s.spread >= 1000.0 && s.count >= 100) {
             EXPECT_GT(answered, s.count / 2) << s.name << ": a spread scene is answered from the grid";
@@ -119,6 +125,8 @@ TEST(SweepIndexScenes, GiveEveryOverlappingEntryInListOrder)
         {"crowded", 2000, 400.0, 0.0, 0, true},
         {"crowded far from the origin", 1000, 300.0, 1e12, 0, true},
         {"stations among crowded craft", 2000, 600.0, -5e4, 50, true},
+        {"spread, a few far off", 2000, 20000.0, 0.0, 0, false, 3},
+        {"crowded, a few far off", 2000, 400.0, 0.0, 0, true, 5},
     };
     for (const Scene& s : scenes) {
         SweepIndex t;

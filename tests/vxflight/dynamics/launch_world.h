@@ -181,6 +181,7 @@ inline void fleet_craft(dynamic* c, vec3d p, int wing, int k, model_group* hull,
     c->radius = radius;
     c->caste = static_cast<uint8_t>(1 + wing);
     c->order = ORDER_SAD;
+    dynamic_set_order_param16(c, -1);   // the hunt takes any kind
     c->tactical = TACTICAL_TARGET_SEARCH;
     c->reaction_timer = 50 * (k % 40 + 1);
     c->integrity[0] = c->integrity[1] = 100;
