@@ -85,20 +85,6 @@ vec3d leave_point(dynamic* obj, region* parent)
 
 }  // namespace
 
-void turn_heading(dynamic* obj, double angle)
-{
-    vec3d f, l;
-    mat3f_column(&obj->orientation.rotation, &f, 0);
-    mat3f_column(&obj->orientation.rotation, &l, 1);
-    const double c = std::cos(angle), s = std::sin(angle);
-    const vec3d nf{f.x * c + l.x * s, f.y * c + l.y * s, f.z * c + l.z * s};
-    const vec3d nl{l.x * c - f.x * s, l.y * c - f.y * s, l.z * c - f.z * s};
-    float* m = obj->orientation.rotation.m;
-    m[0] = float(nf.x), m[3] = float(nf.y), m[6] = float(nf.z);
-    m[1] = float(nl.x), m[4] = float(nl.y), m[7] = float(nl.z);
-}
-
-
 void state_wayfollow(Call& c)
 {
     dynamic* obj = c.obj;
@@ -371,6 +357,20 @@ void state_landing_ops(Call& c)
     }
     if (obj->slot_index == SLOT_COMMAND_CRAFT) craft_engines_stop(obj);
     set_state(obj, TACTICAL_HALT);
+}
+
+// Turns the heading about the object's up axis (positive: left).
+void turn_heading(dynamic* obj, double angle)
+{
+    vec3d f, l;
+    mat3f_column(&obj->orientation.rotation, &f, 0);
+    mat3f_column(&obj->orientation.rotation, &l, 1);
+    const double c = std::cos(angle), s = std::sin(angle);
+    const vec3d nf{f.x * c + l.x * s, f.y * c + l.y * s, f.z * c + l.z * s};
+    const vec3d nl{l.x * c - f.x * s, l.y * c - f.y * s, l.z * c - f.z * s};
+    float* m = obj->orientation.rotation.m;
+    m[0] = float(nf.x), m[3] = float(nf.y), m[6] = float(nf.z);
+    m[1] = float(nl.x), m[4] = float(nl.y), m[7] = float(nl.z);
 }
 
 }  // namespace tactics

@@ -30,13 +30,22 @@ void steer_for(dynamic* obj, const vec3d& p);
 // Hyperspace toward an object (none: the steer point) and the manoeuvre step.
 void go_on(Call& c, dynamic* toward);
 void signal_reach(dynamic* obj, const dynamic* reached);
+vec3d forward_of(const dynamic* o);
+
+// The states of dyn_ai_states.cpp.
+void state_wayfollow(Call& c);
+void state_leave_planet(Call& c);
+void state_walk(Call& c, uint8_t state);
+void state_land(Call& c);
+void state_landing_ops(Call& c);
+
+// Shared with the person tactical step.
 // What the object does on reaching an object, the script told, the working
 // position reset.
 void reach_object(dynamic* obj, dynamic* reached);
 // A point in the frame of another object: base plus the object's formation
 // offset carried by its orientation.
 vec3d formation_point(const dynamic* o, const vec3d& base);
-vec3d forward_of(const dynamic* o);
 // The walking heading step per call: 0x00C80000 of a full turn.
 constexpr double WALK_TURN = 0x00C80000 / 4294967296.0 * 2.0 * 3.14159265358979323846;
 // Turns the heading about the object's up axis by an angle in radians
@@ -50,12 +59,5 @@ bool steer_for_patrol_point(dynamic* obj, bool* arrived);
 // Steers for the leader's formation point when it lies farther than both
 // radii and 160000 away (true); false otherwise or without a leader.
 bool steer_for_far_formation(dynamic* obj);
-
-// The states of dyn_ai_states.cpp.
-void state_wayfollow(Call& c);
-void state_leave_planet(Call& c);
-void state_walk(Call& c, uint8_t state);
-void state_land(Call& c);
-void state_landing_ops(Call& c);
 
 }  // namespace tactics
