@@ -37,6 +37,10 @@ list(APPEND MODEL_SOURCES
   GRENADE_FRAG.3D fp_grenade  GRENADE_SMOKE.3D fp_grenade  GRENADE_PLASMA.3D fp_grenade
   GRENADE_FLASH.3D fp_grenade  APM.3D fp_grenade  SHOTs1r.3D fp_grenade)
 
+# The persons' supply platform (six positions) and jump platform.
+list(APPEND MODEL_SOURCES
+  SUPPLY_PLATFORM.3D supply_platform  DJP.3D djp)
+
 list(LENGTH MODEL_SOURCES model_pair_count)
 math(EXPR model_last "${model_pair_count} - 1")
 foreach(i RANGE 0 ${model_last} 2)

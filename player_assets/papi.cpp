@@ -278,3 +278,5 @@ int32_t papi_player_score(const PlayerAssets*)
 {
     return 0;
 }
+
+int32_t air_supply_option = 0;

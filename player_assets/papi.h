@@ -433,3 +433,8 @@ int32_t papi_player_score(const PlayerAssets* p);
 // filled; 6 one of each device 435-444; 7 one each of items 316-344 and 99
 // each of 302-315. Other kinds do nothing.
 void papi_debug_grant(PlayerAssets* p, int kind);
+
+// --- the air supply of persons -----------------------------------------------------------
+// The air-supply option word: when not 0 a person breathing from its air
+// supply marks its craft slot (the rebreather loop plays). For now: 0.
+extern int32_t air_supply_option;

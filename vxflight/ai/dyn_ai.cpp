@@ -7,13 +7,11 @@
 #include "vxflight/world/waypoint.h"
 
 uint8_t tactical_fire_request = 0;
-vec3d tactical_target_point;
+vec3d& tactical_target_point = working_vector_b;
 vec3d& tactical_steer_point = working_vector_a;
 vec3d& steer_point = working_vector_a;
 const vec3d world_up{0.0, 0.0, 1.0};
 
-void on_foot_move(dynamic*) {}
-void tactical_order_step(dynamic*, int) {}
 
 bool dynamic_holds_tractor_lock(const dynamic* holder)
 {
@@ -60,29 +58,4 @@ void dynamic_set_script_ids(dynamic* obj, int script_id, int fixed_id)
     obj->fixed_id = static_cast<uint16_t>(fixed_id);
 }
 
-
-#include "host/win/crand.h"
-
-void dynamic_walk_bump(dynamic* person)
-{
-    switch (person->tactical) {
-    case TACTICAL_WALK_REV_BACK:
-    case TACTICAL_WALK_REV_LEFT:
-    case TACTICAL_WALK_REV_RIGHT:
-        person->tactical = TACTICAL_WALK_PAUSE;
-        break;
-    case TACTICAL_WALK_AHEAD:
-    case TACTICAL_WALK_PAUSE:
-    case TACTICAL_WALK_TURN_LEFT:
-    case TACTICAL_WALK_TURN_RIGHT:
-        person->tactical = static_cast<uint8_t>(TACTICAL_WALK_REV_BACK + crt_rand() % 3);
-        break;
-    default:
-        break;
-    }
-}
-
-
-
-void fp_ai(dynamic*) {}
 

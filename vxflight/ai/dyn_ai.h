@@ -100,7 +100,9 @@ extern void (*dyn_ai_play_sound)(const char* wav_name, dynamic* at);
 // Raised by the tactical steps when the object should fire this frame; the
 // region update clears it before each object's update and reads it after.
 extern uint8_t tactical_fire_request;
-extern vec3d tactical_target_point;
+// The point the fire control aims at: the tactical steps' navigation point
+// (working_vector_b).
+extern vec3d& tactical_target_point;
 // The point the object being updated steers for this frame: the update's
 // steering goal (working_vector_a), set by the tactical steps (with the
 // update's goal-set flag) and replaced by an avoidance path.
@@ -138,18 +140,50 @@ void sea_state_move(dynamic* obj, int ms);
 // object, the terrain-window edge, touchdown, impact damage, splashing down,
 // landing, the sink of a craft without lift and the fit to the slope.
 void ground_contact_move(dynamic* obj, int ms);
-// Movement step of persons. For now: nothing (the object stays where it is).
-void on_foot_move(dynamic* obj);
+// Movement step of persons (ms: the frame time): persons in water swim,
+// the others move by their velocity, fall, land (with fall damage or a
+// splash), keep under the jetpack's ceiling, breathe harder in thin air,
+// go down on steep slopes and stand on the ground or on a deck.
+void on_foot_move(dynamic* obj, int ms);
+// The land and air part of on_foot_move on a planet (seconds: the frame
+// time); posture: the person's posture at the start of the step (-1: read
+// it now).
+void person_ground_move(dynamic* obj, float seconds, int posture = -1);
+// The player on foot with the jetpack running or off the ground.
+bool fp_player_airborne(dynamic* obj);
+// A person in a sea state: floating and swimming at the surface, wading
+// ashore, sinking to and walking on the sea floor; air is refilled at the
+// surface.
+void person_swim_move(dynamic* obj, int ms);
+// Breathing from the air supply at a load of percent (0..100): the air left
+// runs down by the main loop's frame time; without air the person's crew
+// member loses a health point every 300 ms and the person dies ("Insufficient
+// Air") when it has none left or no crew member.
+void person_air_step(dynamic* obj, int ms, int percent);
+// Keeps an object standing on its host's deck in space, or lets it go.
+void dynamic_stand_on_deck(dynamic* obj, int ms);
 // The periodic decision step of an object that is not a person.
 void craft_ai(dynamic* obj);
+// The states in which the decision step decides nothing (DRIFT, BEAM UP,
+// BEAM DOWN, LAND, WAIT) and the walking cycle, which it advances by one
+// state: true when the step ends there.
+bool dynamic_ai_walk_cycle(dynamic* obj);
+// The player hears "VXV3.WAV" when a hostile that did not target the
+// controlled craft before (before: its earlier target) now does, unless it
+// leads, owns or guards it or the player is on foot.
+void dynamic_warn_player(dynamic* obj, dynamic* before);
 // The tactical step of an object that is not a person (every frame): the
 // steering goal, the state changes, the turning and the speed.
 void craft_tactical_step(dynamic* obj, int ms);
 // Called on every change of the tactical state made by craft_tactical_step
 // (null: none); tests record the transitions through it.
 extern void (*dyn_ai_state_observer)(dynamic* obj, uint8_t from, uint8_t to);
-// Tactical step of persons. For now: nothing.
+// Tactical step of persons (every frame): the walking, following, closing
+// and standing of marines, soldiers and crew on foot.
 void tactical_order_step(dynamic* obj, int ms);
+// A person takes the posture of the person it follows and arms its best
+// weapon when that one has a weapon in hand.
+void person_match_leader_stance(dynamic* obj);
 // What an object does when it reaches the object it was sent to: a cargo
 // sweeper takes a pod's cargo (not the crew kinds); a jump goes through a
 // reached gate, flux field or wormhole; a recovered object is taken aboard
@@ -279,14 +313,19 @@ bool dynamic_in_engage_range(dynamic* obj, dynamic* target, float distance);
 
 // A walking person reacts to a bump: a backing-off walk state (22-24)
 // pauses (19); the other walk states back off in one of three ways at
-// random; any other state: nothing. For now the walk and step timers are
-// not kept.
+// random for 2500 ms (the AI countdown and interval); both stop walking;
+// any other state: nothing.
 void dynamic_walk_bump(dynamic* person);
+// A person picks a free position on the supply platform of its region that
+// is first in the region's list, or nearer and within 5000; platforms a
+// hostile person heads for are not used. Nothing for other objects.
+void dynamic_pick_dock_port(dynamic* person);
 // An object breaking off picks its holding point: 4-7 reaches ahead and
 // aside of the navigation point in a random direction (on a planet at the
 // ground, aircraft at least 45.72 above it).
 void dynamic_pick_holding_point(dynamic* obj);
 
-// The periodic decision step of a person (walk states, order handling), run
-// by the threat scan for persons. For now: nothing.
+// The periodic decision step of a person (as craft_ai, without shields,
+// cloak and self-repair; persons heading for a platform and escorts in
+// their leader's region decide less).
 void fp_ai(dynamic* obj);

@@ -167,3 +167,38 @@ inline int32_t& ai_vtol_lift(craft_slot* s) { return s->liftoff_values[0]; }    
 // lands at (the hold point it no longer needs once it lands, 791).
 inline float& ai_walk_speed(dynamic* d) { return d->value_335; }   // 335
 inline vec3d& ai_land_point(dynamic* d) { return d->hold_point; }  // 791
+
+// Persons: the docking position taken on a supply platform (-1 none, 771)
+// and the platform headed for (the navigation object, 387); the end point
+// of that position (its approach point is the formation offset, 723); the
+// follow mode (1 walk to the hold point, 2 and more stand) and the choke
+// countdown (ms) in the reserved bytes (1139-1170); the AI countdown and
+// the interval it was last armed with (487, 491); busy with an action of
+// its own (the pending action word, 1036, dyn_update_person.cpp).
+inline int32_t& ai_platform_slot(dynamic* d) { return d->dock_position; }   // 771
+inline dynamic*& ai_nav_object(dynamic* d) { return d->next_nav; }          // 387
+inline vec3d ai_steer_end(const dynamic* d)
+{
+    vec3d v;
+    std::memcpy(&v, d->reserved_1133 + 14, sizeof v);
+    return v;
+}
+inline void ai_set_steer_end(dynamic* d, const vec3d& v) { std::memcpy(d->reserved_1133 + 14, &v, sizeof v); }
+inline int32_t ai_follow_mode(const dynamic* d)
+{
+    int32_t v;
+    std::memcpy(&v, d->reserved_1133 + 10, sizeof v);
+    return v;
+}
+inline void ai_set_follow_mode(dynamic* d, int32_t v) { std::memcpy(d->reserved_1133 + 10, &v, sizeof v); }
+inline int32_t ai_choke_timer(const dynamic* d)
+{
+    int32_t v;
+    std::memcpy(&v, d->reserved_1133 + 6, sizeof v);
+    return v;
+}
+inline void ai_set_choke_timer(dynamic* d, int32_t v) { std::memcpy(d->reserved_1133 + 6, &v, sizeof v); }
+inline int32_t& ai_timer(dynamic* d) { return d->reaction_timer; }          // 487
+inline int32_t& ai_interval(dynamic* d) { return d->reaction_timer_set; }   // 491
+// A person's air left (ms, 972).
+inline int32_t& ai_air_left(dynamic* d) { return d->air_supply; }

@@ -84,8 +84,9 @@ void settle_static(dynamic* obj)
         bits |= GROUND_ON_CELL;
 }
 
-// Keeps an object standing on its host's deck in space, or lets it go.
-void deck_step(dynamic* obj, int ms)
+}  // namespace
+
+void dynamic_stand_on_deck(dynamic* obj, int ms)
 {
     dynamic* host = ai_host(obj);
     if (!host || planet_entry_state != 0) {
@@ -117,6 +118,8 @@ void deck_step(dynamic* obj, int ms)
     obj->orientation.position.z = z;
     dynamic_turn_up_toward(obj, ground_normal, ms);
 }
+
+namespace {
 
 // Turns the velocity toward the nose: the rotation that would swing the
 // nose toward the velocity, applied the other way to the velocity. A
@@ -247,7 +250,7 @@ void surface_move(dynamic* obj, int ms)
     if (planet)
         ground_contact_move(obj, ms);
     else
-        deck_step(obj, ms);
+        dynamic_stand_on_deck(obj, ms);
 
     if (obj->manoeuvre == MANOEUVRE_FIXED_ORBIT)
         return;

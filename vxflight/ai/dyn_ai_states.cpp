@@ -39,8 +39,6 @@ namespace tactics {
 namespace {
 
 constexpr float WALK_SPEED_MAX = 12800.0f, WALK_SPEED_MIN = -6400.0f;
-// The walking machines' heading step per call: 0x00C80000 of a full turn.
-constexpr double WALK_TURN = 0x00C80000 / 4294967296.0 * 2.0 * 3.14159265358979323846;
 constexpr double LEAVE_HEIGHT = 15240.0;   // 50,000 ft
 constexpr double SITE_CLEARANCE = 150000.0;
 
@@ -62,20 +60,6 @@ bool is_other_craft(const dynamic* o)
 float arrive_radius(const dynamic* o)
 {
     return o->def ? o->def->close_distance : 0.0f;
-}
-
-// Turns the heading about the object's up axis (positive: left).
-void turn_heading(dynamic* obj, double angle)
-{
-    vec3d f, l;
-    mat3f_column(&obj->orientation.rotation, &f, 0);
-    mat3f_column(&obj->orientation.rotation, &l, 1);
-    const double c = std::cos(angle), s = std::sin(angle);
-    const vec3d nf{f.x * c + l.x * s, f.y * c + l.y * s, f.z * c + l.z * s};
-    const vec3d nl{l.x * c - f.x * s, l.y * c - f.y * s, l.z * c - f.z * s};
-    float* m = obj->orientation.rotation.m;
-    m[0] = float(nf.x), m[3] = float(nf.y), m[6] = float(nf.z);
-    m[1] = float(nl.x), m[4] = float(nl.y), m[7] = float(nl.z);
 }
 
 void walk_velocity(dynamic* obj)
@@ -494,6 +478,20 @@ void state_landing_ops(Call& c)
     }
     if (obj->slot_index == SLOT_COMMAND_CRAFT) craft_engines_stop(obj);
     set_state(obj, TACTICAL_HALT);
+}
+
+// Turns the heading about the object's up axis (positive: left).
+void turn_heading(dynamic* obj, double angle)
+{
+    vec3d f, l;
+    mat3f_column(&obj->orientation.rotation, &f, 0);
+    mat3f_column(&obj->orientation.rotation, &l, 1);
+    const double c = std::cos(angle), s = std::sin(angle);
+    const vec3d nf{f.x * c + l.x * s, f.y * c + l.y * s, f.z * c + l.z * s};
+    const vec3d nl{l.x * c - f.x * s, l.y * c - f.y * s, l.z * c - f.z * s};
+    float* m = obj->orientation.rotation.m;
+    m[0] = float(nf.x), m[3] = float(nf.y), m[6] = float(nf.z);
+    m[1] = float(nl.x), m[4] = float(nl.y), m[7] = float(nl.z);
 }
 
 }  // namespace tactics

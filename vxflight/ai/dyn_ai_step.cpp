@@ -166,19 +166,6 @@ void released_strike(dynamic* obj)
     }
 }
 
-// The player is told when a hostile turns on the controlled craft.
-void warn_player(dynamic* obj, dynamic* before)
-{
-    dynamic* me = player_object;
-    if (!me || obj->target != me || before == me)
-        return;
-    if (ai_leader(obj) == me || obj->owner == me || ai_guarded(obj) == me)
-        return;
-    if (!alliance_is_hostile(obj, me, false) || me->slot_index == SLOT_ON_FOOT)
-        return;
-    dyn_ai_queue_voice("VXV3.WAV", 4000);
-}
-
 void idle_step(dynamic* obj)
 {
     if (region_is_surface(obj->region_ptr)) {
@@ -242,29 +229,8 @@ void craft_ai(dynamic* obj)
         obj->order = ORDER_SAD;
     }
 
-    switch (obj->tactical) {
-    case TACTICAL_DRIFT:
-    case TACTICAL_BEAM_UP:
-    case TACTICAL_BEAM_DOWN:
-    case TACTICAL_LAND:
-    case TACTICAL_WAIT:
+    if (dynamic_ai_walk_cycle(obj))
         return;
-    case TACTICAL_WALK_AHEAD:
-        obj->tactical = TACTICAL_WALK_PAUSE;
-        return;
-    case TACTICAL_WALK_PAUSE:
-        obj->tactical = (dyn_ai_rand() & 8) ? TACTICAL_WALK_TURN_LEFT : TACTICAL_WALK_TURN_RIGHT;
-        return;
-    case TACTICAL_WALK_TURN_LEFT:
-    case TACTICAL_WALK_TURN_RIGHT:
-    case TACTICAL_WALK_REV_BACK:
-    case TACTICAL_WALK_REV_LEFT:
-    case TACTICAL_WALK_REV_RIGHT:
-        obj->tactical = TACTICAL_WALK_AHEAD;
-        return;
-    default:
-        break;
-    }
 
     if (def->weapon_subkind == 9 && obj->target)
         return;
@@ -321,8 +287,47 @@ void craft_ai(dynamic* obj)
         if (t && !holds_and_fights(kind))
             obj->tactical = TACTICAL_PURSUE;
     }
-    warn_player(obj, before);
+    dynamic_warn_player(obj, before);
     if (!obj->target)
         dynamic_set_target(obj, ai_order_target(obj));
     idle_step(obj);
+}
+
+void dynamic_warn_player(dynamic* obj, dynamic* before)
+{
+    dynamic* me = player_object;
+    if (!me || obj->target != me || before == me)
+        return;
+    if (ai_leader(obj) == me || obj->owner == me || ai_guarded(obj) == me)
+        return;
+    if (!alliance_is_hostile(obj, me, false) || me->slot_index == SLOT_ON_FOOT)
+        return;
+    dyn_ai_queue_voice("VXV3.WAV", 4000);
+}
+
+bool dynamic_ai_walk_cycle(dynamic* obj)
+{
+    switch (obj->tactical) {
+    case TACTICAL_DRIFT:
+    case TACTICAL_BEAM_UP:
+    case TACTICAL_BEAM_DOWN:
+    case TACTICAL_LAND:
+    case TACTICAL_WAIT:
+        return true;
+    case TACTICAL_WALK_AHEAD:
+        obj->tactical = TACTICAL_WALK_PAUSE;
+        return true;
+    case TACTICAL_WALK_PAUSE:
+        obj->tactical = (dyn_ai_rand() & 8) ? TACTICAL_WALK_TURN_LEFT : TACTICAL_WALK_TURN_RIGHT;
+        return true;
+    case TACTICAL_WALK_TURN_LEFT:
+    case TACTICAL_WALK_TURN_RIGHT:
+    case TACTICAL_WALK_REV_BACK:
+    case TACTICAL_WALK_REV_LEFT:
+    case TACTICAL_WALK_REV_RIGHT:
+        obj->tactical = TACTICAL_WALK_AHEAD;
+        return true;
+    default:
+        return false;
+    }
 }

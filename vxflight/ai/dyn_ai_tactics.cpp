@@ -113,6 +113,44 @@ vec3d formation_point(const dynamic* o, const vec3d& base)
     return p;
 }
 
+bool steer_for_patrol_point(dynamic* obj, bool* arrived)
+{
+    *arrived = false;
+    const float arrive = obj->def ? obj->def->close_distance : 0.0f;
+    const int index = std::clamp<int>(obj->patrol_index, 0, obj->patrol_count - 1);
+    vec3d goal = path_point_position(obj->patrol_path, index);
+    if (on_surface(obj))
+        goal.z = working_position.z;
+    steer_for(obj, goal);
+    if (ai_steer_distance(obj) < arrive) {
+        *arrived = true;
+        obj->patrol_index = static_cast<int16_t>(index + 1);
+        if (obj->patrol_index >= obj->patrol_count) {
+            const vec3d first = path_point_position(obj->patrol_path, 0);
+            dynamic_free_path(obj);
+            vec3d p;
+            dynamic_make_patrol_path(obj, &p);
+            if (obj->patrol_path)
+                std::memcpy(obj->patrol_path, &first, sizeof first);
+        }
+    }
+    return obj->patrol_path != nullptr;
+}
+
+bool steer_for_far_formation(dynamic* obj)
+{
+    const dynamic* leader = ai_leader(obj);
+    if (!leader)
+        return false;
+    const vec3d p = formation_point(leader, leader->position);
+    vec3d d;
+    vec3d_sub(&d, &p, &obj->position);
+    if (!(vec3d_length(&d) > obj->radius + leader->radius + 160000.0f))
+        return false;
+    steer_for(obj, p);
+    return true;
+}
+
 vec3d forward_of(const dynamic* o)
 {
     vec3d f;
@@ -416,24 +454,10 @@ void state_target_search(Call& c)
             return;
         }
         if (obj->patrol_path && obj->patrol_count > 0) {
-            const float arrive = obj->def ? obj->def->close_distance : 0.0f;
-            int index = std::clamp<int>(obj->patrol_index, 0, obj->patrol_count - 1);
-            vec3d goal = path_point_position(obj->patrol_path, index);
-            if (on_surface(obj))
-                goal.z = working_position.z;
-            steer_for(obj, goal);
-            if (ai_steer_distance(obj) < arrive) {
-                obj->patrol_index = static_cast<int16_t>(index + 1);
-                if (obj->patrol_index >= obj->patrol_count) {
-                    const vec3d first = path_point_position(obj->patrol_path, 0);
-                    dynamic_free_path(obj);
-                    vec3d p;
-                    dynamic_make_patrol_path(obj, &p);
-                    if (obj->patrol_path)
-                        std::memcpy(obj->patrol_path, &first, sizeof first);
-                }
-                if (!obj->patrol_path)
-                    return;
+            bool arrived = false;
+            if (!steer_for_patrol_point(obj, &arrived))
+                return;
+            if (arrived) {
                 vec3d next = path_point_position(obj->patrol_path, obj->patrol_index);
                 if (on_surface(obj))
                     next.z = working_position.z;
@@ -451,15 +475,9 @@ void state_target_search(Call& c)
         return;
     }
     dynamic* leader = ai_leader(obj);
-    if (leader) {
-        const vec3d p = formation_point(leader, leader->position);
-        vec3d d;
-        vec3d_sub(&d, &p, &obj->position);
-        if (vec3d_length(&d) > obj->radius + leader->radius + 160000.0f) {
-            steer_for(obj, p);
-            go_on(c, leader);
-            return;
-        }
+    if (steer_for_far_formation(obj)) {
+        go_on(c, leader);
+        return;
     }
     vec3d slow;
     vec3d_scale(&slow, &obj->velocity, static_cast<float>(c.ms) * 0.0005f);

@@ -47,4 +47,25 @@ void state_walk(Call& c, uint8_t state);
 void state_land(Call& c);
 void state_landing_ops(Call& c);
 
+// Shared with the person tactical step.
+// What the object does on reaching an object, the script told, the working
+// position reset.
+void reach_object(dynamic* obj, dynamic* reached);
+// A point in the frame of another object: base plus the object's formation
+// offset carried by its orientation.
+vec3d formation_point(const dynamic* o, const vec3d& base);
+// The walking heading step per call: 0x00C80000 of a full turn.
+constexpr double WALK_TURN = 0x00C80000 / 4294967296.0 * 2.0 * 3.14159265358979323846;
+// Turns the heading about the object's up axis by an angle in radians
+// (positive: left).
+void turn_heading(dynamic* obj, double angle);
+// Steers for the patrol point being walked or flown to (on a planet at the
+// current height); on arrival the next point is taken, and after the last
+// the path is made anew from its old first point (*arrived: the point was
+// reached). False when the object has no path left.
+bool steer_for_patrol_point(dynamic* obj, bool* arrived);
+// Steers for the leader's formation point when it lies farther than both
+// radii and 160000 away (true); false otherwise or without a leader.
+bool steer_for_far_formation(dynamic* obj);
+
 }  // namespace tactics

@@ -58,3 +58,28 @@ void shuttle_deploy_drone(dynamic*) {}
 void shuttle_deploy_atv(dynamic*) {}
 void shuttle_retrieve_drone(dynamic*, int) {}
 void shuttle_retrieve_atv(dynamic*, int) {}
+
+// --- the portal jump of a person, until the surface deployment lands
+
+#include "vxflight/ai/dyn_ai.h"
+#include "vxflight/dynamics/attach.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/world/dynamic.h"
+
+void dynamic_transport_to(dynamic* obj, dynamic*, const vec3d& position)
+{
+    if (!obj)
+        return;
+    vec3d back;
+    mat3f_column(&obj->orientation.rotation, &back, 0);
+    vec3d_scale_by(&back, -3.0f);
+    vec3d p;
+    vec3d_add(&p, &position, &back);
+    dynamic_set_position(obj, p);
+    obj->snapshot = p;
+    working_position = p;
+    if (obj->tower)
+        dynamic_unlink_attachment(obj);
+    dyn_ai_play_sound("TRANSPORTER.WAV", obj);
+}

@@ -30,3 +30,10 @@ void shuttle_deploy_drone(dynamic* shuttle);
 void shuttle_deploy_atv(dynamic* shuttle);
 void shuttle_retrieve_drone(dynamic* shuttle, int unit);
 void shuttle_retrieve_atv(dynamic* shuttle, int craft);
+
+// A portal jump of a person: put at the position 3 back along its forward
+// axis (also its working position), detached from any host, with
+// "TRANSPORTER.WAV" played at it. For now the objects following it are not
+// brought after it and the player's transporter wait is not set.
+struct vec3d;
+void dynamic_transport_to(dynamic* obj, dynamic* portal, const vec3d& position);

@@ -637,7 +637,7 @@ void dynamic_update(dynamic* obj, int ms)
     if (!obj->tractor_holder) {
         if (is_person(obj)) {
             obj->def->base_height = -1.0f;
-            on_foot_move(obj);
+            on_foot_move(obj, ms);
         } else {
             surface_move(obj, ms);
         }

@@ -1097,3 +1097,61 @@ bool FpCharacter::Load(ByteReader& in)
     UpdateAttachments();
     return true;
 }
+
+// --- the person AI's locomotion and weapon calls, until their own steps land
+
+#include "vxflight/ai/dyn_ai.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_turn.h"
+
+int person_select_weapon(dynamic* person, int slot, int mode)
+{
+    FpCharacter* fp = person ? person->fp_character : nullptr;
+    if (!fp) return -1;
+    if (slot < 0) {
+        fp->selected_slot = -1;
+        fp->pending_slot = -1;
+        fp->held_model = nullptr;
+        fp->weapon_phase = FP_READY;
+    } else if (fp->SelectSlot(slot) && mode >= 0 && fp->selected_slot == slot) {
+        fp->SetMode(mode);
+    }
+    return fp->SelectedSlot();
+}
+
+bool person_can_go_prone(const dynamic* person)
+{
+    const int s = person_selected_slot(person);
+    return s < 18 || s > 22;
+}
+
+void person_move_step(dynamic* person, dynamic*, int)
+{
+    vec3d to;
+    vec3d_sub(&to, &steer_point, &working_position);
+    to.z = 0.0;
+    if (vec3d_length(&to) < 2.0f) {
+        person_stop(person, nullptr, 0);
+        return;
+    }
+    vec3d f;
+    mat3f_column(&person->orientation.rotation, &f, 0);
+    const double vz = person->velocity.z;
+    vec3d_scale(&person->velocity, &f, 4.0f);
+    person->velocity.z = vz;
+}
+
+void person_steer(dynamic* person, float seconds)
+{
+    vec3d to;
+    vec3d_sub(&to, &steer_point, &working_position);
+    to.z = 0.0;
+    if (vec3d_length(&to) < 0.001f) return;
+    turn_request req;
+    req.mode = 3;
+    vec3d_normalize(&req.target, &to);
+    mat3f_column(&person->orientation.rotation, &req.reference, 0);
+    req.rate = seconds * 100000.0f;
+    req.cap = 4096;
+    dynamic_turn_toward(person, req);
+}

@@ -1,0 +1,151 @@
+// Persons of the demo universe on a test ground, frame by frame through the
+// object update: marines put out by a landed shuttle walk ahead while it
+// lands and then hunt a hostile; one walking into the sea floats and loses
+// its weapon.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "tests/vxflight/world/demo_archive.h"
+#include "tests/vxflight/world/world_fixture.h"
+#include "vxflight/ai/dyn_ai.h"
+#include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/dynamics/dyn_update.h"
+#include "vxflight/people/dyn_fp.h"
+#include "vxflight/world/alliance.h"
+#include "vxflight/world/angles.h"
+#include "vxflight/world/objdefs.h"
+
+namespace {
+
+double land_then_sea(double x, double) { return x < 30.0 ? 0.0 : -5.0; }
+double flat(double, double) { return 0.0; }
+
+class DemoPersons : public demo_archive::World {
+protected:
+    DemoPersons() : demo_archive::World("DemoPersons", false) {}
+    int8_t saved_engage[KIND_COUNT][KIND_COUNT];
+
+    void SetUp() override
+    {
+        World::SetUp();
+        if (HasFatalFailure()) return;
+        restart();
+        // The turns need the sine table start-up fills; it is given back
+        // as it was.
+        std::memcpy(saved_sines_, sine_table, sizeof saved_sines_);
+        sine_table_init();
+        std::memcpy(saved_engage, kind_engage_table, sizeof saved_engage);
+        kind_engage_table[5][5] = 1;
+        for (int i = 0; i < region_count && !ground_; ++i)
+            if (region_is_surface(&region_table[i])) ground_ = &region_table[i];
+        saved_frame_ms_ = frame_ms;
+        frame_ms = 50;
+    }
+    void TearDown() override
+    {
+        std::memcpy(kind_engage_table, saved_engage, sizeof saved_engage);
+        frame_ms = saved_frame_ms_;
+        std::memcpy(sine_table, saved_sines_, sizeof saved_sines_);
+        // The world's flush frees the objects with their region.
+        for (dynamic* d : made_)
+            person_character_release(d);
+        World::TearDown();
+    }
+    dynamic* make(const char* model, vec3d p)
+    {
+        const int def = objdef_find_model(model);
+        EXPECT_GE(def, 0) << model;
+        dynamic* d = new dynamic;
+        dynamic_init(d, ground_, def, nullptr, 0);
+        dynamic_set_position(d, p);
+        d->prev_position = p;
+        d->reaction_timer = 1000000;
+        ai_ground_bits(d) = GROUND_ON_WINDOW;
+        ai_landed(d) = 1;
+        region_add_object(ground_, d, nullptr);
+        made_.push_back(d);
+        return d;
+    }
+    // A marine of the shuttle, put out beside it, facing +x.
+    dynamic* marine(dynamic* shuttle, int crew, vec3d p)
+    {
+        dynamic* m = make("MARINE_SFORCE.3D", p);
+        m->owner = shuttle;
+        m->crew_index = static_cast<int16_t>(crew);
+        m->order = ORDER_NONE;
+        m->tactical = TACTICAL_DEPLOYING;
+        m->fp_character = new FpCharacter;
+        m->fp_character->posture = FP_STAND;
+        m->fp_character->selected_slot = 3;
+        return m;
+    }
+    void frames(const std::vector<dynamic*>& who, int n)
+    {
+        for (int i = 0; i < n; ++i)
+            for (dynamic* d : who)
+                if (d->presence == PRESENCE_IN_WORLD) dynamic_update(d, frame_ms);
+    }
+    region* ground_ = nullptr;
+    int32_t saved_frame_ms_ = 0;
+    int32_t saved_sines_[513] = {};
+    std::vector<dynamic*> made_;
+};
+
+TEST_F(DemoPersons, MarinesOfALandedShuttleWalkOutWaitAndThenHuntAHostile)
+{
+    ASSERT_NE(ground_, nullptr);
+    TestGround ground(flat);
+    dynamic* shuttle = make("demo_shuttle.3d", {0, 0, 0});
+    shuttle->tactical = TACTICAL_LANDING_OPS;
+    dynamic* a = marine(shuttle, 80, {10, 3, 0});
+    dynamic* b = marine(shuttle, 81, {10, -3, 0});
+    dynamic* hostile = make("MARINE_SFORCE.3D", {120, 0, 0});
+    hostile->order = ORDER_HOLD;
+    hostile->tactical = TACTICAL_HALT;
+    for (dynamic* m : {a, b}) {
+        alliance_link(m, hostile, true);
+        alliance_link(hostile, m, true);
+    }
+    frames({a, b}, 40);   // 2 s of landing operations
+    for (dynamic* m : {a, b}) {
+        EXPECT_EQ(m->tactical, TACTICAL_DEPLOYING);
+        EXPECT_GT(m->position.x, 14.0) << "walked straight ahead";
+    }
+
+    shuttle->tactical = TACTICAL_HALT;
+    frames({a, b}, 1);
+    for (dynamic* m : {a, b}) {
+        EXPECT_EQ(m->order, ORDER_SAD);
+        EXPECT_EQ(m->tactical, TACTICAL_TARGET_SEARCH);
+        m->reaction_timer = 0;   // the next decision comes now
+    }
+    const double before = a->position.x;
+    frames({a, b}, 200);   // 10 s
+    for (dynamic* m : {a, b}) {
+        EXPECT_EQ(m->target, hostile);
+        EXPECT_TRUE(m->tactical == TACTICAL_PURSUE || m->tactical == TACTICAL_BREAK) << int(m->tactical);
+    }
+    EXPECT_GT(a->position.x, before + 20.0) << "closing on the hostile";
+}
+
+TEST_F(DemoPersons, AMarineWalkingIntoTheSeaFloatsAndLosesItsWeapon)
+{
+    ASSERT_NE(ground_, nullptr);
+    TestGround ground(land_then_sea);
+    dynamic* shuttle = make("demo_shuttle.3d", {0, 0, 0});
+    shuttle->tactical = TACTICAL_LANDING_OPS;
+    dynamic* m = marine(shuttle, 80, {20, 0, 0});
+    frames({m}, 100);   // 5 s ahead: 20 into the water
+    EXPECT_NE(m->manoeuvre, MANOEUVRE_FOLLOW);
+    EXPECT_EQ(m->manoeuvre == MANOEUVRE_FLOATING || m->manoeuvre == MANOEUVRE_ON_SEABED, true)
+        << int(m->manoeuvre);
+    EXPECT_EQ(person_selected_slot(m), -1);
+    EXPECT_EQ(ai_air_left(m) > 0, true);
+}
+
+}  // namespace
