@@ -511,8 +511,8 @@ void dynamic_init(dynamic* obj, region* r, int def_index, dynamic* parent, int k
     obj->last_trail = nullptr;
     obj->anim_name = nullptr;
     // The person fields: the view flag, no movement direction, no armed
-    // grenade, a full jetpack, no animation yet and its time the frame
-    // clock; the other person bytes and counters 0.
+    // grenade, a full jetpack and no animation yet; the other person bytes
+    // and counters 0.
     std::memset(obj->person_state, 0, sizeof obj->person_state);
     std::memset(obj->person_counters, 0, sizeof obj->person_counters);
     std::memset(obj->person_work, 0, sizeof obj->person_work);
@@ -521,7 +521,6 @@ void dynamic_init(dynamic* obj, region* r, int def_index, dynamic* parent, int k
     person_grenade_slot(obj) = -1;
     dynamic_jetpack_reserve(obj) = 60000;
     person_animation_index(obj) = -1;
-    dynamic_last_animation_time(obj) = dyn_update_clock ? dyn_update_clock() : 0;
     // 27
     obj->effect_flags = static_cast<uint8_t>(obj->effect_flags & ~(FX_CONTRAIL_MADE | FX_NO_CONTRAIL_TAGS));
     make_contrail(obj);
