@@ -104,6 +104,17 @@ protected:
         for (int i = 0; i < 100 && fp->SelectedSlot() != slot; ++i) fp->Update(0.05f);
         ASSERT_EQ(fp->SelectedSlot(), slot);
     }
+    // A hostile marine 30 ahead at the shooter's eye height, and the shooter
+    // with the rifle and that many rounds in stock, aiming through its muzzle.
+    dynamic* hostile_in_sight(int rounds)
+    {
+        kind_engage_table[5][5] = 1;
+        caste_relation_table[1][2] = caste_relation_table[2][1] = 5;
+        dynamic* t = marine({30, 0, 1.0}, 2);
+        arm(shooter, 5, rounds);
+        give_weapon_model(shooter, 5);
+        return t;
+    }
     // Rockets of the region that fly at t.
     int aimed_at(const dynamic* t) const
     {
@@ -311,11 +322,7 @@ TEST_F(PersonWeapons, TheAimTraceFindsTheFirstObjectOnTheLine)
 
 TEST_F(PersonWeapons, ANonPlayerFiresWhileTheLineIsClearThenReloadsAndRechooses)
 {
-    kind_engage_table[5][5] = 1;
-    caste_relation_table[1][2] = caste_relation_table[2][1] = 5;
-    dynamic* t = marine({30, 0, 1.0}, 2);
-    arm(shooter, 5, 30);
-    give_weapon_model(shooter, 5);
+    dynamic* t = hostile_in_sight(30);
     shooter->target = t;
     FpCharacter* fp = shooter->fp_character;
     const int before = shot_count(surface);
@@ -351,11 +358,7 @@ TEST_F(PersonWeapons, ANonPlayerFiresWhileTheLineIsClearThenReloadsAndRechooses)
 
 TEST_F(PersonWeapons, ANonPlayerOutOfAmmunitionTakesItsNextBestWeapon)
 {
-    kind_engage_table[5][5] = 1;
-    caste_relation_table[1][2] = caste_relation_table[2][1] = 5;
-    dynamic* t = marine({30, 0, 1.0}, 2);
-    arm(shooter, 5, 0);
-    give_weapon_model(shooter, 5);
+    dynamic* t = hostile_in_sight(0);
     FpCharacter* fp = shooter->fp_character;
     fp->items[item_of(1)] = 1;
     fp->items[ammo_of(1, 0)] = 12;
@@ -367,11 +370,7 @@ TEST_F(PersonWeapons, ANonPlayerOutOfAmmunitionTakesItsNextBestWeapon)
 
 TEST_F(PersonWeapons, TheFiringStepLeavesOutWhatMayNotFire)
 {
-    kind_engage_table[5][5] = 1;
-    caste_relation_table[1][2] = caste_relation_table[2][1] = 5;
-    dynamic* t = marine({30, 0, 1.0}, 2);
-    arm(shooter, 5, 30);
-    give_weapon_model(shooter, 5);
+    dynamic* t = hostile_in_sight(30);
     shooter->target = t;
     const int before = shot_count(surface);
     shooter->system_control[SYSCTL_WEAPONS] = 1;   // weapons held
