@@ -37,6 +37,9 @@ list(APPEND MODEL_SOURCES
   GRENADE_FRAG.3D fp_grenade  GRENADE_SMOKE.3D fp_grenade  GRENADE_PLASMA.3D fp_grenade
   GRENADE_FLASH.3D fp_grenade  APM.3D fp_grenade  SHOTs1r.3D fp_grenade)
 
+# Persons' weapons and the hostile marine.
+list(APPEND MODEL_SOURCES MARINE_HOSTILE.3D person  fpshot_dupe.3d laser)
+
 list(LENGTH MODEL_SOURCES model_pair_count)
 math(EXPR model_last "${model_pair_count} - 1")
 foreach(i RANGE 0 ${model_last} 2)
@@ -91,7 +94,7 @@ endforeach()
 talvorn_compiled_file(ARCHIVE reslib4 NAME person.3DM
   COMMAND $<TARGET_FILE:model3d> --anim-container "${person_txt}" -o <OUT> ${person_motions}
   DEPENDS "${person_txt}" model3d)
-foreach(person MARINE_SFORCE officer_mcmdr officer_fcmdr)
+foreach(person MARINE_SFORCE officer_mcmdr officer_fcmdr MARINE_HOSTILE)
   talvorn_compiled_file(ARCHIVE reslib4 NAME ${person}.ini
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini" <OUT>
     DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini")
