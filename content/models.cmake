@@ -40,6 +40,8 @@ list(APPEND MODEL_SOURCES
 # The persons' supply platform (six positions) and jump platform.
 list(APPEND MODEL_SOURCES
   SUPPLY_PLATFORM.3D supply_platform  DJP.3D djp)
+# Persons' weapons and the hostile marine.
+list(APPEND MODEL_SOURCES MARINE_HOSTILE.3D person  fpshot_dupe.3d laser)
 
 list(LENGTH MODEL_SOURCES model_pair_count)
 math(EXPR model_last "${model_pair_count} - 1")
@@ -95,7 +97,7 @@ endforeach()
 talvorn_compiled_file(ARCHIVE reslib4 NAME person.3DM
   COMMAND $<TARGET_FILE:model3d> --anim-container "${person_txt}" -o <OUT> ${person_motions}
   DEPENDS "${person_txt}" model3d)
-foreach(person MARINE_SFORCE officer_mcmdr officer_fcmdr)
+foreach(person MARINE_SFORCE officer_mcmdr officer_fcmdr MARINE_HOSTILE)
   talvorn_compiled_file(ARCHIVE reslib4 NAME ${person}.ini
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini" <OUT>
     DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini")

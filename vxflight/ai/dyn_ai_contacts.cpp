@@ -205,7 +205,7 @@ void computer_reaction(dynamic* self)
         const int slot = person_selected_slot(self);
         if (!ai_disabled(self) && slot != 12 && slot != 13 && slot != 14) {
             if (slot < 0)
-                person_select_best_weapon(self, nullptr);
+                person_select_best_weapon(self);
             person_set_posture(self, 1);
         } else {
             person_set_posture(self, 2);

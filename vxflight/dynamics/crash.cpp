@@ -314,7 +314,7 @@ void set_back_person(dynamic* p, dynamic* other)
     vec3d_scale(&back, &p->work_411, 2.0f * p->radius);
     vec3d_sub(&at, &collision_hit_point, &back);
     dynamic_set_position(p, at);
-    person_stop(p, nullptr, frame_ms);
+    person_stop(p);
     person_react_to_hit(p, 1);
     p->object_flags |= OBJBIT_PUSHED;
     dynamic_plan_avoidance(p, other);
@@ -344,8 +344,8 @@ void persons_collide(dynamic* a, dynamic* b)
         vec3d_sub(&b->position, &b->position, &step);
         object_moved(a);
         object_moved(b);
-        person_stop(a, nullptr, frame_ms);
-        person_stop(b, nullptr, frame_ms);
+        person_stop(a);
+        person_stop(b);
         person_react_to_hit(a, 1);
         person_react_to_hit(b, 1);
     } else if (pb) {

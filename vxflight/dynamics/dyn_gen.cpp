@@ -15,6 +15,8 @@
 #include "vxflight/world/class.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/people/dyn_fp.h"
+#include "vxflight/people/dyn_fp_fields.h"
+#include "vxflight/dynamics/dyn_update.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/dynamics/dyn_tags.h"
 #include "vxflight/world/dynamic.h"
@@ -508,12 +510,17 @@ void dynamic_init(dynamic* obj, region* r, int def_index, dynamic* parent, int k
     obj->effect_flags = static_cast<uint8_t>((obj->effect_flags & ~0x3Cu) | 0x40u);
     obj->last_trail = nullptr;
     obj->anim_name = nullptr;
-    // The person fields (view flag, motion, selected weapon, jetpack
-    // reserve, animation index and time) start cleared here; the person
-    // code gives them their values when it sets a person up.
+    // The person fields: the view flag, no movement direction, no armed
+    // grenade, a full jetpack and no animation yet; the other person bytes
+    // and counters 0.
     std::memset(obj->person_state, 0, sizeof obj->person_state);
     std::memset(obj->person_counters, 0, sizeof obj->person_counters);
     std::memset(obj->person_work, 0, sizeof obj->person_work);
+    obj->person_state[1] = 1;
+    person_move_direction(obj) = MOVE_NONE;
+    person_grenade_slot(obj) = -1;
+    dynamic_jetpack_reserve(obj) = 60000;
+    person_animation_index(obj) = -1;
     // 27
     obj->effect_flags = static_cast<uint8_t>(obj->effect_flags & ~(FX_CONTRAIL_MADE | FX_NO_CONTRAIL_TAGS));
     make_contrail(obj);

@@ -419,7 +419,7 @@ dynamic* launch_bay(region* r, int index, dynamic* target, dynamic* launcher, in
     if (o->def && object_def_is_person(o->def)) {
         o->crew_index = static_cast<int16_t>(extra);
         person_setup_character(o);
-        person_select_best_weapon(o, target);
+        person_select_best_weapon(o);
         o->velocity = launcher->velocity;
         dynamic_place_on_ground(o, o->position.x, o->position.y);
     } else {

@@ -54,7 +54,7 @@ void dynamic_halt(dynamic* obj)
     if (obj->model)
         dynamic_remove_contrail(obj);
     if (dynamic_is_person(obj)) {
-        person_stop(obj, nullptr, 10);
+        person_stop(obj);
         if (obj->model)
             obj->model->UpdateTransforms(0.01f);
     }

@@ -660,7 +660,7 @@ void dynamic_update(dynamic* obj, int ms)
         } else if (obj->contact_flag) {
             vec3d_scale_by(&obj->velocity, 0.9f);
             if (is_person(obj))
-                person_stop(obj, nullptr, ms);
+                person_stop(obj);
         }
     }
 

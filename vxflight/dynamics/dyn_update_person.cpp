@@ -169,6 +169,6 @@ void dynamic_person_steps(dynamic* p, int ms)
         attached = 1;
     }
     if (p->dead)
-        person_stop(p, nullptr, ms);
+        person_stop(p);
     person_animate_step(p, dyn_update_clock());
 }

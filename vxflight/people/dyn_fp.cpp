@@ -1,7 +1,6 @@
 #include "vxflight/people/dyn_fp.h"
 
 void person_setup_character(dynamic*) {}
-void person_select_best_weapon(dynamic*, dynamic*) {}
 
 #include <algorithm>
 #include <cmath>
@@ -48,14 +47,6 @@ int person_motion(const dynamic* person)
     return fp && fp->motion >= 0 ? fp->motion : 0;
 }
 
-void person_set_posture(dynamic*, int) {}
-
-void person_stop(dynamic* person, dynamic*, int)
-{
-    vec3d_zero(&person->velocity);
-    person->speed = 0.0f;
-}
-
 void person_item_action(dynamic*, int) {}
 void person_gesture(dynamic*, int, int) {}
 void person_apply_medikit(dynamic*, dynamic*) {}
@@ -78,7 +69,6 @@ bool person_needs_armor(dynamic*, int)
     return false;
 }
 
-void person_update_weapon_attachment(dynamic*) {}
 void person_set_motion(dynamic* person, int motion)
 {
     if (person && person->fp_character) person->fp_character->SetMotion(motion);

@@ -1,7 +1,7 @@
 #pragma once
 // Persons on foot: the first-person character every person carries, and the
-// person operations around it (set-up, weapon choice and the death step;
-// those not yet built do nothing).
+// person operations around it (set-up, posture and locomotion, weapons and
+// the death step; those not yet built do nothing).
 
 #include <cstdint>
 #include <string>
@@ -9,13 +9,13 @@
 #include "engine/math/matrix4.h"
 #include "engine/math/vector4.h"
 #include "engine/math/vector_blend.h"
+#include "vxflight/world/vecmath.h"
 
 struct dynamic;
+class FpCharacter;
 
 // Gives a new person its character. For now: nothing.
 void person_setup_character(dynamic* person);
-// Picks the person's best hand weapon (or the given one). For now: nothing.
-void person_select_best_weapon(dynamic* person, dynamic* weapon);
 // The death step of an object out of play, one frame (a person's death, or
 // an exploding object's break-up); defined with the status operations.
 void person_die(dynamic* obj, int frame_ms);
@@ -31,11 +31,54 @@ int32_t person_air_supply(const dynamic* person);
 // one, and for a character whose value is still unset.
 int person_posture(const dynamic* person);
 int person_motion(const dynamic* person);
-// Changes a person's posture under its rules. For now: nothing.
-void person_set_posture(dynamic* person, int posture);
-// Halts a person (idle, a random idle time, speeds and velocity zeroed).
-// For now: the velocity and the speed value become 0.
-void person_stop(dynamic* person, dynamic* unused, int frame_ms);
+
+// Posture and locomotion (dyn_fp_posture.cpp).
+// Changes a person's posture under its rules (a heavy weapon keeps it off
+// the ground, a disabled person lies prone, one in space off its footing
+// flies, a jump launches by the motion); answers the animation index, which
+// is also stored with the person.
+int person_set_posture(dynamic* person, int posture);
+// False while the weapon in hand is slot 18-22.
+bool person_can_go_prone(const dynamic* person);
+// Set the motion from the posture and movement direction and copy the
+// state text ("WALK", "CRAWL", "RUN ", …) into text (40 characters, or
+// null); answer the animation index.
+int person_motion_stop(dynamic* person, char* text);
+int person_motion_walk(dynamic* person, char* text);
+int person_motion_run(dynamic* person, char* text);
+// The movement step of a non-player person toward its goal (the steer
+// point, at the goal distance the tactical step sets): gait, speed,
+// motion and velocity.
+void person_move_step(dynamic* person, int ms);
+// Turns a non-player person toward its goal and aims its hand weapon.
+void person_steer(dynamic* person, float seconds);
+// Halts a person: the stop motion with a new idle time, speeds and the
+// horizontal velocity 0 (a person falling on a planet keeps falling).
+void person_stop(dynamic* person);
+
+// Weapons, aiming and firing (dyn_fp_weapons.cpp).
+// Puts slot s (-1: nothing) in the hand, stepping to mode when it differs;
+// answers the slot in hand afterwards.
+int person_select_weapon(dynamic* person, int slot, int mode);
+// Takes the best weapon with ammunition; answers the slot in hand, -1 in
+// water.
+int person_select_best_weapon(dynamic* person);
+// The slot is held, mode is not -1 and it has a loaded shot or a reload.
+bool person_slot_has_ammo(const FpCharacter* fp, int slot, int mode);
+// No held slot of 1-22 has a loaded shot or a reload in mode 0.
+bool person_out_of_ammo(dynamic* person);
+// Fires the hand weapon (release: let an armed grenade go); true when a
+// shot left, a grenade was thrown or a grenade slot was in hand.
+bool person_fire(dynamic* person, bool release);
+// The outfit kind 0-13 that places the hand weapon.
+int person_outfit_kind(dynamic* person);
+// Zoom back out and reload the weapon in hand, forced.
+void player_reload_weapon(dynamic* person);
+// Puts the weapon in hand away and gives up its item; -1 with nothing in
+// hand.
+int person_drop_weapon(dynamic* person);
+// The launch parameter of the player's last shot.
+extern int32_t player_last_shot_parameter;
 
 // One frame of the player's timed item action. For now: nothing.
 void person_item_action(dynamic* person, int ms);
@@ -51,8 +94,7 @@ void person_resupply_full(dynamic* person);
 bool person_needs_medical(dynamic* person, int flag, int low, int high);
 bool person_is_starving(dynamic* person, int flag);
 bool person_needs_armor(dynamic* person, int flag);
-// Re-attaches the held weapon model to the "~rweapon" node. For now:
-// nothing.
+// Places the held weapon model on the "~rweapon" node by the outfit kind.
 void person_update_weapon_attachment(dynamic* person);
 // Sets the motion of a person's character (nothing without one).
 void person_set_motion(dynamic* person, int motion);
@@ -102,6 +144,14 @@ enum FpSound { FP_SOUND_FIRE = 0, FP_SOUND_RELOAD, FP_SOUND_DRAW, FP_SOUND_HOLST
 // Test seam: when set, every weapon sound is reported here (the file name,
 // the placed source or null, the loudness) besides being played.
 extern void (*fp_sound_trace)(const char* name, const dynamic* source, float loudness);
+
+// The working values of a person that its record has no room for; the
+// character holds them for its owner (vxflight/people/dyn_fp_fields.h).
+struct FpPersonBlock {
+    char* state_text = nullptr;   // 40 characters where the state texts are copied (the player's HUD line)
+    float weapon_pitch = 0.0f;    // pitch of the hand weapon while steering, -1 .. 2
+    vec3d aim_point;              // end of the last aim trace, or the position of what it hit
+};
 
 // The first-person character every person carries: what its 37 slots hold,
 // the slot in hand with its draw, fire, reload and holster phases, shots
@@ -227,6 +277,8 @@ public:
     // The movement text of the on-foot control, until that control lands.
     const char* stand_in_movement_text = nullptr;
     bool stand_in_movement_highlight = false;
+    // The owner's working values (see FpPersonBlock).
+    FpPersonBlock person;
 
 private:
     void Blend(const Vector4& to, float duration);

@@ -13,8 +13,6 @@ void models_preload_all() {}
 
 void models_preload_crew() {}
 
-void npc_person_update(dynamic*) {}
-
 void visitor_clear_all() {}
 
 namespace {
@@ -41,27 +39,10 @@ bool visitor_load(ByteReader& in, std::string* error)
 
 void perscan_init_categories() {}
 
-ModelInstance* person_weapon_model(dynamic*)
-{
-    return nullptr;
-}
-
-dynamic* person_aim_trace(dynamic*)
-{
-    return nullptr;
-}
-
-float person_eye_height(dynamic*)
-{
-    return 1.2f;
-}
-
 bool dynamic_is_beached(const dynamic* obj)
 {
     return obj && obj->manoeuvre == MANOEUVRE_BEACHED;
 }
-
-void dynamic_fire_decloak(dynamic*) {}
 
 bool dynamic_is_naval(const dynamic* obj)
 {

@@ -42,7 +42,7 @@ const char* people_last_voice();
 int people_last_priority();
 
 struct dynamic;
-// A person's step when its update asked to act. For now: nothing.
+// The firing step of a non-player person, once a frame (dyn_fp_weapons.cpp).
 void npc_person_update(dynamic* person);
 // A report of the player's craft in a craft slot, its text "number,variants"
 // (a language text; no comma or a zero says nothing). Fighters (slots 1-16):
@@ -63,18 +63,20 @@ int craft_report(int slot, const char* text);
 void visitor_clear_all();
 // Rebuilds the personnel-scan categories. For now: nothing.
 void perscan_init_categories();
-// The model of a person's hand weapon, null when it carries none. For now:
-// null.
+// The body model of a person's hand weapon (its tag type 8 is the muzzle),
+// null when it carries none.
 class ModelInstance;
 ModelInstance* person_weapon_model(dynamic* person);
-// The first full object hit along a person's line of aim, null when none.
-// For now: null (persons do not aim yet).
+// The first full object hit along a person's line of aim, null when none;
+// the end of the trace (or what it hit) is kept as the aim point.
 dynamic* person_aim_trace(dynamic* person);
-// Height of a person's eye above its origin. For now: 1.2 (standing).
+// Height of a person's eye and aim point above its origin, by motion and
+// posture (dyn_fp_posture.cpp).
 float person_eye_height(dynamic* person);
 // True while the object's manoeuvre mode is BEACHED.
 bool dynamic_is_beached(const dynamic* obj);
-// Firing while cloaked gives the cloak away. For now: nothing.
+// After a shot: a cloaked object that can cloak is marked at its first shot
+// and decloaks at the next (at once when the craft AI cloaked it).
 void dynamic_fire_decloak(dynamic* obj);
 // True for the naval class kinds: 17, 32, 33, and 24 without the flight
 // flag 0x8.

@@ -338,7 +338,7 @@ dynamic* region_create_object(region* r, int def_index, const vec3d* position, c
     const bool person = dynamic_is_person(obj);
     if (person) {
         person_setup_character(obj);
-        person_select_best_weapon(obj, nullptr);
+        person_select_best_weapon(obj);
     }
     vec3d pos = *position, to = *aim;
     if (r->kind != 0 && (person || !obj->def || !(obj->def->flags & 0x20))) {

@@ -462,7 +462,7 @@ void restart_init_craft_slot(craft_slot* s, region* r)
         if (!surface) s->person_state[8] = 1;   // byte 996
         s->crew_index = 0;
         person_setup_character(s);
-        person_select_best_weapon(s, nullptr);
+        person_select_best_weapon(s);
         if (CrewMember* commander = crew_member(0)) {
             papi_move_crew_to_location(papi, commander, PAPI_LOC_PLANET);
             commander->Assign(CREW_AWAY);

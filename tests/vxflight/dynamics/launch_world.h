@@ -39,6 +39,8 @@ definition MARINE.3D { name "Marine" kind 5 flags 0x20 env 0x800 }
 definition STATION.3D { name "Station" kind 26 env 0x800 gun_range 4000 gun_recharge 400 reload 5000 acquire 0 }
 definition MINE_LEECH.3D { name "Leech" kind 10 env 0x800 }
 definition MINE_CRAB.3D { name "Crab" kind 10 env 0x800 }
+definition SHOT.3D { name "Hand shot" kind 0 flags 0x4000 env 0x1800 energy 20 life 2000 vmax 800 vcrs 800 vmin 800 }
+definition GRENADE_FRAG.3D { name "Frag grenade" kind 29 flags 0x4000 env 0x800 vmax 20 vcrs 20 vmin 20 }
 class WEAPONS { id 1 }
 class LASER { id 2 def LASER.3D parent WEAPONS var 30 int 1 }
 class BEAM { id 3 def BEAM.3D parent WEAPONS }
@@ -61,10 +63,13 @@ class STATION { id 12 def STATION.3D var 2 list [ class LASER class LASER ]
     var 3 list [ struct { int 2 class MISSILE } ] }
 class MINE_LEECH { id 13 def MINE_LEECH.3D }
 class MINE_CRAB { id 14 def MINE_CRAB.3D }
+class HAND_SHOT { id 15 def SHOT.3D parent WEAPONS }
+class GRENADE_FRAG { id 16 def GRENADE_FRAG.3D parent WEAPONS }
 )";
 
 enum Def {
-    CARRIER = 1, FIGHTER, LASER, BEAM, MISSILE, PROBE, POD, CARGO1, CARGO2, MARINE, STATION, MINE_LEECH, MINE_CRAB
+    CARRIER = 1, FIGHTER, LASER, BEAM, MISSILE, PROBE, POD, CARGO1, CARGO2, MARINE, STATION, MINE_LEECH, MINE_CRAB,
+    HAND_SHOT, GRENADE_FRAG
 };
 
 // Game point (x, y, z) as a model point (renderer axes).
@@ -144,7 +149,7 @@ inline void add_launch_models()
     add_tag(s, TAGTYPE_TURRET, {0, 0, -25}, {-10, 0, -25});
     add_tag(s, TAGTYPE_MISSILE, {20, 0, 0}, {30, 0, 0});
     for (const char* n : {"LASER.3D", "BEAM.3D", "MISSILE.3D", "PROBE.3D", "POD.3D", "CARGO1.3D",
-                          "CARGO2.3D", "MARINE.3D", "MINE_LEECH.3D", "MINE_CRAB.3D"})
+                          "CARGO2.3D", "MARINE.3D", "MINE_LEECH.3D", "MINE_CRAB.3D", "SHOT.3D", "GRENADE_FRAG.3D"})
         launch_group(n, 1.0f);
 }
 

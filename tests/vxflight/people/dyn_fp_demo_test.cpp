@@ -1,0 +1,145 @@
+// The persons of the demo universe: the hostile marine's definition and
+// class (kind 7, its gun range and recharge, a rifle, its rounds and two
+// grenades), which, with the demo weapon table, arm it with the rifle, fire
+// rifle rounds and let it walk and run in its demo body's poses.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <vector>
+
+#include "engine/models/model_instance.h"
+#include "player_assets/itemmgr.h"
+#include "tests/vxflight/world/demo_archive.h"
+#include "vxflight/ai/dyn_ai.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_launch.h"
+#include "vxflight/people/dyn_fp.h"
+#include "vxflight/people/dyn_fp_fields.h"
+#include "vxflight/people/people.h"
+#include "vxflight/world/class.h"
+#include "vxflight/world/group.h"
+#include "vxflight/world/objdefs.h"
+
+namespace {
+
+class DemoPersons : public demo_archive::World {
+protected:
+    DemoPersons() : demo_archive::World("DemoPersons", false) {}
+    void SetUp() override
+    {
+        demo_archive::World::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_EQ(ItemManager().load_itemmgr_ini("ItemMgr.ini"), 0);
+        region_clear(&ground);
+        ground.index = 1;
+        ground.key = "TESTGROUND";
+        ground.scene = &scene;
+        ground.loaded = 1;
+        ground.kind = 1;
+        cls = object_class_match("MARINE_HOSTILE");
+        ASSERT_NE(cls, nullptr);
+    }
+    void TearDown() override
+    {
+        region_unload(&ground);
+        ground.scene = nullptr;
+        free_weapon_table();
+        demo_archive::World::TearDown();
+    }
+    // The item counts the class's variables 25-27 give (what the person
+    // set-up will fill the non-player item block with).
+    std::vector<int16_t> class_inventory() const
+    {
+        std::vector<int16_t> counts(FP_ITEM_KINDS, 0);
+        auto kind_of = [](const object_class* c) {
+            const class_var* v = c ? object_class_find_var(c, 29) : nullptr;
+            return v ? v->value->i16 : -1;
+        };
+        if (const class_var* v = object_class_find_var(cls, 25))
+            for (int i = 0; i < v->value->count; ++i) {
+                const int k = kind_of(class_list_at(v->value, i)->cls);
+                if (k >= 0 && k < FP_ITEM_KINDS) ++counts[size_t(k)];
+            }
+        for (int id : {28, 27, 26})
+            if (const class_var* v = object_class_find_var(cls, id))
+                for (int i = 0; i < v->value->count; ++i) {
+                    const class_value* pair = class_list_at(v->value, i);
+                    const int k = kind_of(class_struct_at(pair, 1)->cls);
+                    if (k >= 0 && k < FP_ITEM_KINDS) counts[size_t(k)] += class_struct_at(pair, 0)->i16;
+                }
+        return counts;
+    }
+    // The marine in the test ground with its character on its demo body.
+    dynamic* hostile_marine(vec3d at)
+    {
+        dynamic* m = new dynamic;
+        dynamic_init(m, &ground, cls->def_index, nullptr, 0);
+        m->position = m->orientation.position = m->snapshot = m->prev_position = at;
+        region_add_object(&ground, m, nullptr);
+        inventory = class_inventory();
+        m->fp_character = new FpCharacter;
+        m->fp_character->Init(inventory.data(), 0, 2, m);
+        body = new ModelInstance("MARINE_HOSTILE.3D", nullptr, 0);
+        m->fp_character->SetModel(body);
+        m->fp_character->posture = FP_STAND;
+        person_on_surface(m) = 1;
+        return m;
+    }
+    // The animation the character started last (the body blends into it).
+    std::string playing(const dynamic* m) const
+    {
+        const char* name = body->GetAnimationName(m->fp_character->animation);
+        return name ? name : "";
+    }
+    region ground{};
+    model_group scene;
+    const object_class* cls = nullptr;
+    std::vector<int16_t> inventory;
+    ModelInstance* body = nullptr;   // owned by the character
+};
+
+TEST_F(DemoPersons, TheHostileMarineIsArmedWithTheRifleAndFiresItsRounds)
+{
+    const object_def* def = objdef_at(cls->def_index);
+    ASSERT_NE(def, nullptr);
+    EXPECT_EQ(def->kind, 7);
+    EXPECT_EQ(def->gun_range, 150);
+    EXPECT_EQ(def->gun_recharge_ms, 400);
+    const std::vector<int16_t> items = class_inventory();
+    EXPECT_EQ(items[321], 1) << "the rifle";
+    EXPECT_EQ(items[306], 90) << "its rounds";
+    EXPECT_EQ(items[335], 2) << "two frag grenades";
+
+    dynamic* m = hostile_marine({0, 0, 0});
+    FpCharacter* fp = m->fp_character;
+    person_select_best_weapon(m);
+    EXPECT_EQ(fp->selected_slot, 5);
+    for (int i = 0; i < 100 && fp->SelectedSlot() != 5; ++i) fp->Update(0.05f);
+    ASSERT_EQ(fp->SelectedSlot(), 5);
+    ASSERT_NE(person_weapon_model(m), nullptr) << "the rifle's model";
+    ASSERT_TRUE(person_fire(m, false));
+    ASSERT_NE(ground.shots, nullptr);
+    EXPECT_EQ(std::string(object_def_info[ground.shots->def_index].model_file), "fpshot_dupe.3d");
+}
+
+TEST_F(DemoPersons, TheMarineWalksThenRunsInItsBodysPoses)
+{
+    dynamic* m = hostile_marine({0, 0, 0});
+    steer_point = {5, 0, 0};
+    person_goal_distance(m) = 5.0f;
+    person_move_direction(m) = MOVE_NONE;
+    person_move_step(m, 50);
+    EXPECT_EQ(m->fp_character->GetMotion(), FP_WALK);
+    EXPECT_EQ(playing(m), "Walk");
+    person_idle_timer(m) = 0;
+    steer_point = {20, 0, 0};
+    person_goal_distance(m) = 20.0f;
+    person_move_step(m, 50);
+    EXPECT_EQ(m->fp_character->GetMotion(), FP_RUN);
+    EXPECT_EQ(playing(m), "Run");
+    EXPECT_NEAR(m->velocity.x, 9.0, 1e-5);
+    steer_point = vec3d{};
+}
+
+}  // namespace

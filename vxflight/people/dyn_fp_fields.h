@@ -1,0 +1,68 @@
+#pragma once
+// Where the person code keeps its working values: each in one place, on the
+// record's person ranges (988-1093) or its general fields, and the few the
+// record has no room for in a block the person's character owns. The
+// countdowns among them (idle, fire, grenade fuse) are counted down by the
+// person steps of the object update.
+
+#include <cstdint>
+
+#include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/people/dyn_fp.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/vecmath.h"
+
+// The values the record has no room for live with the person's character
+// (FpPersonBlock); null for a person without one.
+inline FpPersonBlock* person_block(dynamic* p) { return p && p->fp_character ? &p->fp_character->person : nullptr; }
+
+// Movement directions (move_direction).
+enum : uint8_t {
+    MOVE_AHEAD = 0, MOVE_LEFT = 1, MOVE_BACK = 2, MOVE_RIGHT = 3, MOVE_RUN_AHEAD = 4, MOVE_RUN_BACK = 6,
+    MOVE_NONE = 255
+};
+
+// Standing on ground, a deck or the seabed: the landed flag (886).
+inline uint8_t& person_on_surface(dynamic* p) { return ai_landed(p); }
+// In a region without gravity (996; the restart sets it for open space).
+inline uint8_t& person_in_space(dynamic* p) { return p->person_state[8]; }
+// The movement direction (993, MOVE_*; 255 after set-up).
+inline uint8_t& person_move_direction(dynamic* p) { return p->person_state[5]; }
+// Set for a frame in which the person fired: followers count their line as
+// clear (994).
+inline uint8_t& person_just_fired(dynamic* p) { return p->person_state[6]; }
+// The animation index of the last posture or motion change (1052).
+inline int32_t& person_animation_index(dynamic* p) { return p->person_counters[13]; }
+// Speed of the current gait in units per second (the walk speed the craft
+// AI's walking states use too, 335).
+inline float& person_walk_speed(dynamic* p) { return ai_walk_speed(p); }
+// Requested ground speed of this frame, read by the followers (331).
+inline float& person_ground_speed(dynamic* p) { return p->value_331; }
+// Distance to the movement goal (327).
+inline float& person_goal_distance(dynamic* p) { return p->value_327; }
+// The object followed (371) and the object whose docking position the
+// person walks to (475).
+inline dynamic*& person_leader(dynamic* p) { return ai_leader(p); }
+inline dynamic*& person_dock_target(dynamic* p) { return p->tow_destination; }
+// The docking position taken (-1 none, 771); time left of a transport
+// order (the transporter wait, 1085).
+inline int32_t& person_dock_port(dynamic* p) { return p->dock_position; }
+inline int32_t& person_transport_timer(dynamic* p) { return p->person_work[6]; }
+// The armed grenade slot (24-28, -1 none; the throw slot, 1008) and its
+// fuse (the throw charge countdown, 1012).
+inline int32_t& person_grenade_slot(dynamic* p) { return p->person_counters[2]; }
+inline int32_t& person_grenade_fuse(dynamic* p) { return p->person_counters[3]; }
+// No gait change while non-zero (ms, 1016).
+inline int32_t& person_idle_timer(dynamic* p) { return p->person_counters[4]; }
+// Time before a non-player person may fire again (the person weapon
+// countdown, 1048).
+inline int32_t& person_fire_timer(dynamic* p) { return p->person_counters[12]; }
+// 5000 on going prone (the lie-down timer, 1073).
+inline int32_t& person_prone_timer(dynamic* p) { return p->person_work[3]; }
+// The slot last asked for (1102) and the byte beside it (1101).
+inline int32_t& person_requested_slot(dynamic* p) { return p->selected_item; }
+inline uint8_t& person_requested_flag(dynamic* p) { return p->external_view; }
+// Cloak flags: 4 can cloak, 2 the next shot ends the cloak, 1 placed cloaked
+// (946; also the weapon-hold flags of fire control).
+inline uint8_t& person_cloak_flags(dynamic* p) { return ai_cloak_flags(p); }
+enum : uint8_t { CLOAK_FLAG_PLACED = 0x1, CLOAK_FLAG_MARK = 0x2, CLOAK_FLAG_CAN = 0x4 };
