@@ -69,10 +69,11 @@ bool hostile_to(const dynamic* self, const dynamic* other)
     return other && alliance_is_hostile(self, other, false);
 }
 
-// Walks toward an object (or none): the move step, then the steering.
-void walk_toward(const PersonCall& c, dynamic* toward)
+// Walks on: the move step (it heads for the steer point and follows the
+// leader itself), then the steering.
+void walk(const PersonCall& c)
 {
-    person_move_step(c.obj, toward, c.ms);
+    person_move_step(c.obj, c.ms);
     person_steer(c.obj, static_cast<float>(c.ms) * 0.001f);
 }
 
@@ -130,7 +131,7 @@ void state_break(const PersonCall& c)
         d.z = 0.0;
         ai_steer_distance(obj) = vec3d_length(&d);
         if (ai_steer_distance(obj) >= 3.0f) {
-            walk_toward(c, nullptr);
+            walk(c);
             return;
         }
         dynamic* leader = ai_leader(obj);
@@ -169,7 +170,7 @@ void state_break(const PersonCall& c)
         vec3d_add_to(&beside, &leader->position);
         steer_for(obj, beside);
     }
-    person_move_step(obj, n, c.ms);
+    person_move_step(obj, c.ms);
     steer_for_leader_aim(obj);
     person_steer(obj, static_cast<float>(c.ms) * 0.001f);
     fire(c);
@@ -198,7 +199,7 @@ void state_collide(const PersonCall& c)
         signal_reach(obj, n);
         return;
     }
-    walk_toward(c, n);
+    walk(c);
 }
 
 void state_escort(const PersonCall& c)
@@ -213,7 +214,7 @@ void state_escort(const PersonCall& c)
     dynamic_set_target(obj, guarded && guarded->region_ptr == obj->region_ptr ? guarded : leader);
     steer_for(obj, formation_point(leader, obj->target->prev_position));
     person_steer(obj, static_cast<float>(c.ms) * 0.001f);
-    person_move_step(obj, leader, c.ms);
+    person_move_step(obj, c.ms);
 }
 
 void state_wayfollow(const PersonCall& c)
@@ -232,7 +233,6 @@ void state_wayfollow(const PersonCall& c)
     }
     const int entry = w->executing;
     const int set = waypoint_set_index(w);
-    dynamic* toward = nullptr;
     bool goal = false;
     for (int pass = 0; pass <= 2 * WAYPOINTS_PER_SET; ++pass) {
         const int i = (w->executing + 1) & 0xFF;
@@ -242,11 +242,8 @@ void state_wayfollow(const PersonCall& c)
         waypoint_position(set, &p, obj, i);
         steer_for(obj, p);
         goal = true;
-        if (ai_steer_distance(obj) >= arrive_radius(obj)) {
-            object_header* h = set >= 0 ? waypoint_target_object(set, i) : nullptr;
-            toward = active(h) ? static_cast<dynamic*>(h) : nullptr;
+        if (ai_steer_distance(obj) >= arrive_radius(obj))
             break;
-        }
         if (waypoint_wait_time(w) != 0) {
             ai_land_point(obj) = p;
             set_state(obj, TACTICAL_LAND);
@@ -261,7 +258,7 @@ void state_wayfollow(const PersonCall& c)
             break;
     }
     if (goal) {
-        walk_toward(c, toward);
+        walk(c);
     } else {
         vec3d step = obj->velocity;
         vec3d_scale_by(&step, float(c.ms) * 0.0005f);
@@ -298,7 +295,7 @@ void state_pursue(const PersonCall& c)
             script_step_navigation(obj);
             dynamic* next = dynamic_next_nav_object(obj);
             if (next && next != obj)
-                walk_toward(c, next);
+                walk(c);
             return;
         }
     }
@@ -309,7 +306,7 @@ void state_pursue(const PersonCall& c)
     const float strike = obj->radius + 3.0f + hostile + target_radius;
     if (obj->manoeuvre == MANOEUVRE_AVOID_FOLLOW || ai_steer_distance(obj) >= strike) {
         person_steer(obj, static_cast<float>(c.ms) * 0.001f);
-        person_move_step(obj, n, c.ms);
+        person_move_step(obj, c.ms);
         fire(c);
         return;
     }
@@ -330,7 +327,7 @@ void state_target_search(const PersonCall& c)
         bool arrived = false;
         if (!steer_for_patrol_point(obj, &arrived))
             return;
-        walk_toward(c, nullptr);
+        walk(c);
         return;
     }
     steer_for(obj, obj->prev_position);
@@ -339,13 +336,12 @@ void state_target_search(const PersonCall& c)
         set_state(obj, TACTICAL_PURSUE);
         return;
     }
-    dynamic* leader = ai_leader(obj);
     if (steer_for_far_formation(obj)) {
-        walk_toward(c, leader);
+        walk(c);
         return;
     }
     ai_steer_distance(obj) = 0.0f;
-    person_stop(obj, leader, c.ms);
+    person_stop(obj);
 }
 
 void state_deploying(const PersonCall& c)
@@ -358,10 +354,10 @@ void state_deploying(const PersonCall& c)
         vec3d_add_to(&ahead, &obj->position);
         steer_for(obj, ahead);
         ai_steer_distance(obj) = 50.0f;
-        walk_toward(c, nullptr);
+        walk(c);
         return;
     }
-    person_select_best_weapon(obj, obj->target);
+    person_select_best_weapon(obj);
     const bool marine = obj->crew_index >= FIRST_MARINE && obj->crew_index <= LAST_MARINE;
     if (obj->order == ORDER_HOLD || obj->order == ORDER_BAIL_OUT || !marine) {
         dynamic_halt(obj);
@@ -378,10 +374,10 @@ void state_walk(const PersonCall& c, uint8_t s)
     dynamic* obj = c.obj;
     switch (s) {
     case TACTICAL_WALK_AHEAD:
-        person_move_step(obj, nullptr, c.ms);
+        person_move_step(obj, c.ms);
         return;
     case TACTICAL_WALK_PAUSE:
-        person_stop(obj, nullptr, c.ms);
+        person_stop(obj);
         return;
     case TACTICAL_WALK_TURN_LEFT:
         turn_heading(obj, WALK_TURN);
@@ -411,13 +407,13 @@ void state_stand(const PersonCall& c)
     if (dynamic_person_action(obj) != 0) {
         ai_steer_distance(obj) = 0.0f;
         vec3d_scale_by(&obj->velocity, 0.5f);
-        person_stop(obj, nullptr, c.ms);
+        person_stop(obj);
         return;
     }
     if (ai_follow_mode(obj) >= 2) {
         steer_for(obj, obj->hold_point);
         person_steer(obj, static_cast<float>(c.ms) * 0.001f);
-        person_stop(obj, nullptr, c.ms);
+        person_stop(obj);
         return;
     }
     ai_steer_distance(obj) = 0.0f;
@@ -431,7 +427,7 @@ void state_stand(const PersonCall& c)
     }
     if (working_goal_set)
         person_steer(obj, static_cast<float>(c.ms) * 0.001f);
-    person_stop(obj, n, c.ms);
+    person_stop(obj);
     // Persons that stand fire at their target, even when steered by hand.
     tactical_fire_request = 1;
 }
@@ -447,7 +443,7 @@ void person_match_leader_stance(dynamic* obj)
     if (p != -1 && p != obj->fp_character->GetPosture())
         person_set_posture(obj, p);
     if (leader->fp_character->SelectedSlot() >= 0)
-        person_select_best_weapon(obj, obj->target);
+        person_select_best_weapon(obj);
 }
 
 void tactical_order_step(dynamic* obj, int ms)

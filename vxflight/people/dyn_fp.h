@@ -289,15 +289,3 @@ private:
     void StartAnimation(int index);
     void Detach(ModelInstance* model);
 };
-
-// Persons on foot as the person AI steps drive them. For now, until the
-// locomotion and weapon steps land: the move step walks the person along
-// its forward axis (4 a second) toward the steer point and halts it within
-// 2 of it; the steering yaws it toward the steer point; the weapon choice
-// puts the weapon away (slot -1) or selects a slot the character has, and
-// answers the slot in hand; a person may go prone unless a slot 18-22
-// weapon is in hand.
-int person_select_weapon(dynamic* person, int slot, int mode);
-bool person_can_go_prone(const dynamic* person);
-void person_move_step(dynamic* person, dynamic* toward, int ms);
-void person_steer(dynamic* person, float seconds);

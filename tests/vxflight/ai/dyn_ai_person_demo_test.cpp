@@ -25,9 +25,9 @@ namespace {
 double land_then_sea(double x, double) { return x < 30.0 ? 0.0 : -5.0; }
 double flat(double, double) { return 0.0; }
 
-class DemoPersons : public demo_archive::World {
+class DemoPersonAi : public demo_archive::World {
 protected:
-    DemoPersons() : demo_archive::World("DemoPersons", false) {}
+    DemoPersonAi() : demo_archive::World("DemoPersonAi", false) {}
     int8_t saved_engage[KIND_COUNT][KIND_COUNT];
 
     void SetUp() override
@@ -96,7 +96,7 @@ protected:
     std::vector<dynamic*> made_;
 };
 
-TEST_F(DemoPersons, MarinesOfALandedShuttleWalkOutWaitAndThenHuntAHostile)
+TEST_F(DemoPersonAi, MarinesOfALandedShuttleWalkOutWaitAndThenHuntAHostile)
 {
     ASSERT_NE(ground_, nullptr);
     TestGround ground(flat);
@@ -133,7 +133,7 @@ TEST_F(DemoPersons, MarinesOfALandedShuttleWalkOutWaitAndThenHuntAHostile)
     EXPECT_GT(a->position.x, before + 20.0) << "closing on the hostile";
 }
 
-TEST_F(DemoPersons, AMarineWalkingIntoTheSeaFloatsAndLosesItsWeapon)
+TEST_F(DemoPersonAi, AMarineWalkingIntoTheSeaFloatsAndLosesItsWeapon)
 {
     ASSERT_NE(ground_, nullptr);
     TestGround ground(land_then_sea);
