@@ -1097,3 +1097,24 @@ bool FpCharacter::Load(ByteReader& in)
     UpdateAttachments();
     return true;
 }
+
+// --- declared for the first-person keys and stations ------------------------------
+
+void person_fire(dynamic* person, int mode)
+{
+    if (person && mode == 1) person->person_counters[3] = 0;   // 1012
+}
+
+void person_select_weapon(dynamic* person, int slot, int)
+{
+    if (person && person->fp_character) person->fp_character->SelectSlot(slot);
+}
+
+void person_set_die_device(dynamic* person, int on)
+{
+    if (!person) return;
+    person->person_state[0] = on ? 1 : 0;   // 988
+    if (on) person->person_state[1] = 1;     // 989
+}
+
+void person_request_resupply(dynamic*, int) {}

@@ -237,3 +237,18 @@ private:
     void StartAnimation(int index);
     void Detach(ModelInstance* model);
 };
+
+// --- declared for the first-person keys and stations ------------------------------
+// The person fires its weapon in hand (mode 0) or releases its charged
+// throw (mode 1). For now: mode 0 nothing; mode 1 ends the charge (the throw
+// charge timer, 1012, becomes 0).
+void person_fire(dynamic* person, int mode);
+// The person's character selects weapon slot `slot` (-1 holsters); the flag
+// is passed on. For now: the character's SelectSlot.
+void person_select_weapon(dynamic* person, int slot, int flag);
+// Switches the person's hand-held DIE device on (in mode 1) or off (the on
+// flag 988 and the mode 989).
+void person_set_die_device(dynamic* person, int on);
+// Asks for a resupply of health (0), ammunition (1) or armour (2) at a
+// supply station. For now: nothing.
+void person_request_resupply(dynamic* person, int what);
