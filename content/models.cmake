@@ -37,8 +37,9 @@ list(APPEND MODEL_SOURCES
   GRENADE_FRAG.3D fp_grenade  GRENADE_SMOKE.3D fp_grenade  GRENADE_PLASMA.3D fp_grenade
   GRENADE_FLASH.3D fp_grenade  APM.3D fp_grenade  SHOTs1r.3D fp_grenade)
 
-# The infantry marines let out on a planet surface.
-list(APPEND MODEL_SOURCES MARINE_INFANTRY.3D person)
+# The infantry marines let out on a planet surface, and the demo pilots
+# stepping out of a landed fighter.
+list(APPEND MODEL_SOURCES MARINE_INFANTRY.3D person  PILOT_SCORPION.3D person  PILOT_NIGHTWING.3D person)
 
 list(LENGTH MODEL_SOURCES model_pair_count)
 math(EXPR model_last "${model_pair_count} - 1")
@@ -99,9 +100,11 @@ foreach(person MARINE_SFORCE officer_mcmdr officer_fcmdr)
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini" <OUT>
     DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini")
 endforeach()
-talvorn_compiled_file(ARCHIVE reslib4 NAME MARINE_INFANTRY.ini
-  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini" <OUT>
-  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini")
+foreach(person MARINE_INFANTRY PILOT_SCORPION PILOT_NIGHTWING)
+  talvorn_compiled_file(ARCHIVE reslib4 NAME ${person}.ini
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini" <OUT>
+    DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini")
+endforeach()
 set(sitemark_txt "${CMAKE_CURRENT_SOURCE_DIR}/src/models/sitemark.txt")
 talvorn_compiled_file(ARCHIVE reslib4 NAME sitemark_pulse.3D
   COMMAND $<TARGET_FILE:model3d> --anim "${sitemark_txt}" Pulse 16 8 -o <OUT>
