@@ -11,6 +11,8 @@
 #include "player_assets/papi_crew.h"
 #include "terrain/pte.h"
 #include "vxflight/ai/dyn_ai.h"
+#include "vxflight/dynamics/capture.h"
+#include "vxflight/dynamics/crash.h"
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/dyn_launch.h"
 #include "vxflight/dynamics/dyn_nav.h"
@@ -32,6 +34,7 @@ void dynamic_place_in_zone(dynamic* obj, region* r, const char* zone, float a, f
 {
     if (!obj || !r || !r->key || !zone)
         return;
+    pte_refresh_objects = 1;
     double half = 0.0;
     const Pte2Mzone* z = pte_find_mzone(r->key, zone, &half);
     if (!z)
@@ -44,6 +47,24 @@ void dynamic_place_in_zone(dynamic* obj, region* r, const char* zone, float a, f
     dynamic_halt(obj);
     obj->target = nullptr;
     obj->order_object = nullptr;
+    const bool flying = obj->def && (obj->def->flags & OBJDEF_FREE_FLYING);
+    const vec3d nose = dynamic_axis(obj, 0);
+    const float cruise = obj->def ? float(obj->def->vcrs) : 0.0f;
+    if (!flying) vec3d_scale(&obj->velocity, &nose, cruise);
+    obj->object_flags |= OBJBIT_COLLIDABLE;
+    obj->inherited_flags = uint8_t(obj->inherited_flags & ~1u);
+    obj->inherited_zone = 0;
+    obj->contact_flag = 1;
+    if (feet == 0 || !flying) return;
+    // A flying definition patrols the air at the height it was put at.
+    vec3d_scale(&obj->velocity, &nose, cruise);
+    obj->order = ORDER_SAD;
+    obj->order_region = -1;   // any region
+    obj->tactical = TACTICAL_TARGET_SEARCH;
+    vec3d point;
+    dynamic_make_patrol_path(obj, &point);
+    obj->contact_flag = 0;
+    obj->inherited_zone = int32_t(position.z);
 }
 
 uint8_t marine_team[MARINE_TEAM_SLOTS] = {};
@@ -87,22 +108,6 @@ void say_drone_state(int unit, const char* key)
     char text[256];
     std::snprintf(text, sizeof text, "%s %d %s", msg_lookup("TRANSIT_DRONE"), unit + 1, msg_lookup(key));
     say(text);
-}
-
-// A person of a crew slot made beside `from` (kind 9 with the member's
-// model), out of the craft slots, halted and stopped, with its script ids.
-dynamic* launch_crew_person(dynamic* from, int crew_slot)
-{
-    shot* s = dynamic_launch(from->region_ptr, LAUNCH_AHEAD, 0, nullptr, from, 0, crew_model_name(crew_slot), 1.0f,
-                             crew_slot);
-    dynamic* person = as_dynamic(s);
-    if (!person) return nullptr;
-    person->slot_index = -1;
-    dynamic_halt(person);
-    vec3d_zero(&person->velocity);
-    person->speed = 0.0f;
-    dynamic_set_script_ids(person, 0, crew_person_code(crew_slot));
-    return person;
 }
 
 }  // namespace
@@ -315,6 +320,20 @@ void shuttle_drone_report(dynamic* shuttle)
     say(text);
 }
 
+dynamic* crew_person_launch(region* r, dynamic* from, int crew_slot)
+{
+    shot* s = dynamic_launch(r, LAUNCH_AHEAD, 0, nullptr, from, 0, crew_model_name(crew_slot), 1.0f,
+                             crew_slot);
+    dynamic* person = as_dynamic(s);
+    if (!person) return nullptr;
+    person->slot_index = -1;
+    dynamic_halt(person);
+    vec3d_zero(&person->velocity);
+    person->speed = 0.0f;
+    dynamic_set_script_ids(person, 0, crew_person_code(crew_slot));
+    return person;
+}
+
 // --- marines -------------------------------------------------------------------------------
 
 void craft_deploy_marines(int team, dynamic* craft)
@@ -334,7 +353,7 @@ void craft_deploy_marines(int team, dynamic* craft)
         entry = CREW_SET_EMPTY;
         m->SetRegion(place);
         m->Assign(CREW_AWAY);
-        dynamic* person = launch_crew_person(k, slot);
+        dynamic* person = crew_person_launch(k->region_ptr, k, slot);
         if (!person) continue;
         const double spacing = 3.0 * person->radius;
         const double x = k->position.x + spacing * (placed % 3) - a.x * 2.0 * k->radius;

@@ -29,16 +29,22 @@ bool dynamic_place_on_ground(dynamic* obj, double x, double y);
 // Places the object in zone `zone` of region r's planet: the zone's cell
 // column cx and row cy and the planet's half extent H give the position
 // (H - cx * 204800 - b, cy * 204800 - H + a, feet * 0.3048); the heading is
-// a 16-bit binary angle the object faces along; the object is halted.
-// Nothing when the planet has no such zone. For now only the placement and
-// the halt (the surface patrol of flying definitions comes with the surface
-// deployment).
+// a 16-bit binary angle the object faces along; the object is halted and
+// collidable, moving at its cruise speed unless it flies (definition flag
+// 0x8). Put above the ground (feet not 0), a flying definition searches for
+// targets along a patrol path at that height; anything else stands (contact).
+// Nothing when the planet has no such zone.
 void dynamic_place_in_zone(dynamic* obj, region* r, const char* zone, float a, float b, int feet, int heading);
 
 // Moves a crew member from a shuttle into the vehicle it carries, and back
 // (nothing for an object that is not one of the player's shuttles).
 void shuttle_board_vehicle(dynamic* shuttle, int crew_slot);
 void shuttle_leave_vehicle(dynamic* shuttle, int crew_slot);
+// A person of a crew slot made in region r beside `from` (with the member's
+// model), out of the craft slots, halted and stopped, with its script ids;
+// null when none could be made.
+dynamic* crew_person_launch(region* r, dynamic* from, int crew_slot);
+
 // Lets the crew of the craft's crew set out on the ground beside it under the
 // team number (only on a planet surface; never the commander or space-force
 // marines): three to a row, 3 x their radius apart, behind the craft, the

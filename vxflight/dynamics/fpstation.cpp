@@ -8,6 +8,7 @@
 #include "player_assets/papi_crew.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/dynamics/deploy.h"
+#include "vxflight/dynamics/dyn_disembark.h"
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/dyn_launch.h"
 #include "vxflight/dynamics/dyn_nav.h"
@@ -30,8 +31,6 @@ dynamic* station_object = nullptr;
 
 namespace {
 
-// A person marked for beam-up (bit 27 of the record flags).
-constexpr uint32_t PERSON_BEAM_UP = 0x08000000u;
 constexpr int QUESTION_USE_STATION = 16, QUESTION_USE_DJP = 17;
 
 bool player_slot(const dynamic* obj)
@@ -51,15 +50,7 @@ void ask(const char* key, int question)
 void fighter_pilot_steps_out(dynamic* fighter, int pilot)
 {
     const int slot = pilot + 9;
-    shot* s = dynamic_launch(fighter->region_ptr, LAUNCH_AHEAD, 0, nullptr, fighter, 0, crew_model_name(slot), 1.0f,
-                             slot);
-    if (s && (s->flags & OBJFLAG_DYNAMIC)) {
-        dynamic* person = static_cast<dynamic*>(s);
-        person->slot_index = -1;
-        dynamic_halt(person);
-        vec3d_zero(&person->velocity);
-        person->speed = 0.0f;
-        dynamic_set_script_ids(person, 0, crew_person_code(slot));
+    if (dynamic* person = crew_person_launch(fighter->region_ptr, fighter, slot)) {
         person->flags |= PERSON_BEAM_UP;
         person_select_best_weapon(person, nullptr);
     }
