@@ -40,6 +40,8 @@ list(APPEND MODEL_SOURCES
 # The infantry marines let out on a planet surface, and the demo pilots
 # stepping out of a landed fighter.
 list(APPEND MODEL_SOURCES MARINE_INFANTRY.3D person  PILOT_SCORPION.3D person  PILOT_NIGHTWING.3D person)
+# The transporter portal standing in the outpost's bunker group.
+list(APPEND MODEL_SOURCES DJP.3D sitemark)
 
 list(LENGTH MODEL_SOURCES model_pair_count)
 math(EXPR model_last "${model_pair_count} - 1")
@@ -100,6 +102,9 @@ foreach(person MARINE_SFORCE officer_mcmdr officer_fcmdr)
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini" <OUT>
     DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini")
 endforeach()
+talvorn_compiled_file(ARCHIVE reslib4 NAME bunker.3dg
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_SOURCE_DIR}/src/models/bunker.3dg" <OUT>
+  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/models/bunker.3dg")
 foreach(person MARINE_INFANTRY PILOT_SCORPION PILOT_NIGHTWING)
   talvorn_compiled_file(ARCHIVE reslib4 NAME ${person}.ini
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini" <OUT>

@@ -2,8 +2,13 @@
 
 #include <cstdio>
 #include <new>
+#include <string>
+#include <strings.h>
 
+#include "engine/models/instance_list.h"
+#include "engine/models/model_instance.h"
 #include "player_assets/crewmember.h"
+#include "terrain/pte2.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_crew.h"
 #include "vxflight/ai/dyn_ai.h"
@@ -21,6 +26,8 @@
 #include "vxflight/shell/msgtree.h"
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/shell/vxmain.h"
+#include "vxflight/shell/worldframe.h"
+#include "vxflight/world/objdefs.h"
 #include "vxflight/sound/vxsound.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/world/dynamic.h"
@@ -197,4 +204,56 @@ bool player_self_destruct(bool confirm)
     if (!at_once && (k[KIND_FLAG_SHUTTLE] || k[KIND_FLAG_OTHER_CRAFT])) crew_leave(s);
     dynamic_kill(p, p, 1, "Self Destruct");
     return true;
+}
+
+// --- portal positions --------------------------------------------------------------------
+
+namespace {
+
+// The planet's half extent in game units.
+double planet_half_extent()
+{
+    return pte2CurrentPlanet ? double(pte2CurrentPlanet->size) * 800.0 * 256.0 * 0.5 : 0.0;
+}
+
+}  // namespace
+
+void place_3dg_group_at_node(const Pte2ScenePlacement* placement, std::vector<vec3d>* list)
+{
+    if (!placement || !placement->scene || !list || objdef_djp_index < 0) return;
+    const char* portal = objdef_model_file(objdef_djp_index);
+    if (!portal) return;
+    const double half = planet_half_extent();
+    for (const Pte2SceneObject* o = placement->scene->objects; o; o = o->next) {
+        if (!o->model) continue;
+        const std::string file = std::string(o->model->name) + ".3dg";
+        int count = 0, named = 0;
+        ModelInstance** instances = LoadInstances(file.c_str(), &count);
+        if (!instances) continue;   // no group file: the next object
+        char** names = LoadInstanceNames(file.c_str(), &named);
+        for (int i = 0; i < count; ++i) {
+            if (!instances[i] || i >= named || !names[i] || strcasecmp(names[i], portal) != 0) continue;
+            object_header at;
+            group_item_set_xform(&at, instances[i]);
+            list->push_back({half - placement->z + at.position.x, placement->x - half + at.position.y, at.position.z});
+        }
+        for (int i = 0; i < count; ++i) delete instances[i];
+        delete[] instances;
+        string_array_delete(names, named);
+        return;
+    }
+}
+
+void place_3dg_group(double x, double y, std::vector<vec3d>* list)
+{
+    if (!pte2CurrentPlanet || !list) return;
+    const double half = planet_half_extent();
+    // The point in terrain axes: a along the placements' z, b along their x.
+    const double a = half - x, b = half + y;
+    for (const Pte2Mzone* zone = pte2CurrentPlanet->zones; zone; zone = zone->next)
+        for (const Pte2ScenePlacement* p = zone->placements; p; p = p->next) {
+            const Pte2Scene* s = p->scene;
+            if (!s || b < p->x + s->xMin || b > p->x + s->xMax || a < p->z + s->zMin || a > p->z + s->zMax) continue;
+            place_3dg_group_at_node(p, list);
+        }
 }

@@ -6,8 +6,12 @@
 // planet the crew leave it first).
 
 #include <cstdint>
+#include <vector>
+
+#include "vxflight/world/vecmath.h"
 
 class PopupMenu;
+struct Pte2ScenePlacement;
 struct dynamic;
 
 // The dock target that the last station use accepted.
@@ -30,6 +34,14 @@ void fp_board_station_craft();
 // hyperspace or a camera sequence; in space not an other craft). With
 // confirm it is done.
 bool player_self_destruct(bool confirm);
+
+// The world positions of the transporter portals ("DJP.3D" instances of a
+// scene object's model group "<model>.3dg") of every scene placement of the
+// planet whose bounds hold the point (x, y), appended to the list; for each
+// placement the first of its objects that has a group file gives them.
+void place_3dg_group(double x, double y, std::vector<vec3d>* list);
+// The same for one scene placement, without the bounds test.
+void place_3dg_group_at_node(const Pte2ScenePlacement* placement, std::vector<vec3d>* list);
 
 // The player's station wait timer (1089 of the person, ms).
 int32_t& fp_station_wait_timer(dynamic* person);

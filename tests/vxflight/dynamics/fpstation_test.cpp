@@ -8,9 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "tests/vxflight/dynamics/deploy_fixture.h"
+#include "engine/models/instance_list.h"
+#include "engine/models/model_instance.h"
+#include "terrain/pte2.h"
+#include "vxflight/shell/worldframe.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/menus/menu.h"
 #include "vxflight/shell/mainloop.h"
@@ -152,6 +157,62 @@ TEST_F(Stations, ALandedShuttlesCrewsLeaveBeforeItBlowsUp)
         EXPECT_EQ(marine_team[slot], 1);
     }
     EXPECT_NE(shuttle().presence, PRESENCE_IN_WORLD) << "then it blew up";
+}
+
+// The outpost scene of the demo data on a planet of the test's own: the
+// landing pad has no model group, the bunker's "bunker.3dg" holds a portal.
+TEST_F(Stations, PortalPositionsOfTheScenePlacementsAroundAPoint)
+{
+    ASSERT_GE(objdef_djp_index, 0) << "the demo data's portal definition";
+    Pte2ObjectModel pad, bunker;
+    std::strcpy(pad.name, "landingpad");
+    std::strcpy(bunker.name, "bunker");
+    Pte2SceneObject first, second;
+    first.model = &pad;
+    first.next = &second;
+    second.model = &bunker;
+    Pte2Scene scene;
+    scene.xMin = scene.zMin = -400.0;
+    scene.xMax = scene.zMax = 400.0;
+    scene.objects = &first;
+    Pte2ScenePlacement placement;
+    placement.x = 300000.0;
+    placement.z = 500000.0;
+    placement.scene = &scene;
+    Pte2Mzone zone;
+    zone.placements = &placement;
+    Pte2Planet planet;
+    planet.size = 4;
+    planet.zones = &zone;
+    Pte2Planet* saved = pte2CurrentPlanet;
+    pte2CurrentPlanet = &planet;
+    const double H = 4 * 102400.0;
+
+    // The terrain point (H - x, H + y) lies 100 inside the placement.
+    std::vector<vec3d> found;
+    place_3dg_group(H - placement.z - 100.0, placement.x - H + 100.0, &found);
+    ASSERT_EQ(found.size(), 1u) << "the pad without a group does not end the search";
+    object_header at;
+    int count = 0;
+    ModelInstance** group = LoadInstances("bunker.3dg", &count);
+    ASSERT_EQ(count, 1);
+    group_item_set_xform(&at, group[0]);
+    delete group[0];
+    delete[] group;
+    EXPECT_DOUBLE_EQ(found[0].x, H - placement.z + at.position.x);
+    EXPECT_DOUBLE_EQ(found[0].y, placement.x - H + at.position.y);
+    EXPECT_DOUBLE_EQ(found[0].z, at.position.z);
+    // Outside the bounds nothing; at the node itself the same portal again.
+    place_3dg_group(H - placement.z - 500.0, placement.x - H, &found);
+    EXPECT_EQ(found.size(), 1u);
+    place_3dg_group_at_node(&placement, &found);
+    ASSERT_EQ(found.size(), 2u);
+    EXPECT_DOUBLE_EQ(found[1].x, found[0].x);
+    // A scene of the pad alone gives none.
+    first.next = nullptr;
+    place_3dg_group_at_node(&placement, &found);
+    EXPECT_EQ(found.size(), 2u);
+    pte2CurrentPlanet = saved;
 }
 
 }  // namespace
