@@ -42,6 +42,9 @@ list(APPEND MODEL_SOURCES
   SUPPLY_PLATFORM.3D supply_platform  DJP.3D djp)
 # Persons' weapons and the hostile marine.
 list(APPEND MODEL_SOURCES MARINE_HOSTILE.3D person  fpshot_dupe.3d laser)
+# The infantry marines let out on a planet surface, and the demo pilots
+# stepping out of a landed fighter.
+list(APPEND MODEL_SOURCES MARINE_INFANTRY.3D person  PILOT_SCORPION.3D person  PILOT_NIGHTWING.3D person)
 
 list(LENGTH MODEL_SOURCES model_pair_count)
 math(EXPR model_last "${model_pair_count} - 1")
@@ -98,6 +101,14 @@ talvorn_compiled_file(ARCHIVE reslib4 NAME person.3DM
   COMMAND $<TARGET_FILE:model3d> --anim-container "${person_txt}" -o <OUT> ${person_motions}
   DEPENDS "${person_txt}" model3d)
 foreach(person MARINE_SFORCE officer_mcmdr officer_fcmdr MARINE_HOSTILE)
+  talvorn_compiled_file(ARCHIVE reslib4 NAME ${person}.ini
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini" <OUT>
+    DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini")
+endforeach()
+talvorn_compiled_file(ARCHIVE reslib4 NAME bunker.3dg
+  COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_SOURCE_DIR}/src/models/bunker.3dg" <OUT>
+  DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/models/bunker.3dg")
+foreach(person MARINE_INFANTRY PILOT_SCORPION PILOT_NIGHTWING)
   talvorn_compiled_file(ARCHIVE reslib4 NAME ${person}.ini
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini" <OUT>
     DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini")

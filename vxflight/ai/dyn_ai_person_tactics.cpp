@@ -13,6 +13,7 @@
 #include "vxflight/ai/dyn_ai_tactics.h"
 #include "vxflight/dynamics/capture.h"
 #include "vxflight/dynamics/deploy.h"
+#include "vxflight/dynamics/dyn_disembark.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/dynamics/dyn_update.h"
@@ -139,7 +140,7 @@ void state_break(const PersonCall& c)
             return;
         dynamic* theirs = nearest_platform(leader);
         if (nearest_platform(obj) && theirs)
-            dynamic_transport_to(obj, theirs, theirs->position);
+            dynamic_transport_to(obj, theirs, &theirs->position);
         return;
     }
     person_match_leader_stance(obj);

@@ -12,6 +12,7 @@
 #include "vxflight/world/angles.h"
 #include "vxflight/world/class.h"
 #include "vxflight/dynamics/cloak.h"
+#include "vxflight/dynamics/deploy.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/people/dyn_fp.h"

@@ -47,18 +47,6 @@ void transit_state_step(int32_t ms)
 }
 char dock_station_name[16] = {};
 
-bool dynamic_place_on_ground(dynamic* obj, double x, double y)
-{
-    if (!obj->region_ptr || !region_is_surface(obj->region_ptr))
-        return false;
-    obj->position = {x, y, 0.0};
-    object_moved(obj);
-    obj->orientation.position = obj->position;
-    obj->inherited_flags |= 1;
-    obj->contact_flag = 1;
-    return true;
-}
-
 // --- switching craft ------------------------------------------------------------------
 
 void player_switch_craft(int a)

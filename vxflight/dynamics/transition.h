@@ -170,9 +170,7 @@ extern int32_t transit_state;
 extern int32_t transit_timer_ms;
 void transit_state_step(int32_t ms);
 
-// Stands an object on the ground below (x, y); nothing in space. For now:
-// at height 0 (its contact flag and bit 0 of its inherited flags set); true.
-bool dynamic_place_on_ground(dynamic* obj, double x, double y);
+// dynamic_place_on_ground (standing an object on the ground) is in deploy.h.
 
 // --- planets, warnings and the camera sequence (transition_planet.cpp) -----------------
 // The camera sequence of the player's craft is camera_sequence_state

@@ -652,3 +652,6 @@ uint8_t diag_disable_shield_anims = 0;
 int32_t other_craft_drive_mode = 0;
 int32_t turret_control_mode = 0;
 int32_t turret_control_mode_2 = 0;
+
+// --- declared for the first-person keys --------------------------------------------
+uint8_t menu_click_flag = 0;

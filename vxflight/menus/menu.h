@@ -297,3 +297,8 @@ extern uint8_t hot_area_hover_flags[HOVER_FLAG_COUNT];
 // Hot-area kinds and condition bits the HUD reads.
 constexpr int32_t HOT_AREA_END = 3;
 constexpr uint32_t HOT_AREA_CRAFT_STRIP = 0x1, HOT_AREA_SYSTEM_STRIP = 0x2;
+
+// --- declared for the first-person keys --------------------------------------------
+// Set by the menus and the tactical map when a mouse click went to them; the
+// first-person keys clear it once neither button 0 nor 1 is held.
+extern uint8_t menu_click_flag;

@@ -1087,3 +1087,14 @@ bool FpCharacter::Load(ByteReader& in)
     UpdateAttachments();
     return true;
 }
+
+// --- declared for the first-person keys and stations ------------------------------
+
+void person_set_die_device(dynamic* person, int on)
+{
+    if (!person) return;
+    person->person_state[0] = on ? 1 : 0;   // 988
+    if (on) person->person_state[1] = 1;     // 989
+}
+
+void person_request_resupply(dynamic*, int) {}

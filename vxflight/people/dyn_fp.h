@@ -289,3 +289,11 @@ private:
     void StartAnimation(int index);
     void Detach(ModelInstance* model);
 };
+
+// --- declared for the first-person keys and stations ------------------------------
+// Switches the person's hand-held DIE device on (in mode 1) or off (the on
+// flag 988 and the mode 989).
+void person_set_die_device(dynamic* person, int on);
+// Asks for a resupply of health (0), ammunition (1) or armour (2) at a
+// supply station. For now: nothing.
+void person_request_resupply(dynamic* person, int what);

@@ -75,3 +75,9 @@ bool visitor_remove(int, int, int)
 bool mouse_turn_active = false;
 
 int32_t crew_portrait_timer = 0;
+
+// --- declared for the first-person keys --------------------------------------------
+
+void player_use_medikit() {}
+void player_use_armor_repair() {}
+void player_weapon_ready_sound() {}

@@ -129,3 +129,10 @@ class ByteReader;
 class ByteWriter;
 void visitor_save(ByteWriter& out);
 bool visitor_load(ByteReader& in, std::string* error);
+
+// --- declared for the first-person keys --------------------------------------------
+// The player on foot uses a medical kit or an armour repair kit, and hears
+// his weapon's ready sound. For now: nothing.
+void player_use_medikit();
+void player_use_armor_repair();
+void player_weapon_ready_sound();

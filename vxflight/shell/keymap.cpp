@@ -17,6 +17,7 @@
 #include "vxflight/dynamics/avoid.h"
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/dynamics/fpstation.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/shell/frontlink.h"
 #include "vxflight/world/group.h"
@@ -439,20 +440,7 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
     }
     case 47:
         if (s->display_toggles[2] == 0) s->display_toggles[2] = 1;
-        // While a missile is tracked the key only ends the tracking.
-        if (hud_tracked_missile) {
-            hud_tracked_missile = nullptr;
-            return true;
-        }
-        s->display_key = 2;
-        if (s->display_stepped == 2) {
-            const int mode = s->right_display;
-            if (mode < 8) s->right_counters[0][mode] = s->right_counters[1][mode] = 0;
-            s->right_display = uint8_t(s->right_display + 1);
-            s->right_display_copy = s->right_display;
-        } else {
-            s->display_stepped = 2;
-        }
+        right_display_key(s);
         return true;
     case 49:
         if (s->display_toggles[0] == 0) s->display_toggles[0] = 1;
@@ -555,6 +543,9 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
     case 126: player_set_shields(3, 0); return true;
     case 127: player_set_shields(1, 0); return true;
     case 418: engines_key(craft, s); return true;
+    case 618:
+        if (player_self_destruct(false)) ask("Auto-Destruct and Eject Y/N ?", 8);
+        return true;
     case 419:
         if (dynamic_is_command_craft(craft)) {
             if (s->reactor_running) craft_reactor_stop(craft);
@@ -770,6 +761,30 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
 }
 
 }  // namespace
+
+void right_display_key(craft_slot* s)
+{
+    // While a missile is tracked the key only ends the tracking.
+    if (hud_tracked_missile) {
+        hud_tracked_missile = nullptr;
+        return;
+    }
+    s->display_key = 2;
+    if (s->display_stepped == 2) {
+        const int mode = s->right_display;
+        if (mode < 8) s->right_counters[0][mode] = s->right_counters[1][mode] = 0;
+        s->right_display = uint8_t(s->right_display + 1);
+        s->right_display_copy = s->right_display;
+    } else {
+        s->display_stepped = 2;
+    }
+}
+
+bool flight_key_command(int32_t code)
+{
+    craft_slot* s = craft_slot_of(player_object);
+    return s ? key_command(code, player_object, s) : false;
+}
 
 void key_commands()
 {

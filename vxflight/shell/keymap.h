@@ -2,10 +2,20 @@
 // The flight key commands and the command craft actions they share with the
 // main loop.
 
+struct craft_slot;
 struct dynamic;
 
-// One pass of the flight key handler. Keys are not handled yet.
+#include <cstdint>
+
+// One pass of the flight key handler.
 void key_commands();
+// One key of the flight key table for the player's current craft, as the
+// key loop runs it (the first-person keys share these rows); false where the
+// flight's key loop ends.
+bool flight_key_command(int32_t code);
+// The right display key (V): ends a tracked missile's display, else makes
+// the right display the active one or steps its mode.
+void right_display_key(craft_slot* s);
 // Releases the tractor beam of the command craft or a shuttle (not in a
 // jump); the tactical officer reports it.
 void tractor_release(dynamic* craft);

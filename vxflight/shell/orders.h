@@ -16,3 +16,8 @@ extern int32_t menu_state;
 bool orders_key_dispatch(int32_t code, int32_t ch);
 // The yes/no question waiting for its answer (0 none).
 extern int32_t pending_question;
+
+// --- declared for the first-person keys --------------------------------------------
+// Set when a digit key gave an order (or was used by the digit commands on
+// foot): while a digit key stays held it selects no weapon.
+extern uint8_t digit_block_flag;

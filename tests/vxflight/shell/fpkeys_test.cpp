@@ -1,0 +1,275 @@
+// The first-person key commands of the player's person (slot 66, on foot)
+// with the test weapon table: Enter firing, the charged grenade throw,
+// weapon groups, repeat guards, the digit block, the DIE-device rows and the
+// input lock of an item action.
+#include "vxflight/shell/fpkeys.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "host/input/input.h"
+#include "host/win/keys.h"
+#include "platform/input.h"
+#include "platform/settings.h"
+#include "player_assets/itemmgr.h"
+#include "tests/vxflight/people/fp_fixture.h"
+#include "vxflight/dynamics/dyn_update.h"
+#include "vxflight/menus/menu.h"
+#include "vxflight/people/dyn_fp.h"
+#include "vxflight/people/people.h"
+#include "vxflight/shell/control.h"
+#include "vxflight/shell/keymap.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/shell/orders.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/objdefs.h"
+#include "vxflight/world/region.h"
+
+namespace {
+
+struct Calls {
+    std::vector<int> fired, postures, selected;
+};
+Calls calls;
+
+class FpKeys : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        settings_construct();
+        ASSERT_NE(directinput_create(), nullptr);
+        ASSERT_TRUE(game_settings().SettingsOpenDevices(nullptr, directinput_object()));
+        key_state_clear();
+        keyboard_open();
+        fptest::install_weapon_table();
+        calls = {};
+        saved_hooks_ = fp_key_hooks;
+        fp_key_hooks.fire = [](dynamic* p, bool release) {
+            calls.fired.push_back(release ? 1 : 0);
+            if (release) p->person_counters[3] = 0;
+            return true;
+        };
+        fp_key_hooks.set_posture = [](dynamic*, int posture) {
+            calls.postures.push_back(posture);
+            return posture;
+        };
+        fp_key_hooks.select_weapon = [](dynamic*, int slot, int) {
+            calls.selected.push_back(slot);
+            return slot;
+        };
+        for (float& g : key_repeat_guard) g = 0.0f;
+        fp_input_lock = 0;
+        digit_block_flag = 0;
+        menu_click_flag = 0;
+        menu_state = 0;
+        frame_ms = 20;
+        view_state = 24;
+        def_.kind = 5;
+        region_clear(&surface_);
+        surface_.kind = 1;
+        me_ = &craft_slots[SLOT_ON_FOOT];
+        craft_slot_reset(me_);
+        me_->slot_index = SLOT_ON_FOOT;
+        std::memset(me_->kind_flags, 0, sizeof me_->kind_flags);
+        me_->kind_flags[KIND_FLAG_ON_FOOT] = 1;
+        me_->def = &def_;
+        me_->region_ptr = &surface_;
+        me_->presence = PRESENCE_IN_WORLD;
+        me_->launch_state = LAUNCH_IN_WORLD;
+        me_->contact_flag = 1;
+        fp_ = new FpCharacter;
+        fp_->Init(stock_, 1, 0, me_);
+        me_->fp_character = fp_;
+        player_object = me_;
+    }
+    void TearDown() override
+    {
+        key_state_clear();
+        keyboard_open();
+        player_object = nullptr;
+        me_->fp_character = nullptr;
+        delete fp_;
+        craft_slot_reset(me_);
+        me_->def = nullptr;
+        me_->region_ptr = nullptr;
+        me_->presence = 0;
+        fp_key_hooks = saved_hooks_;
+        view_state = -1;
+        free_weapon_table();
+        settings_destroy();
+        directinput_release();
+    }
+    void hold(SDL_Scancode sc, bool down = true)
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        e.key.keysym.scancode = sc;
+        input_feed_event(e);
+        key_state_note(sc, down);
+    }
+    // The character holds slot s in hand, ready.
+    void in_hand(int s)
+    {
+        fp_->selected_slot = s;
+        fp_->ready = 1;
+        fp_->weapon_phase = FP_READY;
+    }
+    void own(int s) { stock_[weapon_record(s).item_kind] = 1; }
+
+    int16_t stock_[FP_ITEM_KINDS] = {};
+    object_def def_{};
+    region surface_{};
+    craft_slot* me_ = nullptr;
+    FpCharacter* fp_ = nullptr;
+    FpKeyHooks saved_hooks_{};
+};
+
+TEST_F(FpKeys, EnterFiresEveryFrameButNeverAThrowable)
+{
+    in_hand(5);
+    hold(SDL_SCANCODE_RETURN);
+    for (int frame = 0; frame < 3; ++frame) fp_key_commands(0);
+    EXPECT_EQ(calls.fired, (std::vector<int>{0, 0, 0}));
+    calls = {};
+    for (int s : {24, 25, 26, 27, 28}) {
+        in_hand(s);
+        fp_key_commands(0);
+    }
+    EXPECT_TRUE(calls.fired.empty());
+}
+
+TEST_F(FpKeys, TheFragGrenadeIsSelectedArmedAndThrownOnRelease)
+{
+    in_hand(5);
+    fp_->carried[24][0] = 3;
+    hold(SDL_SCANCODE_7);   // GrenadeFrag
+    fp_key_commands(0);
+    EXPECT_EQ(calls.selected, (std::vector<int>{24}));
+    EXPECT_GT(key_repeat_guard[9], 0.0f);
+
+    // The selection is done; pressed again once the guard has run out.
+    in_hand(24);
+    ASSERT_TRUE(fp_->ThrowReady());
+    key_repeat_guard[9] = 0.0f;
+    fp_key_commands(0);
+    EXPECT_EQ(me_->person_counters[3], 5000);
+    EXPECT_EQ(me_->person_counters[2], 24);
+    EXPECT_TRUE(calls.fired.empty()) << "held: the charge builds";
+    me_->person_counters[3] = 3200;   // the persons' step counts the charge down
+    fp_key_commands(0);
+    EXPECT_EQ(me_->person_counters[3], 3200) << "a running charge is not restarted";
+    hold(SDL_SCANCODE_7, false);
+    fp_key_commands(0);
+    EXPECT_EQ(calls.fired, (std::vector<int>{1}));
+    fp_key_commands(0);
+    EXPECT_EQ(calls.fired.size(), 1u) << "one throw";
+}
+
+TEST_F(FpKeys, WeaponTwoStepsThroughItsGroupAndWraps)
+{
+    for (int s : {5, 10, 16}) own(s);
+    struct Case {
+        int in_hand, selects;
+    };
+    for (const Case c : {Case{9, 10}, Case{16, 5}, Case{5, 10}, Case{-1, 5}}) {
+        calls = {};
+        in_hand(c.in_hand);
+        hold(SDL_SCANCODE_2);
+        fp_key_commands(0);
+        hold(SDL_SCANCODE_2, false);
+        EXPECT_EQ(calls.selected, (std::vector<int>{c.selects})) << c.in_hand;
+    }
+    // With the DIE device on the key only switches it off.
+    calls = {};
+    person_set_die_device(me_, 1);
+    hold(SDL_SCANCODE_2);
+    fp_key_commands(0);
+    EXPECT_TRUE(calls.selected.empty());
+    EXPECT_EQ(me_->person_state[0], 0);
+}
+
+TEST_F(FpKeys, CrouchTwiceWithinTheGuardActsOnceAndEndsThePass)
+{
+    hold(SDL_SCANCODE_C);       // Crouch
+    hold(SDL_SCANCODE_SPACE);   // Jump, walked after Crouch
+    fp_key_commands(0);
+    EXPECT_EQ(calls.postures, (std::vector<int>{FP_CROUCH, FP_JUMP}));
+    EXPECT_FLOAT_EQ(key_repeat_guard[1], 1.0f);
+    key_repeat_guard[3] = 0.0f;   // Jump may act again; Crouch's guard still runs
+    fp_key_commands(0);
+    EXPECT_EQ(calls.postures.size(), 2u) << "the pass ended at Crouch";
+}
+
+TEST_F(FpKeys, ADigitUsedByTheRadarFilterSelectsNoWeaponWhileHeld)
+{
+    own(5);
+    me_->right_display = 7;   // the radar filter page takes the digits
+    const uint32_t filter = me_->radar_filter;
+    ASSERT_GT(inject_key(3), 0);   // the 2 key
+    hold(SDL_SCANCODE_2);
+    fp_key_commands(0);
+    EXPECT_NE(me_->radar_filter, filter);
+    EXPECT_EQ(digit_block_flag, 1) << "kept while the key is held";
+    fp_key_commands(0);
+    EXPECT_TRUE(calls.selected.empty());
+    hold(SDL_SCANCODE_2, false);
+    fp_key_commands(0);
+    EXPECT_EQ(digit_block_flag, 0);
+    hold(SDL_SCANCODE_2);
+    me_->right_display = 0;
+    fp_key_commands(0);
+    EXPECT_EQ(calls.selected, (std::vector<int>{5})) << "without an order the key selects";
+}
+
+TEST_F(FpKeys, TheMapZoomKeysNeedTheDieDevice)
+{
+    me_->value_4234 = 15;
+    for (int32_t code : {26, 27, 444}) {
+        ASSERT_GT(inject_key(code), 0);
+        fp_key_commands(0);
+    }
+    EXPECT_EQ(me_->value_4234, 15) << "DIE off";
+    person_set_die_device(me_, 1);
+    ASSERT_GT(inject_key(26), 0);
+    fp_key_commands(0);
+    EXPECT_EQ(me_->value_4234, 16);
+    ASSERT_GT(inject_key(27), 0);
+    ASSERT_GT(inject_key(27), 0);
+    fp_key_commands(0);
+    EXPECT_EQ(me_->value_4234, 14);
+    ASSERT_GT(inject_key(444), 0);
+    fp_key_commands(0);
+    EXPECT_EQ(me_->value_4234, 19) << "on a surface";
+    ASSERT_GT(inject_key(26), 0);
+    fp_key_commands(0);
+    EXPECT_EQ(me_->value_4234, 19);
+    me_->person_state[1] = 2;   // another DIE mode
+    ASSERT_GT(inject_key(27), 0);
+    fp_key_commands(0);
+    EXPECT_EQ(me_->value_4234, 19);
+}
+
+TEST_F(FpKeys, AnItemActionLocksTheKeys)
+{
+    in_hand(5);
+    dynamic_item_action(me_) = 7;   // an item action under way
+    hold(SDL_SCANCODE_RETURN);
+    fp_key_commands(0);
+    EXPECT_EQ(fp_input_lock, 2000);
+    EXPECT_TRUE(calls.fired.empty());
+    dynamic_item_action(me_) = 0;
+    frame_ms = 500;
+    for (int frame = 0; frame < 3; ++frame) fp_key_commands(0);
+    EXPECT_EQ(fp_input_lock, 500);
+    EXPECT_TRUE(calls.fired.empty());
+    fp_key_commands(0);
+    EXPECT_EQ(fp_input_lock, 0);
+    EXPECT_EQ(calls.fired, (std::vector<int>{0})) << "the frame the lock ends fires";
+}
+
+}  // namespace
