@@ -86,3 +86,6 @@ void dynamic_walk_bump(dynamic* person)
 
 void fp_ai(dynamic*) {}
 
+
+// Declared for the orders menu; the craft AI's supply-station order replaces it.
+void dynamic_pick_dock_port(dynamic*) {}

@@ -290,3 +290,8 @@ void dynamic_pick_holding_point(dynamic* obj);
 // The periodic decision step of a person (walk states, order handling), run
 // by the threat scan for persons. For now: nothing.
 void fp_ai(dynamic* obj);
+
+// The order "proceed to supply station": the object picks a docking port of
+// a supply station and heads for it. For now: nothing (declared for the
+// orders menu).
+void dynamic_pick_dock_port(dynamic* obj);

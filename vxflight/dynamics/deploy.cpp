@@ -58,3 +58,24 @@ void shuttle_deploy_drone(dynamic*) {}
 void shuttle_deploy_atv(dynamic*) {}
 void shuttle_retrieve_drone(dynamic*, int) {}
 void shuttle_retrieve_atv(dynamic*, int) {}
+
+// --- declared for the orders' questions; the first-person stations and the
+// self-destruct replace them ---------------------------------------------------
+#include "vxflight/dynamics/dyn_kill.h"
+#include "vxflight/shell/mainloop.h"
+
+bool player_self_destruct(int confirm)
+{
+    dynamic* craft = player_object;
+    craft_slot* s = craft ? craft_slot_of(craft) : nullptr;
+    if (!s || craft->anomaly || camera_sequence_state != 0) return false;
+    const bool surface = region_kind(craft->region_ptr) != 0;
+    const bool fighter = s->kind_flags[KIND_FLAG_FIGHTER] != 0;
+    if (!surface && !fighter && !s->kind_flags[KIND_FLAG_ON_FOOT] && !s->kind_flags[KIND_FLAG_SHUTTLE] &&
+        !s->kind_flags[KIND_FLAG_COMMAND_CRAFT])
+        return false;
+    if (confirm) dynamic_kill(craft, nullptr, 1, !surface && fighter ? "Player Eject" : "Self Destruct");
+    return true;
+}
+
+void fp_station_wait() {}

@@ -30,3 +30,15 @@ void shuttle_deploy_drone(dynamic* shuttle);
 void shuttle_deploy_atv(dynamic* shuttle);
 void shuttle_retrieve_drone(dynamic* shuttle, int unit);
 void shuttle_retrieve_atv(dynamic* shuttle, int craft);
+
+// --- declared for the orders' questions; the first-person stations and the
+// self-destruct replace them ---------------------------------------------------
+// The player's self-destruct or eject; without confirm it only tells whether
+// it is possible: never in a hyperspace transit or while a camera sequence
+// runs. In space a fighter ejects ("Player Eject"), the player on foot, a
+// shuttle and the command craft blow up ("Self Destruct"), other craft
+// cannot; on a surface every craft blows up. For now the crews of a landed
+// craft do not leave it first.
+bool player_self_destruct(int confirm);
+// The supply station of the first-person stations. For now: nothing.
+void fp_station_wait();

@@ -15,6 +15,7 @@
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/dynamics/avoid.h"
+#include "vxflight/dynamics/deploy.h"
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/world/dynamic.h"
@@ -663,6 +664,9 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
     case 252: music_next_track(); return true;
     case 216:
         if (camera_sequence_state != 4) ask(msg_lookup("MAINLOOP_QUIT?"), (debug_level >= 2 && DebugLog) || opt_cheats ? 1 : 18);
+        return true;
+    case 618:
+        if (player_self_destruct(0)) ask("Auto-Destruct and Eject Y/N ?", 8);
         return true;
     case 69:
         if (!key_held(69)) {
