@@ -2,8 +2,13 @@
 // The flight key commands and the command craft actions they share with the
 // main loop.
 
+#include <cstdint>
+
 struct dynamic;
 
+// Codes of the modifier keys alone (and Ctrl+G): they close neither the
+// menus nor the personnel scanner.
+bool key_is_modifier(int32_t code);
 // One pass of the flight key handler. Keys are not handled yet.
 void key_commands();
 // Releases the tractor beam of the command craft or a shuttle (not in a

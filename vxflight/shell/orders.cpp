@@ -11,6 +11,7 @@
 #include "vxflight/hud/info.h"
 #include "vxflight/hud/radar.h"
 #include "vxflight/menus/menu.h"
+#include "vxflight/shell/keymap.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/shell/vxmain.h"
@@ -33,6 +34,7 @@ namespace {
 // unavailable colour.
 constexpr int32_t ENTRY_DISABLED = 64;
 constexpr int32_t UNAVAILABLE_COLOUR = 90;
+constexpr int32_t SCREENSHOT_KEY = 434;   // Ctrl+G
 
 bool full_dynamic(const dynamic* d) { return d && (d->flags & OBJFLAG_DYNAMIC); }
 
@@ -194,7 +196,8 @@ void give_order(int32_t code, dynamic* t)
 
 void orders_menu_key(int32_t code)
 {
-    if (code == 0 || cycle_target(code)) return;
+    // A modifier pressed on its way to Shift+F4 or Ctrl+G is no order key.
+    if (code == 0 || key_is_modifier(code) || cycle_target(code)) return;
     if (order_row(code)) {
         dynamic* t = selected_target();
         if (full_dynamic(t)) {
@@ -272,6 +275,9 @@ void wingman_menu_reset()
 
 bool orders_key_dispatch(int32_t code, int32_t ch)
 {
+    // The screenshot key goes on to the key commands: a picture can be taken
+    // of a menu or a question on screen.
+    if (code == SCREENSHOT_KEY) return false;
     if (menu_current && menu_current->HandleKey(code)) return true;
     if (menu_state == 0 && pending_question == 0) return false;
     orders_menu(code, ch);

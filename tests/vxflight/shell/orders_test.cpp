@@ -184,6 +184,14 @@ TEST_F(WingmanOrders, TheMenuEdgeCases)
     // Shift+F4 is not F4: the menu closes and nothing is ordered.
     wingman->order = ORDER_SAD;
     open_menu();
+    // Shift and Ctrl pressed alone keep it open; Ctrl+G goes on to the key
+    // commands for the picture.
+    for (int32_t modifier : {42, 429}) {
+        EXPECT_TRUE(orders_key_dispatch(modifier, 0));
+        EXPECT_EQ(menu_state, 12) << modifier;
+    }
+    EXPECT_FALSE(orders_key_dispatch(434, 0));
+    EXPECT_EQ(menu_state, 12);
     orders_key_dispatch(162, 0);
     EXPECT_EQ(menu_state, 0);
     EXPECT_EQ(menu_root, nullptr);
