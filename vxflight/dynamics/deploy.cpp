@@ -69,7 +69,7 @@ bool player_self_destruct(int confirm)
     dynamic* craft = player_object;
     craft_slot* s = craft ? craft_slot_of(craft) : nullptr;
     if (!s || craft->anomaly || camera_sequence_state != 0) return false;
-    const bool surface = region_kind(craft->region_ptr) != 0;
+    const bool surface = region_is_surface(craft->region_ptr);
     const bool fighter = s->kind_flags[KIND_FLAG_FIGHTER] != 0;
     if (!surface && !fighter && !s->kind_flags[KIND_FLAG_ON_FOOT] && !s->kind_flags[KIND_FLAG_SHUTTLE] &&
         !s->kind_flags[KIND_FLAG_COMMAND_CRAFT])

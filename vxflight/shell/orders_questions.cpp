@@ -164,7 +164,7 @@ void orders_question(int32_t code)
         else if (no) jump_request(craft);
         break;
     case 13:
-        if (no || !craft || region_kind(craft->region_ptr) == 0) clear(m);
+        if (no || !craft || !region_is_surface(craft->region_ptr)) clear(m);
         else if (yes) {
             clear(m);
             transit_planetfall();
