@@ -329,3 +329,8 @@ void dynamic_pick_holding_point(dynamic* obj);
 // cloak and self-repair; persons heading for a platform and escorts in
 // their leader's region decide less).
 void fp_ai(dynamic* obj);
+
+// The order "proceed to supply station": the object picks a docking port of
+// a supply station and heads for it. For now: nothing (declared for the
+// orders menu).
+void dynamic_pick_dock_port(dynamic* obj);

@@ -352,3 +352,7 @@ PopupMenu* menu_group_orders_b(PopupMenu* menu, int32_t item);
 // in bay order (both zeroed first); the number of definitions found.
 int menu_count_bay_craft(const dynamic* subject, int32_t* definitions, int32_t* counts, int n);
 extern int32_t menu_group_kind;
+
+// The first-person station menu question's answer: the jump-portal station
+// wait. For now: the supply station's wait (fp_station_wait).
+void menu_fp_station_wait();

@@ -40,3 +40,9 @@ NOT_BUILT(menu_select_waypoint)
 NOT_BUILT(menu_waypoint_action)
 NOT_BUILT(menu_djp_region)
 #undef NOT_BUILT
+
+// Declared for the first-person station question; the jump-portal
+// destination menu replaces it.
+#include "vxflight/dynamics/deploy.h"
+#include "vxflight/dynamics/fpstation.h"
+void menu_fp_station_wait() { fp_station_wait(); }

@@ -382,7 +382,7 @@ void fp_key_commands(int)
         if (viewed_region) code = tacops_key(code, ch);
         if (menu_click_flag && !mouse_held(0) && !mouse_held(1)) menu_click_flag = 0;
         if (code >= 2 && code <= 11) {
-            if (digit_key_command(p, code - 2)) digit_block_flag = 1;
+            if (digit_key_command(p, code - 2)) digit_block = 1;
             continue;
         }
         if (!fp_key(code, p, s)) break;
@@ -409,11 +409,11 @@ void fp_key_commands(int)
     }
     SettingsFile& settings = game_settings();
     // 6. A digit that gave an order selects no weapon while it is held.
-    if (digit_block_flag) {
-        digit_block_flag = 0;
+    if (digit_block) {
+        digit_block = 0;
         for (int scan = 2; scan <= 10; ++scan)
-            if (key_held(scan)) digit_block_flag = 1;
-        if (digit_block_flag)
+            if (key_held(scan)) digit_block = 1;
+        if (digit_block)
             for (int32_t a = settings.SettingsNextAction(); a != 0; a = settings.SettingsNextPolledAction()) {
             }
         return;

@@ -15,6 +15,7 @@
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/dynamics/avoid.h"
+#include "vxflight/dynamics/deploy.h"
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/dynamics/fpstation.h"
@@ -44,19 +45,18 @@
 #include "vxflight/shell/worldframe.h"
 #include "vxflight/view/weather.h"
 
+bool key_is_modifier(int32_t code)
+{
+    return code == 56 || code == 29 || code == 42 || code == 54 || code == 120 || code == 125 || code == 429 ||
+           code == 434;
+}
+
 int other_key_pressed = 0;
 int alt_was_held = 0;
 
 namespace {
 
 constexpr int SC_LALT = 56;
-
-// Codes of the modifier keys alone: they neither close menus nor the scanner.
-bool modifier_code(int32_t code)
-{
-    return code == 56 || code == 29 || code == 42 || code == 54 || code == 120 || code == 125 || code == 429 ||
-           code == 434;
-}
 
 void say(int speaker, const char* key, const char* voice, int ms, int flag)
 {
@@ -835,7 +835,7 @@ void key_commands()
         const int32_t ch = next_char();
         if (code != 0) {
             other_key_pressed = 1;
-            if (!modifier_code(code)) {
+            if (!key_is_modifier(code)) {
                 if (perscan_shown) {
                     perscan_shown = 0;
                     continue;

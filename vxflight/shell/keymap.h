@@ -2,11 +2,14 @@
 // The flight key commands and the command craft actions they share with the
 // main loop.
 
+#include <cstdint>
+
 struct craft_slot;
 struct dynamic;
 
-#include <cstdint>
-
+// Codes of the modifier keys alone (and Ctrl+G): they close neither the
+// menus nor the personnel scanner.
+bool key_is_modifier(int32_t code);
 // One pass of the flight key handler.
 void key_commands();
 // One key of the flight key table for the player's current craft, as the

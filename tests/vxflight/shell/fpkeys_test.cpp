@@ -64,7 +64,7 @@ protected:
         };
         for (float& g : key_repeat_guard) g = 0.0f;
         fp_input_lock = 0;
-        digit_block_flag = 0;
+        digit_block = 0;
         menu_click_flag = 0;
         menu_state = 0;
         frame_ms = 20;
@@ -214,12 +214,12 @@ TEST_F(FpKeys, ADigitUsedByTheRadarFilterSelectsNoWeaponWhileHeld)
     hold(SDL_SCANCODE_2);
     fp_key_commands(0);
     EXPECT_NE(me_->radar_filter, filter);
-    EXPECT_EQ(digit_block_flag, 1) << "kept while the key is held";
+    EXPECT_EQ(digit_block, 1) << "kept while the key is held";
     fp_key_commands(0);
     EXPECT_TRUE(calls.selected.empty());
     hold(SDL_SCANCODE_2, false);
     fp_key_commands(0);
-    EXPECT_EQ(digit_block_flag, 0);
+    EXPECT_EQ(digit_block, 0);
     hold(SDL_SCANCODE_2);
     me_->right_display = 0;
     fp_key_commands(0);

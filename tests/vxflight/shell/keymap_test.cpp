@@ -24,6 +24,7 @@
 #include "vxflight/world/objdefs.h"
 #include "vxflight/shell/orders.h"
 #include "vxflight/people/people.h"
+#include "vxflight/people/people_msg.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/hud/radar.h"
 #include "vxflight/menus/vxmenus.h"
@@ -555,6 +556,60 @@ TEST_F(FlightKeys, TheRightDisplayKeysEndTheMissileTracking)
     EXPECT_EQ(hud_tracked_missile, nullptr);
     EXPECT_EQ(craft->display_toggles[2], 1);
     hud_tracked_missile = nullptr;
+}
+
+// The questions and the orders menu take the keys of the key pass: Alt+Q then
+// Y ends the loop, Ctrl+Alt+E asks the self-destruct question, and Esc on a
+// target that takes no orders opens the "cannot issue" menu until Esc.
+TEST_F(FlightKeys, QuestionsAndTheOrdersMenuTakeTheKeys)
+{
+    const auto show_question = [] {
+        for (int f = 0; f < 20 && pending_question == 0; ++f) {
+            people_frame_begin();
+            people_draw_messages(0, 639, 0, 12);
+        }
+    };
+    loop_state = 0;
+    press({216});
+    key_commands();
+    show_question();
+    ASSERT_EQ(pending_question, 18);
+    press({65});
+    key_commands();
+    EXPECT_EQ(pending_question, 18) << "another key waits";
+    press({21});
+    key_commands();
+    EXPECT_EQ(loop_state, 3);
+    loop_state = 0;
+    people_clear();
+
+    press({618});
+    key_commands();
+    EXPECT_STREQ(people_last_text(), "Auto-Destruct and Eject Y/N ?");
+    EXPECT_EQ(people_last_priority(), 8);
+    show_question();
+    ASSERT_EQ(pending_question, 8);
+    press({49});
+    key_commands();
+    EXPECT_EQ(pending_question, 0);
+    EXPECT_EQ(craft->presence, PRESENCE_IN_WORLD);
+    people_clear();
+
+    dynamic stranger;
+    stranger.flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+    stranger.slot_index = -1;
+    stranger.presence = PRESENCE_IN_WORLD;
+    stranger.region_ptr = &space;
+    craft->selected_target = &stranger;
+    press({1});
+    key_commands();
+    EXPECT_EQ(menu_state, 13);
+    ASSERT_NE(menu_root, nullptr);
+    press({1});
+    key_commands();
+    EXPECT_EQ(menu_state, 0);
+    EXPECT_EQ(menu_root, nullptr);
+    craft->selected_target = nullptr;
 }
 
 }  // namespace

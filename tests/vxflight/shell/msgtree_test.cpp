@@ -314,6 +314,8 @@ const char* const game_keys[] = {
     "VXV97CCE",                "VXV86VTO",              "VXV86WTO",
     "VXV86ZTO",                "VXV87BTO",              "VXV87NTO",
     "VXV87STO",
+    // the yes/no questions of the flight keys
+    "MAINLOOP_QUIT?", "MAINLOOP_PAUSED", "MAINLOOP_RETURN_TO_SPACE?", "SYS_CONFIRM_EJECT",
 };
 
 TEST_F(Msgtree, DemoLanguageFileAnswersEveryGameKey)
