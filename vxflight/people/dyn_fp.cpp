@@ -1,6 +1,5 @@
 #include "vxflight/people/dyn_fp.h"
 
-void person_setup_character(dynamic*) {}
 void person_select_best_weapon(dynamic*, dynamic*) {}
 
 #include <algorithm>
@@ -1096,4 +1095,87 @@ bool FpCharacter::Load(ByteReader& in)
     weapon_phase = phase;
     UpdateAttachments();
     return true;
+}
+
+// --- declared for the player's on-foot control (see dyn_fp.h) -------------------------
+
+#include "vxflight/people/dyn_fp_onfoot.h"
+#include "vxflight/world/region.h"
+
+void person_select_weapon(dynamic* person, int slot, int)
+{
+    if (person && person->fp_character) person->fp_character->SelectSlot(slot);
+}
+
+namespace {
+
+void copy_motion_text(dynamic* person, const char* text, const char* pattern)
+{
+    char* out = person_state_text(person);
+    if (!out || !text) return;
+    std::snprintf(out, PERSON_STATE_TEXT_SIZE, pattern ? pattern : "%s", text);
+}
+
+int motion_result(dynamic* person, int motion)
+{
+    const int found = person->fp_character->SetMotion(motion);
+    person_animation(person) = found;
+    return found;
+}
+
+bool drifts(dynamic* person)
+{
+    const bool space = !(person->region_ptr && region_is_surface(person->region_ptr));
+    const int p = person_posture(person);
+    return (space && !person_on_surface(person)) || p == FP_FLOAT || p == FP_SWIM;
+}
+
+}  // namespace
+
+int person_motion_stop(dynamic* person, const char* pattern)
+{
+    if (!person || !person->fp_character) return -1;
+    static const char* const kTexts[] = {"STAND", "CROUCH", "PRONE", "JUMP", "WADE", "SWIM", nullptr, "FLY", "PRONEDIVE"};
+    person_move_direction(person) = 255;
+    const bool space = !(person->region_ptr && region_is_surface(person->region_ptr));
+    if (space && !person_on_surface(person)) person->fp_character->SetPosture(FP_FLY);
+    const int p = person_posture(person);
+    copy_motion_text(person, p >= 0 && p <= FP_PRONE_DIVE ? kTexts[p] : nullptr, pattern);
+    return motion_result(person, FP_IDLE);
+}
+
+int person_motion_walk(dynamic* person, const char* pattern)
+{
+    if (!person || !person->fp_character) return -1;
+    if (drifts(person)) return person_motion_stop(person, pattern);
+    const int d = person_move_direction(person);
+    switch (person_posture(person)) {
+    case FP_STAND:
+        if (d > 3) {
+            copy_motion_text(person, "STAND ", pattern);
+            return person_animation(person);
+        }
+        copy_motion_text(person, "WALK", pattern);
+        return motion_result(person, d == 1 ? FP_WALK_LEFT : d == 2 ? FP_WALK_BACK : d == 3 ? FP_WALK_RIGHT : FP_WALK);
+    case FP_CROUCH:
+        copy_motion_text(person, "CROUCH", pattern);
+        return motion_result(person, d == 1 ? FP_WALK_LEFT : d == 2 ? FP_WALK_BACK : d == 3 ? FP_WALK_RIGHT : FP_WALK);
+    case FP_PRONE:
+        copy_motion_text(person, "CRAWL", pattern);
+        return motion_result(person, d == 1 ? FP_WALK_BACK : FP_WALK);
+    case FP_JUMP: copy_motion_text(person, "JUMP", pattern); break;
+    case FP_FLY: copy_motion_text(person, "FLY", pattern); break;
+    case FP_PRONE_DIVE: copy_motion_text(person, "PRONEDIVE", pattern); break;
+    default: break;
+    }
+    return person_animation(person);
+}
+
+int person_motion_run(dynamic* person, const char* pattern)
+{
+    if (!person || !person->fp_character) return -1;
+    if (drifts(person)) return person_motion_stop(person, pattern);
+    copy_motion_text(person, "RUN ", pattern);
+    const int d = person_move_direction(person);
+    return motion_result(person, d == 2 || d == 6 ? FP_RUN_BACK : FP_RUN);
 }

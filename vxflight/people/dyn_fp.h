@@ -12,7 +12,9 @@
 
 struct dynamic;
 
-// Gives a new person its character. For now: nothing.
+// Gives a person (or an object that carries one) its character bound to
+// its item store, or refreshes the one it has: body model, armour cap,
+// attachments, owner (dyn_fp_inventory.cpp).
 void person_setup_character(dynamic* person);
 // Picks the person's best hand weapon (or the given one). For now: nothing.
 void person_select_best_weapon(dynamic* person, dynamic* weapon);
@@ -237,3 +239,15 @@ private:
     void StartAnimation(int index);
     void Detach(ModelInstance* model);
 };
+
+// --- declared for the player's on-foot control; the posture, locomotion and
+// weapon operations replace them ---
+// Selects a person's hand weapon slot and mode; (-1, -1) puts the weapon
+// away. For now: the character selects the slot.
+void person_select_weapon(dynamic* person, int slot, int mode);
+// Set the motion from the posture and the movement direction and copy the
+// state text ("WALK", "RUN ", "STAND" ...; a pattern such as "%s LEFT" is
+// filled with it); the animation index found, -1 for none.
+int person_motion_stop(dynamic* person, const char* pattern);
+int person_motion_walk(dynamic* person, const char* pattern);
+int person_motion_run(dynamic* person, const char* pattern);
