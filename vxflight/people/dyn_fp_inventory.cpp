@@ -243,7 +243,6 @@ void person_setup_character(dynamic* person)
     if (!person) return;
     // 1.
     if (person->region_ptr && !region_is_surface(person->region_ptr)) person_in_space(person) = 1;
-    person->air_supply = person_air_supply(person);
     const bool body = person_kind(person);
     // 2.
     if (FpCharacter* fp = person->fp_character) {
@@ -253,7 +252,9 @@ void person_setup_character(dynamic* person)
         if (!fp->owner) fp->owner = person;
         return;
     }
-    // 3.
+    // 3. A new character breathes a full air supply; a refreshed one (a
+    // restored person among them) keeps what it has left.
+    person->air_supply = person_air_supply(person);
     FpCharacter* fp = new (std::nothrow) FpCharacter;
     if (!fp) alloc_failed("dyn_fp", __LINE__);
     const int kind = body_kind_of(person);

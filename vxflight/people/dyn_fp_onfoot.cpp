@@ -15,6 +15,7 @@
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
 #include "vxflight/ai/dyn_ai.h"
+#include "vxflight/dynamics/crash.h"
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/dyn_launch.h"
 #include "vxflight/dynamics/dyn_nav.h"
@@ -141,23 +142,44 @@ bool beaming_down(dynamic* p)
     const float progress = p->model ? p->model->GetEmitterProgress() : 0.0f;
     if (progress > 0.0f && progress < 1.0f) return true;
     p->tactical_timer = 5000;
-    p->object_flags = static_cast<uint8_t>(p->object_flags & ~0x01u);   // not collidable
+    p->object_flags = static_cast<uint8_t>(p->object_flags & ~OBJBIT_COLLIDABLE);
     p->tactical = p->order == ORDER_HOLD || p->order == ORDER_BAIL_OUT ? TACTICAL_HALT : TACTICAL_WAYFOLLOW;
     return true;
 }
 
 // The turn of step 6 and 7: each rate smoothed against the last, then the
 // body turned about its third, second and first axis.
+uint32_t turn_angle(double rate, int ms)
+{
+    return static_cast<uint32_t>(static_cast<int64_t>(rate * ms * 0.001));
+}
+
 void turn_body(dynamic* p, int ms, double yaw, double pitch, double roll)
 {
     vec3d& s = player_on_foot.turn_smooth;   // roll, pitch, yaw
     s.x = roll + s.x * 0.5;
     s.y = pitch + s.y * 0.5;
     s.z = yaw + s.z * 0.5;
-    const double k = ms * 0.001;
-    xform3d_rotate_z(&p->orientation, static_cast<uint32_t>(static_cast<int64_t>(s.z * k)));
-    xform3d_rotate_y(&p->orientation, static_cast<uint32_t>(static_cast<int64_t>(s.y * k)));
-    xform3d_rotate_x(&p->orientation, static_cast<uint32_t>(static_cast<int64_t>(s.x * k)));
+    xform3d_rotate_z(&p->orientation, turn_angle(s.z, ms));
+    xform3d_rotate_y(&p->orientation, turn_angle(s.y, ms));
+    xform3d_rotate_x(&p->orientation, turn_angle(s.x, ms));
+}
+
+// On a surface or in water the body only yaws.
+void yaw_body(dynamic* p, int ms, double yaw)
+{
+    vec3d& s = player_on_foot.turn_smooth;
+    s.z = yaw + s.z * 0.5;
+    xform3d_rotate_z(&p->orientation, turn_angle(s.z, ms));
+}
+
+// The pointer goes back to the window's centre, from which the next look
+// is measured.
+void recentre_mouse()
+{
+    mouse_x = screen_width / 2;
+    mouse_y = screen_height / 2;
+    mouse_recenter();
 }
 
 // Step 11: the mouse turns the body, or the head alone while looking round.
@@ -170,7 +192,7 @@ void mouse_look(dynamic* p)
         if (landed(p)) orient_toward(p, heading, 0.0);
     } else if (player_on_foot.recentre_pending) {
         player_on_foot.recentre_pending = 0;
-        mouse_recenter();
+        recentre_mouse();
     } else if (screen_width > 0 && screen_height > 0) {
         int32_t yaw = (screen_width / 2 - mouse_x) * 32767 / screen_width;
         pitch = (screen_height / 2 - mouse_y) * 21845 / screen_height;
@@ -186,7 +208,7 @@ void mouse_look(dynamic* p)
             look_pitch = person_posture(p) == FP_FLOAT ? 0 : clamp(look_pitch + pitch * 100 / 75, LOOK_PITCH_LIMIT);
             // The look pitch is a rise in 2.30 fixed point once shifted by 18.
             orient_toward(p, heading, look_pitch / 4096.0);
-            mouse_recenter();
+            recentre_mouse();
         }
     }
     const int slot = person_selected_slot(p);
@@ -743,7 +765,7 @@ void player_on_foot_update(dynamic* p, int ms)
         std::memcpy(f.state_text, kept, sizeof kept);
     } else {
         // 7.
-        turn_body(p, ms, in.yaw * double(1 << 19), 0.0, 0.0);
+        yaw_body(p, ms, in.yaw * double(1 << 19));
         bool stepped = false;
         if (!water && !ahead) {
             vec3d_zero(&p->velocity);

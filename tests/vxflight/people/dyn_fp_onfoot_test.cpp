@@ -16,12 +16,15 @@
 #include "player_assets/papi.h"
 #include "tests/player_assets/crew_fixture.h"
 #include "tests/vxflight/people/fp_fixture.h"
+#include "tests/vxflight/world/world_fixture.h"
 #include "vxflight/dynamics/dyn_update.h"
 #include "vxflight/hud/cockpit.h"
 #include "vxflight/people/dyn_fp.h"
+#include "vxflight/people/people.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/view/camera.h"
+#include "vxflight/world/class.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/region.h"
@@ -298,6 +301,8 @@ TEST_F(OnFootControl, MouseLookClampsTheTurnAndThePitch)
     const double turned = -0x7000 * 100 / 75 * M_PI / 32768.0;   // 16-bit angle units
     EXPECT_NEAR(ahead.x, std::cos(turned), 1e-3);
     EXPECT_NEAR(ahead.y, std::sin(turned), 1e-3);
+    EXPECT_EQ(mouse_x, 320) << "the pointer goes back to the centre";
+    EXPECT_EQ(mouse_y, 240);
     // Looking up frame after frame stops at 7936.
     mouse_x = 320;
     mouse_y = -4000;
@@ -364,6 +369,70 @@ TEST_F(OnFootControl, WaterAndHelpers)
     game_settings().SettingSetString("ContrailFX", "OFF");
     ASSERT_NE(settings_contrail_fx(), nullptr);
     EXPECT_STREQ(settings_contrail_fx(), "OFF");
+}
+
+// A grenade whose fuse runs out in the hand drops beside the player with a
+// 500-ms life, raised to the eye.
+class GrenadeInHand : public WorldFixture {
+protected:
+    void SetUp() override
+    {
+        WorldFixture::SetUp();
+        fptest::install_weapon_table();
+        saved_info = object_def_info;
+        for (int i = 0; i < DEF_COUNT; ++i) infos[i] = {files[i].data(), files[i].data(), 0};
+        files[DEF_GRENADE] = "GRENADE_FRAG.3D";
+        infos[DEF_GRENADE].model_file = files[DEF_GRENADE].data();
+        object_def_info = infos;
+        for (int i = 0; i < DEF_COUNT; ++i) {
+            classes[i].id = int16_t(100 + i);
+            classes[i].def_index = int16_t(i);
+        }
+        saved_classes = object_class_table;
+        saved_class_count = object_class_count;
+        object_class_table = classes;
+        object_class_count = DEF_COUNT;
+        person = add(surface, DEF_PERSON, {10.0, 20.0, 0.0});
+        person->contact_flag = 1;
+        fp.Init(stock, 1, 0, person);
+        person->fp_character = &fp;
+        player_object = person;
+        player_on_foot_reset();
+    }
+    void TearDown() override
+    {
+        person->fp_character = nullptr;
+        object_def_info = saved_info;
+        object_class_table = saved_classes;
+        object_class_count = saved_class_count;
+        free_weapon_table();
+        WorldFixture::TearDown();
+    }
+
+    std::string files[DEF_COUNT] = {"D0.3D", "D1.3D", "D2.3D", "D3.3D", "D4.3D", "D5.3D", "D6.3D", "D7.3D", "D8.3D", "D9.3D"};
+    object_def_info_rec infos[DEF_COUNT] = {};
+    object_def_info_rec* saved_info = nullptr;
+    object_class classes[DEF_COUNT] = {};
+    object_class* saved_classes = nullptr;
+    int saved_class_count = 0;
+    int16_t stock[FP_ITEM_KINDS] = {};
+    FpCharacter fp;
+    dynamic* person = nullptr;
+};
+
+TEST_F(GrenadeInHand, DropsWithAHalfSecondLifeAtEyeHeight)
+{
+    player_on_foot.grenade_slot = 24;
+    player_on_foot.grenade_fuse = 300;
+    player_on_foot_update(person, 500);
+    dynamic* dropped = nullptr;
+    for (object_header* h = surface.objects; h; h = h->next)
+        if (h != person) dropped = static_cast<dynamic*>(h);
+    ASSERT_NE(dropped, nullptr);
+    EXPECT_EQ(dropped->def_index, DEF_GRENADE);
+    EXPECT_EQ(dropped->life_ms, 500);
+    EXPECT_NEAR(dropped->position.z, person->position.z + person_eye_height(person), 1e-6);
+    EXPECT_EQ(player_on_foot.grenade_slot, -1);
 }
 
 }  // namespace
