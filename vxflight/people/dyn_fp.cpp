@@ -1,6 +1,5 @@
 #include "vxflight/people/dyn_fp.h"
 
-void person_setup_character(dynamic*) {}
 
 #include <algorithm>
 #include <cmath>

@@ -14,7 +14,9 @@
 struct dynamic;
 class FpCharacter;
 
-// Gives a new person its character. For now: nothing.
+// Gives a person (or an object that carries one) its character bound to
+// its item store, or refreshes the one it has: body model, armour cap,
+// attachments, owner (dyn_fp_inventory.cpp).
 void person_setup_character(dynamic* person);
 // The death step of an object out of play, one frame (a person's death, or
 // an exploding object's break-up); defined with the status operations.

@@ -55,8 +55,6 @@ bool dynamic_is_naval(const dynamic* obj)
 
 int perscan_shown = 0;
 void perscan_open() {}
-void player_exit_craft(region*, int) {}
-void player_on_foot_update(dynamic*, int) {}
 
 
 void perscan_draw() {}

@@ -87,10 +87,9 @@ bool dynamic_is_naval(const dynamic* obj);
 extern int perscan_shown;
 // Sets the personnel scanner up. For now: nothing.
 void perscan_open();
-// The player leaves the craft on foot. For now: nothing.
-void player_exit_craft(struct region* r, int mode);
-// The player's on-foot control for one frame. For now: nothing.
-void player_on_foot_update(dynamic* person, int ms);
+// The player's leaving a craft and the on-foot control of a frame.
+#include "vxflight/people/dyn_fp_inventory.h"
+#include "vxflight/people/dyn_fp_onfoot.h"
 
 // Draws the personnel scanner screen. For now: nothing.
 void perscan_draw();

@@ -361,6 +361,7 @@ TEST_F(SavedObjectRecords, NpcPersonKeepsItsCargoBlockAndPersonFields)
     block[4] = 2;
     block[461] = 7;
     p->inventory = block;
+    person_setup_character(p);     // as every person in the world has it
     p->person_state[8] = 1;
     p->person_state[9] = 1;        // run toggle
     p->person_state[4] = 2;        // injury level
@@ -377,9 +378,9 @@ TEST_F(SavedObjectRecords, NpcPersonKeepsItsCargoBlockAndPersonFields)
     dynamic* back = load_and_link(first);
     ASSERT_TRUE(back);
     EXPECT_EQ(record_of(back), first);
-    // No character is made for it here: the remaining person fields are
-    // read all the same.
-    EXPECT_EQ(back->fp_character, nullptr);
+    // The character comes back bound to the person's own item block.
+    ASSERT_NE(back->fp_character, nullptr);
+    EXPECT_EQ(back->fp_character->items, static_cast<int16_t*>(back->inventory));
     EXPECT_EQ(back->selected_item, 6);
     EXPECT_EQ(back->air_supply, 1700000);
     EXPECT_EQ(back->fp_exit_value, -3);
@@ -529,6 +530,7 @@ TEST_F(SavedObjectRecords, PersonFieldsTakeTheirFixedValues)
     p->person_work[1] = 4;       // 1065
     p->fp_weapon[0] = 3;
     p->anim_name = text("walk");
+    person_setup_character(p);
     number();
     dynamic* back = load_and_link(record_of(p));
     ASSERT_TRUE(back);
