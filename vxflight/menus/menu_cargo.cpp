@@ -1,8 +1,10 @@
 // The cargo menus of a shuttle or an other craft: the hold shown line by
 // line, kinds marked whole, the marked cargo moved into the carried vehicle,
 // back into the shuttle or out into a cargo pod dropped beside the craft,
-// and a targeted cargo pod collected; and the shuttle's vehicle (ATV) menus:
-// deploying the vehicle it carries, its cargo, and taking one back aboard.
+// and a targeted cargo pod collected; the shuttle's vehicle (ATV) menus:
+// deploying the vehicle it carries, its cargo, and taking one back aboard;
+// and its drone menus: deploying, targeting and taking back the cargo
+// drones and what they gathered.
 
 #include <algorithm>
 #include <cstdio>
@@ -39,6 +41,7 @@
 int16_t menu_cargo_amounts[CARGO_MARKS] = {};
 int32_t menu_cargo_dest_mask = 0;
 int32_t menu_cargo_source = 0;
+int32_t menu_drone_selected = 0;
 
 namespace {
 
@@ -51,8 +54,10 @@ constexpr int SOURCE_SHUTTLE = 0, SOURCE_VEHICLE = 1;
 constexpr int FIRST_CARGO_LINE = 4;
 constexpr int POD_REACH_EXTRA = 100;
 
-CodeTable transfer_codes, atv_codes, extract_codes;
-int32_t shuttle_result, vehicle_result, transfer_result, atv_result, extract_result;
+CodeTable transfer_codes, atv_codes, extract_codes, drone_codes, drone_target_codes, drone_extract_codes,
+    drone_cargo_codes;
+int32_t shuttle_result, vehicle_result, transfer_result, atv_result, extract_result, drone_result,
+    drone_target_result, drone_extract_result, drone_cargo_result, drone_list_result;
 
 void say(const char* text) { people_say(0, text, nullptr, 1000, 15, 0); }
 
@@ -215,6 +220,57 @@ bool vehicle_manned_in(int i, const region* r)
 
 int class_vehicles() { return std::min(asset_class_other_craft_count(player_asset_class()), CRAFT_RECORDS); }
 
+constexpr int DRONES = CRAFT_RECORDS;
+
+// The drone shuttle n carries, -1 for none.
+int carried_drone(int shuttle)
+{
+    if (!papi || !valid_number(shuttle)) return -1;
+    const int d = papi->shuttles[shuttle].unit;
+    return d < DRONES ? d : -1;
+}
+
+// Drone i is out in region r.
+bool drone_in(int i, const region* r)
+{
+    const dynamic* d = r ? craft_slots[SLOT_COMMAND_CRAFT].deployed[i] : nullptr;
+    return d && d->region_ptr == r;
+}
+
+const region* controlled_region() { return player_object ? player_object->region_ptr : nullptr; }
+
+bool any_drone_in(const region* r)
+{
+    for (int i = 0; i < DRONES; ++i)
+        if (drone_in(i, r)) return true;
+    return false;
+}
+
+// The three drone lists: the drones out in the controlled craft's region
+// (on a surface), "|DRN-%d" with the suffix, code i + 1; with `carried`,
+// also the one the controlled shuttle carries.
+PopupMenu* drone_list(int line, const char* title_key, const char* suffix, bool carried, CodeTable& codes,
+                      int32_t* result, MenuHandler self)
+{
+    MenuText t(std::string(msg_lookup(title_key)) + "|-");
+    const region* r = controlled_region();
+    if (region_is_surface(r)) {
+        const craft_slot* s = player_object ? craft_slot_of(player_object) : nullptr;
+        const int aboard = carried && s && s->kind_flags[KIND_FLAG_SHUTTLE]
+                               ? carried_drone(s->slot_index - SLOT_FIRST_SHUTTLE)
+                               : -1;
+        char text[32];
+        for (int i = 0; i < DRONES; ++i) {
+            if (!drone_in(i, r) && i != aboard) continue;
+            std::snprintf(text, sizeof text, "|DRN-%d%s", i + 1, suffix);
+            t.item(text, i + 1);
+        }
+    }
+    return t.build(line, codes, result, self);
+}
+
+int32_t drone_code(const CodeTable& codes, int32_t item) { return item >= 1 && item <= DRONES ? codes.code(item) : -1; }
+
 }  // namespace
 
 void menu_clear_cargo_marks() { std::memset(menu_cargo_amounts, 0, sizeof menu_cargo_amounts); }
@@ -348,4 +404,115 @@ PopupMenu* menu_atv_extract(PopupMenu* menu, int32_t item)
     if (code < 1 || code > count) return menu;
     if (dynamic* shuttle = shuttle_craft(menu_craft_number)) shuttle_retrieve_atv(shuttle, code - 1);
     return menu_close_all();
+}
+
+PopupMenu* menu_drone_options(PopupMenu* menu, int32_t item)
+{
+    const int n = menu_craft_number;
+    dynamic* shuttle = shuttle_craft(n);
+    const int drone = carried_drone(n);
+    if (!menu) {
+        MenuText t(std::string(msg_lookup("MENU_DRONE_OPTIONS")) + "|-");
+        const region* r = controlled_region();
+        if (region_is_surface(r)) {
+            t.item(key_item("MENU_SHOW_CARGO", "@"), 2);
+            if (!controlled_afloat() && drone >= 0) {
+                char text[160];
+                std::snprintf(text, sizeof text, "|%s %s-%d", msg_lookup("MENU_GEN_DEPLOY"),
+                              msg_lookup("MENU_GEN_DRONE"), drone + 1);
+                t.item(text, 1);
+            }
+            if (any_drone_in(r)) {
+                t.item(key_item("MENU_GEN_TARGET", "@"), 3);
+                if (!controlled_afloat() && drone < 0) t.item(key_item("MENU_GEN_EXTRACT", "@"), 4);
+            }
+            if (drone >= 0 && shuttle && shuttle_drone_has_cargo(shuttle)) t.item("|Unload Drone Cargo", 5);
+        }
+        return t.build(__LINE__, drone_codes, &drone_result, menu_drone_options);
+    }
+    const int32_t code = item >= 1 && item <= 5 ? drone_codes.code(item) : -1;
+    switch (code) {
+    case 1:
+        if (player_object) shuttle_deploy_drone(player_object);
+        return menu_close_all();
+    case 2: return open_sub(menu, menu_drone_cargo);
+    case 3: return open_sub(menu, menu_drone_target);
+    case 4: return open_sub(menu, menu_drone_extract);
+    case 5:
+        if (shuttle) shuttle_drone_report(shuttle);
+        return menu_close_all();
+    default: return menu;
+    }
+}
+
+PopupMenu* menu_drone_target(PopupMenu* menu, int32_t item)
+{
+    if (!menu)
+        return drone_list(__LINE__, "MENU_TARGET_DRONE", "", false, drone_target_codes, &drone_target_result,
+                          menu_drone_target);
+    const int32_t k = drone_code(drone_target_codes, item);
+    if (k < 1 || k > 4) return menu;
+    craft_slot* s = player_object ? craft_slot_of(player_object) : nullptr;
+    dynamic* d = craft_slots[SLOT_COMMAND_CRAFT].deployed[k - 1];
+    if (s && d) {
+        dynamic_set_target(player_object, d);
+        // The target-view preset: target video right, region map left.
+        s->right_display = 1;
+        s->left_display = 0;
+        s->display_stepped = 2;
+        s->display_toggles[0] = 1;
+        s->display_toggles[1] = 0;
+        s->display_toggles[2] = 1;
+    }
+    return menu_close_all();
+}
+
+PopupMenu* menu_drone_extract(PopupMenu* menu, int32_t item)
+{
+    if (!menu)
+        return drone_list(__LINE__, "MENU_GEN_EXTRACT", "", false, drone_extract_codes, &drone_extract_result,
+                          menu_drone_extract);
+    const int32_t k = drone_code(drone_extract_codes, item);
+    if (k < 1) return menu;
+    if (dynamic* shuttle = shuttle_craft(menu_craft_number)) shuttle_retrieve_drone(shuttle, k - 1);
+    return menu_close_all();
+}
+
+PopupMenu* menu_drone_cargo(PopupMenu* menu, int32_t item)
+{
+    if (!menu)
+        return drone_list(__LINE__, "MENU_SHOW_CARGO", "@", true, drone_cargo_codes, &drone_cargo_result,
+                          menu_drone_cargo);
+    if (item == 0) return menu_close_all();
+    const int32_t k = drone_code(drone_cargo_codes, item);
+    if (k < 1) return menu;
+    menu_drone_selected = k - 1;
+    return open_sub(menu, menu_drone_cargo_list);
+}
+
+PopupMenu* menu_drone_cargo_list(PopupMenu* menu, int32_t item)
+{
+    if (!menu) {
+        const int d = menu_drone_selected;
+        PopupMenu* m = menu_new(__LINE__);
+        m->result_slot = &drone_list_result;
+        m->handler = menu_drone_cargo_list;
+        char text[160];
+        std::snprintf(text, sizeof text, "DRN-%d %s", d + 1, msg_lookup("MENU_GEN_CARGO"));
+        m->AddEntry(MENU_ITEM, text, 1, false);
+        m->AddEntry(MENU_SEPARATOR, "", 0, false);
+        if (papi && d >= 0 && d < DRONES) {
+            const UnitRecord& u = papi->units[d];
+            int32_t n = 2;
+            for (int i = 0; i < UNIT_HOLDS; ++i) {
+                if (u.count[i] <= 0) continue;
+                const char* name = item_display_name(u.kind[i]);
+                std::snprintf(text, sizeof text, "%s\t%d", name ? name : "", u.count[i]);
+                m->AddEntry(MENU_ITEM, text, n++, false);
+            }
+        }
+        m->Layout(menu_mouse_x, menu_mouse_y, screen_height - 1);
+        return m;
+    }
+    return item > 0 ? menu_close_all() : menu;
 }

@@ -218,7 +218,6 @@ PopupMenu* menu_hsd_locale(PopupMenu* menu, int32_t item);
 // --- declared for the menus built later (vxmenus_later.cpp) ------------------------------
 // Each builds nothing yet (null, so no menu opens) and, handed a menu, closes
 // the chain.
-PopupMenu* menu_drone_options(PopupMenu* menu, int32_t item);
 PopupMenu* menu_probe(PopupMenu* menu, int32_t item);
 PopupMenu* menu_probe_select(PopupMenu* menu, int32_t item);
 PopupMenu* menu_tacops_filter(PopupMenu* menu, int32_t item);
@@ -260,6 +259,16 @@ void menu_clear_cargo_marks();
 // player's class from the shuttle's region (menu_atv_extract lists them).
 PopupMenu* menu_atv_options(PopupMenu* menu, int32_t item);
 PopupMenu* menu_atv_extract(PopupMenu* menu, int32_t item);
+// The drone menu of shuttle n on a planet surface: the drones' cargo, deploy
+// the drone aboard, target or take back a drone out in the region, unload the
+// drone's cargo into the shuttle; the three drone lists and a drone's cargo.
+PopupMenu* menu_drone_options(PopupMenu* menu, int32_t item);
+PopupMenu* menu_drone_target(PopupMenu* menu, int32_t item);
+PopupMenu* menu_drone_extract(PopupMenu* menu, int32_t item);
+PopupMenu* menu_drone_cargo(PopupMenu* menu, int32_t item);
+PopupMenu* menu_drone_cargo_list(PopupMenu* menu, int32_t item);
+// The drone (0-15) whose cargo the list shows.
+extern int32_t menu_drone_selected;
 
 // --- the crew, team and transfer menus (menu_crew.cpp) -----------------------------------
 // Of the subject craft (menu_craft_kind 2 shuttle, 3 other craft, number

@@ -24,7 +24,6 @@ PopupMenu* not_built(PopupMenu* menu) { return menu ? menu_close_all() : nullptr
 
 #define NOT_BUILT(name) \
     PopupMenu* name(PopupMenu* menu, int32_t) { return not_built(menu); }
-NOT_BUILT(menu_drone_options)
 NOT_BUILT(menu_probe)
 NOT_BUILT(menu_probe_select)
 NOT_BUILT(menu_tacops_filter)

@@ -3,7 +3,8 @@
 // carries, the move into a vehicle stopping when it is full, and a targeted
 // pod collected only within reach and only when it is a cargo pod. The
 // vehicle menus: only on a surface, deploy only when not afloat, the extract
-// list of manned vehicles in the region.
+// list of manned vehicles in the region. The drone menus: the drones out in
+// the region listed, targeting only the first four, a drone's cargo.
 #include "tests/vxflight/hud/hud_fixture.h"
 #include "tests/vxflight/menus/menu_fixture.h"
 #include "tests/player_assets/asset_fixture.h"
@@ -214,6 +215,70 @@ TEST_F(CargoMenus, TheVehicleMenuOffersItsItemsOnlyOnASurface)
         rover.region_ptr = rover_region;
         rover.launch_state = rover_state;
     }
+    shuttle.region_ptr = saved;
+    player_object = nullptr;
+}
+
+TEST_F(CargoMenus, TheDroneMenusListTheDronesOutInTheRegion)
+{
+    craft_slot& shuttle = craft_slots[17];
+    region* saved = shuttle.region_ptr;
+    player_object = &shuttle;
+    dynamic drones[6];
+    dynamic* (&out)[DEPLOYED_UNITS] = craft_slots[SLOT_COMMAND_CRAFT].deployed;
+    dynamic* saved_out[DEPLOYED_UNITS];
+    std::copy(std::begin(out), std::end(out), saved_out);
+    std::fill(std::begin(out), std::end(out), nullptr);
+    papi->shuttles[0].unit = 2;   // drone 2 aboard
+
+    shuttle.region_ptr = &space;
+    EXPECT_TRUE(item_texts(menu_drone_options(nullptr, 0)).empty()) << "in space only the title";
+    menu_close_all();
+
+    shuttle.region_ptr = &surface;
+    EXPECT_EQ(item_texts(menu_drone_options(nullptr, 0)),
+              (std::vector<std::string>{"MENU_SHOW_CARGO", "MENU_GEN_DEPLOY MENU_GEN_DRONE-3"}))
+        << "nothing out: no target or extract";
+    menu_close_all();
+
+    // Drones 1 and 5 out in the region, drone 3 elsewhere.
+    for (int i : {1, 3, 5}) {
+        drones[i] = dynamic{};
+        drones[i].region_ptr = i == 3 ? &space : &surface;
+        out[i] = &drones[i];
+    }
+    PopupMenu* m = menu_drone_options(nullptr, 0);
+    EXPECT_TRUE(has_item(m, "MENU_GEN_TARGET"));
+    EXPECT_FALSE(has_item(m, "MENU_GEN_EXTRACT")) << "a drone is aboard";
+    menu_drone_options(m, item_of(m, "MENU_GEN_TARGET"));
+    PopupMenu* list = menu_current;
+    EXPECT_EQ(item_texts(list), (std::vector<std::string>{"DRN-2", "DRN-6"}));
+    EXPECT_EQ(menu_drone_target(list, item_of(list, "DRN-6")), list) << "drone 6 cannot be targeted";
+    EXPECT_EQ(menu_drone_target(list, item_of(list, "DRN-2")), nullptr);
+    EXPECT_EQ(shuttle.target, &drones[1]);
+    EXPECT_EQ(shuttle.right_display, 1);
+    EXPECT_EQ(shuttle.left_display, 0);
+    EXPECT_EQ(shuttle.display_stepped, 2);
+
+    // The cargo list also names the drone aboard the controlled shuttle; a
+    // drone's cargo by kind.
+    const uint8_t flag = shuttle.kind_flags[KIND_FLAG_SHUTTLE];
+    shuttle.kind_flags[KIND_FLAG_SHUTTLE] = 1;
+    papi->units[1].kind[0] = 12;
+    papi->units[1].count[0] = 7;
+    papi->units[1].count[1] = 0;
+    m = menu_drone_cargo(nullptr, 0);
+    EXPECT_EQ(item_texts(m), (std::vector<std::string>{"DRN-2", "DRN-3", "DRN-6"}));
+    menu_drone_cargo(m, item_of(m, "DRN-2"));
+    EXPECT_EQ(menu_drone_selected, 1);
+    const std::vector<std::string> cargo = item_texts(menu_current);
+    ASSERT_GE(cargo.size(), 2u);
+    EXPECT_EQ(cargo[0], "DRN-2 MENU_GEN_CARGO");
+    EXPECT_EQ(cargo[1].substr(cargo[1].size() - 2), "\t7");
+    menu_close_all();
+    shuttle.kind_flags[KIND_FLAG_SHUTTLE] = flag;
+
+    std::copy(std::begin(saved_out), std::end(saved_out), std::begin(out));
     shuttle.region_ptr = saved;
     player_object = nullptr;
 }
