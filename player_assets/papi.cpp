@@ -274,7 +274,7 @@ int papi_probe_status(const PlayerAssets* p, int i)
 
 // --- the first-person HUD's status bar -------------------------------------------------
 
-int32_t papi_player_score(const PlayerAssets*)
+int32_t papi_player_score(const PlayerAssets* p)
 {
-    return 0;
+    return p ? p->score : 0;
 }
