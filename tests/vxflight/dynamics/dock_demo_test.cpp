@@ -29,6 +29,7 @@
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/region.h"
 #include "vxflight/world/restart.h"
+#include "vxflight/world/score.h"
 
 namespace {
 
@@ -102,6 +103,13 @@ TEST_F(DockDemo, ARaiderFighterOrderedHomeDocksInItsBaySlot)
     const std::string text = log_text();
     EXPECT_NE(text.find(" attempting dock with "), std::string::npos) << text;
     EXPECT_NE(text.find(" fighter 0 docked (ready in "), std::string::npos) << text;
+}
+
+TEST_F(DockDemo, ANewWorldHasTakenNoStations)
+{
+    stations_taken = 4;
+    restart();
+    EXPECT_EQ(stations_taken, 0);
 }
 
 TEST_F(DockDemo, ThePlayersKillOfAHostileFighterScores50)
