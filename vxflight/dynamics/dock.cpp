@@ -142,8 +142,8 @@ bool return_to_bay(dynamic* obj, dynamic* home)
         b.ready_timer = game_minute + minutes;
         b.state = 3;
         if (DebugLog)
-            std::fprintf(DebugLog, "%s fighter %d docked (ready in %d minutes)\n", info_object_label(obj->owner ? obj->owner : home),
-                         i, minutes);
+            std::fprintf(DebugLog, "%s fighter %d docked (ready in %d minutes)\n",
+                         info_object_label(obj->owner ? obj->owner : home), i, minutes);
         return true;
     }
     return false;

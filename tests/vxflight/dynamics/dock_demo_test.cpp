@@ -77,7 +77,8 @@ TEST_F(DockDemo, ARaiderFighterOrderedHomeDocksInItsBaySlot)
     dynamic* base = raider("RAIDER_BASE", far);
     ASSERT_GT(base->bay_count, 0);
     base->call_sign = strdup("RAIDER NEST");
-    dynamic* fighter = static_cast<dynamic*>(dynamic_launch(earthz, LAUNCH_BAY, 0, nullptr, base, 0, nullptr, 1.0f, -1));
+    dynamic* fighter =
+        static_cast<dynamic*>(dynamic_launch(earthz, LAUNCH_BAY, 0, nullptr, base, 0, nullptr, 1.0f, -1));
     ASSERT_NE(fighter, nullptr);
     base->bays[0].object = fighter;   // out of bay slot 0, as its launcher records
     base->bays[0].state = 1;
