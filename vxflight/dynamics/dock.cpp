@@ -180,7 +180,9 @@ void resupply_base(const dynamic* station, const dynamic* obj)
 // and the object's cargo handed over.
 void resupply(dynamic* obj, dynamic* carrier)
 {
-    const int32_t flags = obj->order_param;
+    // The 16-bit order parameter; the order flag byte above it is not part
+    // of the request.
+    const int32_t flags = static_cast<uint16_t>(obj->order_param & 0xFFFF);
     if (flags == 0) return;
     if (DebugLog) std::fprintf(DebugLog, "resupply of %s in progress\n", info_object_label(carrier));
     if (flags & DOCK_RESUPPLY_EVENT_FLAGS)
@@ -194,7 +196,7 @@ void resupply(dynamic* obj, dynamic* carrier)
         cargo_scratch_clear();
         cargo_store_scratch(obj);
     }
-    obj->order_param = 0;
+    dynamic_set_order_param16(obj, 0);
 }
 
 }  // namespace

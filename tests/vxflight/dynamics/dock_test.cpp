@@ -222,7 +222,7 @@ TEST_F(Dock, ResupplyFlagsPostTheEventOrHandTheCargoOver)
     dynamic* home = carrier(1);
     dynamic* d = add(space, DEF_CRAFT);
     d->dock_time = -1;
-    d->order_param = 0x29;
+    d->order_param = 0x29 | (3 << 16);   // the order flag byte is not a request
     dynamic_dock(d, home);
     game_event* e = event_queue_head(EVENT_QUEUE_MINUTE);
     ASSERT_NE(e, nullptr);
@@ -230,7 +230,7 @@ TEST_F(Dock, ResupplyFlagsPostTheEventOrHandTheCargoOver)
     EXPECT_EQ(e->subject, home);
     EXPECT_EQ(e->due, 55);
     EXPECT_EQ(e->parameter, 0x29);
-    EXPECT_EQ(d->order_param, 0);
+    EXPECT_EQ(d->order_param, 3 << 16);
     EXPECT_NE(log_text().find("resupply of "), std::string::npos);
     event_queue_clear(EVENT_QUEUE_MINUTE);
 
