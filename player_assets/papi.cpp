@@ -274,9 +274,9 @@ int papi_probe_status(const PlayerAssets* p, int i)
 
 // --- the first-person HUD's status bar -------------------------------------------------
 
-int32_t papi_player_score(const PlayerAssets*)
+int32_t papi_player_score(const PlayerAssets* p)
 {
-    return 0;
+    return p ? p->score : 0;
 }
 
 int32_t air_supply_option = 0;

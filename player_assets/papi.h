@@ -167,6 +167,9 @@ struct PlayerAssets {
     // --- the duty passes -------------------------------------------------------------
     uint8_t launch_lock = 0;         // 962 set by the tactical officer while no intruder is aboard
 
+    // --- the score (credits are `money`, awards `medals`) -------------------------------
+    int32_t score = 0;               // the player's score; may become negative; not saved yet
+
     // The object owns its crew members.
     PlayerAssets();
     ~PlayerAssets();
@@ -422,7 +425,7 @@ void papi_set_probe_item(PlayerAssets* p, int i, int item);
 int papi_probe_status(const PlayerAssets* p, int i);
 
 // --- the first-person HUD's status bar -------------------------------------------------
-// The player's score. For now: 0 (nothing scores yet).
+// The player's score (0 without the object).
 int32_t papi_player_score(const PlayerAssets* p);
 
 // Fills parts of the record for testing, by kind 1-7: 1 the crew restored;

@@ -7,10 +7,14 @@
 #include "vxflight/ai/cargo.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/ai/dyn_ai_fields.h"
+#include "vxflight/dynamics/capture.h"
+#include "vxflight/dynamics/dock.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/dynamics/dyn_remove.h"
+#include "vxflight/dynamics/dyn_status.h"
+#include "vxflight/shell/keymap.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/hud/info.h"
@@ -23,6 +27,7 @@
 #include "vxflight/dynamics/transition.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/view/camera.h"
+#include "vxflight/world/score.h"
 #include "vxflight/world/waypoint.h"
 
 namespace {
@@ -141,6 +146,119 @@ region_site* passage_site_of(region* r, const dynamic* j)
     return nullptr;
 }
 
+// A gate, flux field or wormhole reached is jumped through; the object
+// then heads for its next navigation object.
+void jump_on(dynamic* obj, int order)
+{
+    dynamic* j = obj->next_nav ? obj->next_nav : obj->target;
+    if (region_site* site = j ? passage_site_of(obj->region_ptr, j) : nullptr)
+        jump_region(obj, site, nullptr);
+    if (j && order == obj->order && j == obj->target) {
+        obj->tactical = TACTICAL_HALT;
+        dynamic_set_target(obj, nullptr);
+    }
+    obj->next_nav = nullptr;
+    dynamic_next_nav_object(obj);
+}
+
+bool is_active(const dynamic* o)
+{
+    return o && (o->flags & OBJFLAG_DYNAMIC);
+}
+
+// A player craft whose crew may dock it is given the dock command for the
+// object; true when it was.
+bool command_dock(dynamic* craft, dynamic* at)
+{
+    craft_slot* slot = craft_slot_of(craft);
+    if (!slot || !craft_crew_location_matches(craft)) return false;
+    slot->selected_target = at;
+    dock_command(craft);
+    return true;
+}
+
+// Order 0 (dock, supply, return to base) at an active object: a player
+// craft crewed to dock takes the dock command, anything else docks.
+// Reaching anything else is a jump.
+void dock_on_reach(dynamic* obj, dynamic* reached)
+{
+    if (!is_active(reached)) {
+        jump_on(obj, ORDER_JUMP);
+        return;
+    }
+    if (command_dock(obj, reached))
+        dynamic_set_target(obj, nullptr);
+    else
+        dynamic_dock(obj, reached);
+}
+
+// A capturing craft reaching the derelict it was sent to board takes it
+// over for its side and stays docked with it for 15 minutes before it
+// heads home. False when the prize is not one to take.
+bool capture_on_reach(dynamic* obj, dynamic* reached)
+{
+    if (reached != ai_order_target(obj) || reached != ai_station(obj) || !is_active(reached) ||
+        !ai_derelict(reached) || reached->damage_timer != 0)
+        return false;
+    dynamic_capture(reached, obj);
+    obj->dock_time = 900000;
+    dynamic_dock(obj, reached);
+    dynamic_rtb(obj);
+    return true;
+}
+
+// A tug at its destination hands over what it tows (as its order
+// parameter says: 1 lets go, 2 keeps it, anything else delivers it), then
+// does what its order flag says.
+void tow_delivered(dynamic* obj, dynamic* dest)
+{
+    if (dynamic* towed = obj->tractor_target) {
+        const int param = ai_order_param(obj);
+        if (param == 1) {
+            towed->tractor_holder = nullptr;
+            obj->tractor_target = nullptr;
+        } else if (param != 2) {
+            if (!shuttle_dock_tow_check(obj, dest)) return;
+            if (is_active(dest)) {
+                if (dynamic_can_transfer(obj, towed, dest)) award_capture_score(towed);
+                towed->tractor_holder = nullptr;
+                if (dynamic_is_player_unit(towed)) {
+                    if (dynamic_is_player_unit(obj)) {
+                        dynamic_halt(obj);
+                        if (dynamic_is_command_craft(towed)) dynamic_dock(obj, towed);
+                    }
+                    command_dock(towed, dest);
+                } else {
+                    dynamic_dock(towed, dest);
+                }
+            }
+            obj->tractor_target = nullptr;
+        }
+    }
+    switch (ai_order_flag_low(obj)) {
+    case 2:
+        if (is_active(dest)) dynamic_dock(obj, dest);
+        break;
+    case 3:
+        ai_leader(obj) = dest;
+        ai_guarded(obj) = dest;
+        dynamic_set_target(obj, dest);
+        break;
+    case 4:
+        crew_ask_orders(obj);
+        dynamic_halt(obj);
+        break;
+    case 1:
+        dynamic_halt(obj);
+        break;
+    default:
+        dynamic_rtb(obj);
+        break;
+    }
+    obj->tow_destination = nullptr;
+    obj->order_param = 0;
+}
+
 }  // namespace
 
 void dynamic_on_reach(dynamic* obj, dynamic* reached)
@@ -160,19 +278,15 @@ void dynamic_on_reach(dynamic* obj, dynamic* reached)
         return;
     }
     switch (order) {
-    case ORDER_JUMP: {
-        // A gate, flux field or wormhole reached is jumped through.
-        dynamic* j = obj->next_nav ? obj->next_nav : obj->target;
-        if (region_site* site = j ? passage_site_of(obj->region_ptr, j) : nullptr)
-            jump_region(obj, site, nullptr);
-        if (j && order == obj->order && j == obj->target) {
-            obj->tactical = TACTICAL_HALT;
-            dynamic_set_target(obj, nullptr);
-        }
-        obj->next_nav = nullptr;
-        dynamic_next_nav_object(obj);
+    case ORDER_CAPTURE:
+        if (!capture_on_reach(obj, reached)) dock_on_reach(obj, reached);
         break;
-    }
+    case ORDER_DOCK:
+        dock_on_reach(obj, reached);
+        break;
+    case ORDER_JUMP:
+        jump_on(obj, order);
+        break;
     case ORDER_RECOVER:
         recover(obj);
         break;
@@ -180,10 +294,13 @@ void dynamic_on_reach(dynamic* obj, dynamic* reached)
         leave_region(obj);
         break;
     case ORDER_TOW:
-        if (reached != obj->tow_destination) {
+        if (reached == obj->tow_destination) {
+            tow_delivered(obj, reached);
+        } else {
             if (obj->tractor_target && obj->tractor_target->tractor_holder &&
                 obj->tractor_target->tractor_holder != obj)
                 return;
+            shields_down(obj);
             wayfollow(obj);
         }
         break;

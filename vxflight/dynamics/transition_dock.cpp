@@ -491,7 +491,7 @@ bool transit_deliver_query()
 {
     const craft_slot* s = player_slot();
     if (!s || !s->tractor_target || !selected_dock_object) return false;
-    if (!dynamic_can_transfer(s->tractor_target, selected_dock_object)) return false;
+    if (!dynamic_can_transfer(s, s->tractor_target, selected_dock_object)) return false;
     people_say(0, msg_lookup("TRANSIT_DELIVER?"), nullptr, 1000, 15 | 0x100, 6);
     return true;
 }

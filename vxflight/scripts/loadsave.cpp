@@ -179,7 +179,7 @@ void write_global_state(ByteWriter& out)
     for (int i = 0; i < MODE_FLAG_COUNT; ++i)
         if (mode_flags[i]) modes = uint8_t(modes | (1u << i));
     out.write(modes);
-    out.write<uint8_t>(uint8_t(station_score_counter));
+    out.write<uint8_t>(uint8_t(stations_taken));
     out.write<uint8_t>(0);
     out.write<uint8_t>(0);
     out.write<int32_t>(acm_due_minute);
@@ -567,7 +567,7 @@ void apply_global_state(GlobalState& g)
     external_roll = 0;
     external_distance = g.distance;
     for (int i = 0; i < MODE_FLAG_COUNT; ++i) mode_flags[i] = (g.modes >> i) & 1u;
-    station_score_counter = g.station_counter;
+    stations_taken = g.station_counter;
     acm_due_minute = g.acm_due;
     acm_state = g.acm_state;
     acm_current = g.acm_state != 0 ? &acm_table[g.acm_index] : nullptr;

@@ -38,6 +38,7 @@
 #include "vxflight/dynamics/probes.h"
 #include "vxflight/hud/radar.h"
 #include "vxflight/world/region.h"
+#include "vxflight/world/score.h"
 #include "vxflight/scripts/scripts.h"
 #include "vxflight/menus/tacops.h"
 #include "vxflight/dynamics/transition.h"
@@ -271,6 +272,7 @@ void restart()
     mission_start_x = -1.0f;
     mission_start_y = -1.0f;
     tacops_reset_state();
+    stations_taken = 0;
 
     // 2.
     game_minute = papi_game_minutes(papi);

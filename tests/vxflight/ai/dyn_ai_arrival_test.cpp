@@ -7,6 +7,7 @@
 #include <cmath>
 #include <string>
 
+#include "player_assets/papi.h"
 #include "tests/vxflight/ai/dyn_ai_stand_ins.h"
 #include "tests/vxflight/dynamics/launch_fixture.h"
 #include "vxflight/ai/cargo.h"
@@ -327,6 +328,178 @@ TEST_F(PlanetEntry, ARouteIntoTheAtmosphereFliesToTheSiteAndEntersThere)
     surface.entrance = nullptr;
     site.object = nullptr;
     waypoint_init_all();
+}
+
+}  // namespace
+
+namespace {
+
+using namespace launch_world;
+
+TEST_F(Arrival, OrderZeroDocksWithAnActiveObjectAndJumpsThroughAnyOther)
+{
+    dynamic* home = make(space, STATION, {100, 0, 0});
+    dynamic* f = make(space, FIGHTER);
+    f->order = ORDER_DOCK;
+    f->target = home;
+    f->dock_time = -1;
+    dynamic_on_reach(f, home);
+    EXPECT_EQ(f->presence, PRESENCE_OUTSIDE);
+    EXPECT_NE(log_text().find("attempting dock with"), std::string::npos);
+
+    // A gate object (no full dynamic) is jumped through instead.
+    object_header gate{};
+    gate.presence = PRESENCE_IN_WORLD;
+    gate.region_ptr = &space;
+    dynamic* g = make(space, FIGHTER);
+    g->order = ORDER_DOCK;
+    g->next_nav = static_cast<dynamic*>(&gate);
+    g->target = static_cast<dynamic*>(&gate);
+    g->dock_time = -1;
+    dynamic_on_reach(g, static_cast<dynamic*>(&gate));
+    EXPECT_EQ(g->presence, PRESENCE_IN_WORLD);
+    EXPECT_EQ(g->next_nav, nullptr);
+}
+
+TEST_F(Arrival, ACapturingCraftBoardsTheDerelictItWasSentToAndHeadsHome)
+{
+    dynamic* base = make(space, STATION, {5000, 0, 0});
+    dynamic* prize = make(space, CARRIER, {100, 0, 0});
+    prize->caste = 3;
+    prize->damage_flags |= 1;   // derelict
+    dynamic* c = make(space, FIGHTER);
+    c->caste = 1;
+    c->owner = base;
+    c->order = ORDER_CAPTURE;
+    c->order_object = prize;
+    c->home_station = prize;
+    dynamic_on_reach(c, prize);
+    EXPECT_EQ(prize->caste, 1);   // taken over for the capturer's side
+    EXPECT_EQ(c->presence, PRESENCE_OUTSIDE);
+    EXPECT_EQ(c->hold_timer, 900000);
+    EXPECT_EQ(c->order, ORDER_DOCK);   // sent home
+    EXPECT_EQ(c->target, base);
+
+    // Not a derelict (or its capture time still running): it docks as any
+    // arrival does.
+    const struct {
+        bool derelict;
+        int32_t timer;
+    } others[] = {{false, 0}, {true, 5000}};
+    for (const auto& o : others) {
+        dynamic* p = make(space, CARRIER, {100, 0, 0});
+        p->caste = 3;
+        if (o.derelict) p->damage_flags |= 1;
+        p->damage_timer = o.timer;
+        dynamic* d = make(space, FIGHTER);
+        d->caste = 1;
+        d->order = ORDER_CAPTURE;
+        d->order_object = p;
+        d->home_station = p;
+        dynamic_on_reach(d, p);
+        EXPECT_EQ(p->caste, 3);
+        EXPECT_EQ(d->presence, PRESENCE_REMOVED);   // docked with no docking time
+    }
+}
+
+TEST_F(Arrival, ATugAtItsDestinationDeliversByItsParameterThenFollowsItsFlag)
+{
+    // kind: the order parameter; flag: the order flag.
+    const auto tug_with = [&](int param, int flag, dynamic* dest, dynamic*& towed) {
+        dynamic* tug = make(space, FIGHTER);
+        towed = make(space, CARRIER, {30, 0, 0});
+        towed->dock_time = -1;
+        tug->order = ORDER_TOW;
+        tug->tow_destination = dest;
+        tug->tractor_target = towed;
+        towed->tractor_holder = tug;
+        dynamic_set_order_param16(tug, param);
+        dynamic_set_order_param_byte2(tug, flag);
+        return tug;
+    };
+    dynamic* dest = make(space, STATION, {500, 0, 0});
+    dynamic* towed = nullptr;
+    // Parameter 1 lets go; 2 keeps it in the beam; 0 hands it over.
+    dynamic* t1 = tug_with(1, 1, dest, towed);
+    dynamic_on_reach(t1, dest);
+    EXPECT_EQ(t1->tractor_target, nullptr);
+    EXPECT_EQ(towed->tractor_holder, nullptr);
+    EXPECT_EQ(towed->presence, PRESENCE_IN_WORLD);
+    EXPECT_EQ(t1->tactical, TACTICAL_HALT);   // flag 1: halt
+    EXPECT_EQ(t1->tow_destination, nullptr);
+    EXPECT_EQ(t1->order_param, 0);
+    dynamic* t2 = tug_with(2, 1, dest, towed);
+    dynamic_on_reach(t2, dest);
+    EXPECT_EQ(t2->tractor_target, towed);
+    EXPECT_EQ(towed->tractor_holder, t2);
+    // Handed over, a prize the player may deliver scores its capture (a
+    // carrier of caste 0 for a player of caste 7: 2,000 and 75,000 credits).
+    PlayerAssets* saved_papi = papi;
+    papi = new PlayerAssets;
+    dynamic controlled;
+    controlled.caste = 7;
+    player_object = &controlled;
+    dynamic* t0 = tug_with(0, 1, dest, towed);
+    dynamic_on_reach(t0, dest);
+    EXPECT_EQ(t0->tractor_target, nullptr);
+    EXPECT_EQ(towed->presence, PRESENCE_OUTSIDE);   // docked with the destination
+    EXPECT_EQ(papi->score, 2000);
+    EXPECT_EQ(papi->money, 75000u);
+    delete papi;
+    papi = saved_papi;
+    player_object = nullptr;
+
+    // The order flags: 2 docks, 3 guards the destination, 4 asks and halts,
+    // any other goes home.
+    dynamic* t = tug_with(1, 2, dest, towed);
+    t->dock_time = -1;
+    dynamic_on_reach(t, dest);
+    EXPECT_EQ(t->presence, PRESENCE_OUTSIDE);
+    t = tug_with(1, 3, dest, towed);
+    dynamic_on_reach(t, dest);
+    EXPECT_EQ(t->target, dest);
+    EXPECT_EQ(t->escorted, dest);
+    EXPECT_EQ(t->wing_leader, dest);
+    t = tug_with(1, 4, dest, towed);
+    dynamic_on_reach(t, dest);
+    EXPECT_EQ(t->tactical, TACTICAL_HALT);
+    dynamic* base = make(space, STATION, {-900, 0, 0});
+    t = tug_with(1, 0, dest, towed);
+    t->owner = base;
+    dynamic_on_reach(t, dest);
+    EXPECT_EQ(t->order, ORDER_DOCK);
+    EXPECT_EQ(t->target, base);
+}
+
+TEST_F(Arrival, AShuttleTowingAStrangerHomeStopsAtTheCommandCraft)
+{
+    const craft_slot saved[2] = {craft_slots[SLOT_COMMAND_CRAFT], craft_slots[SLOT_FIRST_SHUTTLE]};
+    craft_slot* ship = &craft_slots[SLOT_COMMAND_CRAFT];
+    craft_slot* shuttle = &craft_slots[SLOT_FIRST_SHUTTLE];
+    for (craft_slot* s : {ship, shuttle}) {
+        s->flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
+        s->def = &object_def_table[FIGHTER];
+        s->def_index = FIGHTER;
+        s->region_ptr = &space;
+        s->presence = PRESENCE_IN_WORLD;
+        s->crew_index = -1;
+    }
+    ship->slot_index = SLOT_COMMAND_CRAFT;
+    shuttle->slot_index = SLOT_FIRST_SHUTTLE;
+    dynamic* hulk = make(space, CARRIER, {30, 0, 0});
+    shuttle->order = ORDER_TOW;
+    shuttle->tow_destination = ship;
+    shuttle->tractor_target = hulk;
+    hulk->tractor_holder = shuttle;
+    shuttle->order_param = 0;
+    dynamic_on_reach(shuttle, ship);
+    EXPECT_EQ(shuttle->tow_destination, ship);   // the call stopped
+    EXPECT_EQ(shuttle->tractor_target, hulk);
+    EXPECT_EQ(hulk->presence, PRESENCE_IN_WORLD);
+    EXPECT_EQ(shuttle->order, ORDER_ESCORT);
+    hulk->tractor_holder = nullptr;
+    craft_slots[SLOT_COMMAND_CRAFT] = saved[0];
+    craft_slots[SLOT_FIRST_SHUTTLE] = saved[1];
 }
 
 }  // namespace

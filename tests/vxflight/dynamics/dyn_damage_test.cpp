@@ -385,10 +385,11 @@ TEST_F(Damage, TwoHitsInOneFrameKillOnceAndCreditOnce)
     dynamic* killer = npc(DEF_CRAFT, OBJKIND_FIGHTER, 1000);
     d->call_sign = strdup("VICTIM");
     killer->call_sign = strdup("ACE");
-    const int awards = score_kill_awards;
+    ScoreKeeper keeper;
+    killer->crew_index = 0;   // the player's: the kill scores
     dynamic_apply_damage(d, 5000, killer, nullptr, 1, 0);
     dynamic_apply_damage(d, 5000, killer, nullptr, 1, 0);
-    EXPECT_EQ(score_kill_awards, awards + 1);
+    EXPECT_EQ(keeper.score(), 50);   // once, for a fighter
     EXPECT_EQ(d->presence, PRESENCE_EXPLODING);
     EXPECT_STREQ(kill_message_line, "MUL/MIL VICTIM DESTROYED BY MUL/MIL ACE");
     int explosions = 0;

@@ -114,12 +114,13 @@ TEST_F(Kill, ShotDownCraftExplodesBreaksUpAndLeavesPlay)
     victim->model = new ModelInstance;
     dynamic* watcher = craft({0, 100, 0}, "WATCHER");
     watcher->target = victim;
-    const int awards = score_kill_awards;
+    ScoreKeeper keeper;
+    ace->crew_index = 0;   // the player's: the kill scores
 
     dynamic_apply_damage(victim, 1000, ace, nullptr, 1, 0);
     EXPECT_EQ(victim->presence, PRESENCE_EXPLODING);
     EXPECT_STREQ(kill_message_line, "MUL/MIL VICTIM DESTROYED BY MUL/MIL ACE");
-    EXPECT_EQ(score_kill_awards, awards + 1);
+    EXPECT_EQ(keeper.score(), 50);   // a fighter
     ASSERT_EQ(sounds.size(), 1u);
     EXPECT_EQ(sounds[0].rfind("explode_space", 0), 0u) << sounds[0];
     EXPECT_EQ(victim->model->breakupClock, 1);
@@ -148,9 +149,9 @@ TEST_F(Kill, ShotDownCraftExplodesBreaksUpAndLeavesPlay)
         EXPECT_NE(d->owner, victim);
     }
     // The killer is still there; a second kill of the same object could not
-    // happen (it is gone), and the award was counted once.
+    // happen (it is gone), and the kill was scored once.
     EXPECT_TRUE(holds(space, ace));
-    EXPECT_EQ(score_kill_awards, awards + 1);
+    EXPECT_EQ(keeper.score(), 50);
 }
 
 // A fighter with two body parts, read from its model text.
@@ -248,12 +249,13 @@ TEST_F(Kill, MissileExplodesWithoutSoundScoreOrMessage)
     dynamic* missile = add(space, DEF_MISSILE, {10, 0, 0});
     missile->model = new ModelInstance;
     dynamic* ace = craft({0, 0, 0}, "ACE");
-    const int awards = score_kill_awards;
+    ScoreKeeper keeper;
+    ace->crew_index = 0;
     dynamic_kill(missile, ace, 0, "Ground Impact");
     EXPECT_EQ(missile->presence, PRESENCE_EXPLODING);
     EXPECT_EQ(missile->model->breakupClock, 1);
     EXPECT_TRUE(sounds.empty());
-    EXPECT_EQ(score_kill_awards, awards);
+    EXPECT_EQ(keeper.score(), 0);
     EXPECT_STREQ(kill_message_line, "");
     EXPECT_STREQ(dynamic_last_kill_reason, "Ground Impact");
 }
@@ -262,10 +264,12 @@ TEST_F(Kill, ObjectsNotInTheWorldAreNotKilled)
 {
     dynamic* d = craft({0, 0, 0}, "GONE");
     d->presence = PRESENCE_OUTSIDE;
-    const int awards = score_kill_awards;
-    EXPECT_EQ(dynamic_kill(d, nullptr, 1, "Excessive Damage"), 0);
+    dynamic* ace = craft({0, 0, 0}, "ACE");
+    ScoreKeeper keeper;
+    ace->crew_index = 0;
+    EXPECT_EQ(dynamic_kill(d, ace, 1, "Excessive Damage"), 0);
     EXPECT_EQ(d->presence, PRESENCE_OUTSIDE);
-    EXPECT_EQ(score_kill_awards, awards);
+    EXPECT_EQ(keeper.score(), 0);
     EXPECT_EQ(dynamic_last_kill_reason, nullptr);
 }
 
@@ -303,12 +307,12 @@ TEST_F(Kill, UnshieldedHitsTakeABareRecordsEnergy)
 TEST_F(Kill, VanishLeavesWithoutAnExplosion)
 {
     dynamic* d = craft({0, 0, 0}, "QUIET");
-    const int awards = score_kill_awards;
+    ScoreKeeper keeper;
     dynamic_vanish(d);
     EXPECT_EQ(d->presence, PRESENCE_REMOVED);
     EXPECT_EQ(d->tactical, TACTICAL_HALT);
     EXPECT_TRUE(sounds.empty());
-    EXPECT_EQ(score_kill_awards, awards);
+    EXPECT_EQ(keeper.score(), 0);
     frame(space);
     EXPECT_FALSE(holds(space, d));
 }

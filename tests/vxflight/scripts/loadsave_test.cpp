@@ -37,6 +37,7 @@
 #include "vxflight/world/event.h"
 #include "vxflight/world/group.h"
 #include "vxflight/world/region.h"
+#include "vxflight/world/score.h"
 #include "vxflight/world/restart.h"
 #include "vxflight/world/waypoint.h"
 
@@ -217,6 +218,7 @@ TEST_F(SavedWorld, SaveLoadSaveKeepsTheWorldAndTheThirdSaveEqualsTheFirst)
     ASSERT_TRUE(earthz && earthz->scene && earthz->scene->objects && earthz->objects);
     add_region_lists(earthz);
     const int tio_first = earthz->tios->id;
+    stations_taken = 6;
     ASSERT_TRUE(save_game());
     const Bytes first = file();
     ASSERT_GT(first.size(), 1000u);
@@ -233,6 +235,7 @@ TEST_F(SavedWorld, SaveLoadSaveKeepsTheWorldAndTheThirdSaveEqualsTheFirst)
     EXPECT_EQ(queue_state(EVENT_QUEUE_MS), ms_events);
     EXPECT_EQ(acm_state, state);
     EXPECT_EQ(acm_due_minute, due);
+    EXPECT_EQ(stations_taken, 6);   // restart clears it, the load brings it back
     EXPECT_EQ(player_object, controlled);
     EXPECT_TRUE(script_id_flag_test(SCRIPT_FLAG_USER1, 2049));
     // Anomalies and surface records keep their order, markers come back

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "host/win/crand.h"
+#include "player_assets/papi.h"
 #include "vxflight/world/angles.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/ai/dyn_ai.h"
@@ -225,4 +226,32 @@ protected:
                 return true;
         return false;
     }
+};
+
+// The player's score while a test runs: a fresh asset object and a
+// controlled object of caste 7 outside the regions, so that a kill of a
+// caste-0 object by the player's craft or crew scores its kind's hostile
+// value. The old asset object and controlled object come back at the end.
+struct ScoreKeeper {
+    PlayerAssets* saved_papi = papi;
+    dynamic* saved_player = player_object;
+    PlayerAssets* assets = new PlayerAssets;
+    dynamic controlled;
+    ScoreKeeper()
+    {
+        controlled.caste = 7;
+        controlled.slot_index = -1;
+        controlled.crew_index = -1;
+        papi = assets;
+        player_object = &controlled;
+    }
+    ~ScoreKeeper()
+    {
+        papi = saved_papi;
+        if (player_object == &controlled) player_object = saved_player;
+        delete assets;
+    }
+    ScoreKeeper(const ScoreKeeper&) = delete;
+    ScoreKeeper& operator=(const ScoreKeeper&) = delete;
+    int32_t score() const { return assets->score; }
 };

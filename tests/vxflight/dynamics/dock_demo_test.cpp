@@ -1,0 +1,211 @@
+// Docking in the demo world, headless with the debug log open: a raider
+// fighter launched from a raider base and ordered home flies back and docks
+// in its bay slot; the player's kill of a raider fighter scores; crew
+// persons board the player's shuttle and other craft up to their places; a
+// trading ship docking at a station restocks the market of the base the
+// station's call sign names.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "player_assets/crewmember.h"
+#include "player_assets/gamedata.h"
+#include "player_assets/market.h"
+#include "player_assets/papi.h"
+#include "player_assets/papi_crew.h"
+#include "tests/vxflight/world/demo_archive.h"
+#include "vxflight/dynamics/dock.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_kill.h"
+#include "vxflight/dynamics/dyn_launch.h"
+#include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/dynamics/regupdate.h"
+#include "vxflight/world/angles.h"
+#include "vxflight/world/class.h"
+#include "vxflight/world/dyn_access.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/region.h"
+#include "vxflight/world/restart.h"
+#include "vxflight/world/score.h"
+
+namespace {
+
+class DockDemo : public demo_archive::World {
+protected:
+    DockDemo() : World("DockDemo", true) {}
+    region* earthz = nullptr;
+
+    void SetUp() override
+    {
+        World::SetUp();
+        if (HasFatalFailure()) return;
+        sine_table_init();   // the turns of the flight steps
+        restart();
+        earthz = find("EARTHZ");
+        ASSERT_NE(earthz, nullptr);
+    }
+    // A new object of a class in EARTHZ at a point, of race 10 and caste 7
+    // (the raiders).
+    dynamic* raider(const char* class_name, vec3d at)
+    {
+        const object_class* cls = object_class_find(class_name);
+        dynamic* d = new dynamic;
+        dynamic_init(d, earthz, cls->def_index, nullptr, 0);
+        orientation_from_direction(&d->orientation.rotation, vec3d{1.0, 0.0, 0.0});
+        dynamic_set_position(d, at);
+        d->race = 10;
+        d->caste = 7;
+        d->order = ORDER_HOLD;
+        region_add_object(earthz, d, nullptr);
+        return d;
+    }
+    std::string log_text()
+    {
+        std::string s;
+        for (const std::string& line : log_lines()) s += line + "\n";
+        return s;
+    }
+};
+
+TEST_F(DockDemo, ARaiderFighterOrderedHomeDocksInItsBaySlot)
+{
+    ASSERT_NE(player_object, nullptr);
+    const vec3d far{player_object->position.x - 60000.0, player_object->position.y, player_object->position.z};
+    dynamic* base = raider("RAIDER_BASE", far);
+    ASSERT_GT(base->bay_count, 0);
+    base->call_sign = strdup("RAIDER NEST");
+    dynamic* fighter =
+        static_cast<dynamic*>(dynamic_launch(earthz, LAUNCH_BAY, 0, nullptr, base, 0, nullptr, 1.0f, -1));
+    ASSERT_NE(fighter, nullptr);
+    base->bays[0].object = fighter;   // out of bay slot 0, as its launcher records
+    base->bays[0].state = 1;
+    fighter->race = 10;
+    fighter->caste = 7;
+    // Ordered home from just outside the base's hull (the approach from
+    // afar is the flight steps' own business): the next region update finds
+    // it arrived, and it docks.
+    orientation_from_direction(&fighter->orientation.rotation, vec3d{1.0, 0.0, 0.0});
+    fighter->velocity = {};
+    dynamic_set_position(fighter, vec3d{far.x - 200.0, far.y, far.z});
+    dynamic_rtb(fighter);
+    ASSERT_EQ(fighter->order, ORDER_DOCK);
+    ASSERT_EQ(fighter->target, base);
+    int frames = 0;
+    while (base->bays[0].state != 3 && frames < 100) {
+        region_update_objects(50, earthz, 0);
+        ++frames;
+    }
+    EXPECT_EQ(base->bays[0].state, 3);
+    EXPECT_EQ(base->bays[0].object, nullptr);
+    EXPECT_FALSE(region_holds(earthz, fighter)) << "out of the world and purged";
+    const std::string text = log_text();
+    EXPECT_NE(text.find(" attempting dock with "), std::string::npos) << text;
+    EXPECT_NE(text.find(" fighter 0 docked (ready in "), std::string::npos) << text;
+}
+
+TEST_F(DockDemo, ANewWorldHasTakenNoStations)
+{
+    stations_taken = 4;
+    restart();
+    EXPECT_EQ(stations_taken, 0);
+}
+
+// The score of the kill as the destruction effects award it (the
+// explosion itself is left out: its definitions file stays open for the
+// rest of the process).
+TEST_F(DockDemo, ThePlayersKillOfAHostileFighterScores50)
+{
+    ASSERT_NE(player_object, nullptr);
+    ASSERT_NE(papi, nullptr);
+    const vec3d near{player_object->position.x + 3000.0, player_object->position.y, player_object->position.z};
+    dynamic* f = raider("RAIDER_FIGHTER", near);
+    const int32_t before = papi->score;
+    award_kill_score(f, player_object);
+    EXPECT_EQ(papi->score - before, 50);
+    // Someone else's kill of another scores nothing.
+    dynamic* g = raider("RAIDER_FIGHTER", near);
+    award_kill_score(g, f);
+    EXPECT_EQ(papi->score - before, 50);
+}
+
+TEST_F(DockDemo, CrewPersonsBoardTheShuttlesAndOtherCraftUpToTheirPlaces)
+{
+    // The craft slots as carriers, the crew persons as persons of crew slots
+    // that are not aboard any craft yet.
+    const object_class* person_class = object_class_find("MARINE_SFORCE");
+    ASSERT_NE(person_class, nullptr);
+    const struct {
+        int slot, places, location, assignment;
+    } craft[] = {
+        {SLOT_FIRST_SHUTTLE + 1, 20, 76, 843},
+        {SLOT_FIRST_OTHER_CRAFT + 2, 4, 93, 885},
+    };
+    for (const auto& c : craft) {
+        craft_slot* carrier = &craft_slots[c.slot];
+        const int16_t saved_index = carrier->slot_index;
+        carrier->slot_index = static_cast<int16_t>(c.slot);
+        // Fill every place but one with members assigned to it.
+        int member = 77;   // the marines
+        for (int i = 0; i < c.places - 1; ++i) papi_assign_crew(papi, member++, c.assignment);
+        const auto person = [&](int crew) {
+            dynamic* p = new dynamic;
+            dynamic_init(p, earthz, person_class->def_index, nullptr, 0);
+            p->crew_index = static_cast<int16_t>(crew);
+            p->dock_time = -1;
+            region_add_object(earthz, p, nullptr);
+            return p;
+        };
+        // The last place is taken...
+        dynamic* last = person(member);
+        dynamic_dock(last, carrier);
+        EXPECT_EQ(papi_crew_assignment(papi, member), c.assignment) << c.slot;
+        const CrewMember* m = papi_crew_slot(papi, member);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(m->GetLocationId(), c.location) << c.slot;
+        EXPECT_EQ(last->presence, PRESENCE_OUTSIDE);
+        // ...and one more halts beside the craft.
+        dynamic* extra = person(member + 1);
+        dynamic_dock(extra, carrier);
+        EXPECT_EQ(extra->presence, PRESENCE_IN_WORLD) << c.slot;
+        EXPECT_EQ(extra->tactical, TACTICAL_HALT);
+        EXPECT_NE(papi_crew_assignment(papi, member + 1), c.assignment);
+        carrier->slot_index = saved_index;
+    }
+}
+
+TEST_F(DockDemo, ATradingShipDockingAtAStationRestocksTheMarketOfItsCallSign)
+{
+    const int base = launch_base_index("SIRIUS OUTPOST");
+    ASSERT_GE(base, 0);
+    MarketRecord* market = market_table.At(base);
+    ASSERT_NE(market, nullptr);
+    for (int32_t& n : market->stock) n = 0;
+    const vec3d at{player_object->position.x + 40000.0, player_object->position.y, player_object->position.z};
+    dynamic* station = raider("TRADE_STATION", at);
+    station->call_sign = strdup("SIRIUS OUTPOST");
+    // A trading ship of a docking-carrier kind (24) and caste 2.
+    const char* freighter_class = "INTERCEPTOR_MK2";
+    ASSERT_NE(object_class_find(freighter_class), nullptr);
+    dynamic* freighter = raider(freighter_class, at);
+    freighter->caste = 2;
+    freighter->target = station;
+    freighter->dock_time = -1;
+    dynamic_dock(freighter, station);
+    int32_t stocked = 0;
+    for (int32_t n : market->stock) stocked += n;
+    EXPECT_GT(stocked, 0);
+    EXPECT_NE(log_text().find(" resupplied by "), std::string::npos);
+    // A station that names no base.
+    dynamic* other = raider("TRADE_STATION", at);
+    other->call_sign = strdup("NOWHERE");
+    dynamic* second = raider(freighter_class, at);
+    second->caste = 2;
+    second->target = other;
+    dynamic_dock(second, other);
+    EXPECT_NE(log_text().find("Resupply failed to find planet for "), std::string::npos);
+}
+
+}  // namespace
