@@ -38,8 +38,9 @@ inline int32_t& person_animation_index(dynamic* p) { return p->person_counters[1
 inline float& person_walk_speed(dynamic* p) { return ai_walk_speed(p); }
 // Requested ground speed of this frame, read by the followers (331).
 inline float& person_ground_speed(dynamic* p) { return p->value_331; }
-// Distance to the movement goal (327).
-inline float& person_goal_distance(dynamic* p) { return p->value_327; }
+// Distance to the movement goal: the steer distance the tactical step sets
+// when it steers for a point (503).
+inline float& person_goal_distance(dynamic* p) { return ai_steer_distance(p); }
 // The object followed (371) and the object whose docking position the
 // person walks to (475).
 inline dynamic*& person_leader(dynamic* p) { return ai_leader(p); }

@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "engine/models/model_instance.h"
 #include "engine/models/model_tag.h"
@@ -20,6 +18,7 @@
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/dynamics/dyn_update.h"
 #include "vxflight/dynamics/transition.h"
+#include "vxflight/people/dyn_fp.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/objdefs.h"
 
@@ -27,8 +26,8 @@ namespace {
 
 using namespace launch_world;
 
-std::vector<std::string> sounds;
-void record_sound(const char* wav, dynamic*) { sounds.push_back(wav); }
+// The AI's own sounds stay silent in these tests.
+void no_sound(const char*, dynamic*) {}
 
 class PersonAi : public World {
 protected:
@@ -47,8 +46,7 @@ protected:
         saved_djp = objdef_djp_index;
         objdef_supply_platform_index = STATION;
         objdef_djp_index = CARGO1;
-        sounds.clear();
-        dyn_ai_play_sound = record_sound;
+        dyn_ai_play_sound = no_sound;
         tactical_fire_request = 0;
     }
     void TearDown() override
@@ -87,6 +85,18 @@ protected:
         delete s->model;
         s->model = m;
         return s;
+    }
+    // A marine standing on the ground with its character, as the persons
+    // put out on a surface are: only such a person walks.
+    dynamic* standing_marine(vec3d p)
+    {
+        dynamic* m = marine(p, surface);
+        m->fp_character = new FpCharacter;
+        m->fp_character->Init(nullptr, 0, 0, m);
+        m->fp_character->posture = FP_STAND;
+        m->fp_character->motion = FP_IDLE;
+        ai_landed(m) = 1;
+        return m;
     }
     dynamic* bound_for(dynamic* s, int slot, vec3d p = {50, 50, 0})
     {
@@ -308,7 +318,7 @@ TEST_F(PersonAi, ADeployedMarineWalksOnWhileItsCraftLandsThenHunts)
 {
     dynamic* shuttle = make(surface, FIGHTER, {0, 0, 0});
     shuttle->tactical = TACTICAL_LANDING_OPS;
-    dynamic* m = marine({20, 0, 0}, surface);
+    dynamic* m = standing_marine({20, 0, 0});
     m->owner = shuttle;
     m->crew_index = 80;
     m->order = ORDER_NONE;
@@ -343,8 +353,10 @@ TEST_F(PersonAi, FollowModeOneAtTheHoldPointJumpsToTheLeadersPlatform)
     m->tactical = TACTICAL_HALT;
     tactical(m);
     (void)mine;
+    // The portal puts the person 3 before the leader's platform (it plays
+    // the transporter's sound itself, not through the AI's sound call).
     EXPECT_NEAR(m->position.x, theirs->position.x - 3.0, 1e-3);
-    EXPECT_EQ(sounds, std::vector<std::string>{"TRANSPORTER.WAV"});
+    EXPECT_NEAR(m->position.y, theirs->position.y, 1e-3);
 }
 
 }  // namespace
