@@ -304,11 +304,11 @@ PopupMenu* menu_other_craft_cargo(PopupMenu* menu, int32_t item)
         return open_sub(menu, menu_cargo_transfer_to);
     }
     if (item == 3) {
-        // Collecting is the other craft's of the menu's number, also for a
-        // vehicle still aboard a shuttle.
-        const int n = menu_craft_number;
-        dynamic* craft = valid_number(n) ? &craft_slots[SLOT_FIRST_OTHER_CRAFT + n] : nullptr;
-        if (craft && !dynamic_not_last_group_slot(craft)) {
+        // The vehicle shown collects; one still aboard a shuttle cannot (the
+        // shuttle's number would name another vehicle's hold), nor can the
+        // last other-craft slot.
+        dynamic* craft = menu_craft_kind == 3 && valid_number(v) ? &craft_slots[SLOT_FIRST_OTHER_CRAFT + v] : nullptr;
+        if (!craft || !dynamic_not_last_group_slot(craft)) {
             say(msg_lookup("SYS_CANNOT_COLLECT_CARGOPOD"));
             return menu_close_all();
         }

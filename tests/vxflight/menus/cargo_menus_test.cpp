@@ -160,7 +160,13 @@ TEST_F(CargoMenus, ACargoPodIsCollectedOnlyWhenTargetedWithinReach)
     EXPECT_NE(last_said(), "SYS_CARGOPOD_OUT_OF_RANGE") << "within reach: loaded";
     EXPECT_EQ(menu_root, nullptr);
 
-    // The last other-craft slot never collects.
+    // A vehicle still aboard the shuttle cannot collect; the last
+    // other-craft slot never does.
+    papi->shuttles[0].other_craft = 0;
+    people_say(0, "-", nullptr, 1000, 15, 0);
+    m = menu_other_craft_cargo(nullptr, 0);
+    menu_other_craft_cargo(m, 3);
+    EXPECT_EQ(last_said(), "SYS_CANNOT_COLLECT_CARGOPOD");
     menu_craft_kind = 3;
     menu_craft_number = 15;
     m = menu_other_craft_cargo(nullptr, 0);
