@@ -172,6 +172,10 @@ bool dynamic_ai_walk_cycle(dynamic* obj);
 // controlled craft before (before: its earlier target) now does, unless it
 // leads, owns or guards it or the player is on foot.
 void dynamic_warn_player(dynamic* obj, dynamic* before);
+// A strike or capture whose object someone else has taken in tow becomes SAD
+// (with drop_preference also hunting any kind again), a tow of it ends in
+// WAYFOLLOW; the order object is let go.
+void dynamic_release_taken_strike(dynamic* obj, bool drop_preference);
 // The tactical step of an object that is not a person (every frame): the
 // steering goal, the state changes, the turning and the speed.
 void craft_tactical_step(dynamic* obj, int ms);

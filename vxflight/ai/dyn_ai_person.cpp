@@ -109,25 +109,6 @@ bool order_stage(dynamic* obj)
     }
 }
 
-// A strike object taken in someone's tractor beam is released from the
-// order; the preference for a kind ends with it.
-void released_strike(dynamic* obj)
-{
-    dynamic* t = ai_order_target(obj);
-    if (!active(t) || !t->tractor_holder || t != obj->target)
-        return;
-    ai_order_target(obj) = nullptr;
-    if (obj->order == ORDER_STRIKE || obj->order == ORDER_CAPTURE) {
-        obj->order = ORDER_SAD;
-        dynamic_set_order_param16(obj, -1);
-        dynamic_set_order_param_byte2(obj, 0);
-    } else if (obj->order == ORDER_TOW) {
-        dynamic_set_target(obj, nullptr);
-        obj->order = ORDER_NONE;
-        obj->tactical = TACTICAL_WAYFOLLOW;
-    }
-}
-
 // The leader and the guarded object: ones in another region are dropped
 // (true: nothing else this step); the defended object is left in
 // *defended, and whether a leader is in the world in *leader_here.
@@ -219,7 +200,8 @@ void fp_ai(dynamic* obj)
 
     if (order_stage(obj))
         return;
-    released_strike(obj);
+    // The preference for a kind ends with a released strike.
+    dynamic_release_taken_strike(obj, true);
 
     dynamic* defended = nullptr;
     bool leader_here = false;

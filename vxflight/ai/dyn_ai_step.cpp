@@ -150,22 +150,6 @@ bool order_stage(dynamic* obj)
     }
 }
 
-// A strike object taken in someone's tractor beam is released from the order.
-void released_strike(dynamic* obj)
-{
-    dynamic* t = ai_order_target(obj);
-    if (!t || !(t->flags & OBJFLAG_DYNAMIC) || !t->tractor_holder || t != obj->target)
-        return;
-    ai_order_target(obj) = nullptr;
-    if (obj->order == ORDER_STRIKE || obj->order == ORDER_CAPTURE) {
-        obj->order = ORDER_SAD;
-    } else if (obj->order == ORDER_TOW) {
-        dynamic_set_target(obj, nullptr);
-        obj->order = ORDER_NONE;
-        obj->tactical = TACTICAL_WAYFOLLOW;
-    }
-}
-
 void idle_step(dynamic* obj)
 {
     if (region_is_surface(obj->region_ptr)) {
@@ -243,7 +227,7 @@ void craft_ai(dynamic* obj)
 
     if (order_stage(obj))
         return;
-    released_strike(obj);
+    dynamic_release_taken_strike(obj, false);
 
     if (def->gun_tags.count < 1 && def->missile_tags.count < 1 && def->weapon_subkind == 0) {
         if (region_is_surface(obj->region_ptr) && (def->flags & 0x20) && !obj->patrol_path)
@@ -329,5 +313,24 @@ bool dynamic_ai_walk_cycle(dynamic* obj)
         return true;
     default:
         return false;
+    }
+}
+
+void dynamic_release_taken_strike(dynamic* obj, bool drop_preference)
+{
+    dynamic* t = ai_order_target(obj);
+    if (!t || !(t->flags & OBJFLAG_DYNAMIC) || !t->tractor_holder || t != obj->target)
+        return;
+    ai_order_target(obj) = nullptr;
+    if (obj->order == ORDER_STRIKE || obj->order == ORDER_CAPTURE) {
+        obj->order = ORDER_SAD;
+        if (drop_preference) {
+            dynamic_set_order_param16(obj, -1);
+            dynamic_set_order_param_byte2(obj, 0);
+        }
+    } else if (obj->order == ORDER_TOW) {
+        dynamic_set_target(obj, nullptr);
+        obj->order = ORDER_NONE;
+        obj->tactical = TACTICAL_WAYFOLLOW;
     }
 }
