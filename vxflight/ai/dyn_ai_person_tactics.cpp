@@ -457,15 +457,7 @@ void tactical_order_step(dynamic* obj, int ms)
     if (active_person(leader))
         ai_leader_crew(obj) = static_cast<int16_t>(leader->crew_index + 1);
     // 2.
-    switch (obj->order) {
-    case ORDER_DOCK: case ORDER_RECOVER: case ORDER_JUMP: case ORDER_GET_DRONE: case ORDER_GET_TEAM:
-    case ORDER_GET_OC: case ORDER_LEAVE: case ORDER_TOW:
-        if (obj->tactical != TACTICAL_LEAVE_PLANET)
-            set_state(obj, TACTICAL_COLLIDE);
-        break;
-    default:
-        break;
-    }
+    collide_for_travel_order(obj);
     // 3.
     uint8_t s = obj->tactical;
     if (ai_disabled(obj) || (ai_stop_flag(obj) && obj->order_region < 0))

@@ -60,6 +60,19 @@ bool on_surface(const dynamic* o)
     return region_is_surface(o->region_ptr);
 }
 
+void collide_for_travel_order(dynamic* obj)
+{
+    switch (obj->order) {
+    case ORDER_DOCK: case ORDER_RECOVER: case ORDER_JUMP: case ORDER_GET_DRONE: case ORDER_GET_TEAM:
+    case ORDER_GET_OC: case ORDER_LEAVE: case ORDER_TOW:
+        if (obj->tactical != TACTICAL_LEAVE_PLANET)
+            set_state(obj, TACTICAL_COLLIDE);
+        break;
+    default:
+        break;
+    }
+}
+
 void set_state(dynamic* obj, uint8_t state)
 {
     if (obj->tactical != state && dyn_ai_state_observer)
@@ -550,15 +563,7 @@ void craft_tactical_step(dynamic* obj, int ms)
         if (n)
             c.reach += n->radius;
     }
-    switch (obj->order) {
-    case ORDER_DOCK: case ORDER_RECOVER: case ORDER_JUMP: case ORDER_GET_DRONE: case ORDER_GET_TEAM:
-    case ORDER_GET_OC: case ORDER_LEAVE: case ORDER_TOW:
-        if (obj->tactical != TACTICAL_LEAVE_PLANET)
-            set_state(obj, TACTICAL_COLLIDE);
-        break;
-    default:
-        break;
-    }
+    collide_for_travel_order(obj);
     uint8_t s = obj->tactical;
     const bool entering = planet_entry_state != 0;
     if (!c.manual && !entering && obj->jink_timer > 100)

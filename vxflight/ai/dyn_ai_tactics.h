@@ -23,6 +23,10 @@ struct Call {
 };
 
 void set_state(dynamic* obj, uint8_t state);
+// The orders that travel to an object (dock, recover, jump, the three
+// pick-ups, leave, tow) fly or walk there in COLLIDE, unless climbing out of
+// a planet.
+void collide_for_travel_order(dynamic* obj);
 bool on_surface(const dynamic* o);
 float distance_from_work(const vec3d& p);
 // The steer point := p, with its distance from the working position.
