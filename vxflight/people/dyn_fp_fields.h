@@ -28,6 +28,11 @@ inline uint8_t& person_on_surface(dynamic* p) { return ai_landed(p); }
 inline uint8_t& person_in_space(dynamic* p) { return p->person_state[8]; }
 // The movement direction (993, MOVE_*; 255 after set-up).
 inline uint8_t& person_move_direction(dynamic* p) { return p->person_state[5]; }
+// The player's run toggle (997), the DIE device switched on (988) and the
+// exertion accumulator (1000).
+inline uint8_t& person_run_toggle(dynamic* p) { return p->person_state[9]; }
+inline uint8_t& person_die_device(dynamic* p) { return p->person_state[0]; }
+inline int32_t& person_exertion(dynamic* p) { return p->person_counters[0]; }
 // Set for a frame in which the person fired: followers count their line as
 // clear (994).
 inline uint8_t& person_just_fired(dynamic* p) { return p->person_state[6]; }
@@ -36,8 +41,10 @@ inline int32_t& person_animation_index(dynamic* p) { return p->person_counters[1
 // Speed of the current gait in units per second (the walk speed the craft
 // AI's walking states use too, 335).
 inline float& person_walk_speed(dynamic* p) { return ai_walk_speed(p); }
-// Requested ground speed of this frame, read by the followers (331).
-inline float& person_ground_speed(dynamic* p) { return p->value_331; }
+// Requested ground speed of this frame, read by the followers; the persons'
+// movement step carries the person at it along its first axis (the speed,
+// 227).
+inline float& person_ground_speed(dynamic* p) { return p->speed; }
 // Distance to the movement goal: the steer distance the tactical step sets
 // when it steers for a point (503).
 inline float& person_goal_distance(dynamic* p) { return ai_steer_distance(p); }

@@ -20,6 +20,7 @@
 #include "vxflight/dynamics/transition.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/people/dyn_fp.h"
+#include "vxflight/people/dyn_fp_fields.h"
 #include "vxflight/people/dyn_fp_onfoot.h"
 #include "vxflight/people/people.h"
 #include "vxflight/scripts/scripts.h"

@@ -3,6 +3,7 @@
 // carried out by the persons' movement step afterwards.
 
 #include "vxflight/people/dyn_fp_onfoot.h"
+#include "vxflight/people/dyn_fp_fields.h"
 
 #include <cmath>
 #include <cstdio>
@@ -280,15 +281,6 @@ void jetpack_effects(dynamic* p)
 }
 
 }  // namespace
-
-uint8_t& person_run_toggle(dynamic* p) { return p->person_state[9]; }       // 997
-uint8_t& person_on_surface(dynamic* p) { return p->contact_flag; }          // 886
-uint8_t& person_in_space(dynamic* p) { return p->person_state[8]; }         // 996
-uint8_t& person_move_direction(dynamic* p) { return p->person_state[5]; }   // 993
-uint8_t& person_die_device(dynamic* p) { return p->person_state[0]; }       // 988
-int32_t& person_exertion(dynamic* p) { return p->person_counters[0]; }      // 1000
-int32_t& person_animation(dynamic* p) { return p->person_counters[13]; }    // 1052
-float& person_ground_speed(dynamic* p) { return p->speed; }                 // 227
 
 void player_on_foot_reset()
 {
@@ -834,14 +826,14 @@ void player_on_foot_update(dynamic* p, int ms)
         else if (fp_key_e()) append_text(" TURN RIGHT");
     }
     // 10.
-    if (person_animation(p) < 0 && p->fp_character && p->fp_character->body_model) {
+    if (person_animation_index(p) < 0 && p->fp_character && p->fp_character->body_model) {
         ModelInstance* body = p->fp_character->body_model;
         const int found = body->FindAnimation(space && !landed(p) ? "FlyIdle" : "StandIdle");
         if (found >= 0) {
             body->SetAnimation(found, 1);
             body->SetAnimationFrame(0);
         }
-        person_animation(p) = found;
+        person_animation_index(p) = found;
     }
     // 11.
     if (!water) mouse_look(p);

@@ -82,16 +82,5 @@ bool fp_key_shift_a(const dynamic* person);
 bool fp_key_shift_d(const dynamic* person);
 bool fp_key_any_move(const dynamic* person);
 
-// Where the record keeps the person values the step reads: the shift
-// toggle (997), standing on ground or a deck (886), in a region without
-// gravity (996), the movement direction (993; 255 none), the DIE device
-// (988), the exertion accumulator (1000) and the last animation index
-// (1052); the requested ground speed is the record's speed.
-uint8_t& person_run_toggle(dynamic* p);
-uint8_t& person_on_surface(dynamic* p);
-uint8_t& person_in_space(dynamic* p);
-uint8_t& person_move_direction(dynamic* p);
-uint8_t& person_die_device(dynamic* p);
-int32_t& person_exertion(dynamic* p);
-int32_t& person_animation(dynamic* p);
-float& person_ground_speed(dynamic* p);
+// The person values the step reads and writes are those of
+// vxflight/people/dyn_fp_fields.h.

@@ -1,6 +1,7 @@
 // The player on foot: the jetpack's start, side steps and walking by the
 // keys and the right button, what stops running, the armed grenade in the
 // hand, the exertion thresholds, the mouse-look limits and the footsteps.
+#include "vxflight/people/dyn_fp_fields.h"
 #include "vxflight/people/dyn_fp_onfoot.h"
 
 #include <SDL.h>
