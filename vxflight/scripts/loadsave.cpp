@@ -177,7 +177,8 @@ void write_global_state(ByteWriter& out)
     save_object_ref(out, second_view_object);
     uint8_t modes = 0;
     for (int i = 0; i < MODE_FLAG_COUNT; ++i)
-        if (mode_flags[i]) modes = uint8_t(modes | (1u << i));
+        if (i == MODE_FLAG_FLEET_COMMAND ? fleet_command_override != 0 : mode_flags[i] != 0)
+            modes = uint8_t(modes | (1u << i));
     out.write(modes);
     out.write<uint8_t>(uint8_t(stations_taken));
     out.write<uint8_t>(0);
@@ -567,6 +568,8 @@ void apply_global_state(GlobalState& g)
     external_roll = 0;
     external_distance = g.distance;
     for (int i = 0; i < MODE_FLAG_COUNT; ++i) mode_flags[i] = (g.modes >> i) & 1u;
+    fleet_command_override = mode_flags[MODE_FLAG_FLEET_COMMAND];
+    mode_flags[MODE_FLAG_FLEET_COMMAND] = 0;
     stations_taken = g.station_counter;
     acm_due_minute = g.acm_due;
     acm_state = g.acm_state;

@@ -233,8 +233,6 @@ extern bool (*acm_hq_log_hook)(const int16_t* strings, int n);
 // --- the world switches the script actions set (scripts_actions*.cpp) ----------------
 // Automatic generation of wings in every region (1 on).
 extern int32_t script_autogen;
-// The fleet-command switch.
-extern int32_t script_fleet_command;
 // Set once a planet was destroyed by a script.
 extern int32_t script_planet_destroyed;
 // The name the crew message service shows for the remote speaker (-34).
@@ -250,7 +248,7 @@ void player_set_career(int career, int profile, bool female);
 // The names of the careers 0-9 ("COMMANDER" …), null outside.
 const char* player_career_name(int career);
 
-// Set by a mission script: the player commands the fleet whatever the rank,
-// officers and systems (saved with the world, cleared at restart). For now:
-// 0, no script sets it.
+// The fleet-command switch, set by a mission script: the player commands the
+// fleet whatever the rank, officers and systems. Saved with the world as
+// mode flag 3, cleared at restart.
 extern int32_t fleet_command_override;

@@ -21,7 +21,6 @@
 using namespace script_ops;
 
 int32_t script_autogen = 1;
-int32_t script_fleet_command = 0;
 int32_t script_planet_destroyed = 0;
 char script_remote_speaker[64] = {};
 bool script_first_navigation = true;

@@ -129,7 +129,7 @@ bool script_actions_world(dynamic* self, const uint8_t* pos)
     case 139: set_time_of_day(pos); return true;
     case 140: set_sound(pos); return true;
     case 144: destroy_planet(self, pos); return true;
-    case 145: script_fleet_command = i8(pos, 1) != 0; return true;
+    case 145: fleet_command_override = i8(pos, 1) != 0; return true;
     default: return false;
     }
 }

@@ -105,4 +105,7 @@ MainLoopHooks main_loop_default_hooks();
 // schedule also set, 2 and 4 the two weapon-control flags, 3 the flag of the
 // fleet command-and-control check. Nothing reads them yet.
 constexpr int MODE_FLAG_COUNT = 5;
+// Bit 3 of the saved mode byte is the mission script's fleet-command switch
+// (fleet_command_override), which is kept there and not in mode_flags.
+constexpr int MODE_FLAG_FLEET_COMMAND = 3;
 extern uint8_t mode_flags[MODE_FLAG_COUNT];

@@ -273,6 +273,7 @@ void restart()
     mission_start_y = -1.0f;
     tacops_reset_state();
     stations_taken = 0;
+    fleet_command_override = 0;
 
     // 2.
     game_minute = papi_game_minutes(papi);

@@ -106,6 +106,7 @@ protected:
         save_game_midway_hook = nullptr;
         files_inject_commit_error(0);
         world_profile = -1;
+        fleet_command_override = 0;
         demo_archive::World::TearDown();
         for (int i = 0; i < CRAFT_SLOT_COUNT; ++i) craft_slots[i] = kept_slots_[size_t(i)];
     }
@@ -219,6 +220,7 @@ TEST_F(SavedWorld, SaveLoadSaveKeepsTheWorldAndTheThirdSaveEqualsTheFirst)
     add_region_lists(earthz);
     const int tio_first = earthz->tios->id;
     stations_taken = 6;
+    fleet_command_override = 1;
     ASSERT_TRUE(save_game());
     const Bytes first = file();
     ASSERT_GT(first.size(), 1000u);
@@ -236,6 +238,8 @@ TEST_F(SavedWorld, SaveLoadSaveKeepsTheWorldAndTheThirdSaveEqualsTheFirst)
     EXPECT_EQ(acm_state, state);
     EXPECT_EQ(acm_due_minute, due);
     EXPECT_EQ(stations_taken, 6);   // restart clears it, the load brings it back
+    EXPECT_EQ(fleet_command_override, 1) << "the mission's fleet-command switch is saved with the world";
+    EXPECT_EQ(mode_flags[MODE_FLAG_FLEET_COMMAND], 0) << "kept in the switch, not in the mode flags";
     EXPECT_EQ(player_object, controlled);
     EXPECT_TRUE(script_id_flag_test(SCRIPT_FLAG_USER1, 2049));
     // Anomalies and surface records keep their order, markers come back

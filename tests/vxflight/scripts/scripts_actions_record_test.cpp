@@ -81,9 +81,9 @@ TEST_F(ActionWorld, WorldActions)
     run({Ins(138).b(9)});
     EXPECT_EQ(weather_condition_index, 2);
     run({Ins(145).b(3)});
-    EXPECT_EQ(script_fleet_command, 1);
+    EXPECT_EQ(fleet_command_override, 1);
     weather_condition_index = saved_weather;
-    script_fleet_command = 0;
+    fleet_command_override = 0;
 }
 
 TEST_F(ActionWorld, SetTimeOfDayOffsets)
