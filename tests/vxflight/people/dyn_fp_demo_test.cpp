@@ -17,6 +17,8 @@
 #include "vxflight/people/dyn_fp.h"
 #include "vxflight/people/dyn_fp_fields.h"
 #include "vxflight/people/people.h"
+#include "vxflight/people/dyn_fp_inventory.h"
+#include "vxflight/world/angles.h"
 #include "vxflight/world/class.h"
 #include "vxflight/world/group.h"
 #include "vxflight/world/objdefs.h"
@@ -108,7 +110,7 @@ TEST_F(DemoPersons, TheHostileMarineIsArmedWithTheRifleAndFiresItsRounds)
     EXPECT_EQ(def->gun_recharge_ms, 400);
     const std::vector<int16_t> items = class_inventory();
     EXPECT_EQ(items[321], 1) << "the rifle";
-    EXPECT_EQ(items[306], 90) << "its rounds";
+    EXPECT_EQ(items[311], 90) << "its rounds";
     EXPECT_EQ(items[335], 2) << "two frag grenades";
 
     dynamic* m = hostile_marine({0, 0, 0});
@@ -140,6 +142,51 @@ TEST_F(DemoPersons, TheMarineWalksThenRunsInItsBodysPoses)
     EXPECT_EQ(playing(m), "Run");
     EXPECT_NEAR(m->velocity.x, 9.0, 1e-5);
     steer_point = vec3d{};
+}
+
+TEST_F(DemoPersons, TheHostileMarineKeepsItsRifleAndItsRoundsThroughTheThinning)
+{
+    // A non-player person keeps one long weapon with the ammunition that
+    // weapon takes: the demo rifle's rounds must be the ones kept with it.
+    dynamic* m = new dynamic;
+    dynamic_init(m, &ground, cls->def_index, nullptr, 0);
+    m->cls = const_cast<object_class*>(cls);
+    std::vector<int16_t> counts(FP_ITEM_KINDS, 0);
+    m->inventory = counts.data();
+    person_build_npc_inventory(m);
+    m->inventory = nullptr;
+    EXPECT_EQ(counts[321], 1) << "the rifle";
+    EXPECT_EQ(counts[311], 90) << "its rounds";
+    EXPECT_EQ(counts[335], 2) << "two frag grenades";
+    dynamic_free(m, 0);
+    delete m;
+}
+
+TEST_F(DemoPersons, EveryDemoPersonTurnsTowardsAGoalBehindIt)
+{
+    // A person has no drive and turns at a fifth of its definition's yaw
+    // rate: each demo person must come round to a goal behind it within two
+    // seconds.
+    int32_t sines[513];
+    std::memcpy(sines, sine_table, sizeof sines);
+    sine_table_init();
+    for (const char* model : {"MARINE_SFORCE.3D", "MARINE_INFANTRY.3D", "PILOT_SCORPION.3D", "PILOT_NIGHTWING.3D",
+                              "officer_mcmdr.3d", "officer_fcmdr.3d", "MARINE_HOSTILE.3D"}) {
+        const int def = objdef_find_model(model);
+        ASSERT_GE(def, 0) << model;
+        dynamic p;
+        dynamic_init(&p, &ground, def, nullptr, 0);
+        p.presence = PRESENCE_IN_WORLD;
+        person_on_surface(&p) = 1;
+        steer_point = {-10, 1, 0};
+        for (int i = 0; i < 40; ++i) person_steer(&p, 0.05f);
+        vec3d forward;
+        mat3f_column(&p.orientation.rotation, &forward, 0);
+        EXPECT_LT(forward.x, -0.5) << model << " still faces away from its goal";
+        dynamic_free(&p, 0);
+    }
+    steer_point = vec3d{};
+    std::memcpy(sine_table, sines, sizeof sines);
 }
 
 }  // namespace
