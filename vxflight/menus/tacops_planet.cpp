@@ -1,8 +1,8 @@
 // The tactical map's planet levels: on the whole-planet level the climate
 // band boundaries and names, the hour lines, the planet's regions with
 // self-spelling owner labels, the zone cells the mouse picks and the zone
-// outlines that settle onto their cells; on the zone levels the zone's
-// square and its scene rectangles. Everything is drawn from the current
+// outlines that settle onto their cells; on the zone levels the terrain map
+// picture under the zone's square, and its scene rectangles. Everything is drawn from the current
 // planet record of the terrain engine; without one only the camera limits
 // hold. The planet and terrain textures come with the terrain link.
 
@@ -17,6 +17,7 @@
 #include "vxflight/menus/menu.h"
 #include "vxflight/menus/tacops.h"
 #include "vxflight/planet/planets.h"
+#include "vxflight/planet/vxpte2.h"
 #include "vxflight/planet/vxplanet.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/vxmain.h"
@@ -175,8 +176,24 @@ void zone_cells_and_outlines(const Pte2Planet* planet, double half, double z)
     }
 }
 
+// The terrain map texture of the planet as a flat quad of one zone around
+// the look-at point, under the zone's outline.
+void terrain_map_quad(double z)
+{
+    const int id = pte_map_texture();
+    if (id <= 0) return;
+    static BitmapNode map{};
+    map.width = map.height = 1;
+    map.texture_id = id;
+    const double x = tacops_camera_pos.x, y = tacops_camera_pos.y;
+    const vec3d c0{x - HALF_CELL, y - HALF_CELL, z}, c1{x - HALF_CELL, y + HALF_CELL, z},
+        c2{x + HALF_CELL, y + HALF_CELL, z}, c3{x + HALF_CELL, y - HALF_CELL, z};
+    g2d_world_bitmap(&tacops_view, &map, &c0, &c1, &c2, &c3);
+}
+
 void zone_view(const Pte2Planet* planet, double half, double z)
 {
+    terrain_map_quad(z);
     outline(tacops_camera_pos.x - HALF_CELL, tacops_camera_pos.y - HALF_CELL, tacops_camera_pos.x + HALF_CELL,
             tacops_camera_pos.y + HALF_CELL, z, default_argb(9));
     if (!tacops_zone) return;

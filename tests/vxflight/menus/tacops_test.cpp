@@ -4,6 +4,7 @@
 // whole-planet level and empty waypoint sets.
 #include "tests/vxflight/hud/hud_fixture.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <vector>
@@ -608,6 +609,43 @@ TEST_F(TacopsPlanet, WholePlanetLevelListsTheZoneCellsWithXHalved)
     EXPECT_EQ(tacops_zone, &zones[1]);
     EXPECT_EQ(tacops_scale_level, 2);
     EXPECT_EQ(tacops_clock, 0u);
+}
+
+// Records the textures bound and the triangles drawn.
+class TextureRecorder : public hudtest::TextRecorder {
+public:
+    void SetTexture(int id, int) override { textures.push_back(id); }
+    void DrawUserPrimitives(const void*, int count, int, uint32_t, uint32_t) override { triangles += count; }
+    std::vector<int> textures;
+    int triangles = 0;
+};
+
+TEST_F(TacopsPlanet, ZoneLevelsLayTheTerrainMapPictureUnderTheZone)
+{
+    const int32_t saved_map = pte2Engine.mapTexture;
+    TextureRecorder device;
+    g_renderer = &device;
+    viewed_region = &surface;
+    tacops_scale_level = 2;
+    tacops_view_distance = 300000.0f;
+    tacops_camera_pos = vec3d{1000.0, -2000.0, 0.0};
+    tacops_update_view();
+    for (const int id : {7, -1}) {
+        pte2Engine.mapTexture = id;
+        device.textures.clear();
+        device.triangles = 0;
+        tacops_planet_map();
+        if (id > 0) {
+            EXPECT_NE(std::find(device.textures.begin(), device.textures.end(), id), device.textures.end())
+                << "the map texture is bound";
+            EXPECT_EQ(device.triangles, 2) << "one quad";
+        } else {
+            EXPECT_TRUE(device.textures.empty()) << "no map texture, no quad";
+            EXPECT_EQ(device.triangles, 0);
+        }
+    }
+    g_renderer = &recorder;
+    pte2Engine.mapTexture = saved_map;
 }
 
 TEST_F(TacopsPlanet, ZoneOutlineColoursFollowTheirScenes)
