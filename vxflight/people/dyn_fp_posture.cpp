@@ -469,10 +469,7 @@ void person_steer(dynamic* p, float seconds)
         side = vec3d_dot(&dir, &a.l) < 0.0f ? 1 : -1;
     } else {
         vec3d muzzle, muzzle_end;
-        ModelInstance* weapon = person_weapon_model(p);
-        Matrix4 world;
-        if (weapon) weapon->GetWorldMatrix(world);
-        if (weapon && model_tag_points(weapon, &muzzle, &muzzle_end, TAGTYPE_GUN, world)) {
+        if (person_muzzle_line(p, &muzzle, &muzzle_end)) {
             vec3d line, w, g, from;
             vec3d_sub(&line, &muzzle_end, &muzzle);
             vec3d_normalize(&w, &line);

@@ -217,32 +217,51 @@ ModelInstance* person_weapon_model(dynamic* p)
     return model && model->mesh ? model : nullptr;
 }
 
+namespace {
+
+// The muzzle tag's two points relative to the person (the body's node
+// matrices do not hold the person's place), false without a muzzle.
+bool muzzle_points(dynamic* p, vec3d* from, vec3d* to)
+{
+    ModelInstance* weapon = person_weapon_model(p);
+    if (!weapon) return false;
+    Matrix4 m;
+    weapon->GetWorldMatrix(m);
+    return model_tag_points(weapon, from, to, TAGTYPE_GUN, m);
+}
+
+void to_world(const dynamic* p, vec3d* point)
+{
+    vec3d a;
+    mat3f_transform(&a, point, &p->orientation.rotation);
+    vec3d_add(point, &a, &p->position);
+}
+
+}  // namespace
+
+bool person_muzzle_line(dynamic* p, vec3d* from, vec3d* to)
+{
+    if (!p || !muzzle_points(p, from, to)) return false;
+    to_world(p, from);
+    to_world(p, to);
+    return true;
+}
+
 dynamic* person_aim_trace(dynamic* p)
 {
     FpPersonBlock* block = person_block(p);
     region* r = p->region_ptr;
     const float eye = person_eye_height(p);
     vec3d from{1.875, 0.0, eye}, to{2.0, 0.0, eye};
-    bool world_points = false;
-    if (ModelInstance* weapon = person_weapon_model(p)) {
-        Matrix4 m;
-        weapon->GetWorldMatrix(m);
-        if (!model_tag_points(weapon, &from, &to, TAGTYPE_GUN, m)) return nullptr;
-        world_points = true;
-    }
+    if (person_weapon_model(p) && !muzzle_points(p, &from, &to)) return nullptr;
     if (craft_slot* slot = craft_slot_of(p)) {
         vec3d d, t;
         vec3d_sub(&t, &to, &from);
         mat3f_transform(&d, &t, &slot->special_orientation.rotation);
         vec3d_add(&to, &from, &d);
     }
-    if (!world_points) {
-        vec3d a, b;
-        mat3f_transform(&a, &from, &p->orientation.rotation);
-        mat3f_transform(&b, &to, &p->orientation.rotation);
-        vec3d_add(&from, &a, &p->position);
-        vec3d_add(&to, &b, &p->position);
-    }
+    to_world(p, &from);
+    to_world(p, &to);
     vec3d line, unit;
     vec3d_sub(&line, &to, &from);
     vec3d_normalize(&unit, &line);

@@ -73,6 +73,12 @@ dynamic* person_aim_trace(dynamic* person);
 // Height of a person's eye and aim point above its origin, by motion and
 // posture (dyn_fp_posture.cpp).
 float person_eye_height(dynamic* person);
+// The muzzle line of a person's hand weapon in world coordinates: false when
+// it carries no weapon model with a muzzle tag. The body's node matrices are
+// relative to the person, so the tag points are carried out by its
+// orientation.
+struct vec3d;
+bool person_muzzle_line(dynamic* person, vec3d* from, vec3d* to);
 // True while the object's manoeuvre mode is BEACHED.
 bool dynamic_is_beached(const dynamic* obj);
 // After a shot: a cloaked object that can cloak is marked at its first shot

@@ -1,11 +1,13 @@
 // Persons of the demo universe on a test ground, frame by frame through the
 // object update: marines put out by a landed shuttle walk ahead while it
 // lands and then hunt a hostile; one walking into the sea floats and loses
-// its weapon.
+// its weapon; a hostile marine hunts the player's person through the region
+// update.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "tests/vxflight/world/demo_archive.h"
@@ -15,10 +17,14 @@
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/dynamics/dyn_update.h"
+#include "vxflight/dynamics/regupdate.h"
 #include "vxflight/people/dyn_fp.h"
+#include "vxflight/people/dyn_fp_fields.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/angles.h"
+#include "vxflight/world/class.h"
 #include "vxflight/world/objdefs.h"
+#include "vxflight/world/region.h"
 
 namespace {
 
@@ -146,6 +152,75 @@ TEST_F(DemoPersonAi, AMarineWalkingIntoTheSeaFloatsAndLosesItsWeapon)
         << int(m->manoeuvre);
     EXPECT_EQ(person_selected_slot(m), -1);
     EXPECT_EQ(ai_air_left(m) > 0, true);
+}
+
+int32_t scenario_clock = 1;
+
+TEST_F(DemoPersonAi, AHostileMarineRunsAtThePlayersPersonStopsAimsAndShootsItDown)
+{
+    ASSERT_NE(ground_, nullptr);
+    TestGround ground(flat);
+    // The player's person (the on-foot craft slot) stands at the origin.
+    dynamic* const saved_player = player_object;
+    dynamic* player = &craft_slots[SLOT_ON_FOOT];
+    craft_slot_reset(static_cast<craft_slot*>(player));
+    dynamic_init(player, ground_, objdef_find_model("MARINE_SFORCE.3D"), nullptr, 0);
+    player->slot_index = SLOT_ON_FOOT;
+    dynamic_set_position(player, {0, 0, 0});
+    player->prev_position = player->position;
+    region_add_object(ground_, player, nullptr);
+    player->order = ORDER_HOLD;
+    player->tactical = TACTICAL_HALT;
+    player_object = player;
+    // The demo's hostile marine 40 away, facing away, armed by its class.
+    object_class* cls = object_class_match("MARINE_HOSTILE");
+    ASSERT_NE(cls, nullptr);
+    dynamic* h = new dynamic;
+    dynamic_init(h, ground_, cls->def_index, nullptr, 0);
+    h->cls = cls;
+    dynamic_set_position(h, {40, 0, 0});
+    h->prev_position = h->position;
+    region_add_object(ground_, h, nullptr);
+    made_.push_back(h);
+    person_setup_character(h);
+    person_select_best_weapon(h);
+    dynamic_set_order_param16(h, -1);
+    h->order = ORDER_SAD;
+    h->tactical = TACTICAL_TARGET_SEARCH;
+    h->reaction_timer = 0;
+    alliance_link(h, player, true);
+    alliance_link(player, h, true);
+    // The characters' animation steps follow a clock the test drives.
+    int (*const saved_clock)() = dyn_update_clock;
+    dyn_update_clock = [] { return int(scenario_clock); };
+
+    FpCharacter* fp = h->fp_character;
+    ASSERT_NE(fp, nullptr);
+    bool ran_far = false, stopped_near = false, fired = false;
+    const int loaded = fp->SelectedLoaded();
+    for (int i = 0; i < 400 && player->hull > 0; ++i) {
+        scenario_clock += 50;
+        region_update_objects(50, ground_, 0);
+        const float goal = person_goal_distance(h);
+        if (fp->GetMotion() == FP_RUN && goal >= 12.0f) ran_far = true;
+        if (ran_far && fp->GetMotion() == FP_IDLE && goal < 12.0f) stopped_near = true;
+        for (object_header* s = ground_->shots; s; s = s->next)
+            if (std::string(object_def_info[s->def_index].model_file) == "fpshot_dupe.3d") fired = true;
+    }
+    dyn_update_clock = saved_clock;
+    EXPECT_EQ(h->target, player);
+    EXPECT_EQ(fp->SelectedSlot(), 5) << "the rifle in hand";
+    EXPECT_TRUE(ran_far) << "runs while its goal is 12 or more away";
+    EXPECT_TRUE(stopped_near) << "stops once inside";
+    EXPECT_NE(fp->person.weapon_pitch, 0.0f) << "aims the rifle";
+    EXPECT_TRUE(fired) << "rifle rounds in flight";
+    EXPECT_LT(fp->SelectedLoaded(), loaded);
+    EXPECT_LE(player->hull, 0) << "the rounds hit the player's person";
+
+    player_object = saved_player;
+    region_remove_object(ground_, player, 0);
+    person_character_release(player);
+    craft_slot_reset(static_cast<craft_slot*>(player));
 }
 
 }  // namespace

@@ -320,6 +320,28 @@ TEST_F(PersonWeapons, TheAimTraceFindsTheFirstObjectOnTheLine)
     EXPECT_EQ(person_aim_trace(shooter), nullptr);
 }
 
+TEST_F(PersonWeapons, TheMuzzleLineFollowsThePersonsPlaceAndFacing)
+{
+    // The weapon's tag points are relative to the person: a shooter away
+    // from the origin, facing +y, traces and fires along its own facing.
+    dynamic* t = hostile_in_sight(30);
+    const vec3d at{100, 50, 0};
+    shooter->position = shooter->orientation.position = shooter->snapshot = shooter->prev_position = at;
+    shooter->orientation.rotation = mat3f{{0, -1, 0, 1, 0, 0, 0, 0, 1}};
+    t->position = t->orientation.position = t->snapshot = {100, 80, 1.0};
+    vec3d from, to;
+    ASSERT_TRUE(person_muzzle_line(shooter, &from, &to));
+    EXPECT_NEAR(from.x, 100.0, 1e-4);
+    EXPECT_NEAR(from.y, 50.5, 1e-4);
+    EXPECT_NEAR(from.z, 1.2, 1e-4);
+    EXPECT_GT(to.y, from.y) << "the muzzle points along the facing";
+    EXPECT_EQ(person_aim_trace(shooter), t);
+    shooter->target = t;
+    const int before = shot_count(surface);
+    npc_person_update(shooter);
+    EXPECT_EQ(shot_count(surface), before + 1) << "a clear line fires";
+}
+
 TEST_F(PersonWeapons, ANonPlayerFiresWhileTheLineIsClearThenReloadsAndRechooses)
 {
     dynamic* t = hostile_in_sight(30);
