@@ -294,4 +294,38 @@ TEST_F(DeployTeam, AnEscapePodComeDownLetsItsTwoPilotsOut)
     craft_slots[SLOT_FIRST_FIGHTER + 1].engines_running = 0;
 }
 
+// The player flying fighter 1 has bailed out: when its pod comes down the
+// player leaves it on foot, kept apart from both sides and marked for
+// evacuation like the pilots.
+TEST_F(DeployTeam, ThePlayerInAnEscapePodLeavesItOnFoot)
+{
+    // Fighter 1's slot carries on as its pod, here of the shuttle's model.
+    craft_slot& pod = craft_slots[SLOT_FIRST_FIGHTER];
+    dynamic_init(&pod, earth_, shuttle().def_index, nullptr, 1);
+    pod.slot_index = SLOT_FIRST_FIGHTER;
+    pod.launch_state = LAUNCH_POD_OUT;
+    region_add_object(earth_, &pod, nullptr);
+    land(pod, {1500.0, 2500.0});
+    pod.order = ORDER_BAIL_OUT;
+    pod.tactical = TACTICAL_LANDING_OPS;
+    pod.engines_running = 1;
+    CrewMember* commander = papi_crew_slot(papi, 0);
+    ASSERT_NE(commander, nullptr);
+    commander->Assign(777);
+    papi->self_model = "MARINE_INFANTRY";   // the commander's person on a planet
+    dynamic* saved_player = player_object;
+    player_object = &pod;
+    step(&pod);
+
+    craft_slot& me = craft_slots[SLOT_ON_FOOT];
+    EXPECT_EQ(me.launch_state, LAUNCH_IN_WORLD);
+    EXPECT_EQ(me.region_ptr, earth_);
+    EXPECT_TRUE(ai_derelict(&me));
+    EXPECT_NE(me.flags & OBJFLAG_EVACUATE, 0u);
+    EXPECT_EQ(pod.order, ORDER_NONE);
+    EXPECT_EQ(pod.tactical, TACTICAL_HALT);
+    player_object = saved_player;
+    pod.engines_running = 0;
+}
+
 }  // namespace
