@@ -596,12 +596,13 @@ void state_deploy_team(Call& c)
         return;
     }
     const int member = craft_team_member(obj, true);
-    if (member >= 0) {
+    region* r = obj->region_ptr;
+    dynamic* person = member < 0 ? nullptr : as_dynamic(dynamic_launch(r, LAUNCH_BEHIND, 0, nullptr, obj, 0,
+                                                                       crew_model_name(member), 1.0f, member));
+    // Nobody (else) may go out, or the one next cannot be made: the rest stay
+    // aboard, and the craft goes on rather than trying again for ever.
+    if (person) {
         ai_set_deploy_timer(obj, DEPLOY_PAUSE_MS);
-        region* r = obj->region_ptr;
-        dynamic* person = as_dynamic(
-            dynamic_launch(r, LAUNCH_BEHIND, 0, nullptr, obj, 0, crew_model_name(member), 1.0f, member));
-        if (!person) return;
         dynamic_set_script_ids(person, 0, crew_person_code(member));
         set_state(person, TACTICAL_DEPLOYING);
         CrewMember* m = papi_crew_slot(papi, member);

@@ -170,20 +170,24 @@ TEST_F(DeployTeam, WhoMayGoOutWhere)
 {
     region* space = space_region();
     ASSERT_NE(space, nullptr);
+    const int marine = 82, no_model = PAPI_FIRST_PILOT + 2;   // the demo lacks that pilot's model
     const struct {
         const char* what;
+        int slot;
         int kind;         // 3: a space-force marine
         bool on_planet;
         bool other_craft;
         int out;          // persons put out
         uint8_t after;
     } cases[] = {
-        {"infantry on a planet", 0, true, false, 1, TACTICAL_LANDING_OPS},
-        {"space force on a planet", 3, true, false, 0, TACTICAL_LANDING_OPS},
-        {"space force in space", 3, false, false, 1, TACTICAL_LANDING_OPS},
-        {"infantry in space", 0, false, false, 0, TACTICAL_LANDING_OPS},
-        {"an other craft's crew on a planet", 0, true, true, 1, TACTICAL_WAYFOLLOW},
+        {"infantry on a planet", marine, 0, true, false, 1, TACTICAL_LANDING_OPS},
+        {"space force on a planet", marine, 3, true, false, 0, TACTICAL_LANDING_OPS},
+        {"space force in space", marine, 3, false, false, 1, TACTICAL_LANDING_OPS},
+        {"infantry in space", marine, 0, false, false, 0, TACTICAL_LANDING_OPS},
+        {"an other craft's crew on a planet", marine, 0, true, true, 1, TACTICAL_WAYFOLLOW},
+        {"one that cannot be made stays aboard", no_model, 0, true, false, 0, TACTICAL_LANDING_OPS},
     };
+    ASSERT_LT(objdef_find_model(crew_model_name(no_model)), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         region* r = c.on_planet ? earth_ : space;
@@ -191,14 +195,15 @@ TEST_F(DeployTeam, WhoMayGoOutWhere)
         dynamic* craft = plain(r, slot, {500.0, 500.0, 20.0});
         craft->tactical = TACTICAL_DEPLOY_TEAM;
         if (c.other_craft)
-            aboard(82, c.kind, CREW_AT_OTHER_CRAFT_1, CREW_OTHER_CRAFT_POST_1);
+            aboard(c.slot, c.kind, CREW_AT_OTHER_CRAFT_1, CREW_OTHER_CRAFT_POST_1);
         else
-            aboard(82, c.kind);
+            aboard(c.slot, c.kind);
         const int before = persons_in(r);
         step_until_not(craft, TACTICAL_DEPLOY_TEAM, 20);
         EXPECT_EQ(persons_in(r) - before, c.out);
         EXPECT_EQ(craft->tactical, c.after);
-        EXPECT_EQ(papi->crew[82]->GetAssignment() == CREW_AWAY, c.out == 1);
+        EXPECT_EQ(papi->crew[c.slot]->GetAssignment() == CREW_AWAY, c.out == 1);
+        papi->crew[c.slot]->Assign(CREW_NO_ASSIGNMENT);
         // The craft goes; the persons made stay in their region.
         craft->slot_index = SLOT_NONE;
         craft->tactical = TACTICAL_HALT;
