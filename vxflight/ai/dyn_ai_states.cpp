@@ -468,6 +468,9 @@ void state_land(Call& c)
     if (d >= 3.0f * arrive || obj->manoeuvre != MANOEUVRE_NONE) {
         if (obj->manoeuvre == MANOEUVRE_NONE) obj->manoeuvre = MANOEUVRE_FOLLOW;
         steer_point.z = ground;
+        // The approach flies on at its speed: without the speed step the
+        // damping above stops it short of the final approach for good.
+        dynamic_hyperspace(obj, nullptr, c.ms);
         manoeuvre_steer(obj, seconds);
         if (height > LAND_HOVER) obj->velocity.z -= LAND_SINK * ms * 0.01;
         return;

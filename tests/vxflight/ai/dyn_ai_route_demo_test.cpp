@@ -1,9 +1,9 @@
 // The craft AI's route and planet states in the demo world, frame by frame
 // through the object update on a flat test ground over EARTH: shuttle 1
-// flies its route, lands where a waypoint has a wait time and drops its
-// cargo as a pod there, which a shuttle sent to recover collects with its
-// report in the crew message queue; a craft climbing out of the planet
-// comes out in EARTHZ.
+// flies its route, arrives early where a waypoint has a wait time, flies on
+// to land there and drops its cargo as a pod, which it collects again when
+// sent to recover it, with its report in the crew message queue; a craft
+// climbing out of the planet comes out in EARTHZ.
 
 #include <gtest/gtest.h>
 
@@ -125,18 +125,11 @@ TEST_F(RouteDemoWorld, TheShuttleFliesItsRouteLandsToDropItsCargoAndTheDropIsCol
     off.z = 0.0;
     // Fast over the ground, it counts as there within four arrive radii.
     EXPECT_LE(vec3d_length(&off), 4.0f * arrive + 50.0f);
-    EXPECT_GT(vec3d_length(&off), 2.0f * arrive);
+    EXPECT_GT(vec3d_length(&off), 2.0f * arrive) << "beyond the final approach";
 
-    // The final approach from within two arrive radii: down on the drop
-    // point, the cargo goes out as a pod and the shuttle waits for its
-    // short dust-off.
-    const vec3d near{drop.x - 0.5 * arrive, drop.y, 60.0};
-    dynamic_set_position(&s, near);
-    s.prev_position = near;
-    const vec3d f = dynamic_axis(&s, 0);
-    vec3d_scale(&s.velocity, &f, 40.0f);
-    // Touching down puts it into its ground operations, which run the
-    // delivery in the same frame.
+    // It flies on into its final approach and settles on the drop point.
+    // Touching down puts it into its ground operations, which drop the
+    // cargo as a pod in the same frame; then it waits for a short dust-off.
     n = frames(&s, 3000, [&] { return s.tactical == TACTICAL_HALT; });
     ASSERT_EQ(s.tactical, TACTICAL_HALT) << "after " << n << " frames at " << s.position.x << " " << s.position.z;
     EXPECT_EQ(ai_dustoff_timer(&s), 999) << "a delivery's dust-off";
