@@ -87,6 +87,20 @@ protected:
         m->fp_character->selected_slot = 3;
         return m;
     }
+    // A marine of a demo shuttle in the given state, with a posture, its
+    // crew member alive and well.
+    dynamic* marine_of_shuttle(uint8_t shuttle_state, vec3d p, int posture)
+    {
+        dynamic* shuttle = make("demo_shuttle.3d", {0, 0, 0});
+        shuttle->tactical = shuttle_state;
+        dynamic* m = marine(shuttle, 80, p);
+        m->fp_character->posture = posture;
+        if (CrewMember* member = papi_crew_slot(papi, 80)) {
+            member->SetFlags(CREW_ACTIVE);
+            member->SetHealth(100);
+        }
+        return m;
+    }
     void frames(const std::vector<dynamic*>& who, int n)
     {
         for (int i = 0; i < n; ++i)
@@ -155,14 +169,10 @@ TEST_F(DemoPersonAi, OneWalkingInCrouchingWalksTheSeaFloorAndChokesThere)
 {
     ASSERT_NE(ground_, nullptr);
     TestGround ground(land_then_sea);
-    dynamic* shuttle = make("demo_shuttle.3d", {0, 0, 0});
-    shuttle->tactical = TACTICAL_LANDING_OPS;
-    dynamic* m = marine(shuttle, 80, {20, 0, 0});
-    m->fp_character->posture = FP_CROUCH;
+    dynamic* m = marine_of_shuttle(TACTICAL_LANDING_OPS, {20, 0, 0}, FP_CROUCH);
+    dynamic* shuttle = m->owner;
     CrewMember* member = papi_crew_slot(papi, 80);
     ASSERT_NE(member, nullptr);
-    member->SetFlags(CREW_ACTIVE);
-    member->SetHealth(100);
     frames({m}, 100);   // 5 s ahead: into the sea, crouching
     ASSERT_EQ(m->manoeuvre, MANOEUVRE_ON_SEABED) << int(m->manoeuvre);
     EXPECT_LT(m->position.z, -3.0) << "down on the floor";
@@ -185,10 +195,7 @@ TEST_F(DemoPersonAi, ASwimmerAtTheSurfaceGetsItsAirBack)
 {
     ASSERT_NE(ground_, nullptr);
     TestGround ground(land_then_sea);
-    dynamic* shuttle = make("demo_shuttle.3d", {0, 0, 0});
-    shuttle->tactical = TACTICAL_HALT;
-    dynamic* m = marine(shuttle, 80, {60, 0, 0});
-    m->fp_character->posture = FP_FLOAT;
+    dynamic* m = marine_of_shuttle(TACTICAL_HALT, {60, 0, 0}, FP_FLOAT);
     m->manoeuvre = MANOEUVRE_FLOATING;
     m->tactical = TACTICAL_HALT;
     m->order = ORDER_HOLD;
