@@ -310,6 +310,12 @@ int waypoint_run_command(dynamic* obj, waypoint_set* w);
 int dynamic_next_waypoint(dynamic* obj, waypoint_set*& w, int entry);
 // The player's craft asks for orders: "<tag> <DYN_TAC_ORDERS?>".
 void crew_ask_orders(dynamic* obj);
+// The crew slot of the first member in the crew places of one of the
+// player's shuttles (20) or other craft (4) who may go out where the craft
+// is: space-force marines only in space, everyone else only on a planet's
+// surface, never the commander; with in_bay only one standing in the
+// craft's bay. -1 for none and for any other object.
+int craft_team_member(dynamic* craft, bool in_bay);
 
 // Whether the target is within reach of the object's weapons at that
 // distance: always in space; on a planet by range, kind and height.

@@ -17,6 +17,7 @@
 #include "vxflight/shell/keymap.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/dynamic.h"
+#include "vxflight/world/group.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/planet/planets.h"
@@ -370,6 +371,9 @@ void dynamic_pick_holding_point(dynamic* obj)
     angle_sin_cos(&c, &s, static_cast<uint32_t>(dyn_ai_rand()) * 65536u);
     const float cf = static_cast<float>(c) / 1073741824.0f;
     const float sf = static_cast<float>(s) / 1073741824.0f;
+    // A person following someone keeps the point its follow mode walks to.
+    if (dynamic_is_person(obj) && ai_follow_mode(obj) != 0)
+        return;
     const vec3d local{d, d * cf, d * sf};
     vec3d world;
     mat3f_transform(&world, &local, &obj->orientation.rotation);

@@ -202,3 +202,13 @@ inline int32_t& ai_timer(dynamic* d) { return d->reaction_timer; }          // 4
 inline int32_t& ai_interval(dynamic* d) { return d->reaction_timer_set; }   // 491
 // A person's air left (ms, 972).
 inline int32_t& ai_air_left(dynamic* d) { return d->air_supply; }
+
+// The pause of a craft putting its team out, one person each 500 ms (in the
+// reserved bytes, 1171-1174).
+inline int32_t ai_deploy_timer(const dynamic* d)
+{
+    int32_t v;
+    std::memcpy(&v, d->reserved_1133 + 38, sizeof v);
+    return v;
+}
+inline void ai_set_deploy_timer(dynamic* d, int32_t v) { std::memcpy(d->reserved_1133 + 38, &v, sizeof v); }

@@ -1,13 +1,14 @@
 // The tactical step of persons, run every frame: marines, soldiers and crew
 // on foot walk to their goals, follow and stand beside their leader, close
-// on and fight their targets, search, deploy from their craft and walk
-// their cycle. The states end in the on-foot locomotion instead of the
-// manoeuvre steering.
+// on and fight their targets, search, deploy from their craft, beam up and
+// down and walk their cycle. The states end in the on-foot locomotion
+// instead of the manoeuvre steering.
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "engine/models/model_instance.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/ai/dyn_ai_fields.h"
 #include "vxflight/ai/dyn_ai_tactics.h"
@@ -370,6 +371,30 @@ void state_deploying(const PersonCall& c)
     set_state(obj, TACTICAL_TARGET_SEARCH);
 }
 
+// The transporter: the person stands while the effect runs on its model.
+void state_beam_up(const PersonCall& c)
+{
+    dynamic* obj = c.obj;
+    ai_steer_distance(obj) = 0.0f;
+    person_stop(obj);
+    if (emitter_progress(obj) < 1.0f)
+        return;
+    if (obj->model)
+        obj->model->SetGlow(false);
+    beam_up_done(obj);
+}
+
+void state_beam_down(const PersonCall& c)
+{
+    dynamic* obj = c.obj;
+    if (emitter_progress(obj) >= 1.0f) {
+        person_select_best_weapon(obj);
+        beam_down_done(obj);
+    }
+    ai_steer_distance(obj) = 0.0f;
+    person_stop(obj);
+}
+
 void state_walk(const PersonCall& c, uint8_t s)
 {
     dynamic* obj = c.obj;
@@ -486,6 +511,8 @@ void tactical_order_step(dynamic* obj, int ms)
     case TACTICAL_PURSUE: state_pursue(c); break;
     case TACTICAL_TARGET_SEARCH: state_target_search(c); break;
     case TACTICAL_DEPLOYING: state_deploying(c); break;
+    case TACTICAL_BEAM_UP: state_beam_up(c); break;
+    case TACTICAL_BEAM_DOWN: state_beam_down(c); break;
     case TACTICAL_WALK_AHEAD: case TACTICAL_WALK_PAUSE: case TACTICAL_WALK_TURN_LEFT:
     case TACTICAL_WALK_TURN_RIGHT: case TACTICAL_WALK_REV_BACK: case TACTICAL_WALK_REV_LEFT:
     case TACTICAL_WALK_REV_RIGHT:

@@ -1,18 +1,24 @@
-// The orbit, route, planet, transporter and ground states of the craft
-// tactical step: entering and holding an orbit, following the waypoint set,
-// climbing out of a planet, the transporter beam, the walking cycle of
-// walking machines and the ground operations of a landed craft.
+// The orbit, route, planet, deployment, transporter and ground states of the
+// craft tactical step: entering and holding an orbit, following the waypoint
+// set, climbing out of a planet, putting a team out, the transporter beam,
+// the walking cycle of walking machines and the ground operations of a
+// landed craft (an escape pod's people coming out).
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 
 #include "engine/models/model_instance.h"
+#include "player_assets/crewmember.h"
+#include "player_assets/papi.h"
+#include "player_assets/papi_crew.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/ai/dyn_ai_fields.h"
 #include "vxflight/ai/dyn_ai_tactics.h"
+#include "vxflight/dynamics/deploy.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_kill.h"
+#include "vxflight/dynamics/dyn_launch.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/dynamics/dyn_speed.h"
 #include "vxflight/dynamics/dyn_status.h"
@@ -23,6 +29,9 @@
 #include "vxflight/dynamics/dyn_update.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/menus/tacops.h"
+#include "vxflight/people/dyn_fp.h"
+#include "vxflight/people/dyn_fp_inventory.h"
+#include "vxflight/people/people.h"
 #include "vxflight/planet/vxpte2.h"
 #include "vxflight/shell/keymap.h"
 #include "vxflight/shell/mainloop.h"
@@ -166,6 +175,11 @@ void state_beam_up(Call& c)
 {
     dynamic* obj = c.obj;
     if (emitter_progress(obj) < 1.0f) return;
+    beam_up_done(obj);
+}
+
+void beam_up_done(dynamic* obj)
+{
     obj->fade_timer = BEAM_FADE_MS;
     region* from = obj->region_ptr;
     std::snprintf(probe_report_text, sizeof probe_report_text, "%s %s %s", info_object_label(obj),
@@ -184,6 +198,11 @@ void state_beam_down(Call& c)
 {
     dynamic* obj = c.obj;
     if (emitter_progress(obj) < 1.0f) return;
+    beam_down_done(obj);
+}
+
+void beam_down_done(dynamic* obj)
+{
     obj->fade_timer = BEAM_FADE_MS;
     ai_state_bits(obj) = static_cast<uint8_t>(ai_state_bits(obj) & ~STATE_TRANSIT_EFFECT);
     set_state(obj, obj->order == ORDER_HOLD || obj->order == ORDER_BAIL_OUT ? TACTICAL_HALT : TACTICAL_WAYFOLLOW);
@@ -449,6 +468,9 @@ void state_land(Call& c)
     if (d >= 3.0f * arrive || obj->manoeuvre != MANOEUVRE_NONE) {
         if (obj->manoeuvre == MANOEUVRE_NONE) obj->manoeuvre = MANOEUVRE_FOLLOW;
         steer_point.z = ground;
+        // The approach flies on at its speed: without the speed step the
+        // damping above stops it short of the final approach for good.
+        dynamic_hyperspace(obj, nullptr, c.ms);
         manoeuvre_steer(obj, seconds);
         if (height > LAND_HOVER) obj->velocity.z -= LAND_SINK * ms * 0.01;
         return;
@@ -463,11 +485,146 @@ void state_land(Call& c)
     }
 }
 
+namespace {
+
+constexpr int SHUTTLE_PLACES = 20, OTHER_CRAFT_PLACES = 4;
+constexpr int BAY_LOCATION_BASE = 58;      // a craft's bay: location craft slot + 58
+constexpr int32_t DEPLOY_PAUSE_MS = 500;   // one person out each 500 ms
+constexpr int16_t CREW_IN_POD_1 = 777;     // 777-792: in the escape pod of craft slot 1-16
+constexpr int32_t POD_EXPIRE_MS = 120000;
+
+bool is_shuttle(const dynamic* o)
+{
+    return o->slot_index >= SLOT_FIRST_SHUTTLE && o->slot_index <= SLOT_LAST_SHUTTLE;
+}
+
+dynamic* as_dynamic(shot* s)
+{
+    return s && (s->flags & OBJFLAG_DYNAMIC) ? static_cast<dynamic*>(s) : nullptr;
+}
+
+// The place the crew member is recorded at while away: the surface region's
+// entrance, 0 in space.
+int away_place(const region* r)
+{
+    return region_is_surface(r) ? info_region_entrance_id(r) : 0;
+}
+
+// The escape pod's people come out beside it, derelict (neither hostile nor
+// friendly) and marked for evacuation.
+void mark_castaway(dynamic* person)
+{
+    person->damage_flags = uint8_t(person->damage_flags | 1u);
+    person->flags |= OBJFLAG_EVACUATE;
+}
+
+// An escape pod has come down: it expires in two minutes, the player aboard
+// leaves it on foot and its two pilots come out beside it.
+void escape_pod_landed(dynamic* pod)
+{
+    dynamic_halt(pod);
+    pod->hold_timer = POD_EXPIRE_MS;
+    region* r = pod->region_ptr;
+    const char* place = r ? (r->display ? r->display : r->key) : nullptr;
+    char text[256];
+    std::snprintf(text, sizeof text, "%s escape pod landed on %s", info_object_label(pod), place ? place : "");
+    static const char* const voices[2] = {"BEEP01.WAV", nullptr};
+    people_say(0, text, voices, 1000, 15, 0);
+    const int aboard = CREW_IN_POD_1 + pod->slot_index - 1;
+    CrewMember* commander = papi ? papi_crew_slot(papi, 0) : nullptr;
+    if (commander && commander->GetAssignment() == aboard && pod == player_object) {
+        if (dynamic* me = player_exit_craft(r, 1)) mark_castaway(me);
+    }
+    for (int n = 0; n < 2 && papi && r; ++n) {
+        int slot = -1;
+        CrewMember* m = nullptr;
+        // The pilots' stations 0-7.
+        for (int i = 0; i < PAPI_PILOTS && !m; ++i) {
+            CrewMember* k = papi_station_occupant(papi, i);
+            if (k && k->IsActive() && k->GetAssignment() == aboard) m = k, slot = papi_crew_slot_of_code(i);
+        }
+        if (!m) break;
+        dynamic* person = crew_person_launch(r, pod, slot);
+        if (!person) {
+            m->Kill();
+            continue;
+        }
+        person->slot_index = pod->slot_index;
+        person->order = ORDER_NONE;
+        mark_castaway(person);
+        m->SetRegion(away_place(r));
+        m->Assign(CREW_AWAY);
+        m->SetZone(0);
+        papi_move_crew_to_location(papi, m, region_is_surface(r) ? PAPI_LOC_PLANET : PAPI_LOC_SPACE);
+        person_select_best_weapon(person);
+    }
+    pod->order = ORDER_NONE;
+}
+
+}  // namespace
+
+}  // namespace tactics
+
+int craft_team_member(dynamic* craft, bool in_bay)
+{
+    using namespace tactics;
+    if (!craft || !papi) return -1;
+    const int slot = craft->slot_index;
+    int places = 0;
+    if (is_shuttle(craft)) places = SHUTTLE_PLACES;
+    else if (is_other_craft(craft)) places = OTHER_CRAFT_PLACES;
+    const bool planet = region_is_surface(craft->region_ptr);
+    for (int j = 0; j < places; ++j) {
+        const int member = is_shuttle(craft) ? papi_find_crew_on_shuttle(slot - SLOT_FIRST_SHUTTLE, j)
+                                             : papi_find_crew_on_other_craft(slot - SLOT_FIRST_OTHER_CRAFT, j);
+        if (member == 0 || member == PAPI_CREW_NONE) continue;
+        // Space-force marines go out only in space, everyone else only on
+        // a planet's surface.
+        if (crew_slot_is_sforce_marine(member) == planet) continue;
+        const CrewMember* m = papi_crew_slot(papi, member);
+        if (!m || (in_bay && m->GetLocationId() != slot + BAY_LOCATION_BASE)) continue;
+        return member;
+    }
+    return -1;
+}
+
+namespace tactics {
+
+void state_deploy_team(Call& c)
+{
+    dynamic* obj = c.obj;
+    const int32_t pause = ai_deploy_timer(obj);
+    if (pause != 0) {
+        ai_set_deploy_timer(obj, std::max(0, pause - c.ms));
+        return;
+    }
+    const int member = craft_team_member(obj, true);
+    region* r = obj->region_ptr;
+    dynamic* person = member < 0 ? nullptr : as_dynamic(dynamic_launch(r, LAUNCH_BEHIND, 0, nullptr, obj, 0,
+                                                                       crew_model_name(member), 1.0f, member));
+    // Nobody (else) may go out, or the one next cannot be made: the rest stay
+    // aboard, and the craft goes on rather than trying again for ever.
+    if (person) {
+        ai_set_deploy_timer(obj, DEPLOY_PAUSE_MS);
+        dynamic_set_script_ids(person, 0, crew_person_code(member));
+        set_state(person, TACTICAL_DEPLOYING);
+        CrewMember* m = papi_crew_slot(papi, member);
+        m->SetRegion(away_place(r));
+        m->Assign(CREW_AWAY);
+        // Out of the craft: the member no longer stands in its bay.
+        papi_move_crew_to_location(papi, m, region_is_surface(r) ? PAPI_LOC_PLANET : PAPI_LOC_SPACE);
+        return;
+    }
+    set_state(obj, is_other_craft(obj) ? TACTICAL_WAYFOLLOW : TACTICAL_LANDING_OPS);
+}
+
 void state_landing_ops(Call& c)
 {
     dynamic* obj = c.obj;
     int32_t& dustoff = ai_dustoff_timer(obj);
-    if (dustoff == 0) {
+    if (obj->order == ORDER_BAIL_OUT) {
+        escape_pod_landed(obj);
+    } else if (dustoff == 0) {
         waypoint_set* w = waypoint_set_of(obj);
         const int wait = waypoint_wait_time(w);
         if (w && wait != 0) {

@@ -378,6 +378,10 @@ bool approach(Call& c, dynamic* t, float break_distance)
     }
     desired = std::clamp(desired, static_cast<float>(obj->def->vmin), static_cast<float>(obj->def->vmax));
     obj->speed = (desired - vs) * static_cast<float>(c.ms) * 0.001f;
+    // The controlled craft's speed readout follows the speed it matched.
+    if (obj == player_object)
+        if (craft_slot* slot = craft_slot_of(obj))
+            slot->throttle = static_cast<int32_t>(vec3d_length(&obj->velocity));
     ai_state_bits(obj) &= static_cast<uint8_t>(~STATE_MOVED);
     return true;
 }
@@ -614,6 +618,7 @@ void craft_tactical_step(dynamic* obj, int ms)
     case TACTICAL_BEAM_DOWN: state_beam_down(c); break;
     case TACTICAL_WAYFOLLOW: state_wayfollow(c); break;
     case TACTICAL_LEAVE_PLANET: state_leave_planet(c); break;
+    case TACTICAL_DEPLOY_TEAM: state_deploy_team(c); break;
     case TACTICAL_LAND: state_land(c); break;
     case TACTICAL_LANDING_OPS: state_landing_ops(c); break;
     case TACTICAL_WALK_AHEAD: case TACTICAL_WALK_PAUSE: case TACTICAL_WALK_TURN_LEFT:

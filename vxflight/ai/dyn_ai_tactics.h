@@ -39,6 +39,13 @@ vec3d forward_of(const dynamic* o);
 // The progress of the model's particle emitter, 0..1 (1 for an object
 // without a model: it has no effect to wait for).
 float emitter_progress(dynamic* obj);
+// The transporter effect has run on the object. Beamed up: the report "<label>
+// <DYN_TAC_LEFT> <region>" and the object is gone (the player in person hands
+// control to the command ship, shown on the tactical map). Beamed down: the
+// effect bit cleared, HALT for HOLD or BAIL OUT, else WAYFOLLOW. Both set the
+// fade timer to 5000.
+void beam_up_done(dynamic* obj);
+void beam_down_done(dynamic* obj);
 
 // The states of dyn_ai_states.cpp.
 void state_enter_orbit(Call& c);
@@ -47,6 +54,7 @@ void state_beam_up(Call& c);
 void state_beam_down(Call& c);
 void state_wayfollow(Call& c);
 void state_leave_planet(Call& c);
+void state_deploy_team(Call& c);
 void state_walk(Call& c, uint8_t state);
 void state_land(Call& c);
 void state_landing_ops(Call& c);

@@ -120,7 +120,12 @@ int waypoint_run_command(dynamic* obj, waypoint_set* w)
         craft_unload_cargo_pod(obj);
         return 2;
     case 213:
-        return 2;   // nobody goes out until teams are put out from the route
+        // The team goes out one by one in DEPLOY TEAM; with nobody who may
+        // go out here the delivery is done.
+        if (craft_team_member(obj, false) < 0) return 2;
+        ai_set_deploy_timer(obj, 500);
+        obj->tactical = TACTICAL_DEPLOY_TEAM;
+        return 0;
     case WAYPOINT_DELIVER_DRONE:
         shuttle_deploy_drone(obj);
         return 2;

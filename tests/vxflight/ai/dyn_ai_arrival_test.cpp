@@ -50,6 +50,29 @@ TEST_F(Arrival, HoldingPointFourToSevenReachesFromTheNavigationPoint)
     }
 }
 
+// A person that follows someone keeps the point its follow mode walks to;
+// the random draws are made all the same.
+TEST_F(Arrival, APersonWithAFollowModeKeepsItsHoldingPoint)
+{
+    dynamic* t = make(space, STATION, {1000, 0, 0});
+    working_vector_b = t->position;
+    for (int mode : {0, 1, 2}) {
+        dynamic* p = make(space, MARINE, {0, 0, 0});
+        ai_set_follow_mode(p, mode);
+        p->hold_point = {3, 4, 5};
+        const int before = dyn_ai_test::draws;
+        dynamic_pick_holding_point(p);
+        EXPECT_EQ(dyn_ai_test::draws, before + 2) << mode;
+        EXPECT_EQ(p->hold_point.x == 3.0 && p->hold_point.y == 4.0, mode != 0) << mode;
+    }
+    // Only persons keep it.
+    dynamic* f = make(space, FIGHTER, {0, 0, 0});
+    ai_set_follow_mode(f, 1);
+    f->hold_point = {3, 4, 5};
+    dynamic_pick_holding_point(f);
+    EXPECT_NE(f->hold_point.x, 3.0);
+}
+
 TEST_F(Arrival, OnAPlanetTheHoldingPointKeepsToTheGround)
 {
     dynamic* v = make(surface, FIGHTER, {0, 0, 500});

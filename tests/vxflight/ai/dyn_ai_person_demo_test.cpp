@@ -1,8 +1,9 @@
 // Persons of the demo universe on a test ground, frame by frame through the
 // object update: marines put out by a landed shuttle walk ahead while it
 // lands and then hunt a hostile; one walking into the sea floats and loses
-// its weapon; a hostile marine hunts the player's person through the region
-// update.
+// its weapon, one going in crouching walks the sea floor and chokes there
+// without air, a swimmer at the surface gets its air back; a hostile marine
+// hunts the player's person through the region update.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "player_assets/crewmember.h"
+#include "player_assets/papi.h"
 #include "tests/vxflight/world/demo_archive.h"
 #include "tests/vxflight/world/world_fixture.h"
 #include "vxflight/ai/dyn_ai.h"
@@ -90,6 +93,20 @@ protected:
         m->fp_character->selected_slot = 3;
         return m;
     }
+    // A marine of a demo shuttle in the given state, with a posture, its
+    // crew member alive and well.
+    dynamic* marine_of_shuttle(uint8_t shuttle_state, vec3d p, int posture)
+    {
+        dynamic* shuttle = make("demo_shuttle.3d", {0, 0, 0});
+        shuttle->tactical = shuttle_state;
+        dynamic* m = marine(shuttle, 80, p);
+        m->fp_character->posture = posture;
+        if (CrewMember* member = papi_crew_slot(papi, 80)) {
+            member->SetFlags(CREW_ACTIVE);
+            member->SetHealth(100);
+        }
+        return m;
+    }
     void frames(const std::vector<dynamic*>& who, int n)
     {
         for (int i = 0; i < n; ++i)
@@ -152,6 +169,47 @@ TEST_F(DemoPersonAi, AMarineWalkingIntoTheSeaFloatsAndLosesItsWeapon)
         << int(m->manoeuvre);
     EXPECT_EQ(person_selected_slot(m), -1);
     EXPECT_EQ(ai_air_left(m) > 0, true);
+}
+
+TEST_F(DemoPersonAi, OneWalkingInCrouchingWalksTheSeaFloorAndChokesThere)
+{
+    ASSERT_NE(ground_, nullptr);
+    TestGround ground(land_then_sea);
+    dynamic* m = marine_of_shuttle(TACTICAL_LANDING_OPS, {20, 0, 0}, FP_CROUCH);
+    dynamic* shuttle = m->owner;
+    CrewMember* member = papi_crew_slot(papi, 80);
+    ASSERT_NE(member, nullptr);
+    frames({m}, 100);   // 5 s ahead: into the sea, crouching
+    ASSERT_EQ(m->manoeuvre, MANOEUVRE_ON_SEABED) << int(m->manoeuvre);
+    EXPECT_LT(m->position.z, -3.0) << "down on the floor";
+    EXPECT_EQ(person_selected_slot(m), -1);
+    // With no air left it chokes one point each 300 ms: 100 points in 30 s.
+    shuttle->tactical = TACTICAL_HALT;
+    m->tactical = TACTICAL_HALT;
+    m->order = ORDER_HOLD;
+    ai_air_left(m) = 0;
+    ai_set_choke_timer(m, 0);
+    frames({m}, 580);   // 29 s
+    EXPECT_EQ(m->presence, PRESENCE_IN_WORLD);
+    EXPECT_GT(member->GetHealth(), 0);
+    frames({m}, 40);
+    EXPECT_EQ(member->GetHealth(), 0);
+    EXPECT_NE(m->presence, PRESENCE_IN_WORLD) << "Insufficient Air";
+}
+
+TEST_F(DemoPersonAi, ASwimmerAtTheSurfaceGetsItsAirBack)
+{
+    ASSERT_NE(ground_, nullptr);
+    TestGround ground(land_then_sea);
+    dynamic* m = marine_of_shuttle(TACTICAL_HALT, {60, 0, 0}, FP_FLOAT);
+    m->manoeuvre = MANOEUVRE_FLOATING;
+    m->tactical = TACTICAL_HALT;
+    m->order = ORDER_HOLD;
+    ai_landed(m) = 0;
+    ai_air_left(m) = 1000;
+    frames({m}, 10);
+    EXPECT_EQ(ai_air_left(m), person_air_supply(m));
+    EXPECT_GT(m->position.z, -2.0) << "held at the surface";
 }
 
 int32_t scenario_clock = 1;

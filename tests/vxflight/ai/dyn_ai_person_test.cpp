@@ -1,12 +1,13 @@
 // The person decision and tactical steps: escorts that leave attackers to
 // their leader, strike orders without an object, persons bound for a
 // platform, the choice of a supply-platform position, the bump of a walking
-// person, closing on hostiles, standing fire, deployment from a craft and
-// the jump to the leader's platform.
+// person, closing on hostiles, standing fire, deployment from a craft, the
+// jump to the leader's platform and the transporter.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 
 #include "engine/models/model_instance.h"
 #include "engine/models/model_tag.h"
@@ -17,6 +18,8 @@
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/dynamics/dyn_update.h"
+#include "vxflight/dynamics/probes.h"
+#include "host/win/clock.h"
 #include "vxflight/dynamics/transition.h"
 #include "vxflight/people/dyn_fp.h"
 #include "vxflight/world/alliance.h"
@@ -357,6 +360,63 @@ TEST_F(PersonAi, FollowModeOneAtTheHoldPointJumpsToTheLeadersPlatform)
     // the transporter's sound itself, not through the AI's sound call).
     EXPECT_NEAR(m->position.x, theirs->position.x - 3.0, 1e-3);
     EXPECT_NEAR(m->position.y, theirs->position.y, 1e-3);
+}
+
+uint32_t beam_now = 100000;
+uint32_t beam_clock() { return beam_now; }
+
+// A person on the transporter stands while the effect runs on its model;
+// beamed down it holds or follows its route by its order, beamed up it is
+// gone with a report.
+TEST_F(PersonAi, APersonBeamedStandsUntilTheEffectHasRun)
+{
+    mm_clock_inject(beam_clock);
+    ModelInstance model;
+    model.SetEmitterDuration(2.0f);
+    const struct {
+        uint8_t order;
+        uint8_t after;
+    } downs[] = {
+        {ORDER_HOLD, TACTICAL_HALT},
+        {ORDER_BAIL_OUT, TACTICAL_HALT},
+        {ORDER_SAD, TACTICAL_WAYFOLLOW},
+    };
+    for (const auto& c : downs) {
+        dynamic* m = standing_marine({0, 0, 0});
+        ModelInstance* own = m->model;
+        m->model = &model;
+        m->order = c.order;
+        m->tactical = TACTICAL_BEAM_DOWN;
+        ai_state_bits(m) = STATE_TRANSIT_EFFECT;
+        ai_steer_distance(m) = 40.0f;
+        model.effectStart = int32_t(beam_now - 1000);   // half way
+        tactical(m);
+        EXPECT_EQ(m->tactical, TACTICAL_BEAM_DOWN);
+        EXPECT_EQ(ai_steer_distance(m), 0.0f) << "standing";
+        model.effectStart = int32_t(beam_now - 2500);
+        tactical(m);
+        EXPECT_EQ(m->tactical, c.after) << int(c.order);
+        EXPECT_EQ(ai_effect_timer(m), 5000);
+        EXPECT_EQ(ai_state_bits(m) & STATE_TRANSIT_EFFECT, 0);
+        m->model = own;
+    }
+
+    surface.display = "Shore";
+    dynamic* up = standing_marine({5, 0, 0});
+    ModelInstance* own = up->model;
+    up->model = &model;
+    up->tactical = TACTICAL_BEAM_UP;
+    model.effectStart = int32_t(beam_now - 500);
+    tactical(up);
+    EXPECT_EQ(up->presence, PRESENCE_IN_WORLD) << "still beaming";
+    model.effectStart = int32_t(beam_now - 2000);
+    tactical(up);
+    EXPECT_NE(up->presence, PRESENCE_IN_WORLD);
+    EXPECT_EQ(ai_effect_timer(up), 5000);
+    const std::string report = probe_report_text;
+    EXPECT_EQ(report.substr(report.size() - 6), " Shore") << report;
+    up->model = own;
+    mm_clock_inject(nullptr);
 }
 
 }  // namespace

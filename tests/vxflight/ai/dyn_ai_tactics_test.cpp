@@ -119,6 +119,39 @@ TEST_F(Tactics, NoSpeedMatchingWhenTheGoalIsBehind)
     EXPECT_EQ(f->speed, 55.0f);
 }
 
+// The controlled craft flown by its autopilot shows the speed it flies
+// while it matches its target's speed; other craft leave the readout alone.
+TEST_F(Tactics, TheControlledCraftsSpeedReadoutFollowsItsMatchedSpeed)
+{
+    craft_slot& me = craft_slots[SLOT_FIRST_FIGHTER];
+    dynamic_init(&me, &space, FIGHTER, nullptr, 0);
+    me.slot_index = SLOT_FIRST_FIGHTER;
+    me.integrity[0] = 100;
+    me.order = ORDER_SAD;
+    me.autopilot = 2;
+    dynamic* ahead = fighter(space, {2000, 0, 0});
+    ahead->velocity = {200, 0, 0};
+    const struct {
+        bool controlled;
+        int32_t readout;
+    } cases[] = {{true, 300}, {false, 7}};
+    for (const auto& c : cases) {
+        me.position = me.prev_position = {0, 0, 0};
+        me.velocity = {300, 0, 0};
+        me.tactical = TACTICAL_PURSUE;
+        me.target = ahead;
+        me.throttle = 7;
+        player_object = c.controlled ? &me : nullptr;
+        step(&me);
+        EXPECT_NEAR(me.speed, (230.0f - 300.0f) * 0.1f, 1e-3) << "matched";
+        EXPECT_EQ(me.throttle, c.readout) << c.controlled;
+    }
+    player_object = nullptr;
+    me.target = nullptr;
+    me.def = nullptr;
+    me.region_ptr = nullptr;
+}
+
 TEST_F(Tactics, CloseInThePursuerBreaksOffAndComesBack)
 {
     dynamic* f = fighter(space, {0, 0, 0});
