@@ -846,6 +846,13 @@ void tacops_mouse_step()
 
     const bool left = held & 1, right = held & 2;
     const bool left_new = left && !(m.buttons_seen & 1), right_new = right && !(m.buttons_seen & 2);
+    // The keys read the mouse before the next frame's hot-area pass does: a
+    // press on a bar button or a craft cell is the pass's, not the map's.
+    if (left_new && !right && !m.left_down && menu_hot_area_at(x, y)) {
+        tacops_wait_release = 1;
+        m.buttons_seen = held;
+        return;
+    }
 
     // The right button turns the view; a still click zooms out.
     if (right) {

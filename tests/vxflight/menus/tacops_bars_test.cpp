@@ -253,6 +253,24 @@ TEST_F(TacopsBar, TransporterCountersReadDashesWithoutTheShip)
     craft_slots[SLOT_COMMAND_CRAFT].launch_state = LAUNCH_IN_WORLD;
 }
 
+TEST_F(TacopsBar, APressOnABarButtonIsTheBarsWhenTheKeysReadItFirst)
+{
+    // The key pass reads the mouse before the next frame's bar: the map must
+    // leave a press on a button to the hot-area pass.
+    tacops_bar_page = 0;
+    const float distance = tacops_view_distance;
+    for (int buttons : {0, 1, 1, 0, 0}) {
+        mouse_x = 30;
+        mouse_y = 470;
+        mouse_buttons = buttons;
+        tacops_key(0, 0);
+        tacops_command_bar(16);
+    }
+    EXPECT_EQ(tacops_bar_page, 1);
+    EXPECT_EQ(tacops_view_distance, distance) << "the press neither zoomed nor panned the map";
+    EXPECT_FALSE(tacops_mouse.pan_active);
+}
+
 // --- the launch countdown --------------------------------------------------------------------
 
 TEST_F(TacopsBar, TheCountdownArmsTheLaunchOnlyOutsideTheTargetMode)
@@ -551,3 +569,4 @@ TEST_F(TacopsTracking, TheListEndsAfterTheTwentySixthObject)
 }
 
 }  // namespace
+
