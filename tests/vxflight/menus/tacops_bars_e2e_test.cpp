@@ -2,7 +2,8 @@
 // under an X server (800 x 600, design units times 1.25): Alt+S opens the
 // map with only "MENU"; a click on it expands the bar; "VIDEO" opens the
 // target panel; "HOLD" holds the world until a second click lets it go;
-// "FIGHTERS" in the right column shows the fighter grid beside it.
+// "FIGHTERS" in the right column shows the fighter grid beside it; resting
+// the pointer on the symbols shows the tracking list.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -47,13 +48,15 @@ TEST(TacopsBarProgram, MenuExpandsTheBarVideoShowsThePanelHoldHoldsTheWorld)
         "press 39 537\n"    // HOLD again
         "shot 005\n"
         "press 764 415\n"   // FIGHTERS
-        "shot 006\n";
+        "shot 006\n"
+        "xdotool mousemove --window $w 398 300; sleep 1\n"   // on the symbols in the centre
+        "shot 007\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;
 
-    Picture p[7];
-    for (int i = 0; i < 7; ++i)
+    Picture p[8];
+    for (int i = 0; i < 8; ++i)
         ASSERT_TRUE(read_png(dir / ("SHOTS/PHOTO00" + std::to_string(i) + ".PNG"), p[i])) << i << r.err;
     // The bar's column above "MENU" and its bottom row right of it.
     const int expanded = differing(p[0], p[1], 0, 420, 80, 599) + differing(p[0], p[1], 80, 580, 330, 599);
@@ -67,6 +70,9 @@ TEST(TacopsBarProgram, MenuExpandsTheBarVideoShowsThePanelHoldHoldsTheWorld)
     EXPECT_GT(differing(p[4], p[5], 2, 530, 74, 545), 10) << "the HOLD label goes dark again";
     // The fighter cells left of the column's row (design x 552-580, y 328-336).
     EXPECT_GT(differing(p[5], p[6], 690, 408, 726, 422), 20) << differing_box(p[5], p[6], 680, 400, 730, 430);
+    // Resting on the symbols opens the tracking list right of the pointer
+    // (the symbols' own labels change little from shot to shot).
+    EXPECT_GT(differing(p[6], p[7], 402, 280, 799, 420), 2000) << differing_box(p[6], p[7], 402, 280, 799, 420);
 }
 
 }  // namespace
