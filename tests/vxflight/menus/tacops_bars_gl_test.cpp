@@ -110,6 +110,25 @@ TEST_F(TacopsBarGl, CollapsedAndExpandedBarWithThePanel)
     EXPECT_TRUE(close(at(p, 80, 360), panel, 6)) << std::hex << at(p, 80, 360);
 }
 
+TEST_F(TacopsBarGl, ThePanelShowsTheSelectionThroughItsCamera)
+{
+    tacops_filter |= TACOPS_TARGET_CAMERA;
+    const std::vector<Color> empty = Layer();
+    LoadCraft();
+    tacops_selection = &other;
+    const std::vector<Color> shown = Layer();
+    EXPECT_EQ(tacops_selection, &other);
+    size_t changed = 0;
+    for (int y = 342; y < 462; ++y)
+        for (int x = 3; x < 194; ++x) changed += close(at(empty, x, y), at(shown, x, y), 4) ? 0 : 1;
+    EXPECT_GT(changed, 300u) << "the craft and its data lines in place of the no-target text";
+    // Turned half round by the panel's yaw, the craft shows its other side.
+    tacops_target_yaw = 0x80000000u;
+    const std::vector<Color> turned = Layer();
+    EXPECT_GT(differing(shown, turned), 100u);
+    tacops_selection = nullptr;
+}
+
 TEST_F(TacopsBarGl, CraftRowsOfAClassWithoutThemAreFramedGrey)
 {
     AssetClass* cls = player_asset_class();
