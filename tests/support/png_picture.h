@@ -3,6 +3,7 @@
 // game's screenshots.
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -40,6 +41,27 @@ inline int menu_frame_pixels(const Picture& p, uint32_t left, uint32_t top, uint
     for (uint32_t y = top; y <= bottom && y < p.height; ++y)
         for (uint32_t x = left; x <= right && x < p.width; ++x) n += p.at(x, y) == 0xFFC000u;
     return n;
+}
+
+// Pixels that differ between two pictures inside a rectangle (inclusive).
+inline int differing(const Picture& a, const Picture& b, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom)
+{
+    int n = 0;
+    for (uint32_t y = top; y <= bottom && y < a.height && y < b.height; ++y)
+        for (uint32_t x = left; x <= right && x < a.width && x < b.width; ++x) n += a.at(x, y) != b.at(x, y);
+    return n;
+}
+
+// The box around the pixels that differ, for the failure messages.
+inline std::string differing_box(const Picture& a, const Picture& b, uint32_t left, uint32_t top, uint32_t right,
+                                 uint32_t bottom)
+{
+    uint32_t x0 = right + 1, y0 = bottom + 1, x1 = 0, y1 = 0;
+    for (uint32_t y = top; y <= bottom && y < a.height && y < b.height; ++y)
+        for (uint32_t x = left; x <= right && x < a.width && x < b.width; ++x)
+            if (a.at(x, y) != b.at(x, y)) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    if (x0 > x1) return "none";
+    return "(" + std::to_string(x0) + ", " + std::to_string(y0) + ")-(" + std::to_string(x1) + ", " + std::to_string(y1) + ")";
 }
 
 }  // namespace testenv

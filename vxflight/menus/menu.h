@@ -244,6 +244,9 @@ HotArea* menu_hot_area_table_of(int index);
 // previews its display mode, shows its information text or pop-up, or
 // becomes the tooltip area.
 void menu_hot_area_click();
+// The area of the current table at a back-buffer point that a press would
+// act on now, null when none.
+const HotArea* menu_hot_area_at(int x, int y);
 // Hover preview of one area: the other displays' saved modes put back, a
 // mode button's mode shown while the mouse rests there (a red cross where
 // it does not apply), buttons and open cells shaded, the strip panel shown

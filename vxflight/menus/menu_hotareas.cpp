@@ -111,16 +111,18 @@ bool cell_open(const HotArea& a)
     }
 }
 
-const HotArea* area_under_mouse(HotArea* table)
+const HotArea* area_at(HotArea* table, int x, int y)
 {
     if (!table) return nullptr;
     for (const HotArea* a = table; a->kind != HOT_AREA_END; ++a) {
         if (!menu_hot_area_available(*a) || !cell_open(*a)) continue;
         if (a->command == 157 && !info_ship_item435_ready(player_object)) continue;
-        if (a->Contains(menu_mouse_x, menu_mouse_y)) return a;
+        if (a->Contains(x, y)) return a;
     }
     return nullptr;
 }
+
+const HotArea* area_under_mouse(HotArea* table) { return area_at(table, menu_mouse_x, menu_mouse_y); }
 
 // --- commands -------------------------------------------------------------------------------
 
@@ -668,6 +670,8 @@ void menu_hot_area_highlight(const HotArea* area)
     default: break;
     }
 }
+
+const HotArea* menu_hot_area_at(int x, int y) { return area_at(pass_table(false), x, y); }
 
 void menu_hot_area_click()
 {

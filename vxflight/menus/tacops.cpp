@@ -1,8 +1,9 @@
 // The tactical map's state, camera and keys: opening and leaving the map,
 // the saved views, the camera placement of every map frame with its link
 // check, the keyboard camera, the mouse step with picking, panning, turning
-// and zooming, and the key table. The frame drawing is tacops_draw.cpp; the
-// command bars and the tracking list come later.
+// and zooming, and the key table. The frame drawing is tacops_draw.cpp, the
+// command bars tacops_bars.cpp, the target panel and the tracking list
+// tacops_panel.cpp.
 
 #include "vxflight/menus/tacops.h"
 
@@ -148,21 +149,30 @@ void give_waypoint_goal()
     tacops_mouse_mode = TACOPS_MOUSE_NORMAL;
 }
 
-void rotate_begin(int x, int y)
+// A press in the target panel turns the panel's camera, any other the map's.
+void rotate_begin(int x, int y, bool in_panel)
 {
     tacops_mouse.rotate_active = 1;
     tacops_mouse.rotate_moved = 0;
+    tacops_mouse.rotate_in_panel = in_panel;
     tacops_mouse.drag_x = x;
     tacops_mouse.drag_y = y;
-    tacops_mouse.drag_yaw = external_yaw;
-    tacops_mouse.drag_pitch = external_pitch;
+    tacops_mouse.drag_yaw = in_panel ? tacops_target_yaw : external_yaw;
+    tacops_mouse.drag_pitch = in_panel ? tacops_target_pitch : external_pitch;
 }
 
 void rotate_drag(int x, int y)
 {
     const int32_t w = screen_width > 1 ? screen_width - 1 : 1, h = screen_height > 1 ? screen_height - 1 : 1;
-    external_yaw = tacops_mouse.drag_yaw + uint32_t(mul_div(65536, x - tacops_mouse.drag_x, w)) * 65536u;
-    external_pitch = tacops_mouse.drag_pitch + uint32_t(mul_div(65536, y - tacops_mouse.drag_y, h)) * 65536u;
+    const uint32_t yaw = tacops_mouse.drag_yaw + uint32_t(mul_div(65536, x - tacops_mouse.drag_x, w)) * 65536u;
+    const uint32_t pitch = tacops_mouse.drag_pitch + uint32_t(mul_div(65536, y - tacops_mouse.drag_y, h)) * 65536u;
+    if (tacops_mouse.rotate_in_panel) {
+        tacops_target_yaw = yaw;
+        tacops_target_pitch = pitch;
+    } else {
+        external_yaw = yaw;
+        external_pitch = pitch;
+    }
 }
 
 void pan_begin()
@@ -358,6 +368,9 @@ void tacops_reset_state()
     tacops_ground_marker_colour = 15;
     tacops_target_zoom = 1.0f;
     tacops_target_page = 0;
+    tacops_target_yaw = tacops_target_pitch = tacops_target_roll = 0;
+    tacops_weapon_in_flight = nullptr;
+    tacops_launch_countdown = 0;
     tacops_bar_page = 0;
     tacops_craft_menu_limit = 64;
     free_views();
@@ -375,6 +388,7 @@ void tacops_forget_object(dynamic* obj)
     if (!obj) return;
     if (tacops_selection == obj) tacops_selection = nullptr;
     if (tacops_followed == obj) tacops_followed = nullptr;
+    if (tacops_weapon_in_flight == obj) tacops_weapon_in_flight = nullptr;
     for (TacopsView** link = &tacops_views; *link;) {
         TacopsView* v = *link;
         if (v->followed == obj) {
@@ -694,12 +708,12 @@ bool tacops_place_camera(int32_t frame_ms)
 
 // ---- the mouse ---------------------------------------------------------------------------------
 
-int tacops_click()
+int tacops_pick_at(int* nearest, vec3d* lo, vec3d* hi)
 {
-    // Every item within 10 pixels is hit; the nearest decides.
-    int hits = 0, nearest = -1;
+    int hits = 0;
     double best = 0.0;
-    vec3d lo{}, hi{};
+    *nearest = -1;
+    *lo = *hi = vec3d{};
     const bool level1 = tacops_scale_level == 1;
     for (int i = 0; i < tacops_pick_count; ++i) {
         TacopsPickItem& p = tacops_picks[i];
@@ -729,18 +743,27 @@ int tacops_click()
         const vec3d a{centre.x - half, centre.y - half, centre.z - half};
         const vec3d b{centre.x + half, centre.y + half, centre.z + half};
         if (hits == 0) {
-            lo = a;
-            hi = b;
+            *lo = a;
+            *hi = b;
         } else {
-            lo = vec3d{std::fmin(lo.x, a.x), std::fmin(lo.y, a.y), std::fmin(lo.z, a.z)};
-            hi = vec3d{std::fmax(hi.x, b.x), std::fmax(hi.y, b.y), std::fmax(hi.z, b.z)};
+            *lo = vec3d{std::fmin(lo->x, a.x), std::fmin(lo->y, a.y), std::fmin(lo->z, a.z)};
+            *hi = vec3d{std::fmax(hi->x, b.x), std::fmax(hi->y, b.y), std::fmax(hi->z, b.z)};
         }
         if (hits == 0 || d2 < best) {
             best = d2;
-            nearest = i;
+            *nearest = i;
         }
         ++hits;
     }
+    return hits;
+}
+
+int tacops_click()
+{
+    // Every item within 10 pixels is hit; the nearest decides.
+    int nearest = -1;
+    vec3d lo, hi;
+    const int hits = tacops_pick_at(&nearest, &lo, &hi);
     if (hits == 0) return 0;
 
     auto box_centre = [](const vec3d& a, const vec3d& b) { return vec3d{(a.x + b.x) / 2, (a.y + b.y) / 2, (a.z + b.z) / 2}; };
@@ -823,13 +846,20 @@ void tacops_mouse_step()
 
     const bool left = held & 1, right = held & 2;
     const bool left_new = left && !(m.buttons_seen & 1), right_new = right && !(m.buttons_seen & 2);
+    // The keys read the mouse before the next frame's hot-area pass does: a
+    // press on a bar button or a craft cell is the pass's, not the map's.
+    if (left_new && !right && !m.left_down && menu_hot_area_at(x, y)) {
+        tacops_wait_release = 1;
+        m.buttons_seen = held;
+        return;
+    }
 
     // The right button turns the view; a still click zooms out.
     if (right) {
         if (right_new || !m.right_down) {
             m.right_down = 1;
-            const bool panel = tacops_target_panel_contains(x, y);
-            if (panel || !(tacops_scale_level == 1 || tacops_scale_level == 2)) rotate_begin(x, y);
+            const bool panel = tacops_mouse_in_target_panel() != 0;
+            if (panel || !(tacops_scale_level == 1 || tacops_scale_level == 2)) rotate_begin(x, y, panel);
         } else if (m.rotate_active) {
             rotate_drag(x, y);
         }
@@ -838,6 +868,7 @@ void tacops_mouse_step()
         if (!m.rotate_moved) tacops_zoom_out();
         m.rotate_active = 0;
         m.rotate_moved = 0;
+        m.rotate_in_panel = 0;
         tacops_mouse_mode = TACOPS_MOUSE_NORMAL;
     }
 
@@ -846,7 +877,7 @@ void tacops_mouse_step()
             m.left_down = 1;
             if (right) {
                 zoom_drag_begin(y);
-            } else if (tacops_target_panel_contains(x, y)) {
+            } else if (tacops_mouse_in_target_panel()) {
                 m.press_in_panel = 1;
             } else if (tacops_mouse_mode == TACOPS_MOUSE_NORMAL || tacops_mouse_mode == TACOPS_MOUSE_OBJECT_WAYPOINT) {
                 // A press that picks an object waypoint sets mode 4; only a
@@ -948,13 +979,3 @@ int32_t tacops_key(int32_t code, int32_t)
     }
     return code;
 }
-
-// ---- later parts of the map --------------------------------------------------------------------
-
-bool tacops_target_panel_contains(int, int) { return false; }
-
-void tacops_command_bar() { menu_hot_area_click(); }
-
-bool tacops_button_available(int32_t) { return true; }
-
-dynamic* tacops_weapon_in_flight = nullptr;

@@ -16,6 +16,7 @@
 struct dynamic;
 struct region;
 struct Pte2Mzone;
+class PopupMenu;
 
 constexpr int32_t VIEW_STATE_TACTICAL_MAP = 32;
 
@@ -114,6 +115,7 @@ struct TacopsMouse {
     uint8_t rotate_active = 0, rotate_moved = 0;
     uint8_t zoom_drag = 0;
     uint8_t press_in_panel = 0;
+    uint8_t rotate_in_panel = 0;   // the rotate drag turns the target panel's camera
     int32_t drag_x = 0, drag_y = 0;
     uint32_t drag_yaw = 0, drag_pitch = 0;
     float drag_distance = 0.0f;
@@ -258,16 +260,51 @@ void tacops_planet_map();
 int tacops_zone_outline_colour(const Pte2Mzone* zone);
 void tacops_draw_waypoints(bool surface);
 
-// ---- later parts of the map -------------------------------------------------------------------
+// ---- command bars, target panel and tracking list ------------------------------------------
 
-// Whether a screen point lies in the target panel. For now: false (the panel
-// is not drawn yet).
-bool tacops_target_panel_contains(int x, int y);
-// The command bars, tracking list and target panel. For now: the bars' hot
-// areas answer the mouse (the hot-area pass runs), nothing is drawn.
-void tacops_command_bar();
-// Whether bar button id (1-33) is active; ids above 33 always. For now: yes
-// for every button (the bar's own rules come with the command bars).
+// The 2-D control layer over every map frame (tacops_bars.cpp): the crew
+// message strip, the launch countdown, the information block, the craft
+// status grids, the hot-area pass on the map's table, the command bar, the
+// right control column, then the target panel and the tracking list.
+void tacops_command_bar(int32_t frame_ms);
+// The command bar's buttons 1-33 (the rows of the map's hot-area table shown
+// on the current bar page): frames, fills and labels.
+void tacops_second_bar();
+// Whether bar button id (1-33) is active; ids above 33 always.
 bool tacops_button_available(int32_t id);
-// The special weapon launched from the bar's weapon page, null when none.
+// Whether the transporter can send or fetch people: it never can (the
+// transporter's buttons stay inactive).
+bool tacops_transporter_ready();
+// The launch button's label: the countdown "%03d.%02d" while it runs, else
+// the text of "TACOPS_LAUNCH".
+const char* tacops_launch_label();
+// The cell bounds of the focus zone as the zone view stored them last: the
+// cell spans region y from a to a + 204,800 and x from b - 204,800 to b.
+extern int32_t tacops_zone_cell_a, tacops_zone_cell_b;
+// The special weapon launched from the bar's weapon page, null when none
+// (cleared when the object is forgotten).
 extern dynamic* tacops_weapon_in_flight;
+
+// The target panel (tacops_panel.cpp): the selection seen through its own
+// camera (three binary angles, turned by a right drag that starts in the
+// panel) with the HUD's target data, while "Target Camera" is on.
+extern uint32_t tacops_target_yaw, tacops_target_pitch, tacops_target_roll;
+void tacops_target_panel();
+// The panel's rectangle in back-buffer pixels; it moves right while the bar
+// is expanded.
+void tacops_target_panel_rect(int* left, int* right, int* top, int* bottom);
+// 1 when "Target Camera" is on and the mouse lies in the panel (edges
+// included), else 0.
+int tacops_mouse_in_target_panel();
+// The pick items within 10 pixels of the mouse are marked; their world
+// boxes joined into lo..hi and the nearest one (first on ties) in *nearest.
+// The number of hits.
+int tacops_pick_at(int* nearest, vec3d* lo, vec3d* hi);
+// The hover list of everything under the mouse: a menu built, drawn and
+// destroyed in the same frame; nothing without a hit.
+void tacops_tracking_list();
+// The list's menu as the frame builds it (joined to the open chain), null
+// without a hit; the caller deletes it.
+PopupMenu* tacops_tracking_menu();
+// The list ends after this many objects with one "more not shown" entry.
+constexpr int TACOPS_TRACKING_OBJECTS = 26;

@@ -520,7 +520,7 @@ void tacops_draw(int32_t frame_ms)
     tacops_draw_objects(surface);
     if (tacops_scale_level != 1 && (tacops_filter & TACOPS_GRIDLINES)) draw_stalks(surface);
     if (tacops_filter & TACOPS_WAYPOINTS) tacops_draw_waypoints(surface);
-    tacops_command_bar();
+    tacops_command_bar(frame_ms);
     menu_update();
     menu_draw_tooltip();
 }

@@ -197,6 +197,10 @@ void zone_view(const Pte2Planet* planet, double half, double z)
     outline(tacops_camera_pos.x - HALF_CELL, tacops_camera_pos.y - HALF_CELL, tacops_camera_pos.x + HALF_CELL,
             tacops_camera_pos.y + HALF_CELL, z, default_argb(9));
     if (!tacops_zone) return;
+    double a, b;
+    zone_cell_bounds(tacops_zone, half, &a, &b);
+    tacops_zone_cell_a = int32_t(a);
+    tacops_zone_cell_b = int32_t(b);
     tacops_zone_locked = 1;
     const uint32_t phase = (tacops_clock % 4000u) / 32u;
     for (int i = 0; i < pte2ZoneSceneCount(tacops_zone); ++i) {

@@ -199,11 +199,7 @@ void menu_set_subject_craft(int n)
 
 // --- rows -----------------------------------------------------------------------------------
 
-namespace {
-
-// The colour code byte of a row. The codes that would end or cut the menu
-// text (0, '|', 0xDD) are given a code of the same palette colour.
-char colour_byte(int colour)
+char menu_colour_byte(int colour)
 {
     const uint8_t c = uint8_t(colour);
     if (c == 0) return char(1);
@@ -211,8 +207,6 @@ char colour_byte(int colour)
     if (c == 0xDD) return char(160);
     return char(c);
 }
-
-}  // namespace
 
 void menu_format_object_row(std::string& text, const dynamic* obj)
 {
@@ -226,11 +220,16 @@ void menu_format_object_row(std::string& text, const dynamic* obj)
         text += info_object_label_bare(obj);
         return;
     }
-    char buffer[96];
     text += "|\x1b" "c";
-    text += colour_byte(hud_contact_colour(obj, 0));
+    text += menu_colour_byte(hud_contact_colour(obj, 0));
     text += region_text;
     text += '\t';
+    menu_format_object_columns(text, obj);
+}
+
+void menu_format_object_columns(std::string& text, const dynamic* obj)
+{
+    char buffer[96];
     text += race_code(obj->race);
     text += '\t';
     text += caste_code(obj->caste);

@@ -123,6 +123,10 @@ extern int32_t menu_object_orders_variant;
 
 // The selection := craft slot n alone.
 void menu_set_subject_craft(int n);
+// The waypoint picker's result slot (menu_pickers.cpp): the item it
+// highlights when it opens; 0 until its first menu, which takes the current
+// waypoint.
+extern int32_t menu_waypoint_choice;
 
 // --- rows and shuttles ---------------------------------------------------------------------
 
@@ -130,6 +134,13 @@ void menu_set_subject_craft(int n);
 // caste, label, order, target, shield, hull, integrity, range) to the text;
 // nothing for null.
 void menu_format_object_row(std::string& text, const dynamic* obj);
+// The columns of a full object's row after its region: race, caste, label,
+// order, target, then shield, hull and integrity (three empty columns for
+// an object that takes no damage) and, in the player's region, its range.
+void menu_format_object_columns(std::string& text, const dynamic* obj);
+// The colour code byte of a row's ESC 'c' prefix for a palette colour; the
+// codes that would end or cut a menu text get one of the same colour.
+char menu_colour_byte(int colour);
 // Orders shuttle n (0-based) to recover (collect variant) or tow the
 // tactical-map selection when it can take orders now: 1 ordered, 0 not.
 int menu_shuttle_collect_selection(int n);

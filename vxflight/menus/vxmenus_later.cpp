@@ -33,10 +33,6 @@ NOT_BUILT(menu_launch_mine)
 NOT_BUILT(menu_weapon_select)
 NOT_BUILT(menu_diagnostic)
 NOT_BUILT(menu_diag_select_class)
-NOT_BUILT(menu_select_craft)
-NOT_BUILT(menu_select_profile)
-NOT_BUILT(menu_select_waypoint)
-NOT_BUILT(menu_waypoint_action)
 NOT_BUILT(menu_djp_region)
 #undef NOT_BUILT
 

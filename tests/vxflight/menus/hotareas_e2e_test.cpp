@@ -16,27 +16,8 @@ namespace {
 
 using testenv::Picture;
 using testenv::read_png;
-
-// Pixels that differ between two pictures inside a rectangle (inclusive).
-int differing(const Picture& a, const Picture& b, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom)
-{
-    int n = 0;
-    for (uint32_t y = top; y <= bottom && y < a.height && y < b.height; ++y)
-        for (uint32_t x = left; x <= right && x < a.width && x < b.width; ++x) n += a.at(x, y) != b.at(x, y);
-    return n;
-}
-
-// The box around the pixels that differ, for the failure messages.
-std::string differing_box(const Picture& a, const Picture& b, uint32_t left, uint32_t top, uint32_t right,
-                          uint32_t bottom)
-{
-    uint32_t x0 = right + 1, y0 = bottom + 1, x1 = 0, y1 = 0;
-    for (uint32_t y = top; y <= bottom && y < a.height && y < b.height; ++y)
-        for (uint32_t x = left; x <= right && x < a.width && x < b.width; ++x)
-            if (a.at(x, y) != b.at(x, y)) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
-    if (x0 > x1) return "none";
-    return "(" + std::to_string(x0) + ", " + std::to_string(y0) + ")-(" + std::to_string(x1) + ", " + std::to_string(y1) + ")";
-}
+using testenv::differing;
+using testenv::differing_box;
 
 TEST(HotAreasProgram, TheCommlinkStripOpensItsMenuAndTheWorldStandsStill)
 {
