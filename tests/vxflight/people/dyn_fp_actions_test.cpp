@@ -98,6 +98,9 @@ protected:
         dynamic_init(slot_person, &surface, MARINE, nullptr, 0);
         slot_person->slot_index = SLOT_ON_FOOT;
         slot_person->crew_index = 0;
+        // At the origin facing +x, whatever an earlier test left in the slot.
+        slot_person->position = slot_person->orientation.position = slot_person->snapshot = {};
+        slot_person->orientation.rotation = mat3f{{1, 0, 0, 0, 1, 0, 0, 0, 1}};
         slot_person->special_orientation.rotation = mat3f{{1, 0, 0, 0, 1, 0, 0, 0, 1}};
         region_add_object(&surface, slot_person, nullptr);
         equip(slot_person);
@@ -106,17 +109,8 @@ protected:
     }
     void drop_player()
     {
-        if (slot_person) {
-            region_remove_object(&surface, slot_person, 0);
-            dynamic_free(slot_person, 0);
-            craft_slot_reset(slot_person);
-            slot_person->region_ptr = nullptr;
-            slot_person->def = nullptr;
-            slot_person->selected_target = nullptr;
-            slot_person->target = nullptr;
-            slot_person->escorted = nullptr;
-            slot_person = nullptr;
-        }
+        if (slot_person) fptest::release_slot_person(&surface, slot_person);
+        slot_person = nullptr;
         player_object = nullptr;
     }
     static int16_t* items(dynamic* d) { return d->fp_character->items; }
