@@ -87,6 +87,12 @@ list(APPEND person_motions
   ProneGrenadeThrow:pronegrenadethrow:12:15
   StandReadyRifle:standreadyrifle:12:12
   RunRifle:runrifle:12:20)
+# The gestures: a salute, a wave, stay there and follow me.
+list(APPEND person_motions
+  SaluteAT:saluteat:12:12
+  WaveAT:waveat:12:12
+  StayThere:staythere:12:12
+  FollowMe:followme:12:12)
 foreach(motion ${person_motions})
   string(REPLACE ":" ";" parts "${motion}")
   list(GET parts 0 motion_name)

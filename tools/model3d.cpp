@@ -23,7 +23,8 @@
 // ("StandIdle", "FlyIdle", "Walk", "Run", "Die1"-"Die4" and the person
 // motions built on them: the crouched, prone and sideways walks, the back
 // and rifle runs, the ready and other idles, jump, dive and the grenade
-// throws), keyframed nodes by
+// throws, the gestures "SaluteAT", "WaveAT", "StayThere" and "FollowMe"),
+// keyframed nodes by
 // "Pulse" (scaled about their origin) or "Flap" (lifted by their distance
 // from x = 0, as wings). Walk carries the base pose block.
 // --picture draws the skinning dissolve textures ("decay.png", "death_e.png",
@@ -135,6 +136,12 @@ bool bone_turn(const std::string& motion, int b, double t, double axis[3], doubl
         // One swing of the chest forward and back.
         axis[0] = 1;
         degrees = b == 1 ? 30 * s : 0;
+    } else if (in_family(motion, {"SaluteAT", "WaveAT", "StayThere", "FollowMe"})) {
+        // The gestures: the chest turns to one side and back, the wave
+        // twice.
+        axis[2] = 1;
+        const double beat = motion == "WaveAT" ? std::sin(4 * kPi * t) : s;
+        degrees = b == 1 ? (motion == "FollowMe" ? -25 : 25) * beat : 0;
     } else {
         return false;
     }

@@ -79,8 +79,8 @@ void person_react_to_hit(dynamic* person, int hit)
 {
     if (!person || person == player_object) return;
     if (dynamic_hit_gesture_timer(person) == 0 &&
-        (person_needs_medical(person, 1, 60, 80) || person_is_starving(person, 1) || person_needs_armor(person, 1)))
-        person_gesture(person, 13, 0);
+        (person_needs_medical(person, true, 60, 80) || person_is_starving(person) || person_needs_armor(person, true)))
+        person_gesture(person, 13, false);
     int32_t& reaction = dynamic_hit_reaction_timer(person);
     if (hit || reaction == 0) reaction = 3000;
 }

@@ -1,5 +1,5 @@
 // The person steps of the object update: the first-person jetpack reserve
-// and the per-frame countdowns, item action and pending action of persons.
+// and the per-frame countdowns and gesture chain of persons.
 
 #include <cstring>
 
@@ -7,6 +7,7 @@
 #include "vxflight/people/dyn_fp.h"
 #include "vxflight/dynamics/dyn_status.h"
 #include "vxflight/dynamics/dyn_update.h"
+#include "vxflight/dynamics/fpstation.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/region.h"
@@ -25,51 +26,43 @@ void countdown(int32_t& t, int ms)
 
 bool cheats_on() { return DebugLog && opt_cheats; }
 
-// Gestures are numbered code + 1; these codes start none.
-bool action_has_gesture(int code) { return code != 15 && code != 18; }
-
 bool needs_care(dynamic* p)
 {
-    return person_needs_medical(p, 1, 60, 80) || person_is_starving(p, 1) || person_needs_armor(p, 1);
+    return person_needs_medical(p, true, 60, 80) || person_is_starving(p) || person_needs_armor(p, true);
 }
 
-void restore_saved(dynamic* p)
+// Ends the gesture group: its saved posture, motion and hand weapon return.
+void end_gesture(dynamic* p)
 {
-    person_set_posture(p, dynamic_person_saved(p, 0));
-    person_set_motion(p, dynamic_person_saved(p, 1));
-    p->person_counters[2] = dynamic_person_saved(p, 2);   // the selected weapon
+    dynamic_person_action(p) = 0;
+    person_gesture_restore(p);
 }
 
+// The gesture step whose wait ran out leads to the next: 1-2-3 salute,
+// 4-5-6 wave, 7-8-9 stay there, 10-11-12 follow me, 13-14-15 self care,
+// 16-17-18 the station visit. A step that cannot begin ends the group.
 void fire_pending_action(dynamic* p, int code)
 {
     switch (code) {
-    case 15:   // self care
-        if (person_needs_armor(p, 1))
-            person_apply_armor_repair(p);
-        else if (person_needs_medical(p, 1, 60, 80))
-            person_apply_medikit(p, p);
-        else if (person_is_starving(p, 1))
-            person_apply_nutripak(p);
+    case 3: case 6: case 9: case 12:
+        end_gesture(p);
+        break;
+    case 15:
+        // Self care, again after each wait while the person still needs it.
+        if (person_needs_armor(p, true)) person_apply_armor_repair(p, p);
+        if (person_needs_medical(p, true, 60, 80)) person_apply_medikit(p, p);
+        if (person_is_starving(p)) person_apply_nutripak(p, p);
+        if (!needs_care(p) || !person_gesture(p, 15, false)) end_gesture(p);
         break;
     case 18:
         person_resupply_full(p);
-        restore_saved(p);
+        end_gesture(p);
         p->route_step = 0;
         p->dock_position = -1;
         break;
     default:
-        if (code >= 1 && code <= 20)
-            person_gesture(p, code + 1, 0);
+        if (code < 1 || code > 17 || !person_gesture(p, code + 1, false)) end_gesture(p);
         break;
-    }
-    if (code == 15 || !action_has_gesture(code)) {
-        dynamic_person_action(p) = 0;
-        if (needs_care(p)) {
-            dynamic_person_action(p) = 15;
-            person_gesture(p, 15, 0);
-        } else {
-            restore_saved(p);
-        }
     }
 }
 
@@ -149,11 +142,12 @@ void dynamic_person_steps(dynamic* p, int ms)
             c[0] = p == player_object ? 0 : 1;
     }
     countdown(c[1], ms);
-    // The item text on screen belongs to the HUD, which clears it itself
-    // while no item action is under way.
-    if (p == player_object && dynamic_item_action(p) != 0)
-        person_item_action(p, ms);
+    // The player's service is stepped by the on-foot key pass, once a frame;
+    // here only its text goes once it has ended.
+    if (p == player_object && dynamic_item_action(p) == 0)
+        item_action_text = nullptr;
     countdown(c[2], ms);
+    countdown(fp_station_wait_timer(p), ms);
     int32_t& wait = dynamic_person_action_timer(p);
     if (dynamic_person_action(p) != 0 && wait != 0) {
         wait -= ms;

@@ -335,7 +335,7 @@ void cockpit_draw(region* r, const xform3d* view)
     }
     if (view_state != VIEW_ON_FOOT) zoom_factor = 1.0f;
     const int c = hud_colour();
-    if (fp_action_prompt) g2d_text(fp_action_prompt, screen_width / 2, screen_height / 2, 0x109, 0, c << 16, 0);
+    if (item_action_text) g2d_text(item_action_text, screen_width / 2, screen_height / 2, 0x109, 0, c << 16, 0);
     if (person && person->tactical == TACTICAL_LAND && controlled_slot() && controlled_slot()->autopilot) {
         vec3d point, rel, vp;
         dynamic_nav_point(person, &point, 0);

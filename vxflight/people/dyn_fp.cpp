@@ -46,28 +46,6 @@ int person_motion(const dynamic* person)
     return fp && fp->motion >= 0 ? fp->motion : 0;
 }
 
-void person_item_action(dynamic*, int) {}
-void person_gesture(dynamic*, int, int) {}
-void person_apply_medikit(dynamic*, dynamic*) {}
-void person_apply_nutripak(dynamic*) {}
-void person_apply_armor_repair(dynamic*) {}
-void person_resupply_full(dynamic*) {}
-
-bool person_needs_medical(dynamic*, int, int, int)
-{
-    return false;
-}
-
-bool person_is_starving(dynamic*, int)
-{
-    return false;
-}
-
-bool person_needs_armor(dynamic*, int)
-{
-    return false;
-}
-
 void person_set_motion(dynamic* person, int motion)
 {
     if (person && person->fp_character) person->fp_character->SetMotion(motion);
@@ -1086,14 +1064,3 @@ bool FpCharacter::Load(ByteReader& in)
     UpdateAttachments();
     return true;
 }
-
-// --- declared for the first-person keys and stations ------------------------------
-
-void person_set_die_device(dynamic* person, int on)
-{
-    if (!person) return;
-    person->person_state[0] = on ? 1 : 0;   // 988
-    if (on) person->person_state[1] = 1;     // 989
-}
-
-void person_request_resupply(dynamic*, int) {}

@@ -82,20 +82,53 @@ int person_drop_weapon(dynamic* person);
 // The launch parameter of the player's last shot.
 extern int32_t player_last_shot_parameter;
 
-// One frame of the player's timed item action. For now: nothing.
+// Medical care, armour repair, station resupply, the DIE device and the
+// gestures (dyn_fp_actions.cpp).
+// A person needs treatment: a crew person while life is below 100 or fatigue
+// above 0 (the player's always; others only with a kit at hand unless none
+// is needed, and below life a or above fatigue b); one without a crew slot
+// while its health byte is below a, with the same kit test.
+bool person_needs_medical(dynamic* person, bool kit_needed, int a, int b);
+// The player's person at a hunger of 100 % or more.
+bool person_is_starving(dynamic* person);
+// The player's person below its armour maximum; any other below half of it,
+// unless a unit is needed and it has no use of one left.
+bool person_needs_armor(dynamic* person, bool unit_needed);
+// The healer's kit treats the patient (a kit serves two uses); false when
+// the patient's crew member is missing or the healer has no kit.
+bool person_apply_medikit(dynamic* patient, dynamic* healer);
+// The feeder's nutrition pack lowers the patient's hunger by 100 %; false
+// when the feeder carries none.
+bool person_apply_nutripak(dynamic* patient, dynamic* feeder);
+// The repairer's unit mends the patient's armour (a unit serves four uses);
+// true also when the repairer carries none (nothing changes then).
+bool person_apply_armor_repair(dynamic* patient, dynamic* repairer);
+// The player's medikit and armour-repair keys: unarmed on itself, armed on
+// the person the aim trace finds within 5.0.
+void player_use_medikit(dynamic* person);
+void player_use_armor_repair(dynamic* person);
+// Switches the person's DIE device on or off (the player hears it).
+void person_set_die_device(dynamic* person, int on);
+// Asks for a timed station service: health (0), ammunition (1) or armour
+// (2); refused at once with a crew message when nothing is missing.
+void person_request_resupply(dynamic* person, int kind);
+// One frame (ms) of the timed station service under way.
 void person_item_action(dynamic* person, int ms);
-// Starts a gesture (code 13 heals, 15 self care). For now: nothing.
-void person_gesture(dynamic* person, int code, int flag);
-// The self-care actions. For now: nothing.
-void person_apply_medikit(dynamic* healer, dynamic* person);
-void person_apply_nutripak(dynamic* person);
-void person_apply_armor_repair(dynamic* person);
+// Restocks a person at the end of a station visit: armour, life, shots,
+// exactly two medikits and one repair unit.
 void person_resupply_full(dynamic* person);
-// Whether a person needs medical care, is starving, or needs armour repair.
-// For now: false (no characters are made yet).
-bool person_needs_medical(dynamic* person, int flag, int low, int high);
-bool person_is_starving(dynamic* person, int flag);
-bool person_needs_armor(dynamic* person, int flag);
+// Begins gesture step `code` (1-18; start: a new gesture group of an
+// unarmed, standing, idle person); true when the step began.
+bool person_gesture(dynamic* person, int code, bool start);
+// Ends a gesture group: the saved posture, motion and hand weapon come back
+// and the body animation is chosen afresh.
+void person_gesture_restore(dynamic* person);
+// The text of the service step the cockpit shows (null for none), and the
+// seconds before the DIE device's key acts again.
+extern const char* item_action_text;
+extern float device_key_delay;
+// Swimming, floating or sinking.
+bool person_in_water(dynamic* person);
 // Places the held weapon model on the "~rweapon" node by the outfit kind.
 void person_update_weapon_attachment(dynamic* person);
 // Sets the motion of a person's character (nothing without one).
@@ -143,8 +176,8 @@ enum FpPhase {
 // Weapon sounds of a slot record.
 enum FpSound { FP_SOUND_FIRE = 0, FP_SOUND_RELOAD, FP_SOUND_DRAW, FP_SOUND_HOLSTER, FP_SOUND_MODE, FP_SOUND_EMPTY };
 
-// Test seam: when set, every weapon sound is reported here (the file name,
-// the placed source or null, the loudness) besides being played.
+// Test seam: when set, every weapon and service sound is reported here (the
+// file name, the placed source or null, the loudness) besides being played.
 extern void (*fp_sound_trace)(const char* name, const dynamic* source, float loudness);
 
 // The working values of a person that its record has no room for; the
@@ -291,11 +324,3 @@ private:
     void StartAnimation(int index);
     void Detach(ModelInstance* model);
 };
-
-// --- declared for the first-person keys and stations ------------------------------
-// Switches the person's hand-held DIE device on (in mode 1) or off (the on
-// flag 988 and the mode 989).
-void person_set_die_device(dynamic* person, int on);
-// Asks for a resupply of health (0), ammunition (1) or armour (2) at a
-// supply station. For now: nothing.
-void person_request_resupply(dynamic* person, int what);

@@ -74,3 +74,16 @@ inline uint8_t& person_requested_flag(dynamic* p) { return p->external_view; }
 // (946; also the weapon-hold flags of fire control).
 inline uint8_t& person_cloak_flags(dynamic* p) { return ai_cloak_flags(p); }
 enum : uint8_t { CLOAK_FLAG_PLACED = 0x1, CLOAK_FLAG_MARK = 0x2, CLOAK_FLAG_CAN = 0x4 };
+// Uses made of the medikit (998) and of the armour-repair unit (999) in
+// hand; the HUD counts the uses left from them.
+inline uint8_t& person_medikit_uses(dynamic* p) { return p->person_state[10]; }
+inline uint8_t& person_repair_uses(dynamic* p) { return p->person_state[11]; }
+// The exertion's second word (1004); treatment clears both.
+inline int32_t& person_exertion_rest(dynamic* p) { return p->person_counters[1]; }
+// The station service under way (1044): 0 health, 1 ammunition, 2 armour.
+inline int32_t& person_resupply_kind(dynamic* p) { return p->person_counters[11]; }
+// The health byte of a person without a crew member (944).
+inline uint8_t& person_health(dynamic* p) { return p->integrity[2]; }
+// Set on the player's craft slot during the painful steps of a treatment;
+// the frame drawing reads it.
+inline uint8_t& craft_slot_pain_flag(craft_slot* s) { return s->raw_5034[85]; }

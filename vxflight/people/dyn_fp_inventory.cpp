@@ -155,14 +155,6 @@ int body_kind_of(const dynamic* p)
 
 bool person_kind(const dynamic* p) { return p->def && object_def_is_person(p->def); }
 
-// The counts a person's armour is judged by: its character's store, else
-// the crew member's or the person's own block.
-const int16_t* item_store(const dynamic* p)
-{
-    if (p->fp_character && p->fp_character->items) return p->fp_character->items;
-    if (const CrewMember* m = papi_crew_slot(papi, p->crew_index)) return m->inventory;
-    return static_cast<const int16_t*>(p->inventory);
-}
 
 void cap_armor(dynamic* p)
 {
@@ -204,6 +196,14 @@ bool may_leave(dynamic* craft, const craft_slot* slot, bool planet, int career, 
 
 }  // namespace
 
+int16_t* person_item_counts(const dynamic* p)
+{
+    if (!p) return nullptr;
+    if (p->fp_character && p->fp_character->items) return p->fp_character->items;
+    if (CrewMember* m = papi_crew_slot(papi, p->crew_index)) return m->inventory;
+    return static_cast<int16_t*>(p->inventory);
+}
+
 void person_build_npc_inventory(dynamic* person)
 {
     int16_t* counts = person ? static_cast<int16_t*>(person->inventory) : nullptr;
@@ -231,7 +231,7 @@ void person_build_npc_inventory(dynamic* person)
 
 int person_max_armor(const dynamic* person)
 {
-    const int16_t* counts = person ? item_store(person) : nullptr;
+    const int16_t* counts = person_item_counts(person);
     if (!counts) return 0;
     static const int kArmor[][2] = {{291, 100}, {292, 75}, {293, 50}, {290, 25}};
     for (const auto& a : kArmor)

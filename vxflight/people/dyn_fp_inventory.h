@@ -5,6 +5,7 @@
 // person_setup_character is declared with the character (dyn_fp.h).
 
 #include <cstddef>
+#include <cstdint>
 
 struct dynamic;
 struct region;
@@ -13,6 +14,9 @@ struct region;
 // 16-bit entries are the counts).
 constexpr size_t NPC_ITEM_BLOCK_SIZE = 1848;
 
+// The item counts a person carries (FP_ITEM_KINDS of them): its character's
+// store, else its crew member's, else its own block; null when it has none.
+int16_t* person_item_counts(const dynamic* person);
 // Fills a non-player person's item block from its object class: each item
 // class of class variable 25 counts one of its kind, each {count, class}
 // pair of variables 28, 27 and 26 adds its count; then all but one long

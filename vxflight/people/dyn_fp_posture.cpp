@@ -381,7 +381,7 @@ void person_move_step(dynamic* p, int ms)
                 gait = GAIT_STOP;
             }
         } else if (distance < near) {
-            if (at_platform && person_walk_speed(p) != 0.0f) person_gesture(p, 16, 0);
+            if (at_platform && person_walk_speed(p) != 0.0f) person_gesture(p, 16, false);
             gait = GAIT_STOP;
         }
     }

@@ -46,12 +46,6 @@ constexpr uint8_t MARK_AIMS_AT_PLAYER = 0x08;   // frame mark: aims at the playe
 
 bool grenade_slot(int s) { return s >= 24 && s <= 28; }
 
-bool in_water(dynamic* p)
-{
-    const int posture = person_posture(p);
-    return posture == FP_SWIM || posture == FP_FLOAT || dynamic_is_floating(p) || dynamic_is_sinking(p);
-}
-
 bool in_space_region(const dynamic* p) { return !(p->region_ptr && region_is_surface(p->region_ptr)); }
 
 // The designator of a person with a craft slot (the player's person): the
@@ -138,7 +132,7 @@ int person_select_weapon(dynamic* p, int s, int mode)
         return -1;
     }
     person_grenade_slot(p) = grenade_slot(s) && fp->HasSlot(s) && person_grenade_fuse(p) == 0 ? s : -1;
-    const bool water = in_water(p);
+    const bool water = person_in_water(p);
     if (s != -1 && (water || s == fp->selected_slot)) return fp->SelectedSlot();
     fp->SelectSlot(s);
     if (mode >= 0 && mode != fp->SelectedMode()) fp->NextMode();
@@ -156,7 +150,7 @@ int person_select_best_weapon(dynamic* p)
         if (person_slot_has_ammo(fp, 23, 0)) person_select_weapon(p, 23, 0);
         return fp->SelectedSlot();
     }
-    if (in_water(p)) {
+    if (person_in_water(p)) {
         person_select_weapon(p, -1, -1);
         return -1;
     }
@@ -245,6 +239,12 @@ bool person_muzzle_line(dynamic* p, vec3d* from, vec3d* to)
     to_world(p, from);
     to_world(p, to);
     return true;
+}
+
+bool person_in_water(dynamic* p)
+{
+    const int posture = person_posture(p);
+    return posture == FP_SWIM || posture == FP_FLOAT || dynamic_is_floating(p) || dynamic_is_sinking(p);
 }
 
 dynamic* person_aim_trace(dynamic* p)

@@ -58,7 +58,6 @@ void perscan_open() {}
 
 
 void perscan_draw() {}
-const char* fp_action_prompt = nullptr;
 
 bool visitor_add(int, int, int, const char*)
 {
@@ -76,6 +75,4 @@ int32_t crew_portrait_timer = 0;
 
 // --- declared for the first-person keys --------------------------------------------
 
-void player_use_medikit() {}
-void player_use_armor_repair() {}
 void player_weapon_ready_sound() {}

@@ -99,8 +99,6 @@ void perscan_open();
 
 // Draws the personnel scanner screen. For now: nothing.
 void perscan_draw();
-// The on-foot action prompt the person's item actions set; null when none.
-extern const char* fp_action_prompt;
 
 // The ship's visitor lists: 0 guests, 1 prisoners, 2 intruders. Adds a
 // visitor (two values of the caller, a name text or null) or removes the
@@ -136,8 +134,5 @@ void visitor_save(ByteWriter& out);
 bool visitor_load(ByteReader& in, std::string* error);
 
 // --- declared for the first-person keys --------------------------------------------
-// The player on foot uses a medical kit or an armour repair kit, and hears
-// his weapon's ready sound. For now: nothing.
-void player_use_medikit();
-void player_use_armor_repair();
+// The player on foot hears his weapon's ready sound. For now: nothing.
 void player_weapon_ready_sound();

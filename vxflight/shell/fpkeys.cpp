@@ -271,10 +271,10 @@ bool fp_action(int32_t action, ActionPass& pass)
         if (!guard(5, 1.0f)) return false;
         run_flag(p) = run_flag(p) ? 0 : 1;
         return true;
-    case ACT_SALUTE: person_gesture(p, 3, 1); return true;
-    case ACT_WAVE: person_gesture(p, 6, 1); return true;
-    case ACT_FOLLOW_ME: person_gesture(p, 12, 1); return true;
-    case ACT_HOLD_POSITION: person_gesture(p, 9, 1); return true;
+    case ACT_SALUTE: person_gesture(p, 3, true); return true;
+    case ACT_WAVE: person_gesture(p, 6, true); return true;
+    case ACT_FOLLOW_ME: person_gesture(p, 12, true); return true;
+    case ACT_HOLD_POSITION: person_gesture(p, 9, true); return true;
     case ACT_HOLSTER:
         if (!guard(8, 0.0f)) return false;
         if (die_on(p)) person_set_die_device(p, 0);
@@ -292,12 +292,12 @@ bool fp_action(int32_t action, ActionPass& pass)
     case ACT_MEDKIT:
         if (die_condition(p)) return true;
         if (!guard(6, 1.0f)) return false;
-        player_use_medikit();
+        player_use_medikit(p);
         return true;
     case ACT_TOOLKIT:
         if (die_condition(p)) return true;
         if (!guard(7, 1.0f)) return false;
-        player_use_armor_repair();
+        player_use_armor_repair(p);
         return true;
     case ACT_RELOAD: player_weapon_ready_sound(); return true;
     case ACT_WEAPON_MODE:

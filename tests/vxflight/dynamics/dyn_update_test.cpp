@@ -802,24 +802,21 @@ TEST_F(MoreSteps, APersonsPendingActionFiresWhenItsCountdownRunsOut)
     dynamic* p = add(space, DEF_PERSON);
     struct Case {
         int32_t code;
-        int32_t action_after;   // 18 and self care clear it; a gesture keeps it
-    } cases[] = {{18, 0}, {15, 0}, {3, 3}};
+        int32_t action_after;   // the next step of the group, or 0 when it ends
+        bool waiting;           // the next step's wait runs
+    } cases[] = {{18, 0, false}, {15, 0, false}, {3, 0, false}, {1, 2, true}};
     for (const Case& c : cases) {
         dynamic_person_action(p) = c.code;
         dynamic_person_action_timer(p) = 50;
-        dynamic_set_person_saved(p, 2, 7);   // the saved hand weapon
         p->person_counters[2] = -1;
         p->route_step = 4;
         p->dock_position = 2;
         dynamic_update(p, 100);
-        EXPECT_EQ(dynamic_person_action_timer(p), 0) << c.code;
+        EXPECT_EQ(dynamic_person_action_timer(p) != 0, c.waiting) << c.code;
         EXPECT_EQ(dynamic_person_action(p), c.action_after) << c.code;
         if (c.code == 18) {
             EXPECT_EQ(p->route_step, 0);
             EXPECT_EQ(p->dock_position, -1);
-        }
-        if (c.code != 3) {
-            EXPECT_EQ(p->person_counters[2], 7) << "the saved weapon is back in hand";
         }
     }
     // Not yet run out: nothing fires.

@@ -284,15 +284,15 @@ TEST_F(Cockpit, AViewChangeSkipsOneMenuFrame)
 
 TEST_F(Cockpit, ActionPromptOnAHudColourBox)
 {
-    const char* saved = fp_action_prompt;
-    fp_action_prompt = "PRESS U TO BOARD";
+    const char* saved = item_action_text;
+    item_action_text = "PRESS U TO BOARD";
     view_state = 6;
     craft_slots[SLOT_COMMAND_CRAFT].cockpit_mode[HUD_COLOUR_INDEX] = 7;
     cockpit_draw(&space, &camera_transform);
     const auto* t = recorder.find("PRESS U TO BOARD");
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->background & 0xFFFFFFu, 0xFCFCFCu) << "a box in the HUD colour (15)";
-    fp_action_prompt = saved;
+    item_action_text = saved;
 }
 
 }  // namespace

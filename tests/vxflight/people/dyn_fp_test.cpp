@@ -780,4 +780,22 @@ TEST_F(CharacterBody, AnimateStepPlaysInSlicesAndTheJumpAtHalfSpeed)
     obj.fp_character = nullptr;
 }
 
+TEST_F(CharacterBody, TheGesturesComeWithTheBodyAndGiveWayAfterwards)
+{
+    for (const char* name : {"SaluteAT", "WaveAT", "StayThere", "FollowMe"})
+        EXPECT_GE(body->FindAnimation(name), 0) << name;
+    dynamic obj;
+    obj.fp_character = fp.get();
+    fp->SetPosture(FP_STAND);
+    fp->SetMotion(FP_IDLE);
+    ASSERT_EQ(playing(), "StandIdle");
+    EXPECT_TRUE(person_gesture(&obj, 3, true));
+    EXPECT_EQ(playing(), "SaluteAT");
+    run(2.0f);
+    EXPECT_EQ(playing(), "SaluteAT") << "played once, held to the end of its step";
+    person_gesture_restore(&obj);
+    EXPECT_EQ(playing(), "StandIdle");
+    obj.fp_character = nullptr;
+}
+
 }  // namespace

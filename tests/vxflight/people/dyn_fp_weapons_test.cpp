@@ -39,16 +39,7 @@ protected:
     }
     void TearDown() override
     {
-        if (slot_person) {
-            region_remove_object(&surface, slot_person, 0);
-            dynamic_free(slot_person, 0);
-            craft_slot_reset(slot_person);
-            slot_person->region_ptr = nullptr;
-            slot_person->def = nullptr;
-            slot_person->tdu_aimed = nullptr;
-            slot_person->designated_target = nullptr;
-            slot_person->target = nullptr;
-        }
+        if (slot_person) fptest::release_slot_person(&surface, slot_person);
         player_object = nullptr;
         zoom_factor = 1.0f;
         World::TearDown();

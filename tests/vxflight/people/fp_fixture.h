@@ -6,6 +6,9 @@
 #pragma once
 
 #include "player_assets/itemmgr.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/world/dynamic.h"
+#include "vxflight/world/region.h"
 
 namespace fptest {
 
@@ -196,6 +199,22 @@ WEAPON
 inline void install_weapon_table()
 {
     ItemManager().Parse(weapon_table_text());
+}
+
+// Takes the player's person (a craft slot) out of its region, frees what it
+// holds and resets the slot, with none of its links left.
+inline void release_slot_person(region* r, craft_slot* s)
+{
+    region_remove_object(r, s, 0);
+    dynamic_free(s, 0);
+    craft_slot_reset(s);
+    s->region_ptr = nullptr;
+    s->def = nullptr;
+    s->tdu_aimed = nullptr;
+    s->designated_target = nullptr;
+    s->selected_target = nullptr;
+    s->target = nullptr;
+    s->escorted = nullptr;
 }
 
 }  // namespace fptest

@@ -234,6 +234,7 @@ TEST_F(FpKeys, TheMapZoomKeysNeedTheDieDevice)
         fp_key_commands(0);
     }
     EXPECT_EQ(me_->value_4234, 15) << "DIE off";
+    me_->person_state[1] = 1;   // the DIE mode a person starts with; switching on keeps it
     person_set_die_device(me_, 1);
     ASSERT_GT(inject_key(26), 0);
     fp_key_commands(0);
