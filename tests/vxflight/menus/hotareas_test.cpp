@@ -261,9 +261,15 @@ TEST_F(HotAreas, WeaponCellsActByTheirItem)
     click(cell(1), 298);
     EXPECT_EQ(menu_weapon_slot, 1);
     EXPECT_EQ(f.weapons_armed, 0) << "mines do not arm";
+    ASSERT_NE(menu_root, nullptr);
+    EXPECT_EQ(menu_root->handler, menu_launch_mine) << "a mine asks first";
+    menu_close_all();
     click(cell(0), 298);
     EXPECT_EQ(menu_weapon_slot, 0);
     EXPECT_EQ(f.weapons_armed, 1);
+    ASSERT_NE(menu_root, nullptr);
+    EXPECT_EQ(menu_root->handler, menu_weapon_select);
+    menu_close_all();
     // An other craft toggles the selector instead.
     f.kind_flags[KIND_FLAG_FIGHTER] = 0;
     player_object = &craft_slots[33];
