@@ -32,23 +32,6 @@ protected:
         station_object = nullptr;
         deploy_fixture::Deploy::TearDown();
     }
-    // The player on foot (a test-made person in slot 66) beside shuttle 1.
-    craft_slot* step_out()
-    {
-        craft_slot* me = &craft_slots[SLOT_ON_FOOT];
-        const object_class* cls = object_class_find("MARINE_SFORCE");
-        if (!cls) return nullptr;
-        dynamic_init(me, earth_, cls->def_index, nullptr, 1);
-        me->slot_index = SLOT_ON_FOOT;
-        me->launch_state = LAUNCH_IN_WORLD;
-        vec3d at = shuttle().position, aim = at;
-        at.x -= 2.0 * shuttle().radius;
-        aim.x += 1000.0;
-        dynamic_place_facing(me, &at, &aim);
-        region_add_object(earth_, me, nullptr);
-        player_object = me;
-        return me;
-    }
     // A marine of the tests' own class in a crew slot, at a ship location.
     static TestCrew* crew_at(int slot, int assignment, int location)
     {

@@ -21,8 +21,10 @@
 
 namespace {
 
+using menutest::act_last;
 using menutest::item_of;
 using menutest::item_texts;
+using menutest::last_menu;
 using menutest::title_of;
 
 // The checked marks of a menu's items in order.
@@ -125,17 +127,6 @@ protected:
         menu_pending_action = 0;
         people_clear();
         deploy_fixture::Deploy::TearDown();
-    }
-    static PopupMenu* last_menu()
-    {
-        PopupMenu* m = menu_root;
-        while (m && m->child) m = m->child;
-        return m;
-    }
-    static PopupMenu* act_last(int item)
-    {
-        PopupMenu* m = last_menu();
-        return m->handler(m, item);
     }
     // Create -> the class -> the first object of that class, beside the
     // source in the region; the object made.

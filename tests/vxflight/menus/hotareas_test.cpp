@@ -54,12 +54,7 @@ protected:
         hot_area_reset();
         people_clear();
         // The menus' wording comes from the demo language file.
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        ASSERT_EQ(chdir((testenv::source_dir() + "/content/root").c_str()), 0);
-        const int read = lang_read("LANGUAGE.LNG");
-        ASSERT_EQ(chdir(cwd), 0);
-        ASSERT_EQ(read, 0);
+        ASSERT_EQ(menutest::read_demo_language(), 0);
     }
     void TearDown() override
     {

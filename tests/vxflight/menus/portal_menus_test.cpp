@@ -29,7 +29,9 @@
 
 namespace {
 
+using menutest::act_last;
 using menutest::item_texts;
+using menutest::last_menu;
 using menutest::title_of;
 
 class PortalMenus : public deploy_fixture::Deploy {
@@ -38,12 +40,8 @@ protected:
     {
         deploy_fixture::Deploy::SetUp();
         if (HasFatalFailure()) return;
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        ASSERT_EQ(chdir((testenv::source_dir() + "/content/root").c_str()), 0);
-        const int read = lang_read("LANGUAGE.LNG");
-        ASSERT_EQ(chdir(cwd), 0);
-        ASSERT_EQ(read, 0);
+        // The menus' wording comes from the demo language file.
+        ASSERT_EQ(menutest::read_demo_language(), 0);
         info_race_names_load();
         info_caste_names_load();
         saved_w = screen_width;
@@ -58,7 +56,11 @@ protected:
         build_planet();
         saved_planet = pte2CurrentPlanet;
         pte2CurrentPlanet = &planet;
-        ASSERT_TRUE(step_out());
+        // The player on foot, far from the portals, with the shuttle as his
+        // target.
+        craft_slot* me = step_out();
+        ASSERT_NE(me, nullptr);
+        me->selected_target = &shuttle();
     }
     void TearDown() override
     {
@@ -118,26 +120,6 @@ protected:
         planet.zones = &z1;
     }
 
-    // The player on foot on EARTH, far from the portals, with the shuttle as
-    // his target.
-    bool step_out()
-    {
-        craft_slot* me = &craft_slots[SLOT_ON_FOOT];
-        const object_class* cls = object_class_find("MARINE_SFORCE");
-        if (!cls) return false;
-        dynamic_init(me, earth_, cls->def_index, nullptr, 1);
-        me->slot_index = SLOT_ON_FOOT;
-        me->launch_state = LAUNCH_IN_WORLD;
-        vec3d at = shuttle().position, aim = at;
-        aim.x += 1000.0;
-        at.x -= 2.0 * shuttle().radius;
-        dynamic_place_facing(me, &at, &aim);
-        region_add_object(earth_, me, nullptr);
-        me->selected_target = &shuttle();
-        player_object = me;
-        return true;
-    }
-
     std::vector<vec3d> scene_portals() const
     {
         std::vector<vec3d> found;
@@ -154,17 +136,6 @@ protected:
         d->position = p;
         d->race = 2;
         return d;
-    }
-    static PopupMenu* last_menu()
-    {
-        PopupMenu* m = menu_root;
-        while (m && m->child) m = m->child;
-        return m;
-    }
-    static PopupMenu* act_last(int item)
-    {
-        PopupMenu* m = last_menu();
-        return m->handler(m, item);
     }
 
     Pte2Planet planet;

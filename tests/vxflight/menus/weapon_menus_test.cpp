@@ -23,6 +23,7 @@
 namespace {
 
 using hudtest::HudFixture;
+using menutest::act_last;
 using menutest::item_of;
 using menutest::item_texts;
 using menutest::title_of;
@@ -43,12 +44,8 @@ protected:
         menu_pending_action = 0;
         menu_selection_count = 0;
         people_clear();
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        ASSERT_EQ(chdir((testenv::source_dir() + "/content/root").c_str()), 0);
-        const int read = lang_read("LANGUAGE.LNG");
-        ASSERT_EQ(chdir(cwd), 0);
-        ASSERT_EQ(read, 0);
+        // The menus' wording comes from the demo language file.
+        ASSERT_EQ(menutest::read_demo_language(), 0);
     }
     void TearDown() override
     {
@@ -73,13 +70,6 @@ protected:
     static std::string shown(const char* key) { return upper(msg_lookup(key)); }
     // Acts on the open root menu's item.
     static PopupMenu* act(int item) { return menu_root->handler(menu_root, item); }
-    // Acts on the last menu of the open chain.
-    static PopupMenu* act_last(int item)
-    {
-        PopupMenu* m = menu_root;
-        while (m && m->child) m = m->child;
-        return m->handler(m, item);
-    }
 
     craft_slot* ship = nullptr;
     target_entry entries[16];
