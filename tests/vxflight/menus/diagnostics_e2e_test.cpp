@@ -1,0 +1,68 @@
+// The diagnostic menus as a developer meets them in instant action with the
+// cheat option under an X server (800 x 600): Diagnostics Menu, Create, the
+// CRAFT classes and Demo Fighter put a new fighter halted beside the ship
+// as its target (the target display shows it), then Set Race (Empirian)
+// and Set Caste (Hazard) follow, and the last choice closes every menu.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "tests/support/flight_script.h"
+#include "tests/support/png_picture.h"
+#include "tests/support/testenv.h"
+
+namespace {
+
+using testenv::menu_frame_pixels;
+using testenv::Picture;
+using testenv::read_png;
+
+// Pixels that differ between two pictures inside a rectangle (inclusive).
+int differing(const Picture& a, const Picture& b, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom)
+{
+    int n = 0;
+    for (uint32_t y = top; y <= bottom && y < a.height && y < b.height; ++y)
+        for (uint32_t x = left; x <= right && x < a.width && x < b.width; ++x) n += a.at(x, y) != b.at(x, y);
+    return n;
+}
+
+TEST(DiagnosticsProgram, CreateAFighterBesideTheShipThenItsRaceAndCaste)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "only a debug build of the game reads the key script";
+#endif
+    if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    testenv::TempDir dir("TalvornDiagMenu");
+    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    // Diagnostics Menu (design 611, 262); each menu opens left of the
+    // click: Create, CRAFT, DEMO FIGHTER, EMPIRIAN, HAZARD.
+    const std::string steps =
+        testenv::cockpit_click_functions() +
+        "xdotool key --window $w F1; sleep 0.5\n"
+        "shot 000\n"
+        "click 764 328\n"
+        "click 640 117\n"
+        "click 610 245\n"
+        "click 610 301\n"
+        "click 595 184\n"
+        "shot 001\n"
+        "click 590 353; away\n"
+        "shot 002\n";
+    const testenv::ProcessResult r = testenv::run_flight_screen_with_cheats(steps, dir.path());
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+
+    Picture before, castes, done;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO000.PNG", before)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO001.PNG", castes)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO002.PNG", done)) << r.err;
+    EXPECT_GT(menu_frame_pixels(castes, 555, 0, 632, 365), 800) << "Set Caste after Set Race";
+    EXPECT_GT(menu_frame_pixels(castes, 630, 340, 730, 432), 300) << "the chain's strips below it";
+    EXPECT_LT(menu_frame_pixels(done, 555, 0, 730, 420), 20) << "the caste closed every menu";
+    // The target display (right bottom) showed NO TARGET; now the fighter.
+    EXPECT_GT(differing(before, done, 552, 432, 795, 595), 2000) << "the new object is the ship's target";
+}
+
+}  // namespace
