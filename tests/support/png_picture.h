@@ -42,4 +42,14 @@ inline int menu_frame_pixels(const Picture& p, uint32_t left, uint32_t top, uint
     return n;
 }
 
+// Pixels that differ between two pictures inside a rectangle (inclusive).
+inline int differing_in(const Picture& a, const Picture& b, uint32_t left, uint32_t top, uint32_t right,
+                        uint32_t bottom)
+{
+    int n = 0;
+    for (uint32_t y = top; y <= bottom && y < a.height && y < b.height; ++y)
+        for (uint32_t x = left; x <= right && x < a.width && x < b.width; ++x) n += a.at(x, y) != b.at(x, y);
+    return n;
+}
+
 }  // namespace testenv

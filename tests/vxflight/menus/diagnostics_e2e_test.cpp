@@ -17,18 +17,15 @@
 
 namespace {
 
+// A click held long enough for a frame of a loaded machine to see the
+// button go down and come up again (the menus act on a new press).
+const std::string slow_click =
+    "press() { xdotool mousemove --window $w $1 $2; sleep 0.6; xdotool mousedown --window $w 1; sleep 0.6; "
+    "xdotool mouseup --window $w 1; sleep 1; }\n";
+
 using testenv::menu_frame_pixels;
 using testenv::Picture;
 using testenv::read_png;
-
-// Pixels that differ between two pictures inside a rectangle (inclusive).
-int differing(const Picture& a, const Picture& b, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom)
-{
-    int n = 0;
-    for (uint32_t y = top; y <= bottom && y < a.height && y < b.height; ++y)
-        for (uint32_t x = left; x <= right && x < a.width && x < b.width; ++x) n += a.at(x, y) != b.at(x, y);
-    return n;
-}
 
 TEST(DiagnosticsProgram, CreateAFighterBesideTheShipThenItsRaceAndCaste)
 {
@@ -42,16 +39,16 @@ TEST(DiagnosticsProgram, CreateAFighterBesideTheShipThenItsRaceAndCaste)
     // Diagnostics Menu (design 611, 262); each menu opens left of the
     // click: Create, CRAFT, DEMO FIGHTER, EMPIRIAN, HAZARD.
     const std::string steps =
-        testenv::cockpit_click_functions() +
+        testenv::cockpit_click_functions() + slow_click +
         "xdotool key --window $w F1; sleep 0.5\n"
         "shot 000\n"
-        "click 764 328\n"
-        "click 640 117\n"
-        "click 610 245\n"
-        "click 610 301\n"
-        "click 595 184\n"
+        "press 764 328\n"
+        "press 640 117\n"
+        "press 610 245\n"
+        "press 610 301\n"
+        "press 595 184\n"
         "shot 001\n"
-        "click 590 353; away\n"
+        "press 590 353; away\n"
         "shot 002\n";
     const testenv::ProcessResult r = testenv::run_flight_screen_with_cheats(steps, dir.path());
     ASSERT_FALSE(r.timed_out);
@@ -65,7 +62,7 @@ TEST(DiagnosticsProgram, CreateAFighterBesideTheShipThenItsRaceAndCaste)
     EXPECT_GT(menu_frame_pixels(castes, 630, 340, 730, 432), 300) << "the chain's strips below it";
     EXPECT_LT(menu_frame_pixels(done, 555, 0, 730, 420), 20) << "the caste closed every menu";
     // The target display (right bottom) showed NO TARGET; now the fighter.
-    EXPECT_GT(differing(before, done, 552, 432, 795, 595), 2000) << "the new object is the ship's target";
+    EXPECT_GT(testenv::differing_in(before, done, 552, 432, 795, 595), 2000) << "the new object is the ship's target";
 }
 
 // Pixels near a colour (each channel within 8) left of a column.
@@ -95,12 +92,12 @@ TEST(TacticalFilterProgram, GridlinesRemovesTheMapsGrid)
     // at the right edge; Gridlines is its 24th toggle; a click on the map
     // outside the menu closes it and does nothing else.
     const std::string steps =
-        testenv::cockpit_click_functions() +
+        testenv::cockpit_click_functions() + slow_click +
         "xdotool keydown --window $w alt+s; sleep 0.3; xdotool keyup --window $w alt+s; sleep 1.5\n"
         "shot 000\n"
-        "click 764 332\n"
-        "click 530 472\n"
-        "click 300 520; away; sleep 0.5\n"
+        "press 764 332\n"
+        "press 530 472\n"
+        "press 300 520; away; sleep 0.5\n"
         "shot 001\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
     ASSERT_FALSE(r.timed_out);

@@ -17,14 +17,8 @@ namespace {
 using testenv::Picture;
 using testenv::read_png;
 
-// Pixels that differ between two pictures inside a rectangle (inclusive).
-int differing(const Picture& a, const Picture& b, uint32_t left, uint32_t top, uint32_t right, uint32_t bottom)
-{
-    int n = 0;
-    for (uint32_t y = top; y <= bottom && y < a.height && y < b.height; ++y)
-        for (uint32_t x = left; x <= right && x < a.width && x < b.width; ++x) n += a.at(x, y) != b.at(x, y);
-    return n;
-}
+using testenv::differing_in;
+
 
 // The box around the pixels that differ, for the failure messages.
 std::string differing_box(const Picture& a, const Picture& b, uint32_t left, uint32_t top, uint32_t right,
@@ -72,13 +66,13 @@ TEST(HotAreasProgram, TheCommlinkStripOpensItsMenuAndTheWorldStandsStill)
     ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO002.PNG", open2)) << r.err;
     ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO003.PNG", closed1)) << r.err;
     ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO004.PNG", closed2)) << r.err;
-    const int menu_shown = differing(before, open1, 340, 16, 460, 60);
+    const int menu_shown = differing_in(before, open1, 340, 16, 460, 60);
     // The view between the top strip (the crew message box goes on showing
     // its messages) and the bottom displays: the few rows of the view left
     // below the displays hold animated effects at the screen's edge.
-    const int frozen = differing(open1, open2, 0, 16, 799, 420);
-    const int menu_left = differing(closed1, open1, 340, 16, 460, 60);
-    const int moving = differing(closed1, closed2, 0, 16, 799, 420);
+    const int frozen = differing_in(open1, open2, 0, 16, 799, 420);
+    const int menu_left = differing_in(closed1, open1, 340, 16, 460, 60);
+    const int moving = differing_in(closed1, closed2, 0, 16, 799, 420);
     EXPECT_GT(menu_shown, 500) << "the Commlink menu below the strip, centred";
     EXPECT_LT(frozen, 50) << "the world stands still under the menu; changed "
                           << differing_box(open1, open2, 0, 16, 799, 420);

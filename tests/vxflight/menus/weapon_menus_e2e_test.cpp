@@ -12,6 +12,12 @@
 
 namespace {
 
+// A click held long enough for a frame of a loaded machine to see the
+// button go down and come up again (the menus act on a new press).
+const std::string slow_click =
+    "press() { xdotool mousemove --window $w $1 $2; sleep 0.6; xdotool mousedown --window $w 1; sleep 0.6; "
+    "xdotool mouseup --window $w 1; sleep 1; }\n";
+
 using testenv::Picture;
 using testenv::read_png;
 using testenv::menu_frame_pixels;
@@ -36,12 +42,12 @@ TEST(WeaponMenusProgram, AMineCellAsksThenConfirmLaysTheMine)
     // Mine Control (design 28, 280), the first mine cell (65, 281); the menu
     // opens at the cell, 64 pixels up, Confirm's row centre lies at y 336.
     const std::string steps =
-        testenv::cockpit_click_functions() +
+        testenv::cockpit_click_functions() + slow_click +
         "xdotool key --window $w F1; sleep 0.5\n"
-        "click 35 350; away\n"
-        "click 82 352\n"
+        "press 35 350; away\n"
+        "press 82 352\n"
         "shot 000\n"
-        "click 110 336; away\n"
+        "press 110 336; away\n"
         "shot 001\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
     ASSERT_FALSE(r.timed_out);
