@@ -3,8 +3,9 @@
 // Diagnostics Menu, Create, the CRAFT classes and Demo Fighter put a new
 // fighter halted beside the ship as its target (the target display shows
 // it), then Set Race (Empirian) and Set Caste (Hazard) follow, and the last
-// choice closes every menu. On the map: Tacops Options, Gridlines, and the
-// grid is gone once the menu is closed.
+// choice closes every menu; with FC-1 launched, Switch To and FC1 hand the
+// player the fighter (its cockpit strip replaces the ship's). On the map:
+// Tacops Options, Gridlines, and the grid is gone once the menu is closed.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -63,6 +64,45 @@ TEST(DiagnosticsProgram, CreateAFighterBesideTheShipThenItsRaceAndCaste)
     EXPECT_LT(menu_frame_pixels(done, 555, 0, 730, 420), 20) << "the caste closed every menu";
     // The target display (right bottom) showed NO TARGET; now the fighter.
     EXPECT_GT(testenv::differing_in(before, done, 552, 432, 795, 595), 2000) << "the new object is the ship's target";
+}
+
+TEST(DiagnosticsProgram, SwitchToFc1HandsThePlayerTheLaunchedFighter)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "only a debug build of the game reads the key script";
+#endif
+    if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    testenv::TempDir dir("TalvornDiagSwitch");
+    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    // Fighter Control, the FC-1 cell, Launch and the patrol loadout put FC-1
+    // out; then Diagnostics Menu, Switch To and its FC1 row.
+    const std::string steps =
+        testenv::cockpit_click_functions() + slow_click +
+        "xdotool key --window $w F1; sleep 0.5\n"
+        "press 764 372; away\n"
+        "press 720 374; away\n"
+        "press 650 355; away\n"
+        "press 570 323; away; sleep 2\n"
+        "shot 000\n"
+        "press 764 328\n"
+        "press 640 149\n"
+        "press 590 57; away; sleep 1\n"
+        "shot 001\n";
+    const testenv::ProcessResult r = testenv::run_flight_screen_with_cheats(steps, dir.path());
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+
+    Picture ship, fighter;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO000.PNG", ship)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO001.PNG", fighter)) << r.err;
+    std::string log;
+    ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log));
+    ASSERT_NE(log.find("FC-1 has entered"), std::string::npos) << "FC-1 was launched";
+    // The ship's reactor, shield and hull panels at the strip's top are not
+    // on the fighter's strip.
+    EXPECT_GT(testenv::differing_in(ship, fighter, 0, 140, 68, 265), 1500) << "the fighter's cockpit";
+    EXPECT_LT(menu_frame_pixels(fighter, 540, 0, 799, 599), 20) << "the choice closed the menus";
 }
 
 // Pixels near a colour (each channel within 8) left of a column.
