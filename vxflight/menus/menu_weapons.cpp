@@ -236,7 +236,8 @@ PopupMenu* menu_probe(PopupMenu* menu, int32_t item)
         menu_detach_confirm(nullptr, 0);
         return menu;
     case 8:
-        if (probe) view_region(probe->region_ptr);
+        if (!probe) return menu_close_all();
+        view_region(probe->region_ptr);
         return nullptr;
     case 9:
         view_region(player_object ? player_object->region_ptr : nullptr);
