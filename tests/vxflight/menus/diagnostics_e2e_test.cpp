@@ -18,12 +18,6 @@
 
 namespace {
 
-// A click held long enough for a frame of a loaded machine to see the
-// button go down and come up again (the menus act on a new press).
-const std::string slow_click =
-    "press() { xdotool mousemove --window $w $1 $2; sleep 0.6; xdotool mousedown --window $w 1; sleep 0.6; "
-    "xdotool mouseup --window $w 1; sleep 1; }\n";
-
 using testenv::menu_frame_pixels;
 using testenv::Picture;
 using testenv::read_png;
@@ -40,7 +34,7 @@ TEST(DiagnosticsProgram, CreateAFighterBesideTheShipThenItsRaceAndCaste)
     // Diagnostics Menu (design 611, 262); each menu opens left of the
     // click: Create, CRAFT, DEMO FIGHTER, EMPIRIAN, HAZARD.
     const std::string steps =
-        testenv::cockpit_click_functions() + slow_click +
+        testenv::cockpit_click_functions() + testenv::held_click_functions() +
         "xdotool key --window $w F1; sleep 0.5\n"
         "shot 000\n"
         "press 764 328\n"
@@ -78,7 +72,7 @@ TEST(DiagnosticsProgram, SwitchToFc1HandsThePlayerTheLaunchedFighter)
     // Fighter Control, the FC-1 cell, Launch and the patrol loadout put FC-1
     // out; then Diagnostics Menu, Switch To and its FC1 row.
     const std::string steps =
-        testenv::cockpit_click_functions() + slow_click +
+        testenv::cockpit_click_functions() + testenv::held_click_functions() +
         "xdotool key --window $w F1; sleep 0.5\n"
         "press 764 372; away\n"
         "press 720 374; away\n"
@@ -132,7 +126,7 @@ TEST(TacticalFilterProgram, GridlinesRemovesTheMapsGrid)
     // at the right edge; Gridlines is its 24th toggle; a click on the map
     // outside the menu closes it and does nothing else.
     const std::string steps =
-        testenv::cockpit_click_functions() + slow_click +
+        testenv::cockpit_click_functions() + testenv::held_click_functions() +
         "xdotool keydown --window $w alt+s; sleep 0.3; xdotool keyup --window $w alt+s; sleep 1.5\n"
         "shot 000\n"
         "press 764 332\n"

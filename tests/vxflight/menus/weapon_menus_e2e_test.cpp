@@ -12,12 +12,6 @@
 
 namespace {
 
-// A click held long enough for a frame of a loaded machine to see the
-// button go down and come up again (the menus act on a new press).
-const std::string slow_click =
-    "press() { xdotool mousemove --window $w $1 $2; sleep 0.6; xdotool mousedown --window $w 1; sleep 0.6; "
-    "xdotool mouseup --window $w 1; sleep 1; }\n";
-
 using testenv::Picture;
 using testenv::read_png;
 using testenv::menu_frame_pixels;
@@ -42,7 +36,7 @@ TEST(WeaponMenusProgram, AMineCellAsksThenConfirmLaysTheMine)
     // Mine Control (design 28, 280), the first mine cell (65, 281); the menu
     // opens at the cell, 64 pixels up, Confirm's row centre lies at y 336.
     const std::string steps =
-        testenv::cockpit_click_functions() + slow_click +
+        testenv::cockpit_click_functions() + testenv::held_click_functions() +
         "xdotool key --window $w F1; sleep 0.5\n"
         "press 35 350; away\n"
         "press 82 352\n"
