@@ -71,6 +71,15 @@ inline std::string cockpit_click_functions()
            "away() { xdotool mousemove --window $w 400 271; sleep 0.3; }\n";
 }
 
+// As cockpit_click_functions, `press X Y` holds each step long enough for a
+// frame of a loaded machine to see the button go down and up again (the
+// menus act on a new press).
+inline std::string held_click_functions()
+{
+    return "press() { xdotool mousemove --window $w $1 $2; sleep 0.6; xdotool mousedown --window $w 1; sleep 0.6; "
+           "xdotool mouseup --window $w 1; sleep 1; }\n";
+}
+
 // As run_flight_screen, with the game's cheat option on.
 inline ProcessResult run_flight_screen_with_cheats(const std::string& steps, const std::string& cwd)
 {

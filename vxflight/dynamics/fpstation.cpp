@@ -132,21 +132,25 @@ void fp_board_station_craft()
     dock_command(p);
 }
 
+bool fp_station_wait_say(dynamic* person, int* queue)
+{
+    const int32_t wait = person ? fp_station_wait_timer(person) : 0;
+    if (wait <= 0) return false;
+    const char* const voices[2] = {"BEEP01.WAV", nullptr};
+    char text[256];
+    if (wait >= 60000)
+        std::snprintf(text, sizeof text, "%s %d", msg_lookup("FP_STATION_WAIT2"), wait / 60000 + 1);
+    else
+        std::snprintf(text, sizeof text, "%s", msg_lookup("FP_STATION_WAIT1"));
+    const int used = people_say(0, text, voices, 1000, 15, 4);
+    if (queue) *queue = used;
+    return true;
+}
+
 void fp_station_wait()
 {
     dynamic* p = player_object;
-    if (!p) return;
-    const int32_t wait = fp_station_wait_timer(p);
-    if (wait > 0) {
-        const char* const voices[2] = {"BEEP01.WAV", nullptr};
-        char text[256];
-        if (wait >= 60000)
-            std::snprintf(text, sizeof text, "%s %d", msg_lookup("FP_STATION_WAIT2"), wait / 60000 + 1);
-        else
-            std::snprintf(text, sizeof text, "%s", msg_lookup("FP_STATION_WAIT1"));
-        people_say(0, text, voices, 1000, 15, 4);
-        return;
-    }
+    if (!p || fp_station_wait_say(p)) return;
     sound_play("USE_STATION.WAV", nullptr, p, 0.0f, 1.0f, 0.0f);
     fp_station_menu(nullptr, 0);
 }

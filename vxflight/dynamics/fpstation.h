@@ -45,3 +45,8 @@ void place_3dg_group_at_node(const Pte2ScenePlacement* placement, std::vector<ve
 
 // The player's station wait timer (1089 of the person, ms).
 int32_t& fp_station_wait_timer(dynamic* person);
+// While the person's station wait runs: the crew says how long it still
+// takes ("FP_STATION_WAIT1" below a minute, else "FP_STATION_WAIT2" and the
+// minutes left, rounded up), the queue it went to is stored when asked for
+// and the answer is true; false when no wait runs.
+bool fp_station_wait_say(dynamic* person, int* queue = nullptr);

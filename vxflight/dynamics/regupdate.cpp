@@ -25,6 +25,7 @@
 #include "vxflight/world/objdefs.h"
 #include "vxflight/people/people.h"
 #include "vxflight/hud/radar.h"
+#include "vxflight/menus/vxmenus.h"
 #include "vxflight/world/region.h"
 #include "vxflight/dynamics/hull.h"
 #include "vxflight/planet/planets.h"
@@ -35,10 +36,10 @@ uint8_t player_gun_request = 0;
 uint8_t player_missile_request = 0;
 uint8_t player_missile_latch = 0;
 region* chosen_view_region = nullptr;
-uint8_t collisions_disabled = 0;
+uint8_t& collisions_disabled = diag_switches[DIAG_COLLISION];
 int region_fire_requests = 0;
-uint8_t missile_tracking_disabled = 0;
-uint8_t turret_tracking_disabled = 0;
+uint8_t& missile_tracking_disabled = diag_switches[DIAG_MISSILE_TRACKING];
+uint8_t& turret_tracking_disabled = diag_switches[DIAG_TURRET_TRACKING];
 
 region* event_camera_region = nullptr;
 int32_t event_camera_state = 0;

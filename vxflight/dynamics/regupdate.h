@@ -41,10 +41,11 @@ extern int region_fire_requests;
 // The region shown on screen when one is chosen (else the controlled object's).
 extern region* chosen_view_region;
 // Collision detection switched off (diagnostic menu), and its "Disable
-// Missile Tracking" and "Disable Turret Tracking" switches.
-extern uint8_t collisions_disabled;
-extern uint8_t missile_tracking_disabled;
-extern uint8_t turret_tracking_disabled;
+// Missile Tracking" and "Disable Turret Tracking" switches: views of the
+// menu's switch bytes (diag_switches).
+extern uint8_t& collisions_disabled;
+extern uint8_t& missile_tracking_disabled;
+extern uint8_t& turret_tracking_disabled;
 
 // The event camera: circles its region while its state is not 0.
 extern region* event_camera_region;

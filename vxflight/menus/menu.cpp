@@ -639,15 +639,16 @@ void menu_run_frame()
 
 // --- the rest of the menu layer ----------------------------------------------------------
 
-uint8_t object_tracking_off = 0;
-uint8_t gun_tracking_off = 0;
-uint8_t diag_disable_font_display = 0;
-uint8_t diag_disable_icon_display = 0;
-uint8_t diag_disable_planet_rendering = 0;
-uint8_t diag_disable_dynamic_rendering = 0;
-uint8_t diag_disable_laser_rendering = 0;
-uint8_t diag_disable_beam_rendering = 0;
-uint8_t diag_disable_shield_anims = 0;
+// The named switches are views of the diagnostic menu's switch bytes.
+uint8_t& object_tracking_off = diag_switches[DIAG_OBJECT_TRACKING];
+uint8_t& gun_tracking_off = diag_switches[DIAG_GUN_TRACKING];
+uint8_t& diag_disable_font_display = diag_switches[DIAG_FONT_DISPLAY];
+uint8_t& diag_disable_icon_display = diag_switches[DIAG_ICON_DISPLAY];
+uint8_t& diag_disable_planet_rendering = diag_switches[DIAG_PLANET_RENDERING];
+uint8_t& diag_disable_dynamic_rendering = diag_switches[DIAG_DYNAMIC_RENDERING];
+uint8_t& diag_disable_laser_rendering = diag_switches[DIAG_LASER_RENDERING];
+uint8_t& diag_disable_beam_rendering = diag_switches[DIAG_BEAM_RENDERING];
+uint8_t& diag_disable_shield_anims = diag_switches[DIAG_SHIELD_ANIMS];
 
 int32_t other_craft_drive_mode = 0;
 int32_t turret_control_mode = 0;

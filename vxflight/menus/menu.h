@@ -195,27 +195,28 @@ struct HotArea {
 // under the mouse over a display, else the tooltip of the area the mouse
 // rests on; the tooltip area is given up.
 void menu_draw_tooltip();
+// The diagnostic menu's switches by name (views of diag_switches, vxmenus.h).
 // Diagnostic switch "Disable Object Tracking": the threat reaction of the
 // craft AI is not run while it is set.
-extern uint8_t object_tracking_off;
+extern uint8_t& object_tracking_off;
 // Diagnostic switch "Disable Gun Tracking": the tactical step raises no
 // fire requests while it is set.
-extern uint8_t gun_tracking_off;
+extern uint8_t& gun_tracking_off;
 // Diagnostic switches "Disable Font Display" and "Disable Icon Display":
 // while set, 2-D text and the bitmap draws of the 2-D layer draw nothing.
-extern uint8_t diag_disable_font_display;
-extern uint8_t diag_disable_icon_display;
+extern uint8_t& diag_disable_font_display;
+extern uint8_t& diag_disable_icon_display;
 // Diagnostic switches "Disable Planet Rendering", "Disable Dynamic
 // Rendering" and "Disable Laser Rendering": the scene passes skip planets,
 // full game objects, and objects made from a definition while set.
-extern uint8_t diag_disable_planet_rendering;
-extern uint8_t diag_disable_dynamic_rendering;
-extern uint8_t diag_disable_laser_rendering;
+extern uint8_t& diag_disable_planet_rendering;
+extern uint8_t& diag_disable_dynamic_rendering;
+extern uint8_t& diag_disable_laser_rendering;
 // Diagnostic switches "Disable Beam Rendering" and "Disable Shield Anims":
 // the trails pass hands no beams to the effects scene, or draws no impact
 // and muzzle sprites, while set.
-extern uint8_t diag_disable_beam_rendering;
-extern uint8_t diag_disable_shield_anims;
+extern uint8_t& diag_disable_beam_rendering;
+extern uint8_t& diag_disable_shield_anims;
 struct dynamic;
 // The object the menus' target choices last chose, null when none.
 extern dynamic* menu_chosen_object;

@@ -34,8 +34,8 @@ dynamic* menu_chosen_object = nullptr;
 dynamic* menu_class_list_objects[MENU_CLASS_LIST_SIZE] = {};
 int32_t menu_list_context = 0;
 int32_t menu_priority_all_mode = 0;
-vec3d menu_class_point;
-float menu_class_distance = 0.0f;
+vec3d menu_scene_centre;
+double menu_scene_radius = 0.0;
 int32_t menu_missile_entry = -1;
 
 namespace {
@@ -358,7 +358,7 @@ bool menu_target_class_takes(const dynamic* o, int32_t cls, int colour)
     case 14: {
         vec3d p = o->position, between;
         p.z = 0;
-        return !vec3d_beyond(vec3d_sub(&between, &p, &menu_class_point), menu_class_distance);
+        return !vec3d_beyond(vec3d_sub(&between, &p, &menu_scene_centre), float(menu_scene_radius));
     }
     case 15: return active(o) && dynamic_is_player_side(o);
     default: return false;

@@ -14,12 +14,13 @@
 #include <cstdint>
 #include <string>
 
+#include "vxflight/world/vecmath.h"
+
 class PopupMenu;
 struct dynamic;
 struct object_header;
 struct region;
 struct craft_slot;
-struct vec3d;
 
 // A new menu of flags 1, joining the open chain, for a menu function's
 // build; a failed allocation ends the program (source line given).
@@ -226,24 +227,11 @@ PopupMenu* menu_hsd_quadrant(PopupMenu* menu, int32_t item);
 PopupMenu* menu_hsd_system(PopupMenu* menu, int32_t item);
 PopupMenu* menu_hsd_locale(PopupMenu* menu, int32_t item);
 
-// --- declared for the menus built later (vxmenus_later.cpp) ------------------------------
-// Each builds nothing yet (null, so no menu opens) and, handed a menu, closes
-// the chain.
-PopupMenu* menu_probe(PopupMenu* menu, int32_t item);
-PopupMenu* menu_probe_select(PopupMenu* menu, int32_t item);
-PopupMenu* menu_tacops_filter(PopupMenu* menu, int32_t item);
-PopupMenu* menu_nid_map(PopupMenu* menu, int32_t item);
-PopupMenu* menu_nid_wts(PopupMenu* menu, int32_t item);
-PopupMenu* menu_launch_mine(PopupMenu* menu, int32_t item);
-PopupMenu* menu_weapon_select(PopupMenu* menu, int32_t item);
-PopupMenu* menu_diagnostic(PopupMenu* menu, int32_t item);
-PopupMenu* menu_diag_select_class(PopupMenu* menu, int32_t item);
+// --- the pickers of the tactical map's bars (menu_pickers.cpp) ---------------------------
 PopupMenu* menu_select_craft(PopupMenu* menu, int32_t item);
 PopupMenu* menu_select_profile(PopupMenu* menu, int32_t item);
 PopupMenu* menu_select_waypoint(PopupMenu* menu, int32_t item);
 PopupMenu* menu_waypoint_action(PopupMenu* menu, int32_t item);
-// The mission-zone menu of the portal scene menus.
-PopupMenu* menu_djp_region(PopupMenu* menu, int32_t item);
 
 // --- the cargo menus (menu_cargo.cpp) --------------------------------------------------
 // The hold of the subject craft (menu_craft_kind 2: shuttle n; 3: other
@@ -348,9 +336,9 @@ extern dynamic* menu_class_list_objects[MENU_CLASS_LIST_SIZE];
 // navigation targets, 2 tactical targets.
 extern int32_t menu_list_context;
 extern int32_t menu_priority_all_mode;
-// Class 14's point and distance (set by the portal menus).
-extern vec3d menu_class_point;
-extern float menu_class_distance;
+// Class 14: the centre and radius of the scene the portal menus chose.
+extern vec3d menu_scene_centre;
+extern double menu_scene_radius;
 // The missile stock entry the missile menu chose, -1 none.
 extern int32_t menu_missile_entry;
 
@@ -373,6 +361,92 @@ PopupMenu* menu_group_orders_b(PopupMenu* menu, int32_t item);
 int menu_count_bay_craft(const dynamic* subject, int32_t* definitions, int32_t* counts, int n);
 extern int32_t menu_group_kind;
 
-// The first-person station menu question's answer: the jump-portal station
-// wait. For now: the supply station's wait (fp_station_wait).
-void menu_fp_station_wait();
+
+// --- weapons, mines, probes and navigation (menu_weapons.cpp) ----------------------------
+// The mine cell's confirmation (the mine of menu_weapon_slot is laid, the
+// selected weapon kept); a weapon slot's select, FATAL designation or its
+// cancel; the ten probe slots, the commands of probe slot menu_probe_number
+// and its detach confirmation; the navigation map's target, zoom and route,
+// and the route page of the Navitron.
+PopupMenu* menu_launch_mine(PopupMenu* menu, int32_t item);
+PopupMenu* menu_weapon_select(PopupMenu* menu, int32_t item);
+PopupMenu* menu_probe_select(PopupMenu* menu, int32_t item);
+PopupMenu* menu_probe(PopupMenu* menu, int32_t item);
+PopupMenu* menu_detach_confirm(PopupMenu* menu, int32_t item);
+PopupMenu* menu_nid_map(PopupMenu* menu, int32_t item);
+PopupMenu* menu_nid_wts(PopupMenu* menu, int32_t item);
+
+// --- jump portals and mission zones (menu_portal.cpp) ------------------------------------
+// Portal travel on foot (pending action 32): the destination menu, the
+// portals here, and region -> zone -> scene -> the scene's portals; a portal
+// chosen moves the controlled object there. The tactical map's path
+// (pending action 30): region -> zone (the map centres on it) -> scene (the
+// map centres on it) -> the objects within the scene's circle. Every close
+// item sets tacops_wait_release.
+constexpr int32_t PENDING_PORTAL = 32;
+PopupMenu* menu_djp_destination(PopupMenu* menu, int32_t item);
+PopupMenu* menu_djp_local_portals(PopupMenu* menu, int32_t item);
+PopupMenu* menu_djp_region(PopupMenu* menu, int32_t item);
+PopupMenu* menu_djp_mzone(PopupMenu* menu, int32_t item);
+PopupMenu* menu_djp_scene(PopupMenu* menu, int32_t item);
+PopupMenu* menu_djp_portals(PopupMenu* menu, int32_t item);
+PopupMenu* menu_djp_mzone_alt(PopupMenu* menu, int32_t item);
+PopupMenu* menu_djp_scene_alt(PopupMenu* menu, int32_t item);
+struct Pte2Mzone;
+struct Pte2ScenePlacement;
+// The race and caste chosen in the region menu, the zone and the scene
+// placement chosen after it (null none).
+extern int32_t menu_djp_race, menu_djp_caste;
+extern Pte2Mzone* menu_djp_zone;
+extern Pte2ScenePlacement* menu_djp_scene_placement;
+// The portals a portal menu offers: up to eight positions, their count and
+// the portal each item from 2 on stands for.
+constexpr int MENU_PORTALS = 8;
+struct MenuPortalList {
+    vec3d positions[MENU_PORTALS];
+    int count = 0;
+    int32_t item_portal[MENU_PORTALS] = {};   // items 2, 3 ... in order
+    int listed = 0;
+};
+extern MenuPortalList menu_portal_positions[2];   // 0 a scene's portals, 1 the local ones
+// The portal menu of list 0 (a scene's portals) or 1 (the local ones) from
+// the portals found (at most eight kept): null when none (a scene) or only
+// one (here) was found; the nearest portal within 200 units of the
+// controlled object is left out and the others keep their numbers.
+PopupMenu* menu_djp_offer_portals(int list, const vec3d* found, int found_count);
+
+// --- tactical filter, diagnostics and station wait (menu_diagnostics.cpp) ----------------
+// The tactical map's filter: 31 toggles over tactical_filter (the class
+// filter) and tacops_filter (the display flags).
+PopupMenu* menu_tacops_filter(PopupMenu* menu, int32_t item);
+// The diagnostic menus: rebuild the controlled object or its target as
+// another class, create an object beside diag_source in diag_region, set
+// race, caste or cargo, take over a manned craft slot, the switches of
+// diag_switches and the menu colours.
+PopupMenu* menu_diagnostic(PopupMenu* menu, int32_t item);
+PopupMenu* menu_diag_modify(PopupMenu* menu, int32_t item);
+PopupMenu* menu_diag_select_class(PopupMenu* menu, int32_t item);
+PopupMenu* menu_diag_select_object(PopupMenu* menu, int32_t item);
+PopupMenu* menu_diag_set_race(PopupMenu* menu, int32_t item);
+PopupMenu* menu_diag_set_caste(PopupMenu* menu, int32_t item);
+PopupMenu* menu_diag_set_cargo(PopupMenu* menu, int32_t item);
+PopupMenu* menu_diag_switch_to(PopupMenu* menu, int32_t item);
+PopupMenu* menu_diag_check_colours(PopupMenu* menu, int32_t item);
+struct object_class;
+// The object the create item made last and the class chosen in the class menu.
+extern dynamic* diag_created;
+extern object_class* diag_class;
+// The twelve diagnostic switches, 1 = that part of the game switched off,
+// in this order; the named switches of the modules that read them are
+// views of these bytes.
+enum : int {
+    DIAG_COLLISION, DIAG_OBJECT_TRACKING, DIAG_MISSILE_TRACKING, DIAG_GUN_TRACKING, DIAG_TURRET_TRACKING,
+    DIAG_LASER_RENDERING, DIAG_BEAM_RENDERING, DIAG_PLANET_RENDERING, DIAG_DYNAMIC_RENDERING,
+    DIAG_SHIELD_ANIMS, DIAG_FONT_DISPLAY, DIAG_ICON_DISPLAY, DIAG_SWITCH_COUNT
+};
+extern uint8_t diag_switches[DIAG_SWITCH_COUNT];
+// The jump-portal station: while the controlled person's station wait runs
+// the crew says how long it still takes (null); otherwise the portal
+// destination menu opens as the root menu under pending action 32 (that
+// menu).
+PopupMenu* menu_fp_station_wait();

@@ -18,13 +18,16 @@
 #include "tests/vxflight/world/world_fixture.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/dynamics/deploy.h"
+#include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_launch.h"
 #include "vxflight/dynamics/dyn_status.h"
 #include "vxflight/dynamics/transition.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/people/people.h"
+#include "vxflight/world/class.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/world/dynamic.h"
+#include "vxflight/world/group.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/world/region.h"
 #include "vxflight/world/restart.h"
@@ -83,6 +86,24 @@ protected:
         dynamic_place_facing(&s, &at, &aim);
         vec3d_zero(&s.velocity);
         s.contact_flag = 1;
+    }
+
+    // The player on foot (a test-made person in slot 66) beside shuttle 1.
+    craft_slot* step_out()
+    {
+        craft_slot* me = &craft_slots[SLOT_ON_FOOT];
+        const object_class* cls = object_class_find("MARINE_SFORCE");
+        if (!cls) return nullptr;
+        dynamic_init(me, earth_, cls->def_index, nullptr, 1);
+        me->slot_index = SLOT_ON_FOOT;
+        me->launch_state = LAUNCH_IN_WORLD;
+        vec3d at = shuttle().position, aim = at;
+        at.x -= 2.0 * shuttle().radius;
+        aim.x += 1000.0;
+        dynamic_place_facing(me, &at, &aim);
+        region_add_object(earth_, me, nullptr);
+        player_object = me;
+        return me;
     }
 
     // The persons of the region made from crew slots, in list order.

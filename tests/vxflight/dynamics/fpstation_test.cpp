@@ -32,23 +32,6 @@ protected:
         station_object = nullptr;
         deploy_fixture::Deploy::TearDown();
     }
-    // The player on foot (a test-made person in slot 66) beside shuttle 1.
-    craft_slot* step_out()
-    {
-        craft_slot* me = &craft_slots[SLOT_ON_FOOT];
-        const object_class* cls = object_class_find("MARINE_SFORCE");
-        if (!cls) return nullptr;
-        dynamic_init(me, earth_, cls->def_index, nullptr, 1);
-        me->slot_index = SLOT_ON_FOOT;
-        me->launch_state = LAUNCH_IN_WORLD;
-        vec3d at = shuttle().position, aim = at;
-        at.x -= 2.0 * shuttle().radius;
-        aim.x += 1000.0;
-        dynamic_place_facing(me, &at, &aim);
-        region_add_object(earth_, me, nullptr);
-        player_object = me;
-        return me;
-    }
     // A marine of the tests' own class in a crew slot, at a ship location.
     static TestCrew* crew_at(int slot, int assignment, int location)
     {
@@ -160,7 +143,8 @@ TEST_F(Stations, ALandedShuttlesCrewsLeaveBeforeItBlowsUp)
 }
 
 // The outpost scene of the demo data on a planet of the test's own: the
-// landing pad has no model group, the bunker's "bunker.3dg" holds a portal.
+// landing pad has no model group, the bunker's "bunker.3dg" holds three
+// portals.
 TEST_F(Stations, PortalPositionsOfTheScenePlacementsAroundAPoint)
 {
     ASSERT_GE(objdef_djp_index, 0) << "the demo data's portal definition";
@@ -191,27 +175,29 @@ TEST_F(Stations, PortalPositionsOfTheScenePlacementsAroundAPoint)
     // The terrain point (H - x, H + y) lies 100 inside the placement.
     std::vector<vec3d> found;
     place_3dg_group(H - placement.z - 100.0, placement.x - H + 100.0, &found);
-    ASSERT_EQ(found.size(), 1u) << "the pad without a group does not end the search";
-    object_header at;
+    ASSERT_EQ(found.size(), 3u) << "the pad without a group does not end the search";
     int count = 0;
     ModelInstance** group = LoadInstances("bunker.3dg", &count);
-    ASSERT_EQ(count, 1);
-    group_item_set_xform(&at, group[0]);
-    delete group[0];
+    ASSERT_EQ(count, 3);
+    for (int i = 0; i < count; ++i) {
+        object_header at;
+        group_item_set_xform(&at, group[i]);
+        delete group[i];
+        EXPECT_DOUBLE_EQ(found[i].x, H - placement.z + at.position.x) << i;
+        EXPECT_DOUBLE_EQ(found[i].y, placement.x - H + at.position.y) << i;
+        EXPECT_DOUBLE_EQ(found[i].z, at.position.z) << i;
+    }
     delete[] group;
-    EXPECT_DOUBLE_EQ(found[0].x, H - placement.z + at.position.x);
-    EXPECT_DOUBLE_EQ(found[0].y, placement.x - H + at.position.y);
-    EXPECT_DOUBLE_EQ(found[0].z, at.position.z);
-    // Outside the bounds nothing; at the node itself the same portal again.
+    // Outside the bounds nothing; at the node itself the same portals again.
     place_3dg_group(H - placement.z - 500.0, placement.x - H, &found);
-    EXPECT_EQ(found.size(), 1u);
+    EXPECT_EQ(found.size(), 3u);
     place_3dg_group_at_node(&placement, &found);
-    ASSERT_EQ(found.size(), 2u);
-    EXPECT_DOUBLE_EQ(found[1].x, found[0].x);
+    ASSERT_EQ(found.size(), 6u);
+    EXPECT_DOUBLE_EQ(found[3].x, found[0].x);
     // A scene of the pad alone gives none.
     first.next = nullptr;
     place_3dg_group_at_node(&placement, &found);
-    EXPECT_EQ(found.size(), 2u);
+    EXPECT_EQ(found.size(), 6u);
     pte2CurrentPlanet = saved;
 }
 

@@ -54,12 +54,7 @@ protected:
         hot_area_reset();
         people_clear();
         // The menus' wording comes from the demo language file.
-        char cwd[4096];
-        ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-        ASSERT_EQ(chdir((testenv::source_dir() + "/content/root").c_str()), 0);
-        const int read = lang_read("LANGUAGE.LNG");
-        ASSERT_EQ(chdir(cwd), 0);
-        ASSERT_EQ(read, 0);
+        ASSERT_EQ(menutest::read_demo_language(), 0);
     }
     void TearDown() override
     {
@@ -261,9 +256,15 @@ TEST_F(HotAreas, WeaponCellsActByTheirItem)
     click(cell(1), 298);
     EXPECT_EQ(menu_weapon_slot, 1);
     EXPECT_EQ(f.weapons_armed, 0) << "mines do not arm";
+    ASSERT_NE(menu_root, nullptr);
+    EXPECT_EQ(menu_root->handler, menu_launch_mine) << "a mine asks first";
+    menu_close_all();
     click(cell(0), 298);
     EXPECT_EQ(menu_weapon_slot, 0);
     EXPECT_EQ(f.weapons_armed, 1);
+    ASSERT_NE(menu_root, nullptr);
+    EXPECT_EQ(menu_root->handler, menu_weapon_select);
+    menu_close_all();
     // An other craft toggles the selector instead.
     f.kind_flags[KIND_FLAG_FIGHTER] = 0;
     player_object = &craft_slots[33];

@@ -7,12 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
+#include "tests/support/testenv.h"
 #include "vxflight/menus/menu.h"
 #include "vxflight/menus/vxmenus.h"
 #include "vxflight/shell/mainloop.h"
+#include "vxflight/shell/msgtree.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/view/g2d.h"
 
@@ -55,6 +59,29 @@ inline int item_of(const PopupMenu* m, const std::string& text)
 }
 
 inline bool has_item(const PopupMenu* m, const std::string& text) { return item_of(m, text) > 0; }
+
+// The last menu of the open chain, and its handler acting on an item.
+inline PopupMenu* last_menu()
+{
+    PopupMenu* m = menu_root;
+    while (m && m->child) m = m->child;
+    return m;
+}
+inline PopupMenu* act_last(int item)
+{
+    PopupMenu* m = last_menu();
+    return m->handler(m, item);
+}
+
+// Reads the demo language file, so that the menus show their wording (the
+// working folder is kept); lang_read's result, 0 when read.
+inline int read_demo_language()
+{
+    char cwd[4096];
+    if (!getcwd(cwd, sizeof cwd) || chdir((testenv::source_dir() + "/content/root").c_str()) != 0) return -1;
+    const int read = lang_read("LANGUAGE.LNG");
+    return chdir(cwd) == 0 ? read : -1;
+}
 
 inline std::string title_of(const PopupMenu* m)
 {

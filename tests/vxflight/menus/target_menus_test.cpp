@@ -501,8 +501,8 @@ TEST_F(TargetMenus, TheClassTestsOfSitesAndObjects)
     EXPECT_TRUE(menu_target_class_takes(&craft_slots[1], 15, 10));
     EXPECT_FALSE(menu_target_class_takes(&craft_slots[1], 4, 10));
     // Class 14: within the distance of the point, z left out.
-    menu_class_point = {100, 0, 0};
-    menu_class_distance = 50.0f;
+    menu_scene_centre = {100, 0, 0};
+    menu_scene_radius = 50.0;
     o->position = {120, 0, 5000};
     EXPECT_TRUE(menu_target_class_takes(o, 14, 0));
     o->position = {200, 0, 0};
