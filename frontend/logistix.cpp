@@ -12,6 +12,7 @@
 #include "frontend/bitmap.h"
 #include "frontend/dispatcher.h"
 #include "frontend/hotspot.h"
+#include "frontend/logistix_decks.h"
 #include "frontend/screenloop.h"
 #include "frontend/texts.h"
 #include "player_assets/assetclass.h"
@@ -89,13 +90,14 @@ void brighten_bitmap(const BitmapHandle* h)
 void flash_text_tick() { flash_text_erase(false, true); }
 
 bool docked = false;
+BitmapHandle service_button;
 BitmapHandle category_buttons[8][2];
 BitmapHandle craft_buttons[16][2];
 
 namespace {
 
-// The service button of the craft-deck page and the fourth tab.
-BitmapHandle service_button, loadout_tab;
+// The fourth tab.
+BitmapHandle loadout_tab;
 
 struct Tab {
     int left, top, right, bottom, result;
@@ -145,6 +147,7 @@ int run_page(int code)
         if (selected_craft == -1) selected_kind = 0;
         return picture_page("lx-on.bmp");
     case LOGISTIX_PAGE_POWER: return logistix_power_page();
+    case LOGISTIX_PAGE_DECKS: return logistix_decks_page();
     default: return picture_page("lx-on.bmp");
     }
 }
@@ -345,4 +348,97 @@ void craft_buttons_load(int load)
             std::snprintf(name, sizeof name, "crabut%02d%d.bmp", i + 1, s);
             load_bitmap(name, &craft_buttons[i][s]);
         }
+}
+
+// --- the selection's systems and the craft predicates -------------------------------
+
+CompartmentRecord* system_record_of(int kind, int index, int row)
+{
+    int first = 0, last = 0;
+    if (!system_range(kind, index, &first, &last) || row < 0 || first + row > last) return nullptr;
+    return CompartmentAt(papi, first + row);
+}
+
+int system_type_of(int kind, int index, int row)
+{
+    int first = 0, last = 0;
+    if (!system_range(kind, index, &first, &last)) return -1;
+    if (!asset_class_has_system(craft_class_of(kind, index), kind == 0 ? first + row : row)) return -1;
+    if (kind == 0) return first + row;
+    const CompartmentRecord* r = system_record_of(kind, index, row);
+    return r ? r->SystemType() : -1;
+}
+
+namespace {
+
+constexpr int KIND_FIGHTER = 1, KIND_SHUTTLE = 2, KIND_OTHER_CRAFT = 3, KIND_UNIT = 5;
+
+bool in_records(int n) { return papi && n >= 0 && n < CRAFT_RECORDS; }
+
+// The shuttle of the class (the first four for the availability) that
+// carries the other craft or unit n, -1 none.
+int carrier_of(int kind, int n, int shuttles)
+{
+    if (!in_records(n) || (kind != KIND_OTHER_CRAFT && kind != KIND_UNIT)) return -1;
+    shuttles = std::min(shuttles, CRAFT_RECORDS);
+    for (int s = 0; s < shuttles; ++s) {
+        const ShuttleRecord& r = papi->shuttles[s];
+        if ((kind == KIND_OTHER_CRAFT ? r.other_craft : r.unit) == n) return s;
+    }
+    return -1;
+}
+
+// The state of the record, or of the shuttle carrying it; -1 outside.
+int craft_state(int kind, int n)
+{
+    if (!in_records(n)) return -1;
+    if (const int s = carrier_of(kind, n, craft_count(KIND_SHUTTLE)); s >= 0) return papi->shuttles[s].state;
+    switch (kind) {
+    case KIND_FIGHTER: return papi->fighters[n].state;
+    case KIND_SHUTTLE: return papi->shuttles[n].state;
+    case KIND_OTHER_CRAFT: return papi->other_craft[n].state;
+    case KIND_UNIT: return papi->units[n].state;
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+bool craft_is_destroyed(int kind, int n)
+{
+    if (kind < KIND_FIGHTER || kind > KIND_OTHER_CRAFT) return false;
+    return craft_state(kind, n) == CRAFT_DESTROYED;
+}
+
+bool craft_is_deployed(int kind, int n)
+{
+    if (player_craft_group() != 0 || kind < KIND_FIGHTER || kind == 4 || kind > KIND_UNIT) return false;
+    return craft_state(kind, n) == CRAFT_DEPLOYED;
+}
+
+bool craft_is_available(int kind, int n)
+{
+    if (kind != KIND_FIGHTER && kind != KIND_SHUTTLE && kind != KIND_OTHER_CRAFT && kind != KIND_UNIT) return true;
+    if (!in_records(n)) return false;
+    bool own = false;
+    switch (kind) {
+    case KIND_FIGHTER: own = papi->fighters[n].IsAvailable(); break;
+    case KIND_SHUTTLE: own = papi->shuttles[n].IsAvailable(); break;
+    case KIND_OTHER_CRAFT: own = papi->other_craft[n].IsAvailable(); break;
+    default: own = papi->units[n].IsAvailable(); break;
+    }
+    const int s = carrier_of(kind, n, 4);
+    return own && (s < 0 || papi->shuttles[s].IsAvailable());
+}
+
+bool craft_is_operational(int kind, int n)
+{
+    if (kind != KIND_FIGHTER && kind != KIND_SHUTTLE && kind != KIND_OTHER_CRAFT && kind != KIND_UNIT) return true;
+    if (!in_records(n)) return true;
+    switch (kind) {
+    case KIND_FIGHTER: return papi->fighters[n].IsOperational();
+    case KIND_SHUTTLE: return papi->shuttles[n].IsOperational();
+    case KIND_OTHER_CRAFT: return papi->other_craft[n].IsOperational();
+    default: return papi->units[n].state != CRAFT_DESTROYED;
+    }
 }
