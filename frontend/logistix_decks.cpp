@@ -129,24 +129,6 @@ void backdrop(int top, int left, int height, int width)
     blit_bitmap_part(&screen_background, top, left, height, width, top, left, false);
 }
 
-void print_left(const char* text, int y, int x, uint32_t colour)
-{
-    text_colour = colour;
-    put_text_left(text, y, x);
-}
-
-void print_right(const char* text, int y, int x, uint32_t colour)
-{
-    text_colour = colour;
-    put_text_right(text, y, x);
-}
-
-void print_centred(const char* text, int y, int x, uint32_t colour)
-{
-    text_colour = colour;
-    put_text_centred(text, y, x);
-}
-
 // The red line of a selection that is not operational.
 void not_operational_line()
 {
@@ -155,7 +137,7 @@ void not_operational_line()
     if (craft_is_deployed(selected_kind, selected_craft)) text += std::string(" ") + msg_lookup("LOGISTIX_CRAFTDEPLOYED");
     if (craft_is_destroyed(selected_kind, selected_craft))
         text += std::string(" ") + msg_lookup("LOGISTIX_CRAFTDESTROYED");
-    print_centred(text.c_str(), 280, 172, TEXT_RED);
+    panel_text(PANEL_CENTRED, text.c_str(), 280, 172, TEXT_RED);
 }
 
 // The power charge and the filled weapon slots of the selected craft.
@@ -186,15 +168,15 @@ void craft_service_panel(int kind, int index)
     char value[16];
     const int charge = craft_charge(kind, index);
     const uint32_t colour = ratio_colour(charge, 100);
-    print_left(msg_lookup("LOGISTIX_POWERCHG"), 270, 45, TEXT_GREY);
+    panel_text(PANEL_LEFT, msg_lookup("LOGISTIX_POWERCHG"), 270, 45, TEXT_GREY);
     std::snprintf(value, sizeof value, "%d", charge);
-    print_left(value, 270, 265, colour);
+    panel_text(PANEL_LEFT, value, 270, 265, colour);
     draw_gauge(&gauge_frame, &gauge_fill, 270, 165, charge);
     if (kind != KIND_SHUTTLES) {
         const int filled = filled_weapon_slots(kind, index);
-        print_left(msg_lookup("LOGISTIX_WEAPONSLOAD"), 290, 45, TEXT_GREY);
+        panel_text(PANEL_LEFT, msg_lookup("LOGISTIX_WEAPONSLOAD"), 290, 45, TEXT_GREY);
         std::snprintf(value, sizeof value, "%d", filled);
-        print_left(value, 290, 265, colour);
+        panel_text(PANEL_LEFT, value, 290, 265, colour);
         draw_gauge(&gauge_frame, &gauge_fill, 290, 165, 10 * filled);
     }
     add_bitmap_button(&service_button, 415, 420, 3, 0, service_craft_click);
@@ -238,6 +220,12 @@ void craft_status_step(const Hotspot* h)
 }  // namespace
 
 // --- the page -------------------------------------------------------------------------
+
+void panel_text(int align, const char* text, int y, int x, uint32_t colour)
+{
+    text_colour = colour;
+    draw_label(y, x, align, text);
+}
 
 int logistix_decks_page()
 {
@@ -290,7 +278,7 @@ void draw_title_line(const char* text)
     if (papi->command_ship != 1) return;
     const int w = craft_picture.width > 0 ? craft_picture.width : PICTURE_WIDTH;
     restore_background(24, PICTURE_LEFT, 20, w);
-    if (text && *text) print_centred(text, 24, PICTURE_LEFT + w / 2, TEXT_GREEN);
+    if (text && *text) panel_text(PANEL_CENTRED, text, 24, PICTURE_LEFT + w / 2, TEXT_GREEN);
 }
 
 bool deck_has_radiation(int kind, int deck) { return kind == KIND_DECKS && papi_deck_irradiated(papi, deck); }
@@ -420,9 +408,9 @@ void system_list_draw()
         if (!r) continue;
         const int y = LIST_TOP + LIST_STEP * listed;
         const uint32_t colour = system_status_colour(r->status, r->integrity);
-        print_left(system_row_name(selected_kind, selected_craft, row), y + 1, 331, colour);
+        panel_text(PANEL_LEFT, system_row_name(selected_kind, selected_craft, row), y + 1, 331, colour);
         std::snprintf(value, sizeof value, "%d%%", r->integrity);
-        print_right(value, y + 1, 601, colour);
+        panel_text(PANEL_RIGHT, value, y + 1, 601, colour);
         add_area_hotspot(y, 330, y + 13, 602, 3, row, select_system_row);
         ++listed;
     }
@@ -476,7 +464,10 @@ int service_craft_click(Hotspot)
     if (selected_system_row >= 0) system_row_draw(selected_system_row, selected_list_position, false);
     int first = 0, last = 0;
     if (system_range(selected_kind, selected_craft, &first, &last))
-        for (int s = first; s <= last; ++s) base_repair(s, BASE_REPAIR_PARTS);
+        for (int s = first; s <= last; ++s) {
+            base_repair(s, BASE_REPAIR_PARTS);
+            base_repair_quote_draw(s);
+        }
     clear_hotspots(3, true);
     clear_status_panel();
     selected_system_row = selected_list_position = -1;

@@ -56,6 +56,11 @@ void draw_title_line(const char* text);
 // A deck of the command ship (kind 0) that is contaminated.
 bool deck_has_radiation(int kind, int deck);
 
+// A text of the page in a colour: left from x, right-aligned at x or
+// centred on x, its top at y.
+constexpr int PANEL_LEFT = 0, PANEL_RIGHT = 1, PANEL_CENTRED = 2;
+void panel_text(int align, const char* text, int y, int x, uint32_t colour);
+
 // --- the repair panels ------------------------------------------------------------------
 // The engineer list on the right panel: the page at the hotspot's result
 // (0 without one), the repair teams while docked.
@@ -90,6 +95,8 @@ bool can_fit_variant(int system);
 bool selection_repairable(int kind, int index);
 // "DECK 1" ... "SUB DECK", "FC 1" ... "OC 16", "DECK NAME" for anything else.
 const char* deck_name_of_system(int system);
+// The number of the selected system row's system, -1 none.
+int selected_system();
 // The count of an item kind that a repair can use: the selected market's
 // stock while docked, else the cargo.
 int repair_availability(int kind);

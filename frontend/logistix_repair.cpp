@@ -52,24 +52,6 @@ int engineer_offset = 0;
 int button_height() { return repair_buttons[0][0].height; }
 int button_width() { return repair_buttons[0][0].width; }
 
-void print_left(const char* text, int y, int x, uint32_t colour)
-{
-    text_colour = colour;
-    put_text_left(text, y, x);
-}
-
-void print_right(const char* text, int y, int x, uint32_t colour)
-{
-    text_colour = colour;
-    put_text_right(text, y, x);
-}
-
-void print_centred(const char* text, int y, int x, uint32_t colour)
-{
-    text_colour = colour;
-    put_text_centred(text, y, x);
-}
-
 // The member of engineer list entry e (0-29), null when vacant.
 CrewMember* engineer_entry(int e)
 {
@@ -100,13 +82,6 @@ const SystemType& type_of_record(const CompartmentRecord& r) { return system_rec
 // The part count of a system type, within the record's entries.
 int part_count(const SystemType& t) { return std::clamp<int>(t.part_count, 0, COMPARTMENT_PARTS); }
 
-int selected_system()
-{
-    int first = 0, last = 0;
-    if (selected_system_row < 0 || !system_range(selected_kind, selected_craft, &first, &last)) return -1;
-    return first + selected_system_row;
-}
-
 uint32_t need_colour(int need, int available)
 {
     if (need == 0) return TEXT_GREEN;
@@ -118,11 +93,11 @@ void part_row(const char* name, int need, int available, int y)
 {
     const uint32_t colour = need_colour(need, available);
     char value[16];
-    print_left(name, y, 51, colour);
+    panel_text(PANEL_LEFT, name, y, 51, colour);
     std::snprintf(value, sizeof value, "%03d", need);
-    print_right(value, y, 255, colour);
+    panel_text(PANEL_RIGHT, value, y, 255, colour);
     std::snprintf(value, sizeof value, "%03d", available);
-    print_right(value, y, 42 + button_width(), colour);
+    panel_text(PANEL_RIGHT, value, y, 42 + button_width(), colour);
 }
 
 // A repair-panel button of the pair: an active button or its inactive form.
@@ -140,6 +115,13 @@ bool any_damaged_part(const CompartmentRecord& r, const SystemType& t, bool with
 }
 
 }  // namespace
+
+int selected_system()
+{
+    int first = 0, last = 0;
+    if (selected_system_row < 0 || !system_range(selected_kind, selected_craft, &first, &last)) return -1;
+    return first + selected_system_row;
+}
 
 int repair_availability(int kind) { return docked ? papi_market_stock(kind) : papi_item_count(papi, kind); }
 
@@ -163,7 +145,7 @@ void engineer_panel_draw()
 {
     clear_hotspots(3, true);
     restore_background(60, 330, 380, 310);
-    print_centred(msg_lookup("LOGISTIX_SEASSIGNMENTS"), 75, 470, TEXT_GREY);
+    panel_text(PANEL_CENTRED, msg_lookup("LOGISTIX_SEASSIGNMENTS"), 75, 470, TEXT_GREY);
     char text[160];
     int row = 0;
     for (int i = 0; i < ENGINEER_PAGE; ++i) {
@@ -173,31 +155,31 @@ void engineer_panel_draw()
         const int y = 103 + 32 * row++;
         const bool team = entry >= TEAM_OFFSET;
         std::snprintf(text, sizeof text, "%d)", team ? i + 1 : entry + 1);
-        print_right(text, y, 371, TEXT_GREY);
+        panel_text(PANEL_RIGHT, text, y, 371, TEXT_GREY);
         if (!m->IsActive()) {
-            print_left(m->StatusText(), y, 375, TEXT_GREY);
+            panel_text(PANEL_LEFT, m->StatusText(), y, 375, TEXT_GREY);
             continue;
         }
         if (m->IsOnStation()) {
-            print_left(msg_lookup("LOGISTIX_SEAVAILABLE"), y, 375, TEXT_GREY);
+            panel_text(PANEL_LEFT, msg_lookup("LOGISTIX_SEAVAILABLE"), y, 375, TEXT_GREY);
             continue;
         }
         const int c = m->GetAssignment();
         if (c >= 0 && c < PAPI_SYSTEM_NUMBERS) {
             const CompartmentRecord* r = CompartmentAt(papi, c);
-            print_left(deck_name_of_system(c), y, 375, TEXT_GREEN);
-            if (r) print_left(type_of_record(*r).name, y, 450, TEXT_GREEN);
+            panel_text(PANEL_LEFT, deck_name_of_system(c), y, 375, TEXT_GREEN);
+            if (r) panel_text(PANEL_LEFT, type_of_record(*r).name, y, 450, TEXT_GREEN);
             std::string end = format_game_time(papi_system_repair_time(papi, c));
             if (r && r->HitDuringRepair()) end += " (p)";
-            print_left(end.c_str(), y + 13, 375, TEXT_YELLOW);
+            panel_text(PANEL_LEFT, end.c_str(), y + 13, 375, TEXT_YELLOW);
         } else if (c >= ASSIGN_CLEAR_RADIATION_FIRST && c <= ASSIGN_CLEAR_RADIATION_LAST) {
             std::snprintf(text, sizeof text, "%s %s", msg_lookup("LOGISTIX_SECLEARRADIATION"), deck_name_of_system(c));
-            print_left(text, y, 375, TEXT_GREEN);
+            panel_text(PANEL_LEFT, text, y, 375, TEXT_GREEN);
         } else if (c >= ASSIGN_ELSEWHERE) {
             // A repair team has no crew slot whose duty could be named.
             std::snprintf(text, sizeof text, "%s %s", msg_lookup("LOGISTIX_SELOCATION"),
                           team ? "" : papi_crew_duty_text(papi, entry + PAPI_FIRST_SYSTEM_ENGINEER));
-            print_left(text, y, 375, TEXT_GREEN);
+            panel_text(PANEL_LEFT, text, y, 375, TEXT_GREEN);
         }
     }
     if (docked) return;
@@ -254,13 +236,13 @@ void system_row_draw(int row, int position, bool highlight)
     if (highlight) {
         if (g_renderer) g_renderer->FillRect2D(330, y - 2, 602, y + 12, colour);
         set_text_background(TEXT_BLACK);
-        print_left(name, y, 331, TEXT_BLACK);
-        print_right(condition, y, 600, TEXT_BLACK);
+        panel_text(PANEL_LEFT, name, y, 331, TEXT_BLACK);
+        panel_text(PANEL_RIGHT, condition, y, 600, TEXT_BLACK);
         set_text_background(0);
     } else {
         restore_background(y - 2, 330, 15, 272);
-        print_left(name, y, 331, colour);
-        print_right(condition, y, 600, colour);
+        panel_text(PANEL_LEFT, name, y, 331, colour);
+        panel_text(PANEL_RIGHT, condition, y, 600, colour);
     }
 }
 
@@ -307,7 +289,7 @@ void repair_detail_draw(int s, int flags)
     mode_button(0, 250, 45, repairable && can_replace_unit(s), REPAIR_REPLACE_UNIT, set_repair_mode);
     const int unit = type.PartKind(0);
     if (unit == UNIT_NONE) {
-        print_left(msg_lookup("LOGISTIX_REPAIRSTAT10"), 254 + H, 51, TEXT_GREY);
+        panel_text(PANEL_LEFT, msg_lookup("LOGISTIX_REPAIRSTAT10"), 254 + H, 51, TEXT_GREY);
     } else {
         int item = unit;
         if (variant_unit(unit)) {
@@ -320,7 +302,7 @@ void repair_detail_draw(int s, int flags)
     mode_button(1, 266 + H, 45, repairable && can_repair_parts(s), REPAIR_PARTS, set_repair_mode);
     int y = 270 + 2 * H;
     if (n <= 1) {
-        print_left(msg_lookup("LOGISTIX_REPAIRSTAT11"), y, 51, TEXT_GREY);
+        panel_text(PANEL_LEFT, msg_lookup("LOGISTIX_REPAIRSTAT11"), y, 51, TEXT_GREY);
         y += 12;
     }
     for (int i = from; i <= to; ++i, y += 12)
@@ -329,7 +311,7 @@ void repair_detail_draw(int s, int flags)
         char text[128];
         std::snprintf(text, sizeof text, "%s %s", craft_label(selected_kind, selected_craft),
                       msg_lookup("LOGISTIX_REPAIRSTAT19"));
-        print_centred(text, 2 * H + 354, 172, TEXT_RED);
+        panel_text(PANEL_CENTRED, text, 2 * H + 354, 172, TEXT_RED);
         return;
     }
     mode_button(2, 2 * H + 354, 45, can_fit_variant(s), REPAIR_NEW_VARIANT, open_variant_chooser);
@@ -478,29 +460,29 @@ void repair_status_draw(int s, bool refresh)
     if (!refresh)
         for (int i = 1; i <= 7; ++i) {
             std::snprintf(key, sizeof key, "LOGISTIX_REPAIRSTAT%d", i);
-            print_left(msg_lookup(key), 256 + H + 14 * (i - 1), 45, TEXT_GREY);
+            panel_text(PANEL_LEFT, msg_lookup(key), 256 + H + 14 * (i - 1), 45, TEXT_GREY);
         }
     auto line = [H](int i) { return 254 + H + 14 * (i - 1); };
     const std::string crew_time = r->crew_time ? format_game_time(r->crew_time) : "-----";
-    print_right(crew_time.c_str(), line(1), 300, TEXT_GREEN);
+    panel_text(PANEL_RIGHT, crew_time.c_str(), line(1), 300, TEXT_GREEN);
     const std::string end =
         r->status == COMPARTMENT_UNDER_REPAIR ? format_game_time(papi_system_repair_time(papi, s)) : "-----";
-    print_right(end.c_str(), line(2), 300, TEXT_GREEN);
+    panel_text(PANEL_RIGHT, end.c_str(), line(2), 300, TEXT_GREEN);
     std::snprintf(value, sizeof value, "%d%%", r->integrity);
-    print_right(value, line(3), 300, TEXT_GREEN);
+    panel_text(PANEL_RIGHT, value, line(3), 300, TEXT_GREEN);
     std::snprintf(value, sizeof value, "%d%%", r->RepairPercent());
-    print_right(value, line(4), 300, TEXT_GREEN);
+    panel_text(PANEL_RIGHT, value, line(4), 300, TEXT_GREEN);
     const int on_system = docked ? papi_count_repair_teams(papi, s) : papi_count_engineers_on_system(papi, s);
     const int free_crews = docked ? papi_count_teams_on_station(papi) : papi_count_engineers_on_station(papi);
     std::snprintf(value, sizeof value, "%d", on_system);
-    print_right(value, line(5), 300, TEXT_GREEN);
+    panel_text(PANEL_RIGHT, value, line(5), 300, TEXT_GREEN);
     std::snprintf(value, sizeof value, "%d", free_crews);
-    print_right(value, line(6), 300, TEXT_GREEN);
+    panel_text(PANEL_RIGHT, value, line(6), 300, TEXT_GREEN);
     const std::string schedule = r->ScheduleText();
     const uint32_t colour = schedule == msg_lookup("LOGISTIX_REPAIRSTAT8")   ? TEXT_GREY
                             : schedule == msg_lookup("LOGISTIX_REPAIRSTAT9") ? TEXT_CYAN
                                                                              : TEXT_WAITING;
-    print_right(schedule.c_str(), line(7), 300, colour);
+    panel_text(PANEL_RIGHT, schedule.c_str(), line(7), 300, colour);
     // The up arrow stays a button when no crew is free; its click then does nothing.
     add_bitmap_button(&arrow_pictures[0][free_crews > 0 ? 1 : 0], line(5) - 2, 303, 4, 1, repair_crew_step);
     add_bitmap_button(&arrow_pictures[1][on_system > 0 ? 1 : 0], line(6), 303, 4, -1, repair_crew_step);

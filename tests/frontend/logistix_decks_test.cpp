@@ -41,24 +41,13 @@ int next_pass()
     return 0;
 }
 
-// A systems.ini record line: the part count, 20 part kinds, the repair time.
-std::string system_line(int count, const std::vector<int>& kinds, int repair)
-{
-    std::string line = "   ";
-    char field[8];
-    std::snprintf(field, sizeof field, " %3d", count);
-    line += field;
-    for (int k = 0; k < 20; ++k) {
-        std::snprintf(field, sizeof field, " %3d", k < int(kinds.size()) ? kinds[size_t(k)] : 0);
-        line += field;
-    }
-    std::snprintf(field, sizeof field, " %3d", repair);
-    return line + field + "\n";
-}
+using asset_fixture::system_line;
 
 // System types of the tests: most a unit 88 and a part 96; 10 a unit and
-// nine parts; 12 no unit item; 51 and 64 variant units of lists 0 and 3.
+// nine parts; 12 no unit item; 51 and 64 variant units of lists 0 and 3;
 constexpr int NINE_PARTS = 10, NO_UNIT = 12;
+// 30 a unit 88 and the parts 96 and 92, repair time 6.
+constexpr int BASE_TYPE = 30;
 
 class Decks : public Frontend {
 protected:
@@ -90,6 +79,7 @@ protected:
             else if (t == NO_UNIT) table += system_line(2, {999, 96}, 20);
             else if (t == 51) table += system_line(2, {990, 96}, 30);
             else if (t == 64) table += system_line(2, {993, 96}, 25);
+            else if (t == BASE_TYPE) table += system_line(3, {88, 96, 92}, 6);
             else table += system_line(2, {88, 96}, 20);
         }
         std::istringstream in(table);
@@ -615,6 +605,146 @@ TEST_F(Decks, AFriendlyBaseByRaceCasteAndOwner)
         assets.dock_location = c.base;
         EXPECT_EQ(at_friendly_base(), c.friendly) << c.race << "/" << c.caste << " at " << c.base;
     }
+}
+
+class BaseRepair : public Decks {
+protected:
+    void SetUp() override
+    {
+        Decks::SetUp();
+        parse_lbases_ini(std::string("EARTHZ          FLEETCOMHQ      MIXED     earthcom\r\n") +
+                         "SIRIUSZ         RAIDER PORT     MIXED     insurgent\r\n");
+        market_table.markets.assign(1, MarketRecord{});
+        assets.market = 0;
+        docked = true;
+        assets.race = 1;
+        assets.caste = 2;   // a TERRAN of the MILITARY
+        assets.dock_location = "RAIDER PORT";
+        assets.money = 100000;
+        for (auto [kind, price] : {std::pair{88, 1300}, std::pair{96, 350}, std::pair{92, 1700}}) {
+            market().price[kind] = price;
+            market().stock[kind] = 10;
+        }
+        // Deck 3, row 6: ship system 30 at 40 %, two 96s and one 92 damaged.
+        selected_kind = 0;
+        selected_craft = 2;
+        selected_system_row = 30 - 24;
+        selected_list_position = 6;
+        r().integrity = 40;
+        r().UpdateStatus();
+        r().damaged_parts[1] = 2;
+        r().damaged_parts[2] = 1;
+        screen_background = BitmapHandle{480, 640, 77, 0};
+    }
+    MarketRecord& market() { return market_table.markets[0]; }
+    CompartmentRecord& r() { return assets.ship_systems[30]; }
+    bool quote_active(int mode) const
+    {
+        for (const Hotspot* h = hotspot_layers[4]; h; h = h->next)
+            if (h->result == mode && h->callback == base_repair_click) return true;
+        return false;
+    }
+};
+
+TEST_F(BaseRepair, AllPartsBoughtAtFortyPercentWithRepairTimeSix)
+{
+    const BasePartsPurchase b = base_parts_purchase(30);
+    EXPECT_EQ(b.bought, 3);
+    EXPECT_EQ(b.missing, 0);
+    EXPECT_EQ(base_parts_labour(30, b), 108);
+    EXPECT_EQ(base_parts_condition(30, b), 100);
+    base_repair(30, BASE_REPAIR_PARTS);
+    // Parts 2 x 350 + 1700, labour 108 minutes at 500 a half hour.
+    EXPECT_EQ(assets.money, 100000u - 2400u - 1800u);
+    EXPECT_EQ(r().integrity, 100);
+    EXPECT_EQ(r().status, COMPARTMENT_OPERATIONAL);
+    EXPECT_EQ(r().damaged_parts[1], 0);
+    EXPECT_EQ(r().damaged_parts[2], 0);
+    EXPECT_EQ(market().stock[96], 8);
+    EXPECT_EQ(market().stock[92], 9);
+    EXPECT_EQ(assets.base_repair_time, 108);
+    EXPECT_NE(renderer.find_text("LOGISTIX_FINANCES 95800"), nullptr);
+}
+
+TEST_F(BaseRepair, APartTheMarketLacksCountsAsOneMissingUnit)
+{
+    market().stock[96] = 0;
+    r().damaged_parts[1] = 5;
+    const BasePartsPurchase b = base_parts_purchase(30);
+    EXPECT_EQ(b.bought, 1);
+    EXPECT_EQ(b.missing, 1) << "one unit, not five";
+    EXPECT_EQ(base_parts_condition(30, b), 40 + 60 * 1 / 2);
+    base_repair(30, BASE_REPAIR_PARTS);
+    EXPECT_EQ(r().integrity, 70) << "stops short of 100";
+    EXPECT_EQ(r().damaged_parts[1], 5);
+    EXPECT_EQ(r().damaged_parts[2], 0);
+    EXPECT_EQ(r().damaged_parts[0], 0) << "no unit flag was set";
+}
+
+TEST_F(BaseRepair, ReplacingTheUnitClearsEveryPartsEntry)
+{
+    r().damaged_parts[0] = 1;
+    base_repair(30, BASE_REPAIR_UNIT);
+    EXPECT_EQ(r().integrity, 100);
+    for (int i = 0; i < COMPARTMENT_PARTS; ++i) EXPECT_EQ(r().damaged_parts[i], 0) << i;
+    EXPECT_EQ(market().stock[88], 9);
+    EXPECT_EQ(assets.money, 100000u - 1300u - 6u * 500u);
+    EXPECT_EQ(assets.base_repair_time, 180);
+}
+
+TEST_F(BaseRepair, FriendlyBasesChargeNothingAndShowNoPrices)
+{
+    struct Case {
+        int race, caste;
+        const char* base;
+        bool free;
+    };
+    for (const Case& c : {Case{1, 2, "FLEETCOMHQ", true}, Case{1, 2, "RAIDER PORT", false},
+                          Case{5, 2, "RAIDER PORT", true}, Case{5, 1, "FLEETCOMHQ", true}}) {
+        SCOPED_TRACE(std::to_string(c.race) + "/" + std::to_string(c.caste) + " " + c.base);
+        assets.race = int16_t(c.race);
+        assets.caste = int16_t(c.caste);
+        assets.dock_location = c.base;
+        assets.money = 100000;
+        r().integrity = 40;
+        r().damaged_parts[1] = 2;
+        r().damaged_parts[2] = 1;
+        renderer.forget();
+        base_repair_quote_draw(30);
+        EXPECT_TRUE(quote_active(BASE_REPAIR_PARTS));
+        bool price_shown = false;
+        for (const auto& t : renderer.texts)
+            if (t.text.find("LOGISTIX_REPAIRSTAT18") != std::string::npos) price_shown = true;
+        EXPECT_EQ(price_shown, !c.free);
+        Hotspot h;
+        h.result = BASE_REPAIR_PARTS;
+        base_repair_click(h);
+        EXPECT_EQ(assets.money, c.free ? 100000u : 100000u - 4200u);
+        EXPECT_EQ(r().integrity, 100);
+    }
+}
+
+TEST_F(BaseRepair, ABalanceBelowTheCostLeavesTheButtonsInactiveAndChargesNothing)
+{
+    r().damaged_parts[0] = 1;
+    assets.money = 4000;   // parts 4,200, the unit 4,300
+    base_repair_quote_draw(30);
+    EXPECT_FALSE(quote_active(BASE_REPAIR_PARTS));
+    EXPECT_FALSE(quote_active(BASE_REPAIR_UNIT));
+    const auto* cost = renderer.find_text("4200");
+    ASSERT_NE(cost, nullptr);
+    EXPECT_EQ(cost->colour, 0xFFAA0000u) << "the cost line in red";
+    ASSERT_NE(renderer.find_text("4300"), nullptr);
+    EXPECT_EQ(renderer.find_text("4300")->colour, 0xFFAA0000u);
+    // The repair itself refuses what the balance cannot pay: no wrap-around.
+    base_repair(30, BASE_REPAIR_PARTS);
+    base_repair(30, BASE_REPAIR_UNIT);
+    EXPECT_EQ(assets.money, 4000u);
+    EXPECT_EQ(r().integrity, 40);
+    EXPECT_EQ(market().stock[96], 10);
+    // The time lines: the unit's g / 2 hours, the parts' labour in hours.
+    EXPECT_NE(renderer.find_text("3.0 HRS"), nullptr);
+    EXPECT_NE(renderer.find_text("1.8 HRS"), nullptr) << "108 minutes";
 }
 
 }  // namespace
