@@ -12,6 +12,7 @@
 #include "frontend/bitmap.h"
 #include "frontend/dispatcher.h"
 #include "frontend/hotspot.h"
+#include "frontend/logistix_cargo.h"
 #include "frontend/logistix_decks.h"
 #include "frontend/screenloop.h"
 #include "frontend/texts.h"
@@ -126,14 +127,6 @@ bool computer_destroyed()
            papi_compartment_integrity(papi, SYSTEM_MAIN_COMPUTER) < 15;
 }
 
-// The pages the later work fills in: their picture and the screen loop.
-int picture_page(const char* picture)
-{
-    open_screen_frame(picture);
-    logistix_draw_tabs();
-    return run_screen();
-}
-
 bool is_page(int code)
 {
     return code == LOGISTIX_PAGE_DECKS || code == LOGISTIX_PAGE_CARGO || code == LOGISTIX_PAGE_POWER ||
@@ -145,10 +138,10 @@ int run_page(int code)
     switch (code) {
     case LOGISTIX_PAGE_CARGO:
         if (selected_craft == -1) selected_kind = 0;
-        return picture_page("lx-on.bmp");
+        return logistix_cargo_page(false);
     case LOGISTIX_PAGE_POWER: return logistix_power_page();
     case LOGISTIX_PAGE_DECKS: return logistix_decks_page();
-    default: return picture_page("lx-on.bmp");
+    default: return logistix_loadout_page();
     }
 }
 

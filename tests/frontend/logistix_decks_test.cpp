@@ -13,6 +13,7 @@
 
 #include "frontend/dispatcher.h"
 #include "frontend/finances.h"
+#include "frontend/logistix_cargo.h"
 #include "frontend/logistix.h"
 #include "frontend/logistix_decks.h"
 #include "player_assets/assetclass.h"
@@ -745,6 +746,159 @@ TEST_F(BaseRepair, ABalanceBelowTheCostLeavesTheButtonsInactiveAndChargesNothing
     // The time lines: the unit's g / 2 hours, the parts' labour in hours.
     EXPECT_NE(renderer.find_text("3.0 HRS"), nullptr);
     EXPECT_NE(renderer.find_text("1.8 HRS"), nullptr) << "108 minutes";
+}
+
+class Cargo : public Decks {
+protected:
+    void SetUp() override
+    {
+        Decks::SetUp();
+        char name[32];
+        for (int i = 1; i <= 8; ++i)
+            for (int st = 0; st < 2; ++st) {
+                std::snprintf(name, sizeof name, "lxbut%d%d.bmp", i, st);
+                renderer.files[name] = {60, 24};
+            }
+        screen_background = BitmapHandle{480, 640, 77, 0};
+        load_category_buttons();
+    }
+    void TearDown() override
+    {
+        release_category_buttons();
+        Decks::TearDown();
+    }
+    // The texts right-aligned at x, in drawing order.
+    std::vector<std::string> right_texts(int x) const
+    {
+        std::vector<std::string> out;
+        for (const auto& t : renderer.texts)
+            if (t.x + 6 * int(t.text.size()) == x) out.push_back(t.text);
+        return out;
+    }
+};
+
+TEST_F(Cargo, ShipBaysByTheClassesBayCounts)
+{
+    ship.cargo_bays = 1;
+    ship.cargo_capacity = 2000;
+    ship.weapon_bays = 2;
+    ship.weapon_capacity = 400;
+    papi_rebuild_bays(&assets);
+    EXPECT_EQ(bay_capacity(0), 2000);
+    EXPECT_EQ(bay_capacity(1), 0) << "one cargo bay";
+    EXPECT_EQ(bay_capacity(2), 200) << "the weapon capacity split in halves";
+    EXPECT_EQ(bay_capacity(3), 200);
+    EXPECT_EQ(bay_free_space(1), bay_free_space(0)) << "one bay";
+    bay_names_draw();
+    EXPECT_EQ(texts_at_x(340),
+              (std::vector<std::string>{"CARGO BAY 1:", "WEAPON BAY 1:", "WEAPON BAY 2:", "LOGISTIX_CARGOPOD"}));
+}
+
+TEST_F(Cargo, AShuttlesDroneRowFollowsTheUnitItCarries)
+{
+    shuttle.cargo_capacity = 300;
+    assets.current_craft_kind = 2;
+    assets.current_craft_number = 0;
+    selected_kind = 2;
+    selected_craft = 0;
+    struct Case {
+        int unit, state;
+        bool drone_row;
+    };
+    for (const Case& c : {Case{CRAFT_CARRIES_NONE, 0, false}, Case{3, CRAFT_DEPLOYED, true}}) {
+        assets.shuttles[0].unit = uint8_t(c.unit);
+        if (c.unit != CRAFT_CARRIES_NONE) assets.units[c.unit].state = int16_t(c.state);
+        renderer.forget();
+        bay_names_draw();
+        bay_gauges_draw();
+        const std::vector<std::string> names = texts_at_x(340);
+        EXPECT_EQ(std::count(names.begin(), names.end(), "DRONE"), c.drone_row ? 1 : 0);
+        if (c.drone_row) {
+            EXPECT_EQ(bay_free_space(1), 0) << "a deployed drone leaves no room";
+            const auto* free_text = text_at(590 - 6, 115);
+            ASSERT_NE(free_text, nullptr);
+            EXPECT_EQ(free_text->text, "0");
+        }
+    }
+}
+
+TEST_F(Cargo, SpecialDevicesByTheirFixedNamesAndTheListPagesByTwentyOne)
+{
+    assets.items[435] = 1;
+    assets.items[437] = 2;
+    Hotspot h;
+    h.result = 6;
+    select_category(&h);
+    EXPECT_EQ(texts_at_x(44), (std::vector<std::string>{"HYPERION SUBSPACE DEVICE", "TRANS-MATRIX CLOAKING DEVICE"}));
+    // Category 1 holds 41 kinds: 21 rows, then 20, and back.
+    h.result = 1;
+    renderer.forget();
+    select_category(&h);
+    EXPECT_EQ(right_texts(297).size(), 21u);
+    const Hotspot* down = hotspot_at(3, 71 + 16 + 4, 304);
+    ASSERT_NE(down, nullptr);
+    renderer.forget();
+    Hotspot copy = *down;
+    down->callback(copy);
+    EXPECT_EQ(right_texts(297).size(), 20u);
+    const Hotspot* up = hotspot_at(3, 75, 304);
+    ASSERT_NE(up, nullptr);
+    renderer.forget();
+    copy = *up;
+    up->callback(copy);
+    EXPECT_EQ(right_texts(297).size(), 21u);
+}
+
+TEST_F(Cargo, TheLockerTakesWhatFitsAndTheCargoGivesExactlyThat)
+{
+    ship.cargo_bays = 2;
+    ship.cargo_capacity = 4000;
+    papi_rebuild_bays(&assets);
+    ASSERT_EQ(papi_move_items(&assets, 88, 200), 0);
+    Hotspot h;
+    h.result = 2;
+    select_category(&h);
+    Hotspot row;
+    row.result = 88;
+    item_click(row);
+    Hotspot all;
+    all.result = 0;
+    renderer.forget();
+    locker_transfer(all);
+    EXPECT_EQ(assets.locker[88], 125) << "500 units of 4";
+    EXPECT_EQ(papi_item_count(&assets, 88), 75);
+    EXPECT_EQ(papi_locker_load(&assets), 500);
+    // The locker row (after the two cargo bays) reads 0 free.
+    const auto* free_text = text_at(590 - 6, 140);
+    ASSERT_NE(free_text, nullptr);
+    EXPECT_EQ(free_text->text, "0");
+}
+
+TEST_F(Cargo, TenFilledSlotsRefuseAnotherItemAndARemovalEmptiesTheFirstHoldingIt)
+{
+    ship.loadout = {269, 269, 277, 277, 275, 275, 272, 272, 278, 278};
+    assets.current_craft_kind = 1;
+    assets.current_craft_number = 0;
+    selected_kind = 1;
+    selected_craft = 0;
+    const int16_t full[10] = {272, 269, 272, 269, 277, 277, 275, 275, 278, 278};
+    std::copy(std::begin(full), std::end(full), assets.fighters[0].loadout);
+    // The sorted list: 269, 272, 275, 277, 278; row 1 is 272.
+    click(50, 75 + 15 + 2);
+    click(572, 300);   // up: no empty slot
+    click(553, 300);   // down: the first 272 leaves
+    click(572, 300);   // up: 272 into the first empty slot
+    std::vector<std::vector<int16_t>> states;
+    probe = [&] {
+        const std::vector<int16_t> now(assets.fighters[0].loadout, assets.fighters[0].loadout + 10);
+        if (states.empty() || states.back() != now) states.push_back(now);
+    };
+    EXPECT_EQ(logistix_loadout_page(), SCREEN_FLIGHT);
+    // Full (the refused step changed nothing), the first 272 gone, refilled.
+    ASSERT_EQ(states.size(), 3u);
+    EXPECT_EQ(states[1][0], PAPI_SLOT_EMPTY);
+    EXPECT_EQ(states[1][2], 272);
+    EXPECT_EQ(states[2], std::vector<int16_t>(std::begin(full), std::end(full)));
 }
 
 }  // namespace
