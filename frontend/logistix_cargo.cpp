@@ -498,37 +498,12 @@ void free_pictures()
     free_bitmap(&gauge_fill);
 }
 
-}  // namespace
-
-int logistix_cargo_page(bool redraw)
+// Either page: its picture and tabs, the list and bays, the screen loop.
+int run_items_page(const char* picture, bool loadout)
 {
-    if (redraw) {
-        item_list_draw();
-        bay_names_draw();
-        bay_gauges_draw();
-        return 0;
-    }
-    papi_rebuild_bays(papi);
-    open_screen_frame("lx-car.bmp");
+    open_screen_frame(picture);
     logistix_draw_tabs();
-    load_pictures();
-    selected_row = -1;
-    amount = 0;
-    select_category(nullptr);
-    bay_names_draw();
-    bay_gauges_draw();
-    const int result = run_screen();
-    free_pictures();
-    clear_hotspots(2, true);
-    return result;
-}
-
-int logistix_loadout_page()
-{
-    clear_hotspots(2, true);
-    open_screen_frame("lx-on.bmp");
-    logistix_draw_tabs();
-    loadout_mode = true;
+    loadout_mode = loadout;
     load_pictures();
     selected_row = -1;
     amount = 0;
@@ -540,4 +515,24 @@ int logistix_loadout_page()
     loadout_mode = false;
     clear_hotspots(2, true);
     return result;
+}
+
+}  // namespace
+
+int logistix_cargo_page(bool redraw)
+{
+    if (redraw) {
+        item_list_draw();
+        bay_names_draw();
+        bay_gauges_draw();
+        return 0;
+    }
+    papi_rebuild_bays(papi);
+    return run_items_page("lx-car.bmp", false);
+}
+
+int logistix_loadout_page()
+{
+    clear_hotspots(2, true);
+    return run_items_page("lx-on.bmp", true);
 }
