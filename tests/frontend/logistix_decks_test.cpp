@@ -901,4 +901,43 @@ TEST_F(Cargo, TenFilledSlotsRefuseAnotherItemAndARemovalEmptiesTheFirstHoldingIt
     EXPECT_EQ(states[2], std::vector<int16_t>(std::begin(full), std::end(full)));
 }
 
+TEST_F(Decks, FromTheTabToAnEngineerOnADamagedSystem)
+{
+    // The screen as the player meets it: tab 1, the decks, deck 2, its
+    // damaged row 8 (system 20), "repair parts", the crews' up arrow.
+    active_screen = SCREEN_LOGISTIX;
+    renderer.files["locbak.bmp"] = {640, 480};
+    engineers(2);
+    CompartmentRecord& r = assets.ship_systems[20];
+    r.integrity = 60;
+    r.UpdateStatus();
+    r.damaged_parts[1] = 1;
+    assets.items[96] = 4;
+    click(60, 440);             // tab 1
+    click(72 + 5, 210);         // the decks column
+    click(72 + 42 + 5, 210);    // deck 2
+    click(400, 75 + 17 * 8 + 5);   // system 20
+    click(50, 266 + 14 + 3);    // repair parts
+    click(305, 254 + 14 + 14 * 4);   // crews + 1
+    std::string title;
+    bool highlighted = false;
+    probe = [&] {
+        if (const auto* t = renderer.find_text("  DECK  2")) title = t->text;
+        if (const auto* t = text_at(331, 75 + 17 * 8); t && t->colour == 0xFF000000u) highlighted = true;
+    };
+    EXPECT_EQ(logistix_screen(), SCREEN_FLIGHT);
+    EXPECT_EQ(title, "  DECK  2");
+    EXPECT_TRUE(highlighted) << "the chosen row drawn in black on its status colour";
+    EXPECT_EQ(r.repair_mode, REPAIR_PARTS);
+    EXPECT_EQ(assets.items[96], 3) << "the part taken from the cargo";
+    EXPECT_EQ(papi_count_engineers_on_system(&assets, 20), 1);
+    EXPECT_EQ(r.status, COMPARTMENT_UNDER_REPAIR);
+    EXPECT_NE(renderer.find_text("LOGISTIX_REPAIRSTAT5"), nullptr) << "the repair status panel";
+    // The engineer's minutes of work bring the condition up to its target.
+    int minutes = 0;
+    while (minutes < 5000 && r.RepairStep() == 0) ++minutes;
+    EXPECT_LT(minutes, 5000);
+    EXPECT_EQ(r.integrity, 100);
+}
+
 }  // namespace
