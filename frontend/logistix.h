@@ -8,7 +8,6 @@
 
 struct Hotspot;
 struct BitmapHandle;
-struct CompartmentRecord;
 class AssetClass;
 
 // Page codes of the tabs, returned by the pages; any other value is a screen id.
@@ -74,18 +73,6 @@ const char* craft_label(int kind, int n);
 const char* craft_short_label(int kind, int n);
 // The colour of a system's line by its status word and condition.
 uint32_t system_status_colour(int status, int condition);
-// The record of system first + row of the selection's range (null outside),
-// and its system type: -1 when the craft's class lacks it, else the ship
-// system number (kind 0) or the record's type.
-CompartmentRecord* system_record_of(int kind, int index, int row);
-int system_type_of(int kind, int index, int row);
-// The craft predicates by kind (1 fighters, 2 shuttles, 3 other craft, 5
-// ground units); a craft or unit carried by a shuttle takes its state from
-// that shuttle.
-bool craft_is_destroyed(int kind, int n);
-bool craft_is_deployed(int kind, int n);
-bool craft_is_available(int kind, int n);
-bool craft_is_operational(int kind, int n);
 // The craft-deck page's service button "lxcrb0.bmp", loaded with the screen.
 extern BitmapHandle service_button;
 
