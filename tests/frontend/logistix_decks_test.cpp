@@ -74,6 +74,13 @@ protected:
         // What the screen loads on entry.
         craft_buttons_load(1);
         load_bitmap("lxcrb0.bmp", &service_button);
+        // What the craft-deck page loads for its panels.
+        for (int i = 0; i < 5; ++i)
+            for (int st = 0; st < 2; ++st) {
+                std::snprintf(name, sizeof name, "lxcbut%d%d.bmp", i, st);
+                load_bitmap(name, &repair_buttons[i][st]);
+            }
+        load_bitmap("ar41.bmp", &deck_back_arrow);
         std::string table;
         for (int t = 0; t < 107; ++t) {
             if (t == NINE_PARTS) table += system_line(10, {88, 96, 96, 96, 96, 96, 96, 96, 96, 96}, 20);
@@ -116,6 +123,9 @@ protected:
         probe = nullptr;
         craft_buttons_load(0);
         free_bitmap(&service_button);
+        for (auto& pair : repair_buttons)
+            for (BitmapHandle& h : pair) free_bitmap(&h);
+        free_bitmap(&deck_back_arrow);
         market_table.markets.clear();
         assets.asset_class_cache = saved_class_;
         free_game_data();
