@@ -161,6 +161,7 @@ struct PlayerAssets {
     int16_t probe_states[PAPI_PROBE_SLOTS] = {};   // 75542 craft states of the probe slots
     int16_t reactor_warnings = 0;    // 75562
     int16_t bay_leaks = 0;           // 75564
+    int16_t base_repair_time = 0;    // 75540 the longest labour (minutes) of the base repairs made
     int32_t deck_timers[PAPI_DECKS] = {};   // 75594 hold timers of decks 0-3
     int16_t saved_screen = 0;        // 75612
 

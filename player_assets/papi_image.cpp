@@ -175,7 +175,7 @@ void walk(PlayerAssets& p, Codec& c)
     c.text(p.navpoint, 12);
     c.text(p.jump_navpoint, 12);
     c.value(p.ship_condition);
-    c.zeros(2);
+    c.value(p.base_repair_time);
     c.at(75542);
     values(c, p.probe_states);
     c.value(p.reactor_warnings);

@@ -40,6 +40,14 @@ std::vector<std::string> fixed_picture_names()
     for (int i = 1; i <= 16; ++i)
         for (int j = 0; j < 2; ++j)
             names.push_back("crabut" + std::string(i < 10 ? "0" : "") + std::to_string(i) + std::to_string(j) + ".bmp");
+    // the craft-deck page: its screen, kind selector, deck and repair-panel buttons, charge gauge
+    names.insert(names.end(), {"lx-cra.bmp", "lx-but.bmp", "slider05.bmp", "slider06.bmp"});
+    for (int i = 1; i <= 4; ++i) names.push_back("lx-deck" + std::to_string(i) + ".bmp");
+    // the cargo page and its transfer buttons
+    names.push_back("lx-car.bmp");
+    for (int i = 0; i <= 3; ++i) names.push_back("lxrb" + std::to_string(i) + ".bmp");
+    for (int i = 0; i <= 4; ++i)
+        for (int j = 0; j < 2; ++j) names.push_back("lxcbut" + std::to_string(i) + std::to_string(j) + ".bmp");
     // the career form: panel buttons, the pictures of every career of the
     // demo castes (the commander's by sex and race) and of every asset type
     names.insert(names.end(), {"srb50.bmp", "srb51.bmp", "srb60.bmp", "career_plt.bmp", "career_mim.bmp",

@@ -106,7 +106,9 @@ inline AssetClass& fixed_power_class()
 
 }  // namespace asset_fixture
 
+#include <cstdio>
 #include <map>
+#include <vector>
 
 #include "player_assets/gamedata.h"
 
@@ -136,6 +138,22 @@ inline void load_items(const std::map<int, TestItem>& items)
         text += line + "\n";
     }
     parse_items_ini(text);
+}
+
+// One systems.ini record line: the part count at column 3, 20 part kinds
+// four columns apart, the repair time.
+inline std::string system_line(int count, const std::vector<int>& kinds, int repair)
+{
+    std::string line = "   ";
+    char field[8];
+    std::snprintf(field, sizeof field, " %3d", count);
+    line += field;
+    for (int k = 0; k < 20; ++k) {
+        std::snprintf(field, sizeof field, " %3d", k < int(kinds.size()) ? kinds[size_t(k)] : 0);
+        line += field;
+    }
+    std::snprintf(field, sizeof field, " %3d", repair);
+    return line + field + "\n";
 }
 
 }  // namespace asset_fixture

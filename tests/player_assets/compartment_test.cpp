@@ -14,6 +14,7 @@
 #include "player_assets/gamedata.h"
 #include "player_assets/papi.h"
 #include "player_assets/shiplocation.h"
+#include "tests/player_assets/asset_fixture.h"
 #include "tests/player_assets/crew_fixture.h"
 
 namespace {
@@ -118,21 +119,7 @@ TEST(CompartmentRecord, TheImageHoldsTheFieldsAtTheirOffsets)
     EXPECT_EQ(untouched.system_number, 0);
 }
 
-// One systems.ini line: the part count, the part kinds and the repair time,
-// each right-aligned in its four columns.
-std::string system_line(int count, const std::vector<int>& kinds, int repair)
-{
-    std::string line = "   ";
-    char field[8];
-    std::snprintf(field, sizeof field, " %3d", count);
-    line += field;
-    for (int k = 0; k < 20; ++k) {
-        std::snprintf(field, sizeof field, " %3d", k < int(kinds.size()) ? kinds[size_t(k)] : 0);
-        line += field;
-    }
-    std::snprintf(field, sizeof field, " %3d", repair);
-    return line + field + "\n";
-}
+using asset_fixture::system_line;
 
 // Test system types: 0 one part (the unit 88); 1 a unit with parts of
 // weights 5, 5 and 1 (88, 92, 96), repair time 20; 2 no unit item and one
