@@ -70,7 +70,7 @@ run_one() {
   while IFS= read -r f; do
     # A crash inside the HLSL front end itself is one the game's guard (the
     # child process) catches: counted, kept, not a finding of the game.
-    if [ "$t" = hlsl ] && "$exe" -runs=1 "$f" 2>&1 | grep -q "^SUMMARY: .* in glslang::"; then
+    if [ "$t" = hlsl ] && { "$exe" -runs=1 "$f" 2>&1 || true; } | grep -q "^SUMMARY: .* in glslang::"; then
       guarded=$((guarded + 1))
     else
       found=$((found + 1))
