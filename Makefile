@@ -1,7 +1,7 @@
 # The two commands of the README, plus a few developer targets.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps play test build-dev build-release bench fuzz fuzz-coverage clean
+.PHONY: all deps play test build-dev build-release bench fuzz fuzz-long fuzz-coverage clean
 
 all: build-dev
 
@@ -27,25 +27,27 @@ play: build-release
 bench: build-release
 	@for b in build/release/bench/bench_*; do [ -x "$$b" ] && "$$b"; done; true
 
-# Runs every fuzz target over its seeds and regression inputs for FUZZ_SECONDS
-# each (clang-16 and libFuzzer, build/fuzz). New inputs collect in
-# build/fuzz/fuzz_corpus/<target>, crashes in build/fuzz/fuzz_findings/<target>.
-# Paths are absolute: the targets work inside a temporary folder of their own.
+# Runs every fuzz target (clang-16 and libFuzzer, build/fuzz) over its kept
+# corpus, seeds and regression inputs, with its dictionary, for FUZZ_SECONDS
+# each, FUZZ_JOBS targets at a time (default: one per core). FUZZ_RUNS stops
+# a target after that many inputs (0: no count); FUZZ_TARGETS names a few
+# ("settings lang"). The inputs that reach new edges are merged into the kept
+# corpus build/fuzz/fuzz_corpus/<target>, so each run starts where the last
+# one ended; findings go to build/fuzz/fuzz_findings/<target>, the table of
+# inputs a second and edges to build/fuzz/fuzz_findings/summary.txt.
 FUZZ_SECONDS ?= 60
+FUZZ_JOBS ?= $(shell nproc)
+FUZZ_RUNS ?= 0
+FUZZ_TARGETS ?=
 fuzz: deps
 	cmake --preset fuzz
 	cmake --build --preset fuzz -j $(JOBS) --target fuzz_all
-	@failed=""; for f in build/fuzz/fuzz/fuzz_*; do \
-	  t=$${f##*/fuzz_}; \
-	  mkdir -p build/fuzz/fuzz_corpus/$$t build/fuzz/fuzz_findings/$$t tests/fuzz/regress/$$t; \
-	  echo "== $$t ($(FUZZ_SECONDS) s)"; \
-	  "$$f" -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-	    -artifact_prefix=$(CURDIR)/build/fuzz/fuzz_findings/$$t/ $(CURDIR)/build/fuzz/fuzz_corpus/$$t \
-	    $(CURDIR)/build/fuzz/fuzz_seeds/$$t $(CURDIR)/tests/fuzz/regress/$$t \
-	    > build/fuzz/fuzz_findings/$$t.log 2>&1 || failed="$$failed $$t"; \
-	  grep -h "stat::number_of_executed_runs\|cov:" build/fuzz/fuzz_findings/$$t.log | tail -2; \
-	done; \
-	if [ -n "$$failed" ]; then echo "Findings in:$$failed (logs in build/fuzz/fuzz_findings)"; exit 1; fi
+	bash scripts/fuzz_run.sh build/fuzz $(FUZZ_SECONDS) $(FUZZ_RUNS) $(FUZZ_JOBS) $(FUZZ_TARGETS)
+
+# The long run: at least a million inputs per target (or two hours), on
+# every core, its corpus merged as above.
+fuzz-long:
+	$(MAKE) fuzz FUZZ_RUNS=1000000 FUZZ_SECONDS=7200
 
 # Edges of each reader reached by its fuzz corpus (run `make fuzz` first).
 fuzz-coverage:

@@ -238,7 +238,9 @@ void NavchartEntry::Parse(const char* line)
     int n = 0;
     for (int i = 0; i < 4; ++i)
         if (scan_int(line, 14 + 3 * i, 0, n)) small[i] = uint8_t(n);
-    tenths = int16_t(decimal(line, 26) * 10 + decimal(line, 28));
+    // Wide numbers wrap into the field as they always did, without an
+    // overflow on the way.
+    tenths = int16_t(int64_t(decimal(line, 26)) * 10 + decimal(line, 28));
     weather = char_at(line, 31);
     temperature = char_at(line, 34);
     if (scan_int(line, 36, 0, n)) moons = uint8_t(n);

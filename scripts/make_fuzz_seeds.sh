@@ -2,10 +2,12 @@
 # Makes the seed corpora of the fuzz targets from the built demo data and the
 # test fixtures: one folder per target under OUT, each holding valid files the
 # reader accepts (copies, nothing committed).
-# Usage: make_fuzz_seeds.sh DATA_DIR FIXTURES_DIR OUT_DIR
+# Usage: make_fuzz_seeds.sh DATA_DIR FIXTURES_DIR OUT_DIR [TOOLS_DIR]
+# With the built tools (respack, fuzzgen), also seeds they make: zips of
+# stored and deflated members, a settings file naming every setting.
 set -euo pipefail
 
-data=$1 fixtures=$2 out=$3
+data=$1 fixtures=$2 out=$3 tools=${4:-}
 rm -rf "$out"
 mkdir -p "$out"
 
@@ -27,11 +29,13 @@ text() {
 }
 
 seed zksetup "$data/zksetup.ini"
+text zksetup flags.ini '[RESOURCE]\r\narchive = A.RES\r\ndirectory = a\\ /s\r\ninclude = *.*\r\ndirectory = b.zip /z\r\ninclude = *.ini\r\narchive = B.RES\r\narchive = A.RES\r\ndirectory = c\\\r\n'
 seed archive "$data"/res/*.zip
 seed zip "$data"/res/*.zip
 seed digest "$data"/res/*/*.txt "$data"/save/* "$data"/*.LNG
 seed sealed "$data"/res/*/*.txt "$data"/res/*/*.ini
 seed profile "$data"/*.ini "$data"/res/*/*.ini "$data"/zkconfig.ini
+text profile quoted.ini ' [ a ] \r\n b = "c d" \r\n;b=x\r\n[RESOURCE]\r\narchive=\x27q\x27\r\nnoequals\r\n[a]\r\nb=second\r\n'
 seed settings "$data"/zkconfig.ini "$fixtures"/../../zkconfig.ini
 text settings empty.ini ''
 text keybinding ctrl_g '\001Ctrl+G'
@@ -199,3 +203,28 @@ text papi_save stamp.bin 'j\240\005\000AUTOSAVE'
 # (N = 1, 56 bytes) and a rifle in hand with carried shots in two modes.
 text fpchar charge.bin '\001\000\037\000\000\000\170\000\000\000\004\000\000\000\377\377\377\377\000\000\000\000\000\000\200\077\000\000\200\077\000\000\000\000\377\377\377\377\377\377\377\377\000\000\000\000\000\001\377\377\377\377\000\000\000\000'
 text fpchar rifle.bin '\002\000\005\000\000\000\074\000\000\000\005\000\002\000\001\000\000\000\004\000\000\000\005\000\000\000\000\000\000\000\000\000\200\077\000\000\200\077\000\000\000\000\001\000\000\000\001\000\000\000\000\000\000\000\000\001\002\000\000\000\005\000\000\000'
+
+# Seeds made by the tools: a settings file of every setting and binding, and
+# zips of each member kind the reader takes (stored, deflated, an empty
+# member, a member in a folder, a name in another case).
+if [ -n "$tools" ] && [ -x "$tools/fuzzgen" ] && [ -x "$tools/respack" ]; then
+  mkdir -p "$out/settings" "$out/profile"
+  "$tools/fuzzgen" --settings "$out/settings/every_setting.ini"
+  cp "$out/settings/every_setting.ini" "$out/profile/"
+  "$tools/fuzzgen" --bindings "$out/keybinding"
+  "$tools/fuzzgen" --images "$out/tga" "$out/bmp"
+  cp "$out"/tga/d32_rle_footer.tga "$out"/bmp/indexed.bmp "$out/image/"
+  members=$(mktemp -d)
+  mkdir -p "$members/sub"
+  printf 'hull01.tga t f t 3\r\n' > "$members/TextureDB.ini"
+  head -c 3000 /dev/zero | tr '\0' 'a' > "$members/sub/Repeat.txt"
+  : > "$members/empty.dat"
+  printf 'x' > "$members/ONE.BIN"
+  for t in zip archive; do
+    mkdir -p "$out/$t"
+    "$tools/respack" -0 "$out/$t/stored.zip" "$members" > /dev/null
+    "$tools/respack" "$out/$t/deflated.zip" "$members" > /dev/null
+    "$tools/respack" "$out/$t/one_member.zip" "$members" ONE.BIN > /dev/null
+  done
+  rm -rf "$members"
+fi

@@ -37,9 +37,12 @@ bool hasTable()
 }
 
 // Hours (or degrees), minutes and seconds packed as h x 10,000 + m x 100 +
-// s, in degrees; truncation keeps the sign on every part.
+// s, in degrees; truncation keeps the sign on every part. A value no hour
+// count can hold (infinite, not a number, beyond the integer range) is not
+// a number.
 double unpack(float packed, double unit)
 {
+    if (!(std::fabs(packed) < 2.0e13f)) return std::nan("");
     const int32_t h = int32_t(packed / 10000.0f);
     const int32_t m = int32_t((packed - float(h) * 10000.0f) / 100.0f);
     const float s = packed - float(h) * 10000.0f - float(m) * 100.0f;
@@ -190,6 +193,8 @@ void pte2ParseStars(const char* data, size_t size)
     for (int i = 0; i < d.starLines; ++i) {
         const Pte2Star& s = d.starTable[i];
         const double alpha = unpack(s.ra, 15.0) * kDegrees, delta = unpack(s.dec, 1.0) * kDegrees;
+        // A position the line does not hold as a number in range: no star.
+        if (std::isnan(alpha) || std::isnan(delta)) continue;
         // The magnitude may be anything a line held: brightness is held to
         // the integer range before the cut.
         const double bright = std::clamp((8.0 - double(s.magnitude)) * 32.0, -1.0, 1000.0);

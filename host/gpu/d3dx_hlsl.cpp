@@ -531,6 +531,7 @@ std::set<std::string>& built_programs()
 }
 
 uint32_t front_end_checks = 0;
+bool front_end_in_process = false;
 
 // Programs compiled before, by the digest of all that makes them (profile
 // included): one made again, as the skinning programs are after every device
@@ -550,6 +551,7 @@ std::map<std::string, CompiledShader>& compiled_programs()
 bool front_end_survives(const std::string& source, const char* entry, bool pixel, const std::string& preamble,
                         std::string* errors)
 {
+    if (front_end_in_process) return true;
     const std::string digest = sha256_hex(front_end_key(source, entry, pixel, preamble));
     if (passed_programs().count(digest)) return true;
     ++front_end_checks;
@@ -616,6 +618,8 @@ void hlsl_forget_checked()
 }
 
 uint32_t hlsl_front_end_checks() { return front_end_checks; }
+
+void hlsl_check_in_process(bool in_process) { front_end_in_process = in_process; }
 
 bool check_program_text(const ProgramText& text, bool pixel, std::string* errors)
 {

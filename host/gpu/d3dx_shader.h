@@ -95,6 +95,10 @@ void hlsl_trust_checked(const std::vector<std::string>& digests);
 void hlsl_forget_checked();
 // How many child-process checks have run.
 uint32_t hlsl_front_end_checks();
+// Fuzzing: with true, programs go to the front end in this process, without
+// the child, so that a crash in it ends this process where a fuzzer sees it.
+// The game never sets it.
+void hlsl_check_in_process(bool in_process);
 
 // Translates an assembly program text ("vs_1_1", "ps_1_1" ... "ps_1_4",
 // "ps.1.4"). Failures as for compile_hlsl.

@@ -31,14 +31,49 @@ bool same_name(const std::string& a, const char* b)
     return true;
 }
 
+// Where the line's text begins after its leading blanks.
+size_t text_start(const std::string& line)
+{
+    size_t b = 0;
+    while (b < line.size() && is_blank(line[b]))
+        ++b;
+    return b;
+}
+
 // "[name]" with blanks allowed around it and around the name.
 bool section_name(const std::string& line, std::string& name)
 {
+    // Most lines are no section: they are told apart without a copy.
+    const size_t b = text_start(line);
+    if (b == line.size() || line[b] != '[')
+        return false;
     std::string t = trim(line);
     if (t.empty() || t[0] != '[')
         return false;
     size_t close = t.find(']');
     name = trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
+    return true;
+}
+
+// Whether the line is "key=value" (as key_line reads it) for that key, told
+// without copies, since a lookup tries every line of a section.
+bool line_has_key(const std::string& line, const char* key)
+{
+    const size_t b = text_start(line);
+    if (b == line.size() || line[b] == ';' || line[b] == '[')
+        return false;
+    const size_t eq = line.find('=', b);
+    if (eq == std::string::npos)
+        return false;
+    size_t e = eq;
+    while (e > b && is_blank(line[e - 1]))
+        --e;
+    const size_t n = std::strlen(key);
+    if (e - b != n)
+        return false;
+    for (size_t i = 0; i < n; ++i)
+        if (lower(line[b + i]) != lower(key[i]))
+            return false;
     return true;
 }
 
@@ -111,11 +146,11 @@ int ProfileFile::find_section(const char* section, size_t from) const
 
 int ProfileFile::find_key(size_t section_line, const char* key) const
 {
-    std::string name, k, v;
+    std::string name;
     for (size_t i = section_line + 1; i < lines_.size(); ++i) {
         if (section_name(lines_[i].text, name))
             break;
-        if (key_line(lines_[i].text, k, v) && same_name(k, key))
+        if (line_has_key(lines_[i].text, key))
             return static_cast<int>(i);
     }
     return -1;

@@ -9,7 +9,7 @@ int fuzz_3dm(const uint8_t* data, size_t size)
     for (bool skinned : {false, true}) {
         auto m = anim_fuzz::model(skinned);
         const char* name = skinned ? "fuzzskin.3d" : "fuzzanim.3d";
-        const std::string counted = anim_fuzz::anim_file(skinned, 4);
+        const std::string& counted = anim_fuzz::anim_file(skinned, 4);
         anim_fuzz::load_and_play(*m, name, [&](const std::string& n, std::string& out) {
             if (n == (skinned ? "fuzzskin.ini" : "fuzzanim.ini"))
                 out = "[pack]\nwalk Walk\nrun Run\nidle Idle\n";

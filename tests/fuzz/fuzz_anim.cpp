@@ -1,6 +1,8 @@
 // Fuzz target of one "ANIM" animation file, read into both fixed models
 // through a file list that names it.
 #include <cstring>
+#include <map>
+#include <utility>
 #include <vector>
 
 #include "engine/models/anim_writer.h"
@@ -56,7 +58,9 @@ std::unique_ptr<ModelInstance> model(bool skinned)
     return m;
 }
 
-std::string anim_file(bool skinned, int frames)
+namespace {
+
+std::string make_anim_file(bool skinned, int frames)
 {
     AnimSpec a;
     const int nodes = skinned ? 2 : 4;
@@ -93,6 +97,17 @@ std::string anim_file(bool skinned, int frames)
     return anim_write(a);
 }
 
+}  // namespace
+
+const std::string& anim_file(bool skinned, int frames)
+{
+    // Made once per model and length: the targets ask for the same few.
+    static std::map<std::pair<bool, int>, std::string> made;
+    std::string& f = made[{skinned, frames}];
+    if (f.empty()) f = make_anim_file(skinned, frames);
+    return f;
+}
+
 void load_and_play(ModelInstance& m, const char* name, const AnimationSource& source)
 {
     model_load_animations(&m, name, source);
@@ -123,7 +138,7 @@ int fuzz_anim(const uint8_t* data, size_t size)
         auto m = anim_fuzz::model(skinned);
         const char* name = skinned ? "fuzzskin.3d" : "fuzzanim.3d";
         const std::string list = "40\na A\nb B\n";
-        const std::string good = anim_fuzz::anim_file(skinned, 3);
+        const std::string& good = anim_fuzz::anim_file(skinned, 3);
         anim_fuzz::load_and_play(*m, name, [&](const std::string& n, std::string& out) {
             if (n == (skinned ? "fuzzskin.ini" : "fuzzanim.ini"))
                 out = list;

@@ -12,8 +12,8 @@ namespace anim_fuzz {
 // A freshly read model of the fixed set (skinned or plain); its name is
 // "fuzzanim.3d" or "fuzzskin.3d".
 std::unique_ptr<ModelInstance> model(bool skinned);
-// A valid animation file of n frames for that model.
-std::string anim_file(bool skinned, int frames);
+// A valid animation file of n frames for that model (made once).
+const std::string& anim_file(bool skinned, int frames);
 // Loads the model's animations from the source and poses and advances it
 // through every animation, as the game would.
 void load_and_play(ModelInstance& m, const char* name, const AnimationSource& source);

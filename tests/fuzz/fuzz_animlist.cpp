@@ -11,8 +11,13 @@ int fuzz_animlist(const uint8_t* data, size_t size)
     for (bool skinned : {false, true}) {
         auto m = anim_fuzz::model(skinned);
         const char* name = skinned ? "fuzzskin.3d" : "fuzzanim.3d";
-        const std::string file = anim_fuzz::anim_file(skinned, 2);
-        const std::string container = anim_container({file, file, file, file});
+        const std::string& file = anim_fuzz::anim_file(skinned, 2);
+        static const std::string containers[2] = {
+            anim_container({anim_fuzz::anim_file(false, 2), anim_fuzz::anim_file(false, 2),
+                            anim_fuzz::anim_file(false, 2), anim_fuzz::anim_file(false, 2)}),
+            anim_container({anim_fuzz::anim_file(true, 2), anim_fuzz::anim_file(true, 2),
+                            anim_fuzz::anim_file(true, 2), anim_fuzz::anim_file(true, 2)})};
+        const std::string& container = containers[skinned ? 1 : 0];
         anim_fuzz::load_and_play(*m, name, [&](const std::string& n, std::string& out) {
             if (n == (skinned ? "fuzzskin.ini" : "fuzzanim.ini"))
                 out = list;

@@ -11,12 +11,14 @@
 
 int fuzz_des(const uint8_t* data, size_t size)
 {
-    const std::string folder = fuzz_work_folder() + "/des";
-    std::error_code ec;
-    std::filesystem::create_directories(folder, ec);
-    if (!fuzz_write_file("des/fuzz.des", data, size)) return 0;
-    const std::string setup = "[RESOURCE]\narchive = DES.RES\ndirectory = des\\\ninclude = *.*\n";
-    if (!fuzz_write_file("des.ini", reinterpret_cast<const uint8_t*>(setup.data()), setup.size())) return 0;
+    // The folder and the set-up file naming it, once.
+    static const bool folder_ready = [] {
+        std::error_code ec;
+        std::filesystem::create_directories(fuzz_work_folder() + "/des", ec);
+        const std::string setup = "[RESOURCE]\narchive = DES.RES\ndirectory = des\\\ninclude = *.*\n";
+        return fuzz_write_file("des.ini", reinterpret_cast<const uint8_t*>(setup.data()), setup.size());
+    }();
+    if (!folder_ready || !fuzz_write_file("des/fuzz.des", data, size)) return 0;
     ResCloseAll();
     ResClearSetup();
     const int saved = archive_handles[0];

@@ -60,13 +60,21 @@ int fuzz_model(const uint8_t* data, size_t size)
 
 namespace {
 
+// The first rows in order, then the last and one in the middle (a row found
+// by walking the run-length packets from the nearest known row): a compact
+// run-length file can hold a million pixels, and its every row reads alike.
 template <typename Reader>
 void read_rows(Reader& reader, int format)
 {
     std::vector<uint32_t> row(size_t(reader.Width()) + 1);
-    for (int y = 0; y < reader.Height(); ++y)
+    const int h = reader.Height(), first = h < 64 ? h : 64;
+    for (int y = 0; y < first; ++y)
         if (!reader.ReadRow(row.data(), y, format))
-            break;
+            return;
+    if (h > first) {
+        reader.ReadRow(row.data(), h - 1, format);
+        reader.ReadRow(row.data(), first + (h - first) / 2, format);
+    }
 }
 
 } // namespace

@@ -74,11 +74,16 @@ int fuzz_hlsl(const uint8_t* data, size_t size)
 {
     if (size == 0)
         return 0;
+    // Under the fuzzer the front end runs in this process: a crash in it is a
+    // finding, not a refused program. The replay keeps the game's guard.
+    gpu::hlsl_check_in_process(fuzz_in_fuzzer);
     const char* profile = hlsl_profiles[data[0] % 5];
     const std::string source(reinterpret_cast<const char*>(data + 1), size - 1);
     gpu::CompiledShader out;
     std::string errors;
     gpu::compile_hlsl(source, "main", profile, &out, &errors);
+    // Each input compiled afresh, and the remembered programs kept bounded.
+    gpu::hlsl_forget_checked();
     return 0;
 }
 
@@ -105,11 +110,11 @@ int fuzz_mp3(const uint8_t* data, size_t size)
     std::unique_ptr<hostsound::StreamDecoder> stream;
     if (hostsound::open_stream((fuzz_work_folder() + "/f.mp3").c_str(), stream) != 0 || !stream)
         return 0;
-    int16_t frames[4096 * 2];
-    // Bounded: a few seconds of sound at most.
-    for (int i = 0; i < 64 && stream->read(frames, 4096) > 0; ++i) {
+    int16_t frames[1152 * 2];
+    // Bounded: the first frames (well under a second), then a rewind.
+    for (int i = 0; i < 12 && stream->read(frames, 1152) > 0; ++i) {
     }
     stream->rewind();
-    stream->read(frames, 4096);
+    stream->read(frames, 1152);
     return 0;
 }

@@ -55,9 +55,11 @@ int fuzz_zksetup(const uint8_t* data, size_t size)
 // archive indexes its members; every indexed member is then found and read.
 int fuzz_archive(const uint8_t* data, size_t size)
 {
-    static const char setup[] = "[RESOURCE]\narchive = fz\ndirectory = fz.zip\ninclude = *.*\n";
-    if (!fuzz_write_file("fzsetup.ini", reinterpret_cast<const uint8_t*>(setup), sizeof setup - 1) ||
-        !fuzz_write_file("fz.zip", data, size))
+    static const bool setup_written = [] {
+        static const char setup[] = "[RESOURCE]\narchive = fz\ndirectory = fz.zip\ninclude = *.*\n";
+        return fuzz_write_file("fzsetup.ini", reinterpret_cast<const uint8_t*>(setup), sizeof setup - 1);
+    }();
+    if (!setup_written || !fuzz_write_file("fz.zip", data, size))
         return 0;
     ResReadSetupFile("fzsetup.ini");
     const int handle = ResOpenArchive("fz");

@@ -77,13 +77,26 @@ const FuzzTargetInfo fuzz_targets[] = {
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 
+bool fuzz_in_fuzzer = false;
+
 namespace {
+
+// A folder in memory where the system has one (no disk write or sync per
+// input, however the reader writes), else the temporary folder.
+std::filesystem::path work_parent()
+{
+    std::error_code ec;
+    if (!std::getenv("TALVORN_FUZZ_ON_DISK") && std::filesystem::is_directory("/dev/shm", ec) &&
+        access("/dev/shm", W_OK) == 0)
+        return "/dev/shm";
+    return std::filesystem::temp_directory_path();
+}
 
 struct WorkFolder {
     std::string path;
     WorkFolder()
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "talvorn-fuzz-XXXXXX").string();
+        std::string pattern = (work_parent() / "talvorn-fuzz-XXXXXX").string();
         if (!mkdtemp(pattern.data()) || chdir(pattern.c_str()) != 0) {
             std::perror("fuzz work folder");
             std::abort();

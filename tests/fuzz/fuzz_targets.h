@@ -19,7 +19,11 @@ struct FuzzTargetInfo {
 extern const FuzzTargetInfo fuzz_targets[];
 extern const size_t fuzz_target_count;
 
-// A temporary folder made once per process and made the working folder, for
+// True in a libFuzzer program (set before its first input), false in the
+// replay test: a target may then drop a guard that only slows the run.
+extern bool fuzz_in_fuzzer;
+
+// A temporary folder made once per process (in memory where possible) and made the working folder, for
 // readers that read or write files by name.
 const std::string& fuzz_work_folder();
 // Writes the bytes to a file of that name in the work folder; false on failure.

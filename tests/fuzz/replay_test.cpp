@@ -1,6 +1,6 @@
-// Replays every seed and regression input of each fuzz target through it
-// under the sanitizers of this build: a reader that crashes, leaks or reads
-// past its bytes on any of them fails here.
+// Replays every seed, regression input and kept fuzz input of each fuzz
+// target through it under the sanitizers of this build: a reader that
+// crashes, leaks or reads past its bytes on any of them fails here.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,6 +50,10 @@ TEST_P(FuzzReplay, EverySeedAndRegressionInput)
     std::vector<fs::path> files = corpus_files(seeds);
     EXPECT_FALSE(files.empty()) << "no seeds in " << seeds;
     for (const fs::path& p : corpus_files(regress))
+        files.push_back(p);
+    // The corpus that `make fuzz` keeps (the inputs that reached new edges),
+    // where a fuzz run has made one in this checkout.
+    for (const fs::path& p : corpus_files(fs::path(TALVORN_SOURCE_DIR) / "build/fuzz/fuzz_corpus" / target.name))
         files.push_back(p);
     // The empty input, and every file in turn.
     EXPECT_EQ(target.run(nullptr, 0), 0);

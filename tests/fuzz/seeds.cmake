@@ -3,9 +3,10 @@
 add_custom_target(fuzz_seeds
   COMMAND bash "${PROJECT_SOURCE_DIR}/scripts/make_fuzz_seeds.sh" "${TALVORN_DATA_DIR}"
           "${CMAKE_CURRENT_LIST_DIR}/../fixtures" "${CMAKE_BINARY_DIR}/fuzz_seeds"
+          "$<TARGET_FILE_DIR:respack>"
   COMMENT "Making the fuzz seed corpora"
   VERBATIM)
-add_dependencies(fuzz_seeds demo_data)
+add_dependencies(fuzz_seeds demo_data respack fuzzgen)
 if(TARGET fuzz_replay_tests)
   add_dependencies(fuzz_replay_tests fuzz_seeds)
 endif()

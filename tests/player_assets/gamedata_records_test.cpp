@@ -244,6 +244,10 @@ TEST_F(TableLines, NavchartLines)
     EXPECT_STREQ(shorter.name, "LONGPLANE");
     EXPECT_EQ(shorter.planet_type, 'A');   // column 12 of the long name
     EXPECT_EQ(shorter.tenths, 0);
+    // The widest number at the distance's columns wraps into the field.
+    NavchartEntry wide;
+    wide.Parse((std::string(".WIDE") + std::string(21, ' ') + "2147483647").c_str());
+    EXPECT_EQ(wide.tenths, -29963);
 
     // Bases: 's' or 'S' at column 16 is the starbase flag.
     std::vector<BaseRecord>& bases = navchart_bases();

@@ -290,6 +290,7 @@ TEST(Pte2Sky, StarBrightnessPositionsAndDamagedStarLists)
         {"20,000 lines: the first 10,000", manyLines, 10000, 10000},
         {"NUL bytes end the line's numbers", std::string("0 0 1\0 5\n0 0\0 1\n", 16), 2, 2},
         {"no final line end", "0 0 1\n0 0 2", 2, 2},
+        {"positions beyond any hour count", "1e30 0 1\n0 -inf 1\nnan 0 1\n-2.2e13 0 1\n1.9e13 9 1\n", 5, 1},
         {"empty", "", 0, 0},
     };
     for (const auto& c : damaged) {

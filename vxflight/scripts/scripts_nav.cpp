@@ -4,6 +4,7 @@
 // and gives it its first manoeuvre; each later step gives it the order of
 // the next navigation instruction. The manoeuvre code flies them; when a
 // step is done it calls script_step_navigation again.
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/math/bytes.h"
@@ -95,8 +96,11 @@ void start_near(dynamic* obj, const uint8_t* s)
     const dynamic* n = named(obj, bytes_get<int16_t>(s + 6));
     vec3d start{}, aim{1000.0, 0.0, 0.0};
     if (n) {
-        const int32_t d = int32_t(float(crt_rand() % 500) + n->radius + obj->radius + 500.0f +
-                                  1000.0f * float(bytes_get<int32_t>(s + 8)));
+        // The script's count of thousands may be anything: the distance is
+        // held to what an integer takes.
+        const float want = float(crt_rand() % 500) + n->radius + obj->radius + 500.0f +
+                           1000.0f * float(bytes_get<int32_t>(s + 8));
+        const int32_t d = int32_t(std::clamp(want, -2.0e9f, 2.0e9f));
         const int half = d / 2 > 0 ? d / 2 : 1;
         const int a = crt_rand() % half;
         const int b = crt_rand() % half;

@@ -154,6 +154,20 @@ TEST_F(NullDevice, TrustedProgramsSkipTheChildProcessCheck)
         EXPECT_EQ(hlsl_front_end_checks() - before, c.checks) << c.what;
     }
     hlsl_forget_checked();
+
+    // Checked in this process (fuzzing): no child, the same result; the game's
+    // guard is back once it is turned off.
+    hlsl_check_in_process(true);
+    uint32_t before = hlsl_front_end_checks();
+    EXPECT_EQ(compile_hlsl(good + "\n\n", "main", "vs_2_0", &s, &err), ok) << err;
+    EXPECT_NE(compile_hlsl("float4 main(float4 p : POSITION) : POSITION { return q; }", "main", "vs_2_0", &s, &err), ok);
+    EXPECT_EQ(hlsl_front_end_checks(), before);
+    hlsl_check_in_process(false);
+    hlsl_forget_checked();
+    before = hlsl_front_end_checks();
+    EXPECT_EQ(compile_hlsl(good + "\n\n", "main", "vs_2_0", &s, &err), ok) << err;
+    EXPECT_EQ(hlsl_front_end_checks() - before, 1u);
+    hlsl_forget_checked();
 }
 
 TEST_F(NullDevice, SourcesThatCrashTheCompilerAreRefusedBeforeIt)

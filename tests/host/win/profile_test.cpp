@@ -76,6 +76,43 @@ TEST(Profile, ReadsSectionsAndKeysLikeWindows)
     }
 }
 
+// A key is the whole text before the first '=', blanks and tabs around it
+// left out, any case; comment lines and text beyond a section hold none.
+TEST(Profile, KeysAreMatchedWholeAroundBlanksAndComments)
+{
+    testenv::TempDir dir;
+    std::string path = dir / "keys.ini";
+    ASSERT_TRUE(testenv::write_file(path, "[k]\n"
+                                          "SoundFX=long\n"
+                                          "\tTabbed \t=\tt\n"
+                                          "  ;Hidden=1\n"
+                                          "Two Words = w\n"
+                                          "a=b=c\n"
+                                          "=unnamed\n"
+                                          "   \n"
+                                          "  [other\n"
+                                          "After=o\n"));
+    const ReadCase cases[] = {
+        {"k", "Sound", "dflt", "dflt"},   // a key's beginning is not the key
+        {"k", "SoundFXs", "dflt", "dflt"},
+        {"k", "tabbed", "", "t"},
+        {"k", "Hidden", "dflt", "dflt"},  // a comment after blanks
+        {"k", "two words", "", "w"},
+        {"k", "a", "", "b=c"},            // the first '=' ends the key
+        {"k", "a=b", "dflt", "dflt"},
+        {"k", "", "dflt", "unnamed"},
+        {"k", "After", "dflt", "dflt"},   // an unclosed bracket still opens a section
+        {"other", "after", "", "o"},
+    };
+    ProfileFile f;
+    ASSERT_TRUE(f.load(path.c_str()));
+    for (const ReadCase& c : cases) {
+        char out[64] = "garbage";
+        f.get(c.section, c.key, c.def, out, sizeof out);
+        EXPECT_STREQ(out, c.want) << c.section << "/" << c.key;
+    }
+}
+
 TEST(Profile, LongValuesAreCutToTheBuffer)
 {
     testenv::TempDir dir;

@@ -118,6 +118,12 @@ TEST_F(ScriptStart, EachStartKindPlacesTheObjectAndSetsItsManoeuvre)
     dynamic* lost = with_script(start(0, SSTART_NEAR, near_ops(2999, 0, 0)));
     script_object_start(&space, lost);
     EXPECT_EQ(distance(lost->position, {}), 0.0);
+    // A count of thousands no distance takes: as far out as an integer goes.
+    for (const int32_t thousands : {INT32_MAX, INT32_MIN}) {
+        dynamic* far = with_script(start(0, SSTART_NEAR, near_ops(2100, thousands, 0)));
+        script_object_start(&space, far);
+        EXPECT_NEAR(std::fabs(far->position.x - anchor->position.x), 2.0e9, 1.0e3) << thousands;
+    }
 
     // Kind 10 in orbit about the anchor.
     dynamic* orbiting = with_script(start(0, SSTART_ORBIT, orbit_ops(2100, 1000, 25, 3, -4)));

@@ -1,0 +1,182 @@
+// fuzzgen: writes the fuzz targets' dictionaries and seeds that the game's
+// own tables and writers make.
+//
+//   fuzzgen --dict OUT_FOLDER     settings.dict and keybinding.dict: the words
+//                                 of the settings file and of binding texts
+//   fuzzgen --settings OUT.ini    a settings file naming every setting and
+//                                 binding with its default
+//   fuzzgen --bindings OUT_FOLDER one key-binding seed per binding: its number
+//                                 in the table as the first byte, then its
+//                                 default text
+//   fuzzgen --images TGA_FOLDER BMP_FOLDER   small pictures of every TGA kind
+//                                 (depth, run-length, row order, footer,
+//                                 scan-line table) and of both BMP kinds
+//
+// A dictionary line is one quoted word in libFuzzer's form: '"' and '\' and
+// bytes outside printable ASCII escaped as \xNN.
+
+#include <cstdio>
+#include <cstring>
+#include <set>
+#include <string>
+
+#include "engine/graphics/tga_bmp_writer.h"
+#include "host/win/files.h"
+#include "platform/settings.h"
+
+namespace {
+
+std::string quoted(const std::string& word)
+{
+    std::string out = "\"";
+    for (unsigned char c : word) {
+        if (c == '"' || c == '\\' || c < 0x20 || c > 0x7e) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        } else {
+            out += char(c);
+        }
+    }
+    return out + "\"";
+}
+
+bool write_words(const std::string& path, const std::set<std::string>& words)
+{
+    std::string text;
+    for (const std::string& w : words)
+        if (!w.empty()) text += quoted(w) + "\n";
+    if (!files_write_atomic(path.c_str(), text.data(), text.size())) {
+        std::fprintf(stderr, "fuzzgen: cannot write %s: %s\n", path.c_str(), files_write_error());
+        return false;
+    }
+    return true;
+}
+
+// The words a binding text is made of: key names, modifiers, joins.
+std::set<std::string> binding_words()
+{
+    std::set<std::string> words = {"+", "SHIFT", "CTRL", "ALT", "Shift+", "Ctrl+", "Alt+", "SHIFT+CTRL+ALT+", " "};
+    for (int code = 0; code < SETTINGS_SCAN_CODES; ++code) {
+        const char* name = settings_key_name(code);
+        if (name && *name) words.insert(name);
+    }
+    for (const KeyBindingDef& b : settings_binding_table)
+        if (b.default_text) words.insert(b.default_text);
+    return words;
+}
+
+std::set<std::string> settings_words()
+{
+    std::set<std::string> words = binding_words();
+    for (const char* w : {"[", "]", "=", "\r\n", "\n", ";", "TRUE", "FALSE", "YES", "NO", "ON", "OFF", "1", "0", "-1",
+                          "NONE", "LOW", "MEDIUM", "HIGH", "2147483648", "x"})
+        words.insert(w);
+    for (const SettingDef& s : settings_setting_table) {
+        words.insert(std::string("[") + s.section + "]");
+        words.insert(std::string(s.key) + "=");
+        if (s.default_text && *s.default_text) words.insert(s.default_text);
+    }
+    for (const KeyBindingDef& b : settings_binding_table) {
+        words.insert(std::string("[") + b.section + "]");
+        words.insert(std::string(b.key) + "=");
+    }
+    return words;
+}
+
+// Every setting and binding under its section, with its default value.
+std::string settings_file()
+{
+    std::string text, section;
+    auto line = [&](const char* s, const char* key, const char* value) {
+        if (section != s) {
+            section = s;
+            text += "[" + section + "]\r\n";
+        }
+        text += std::string(key) + "=" + (value ? value : "") + "\r\n";
+    };
+    for (const SettingDef& s : settings_setting_table) line(s.section, s.key, s.default_text);
+    for (const KeyBindingDef& b : settings_binding_table) line(b.section, b.key, b.default_text);
+    return text;
+}
+
+// A 5 x 3 picture with a run of one colour and single pixels, so that a
+// run-length file holds both kinds of packet.
+ImagePixels small_picture()
+{
+    ImagePixels p(5, 3, 0xff204080u);
+    p.at(3, 0) = 0x80ff0000u;
+    p.at(4, 1) = 0x0000ff00u;
+    p.at(0, 2) = 0xffffffffu;
+    p.at(1, 2) = 0x7f123456u;
+    return p;
+}
+
+bool write_images(const std::string& tga_folder, const std::string& bmp_folder)
+{
+    files_make_folders(tga_folder.c_str());
+    files_make_folders(bmp_folder.c_str());
+    const ImagePixels picture = small_picture();
+    bool ok = true;
+    for (int depth : {8, 16, 24, 32})
+        for (int kind = 0; kind < 8; ++kind) {
+            TgaWriteOptions o;
+            o.depth = depth;
+            o.run_length = kind & 1;
+            o.top_down = kind & 2;
+            o.footer = kind & 4;
+            o.scan_line_table = o.footer && o.run_length;
+            if (kind == 4) o.id = "fuzz seed";
+            char name[64];
+            std::snprintf(name, sizeof name, "/d%d%s%s%s.tga", depth, o.run_length ? "_rle" : "",
+                          o.top_down ? "_top" : "", o.footer ? "_footer" : "");
+            ok = image_write_file(tga_folder + name, tga_encode(picture, o)) && ok;
+        }
+    std::vector<uint8_t> indices;
+    for (int i = 0; i < 15; ++i) indices.push_back(uint8_t(i * 17));
+    const std::vector<uint32_t> palette = {0x000000u, 0xff0000u, 0x00ff00u, 0x0000ffu, 0xffffffu};
+    ok = image_write_file(bmp_folder + "/rgb.bmp", bmp_encode_24(picture)) && ok;
+    ok = image_write_file(bmp_folder + "/rgb_top.bmp", bmp_encode_24(picture, true)) && ok;
+    ok = image_write_file(bmp_folder + "/indexed.bmp", bmp_encode_8(5, 3, indices, palette)) && ok;
+    ok = image_write_file(bmp_folder + "/indexed_top.bmp", bmp_encode_8(5, 3, indices, palette, true)) && ok;
+    if (!ok) std::fprintf(stderr, "fuzzgen: cannot write the pictures\n");
+    return ok;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--dict") == 0) {
+        const std::string folder = argv[2];
+        files_make_folders(folder.c_str());
+        return write_words(folder + "/settings.dict", settings_words()) &&
+                       write_words(folder + "/keybinding.dict", binding_words())
+                   ? 0
+                   : 1;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--settings") == 0) {
+        const std::string text = settings_file();
+        if (!files_write_atomic(argv[2], text.data(), text.size())) {
+            std::fprintf(stderr, "fuzzgen: cannot write %s: %s\n", argv[2], files_write_error());
+            return 1;
+        }
+        return 0;
+    }
+    if (argc == 3 && std::strcmp(argv[1], "--bindings") == 0) {
+        files_make_folders(argv[2]);
+        for (int i = 0; i < SETTINGS_BINDING_COUNT; ++i) {
+            const KeyBindingDef& b = settings_binding_table[i];
+            const std::string seed = std::string(1, char(i)) + (b.default_text ? b.default_text : "");
+            const std::string path = std::string(argv[2]) + "/" + b.section + "_" + b.key;
+            if (!files_write_atomic(path.c_str(), seed.data(), seed.size())) {
+                std::fprintf(stderr, "fuzzgen: cannot write %s: %s\n", path.c_str(), files_write_error());
+                return 1;
+            }
+        }
+        return 0;
+    }
+    if (argc == 4 && std::strcmp(argv[1], "--images") == 0) return write_images(argv[2], argv[3]) ? 0 : 1;
+    std::fprintf(stderr, "usage: fuzzgen --dict OUT_FOLDER | --settings OUT.ini | --bindings OUT_FOLDER | --images TGA_FOLDER BMP_FOLDER\n");
+    return 2;
+}
