@@ -15,6 +15,8 @@
 #include "frontend/screenloop.h"
 #include "frontend/texts.h"
 #include "player_assets/assetclass.h"
+#include "player_assets/compartment.h"
+#include "player_assets/craftrecords.h"
 #include "player_assets/papi.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/view/g2d.h"
@@ -120,8 +122,9 @@ constexpr int SYSTEM_MAIN_COMPUTER = 3, SYSTEM_LOGISTIX_COMPUTER = 15;
 bool computer_destroyed()
 {
     if (!papi || !papi->dock_location.empty()) return false;
-    return papi_compartment_integrity(papi, SYSTEM_LOGISTIX_COMPUTER) < 15 ||
-           papi_compartment_integrity(papi, SYSTEM_MAIN_COMPUTER) < 15;
+    for (int system : {SYSTEM_LOGISTIX_COMPUTER, SYSTEM_MAIN_COMPUTER})
+        if (const CompartmentRecord* c = CompartmentAt(papi, system); c && c->IsDestroyed()) return true;
+    return false;
 }
 
 // The pages the later work fills in: their picture and the screen loop.
@@ -277,6 +280,98 @@ AssetClass* craft_class_of(int kind, int index)
                     : kind == 2 ? asset_class_shuttle_class(own, n)
                                 : asset_class_other_craft_class(own, n);
     return c ? c : own;
+}
+
+CompartmentRecord* system_record_of(int kind, int index, int row)
+{
+    int first = 0, last = 0;
+    if (!system_range(kind, index, &first, &last) || row < 0 || first + row > last) return nullptr;
+    return CompartmentAt(papi, first + row);
+}
+
+int system_type_of(int kind, int index, int row)
+{
+    int first = 0, last = 0;
+    if (!system_range(kind, index, &first, &last)) return -1;
+    if (!asset_class_has_system(craft_class_of(kind, index), kind == 0 ? first + row : row)) return -1;
+    if (kind == 0) return first + row;
+    const CompartmentRecord* r = system_record_of(kind, index, row);
+    return r ? r->SystemType() : -1;
+}
+
+namespace {
+
+// The shuttle of the class that carries other craft (kind 3) or unit
+// (kind 5) n; null when none does.
+const ShuttleRecord* carrier_of(int kind, int n)
+{
+    if (!papi || (kind != 3 && kind != CRAFT_KIND_UNIT)) return nullptr;
+    const int shuttles = std::min(craft_count(2), CRAFT_RECORDS);
+    for (int i = 0; i < shuttles; ++i) {
+        const ShuttleRecord& s = papi->shuttles[i];
+        if ((kind == 3 ? s.other_craft : s.unit) == n) return &s;
+    }
+    return nullptr;
+}
+
+// The state word of craft n of a kind (1-3, 5); false outside.
+bool craft_state(int kind, int n, int16_t* state)
+{
+    if (!papi || n < 0 || n >= CRAFT_RECORDS) return false;
+    switch (kind) {
+    case 1: *state = papi->fighters[n].state; return true;
+    case 2: *state = papi->shuttles[n].state; return true;
+    case 3: *state = papi->other_craft[n].state; return true;
+    case CRAFT_KIND_UNIT: *state = papi->units[n].state; return true;
+    default: return false;
+    }
+}
+
+}  // namespace
+
+bool craft_is_destroyed(int kind, int n)
+{
+    int16_t state = 0;
+    if (kind == CRAFT_KIND_UNIT || !craft_state(kind, n, &state)) return false;
+    if (const ShuttleRecord* carrier = carrier_of(kind, n)) state = carrier->state;
+    return state == CRAFT_DESTROYED;
+}
+
+bool craft_is_deployed(int kind, int n)
+{
+    int16_t state = 0;
+    if (player_craft_group() != 0 || !craft_state(kind, n, &state)) return false;
+    if (const ShuttleRecord* carrier = carrier_of(kind, n)) state = carrier->state;
+    return state == CRAFT_DEPLOYED;
+}
+
+bool craft_is_available(int kind, int n)
+{
+    if (!papi || n < 0 || n >= CRAFT_RECORDS) return kind < 1 || (kind > 3 && kind != CRAFT_KIND_UNIT);
+    bool available = true;
+    switch (kind) {
+    case 1: return papi->fighters[n].IsAvailable();
+    case 2: return papi->shuttles[n].IsAvailable();
+    case 3: available = papi->other_craft[n].IsAvailable(); break;
+    case CRAFT_KIND_UNIT: available = papi->units[n].IsAvailable(); break;
+    default: return true;
+    }
+    // Every shuttle of the class is looked at, so that a craft is never
+    // counted as carried by two.
+    const ShuttleRecord* carrier = carrier_of(kind, n);
+    return available && (!carrier || carrier->IsAvailable());
+}
+
+bool craft_is_operational(int kind, int n)
+{
+    if (!papi || n < 0 || n >= CRAFT_RECORDS) return true;
+    switch (kind) {
+    case 1: return papi->fighters[n].IsOperational();
+    case 2: return papi->shuttles[n].IsOperational();
+    case 3: return papi->other_craft[n].IsOperational();
+    case CRAFT_KIND_UNIT: return papi->units[n].state != CRAFT_DESTROYED;
+    default: return true;
+    }
 }
 
 const char* craft_label(int kind, int n)

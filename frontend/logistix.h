@@ -50,6 +50,24 @@ int craft_count(int kind);
 // The class of a carried craft (index clamped to the class's list); the
 // current asset class for kind 0, other kinds or a failed lookup.
 AssetClass* craft_class_of(int kind, int index);
+// The record of system row `row` of a deck or carried craft (first system
+// of system_range + row); null outside.
+struct CompartmentRecord;
+CompartmentRecord* system_record_of(int kind, int index, int row);
+// The system's type: the ship's system number for a deck, the record's type
+// for a craft; -1 when the class lacks the system.
+int system_type_of(int kind, int index, int row);
+// Craft kinds beside those of system_range: 5 a ground unit.
+constexpr int CRAFT_KIND_UNIT = 5;
+// State tests of carried craft n of a kind; a craft or unit a shuttle
+// carries takes the shuttle's state (destroyed, deployed) or needs it
+// available too. Other kinds: never destroyed or deployed, always available
+// and operational.
+bool craft_is_destroyed(int kind, int n);
+// Only while the player is aboard the command ship.
+bool craft_is_deployed(int kind, int n);
+bool craft_is_available(int kind, int n);
+bool craft_is_operational(int kind, int n);
 // Labels such as "FC  1" and "FC1"; static texts the next call overwrites.
 const char* craft_label(int kind, int n);
 const char* craft_short_label(int kind, int n);

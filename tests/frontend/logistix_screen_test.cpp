@@ -370,3 +370,83 @@ TEST_F(PowerPage, TableAndMineralColours)
 }
 
 }  // namespace
+
+namespace {
+
+// Carried craft take their carrier's state; every shuttle of the class is
+// looked at (the fifth too), so that one craft is never counted as carried
+// by two shuttles.
+TEST_F(Logistix, CraftPredicatesFollowTheCarrier)
+{
+    AssetClass craft;
+    ship.fighter_classes = {&craft, &craft};
+    ship.shuttle_classes = {&craft, &craft, &craft, &craft, &craft};
+    ship.other_craft_classes = {&craft};
+    for (ShuttleRecord& s : assets.shuttles) {
+        s.state = CRAFT_READY;
+        s.other_craft = s.unit = CRAFT_CARRIES_NONE;
+    }
+    assets.other_craft[0].state = CRAFT_READY;
+    assets.units[2].state = CRAFT_READY;
+    assets.fighters[0].state = CRAFT_READY;
+    assets.fighters[1].state = CRAFT_DESTROYED;
+    assets.current_craft_kind = 0;
+    struct Row {
+        const char* what;
+        int kind, n;
+        bool destroyed, deployed, available, operational;
+    };
+    auto check = [](const Row& r) {
+        EXPECT_EQ(craft_is_destroyed(r.kind, r.n), r.destroyed) << r.what;
+        EXPECT_EQ(craft_is_deployed(r.kind, r.n), r.deployed) << r.what;
+        EXPECT_EQ(craft_is_available(r.kind, r.n), r.available) << r.what;
+        EXPECT_EQ(craft_is_operational(r.kind, r.n), r.operational) << r.what;
+    };
+    check({"a ready fighter", 1, 0, false, false, true, true});
+    check({"a destroyed fighter", 1, 1, true, false, false, false});
+    check({"the transporter, never a state", 4, 0, false, false, true, true});
+    check({"a ready other craft at home", 3, 0, false, false, true, true});
+    // Carried by the fifth shuttle, which is out: deployed, not available.
+    assets.shuttles[4].other_craft = 0;
+    assets.shuttles[4].state = CRAFT_DEPLOYED;
+    check({"an other craft on a deployed fifth shuttle", 3, 0, false, true, false, true});
+    assets.shuttles[4].state = CRAFT_DESTROYED;
+    check({"an other craft on a destroyed shuttle", 3, 0, true, false, false, true});
+    // A ground unit: deployed with its shuttle, never destroyed by state.
+    assets.shuttles[1].unit = 2;
+    assets.shuttles[1].state = CRAFT_DEPLOYED;
+    check({"a unit on a deployed shuttle", CRAFT_KIND_UNIT, 2, false, true, false, true});
+    assets.units[2].state = CRAFT_DESTROYED;
+    assets.shuttles[1].state = CRAFT_READY;
+    check({"a destroyed unit", CRAFT_KIND_UNIT, 2, false, false, false, false});
+    // Aboard a carried craft nothing counts as deployed.
+    assets.fighters[0].state = CRAFT_DEPLOYED;
+    assets.current_craft_kind = 1;
+    EXPECT_FALSE(craft_is_deployed(1, 0));
+    assets.current_craft_kind = 0;
+    EXPECT_TRUE(craft_is_deployed(1, 0));
+    EXPECT_FALSE(craft_is_available(1, 16)) << "outside the records";
+}
+
+TEST_F(Logistix, SystemRecordsAndTypesByRow)
+{
+    AssetClass craft;
+    ship.fighter_classes = {&craft, &craft};
+    EXPECT_EQ(system_record_of(0, 1, 0), &assets.ship_systems[12]);
+    EXPECT_EQ(system_record_of(0, 3, 8), &assets.ship_systems[64]);
+    EXPECT_EQ(system_record_of(0, 3, 9), nullptr) << "past the deck's last system";
+    EXPECT_EQ(system_record_of(1, 1, 2), &assets.fighters[1].systems[2]);
+    EXPECT_EQ(system_record_of(6, 0, 0), nullptr);
+    // A deck row is the ship's system number; a craft row its record's type;
+    // -1 when the class lacks the system (the ship's by number, a craft's by row).
+    EXPECT_EQ(system_type_of(0, 1, 1), 13);
+    assets.fighters[1].systems[2].system_type = 67;
+    EXPECT_EQ(system_type_of(1, 1, 2), 67);
+    ship.system_exclusions = {13};
+    EXPECT_EQ(system_type_of(0, 1, 1), -1);
+    craft.system_exclusions = {2};
+    EXPECT_EQ(system_type_of(1, 1, 2), -1);
+    EXPECT_EQ(system_type_of(1, 1, 3), assets.fighters[1].systems[3].system_type);
+}
+
+}  // namespace

@@ -1,6 +1,7 @@
 // The Logistix services the framework uses: the hover frame (erased before
 // the next is drawn, kept while the pointer stays, cleared by a passive
 // hotspot) and the brightening of a picture's texture.
+#include <algorithm>
 #include <memory>
 
 #include "engine/graphics/adapterlist.h"
@@ -133,6 +134,45 @@ TEST_F(Brighten, EachColourByteOfAFourByteTextureGrowsByHalfUpTo255)
     EXPECT_EQ(bits[0 + 2], 3);
     renderer->UnlockTexture(h.texture, bits);
     renderer->FreeTexture(h.texture);
+}
+
+// The packed three-byte format and the four-byte format without alpha: the
+// colour bytes grow by half up to 255, the fourth byte of X8R8G8B8 stays.
+TEST_F(Brighten, ThreeAndFourByteFormatsWithoutAlpha)
+{
+    constexpr int R8G8B8 = 20;
+    struct Case {
+        int format, bytes;
+    };
+    int tested = 0;
+    for (const Case& c : {Case{R8G8B8, 3}, Case{TEXTURE_FORMAT_X8R8G8B8, 4}}) {
+        BitmapHandle h = picture(2, 1, c.format);
+        ASSERT_GE(h.texture, 0);
+        int format = 0, pitch = 0;
+        uint8_t* bits = lock(h, &format, &pitch);
+        ASSERT_NE(bits, nullptr);
+        if (format != c.format) {
+            renderer->UnlockTexture(h.texture, bits);
+            renderer->FreeTexture(h.texture);
+            continue;   // the null device made another format
+        }
+        ++tested;
+        const uint8_t start[8] = {10, 100, 170, 77, 255, 0, 1, 9};
+        for (int i = 0; i < 2 * c.bytes; ++i) bits[i] = start[i];
+        renderer->UnlockTexture(h.texture, bits);
+        brighten_bitmap(&h);
+        bits = lock(h, &format, &pitch);
+        ASSERT_NE(bits, nullptr);
+        for (int px = 0; px < 2; ++px)
+            for (int b = 0; b < c.bytes; ++b) {
+                const int i = px * c.bytes + b;
+                const int want = b == 3 ? start[i] : std::min(255, int(start[i] * 1.5));
+                EXPECT_EQ(bits[i], want) << c.format << " byte " << i;
+            }
+        renderer->UnlockTexture(h.texture, bits);
+        renderer->FreeTexture(h.texture);
+    }
+    if (!tested) GTEST_SKIP() << "the null device makes neither format";
 }
 
 TEST_F(Brighten, SixteenBitPixelsGrowByHalfUpTo31WithGreenOnItsTopFiveBits)
