@@ -116,7 +116,7 @@ const char* const PILOT_PORTRAITS[8] = {"pilot_scorpion.bmp", "pilot_nightwing.b
 const char* const MARINE_TYPES[8] = {"", "EFM", "MIM", "SFM", "AFM", "RFM", "ECM", "MCM"};
 
 constexpr int PORTRAIT_TOP = 310, PORTRAIT_LEFT = 466;
-constexpr int PAGE_LEFT = 20, PAGE_RIGHT = 620, PAGE_TOP = 60, PAGE_BOTTOM = 450;
+constexpr int PAGE_LEFT = 10, PAGE_RIGHT = 620, PAGE_TOP = 60, PAGE_BOTTOM = 450;
 constexpr int CATEGORY_BUTTON_TOP = 26, CATEGORY_BUTTON_LEFT = 183;
 constexpr uint32_t LINE_GREY = 0xFFAAAAAAu;
 // The result of the portrait's passive hotspot.
@@ -161,9 +161,11 @@ void cell_text(const char* text, int top, int left, int width, int align)
 void clear_portrait()
 {
     if (shown_portrait == NO_PORTRAIT) return;
-    const BitmapHandle& p = pilot_portrait_pictures[0];
-    restore_background(PORTRAIT_TOP, PORTRAIT_LEFT, std::max(p.height, officer_portrait_pictures[0].height),
-                       std::max(p.width, officer_portrait_pictures[0].width));
+    // Copies: the handles are packed, their fields unaligned.
+    const int pilot_height = pilot_portrait_pictures[0].height, pilot_width = pilot_portrait_pictures[0].width;
+    const int officer_height = officer_portrait_pictures[0].height, officer_width = officer_portrait_pictures[0].width;
+    restore_background(PORTRAIT_TOP, PORTRAIT_LEFT, std::max(pilot_height, officer_height),
+                       std::max(pilot_width, officer_width));
     shown_portrait = NO_PORTRAIT;
 }
 

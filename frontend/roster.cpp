@@ -47,7 +47,7 @@ int roster_tab_picked(Hotspot)
     const int rows = 9 - first;
     const int row_height = roster_tab_images[0][1].height + 1;
     int width = 0;
-    for (int tab = first; tab < 9; ++tab) width = std::max(width, roster_tab_images[tab][1].width);
+    for (int tab = first; tab < 9; ++tab) width = std::max(width, int(roster_tab_images[tab][1].width));
     if (row_height <= 1 || width <= 0) return 0;
     BitmapHandle strips[2];
     for (int state = 0; state < 2; ++state) {

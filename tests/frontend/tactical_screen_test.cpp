@@ -474,7 +474,9 @@ TEST_F(Tactical, BrowsingTheListActsOnNoOne)
     input.script = {{x, top + 1, 0}, {x, top + 1, 0}, {0, 470, 0}, {0, 470, 0}};
     Hotspot copy = *button;
     copy.event = 1;
+    renderer.forget();
     button->callback(copy);
+    EXPECT_NE(renderer.find_text(msg_lookup("PAPI_DETENTION")), nullptr) << "the list showed its choices";
     EXPECT_EQ(se->GetAssignment(), code);
     EXPECT_EQ(se->GetFlags(), flags);
     EXPECT_EQ(se->GetDestination(), destination);
