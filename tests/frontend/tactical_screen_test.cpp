@@ -23,17 +23,8 @@ namespace {
 
 using fetest::Frontend;
 
-std::deque<fetest::MouseState> passes;
-
-// A held key makes the loop ask for a hot-key action once a pass, which
-// moves the pointer on; when none are left the flight key ends the screen.
-int next_pass()
-{
-    if (passes.empty()) return 15;
-    fetest::fake->mouse = passes.front();
-    passes.pop_front();
-    return 0;
-}
+using fetest::next_pass;
+using fetest::passes;
 
 constexpr const char* DEMO_CREW =
     "CREW { Officer, 8, 8, CE, FO, CMO, NO, CO, MO, RE, TO}\n"
