@@ -328,10 +328,15 @@ const char* repair_text(int code)
 const char* papi_crew_duty_text(PlayerAssets* p, int slot)
 {
     const CrewMember* m = member(p, slot);
+    return papi_crew_code_duty_text(p, slot, m ? m->GetAssignment() : CREW_NO_ASSIGNMENT);
+}
+
+const char* papi_crew_code_duty_text(PlayerAssets* p, int slot, int code)
+{
+    const CrewMember* m = member(p, slot);
     const int flags = m ? m->GetFlags() : CREW_VACANT;
     if ((flags & CREW_VACANT) || ((flags & CREW_DEAD) && !(flags & (CREW_CLONING | CREW_SUSPENDED))))
         return copied("- - - - -");
-    const int code = m->GetAssignment();
     if (code == CREW_ON_STATION) return copied(text("PAPI_ONSTATION"));
     if (code >= 745 && code <= 760) return number_keyed("FC%d %s", code - 744, "PAPI_PILOT");
     if (code >= 761 && code <= 776) return number_keyed("FC%d %s", code - 760, "PAPI_COPILOT");

@@ -78,6 +78,9 @@ int papi_crew_rating(int slot, int which);
 // --- texts (each in a shared buffer the next call overwrites) -------------------------------
 const char* papi_crew_name(PlayerAssets* p, int slot);
 const char* papi_crew_duty_text(PlayerAssets* p, int slot);
+// The duty text the member would show holding the code; it reads the
+// member and changes nothing.
+const char* papi_crew_code_duty_text(PlayerAssets* p, int slot, int code);
 // The player record's names: rank by career group (rank 5 or more
 // "UNKNOWN"), status (looked-up texts), race, caste, career, game mode;
 // "UNKNOWN" outside the tables.

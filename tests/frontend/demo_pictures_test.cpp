@@ -57,6 +57,18 @@ std::vector<std::string> fixed_picture_names()
         for (const char* sex : {"m", "f"}) names.push_back(std::string("career_") + sex + "cmdr_" + race + ".bmp");
     // the Config screen's two pictures beside its frame
     names.insert(names.end(), {"con1.bmp", "con2.bmp"});
+    // the Tactical crew page: its frame, the roster tabs, the portraits (the
+    // commander's for every race the career form offers)
+    names.push_back("tac-cre.bmp");
+    for (int tab = 0; tab < 9; ++tab)
+        for (int state = 0; state < 2; ++state) names.push_back("ros" + std::to_string(tab) + std::to_string(state) + ".bmp");
+    for (const char* post : {"ce", "flo", "cmo", "no", "co", "mo", "re", "to"})
+        names.push_back(std::string("officer_") + post + ".bmp");
+    for (const char* pilot : {"scorpion", "nightwing", "hellraiser", "roamer", "lace", "rogue", "shadow", "starfire"})
+        names.push_back(std::string("pilot_") + pilot + ".bmp");
+    for (const char* race : {"TERRAN", "EMPIRIAN", "VESPERON", "CREDIAN", "KANDORIAN", "MANDORIAN", "ZELON", "VALKERIE",
+                             "FALKERIE", "GAMMULAN", "SYRION", "DROIDAN"})
+        for (const char* sex : {"m", "f"}) names.push_back(std::string(sex) + "cmdr_" + race + ".bmp");
     return names;
 }
 

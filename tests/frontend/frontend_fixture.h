@@ -180,6 +180,19 @@ struct FakeInput {
 };
 inline FakeInput* fake = nullptr;
 
+// The pointer of each coming pass of the screen loop, for a test that holds
+// a key: the loop then asks for a hot-key action once a pass, which moves
+// the pointer on; when none are left the flight key (15) ends the screen.
+// Waits inside a page (animations, reveals) leave them alone.
+inline std::deque<MouseState> passes;
+inline int next_pass()
+{
+    if (passes.empty()) return 15;
+    fake->mouse = passes.front();
+    passes.pop_front();
+    return 0;
+}
+
 inline FrontendHost fake_host()
 {
     FrontendHost h;

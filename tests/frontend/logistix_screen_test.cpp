@@ -16,19 +16,8 @@ namespace {
 
 using fetest::Frontend;
 
-// The pointer of each coming pass of the screen loop: a held key makes the
-// loop ask for a hot-key action once a pass, which moves the pointer on;
-// when none are left the flight key ends the screen. Waits inside a page
-// (the fill animation, the reveals) leave them alone.
-std::deque<fetest::MouseState> passes;
-
-int next_pass()
-{
-    if (passes.empty()) return 15;
-    fetest::fake->mouse = passes.front();
-    passes.pop_front();
-    return 0;
-}
+using fetest::next_pass;
+using fetest::passes;
 
 constexpr uint32_t GREEN = 0xFF00AA00u, YELLOW = 0xFFFFFF00u, RED = 0xFFAA0000u;
 

@@ -119,6 +119,8 @@ void people_draw_portrait(int slot, int shown, int position, int x, int y, int w
                           int colour);
 // The picture the panel's face shows for a crew slot; null when none.
 const char* people_portrait_name(int slot);
+// The player's own portrait picture from the settings; null when unset.
+const char* settings_player_portrait();
 // While not 0 a crew message's portrait is on screen and the crew page
 // draws none of its own. For now: always 0.
 extern int32_t crew_portrait_timer;

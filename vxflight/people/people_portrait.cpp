@@ -47,11 +47,16 @@ struct Bar {
 
 }  // namespace
 
+const char* settings_player_portrait()
+{
+    const char* own = game_settings().portrait_name;
+    return own && *own ? own : nullptr;
+}
+
 const char* people_portrait_name(int slot)
 {
     if (slot == 0) {
-        const char* own = game_settings().portrait_name;
-        if (own && *own) return own;
+        if (const char* own = settings_player_portrait()) return own;
         return papi && papi->sex == 1 ? "FCMDR.BMP" : "MCMDR.BMP";
     }
     if (crew_slot_is_guest(slot) || crew_slot_is_prisoner(slot) || crew_slot_is_intruder(slot)) return nullptr;
