@@ -199,8 +199,9 @@ bool draw_row(int category, bool names, int x, int y, int slot, int row, int sel
         std::snprintf(duty, sizeof duty, "DEAD");
     }
 
-    // The label.
-    const int label_x = x + hu(70);
+    // The label, right-aligned a few pixels short of the values so that
+    // the two do not run together.
+    const int label_x = x + hu(70) - 3;
     const bool officer = slot >= 0 && slot < OFFICER_SLOTS;
     if (names || slot == selected) {
         if (officer)
