@@ -5,6 +5,7 @@
 #include "tests/vxflight/view/flight_frame_gl_fixture.h"
 
 #include "player_assets/assetclass.h"
+#include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
 #include "tests/support/testenv.h"
 #include "vxflight/hud/hud.h"
@@ -31,9 +32,14 @@ protected:
         asset_class_table.Parse(assets.c_str());
         asset_class_table.ResolveAll();
         saved_papi = papi;
-        papi = papi_reset();
-        papi_new_game(papi, 33);
-        papi_asset_class(papi)->crew[CREW_MARINE].count = 40;
+        // The demo ship's class and crew without the game data (whose
+        // loaders would log into the data folder the program tests copy).
+        papi = new PlayerAssets;
+        papi->asset_class_cache = asset_class_table.ClassAt(0);
+        papi->asset_class_cache->crew[CREW_MARINE].count = 40;
+        papi_create_crew(papi);
+        // Nobody aboard but the crew, as a new game leaves it.
+        for (int slot = PAPI_FIRST_GUEST; slot < PAPI_CREW_SLOTS; ++slot) papi->crew[slot]->Vacate();
         mouse_x = mouse_y = -1;
         mouse_buttons = 0;
         perscan_shown = 0;
