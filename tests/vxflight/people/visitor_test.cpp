@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/math/bytes.h"
+#include "player_assets/assetclass.h"
 #include "player_assets/crew_occupants.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
@@ -23,6 +24,9 @@ protected:
     void SetUp() override
     {
         HudFixture::SetUp();
+        // A ship with room for four named guests (the demo ship has none).
+        papi_asset_class(papi)->crew[CREW_GUEST].count = 4;
+        papi_new_game(papi, 33);
         visitor_clear_all();
     }
     void TearDown() override
