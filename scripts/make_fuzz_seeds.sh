@@ -228,3 +228,6 @@ if [ -n "$tools" ] && [ -x "$tools/fuzzgen" ] && [ -x "$tools/respack" ]; then
   done
   rm -rf "$members"
 fi
+
+# The world save's visitor lists: no guests, two prisoners, one intruder.
+text visitors lists.bin '\000\000\002\000\007\000\235\000\011\000\240\000\001\000\377\377\310\000'

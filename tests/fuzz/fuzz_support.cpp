@@ -74,6 +74,9 @@ const FuzzTargetInfo fuzz_targets[] = {
 
     // The first-person character's saved record.
     {"fpchar", fuzz_fpchar},
+
+    // The world save's visitor lists.
+    {"visitors", fuzz_visitors},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

@@ -136,3 +136,6 @@ int fuzz_papi_save(const uint8_t* data, size_t size);
 
 // The first-person character's saved record (fuzz_fpchar.cpp).
 int fuzz_fpchar(const uint8_t* data, size_t size);
+
+// The world save's visitor lists (fuzz_visitors.cpp).
+int fuzz_visitors(const uint8_t* data, size_t size);

@@ -109,8 +109,10 @@ void transit_deliver(int answer);
 // at a station.
 void transit_enter_headquarters();
 void transit_enter_station();
-// Prisoners handed over and intruders removed when the ship docks. For now:
-// nothing (the ship carries no visitors yet).
+// The command craft docking: every prisoner of the visitor list and every
+// active prisoner in the detention hold is handed over (+2 score each);
+// every active intruder is removed (-250 score, and 5,000 credits taken
+// when the balance is above 5,000, else another -250 score).
 void visitor_cleanup_on_dock();
 
 // --- switching craft ---------------------------------------------------------------------

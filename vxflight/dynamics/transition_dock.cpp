@@ -517,7 +517,27 @@ void transit_capture(int answer)
     go_on_by_label();
 }
 
-void visitor_cleanup_on_dock() {}
+void visitor_cleanup_on_dock()
+{
+    if (!in_command_craft() || !papi) return;
+    for (int slot = PAPI_FIRST_PRISONER; slot < PAPI_FIRST_INTRUDER; ++slot)
+        if (visitor_remove(VISITOR_PRISONERS, -1, int16_t(slot))) papi->score += 2;
+    for (int slot = PAPI_FIRST_PRISONER; slot < PAPI_FIRST_INTRUDER; ++slot) {
+        const CrewMember* m = papi_crew_slot(papi, slot);
+        if (!m || !m->IsActive() || m->GetLocationId() != CREW_AT_DETENTION_HOLD) continue;
+        papi_remove_prisoner(papi, slot);
+        papi->score += 2;
+    }
+    for (int slot = PAPI_FIRST_INTRUDER; slot < PAPI_FIRST_INTRUDER + PAPI_OCCUPANTS; ++slot) {
+        if (!perscan_slot_active(slot)) continue;
+        // A script's intruder leaves its list too: a node left behind would
+        // later vacate whoever takes the slot next.
+        if (!visitor_remove(VISITOR_INTRUDERS, -1, int16_t(slot))) papi_remove_intruder(papi, slot);
+        papi->score -= 250;
+        if ((papi->money >> 32) != 0 || (papi->money & 0xFFFFFFFFu) > 5000) papi->money -= 5000;
+        else papi->score -= 250;
+    }
+}
 
 void transit_enter_headquarters()
 {

@@ -3,14 +3,31 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
-// Release the list of preloaded models and the list of preloaded crew models.
-void models_release_preloaded();
-void models_release_crew();
-// Load every model of the models folder, or only the crew models, into the
-// preloaded lists.
+#include "vxflight/people/perscan.h"
+#include "vxflight/people/visitor.h"
+
+// --- model preloading (people_preload.cpp) ----------------------------------------
+class ModelInstance;
+// The instances kept alive until shutdown: one per ".3D" file of the game's
+// Models folder (null where an allocation failed), and the person body
+// models in the order of crew_preload_models.
+extern std::vector<ModelInstance*> preloaded_models;
+extern std::vector<ModelInstance*> preloaded_crew_models;
+constexpr int CREW_PRELOAD_MODELS = 22;
+extern const char* const crew_preload_models[CREW_PRELOAD_MODELS];
+// Loads every model of the Models folder (names in sorted order, letter
+// case ignored) or the 22 person body models, with the renderer busy and
+// each name on the loading screen.
 void models_preload_all();
 void models_preload_crew();
+// Graphics start-up: the whole folder when "PreloadModels" is on, else the
+// person models when "PreloadSkelModels" is on.
+void models_preload_at_startup();
+// Delete every instance of a list and empty it (shutdown).
+void models_free_folder_list();
+void models_free_crew_list();
 
 // Clears the 15-line message log and the 25 message queues (start-up).
 void people_init();
@@ -59,10 +76,6 @@ int craft_slot_crew_speaker(int slot);
 // pilot_say's answer.
 int craft_report(int slot, const char* text);
 
-// Frees the three visitor lists. For now: nothing (no visitors yet).
-void visitor_clear_all();
-// Rebuilds the personnel-scan categories. For now: nothing.
-void perscan_init_categories();
 // The body model of a person's hand weapon (its tag type 8 is the muzzle),
 // null when it carries none.
 class ModelInstance;
@@ -88,24 +101,10 @@ void dynamic_fire_decloak(dynamic* obj);
 // flag 0x8.
 bool dynamic_is_naval(const dynamic* obj);
 
-
-// The personnel scanner is on screen.
-extern int perscan_shown;
-// Sets the personnel scanner up. For now: nothing.
-void perscan_open();
 // The player's leaving a craft and the on-foot control of a frame.
 #include "vxflight/people/dyn_fp_inventory.h"
 #include "vxflight/people/dyn_fp_onfoot.h"
 
-// Draws the personnel scanner screen. For now: nothing.
-void perscan_draw();
-
-// The ship's visitor lists: 0 guests, 1 prisoners, 2 intruders. Adds a
-// visitor (two values of the caller, a name text or null) or removes the
-// one with that id; false when that failed. For now: always false (the
-// visitor lists come with the crew speech and visitors).
-bool visitor_add(int list, int a, int b, const char* name);
-bool visitor_remove(int list, int id, int value);
 
 // Set by the on-foot control while the mouse turns the person. For now:
 // never set (the mouse turn is not built yet).
@@ -124,16 +123,6 @@ const char* settings_player_portrait();
 // While not 0 a crew message's portrait is on screen and the crew page
 // draws none of its own. For now: always 0.
 extern int32_t crew_portrait_timer;
-
-// The visitor section of the saved game: for guests, prisoners and
-// intruders in turn an unsigned 16-bit count and that many {int16 id, int16
-// crew slot}. With no visitor lists yet every count is written as 0, and
-// the reader checks and passes over the entries (false with a message in
-// `error` when the section is cut).
-class ByteReader;
-class ByteWriter;
-void visitor_save(ByteWriter& out);
-bool visitor_load(ByteReader& in, std::string* error);
 
 // --- declared for the first-person keys --------------------------------------------
 // The player on foot hears his weapon's ready sound. For now: nothing.

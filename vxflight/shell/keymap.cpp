@@ -621,8 +621,7 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
         }
         return false;
     case 225:
-        perscan_shown = !perscan_shown;
-        if (perscan_shown) perscan_open();
+        perscan_toggle();
         return true;
     case 231:
         if (!dynamic_is_command_craft(craft) || info_power_available(craft, 4, 5)) {
@@ -837,7 +836,8 @@ void key_commands()
             other_key_pressed = 1;
             if (!key_is_modifier(code)) {
                 if (perscan_shown) {
-                    perscan_shown = 0;
+                    // The key only hides the scanner, which resets its layout.
+                    perscan_toggle();
                     continue;
                 }
                 if (menu_state == 0 && menu_root) menu_close_all();

@@ -459,8 +459,7 @@ void graphics_startup(WindowHandle window)
     LoadTexture("explosion3.dds", 0, 0x401, 0, 0);
 
     // 10.
-    if (settings_preload_models()) models_preload_all();
-    else if (settings_preload_skel_models()) models_preload_crew();
+    models_preload_at_startup();
 
     // 11. The 640 x 480 virtual back buffer.
     window_show(window, 1);

@@ -381,8 +381,8 @@ void play_logo_video()
 
 void graphics_release()
 {
-    models_release_preloaded();
-    models_release_crew();
+    models_free_folder_list();
+    models_free_crew_list();
     g2d_flush_texture_cache();
     if (g_renderer) {
         g_renderer->EndScene();

@@ -212,6 +212,27 @@ TEST_F(FlightKeys, ScannerTakesTheFirstKeyButNotTheScreenshotKey)
     EXPECT_EQ(player_gun_request, 1);  // the second Enter fired
 }
 
+TEST_F(FlightKeys, TheScannerKeyOpensItOnceAndAKeyThatHidesItResetsItsLayout)
+{
+    perscan_init_categories();
+    press({225});
+    key_commands();
+    EXPECT_EQ(perscan_shown, 1);
+    EXPECT_EQ(perscan.opened, 1);
+    EXPECT_EQ(perscan.measuring, 1);
+    perscan.measuring = 0;   // as after its first frame
+    press({225});
+    key_commands();
+    EXPECT_EQ(perscan_shown, 0);
+    EXPECT_EQ(perscan.measuring, 1) << "measured afresh when shown again";
+    perscan.measuring = 0;
+    press({225});
+    key_commands();
+    EXPECT_EQ(perscan_shown, 1);
+    EXPECT_EQ(perscan.measuring, 0) << "showing again keeps the layout";
+    perscan_shown = 0;
+}
+
 TEST_F(FlightKeys, DigitsSetTheThrottleOrTheRadarFilter)
 {
     craft->reactor_running = 1;
