@@ -122,15 +122,15 @@ TEST(TacticalFilterProgram, GridlinesRemovesTheMapsGrid)
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornTacFilter");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
-    // Alt+S opens the map; Tacops Options (design 611, 266) opens the filter
-    // at the right edge; Gridlines is its 24th toggle; a click on the map
-    // outside the menu closes it and does nothing else.
+    // Alt+S opens the map; the bar's OPTIONS button (design 611, 266) opens
+    // the filter beside the control column; Gridlines is its 24th toggle; a
+    // click on the map outside the menu closes it and does nothing else.
     const std::string steps =
         testenv::cockpit_click_functions() + testenv::held_click_functions() +
         "xdotool keydown --window $w alt+s; sleep 0.3; xdotool keyup --window $w alt+s; sleep 1.5\n"
         "shot 000\n"
         "press 764 332\n"
-        "press 530 472\n"
+        "press 640 472\n"
         "press 300 520; away; sleep 0.5\n"
         "shot 001\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
@@ -144,7 +144,8 @@ TEST(TacticalFilterProgram, GridlinesRemovesTheMapsGrid)
     const uint32_t line = 0x203048u;
     EXPECT_GT(colour_pixels(grid, line, 480), 500) << "the grid lines";
     EXPECT_LT(colour_pixels(none, line, 480), colour_pixels(grid, line, 480) / 4) << "Gridlines took the grid away";
-    EXPECT_LT(menu_frame_pixels(none, 480, 0, 799, 599), 20) << "the menu is closed";
+    // The bar's control column stays at the right edge (from x 729).
+    EXPECT_LT(menu_frame_pixels(none, 480, 0, 720, 599), 20) << "the menu is closed";
 }
 
 }  // namespace

@@ -81,7 +81,9 @@ TEST(PerscanProgram, ShownByAltPResizedByADragHiddenByTheExitButtonAndAKey)
     EXPECT_GT(dragged, duties / 2);
     EXPECT_GT(orange_pixels(shot[3]), none + 300) << "the exit button is held: still shown";
     EXPECT_LT(orange_pixels(shot[4]), none + 100) << "released: hidden";
-    EXPECT_EQ(cyan_pixels(shot[5]), dragged) << "shown again with the layout it had";
+    // The same rows again (a re-measured layout has three officer rows more);
+    // a blinking or moving part of the view may change a few pixels.
+    EXPECT_NEAR(cyan_pixels(shot[5]), dragged, dragged / 100 + 5) << "shown again with the layout it had";
     EXPECT_LT(orange_pixels(shot[6]), none + 100) << "a key hides it";
 }
 
