@@ -396,8 +396,15 @@ bool load_object_header(save_reader& r, dynamic* obj)
     char* name = nullptr;
     if (!load_text_field(r, &name))
         return false;
-    // The group keeps a copy of the name, never the buffer.
-    obj->group = name ? group_find_or_load(name) : nullptr;
+    // The group keeps a copy of the name, never the buffer. A model that
+    // exists nowhere is a damaged record, not the end of the game.
+    bool missing = false;
+    obj->group = name ? group_find_or_load_present(name, &missing) : nullptr;
+    if (missing) {
+        const std::string text = std::string("Save file Corrupt, no model or scene ") + name;
+        std::free(name);
+        return r.corrupt(text.c_str());
+    }
     std::free(name);
 
     int16_t def_index = 0;

@@ -14,6 +14,7 @@
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
 #include "host/win/process.h"
+#include "platform/resource.h"
 #include "player_assets/papi.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/dynamics/dyn_gen.h"
@@ -208,7 +209,12 @@ const char* group_model_skin(const char* model_name)
     return nullptr;
 }
 
-model_group* group_load(const char* name)
+namespace {
+
+// group_load's work; with `missing` set, a name that is neither a model nor
+// a scene member of the open archive gives null and sets *missing instead of
+// ending the game in the scene reader.
+model_group* load_group(const char* name, bool* missing)
 {
     if (!name || !*name)
         return nullptr;
@@ -229,8 +235,13 @@ model_group* group_load(const char* name)
     // through its children, so the two never call each other without end.
     if (!model->LoadModel(key, skin, 0) || (!model->GetMesh() && model->ChildCount() == 0)) {
         delete model;
-        if (scene_archive() > 0)
+        if (scene_archive() > 0) {
+            if (missing && !ResFindMember(scene_archive(), name)) {
+                *missing = true;
+                return nullptr;
+            }
             return scene_file_load(name, nullptr);
+        }
         // No archive is open to tell a scene from a missing file (a world
         // built without data, as in tools and tests): an empty group under
         // the name, so that the object goes on without a model.
@@ -259,7 +270,7 @@ model_group* group_load(const char* name)
     return g;
 }
 
-model_group* group_find_or_load(const char* name)
+model_group* find_or_load(const char* name, bool* missing)
 {
     if (!name)
         return nullptr;
@@ -273,7 +284,19 @@ model_group* group_find_or_load(const char* name)
             return g;
     if (ieq(name, "NULL.3DC"))
         return scene_file_load(name, nullptr);
-    return group_load(name);
+    return load_group(name, missing);
+}
+
+}  // namespace
+
+model_group* group_load(const char* name) { return load_group(name, nullptr); }
+
+model_group* group_find_or_load(const char* name) { return find_or_load(name, nullptr); }
+
+model_group* group_find_or_load_present(const char* name, bool* missing)
+{
+    *missing = false;
+    return find_or_load(name, missing);
 }
 
 model_group* group_load_instances(const char* name)
