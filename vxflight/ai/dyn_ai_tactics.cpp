@@ -378,9 +378,10 @@ bool approach(Call& c, dynamic* t, float break_distance)
     }
     desired = std::clamp(desired, static_cast<float>(obj->def->vmin), static_cast<float>(obj->def->vmax));
     obj->speed = (desired - vs) * static_cast<float>(c.ms) * 0.001f;
-    // The controlled craft's speed readout follows the speed it matched.
+    // The controlled craft's speed readout follows the speed it matched while
+    // its autopilot flies it; flown by hand, the throttle is the player's.
     if (obj == player_object)
-        if (craft_slot* slot = craft_slot_of(obj))
+        if (craft_slot* slot = craft_slot_of(obj); slot && (slot->autopilot & 2))
             slot->throttle = static_cast<int32_t>(vec3d_length(&obj->velocity));
     ai_state_bits(obj) &= static_cast<uint8_t>(~STATE_MOVED);
     return true;

@@ -133,9 +133,11 @@ TEST_F(Tactics, TheControlledCraftsSpeedReadoutFollowsItsMatchedSpeed)
     ahead->velocity = {200, 0, 0};
     const struct {
         bool controlled;
+        uint8_t autopilot;
         int32_t readout;
-    } cases[] = {{true, 300}, {false, 7}};
+    } cases[] = {{true, 2, 300}, {false, 2, 7}, {true, 0, 7}};   // flown by hand: the player's throttle
     for (const auto& c : cases) {
+        me.autopilot = c.autopilot;
         me.position = me.prev_position = {0, 0, 0};
         me.velocity = {300, 0, 0};
         me.tactical = TACTICAL_PURSUE;
