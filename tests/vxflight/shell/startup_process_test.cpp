@@ -78,6 +78,8 @@ protected:
         GTEST_SKIP() << "only a debug build of the game reads the key script";
 #endif
         ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir_.path()));
+        // A log another test left in the shared data folder is not this run's.
+        std::remove((dir_ / "vxpapidebug.log").c_str());
     }
 
     testenv::ProcessResult run(const std::vector<std::string>& args, const std::string& keys)
