@@ -56,7 +56,7 @@ TEST_F(GameData, DemoDataLoadsWholeWithAnEmptyLog)
     EXPECT_EQ(ItemRecord::DefaultInventory(71), 200);
     EXPECT_EQ(ItemRecord::DefaultInventory(67), 20);
     EXPECT_EQ(ItemRecord::DefaultInventory(58), 10);
-    EXPECT_STREQ(item_record(461).name, "CIVILIAN");
+    EXPECT_STREQ(item_record(461).name, "INTRUDER");
     EXPECT_TRUE(system_records_loaded());
     EXPECT_STREQ(system_record(106).name, "HULL/ARMOR");
     EXPECT_EQ(system_record(3).part_count, 2);
