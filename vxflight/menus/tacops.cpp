@@ -846,6 +846,7 @@ void tacops_mouse_step()
 
     const bool left = held & 1, right = held & 2;
     const bool left_new = left && !(m.buttons_seen & 1), right_new = right && !(m.buttons_seen & 2);
+    if (left_new || right_new) menu_click_flag = 1;   // the map's click, not the fire button's
     // The keys read the mouse before the next frame's hot-area pass does: a
     // press on a bar button or a craft cell is the pass's, not the map's.
     if (left_new && !right && !m.left_down && menu_hot_area_at(x, y)) {

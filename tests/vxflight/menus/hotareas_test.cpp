@@ -198,10 +198,14 @@ TEST_F(HotAreas, TheCommlinkStripOpensTheCentredLogMenuAndTheWorldStops)
 
 TEST_F(HotAreas, AClickOutsideAnOpenMenuClosesItAndTriggersNothingBelow)
 {
+    menu_click_flag = 0;
     click(300, 5);
     ASSERT_NE(menu_root, nullptr);
+    EXPECT_EQ(menu_click_flag, 1) << "the hot area took the press";
+    menu_click_flag = 0;
     click(20, 150);   // the Shield Level panel
     EXPECT_EQ(menu_root, nullptr);
+    EXPECT_EQ(menu_click_flag, 1) << "the open menu took the press";
     EXPECT_EQ(pause_count, 0);
     click(20, 150);
     ASSERT_NE(menu_root, nullptr) << "with no menu open the panel opens its menu";

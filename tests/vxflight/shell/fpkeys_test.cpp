@@ -120,6 +120,13 @@ protected:
         fp_->weapon_phase = FP_READY;
     }
     void own(int s) { stock_[weapon_record(s).item_kind] = 1; }
+    void mouse(int button, bool down)
+    {
+        SDL_Event e{};
+        e.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        e.button.button = static_cast<uint8_t>(button);
+        input_feed_event(e);
+    }
 
     int16_t stock_[FP_ITEM_KINDS] = {};
     object_def def_{};
@@ -274,3 +281,25 @@ TEST_F(FpKeys, AnItemActionLocksTheKeys)
 }
 
 }  // namespace
+
+TEST_F(FpKeys, TheFireButtonFiresUnlessTheMenusTookTheClick)
+{
+    in_hand(5);
+    mouse(SDL_BUTTON_LEFT, true);
+    fp_key_commands(0);
+    EXPECT_EQ(calls.fired, (std::vector<int>{0})) << "the left button is the fire button";
+    mouse(SDL_BUTTON_LEFT, false);
+    fp_key_commands(0);
+    calls = {};
+
+    menu_click_flag = 1;   // the press went to a menu
+    mouse(SDL_BUTTON_LEFT, true);
+    fp_key_commands(0);
+    EXPECT_TRUE(calls.fired.empty());
+    mouse(SDL_BUTTON_LEFT, false);
+    fp_key_commands(0);
+    EXPECT_EQ(menu_click_flag, 0) << "cleared once no button is held";
+    mouse(SDL_BUTTON_LEFT, true);
+    fp_key_commands(0);
+    EXPECT_EQ(calls.fired, (std::vector<int>{0}));
+}
