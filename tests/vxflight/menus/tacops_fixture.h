@@ -50,6 +50,7 @@ protected:
     }
     void TearDown() override
     {
+        menu_close_all();   // a pick may have opened an orders menu
         tacops_reset_state();
         tacops_selection = nullptr;
         tacops_pick_count = 0;
