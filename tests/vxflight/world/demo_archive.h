@@ -88,6 +88,12 @@ inline void close(const char (&cwd)[4096], PlayerAssets* saved_papi)
     connect_free();
     objdefs_free();
     object_classes_free();
+    // The static craft slots outlive the tables: no later test may read them.
+    for (craft_slot& s : craft_slots) {
+        s.def = nullptr;
+        s.weapon_def = nullptr;
+        s.cls = nullptr;
+    }
     for (model_group* g = group_cache_head; g; g = g->older)
         g->flags = static_cast<int16_t>(g->flags & ~GROUP_KEPT);
     while (flush_model_groups()) {
