@@ -549,7 +549,7 @@ void launch_change_readying(int f, int s)
 bool launch_seat_pilot(int f, int j)
 {
     CrewMember* m = j >= 0 && j < PILOTS ? pilot_member(j) : nullptr;
-    if (!m || !m->IsOnStation() || !fighter(f)) return false;
+    if (!m || !m->IsFilled() || !m->IsOnStation() || !fighter(f)) return false;
     if (papi_find_fighter_pilot(f) == NO_PILOT) {
         m->Assign(CREW_PILOT_FC1 + f);
         return true;
