@@ -581,6 +581,8 @@ void flight_status_draw()
 {
     restore_background(PANEL_TOP, PANEL_LEFT, PANEL_HEIGHT, PANEL_WIDTH);
     clear_hotspots(2, false);
+    // The portrait and its two lines reach below the table's area.
+    if (hovered_pilot != NO_HOVER) clear_portrait(45);
     hovered_pilot = NO_HOVER;
     select_screen_font(nullptr);
     if (selected_kind == KIND_FIGHTERS) {
