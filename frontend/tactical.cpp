@@ -44,7 +44,7 @@ bool computer_destroyed()
 
 bool is_page(int code) { return code >= TACTICAL_PAGE_LOADOUT && code <= TACTICAL_PAGE_MEDIBAY; }
 
-// The pages later work fills in: their picture and the screen loop.
+// The page later work fills in: its picture and the screen loop.
 int picture_page(const char* picture)
 {
     open_screen_frame(picture);
@@ -65,8 +65,6 @@ int tab_hover(Hotspot h) { return hover_frame(&h); }
 
 }  // namespace
 
-int medibay_page() { return picture_page("tac-on.bmp"); }
-int launch_page() { return picture_page("tac-on.bmp"); }
 int loadout_page() { return picture_page("tac-on.bmp"); }
 
 bool tactical_has_launch_tab()

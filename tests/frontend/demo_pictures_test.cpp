@@ -69,6 +69,11 @@ std::vector<std::string> fixed_picture_names()
     for (const char* race : {"TERRAN", "EMPIRIAN", "VESPERON", "CREDIAN", "KANDORIAN", "MANDORIAN", "ZELON", "VALKERIE",
                              "FALKERIE", "GAMMULAN", "SYRION", "DROIDAN"})
         for (const char* sex : {"m", "f"}) names.push_back(std::string(sex) + "cmdr_" + race + ".bmp");
+    // the Tactical medibay page and its actions, launch control and its kind chooser
+    names.insert(names.end(), {"tac-med.bmp", "tac-lau.bmp", "lamenu0.bmp", "lamenu1.bmp"});
+    for (int action = 0; action < 4; ++action)
+        for (int state = 0; state < 2; ++state)
+            names.push_back("tmb" + std::to_string(action) + std::to_string(state) + ".bmp");
     return names;
 }
 

@@ -57,7 +57,7 @@ TEST_F(Power, TheDemoShipStartsWithItsOutputTakenWholeAndNoReport)
     EXPECT_EQ(papi_power_output(p), 100);
     EXPECT_EQ(papi_power_demand(p), 100);
     EXPECT_EQ(papi_power_surplus(p), 0);
-    EXPECT_EQ(papi_power_min_total(p), 4);
+    EXPECT_EQ(papi_power_min_total(p), 14) << "the cloning module runs from 10";
     EXPECT_EQ(papi_power_max_total(p), 125);
     EXPECT_EQ(papi_power_level(p, 13), 10) << "cloaking system";
     EXPECT_EQ(papi_power_level(p, 24), 0) << "past the levels";

@@ -78,7 +78,7 @@ TEST_F(DemoManifest, TheFreightersManifestNamesItsCargo)
     ASSERT_TRUE(item_records_loaded());
     EXPECT_STREQ(item_display_name(25), "MEDPAK");
     EXPECT_STREQ(item_display_name(26), "NUTRIPAK");
-    EXPECT_STREQ(item_display_name(38), "WATER");
+    EXPECT_STREQ(item_display_name(38), "VACPAK");
 
     // It is no friend of the player's: its own page shows no stores.
     EXPECT_TRUE(has(manifest(hauler), "HUD_NO_STORES_INFO"));
@@ -93,7 +93,7 @@ TEST_F(DemoManifest, TheFreightersManifestNamesItsCargo)
     ASSERT_NE(pod, nullptr);
     const std::vector<std::string> shown = manifest(pod);
     EXPECT_TRUE(has(shown, "1/1"));
-    for (const char* text : {"MEDPAK", "NUTRIPAK", "WATER", "4: ", "6: ", "2: "})
+    for (const char* text : {"MEDPAK", "NUTRIPAK", "VACPAK", "4: ", "6: ", "2: "})
         EXPECT_TRUE(has(shown, text)) << text;
 }
 

@@ -11,99 +11,43 @@
 #include <cstdint>
 #include <string>
 
-#include "tests/support/flight_script.h"
-#include "tests/support/png_picture.h"
-#include "tests/support/testenv.h"
+#include "tests/support/screen_pixels.h"
 
 namespace {
 
 using testenv::Picture;
 using testenv::read_png;
 
-// Pixels of a rectangle of the front-end area (centred in the window) that
-// pass a test of their colour.
-template <class Test>
-int pixels(const Picture& p, int left, int top, int right, int bottom, Test test)
-{
-    const int ox = (int(p.width) - 640) / 2, oy = (int(p.height) - 480) / 2;
-    int n = 0;
-    for (int y = top + oy; y <= bottom + oy; ++y)
-        for (int x = left + ox; x <= right + ox; ++x)
-            if (x >= 0 && y >= 0 && x < int(p.width) && y < int(p.height)) n += test(p.at(uint32_t(x), uint32_t(y)));
-    return n;
-}
+using testenv::can_play_computers;
+using testenv::play_computer_steps;
+using testenv::screen_pixels;
 
 int exact(const Picture& p, uint32_t rgb, int left, int top, int right, int bottom)
 {
-    return pixels(p, left, top, right, bottom, [rgb](uint32_t c) { return c == rgb; });
+    return screen_pixels(p, left, top, right, bottom, [rgb](uint32_t c) { return c == rgb; });
 }
 
 int light(const Picture& p, int left, int top, int right, int bottom)
 {
-    return pixels(p, left, top, right, bottom, [](uint32_t c) {
-        const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
-        return r > 120 && g > 120 && b > 120;
-    });
+    return testenv::screen_light(p, left, top, right, bottom);
 }
 
 int reddish(const Picture& p, int left, int top, int right, int bottom)
 {
-    return pixels(p, left, top, right, bottom, [](uint32_t c) {
+    return screen_pixels(p, left, top, right, bottom, [](uint32_t c) {
         const int r = int(c >> 16 & 0xFF), g = int(c >> 8 & 0xFF), b = int(c & 0xFF);
         return r > 120 && g < 60 && b < 60;
     });
 }
 
-// Pixels that differ between two pictures in a rectangle.
 int differing(const Picture& a, const Picture& b, int left, int top, int right, int bottom)
 {
-    const int ox = (int(a.width) - 640) / 2, oy = (int(a.height) - 480) / 2;
-    int n = 0;
-    for (int y = top + oy; y <= bottom + oy; ++y)
-        for (int x = left + ox; x <= right + ox; ++x) n += a.at(uint32_t(x), uint32_t(y)) != b.at(uint32_t(x), uint32_t(y));
-    return n;
-}
-
-// Shell functions beside the computers': `press` holds the left button
-// where the pointer rests; `open_screen KEY NNN` presses Alt+KEY from the
-// forward view until photograph NNN is taken.
-std::string screen_functions()
-{
-    return testenv::computer_screen_functions() +
-           "press() { xdotool mousedown --window $w 1; sleep 0.6; xdotool mouseup --window $w 1; sleep 1; }\n"
-           "open_screen() {\n"
-           "  k=0\n"
-           "  while [ $k -lt 10 ] && [ ! -f SHOTS/PHOTO$2.png ]; do\n"
-           "    xdotool keydown --window $w alt+$1; sleep 0.3; xdotool keyup --window $w alt+$1; sleep 1\n"
-           "    sshot $2; k=$((k+1))\n"
-           "  done\n"
-           "}\n"
-           "xdotool key --window $w F1; sleep 0.5\n";
-}
-
-testenv::ProcessResult play(const std::string& steps, const testenv::TempDir& dir)
-{
-    return testenv::run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c",
-                                 testenv::flight_screen_script(screen_functions() + steps + "kill -KILL $p\n"),
-                                 testenv::game_exe()},
-                                dir.path(),
-                                {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23",
-                                 "TALVORN_TEST_CLICKS=170,86;90,440"},
-                                280);
-}
-
-bool can_play()
-{
-#ifdef NDEBUG
-    return false;   // only a debug build of the game reads the key script
-#else
-    return testenv::file_exists("/usr/bin/xvfb-run") && testenv::file_exists("/usr/bin/xdotool");
-#endif
+    return testenv::screen_differing(a, b, left, top, right, bottom);
 }
 
 TEST(TacticalProgram, CrewTablePilotPortraitAndAnAssignmentChoice)
 {
-    if (!can_play()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
+    if (!can_play_computers()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
     testenv::TempDir dir("TalvornTactical");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     // The crew tab, then the category picker at (183, 26): its rows are the
@@ -125,7 +69,7 @@ TEST(TacticalProgram, CrewTablePilotPortraitAndAnAssignmentChoice)
         "at 520 149; sleep 1; press\n"
         "at 320 420; sleep 1.5\n"
         "sshot 004\n";
-    const testenv::ProcessResult r = play(steps, dir);
+    const testenv::ProcessResult r = play_computer_steps(steps, dir);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
     Picture officers, pilots, engineers, chosen;
@@ -136,7 +80,7 @@ TEST(TacticalProgram, CrewTablePilotPortraitAndAnAssignmentChoice)
     // Nine officers' titles (x 38..157) and their life cells (green).
     EXPECT_GT(light(officers, 38, 132, 157, 311), 400) << "the officers' titles";
     const auto green = [](uint32_t c) { return (c >> 8 & 0xFF) > 160 && (c >> 16 & 0xFF) < 140; };
-    EXPECT_GT(pixels(officers, 158, 132, 212, 311, green), 200) << "the life factors";
+    EXPECT_GT(screen_pixels(officers, 158, 132, 212, 311, green), 200) << "the life factors";
     // The pilots: two rows only, and the hovered pilot's portrait at (466, 310).
     EXPECT_GT(light(pilots, 38, 132, 157, 171), 60);
     EXPECT_LT(light(pilots, 38, 176, 157, 311), 10) << "no third pilot";
@@ -149,7 +93,7 @@ TEST(TacticalProgram, CrewTablePilotPortraitAndAnAssignmentChoice)
 
 TEST(LogistixProgram, PowerPageRaisesALevelAndStepsOneToOff)
 {
-    if (!can_play()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
+    if (!can_play_computers()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
     testenv::TempDir dir("TalvornPower");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     // Consumer i's row stands at y 17 i + 74: its level ends at x 612, its
@@ -172,7 +116,7 @@ TEST(LogistixProgram, PowerPageRaisesALevelAndStepsOneToOff)
         "click 620 77\n"
         "at 320 420; sleep 1\n"
         "sshot 005\n";
-    const testenv::ProcessResult r = play(steps, dir);
+    const testenv::ProcessResult r = play_computer_steps(steps, dir);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
     Picture tab1, tab2, power, off, raised;
