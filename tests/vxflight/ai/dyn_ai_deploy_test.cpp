@@ -299,6 +299,30 @@ TEST_F(DeployTeam, AnEscapePodComeDownLetsItsTwoPilotsOut)
     craft_slots[SLOT_FIRST_FIGHTER + 1].engines_running = 0;
 }
 
+// A pod carries no engines of the fighter it replaced: with the slot's
+// engines off it still lands its crew (a fighter left standing so drifts).
+TEST_F(DeployTeam, AnEscapePodComesDownWithTheFightersEnginesOff)
+{
+    dynamic* pod = plain(earth_, SLOT_FIRST_FIGHTER, {800.0, 800.0, 20.0});
+    craft_slots[SLOT_FIRST_FIGHTER].engines_running = 0;
+    pod->order = ORDER_BAIL_OUT;
+    pod->tactical = TACTICAL_LANDING_OPS;
+    const int said = people_said_count();
+    step(pod);
+    EXPECT_EQ(pod->tactical, TACTICAL_HALT);
+    EXPECT_EQ(pod->order, ORDER_NONE);
+    EXPECT_GT(people_said_count(), said);
+    EXPECT_NE(std::string(people_last_text()).find(" escape pod landed on "), std::string::npos);
+    // A fighter of the player standing there with its engines off does
+    // nothing, whatever its state.
+    dynamic* parked = plain(earth_, SLOT_FIRST_FIGHTER + 1, {900.0, 900.0, 20.0});
+    craft_slots[SLOT_FIRST_FIGHTER + 1].engines_running = 0;
+    parked->order = ORDER_NONE;
+    parked->tactical = TACTICAL_LANDING_OPS;
+    step(parked);
+    EXPECT_EQ(parked->tactical, TACTICAL_LANDING_OPS);
+}
+
 // The player flying fighter 1 has bailed out: when its pod comes down the
 // player leaves it on foot, kept apart from both sides and marked for
 // evacuation like the pilots.
