@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,30 @@
 namespace {
 
 using deploy_fixture::Deploy;
+
+// While it lives, the definition of a crew slot's model goes by another
+// model name, so that no person can be made for the slot.
+class HiddenModel {
+public:
+    explicit HiddenModel(int crew_slot) : def_(objdef_find_model(crew_model_name(crew_slot)))
+    {
+        EXPECT_GE(def_, 0) << crew_slot;
+        if (def_ < 0) return;
+        saved_ = object_def_info[def_].model_file;
+        object_def_info[def_].model_file = name_;
+    }
+    ~HiddenModel()
+    {
+        if (def_ >= 0) object_def_info[def_].model_file = saved_;
+    }
+    HiddenModel(const HiddenModel&) = delete;
+    HiddenModel& operator=(const HiddenModel&) = delete;
+
+private:
+    int def_;
+    char* saved_ = nullptr;
+    char name_[16] = "NOWHERE.3D";
+};
 
 class DeployTeam : public Deploy {
 protected:
@@ -170,7 +195,7 @@ TEST_F(DeployTeam, WhoMayGoOutWhere)
 {
     region* space = space_region();
     ASSERT_NE(space, nullptr);
-    const int marine = 82, no_model = PAPI_FIRST_PILOT + 2;   // the demo lacks that pilot's model
+    const int marine = 82, no_model = PAPI_FIRST_PILOT + 2;   // its model hidden below
     const struct {
         const char* what;
         int slot;
@@ -187,9 +212,10 @@ TEST_F(DeployTeam, WhoMayGoOutWhere)
         {"an other craft's crew on a planet", marine, 0, true, true, 1, TACTICAL_WAYFOLLOW},
         {"one that cannot be made stays aboard", no_model, 0, true, false, 0, TACTICAL_LANDING_OPS},
     };
-    ASSERT_LT(objdef_find_model(crew_model_name(no_model)), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        std::unique_ptr<HiddenModel> hidden;
+        if (c.slot == no_model) hidden = std::make_unique<HiddenModel>(no_model);
         region* r = c.on_planet ? earth_ : space;
         const int slot = c.other_craft ? SLOT_FIRST_OTHER_CRAFT : SLOT_FIRST_SHUTTLE;
         dynamic* craft = plain(r, slot, {500.0, 500.0, 20.0});
@@ -237,8 +263,7 @@ TEST_F(DeployTeam, TheRoutesTeamDeliveryPutsTheTeamOutThenDustsOff)
 
 TEST_F(DeployTeam, AnEscapePodComeDownLetsItsTwoPilotsOut)
 {
-    // The pod of fighter 1 landed on EARTH with three pilots recorded in it
-    // (the demo has the models of the first two).
+    // The pod of fighter 1 landed on EARTH with three pilots recorded in it.
     dynamic* pod = plain(earth_, SLOT_FIRST_FIGHTER, {800.0, 800.0, 20.0});
     pod->order = ORDER_BAIL_OUT;
     pod->tactical = TACTICAL_LANDING_OPS;
@@ -280,8 +305,8 @@ TEST_F(DeployTeam, AnEscapePodComeDownLetsItsTwoPilotsOut)
     }
     EXPECT_EQ(papi->crew[third]->GetAssignment(), 777) << "two come out";
 
-    // A dead pilot is passed over; one whose person cannot be made (no model
-    // in the demo) dies in the pod.
+    // A dead pilot is passed over; one whose person cannot be made (its
+    // model's definition hidden here) dies in the pod.
     dynamic* second = plain(earth_, SLOT_FIRST_FIGHTER + 1, {900.0, 900.0, 20.0});
     second->order = ORDER_BAIL_OUT;
     second->tactical = TACTICAL_LANDING_OPS;
@@ -289,8 +314,12 @@ TEST_F(DeployTeam, AnEscapePodComeDownLetsItsTwoPilotsOut)
     aboard(PAPI_FIRST_PILOT, 0, CREW_AT_FLIGHT_DECK, 778)->ClearFlags(CREW_ACTIVE);
     aboard(third, 0, CREW_AT_FLIGHT_DECK, 778);
     const int before = persons_in(earth_);
-    ASSERT_LT(objdef_find_model(crew_model_name(third)), 0) << "a model the demo lacks";
-    step(second);
+    for (int slot = PAPI_FIRST_PILOT; slot < PAPI_FIRST_PILOT + 8; ++slot)
+        EXPECT_GE(objdef_find_model(crew_model_name(slot)), 0) << "every demo pilot has a model: " << slot;
+    {
+        HiddenModel hidden(third);
+        step(second);
+    }
     EXPECT_NE(papi->crew[third]->GetFlags() & CREW_DEAD, 0);
     EXPECT_EQ(papi->crew[PAPI_FIRST_PILOT]->GetAssignment(), 778);
     EXPECT_EQ(persons_in(earth_), before);
