@@ -66,6 +66,22 @@ protected:
             if (d->presence == PRESENCE_IN_WORLD) dynamic_update(d, frame_ms);
         return k;
     }
+    // Point waypoints over EARTH with their commands, flown from the start.
+    struct Stop {
+        int code;
+        vec3d at;
+    };
+    void set_route(waypoint_set& w, const std::vector<Stop>& route)
+    {
+        for (size_t i = 0; i < route.size(); ++i) {
+            w.kind[i] = WAYPOINT_POINT;
+            w.action[i] = uint8_t(route[i].code);
+            w.points[i] = route[i].at;
+            w.regions[i] = earth_;
+            w.ground[i] = 1;
+        }
+        w.executing = -1;
+    }
     int32_t saved_frame_ms_ = 0;
     int32_t saved_sines_[513] = {};
 };
@@ -106,18 +122,7 @@ TEST_F(RouteDemoWorld, TheShuttleFliesItsRouteLandsToDropItsCargoAndTheDropIsCol
     waypoint_set& w = waypoint_table[SLOT_FIRST_SHUTTLE];
     const vec3d proceed{s.position.x + 1500.0, s.position.y, 200.0};
     const vec3d drop{s.position.x + 4000.0, s.position.y, 10.0};
-    const struct {
-        int code;
-        vec3d at;
-    } route[] = {{WAYPOINT_PROCEED, proceed}, {212, drop}};
-    for (int i = 0; i < 2; ++i) {
-        w.kind[i] = WAYPOINT_POINT;
-        w.action[i] = uint8_t(route[i].code);
-        w.points[i] = route[i].at;
-        w.regions[i] = earth_;
-        w.ground[i] = 1;
-    }
-    w.executing = -1;
+    set_route(w, {{WAYPOINT_PROCEED, proceed}, {212, drop}});
     s.order = ORDER_NONE;
     s.tactical = TACTICAL_WAYFOLLOW;
     s.reaction_timer = 10000000;
@@ -233,23 +238,13 @@ TEST_F(TwoShuttleRoute, WaitAsksForOrdersDeliveryAndCollectionLandAndTheSecondSh
     papi->shuttles[1].cargo[kind] = 0;
     waypoint_set& w = waypoint_table[SLOT_FIRST_SHUTTLE];
     const double x = s.position.x, y = s.position.y;
-    const struct {
-        int code;
-        vec3d at;
-    } route[] = {
+    const std::vector<Stop> route = {
         {WAYPOINT_PROCEED, {x + 1500.0, y, 200.0}},
         {WAYPOINT_WAIT, {x + 4000.0, y, 10.0}},
         {212, {x + 6500.0, y, 10.0}},   // DEL CARGO
         {216, {x + 9000.0, y, 10.0}},   // COL CARGO
     };
-    for (int i = 0; i < 4; ++i) {
-        w.kind[i] = WAYPOINT_POINT;
-        w.action[i] = uint8_t(route[i].code);
-        w.points[i] = route[i].at;
-        w.regions[i] = earth_;
-        w.ground[i] = 1;
-    }
-    w.executing = -1;
+    set_route(w, route);
     w.wait_timer = 0;
     s.order = ORDER_NONE;
     s.tactical = TACTICAL_WAYFOLLOW;
