@@ -261,6 +261,53 @@ TEST_F(DeployTeam, TheRoutesTeamDeliveryPutsTheTeamOutThenDustsOff)
     EXPECT_EQ(ai_dustoff_timer(&s), 999);
 }
 
+// A member whose person cannot be made does not hold the route's team
+// delivery: it stays aboard, the delivery is done and the craft dusts off
+// (it went back and forth between putting the team out and its ground
+// operations every half second).
+TEST_F(DeployTeam, ATeamMemberWhoCannotBeMadeDoesNotHoldTheDelivery)
+{
+    craft_slot& s = shuttle();
+    route_command(SLOT_FIRST_SHUTTLE, 213, earth_);
+    aboard(78);
+    HiddenModel hidden(78);
+    s.tactical = TACTICAL_LANDING_OPS;
+    ai_dustoff_timer(&s) = 0;
+    step(&s);
+    EXPECT_EQ(s.tactical, TACTICAL_HALT);
+    EXPECT_EQ(ai_dustoff_timer(&s), 999);
+    EXPECT_TRUE(persons().empty());
+    EXPECT_NE(papi->crew[78]->GetAssignment(), CREW_AWAY) << "still aboard";
+}
+
+// When the dust-off is over a craft flies on to its route's next waypoint;
+// at the route's end it is sent home instead.
+TEST_F(DeployTeam, AfterTheDustOffTheRouteGoesOnOrEndsWithHome)
+{
+    craft_slot& s = shuttle();
+    waypoint_set& w = waypoint_table[SLOT_FIRST_SHUTTLE];
+    route_command(SLOT_FIRST_SHUTTLE, 213, earth_);
+    w.kind[1] = WAYPOINT_POINT;
+    w.action[1] = WAYPOINT_PROCEED;
+    w.regions[1] = earth_;
+    w.points[1] = {s.position.x + 3000.0, s.position.y, 200.0};
+    s.order = ORDER_NONE;
+    s.tactical = TACTICAL_HALT;
+    ai_dustoff_timer(&s) = 150;
+    step(&s);
+    EXPECT_EQ(s.tactical, TACTICAL_HALT) << "still dusting off";
+    step(&s);
+    EXPECT_EQ(ai_dustoff_timer(&s), 0);
+    EXPECT_EQ(s.tactical, TACTICAL_WAYFOLLOW);
+    EXPECT_EQ(w.executing, 0) << "on to the next waypoint";
+    // The last waypoint: the route's end sends the craft home.
+    s.tactical = TACTICAL_HALT;
+    ai_dustoff_timer(&s) = 50;
+    step(&s);
+    EXPECT_EQ(s.order, ORDER_DOCK);
+    EXPECT_NE(s.tactical, TACTICAL_WAYFOLLOW);
+}
+
 TEST_F(DeployTeam, AnEscapePodComeDownLetsItsTwoPilotsOut)
 {
     // The pod of fighter 1 landed on EARTH with three pilots recorded in it.
