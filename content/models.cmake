@@ -45,6 +45,10 @@ list(APPEND MODEL_SOURCES MARINE_HOSTILE.3D person  fpshot_dupe.3d laser)
 # The infantry marines let out on a planet surface, and the demo pilots
 # stepping out of a landed fighter.
 list(APPEND MODEL_SOURCES MARINE_INFANTRY.3D person  PILOT_SCORPION.3D person  PILOT_NIGHTWING.3D person)
+# The other six pilots the carrier may carry, so that each can step out of
+# an escape pod that came down.
+list(APPEND MODEL_SOURCES PILOT_HELLRAISER.3D person  PILOT_ROAMER.3D person  PILOT_LACE.3D person
+  PILOT_ROGUE.3D person  PILOT_SHADOW.3D person  PILOT_STARFIRE.3D person)
 
 list(LENGTH MODEL_SOURCES model_pair_count)
 math(EXPR model_last "${model_pair_count} - 1")
@@ -115,6 +119,11 @@ talvorn_compiled_file(ARCHIVE reslib4 NAME bunker.3dg
   COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_SOURCE_DIR}/src/models/bunker.3dg" <OUT>
   DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/models/bunker.3dg")
 foreach(person MARINE_INFANTRY PILOT_SCORPION PILOT_NIGHTWING)
+  talvorn_compiled_file(ARCHIVE reslib4 NAME ${person}.ini
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini" <OUT>
+    DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini")
+endforeach()
+foreach(person PILOT_HELLRAISER PILOT_ROAMER PILOT_LACE PILOT_ROGUE PILOT_SHADOW PILOT_STARFIRE)
   talvorn_compiled_file(ARCHIVE reslib4 NAME ${person}.ini
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini" <OUT>
     DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini")

@@ -583,6 +583,9 @@ int craft_team_member(dynamic* craft, bool in_bay)
         if (crew_slot_is_sforce_marine(member) == planet) continue;
         const CrewMember* m = papi_crew_slot(papi, member);
         if (!m || (in_bay && m->GetLocationId() != slot + BAY_LOCATION_BASE)) continue;
+        // One whose person has no model to be made from stays aboard: the
+        // route's team delivery would otherwise wait for it for ever.
+        if (objdef_find_model(crew_model_name(member)) < 0) continue;
         return member;
     }
     return -1;

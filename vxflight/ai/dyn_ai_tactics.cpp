@@ -540,7 +540,12 @@ void state_halt(Call& c)
     }
     timer -= c.ms;
     if (timer <= 0) {
+        // The dust-off is over: a craft with a route flies on to its next
+        // waypoint (unless the route's end sent it home).
         timer = 0;
+        waypoint_set* w = waypoint_set_of(obj);
+        if (w && dynamic_next_waypoint(obj, w, w->executing) != 0 && obj->order != ORDER_DOCK)
+            dynamic_follow_route(obj);
         return;
     }
     if (boundary < before && timer <= boundary) {
@@ -573,8 +578,11 @@ void craft_tactical_step(dynamic* obj, int ms)
     const bool entering = planet_entry_state != 0;
     if (!c.manual && !entering && obj->jink_timer > 100)
         dynamic_jink(obj, static_cast<float>(ms) * 0.001f);
+    // A fighter the player left standing with its engines off drifts; an
+    // escape pod its crew abandoned it for has no engines to start and
+    // must still come down and let them out.
     if (on_surface(obj) && obj->slot_index >= SLOT_FIRST_FIGHTER && obj->slot_index <= SLOT_LAST_FIGHTER &&
-        !craft_slots[obj->slot_index].engines_running)
+        !craft_slots[obj->slot_index].engines_running && obj->order != ORDER_BAIL_OUT)
         s = TACTICAL_DRIFT;
 
     // Navigation bookkeeping.

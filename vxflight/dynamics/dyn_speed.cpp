@@ -95,10 +95,12 @@ void dynamic_hyperspace(dynamic* obj, dynamic* target, int)
         }
         if ((def->flags & 0x08) && obj->manoeuvre == MANOEUVRE_YAW_ALIGN)
             f *= 0.2f;
+        // A moving target only raises the cruise speed: a target all but at
+        // rest (a halted station still losing its last drift) must not bring
+        // the goal down to nothing short of it.
         if (target && (target->flags & OBJFLAG_DYNAMIC)) {
             const float v = static_cast<float>(vec3d_length(&target->velocity));
-            if (v > 0.0f)
-                cruise = 1.2f * v;
+            cruise = std::max(cruise, 1.2f * v);
         }
         cruise = std::min(cruise, top);
         const float d = surface ? 100.0f : 10.0f;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,30 @@
 namespace {
 
 using deploy_fixture::Deploy;
+
+// While it lives, the definition of a crew slot's model goes by another
+// model name, so that no person can be made for the slot.
+class HiddenModel {
+public:
+    explicit HiddenModel(int crew_slot) : def_(objdef_find_model(crew_model_name(crew_slot)))
+    {
+        EXPECT_GE(def_, 0) << crew_slot;
+        if (def_ < 0) return;
+        saved_ = object_def_info[def_].model_file;
+        object_def_info[def_].model_file = name_;
+    }
+    ~HiddenModel()
+    {
+        if (def_ >= 0) object_def_info[def_].model_file = saved_;
+    }
+    HiddenModel(const HiddenModel&) = delete;
+    HiddenModel& operator=(const HiddenModel&) = delete;
+
+private:
+    int def_;
+    char* saved_ = nullptr;
+    char name_[16] = "NOWHERE.3D";
+};
 
 class DeployTeam : public Deploy {
 protected:
@@ -170,7 +195,7 @@ TEST_F(DeployTeam, WhoMayGoOutWhere)
 {
     region* space = space_region();
     ASSERT_NE(space, nullptr);
-    const int marine = 82, no_model = PAPI_FIRST_PILOT + 2;   // the demo lacks that pilot's model
+    const int marine = 82, no_model = PAPI_FIRST_PILOT + 2;   // its model hidden below
     const struct {
         const char* what;
         int slot;
@@ -187,9 +212,10 @@ TEST_F(DeployTeam, WhoMayGoOutWhere)
         {"an other craft's crew on a planet", marine, 0, true, true, 1, TACTICAL_WAYFOLLOW},
         {"one that cannot be made stays aboard", no_model, 0, true, false, 0, TACTICAL_LANDING_OPS},
     };
-    ASSERT_LT(objdef_find_model(crew_model_name(no_model)), 0);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        std::unique_ptr<HiddenModel> hidden;
+        if (c.slot == no_model) hidden = std::make_unique<HiddenModel>(no_model);
         region* r = c.on_planet ? earth_ : space;
         const int slot = c.other_craft ? SLOT_FIRST_OTHER_CRAFT : SLOT_FIRST_SHUTTLE;
         dynamic* craft = plain(r, slot, {500.0, 500.0, 20.0});
@@ -235,10 +261,56 @@ TEST_F(DeployTeam, TheRoutesTeamDeliveryPutsTheTeamOutThenDustsOff)
     EXPECT_EQ(ai_dustoff_timer(&s), 999);
 }
 
+// A member whose person cannot be made does not hold the route's team
+// delivery: it stays aboard, the delivery is done and the craft dusts off
+// (it went back and forth between putting the team out and its ground
+// operations every half second).
+TEST_F(DeployTeam, ATeamMemberWhoCannotBeMadeDoesNotHoldTheDelivery)
+{
+    craft_slot& s = shuttle();
+    route_command(SLOT_FIRST_SHUTTLE, 213, earth_);
+    aboard(78);
+    HiddenModel hidden(78);
+    s.tactical = TACTICAL_LANDING_OPS;
+    ai_dustoff_timer(&s) = 0;
+    step(&s);
+    EXPECT_EQ(s.tactical, TACTICAL_HALT);
+    EXPECT_EQ(ai_dustoff_timer(&s), 999);
+    EXPECT_TRUE(persons().empty());
+    EXPECT_NE(papi->crew[78]->GetAssignment(), CREW_AWAY) << "still aboard";
+}
+
+// When the dust-off is over a craft flies on to its route's next waypoint;
+// at the route's end it is sent home instead.
+TEST_F(DeployTeam, AfterTheDustOffTheRouteGoesOnOrEndsWithHome)
+{
+    craft_slot& s = shuttle();
+    waypoint_set& w = waypoint_table[SLOT_FIRST_SHUTTLE];
+    route_command(SLOT_FIRST_SHUTTLE, 213, earth_);
+    w.kind[1] = WAYPOINT_POINT;
+    w.action[1] = WAYPOINT_PROCEED;
+    w.regions[1] = earth_;
+    w.points[1] = {s.position.x + 3000.0, s.position.y, 200.0};
+    s.order = ORDER_NONE;
+    s.tactical = TACTICAL_HALT;
+    ai_dustoff_timer(&s) = 150;
+    step(&s);
+    EXPECT_EQ(s.tactical, TACTICAL_HALT) << "still dusting off";
+    step(&s);
+    EXPECT_EQ(ai_dustoff_timer(&s), 0);
+    EXPECT_EQ(s.tactical, TACTICAL_WAYFOLLOW);
+    EXPECT_EQ(w.executing, 0) << "on to the next waypoint";
+    // The last waypoint: the route's end sends the craft home.
+    s.tactical = TACTICAL_HALT;
+    ai_dustoff_timer(&s) = 50;
+    step(&s);
+    EXPECT_EQ(s.order, ORDER_DOCK);
+    EXPECT_NE(s.tactical, TACTICAL_WAYFOLLOW);
+}
+
 TEST_F(DeployTeam, AnEscapePodComeDownLetsItsTwoPilotsOut)
 {
-    // The pod of fighter 1 landed on EARTH with three pilots recorded in it
-    // (the demo has the models of the first two).
+    // The pod of fighter 1 landed on EARTH with three pilots recorded in it.
     dynamic* pod = plain(earth_, SLOT_FIRST_FIGHTER, {800.0, 800.0, 20.0});
     pod->order = ORDER_BAIL_OUT;
     pod->tactical = TACTICAL_LANDING_OPS;
@@ -280,8 +352,8 @@ TEST_F(DeployTeam, AnEscapePodComeDownLetsItsTwoPilotsOut)
     }
     EXPECT_EQ(papi->crew[third]->GetAssignment(), 777) << "two come out";
 
-    // A dead pilot is passed over; one whose person cannot be made (no model
-    // in the demo) dies in the pod.
+    // A dead pilot is passed over; one whose person cannot be made (its
+    // model's definition hidden here) dies in the pod.
     dynamic* second = plain(earth_, SLOT_FIRST_FIGHTER + 1, {900.0, 900.0, 20.0});
     second->order = ORDER_BAIL_OUT;
     second->tactical = TACTICAL_LANDING_OPS;
@@ -289,14 +361,42 @@ TEST_F(DeployTeam, AnEscapePodComeDownLetsItsTwoPilotsOut)
     aboard(PAPI_FIRST_PILOT, 0, CREW_AT_FLIGHT_DECK, 778)->ClearFlags(CREW_ACTIVE);
     aboard(third, 0, CREW_AT_FLIGHT_DECK, 778);
     const int before = persons_in(earth_);
-    ASSERT_LT(objdef_find_model(crew_model_name(third)), 0) << "a model the demo lacks";
-    step(second);
+    for (int slot = PAPI_FIRST_PILOT; slot < PAPI_FIRST_PILOT + 8; ++slot)
+        EXPECT_GE(objdef_find_model(crew_model_name(slot)), 0) << "every demo pilot has a model: " << slot;
+    {
+        HiddenModel hidden(third);
+        step(second);
+    }
     EXPECT_NE(papi->crew[third]->GetFlags() & CREW_DEAD, 0);
     EXPECT_EQ(papi->crew[PAPI_FIRST_PILOT]->GetAssignment(), 778);
     EXPECT_EQ(persons_in(earth_), before);
     EXPECT_EQ(second->order, ORDER_NONE);
     craft_slots[SLOT_FIRST_FIGHTER].engines_running = 0;
     craft_slots[SLOT_FIRST_FIGHTER + 1].engines_running = 0;
+}
+
+// A pod carries no engines of the fighter it replaced: with the slot's
+// engines off it still lands its crew (a fighter left standing so drifts).
+TEST_F(DeployTeam, AnEscapePodComesDownWithTheFightersEnginesOff)
+{
+    dynamic* pod = plain(earth_, SLOT_FIRST_FIGHTER, {800.0, 800.0, 20.0});
+    craft_slots[SLOT_FIRST_FIGHTER].engines_running = 0;
+    pod->order = ORDER_BAIL_OUT;
+    pod->tactical = TACTICAL_LANDING_OPS;
+    const int said = people_said_count();
+    step(pod);
+    EXPECT_EQ(pod->tactical, TACTICAL_HALT);
+    EXPECT_EQ(pod->order, ORDER_NONE);
+    EXPECT_GT(people_said_count(), said);
+    EXPECT_NE(std::string(people_last_text()).find(" escape pod landed on "), std::string::npos);
+    // A fighter of the player standing there with its engines off does
+    // nothing, whatever its state.
+    dynamic* parked = plain(earth_, SLOT_FIRST_FIGHTER + 1, {900.0, 900.0, 20.0});
+    craft_slots[SLOT_FIRST_FIGHTER + 1].engines_running = 0;
+    parked->order = ORDER_NONE;
+    parked->tactical = TACTICAL_LANDING_OPS;
+    step(parked);
+    EXPECT_EQ(parked->tactical, TACTICAL_LANDING_OPS);
 }
 
 // The player flying fighter 1 has bailed out: when its pod comes down the

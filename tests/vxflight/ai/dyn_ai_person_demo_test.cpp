@@ -3,7 +3,8 @@
 // lands and then hunt a hostile; one walking into the sea floats and loses
 // its weapon, one going in crouching walks the sea floor and chokes there
 // without air, a swimmer at the surface gets its air back; a hostile marine
-// hunts the player's person through the region update.
+// hunts the player's person through the region update; a jetpack flyer
+// near its ceiling is pushed down.
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include "vxflight/ai/dyn_ai_fields.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/dynamics/dyn_status.h"
 #include "vxflight/dynamics/dyn_update.h"
 #include "vxflight/dynamics/regupdate.h"
 #include "vxflight/people/dyn_fp.h"
@@ -28,6 +30,7 @@
 #include "vxflight/world/class.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/world/region.h"
+#include "vxflight/shell/mainloop.h"
 
 namespace {
 
@@ -279,6 +282,51 @@ TEST_F(DemoPersonAi, AHostileMarineRunsAtThePlayersPersonStopsAimsAndShootsItDow
     region_remove_object(ground_, player, 0);
     person_character_release(player);
     craft_slot_reset(static_cast<craft_slot*>(player));
+}
+
+}  // namespace
+
+namespace {
+
+// A marine of the demo flying on its jetpack near its class's ceiling
+// (400): above the band at 95 % of it the flight is pushed down, the harder
+// the closer to the ceiling.
+TEST_F(DemoPersonAi, AJetpackFlyerNearItsCeilingIsPushedDownTheHarderTheCloser)
+{
+    ASSERT_NE(ground_, nullptr);
+    TestGround ground(flat);
+    const int def = objdef_find_model("MARINE_SFORCE.3D");
+    ASSERT_GE(def, 0);
+    const float ceiling = object_def_table[def].ceiling;
+    ASSERT_GT(ceiling, 160.0f);
+    // The world has settled (the main loop's fade-in is over).
+    const float saved_fade = fade_in;
+    fade_in = 1.0f;
+    std::vector<double> fall;
+    constexpr double CEILING_SHARE = 0.95;
+    for (const double share : {0.90, 0.96, 0.99}) {
+        dynamic* m = marine_of_shuttle(TACTICAL_HALT, {0, 0, 0}, FP_STAND);
+        m->order = ORDER_HOLD;
+        m->tactical = TACTICAL_HALT;
+        ai_landed(m) = 0;
+        dynamic_jetpack_on(m) = 1;
+        const vec3d at{0.0, 0.0, dynamic_model_base_height(m) + share * ceiling};
+        dynamic_set_position(m, at);
+        m->prev_position = at;
+        vec3d_zero(&m->velocity);
+        frames({m}, 1);
+        fall.push_back(m->velocity.z);
+        // It goes on sinking out of the band.
+        frames({m}, 20);
+        if (share > CEILING_SHARE) {
+            EXPECT_LT(m->position.z, at.z) << share;
+        }
+        EXPECT_LT(m->position.z - dynamic_model_base_height(m), ceiling) << share;
+    }
+    fade_in = saved_fade;
+    EXPECT_NEAR(fall[0], 0.0, 1e-6) << "below the band";
+    EXPECT_LT(fall[1], 0.0);
+    EXPECT_LT(fall[2], fall[1]) << "harder the closer";
 }
 
 }  // namespace

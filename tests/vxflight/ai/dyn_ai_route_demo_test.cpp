@@ -3,14 +3,18 @@
 // flies its route, arrives early where a waypoint has a wait time, flies on
 // to land there and drops its cargo as a pod, which it collects again when
 // sent to recover it, with its report in the crew message queue; a craft
-// climbing out of the planet comes out in EARTHZ.
+// climbing out of the planet comes out in EARTHZ; with a second shuttle, a
+// route of PROCEED, WAIT, DEL CARGO and COL CARGO whose drop the second
+// shuttle collects.
 
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "host/win/crand.h"
+#include "player_assets/assetclass.h"
 #include "tests/vxflight/dynamics/deploy_fixture.h"
 #include "vxflight/ai/cargo.h"
 #include "vxflight/ai/dyn_ai.h"
@@ -18,6 +22,7 @@
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/dynamics/dyn_update.h"
+#include "vxflight/menus/tacops.h"
 #include "vxflight/people/people.h"
 #include "vxflight/shell/msgtree.h"
 #include "vxflight/world/angles.h"
@@ -61,6 +66,22 @@ protected:
             if (d->presence == PRESENCE_IN_WORLD) dynamic_update(d, frame_ms);
         return k;
     }
+    // Point waypoints over EARTH with their commands, flown from the start.
+    struct Stop {
+        int code;
+        vec3d at;
+    };
+    void set_route(waypoint_set& w, const std::vector<Stop>& route)
+    {
+        for (size_t i = 0; i < route.size(); ++i) {
+            w.kind[i] = WAYPOINT_POINT;
+            w.action[i] = uint8_t(route[i].code);
+            w.points[i] = route[i].at;
+            w.regions[i] = earth_;
+            w.ground[i] = 1;
+        }
+        w.executing = -1;
+    }
     int32_t saved_frame_ms_ = 0;
     int32_t saved_sines_[513] = {};
 };
@@ -101,18 +122,7 @@ TEST_F(RouteDemoWorld, TheShuttleFliesItsRouteLandsToDropItsCargoAndTheDropIsCol
     waypoint_set& w = waypoint_table[SLOT_FIRST_SHUTTLE];
     const vec3d proceed{s.position.x + 1500.0, s.position.y, 200.0};
     const vec3d drop{s.position.x + 4000.0, s.position.y, 10.0};
-    const struct {
-        int code;
-        vec3d at;
-    } route[] = {{WAYPOINT_PROCEED, proceed}, {212, drop}};
-    for (int i = 0; i < 2; ++i) {
-        w.kind[i] = WAYPOINT_POINT;
-        w.action[i] = uint8_t(route[i].code);
-        w.points[i] = route[i].at;
-        w.regions[i] = earth_;
-        w.ground[i] = 1;
-    }
-    w.executing = -1;
+    set_route(w, {{WAYPOINT_PROCEED, proceed}, {212, drop}});
     s.order = ORDER_NONE;
     s.tactical = TACTICAL_WAYFOLLOW;
     s.reaction_timer = 10000000;
@@ -159,6 +169,153 @@ TEST_F(RouteDemoWorld, TheShuttleFliesItsRouteLandsToDropItsCargoAndTheDropIsCol
     EXPECT_EQ(papi->shuttles[0].cargo[kind], 4);
     const std::string said = people_last_text() ? people_last_text() : "";
     EXPECT_EQ(said, std::string("SC-1: ") + msg_lookup("DYN_AI_LOADED"));
+}
+
+}  // namespace
+
+namespace {
+
+using deploy_fixture::Deploy;
+
+// Two shuttles over EARTH: shuttle 1 flies PROCEED, WAIT, DEL CARGO and COL
+// CARGO, landing where a waypoint has a wait time; shuttle 2 collects the
+// pod shuttle 1 dropped. The demo carrier holds one shuttle, so the test
+// gives its class a second of the same kind.
+class TwoShuttleRoute : public RouteDemoWorld {
+protected:
+    void SetUp() override
+    {
+        RouteDemoWorld::SetUp();
+        if (HasFatalFailure()) return;
+        AssetClass* cls = papi_asset_class(papi);
+        ASSERT_NE(cls, nullptr);
+        ASSERT_EQ(cls->shuttle_classes.size(), 1u);
+        cls->shuttle_classes.push_back(cls->shuttle_classes[0]);
+        ShuttleRecord& r = papi->shuttles[1];
+        r.state = CRAFT_READY;
+        r.unit = -1;
+        r.other_craft = -1;
+        TestCrew* crew = new TestCrew;
+        replace_crew(papi->crew[PAPI_CREW_SLOTS - 2], crew);
+        crew->assignment = CREW_SHUTTLE_POST_1 + 1;
+        crew->location_id = CREW_AT_SHUTTLE_1 + 1;
+        ASSERT_NE(launch_craft(&second(), &cc(), earth_), nullptr);
+        land(second(), {1000.0, 3500.0});
+    }
+    static craft_slot& second() { return craft_slots[SLOT_FIRST_SHUTTLE + 1]; }
+
+    // One frame of the object update for both shuttles; what was said goes
+    // to said_.
+    void frame()
+    {
+        for (craft_slot* s : {&shuttle(), &second()}) {
+            const int before = people_said_count();
+            if (s->presence == PRESENCE_IN_WORLD) dynamic_update(s, frame_ms);
+            if (people_said_count() != before) said_.push_back(people_last_text());
+        }
+    }
+    template <class Done>
+    int run(int n, Done done)
+    {
+        int k = 0;
+        for (; k < n && !done(); ++k) frame();
+        return k;
+    }
+    int count_said(const std::string& text) const
+    {
+        int n = 0;
+        for (const std::string& s : said_) n += s == text;
+        return n;
+    }
+    std::vector<std::string> said_;
+};
+
+TEST_F(TwoShuttleRoute, WaitAsksForOrdersDeliveryAndCollectionLandAndTheSecondShuttleCollectsThePod)
+{
+    craft_slot& s = shuttle();
+    const int kind = 60;
+    papi->shuttles[0].cargo[kind] = 4;
+    papi->shuttles[1].cargo[kind] = 0;
+    waypoint_set& w = waypoint_table[SLOT_FIRST_SHUTTLE];
+    const double x = s.position.x, y = s.position.y;
+    const std::vector<Stop> route = {
+        {WAYPOINT_PROCEED, {x + 1500.0, y, 200.0}},
+        {WAYPOINT_WAIT, {x + 4000.0, y, 10.0}},
+        {212, {x + 6500.0, y, 10.0}},   // DEL CARGO
+        {216, {x + 9000.0, y, 10.0}},   // COL CARGO
+    };
+    set_route(w, route);
+    w.wait_timer = 0;
+    s.order = ORDER_NONE;
+    s.tactical = TACTICAL_WAYFOLLOW;
+    s.reaction_timer = 10000000;
+    second().order = ORDER_NONE;
+    second().tactical = TACTICAL_HALT;
+    second().reaction_timer = 10000000;
+    const auto down_at = [&](int i) {
+        vec3d off;
+        vec3d_sub(&off, &route[i].at, &s.position);
+        off.z = 0.0;
+        return vec3d_length(&off);
+    };
+
+    // WAIT: down on the point, the pilot asks for orders once per game
+    // minute and the craft stays in its ground operations.
+    char tag[16] = "";
+    tacops_craft_tag(SLOT_FIRST_SHUTTLE, tag, sizeof tag);
+    const std::string ask = std::string(tag) + " " + msg_lookup("DYN_TAC_ORDERS?");
+    int n = run(6000, [&] { return s.tactical == TACTICAL_LANDING_OPS; });
+    ASSERT_EQ(s.tactical, TACTICAL_LANDING_OPS) << "after " << n << " frames at " << s.position.x;
+    EXPECT_EQ(w.executing, 0);
+    EXPECT_LT(down_at(1), 20.0);
+    run(200, [] { return false; });
+    EXPECT_EQ(s.tactical, TACTICAL_LANDING_OPS) << "waiting";
+    EXPECT_EQ(count_said(ask), 1);
+    // The time word is the minute after the ask: asked again once the
+    // clock has passed it.
+    const int32_t minute = game_minute;
+    game_minute = minute + 1;
+    run(40, [] { return false; });
+    EXPECT_EQ(count_said(ask), 1);
+    game_minute = minute + 2;
+    run(40, [] { return false; });
+    EXPECT_EQ(count_said(ask), 2) << "again later";
+    run(40, [] { return false; });
+    EXPECT_EQ(count_said(ask), 2);
+    game_minute = minute;
+
+    // Ordered on (the route's next waypoint), it lifts off to the drop
+    // point, lands, drops the pod and has a short dust-off.
+    w.executing = 1;
+    dynamic_follow_route(&s);
+    n = run(6000, [&] { return s.tactical == TACTICAL_HALT && ai_dustoff_timer(&s) != 0; });
+    ASSERT_EQ(s.tactical, TACTICAL_HALT) << "after " << n << " frames at " << s.position.x;
+    EXPECT_EQ(ai_dustoff_timer(&s), 999);
+    EXPECT_EQ(w.executing, 1);
+    EXPECT_LT(down_at(2), 20.0);
+    EXPECT_EQ(papi->shuttles[0].cargo[kind], 0);
+    dynamic* pod = nullptr;
+    for (object_header* h = earth_->objects; h && !pod; h = h->next) {
+        auto* d = static_cast<dynamic*>(h);
+        if ((h->flags & OBJFLAG_DYNAMIC) && d->def && d->def->kind == OBJKIND_CARGO) pod = d;
+    }
+    ASSERT_NE(pod, nullptr);
+
+    // Shuttle 2 is sent for the pod while shuttle 1 flies on to its
+    // collection point, where it lands with a long dust-off.
+    dynamic_order_recover(&second(), pod, 0);
+    bool collected = false, waiting = false;
+    n = run(8000, [&] {
+        collected = collected || pod->presence != PRESENCE_IN_WORLD;
+        waiting = waiting || (w.executing == 2 && s.tactical == TACTICAL_HALT && ai_dustoff_timer(&s) > 290000);
+        return collected && waiting;
+    });
+    EXPECT_TRUE(collected) << "after " << n << " frames, shuttle 2 in " << int(second().tactical);
+    ASSERT_TRUE(waiting) << "after " << n << " frames, shuttle 1 in " << int(s.tactical) << " at " << s.position.x;
+    EXPECT_LT(down_at(3), 20.0);
+    EXPECT_LE(ai_dustoff_timer(&s), 301000);
+    EXPECT_EQ(papi->shuttles[1].cargo[kind], 4);
+    EXPECT_EQ(count_said(std::string("SC-2: ") + msg_lookup("DYN_AI_LOADED")), 1);
 }
 
 }  // namespace

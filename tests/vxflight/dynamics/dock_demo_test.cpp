@@ -70,40 +70,62 @@ protected:
     }
 };
 
+// Ordered home from far off (17 km, flying out or turned away) and from
+// close by (1,200), the fighter flies back under its own power, arrives
+// within reach of the base and docks: out of the world, its bay slot docked
+// with the bay time of its condition. The base still loses the last of its
+// drift as it halts, which must not bring the approach speed down to nothing.
 TEST_F(DockDemo, ARaiderFighterOrderedHomeDocksInItsBaySlot)
 {
     ASSERT_NE(player_object, nullptr);
     const vec3d far{player_object->position.x - 60000.0, player_object->position.y, player_object->position.z};
-    dynamic* base = raider("RAIDER_BASE", far);
-    ASSERT_GT(base->bay_count, 0);
-    base->call_sign = strdup("RAIDER NEST");
-    dynamic* fighter =
-        static_cast<dynamic*>(dynamic_launch(earthz, LAUNCH_BAY, 0, nullptr, base, 0, nullptr, 1.0f, -1));
-    ASSERT_NE(fighter, nullptr);
-    base->bays[0].object = fighter;   // out of bay slot 0, as its launcher records
-    base->bays[0].state = 1;
-    fighter->race = 10;
-    fighter->caste = 7;
-    // Ordered home from just outside the base's hull (the approach from
-    // afar is the flight steps' own business): the next region update finds
-    // it arrived, and it docks.
-    orientation_from_direction(&fighter->orientation.rotation, vec3d{1.0, 0.0, 0.0});
-    fighter->velocity = {};
-    dynamic_set_position(fighter, vec3d{far.x - 200.0, far.y, far.z});
-    dynamic_rtb(fighter);
-    ASSERT_EQ(fighter->order, ORDER_DOCK);
-    ASSERT_EQ(fighter->target, base);
-    int frames = 0;
-    while (base->bays[0].state != 3 && frames < 100) {
+    const struct {
+        double start;
+        vec3d heading;
+    } cases[] = {
+        {17000.0, {1.0, 0.0, 0.0}},    // nose on the base
+        {17000.0, {-1.0, 0.3, 0.0}},   // flying away from it
+        {1200.0, {1.0, 0.0, 0.0}},
+        {1200.0, {-1.0, 0.3, 0.0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.start << " heading " << c.heading.x);
+        dynamic* base = raider("RAIDER_BASE", far);
+        ASSERT_GT(base->bay_count, 0);
+        base->call_sign = strdup("RAIDER NEST");
+        base->velocity = {0.5, 0.0, 0.0};   // halting: its drift dies away
+        dynamic* fighter =
+            static_cast<dynamic*>(dynamic_launch(earthz, LAUNCH_BAY, 0, nullptr, base, 0, nullptr, 1.0f, -1));
+        ASSERT_NE(fighter, nullptr);
+        base->bays[0].object = fighter;   // out of bay slot 0, as its launcher records
+        base->bays[0].state = 1;
+        fighter->race = 10;
+        fighter->caste = 7;
+        orientation_from_direction(&fighter->orientation.rotation, c.heading);
+        fighter->velocity = {};
+        dynamic_set_position(fighter, vec3d{far.x - c.start, far.y, far.z});
+        dynamic_rtb(fighter);
+        ASSERT_EQ(fighter->order, ORDER_DOCK);
+        ASSERT_EQ(fighter->target, base);
+        const size_t logged = log_text().size();
+        // 50-ms frames, two minutes of flight at most (17 km at cruise
+        // speed takes under 40 s).
+        int frames = 0;
+        while (base->bays[0].state != 3 && frames < 2400) {
+            region_update_objects(50, earthz, 0);
+            ++frames;
+        }
+        EXPECT_EQ(base->bays[0].state, 3);
+        EXPECT_EQ(base->bays[0].object, nullptr);
+        // Condition 100 and a bay time of 60,000: ready in 10 game minutes.
+        EXPECT_EQ(base->bays[0].ready_timer, game_minute + 10);
+        EXPECT_FALSE(region_holds(earthz, fighter)) << "out of the world and purged";
+        const std::string text = log_text().substr(logged);
+        EXPECT_NE(text.find(" attempting dock with "), std::string::npos) << text;
+        EXPECT_NE(text.find(" fighter 0 docked (ready in 10 minutes)"), std::string::npos) << text;
+        dynamic_vanish(base);
         region_update_objects(50, earthz, 0);
-        ++frames;
     }
-    EXPECT_EQ(base->bays[0].state, 3);
-    EXPECT_EQ(base->bays[0].object, nullptr);
-    EXPECT_FALSE(region_holds(earthz, fighter)) << "out of the world and purged";
-    const std::string text = log_text();
-    EXPECT_NE(text.find(" attempting dock with "), std::string::npos) << text;
-    EXPECT_NE(text.find(" fighter 0 docked (ready in "), std::string::npos) << text;
 }
 
 TEST_F(DockDemo, ANewWorldHasTakenNoStations)

@@ -117,6 +117,15 @@ TEST_F(Speed, AMovingTargetRaisesTheCruiseSpeed)
     craft->speed = 0.0f;
     dynamic_hyperspace(craft, target, 100);
     EXPECT_FLOAT_EQ(craft->speed, 300.0f);
+    // A target all but at rest (a halted base's last drift) leaves the
+    // cruise speed as it is: the goal close by is still 100, not 1.2 x its
+    // drift.
+    for (const float drift : {10.0f, 0.001f}) {
+        target->velocity = {drift, 0, 0};
+        craft->speed = 0.0f;
+        dynamic_hyperspace(craft, target, 100);
+        EXPECT_FLOAT_EQ(craft->speed, 100.0f) << drift;
+    }
 }
 
 TEST_F(Speed, LowOverTheGroundTopAndCruiseScaleDown)
