@@ -498,7 +498,7 @@ int nearest_keys(const dynamic* self, int room, bool engage_limit, uint64_t* key
 
 // How many more of the nearest records than contact slots the first walk
 // keeps, for those that are not sensed (self among them).
-constexpr int kSpareContacts = 4;
+constexpr int kSpareContacts = 2;
 
 // The record fields sensing reads, asked for ahead.
 void ask_sensed(const dynamic* d)
