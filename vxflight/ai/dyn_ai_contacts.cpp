@@ -3,6 +3,7 @@
 // hostiles in reach, persons taking cover and the player's pilots
 // reporting; the reach of an object's weapons and the choice of a target.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -487,10 +488,25 @@ int nearest_keys(const dynamic* self, int room, bool engage_limit, uint64_t* key
             key[i] = key[i - 1];
         key[i] = k;
     };
-    const auto beyond = [&](double centre) {
-        const double least = centre - reach - 1e-6 * (centre + outer_reach) - rounding;
-        return (count == room && least > double(gap_of(key[room - 1]))) || least >= double(kFar) ||
-               (engage_limit && least > 250000.0);
+    // A centre at distance c can come within the gap g of self only when
+    // c - reach - 1e-6 (c + outer_reach) - rounding <= g, that is when c is
+    // at most limit(g) (widened a little for the rounding of this sum); the
+    // cells are compared by the squares of the distances.
+    const auto limit = [&](double g) {
+        const double c = (g + reach + 1e-6 * outer_reach + rounding) / (1.0 - 1e-6) * (1.0 + 1e-9);
+        return c * c;
+    };
+    double outer_limit = limit(double(kFar));
+    if (engage_limit)
+        outer_limit = std::min(outer_limit, limit(250000.0));
+    double kept_limit = outer_limit;   // once `room` records are kept
+    uint64_t limit_key = ~uint64_t{0};   // no key is all ones
+    const auto beyond = [&](double centre2) {
+        if (count == room && key[room - 1] != limit_key) {
+            limit_key = key[room - 1];
+            kept_limit = std::min(outer_limit, limit(double(gap_of(limit_key))));
+        }
+        return centre2 > (count == room ? kept_limit : outer_limit);
     };
     contacts_index.nearest(at, offer, beyond);
     return count;

@@ -43,9 +43,9 @@ public:
     // gridded records cell by cell outwards from `at`; the position and
     // radius are the record's own, as of the last refresh (at(list_place) is
     // the record). Before a cell, and before each ring of cells outwards,
-    // `beyond(d)` is asked with the least distance from `at` of every centre
-    // the cell (the rest of the grid) holds; true passes over them (the
-    // cell; the walk ends).
+    // `beyond(d2)` is asked with the square of the least distance from `at`
+    // of every centre the cell (the rest of the grid) holds; true passes
+    // over them (the cell; the walk ends).
     template <typename Offer, typename Beyond>
     void nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) const;
 
@@ -147,7 +147,7 @@ void contact_index::nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) con
             if (begin == end)
                 return;
             const double dz = gap_to(2, z, z);
-            if (beyond(std::sqrt(dxy + dz * dz)))
+            if (beyond(dxy + dz * dz))
                 return;
             for (uint32_t i = begin; i < end; ++i)
                 if (slots[i].place != GONE)   // else it left the cell: on the loose list
@@ -180,14 +180,19 @@ void contact_index::nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) con
         if (whole)
             return;
         // Every centre not yet given lies outside the ring on some axis.
+        // (Every value here is finite: no NaN for a plain comparison to meet.)
         double rest = HUGE_VAL;
         for (int a = 0; a < 3; ++a) {
-            if (lo[a] > 0)
-                rest = std::fmin(rest, p[a] - (origin_[a] + double(lo[a]) * cell_));
-            if (hi[a] < dims_[a] - 1)
-                rest = std::fmin(rest, origin_[a] + double(hi[a] + 1) * cell_ - p[a]);
+            if (lo[a] > 0) {
+                const double d = p[a] - (origin_[a] + double(lo[a]) * cell_);
+                rest = d < rest ? d : rest;
+            }
+            if (hi[a] < dims_[a] - 1) {
+                const double d = origin_[a] + double(hi[a] + 1) * cell_ - p[a];
+                rest = d < rest ? d : rest;
+            }
         }
-        if (beyond(rest < 0.0 ? 0.0 : rest))
+        if (beyond(rest < 0.0 ? 0.0 : rest * rest))
             return;
     }
 }
