@@ -22,7 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
+#include <ctime>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -361,24 +361,30 @@ void BM_FleetFrameShare(benchmark::State& state)
     const std::unique_ptr<Fleet> fleet = fleet_for(state);
     if (!fleet)
         return;
-    using clock = std::chrono::steady_clock;
-    clock::duration update{}, pass{};
+    // Processor time of this thread: on a loaded machine the time the
+    // thread waits for a core is not the frame's.
+    const auto cpu_ms = [] {
+        timespec t{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+        return double(t.tv_sec) * 1000.0 + double(t.tv_nsec) / 1.0e6;
+    };
+    double update = 0.0, pass = 0.0;
     for (auto _ : state) {
         collision_counters_clear();
-        const clock::time_point t0 = clock::now();
+        const double t0 = cpu_ms();
         collisions_disabled = 1;
         region_update_objects(20, &fleet->r, 0);
         collisions_disabled = 0;
-        const clock::time_point t1 = clock::now();
+        const double t1 = cpu_ms();
         region_collisions(&fleet->r);
-        const clock::time_point t2 = clock::now();
+        const double t2 = cpu_ms();
         update += t1 - t0;
         pass += t2 - t1;
         benchmark::ClobberMemory();
     }
     const double n = double(state.iterations());
-    const double update_ms = std::chrono::duration<double, std::milli>(update).count() / n;
-    const double pass_ms = std::chrono::duration<double, std::milli>(pass).count() / n;
+    const double update_ms = update / n;
+    const double pass_ms = pass / n;
     state.counters["update_ms"] = update_ms;
     state.counters["pass_ms"] = pass_ms;
     state.counters["pass_share"] = pass_ms / (update_ms + pass_ms);
@@ -405,7 +411,8 @@ BENCHMARK(BM_FleetFrameOneFarOff)->Args({1, 1})->ArgNames({"sweep", "indexed"})-
 
 namespace {
 
-// Keeps the mean real time of every run, in ms, to print the ratios.
+// Keeps the mean processor time of every run, in ms, to print the ratios
+// (the machine may be shared: the time waited for a core is left out).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     std::map<std::string, double> ms;
@@ -413,7 +420,7 @@ public:
     {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !r.error_occurred)
-                ms[r.benchmark_name()] = r.real_accumulated_time * 1000.0 / double(r.iterations);
+                ms[r.benchmark_name()] = r.cpu_accumulated_time * 1000.0 / double(r.iterations);
         ConsoleReporter::ReportRuns(runs);
     }
 };
@@ -432,10 +439,10 @@ int main(int argc, char** argv)
                                          "/sweep:" + std::to_string(sweep));
         return it == reporter.ms.end() ? 0.0 : it->second;
     };
-    std::printf("\ncollision pass, ms: objects   plain    swept   plain/swept\n");
+    std::printf("\ncollision pass, CPU ms: objects   plain    swept   plain/swept\n");
     for (int count : {200, 1000, 2000, 5000, 10000})
         if (pass(count, 0) > 0.0 && pass(count, 1) > 0.0)
-            std::printf("                  %7d %8.3f %8.3f %8.1f\n", count, pass(count, 0), pass(count, 1),
+            std::printf("                      %7d %8.3f %8.3f %8.1f\n", count, pass(count, 0), pass(count, 1),
                         pass(count, 0) / pass(count, 1));
     if (pass(1000, 1) > 0.0 && pass(10000, 1) > 0.0)
         std::printf("growth from 1,000 to 10,000: swept %.1f, plain %.1f (near-linear: near 10)\n",

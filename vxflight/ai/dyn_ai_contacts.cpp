@@ -3,6 +3,7 @@
 // hostiles in reach, persons taking cover and the player's pilots
 // reporting; the reach of an object's weapons and the choice of a target.
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -451,26 +452,26 @@ void scan_every_object(dynamic* self, int n, const sensing& senses)
 // (gap, list place) of the sensed objects, so the objects may be read in
 // any order as long as every one that can be among them is read. Objects
 // are read nearest cell first; a cell (the rest of the region) is passed
-// over once no centre in it can come within the n-th gap (or, on a
+// over once no centre in it can come within the last kept gap (or, on a
 // surface, within the engage range's reach), with room for the rounding of
 // the single-precision gaps.
-void scan_from_index(dynamic* self, int n, const sensing& senses)
+//
+// Keeps in `key` the `room` least (gap, list place) of the records `take`
+// accepts, as one number each (a gap is never negative, so its bits order
+// as the gaps do; the records are the index's at those places), and gives
+// their count.
+template <typename Take>
+int nearest_keys(const dynamic* self, int room, bool engage_limit, uint64_t* key, Take&& take)
 {
-    // The n least so far by (gap, list place), as one number each (a gap is
-    // never negative, so its bits order as the gaps do); the objects are the
-    // index's records at those places.
-    uint64_t key[kContactSlots];
     int count = 0;
-    contacts_index.refresh(self->region_ptr);
     const double reach = contacts_index.largest_radius() + double(self->radius);
     const double outer_reach = std::fabs(contacts_index.largest_radius()) + std::fabs(double(self->radius));
-    const bool engage_limit = !senses.self_person && on_surface(self);
     const vec3d& at = self->position;
     const double rounding =
         contacts_index.rounding() + 1e-9 * (std::fabs(at.x) + std::fabs(at.y) + std::fabs(at.z)) + 1e-3;
     // The gap is measured on the index's copy of the record (the record's
     // own values), so that a record too far to be taken is never read.
-    const auto offer = [&](uint32_t place, object_header* h, const vec3d& position, float radius) {
+    const auto offer = [&](uint32_t place, const vec3d& position, float radius) {
         const float gap = gap_from(position, radius, self);
         if (!(gap < kFar))
             return;
@@ -478,24 +479,80 @@ void scan_from_index(dynamic* self, int n, const sensing& senses)
         std::memcpy(&bits, &gap, sizeof bits);
         bits &= 0x7FFFFFFFu;   // -0 as 0
         const uint64_t k = uint64_t(bits) << 32 | place;
-        if (count == n && k >= key[n - 1])
+        if (count == room && k >= key[room - 1])
             return;
-        if (!(h->flags & OBJFLAG_DYNAMIC))
+        if (!take(place, gap))
             return;
-        if (!senses(static_cast<dynamic*>(h), gap))
-            return;
-        int i = count < n ? count++ : n - 1;
+        int i = count < room ? count++ : room - 1;
         for (; i > 0 && k < key[i - 1]; --i)
             key[i] = key[i - 1];
         key[i] = k;
     };
-    const auto beyond = [&](double centre) {
-        const double least = centre - reach - 1e-6 * (centre + outer_reach) - rounding;
-        return (count == n && least > double(gap_of(key[n - 1]))) || least >= double(kFar) ||
-               (engage_limit && least > 250000.0);
+    // A centre at distance c can come within the gap g of self only when
+    // c - reach - 1e-6 (c + outer_reach) - rounding <= g, that is when c is
+    // at most limit(g) (widened a little for the rounding of this sum); the
+    // cells are compared by the squares of the distances.
+    const auto limit = [&](double g) {
+        const double c = (g + reach + 1e-6 * outer_reach + rounding) / (1.0 - 1e-6) * (1.0 + 1e-9);
+        return c * c;
+    };
+    double outer_limit = limit(double(kFar));
+    if (engage_limit)
+        outer_limit = std::min(outer_limit, limit(250000.0));
+    double kept_limit = outer_limit;   // once `room` records are kept
+    uint64_t limit_key = ~uint64_t{0};   // no key is all ones
+    const auto beyond = [&](double centre2) {
+        if (count == room && key[room - 1] != limit_key) {
+            limit_key = key[room - 1];
+            kept_limit = std::min(outer_limit, limit(double(gap_of(limit_key))));
+        }
+        return centre2 > (count == room ? kept_limit : outer_limit);
     };
     contacts_index.nearest(at, offer, beyond);
+    return count;
+}
+
+// How many more of the nearest records than contact slots the first walk
+// keeps, for those that are not sensed (self among them).
+constexpr int kSpareContacts = 2;
+
+// The record fields sensing reads, asked for ahead.
+void ask_sensed(const dynamic* d)
+{
+    __builtin_prefetch(&d->flags);
+    __builtin_prefetch(&d->presence);
+    __builtin_prefetch(&d->frame_marks);
+    __builtin_prefetch(&d->tractor_holder);
+    __builtin_prefetch(&d->def);
+    __builtin_prefetch(&d->cloak_state);
+}
+
+// The walk first keeps the nearest records without reading them, with a
+// few to spare, then senses them nearest first: when n of them are sensed
+// these are the list (every record passed over lies beyond them all), as
+// when fewer were found than the walk had room for. Else the walk is made
+// again, sensing every record it keeps.
+void scan_from_index(dynamic* self, int n, const sensing& senses)
+{
+    contacts_index.refresh(self->region_ptr);
+    const bool engage_limit = !senses.self_person && on_surface(self);
+    const auto sensed = [&](uint32_t place, float gap) {
+        object_header* const h = contacts_index.at(place);
+        return (h->flags & OBJFLAG_DYNAMIC) && senses(static_cast<dynamic*>(h), gap);
+    };
+    uint64_t key[kContactSlots + kSpareContacts];
+    const int room = n + kSpareContacts;
+    const int count = nearest_keys(self, room, engage_limit, key, [](uint32_t, float) { return true; });
     for (int i = 0; i < count; ++i)
+        ask_sensed(static_cast<const dynamic*>(contacts_index.at(static_cast<uint32_t>(key[i]))));
+    int taken = 0;
+    for (int i = 0; i < count && taken < n; ++i)
+        if (sensed(static_cast<uint32_t>(key[i]), gap_of(key[i])))
+            self->contacts[taken++] = static_cast<dynamic*>(contacts_index.at(static_cast<uint32_t>(key[i])));
+    if (taken == n || count < room)
+        return;
+    taken = nearest_keys(self, n, engage_limit, key, sensed);
+    for (int i = 0; i < taken; ++i)
         self->contacts[i] = static_cast<dynamic*>(contacts_index.at(static_cast<uint32_t>(key[i])));
 }
 

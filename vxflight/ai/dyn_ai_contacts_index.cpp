@@ -100,10 +100,14 @@ void contact_index::retake(size_t k)
     e.radius = e.obj->radius;
     if (cell_of_[k] == NO_CELL)
         return;
+    slot& s = slots_[slot_of_[k]];
     if (gridded(e) && cell_at(e.position, false) == cell_of_[k]) {
         largest_radius_ = std::max(largest_radius_, double(e.radius));
+        s.position = e.position;
+        s.radius = e.radius;
         return;
     }
+    s.place = GONE;
     cell_of_[k] = NO_CELL;
     loose_.push_back(static_cast<uint32_t>(k));
 }
@@ -129,8 +133,9 @@ void contact_index::regrid()
 {
     const size_t n = entries_.size();
     loose_.clear();
-    by_cell_.clear();
+    slots_.clear();
     cell_of_.assign(n, NO_CELL);
+    slot_of_.assign(n, NO_CELL);
     largest_radius_ = 0.0;
     rounding_ = 0.0;
     // A few records far from all others (one thrown out of the world) are
@@ -245,10 +250,13 @@ void contact_index::regrid()
     }
     for (size_t i = 0; i < cells; ++i)
         cell_start_[i + 1] += cell_start_[i];
-    by_cell_.assign(count, 0);
+    slots_.resize(count);
     std::vector<uint32_t>& fill = scratch_;
     fill.assign(cell_start_.begin(), cell_start_.end() - 1);
     for (uint32_t k = 0; k < n; ++k)
-        if (cell_of_[k] != NO_CELL)
-            by_cell_[fill[cell_of_[k]]++] = k;
+        if (cell_of_[k] != NO_CELL) {
+            const uint32_t i = fill[cell_of_[k]]++;
+            slots_[i] = slot{entries_[k].position, entries_[k].radius, k};
+            slot_of_[k] = i;
+        }
 }

@@ -39,12 +39,13 @@ public:
     // Room for the rounding of the cells' bounds against the centres.
     double rounding() const { return rounding_; }
 
-    // Gives offer(list_place, record, position, radius) every loose record,
-    // then the gridded records cell by cell outwards from `at`; the position
-    // and radius are the record's own, as of the last refresh. Before a cell, and before
-    // each ring of cells outwards, `beyond(d)` is asked with the least
-    // distance from `at` of every centre the cell (the rest of the grid)
-    // holds; true passes over them (the cell; the walk ends).
+    // Gives offer(list_place, position, radius) every loose record, then the
+    // gridded records cell by cell outwards from `at`; the position and
+    // radius are the record's own, as of the last refresh (at(list_place) is
+    // the record). Before a cell, and before each ring of cells outwards,
+    // `beyond(d2)` is asked with the square of the least distance from `at`
+    // of every centre the cell (the rest of the grid) holds; true passes
+    // over them (the cell; the walk ends).
     template <typename Offer, typename Beyond>
     void nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) const;
 
@@ -54,6 +55,14 @@ private:
         vec3d position;
         float radius;
     };
+    // A gridded record's copy where the walk reads it: the records of a cell
+    // lie together, so a walk reads few cache lines for them.
+    struct slot {
+        vec3d position;
+        float radius;
+        uint32_t place;   // GONE once the record left the cell
+    };
+    static constexpr uint32_t GONE = ~uint32_t{0};
 
     void regrid();
     void retake(size_t k);
@@ -72,9 +81,10 @@ private:
     uint32_t move_token_ = 0;
     std::vector<object_header*> moved_;
     std::vector<uint32_t> loose_;
-    std::vector<uint32_t> by_cell_;    // list places, by cell, in list order
+    std::vector<slot> slots_;          // by cell, in list order within a cell
     std::vector<uint32_t> cell_start_; // cells + 1
     std::vector<uint32_t> cell_of_;    // per entry, or NO_CELL: on the loose list
+    std::vector<uint32_t> slot_of_;    // per gridded entry, its slot
     std::vector<uint32_t> scratch_;
     std::vector<uint8_t> marks_;
     std::vector<double> values_;
@@ -92,12 +102,12 @@ void contact_index::nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) con
 {
     // Held here: the calls below may write memory the members could alias.
     const entry* const entries = entries_.data();
-    const uint32_t* const by_cell = by_cell_.data();
+    const slot* const slots = slots_.data();
     const uint32_t* const cell_start = cell_start_.data();
     const uint32_t* const cell_of = cell_of_.data();
     for (uint32_t k : loose_)
-        offer(k, entries[k].obj, entries[k].position, entries[k].radius);
-    if (by_cell_.empty())
+        offer(k, entries[k].position, entries[k].radius);
+    if (slots_.empty())
         return;
     const double p[3] = {at.x, at.y, at.z};
     int64_t c[3];
@@ -114,7 +124,7 @@ void contact_index::nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) con
         // Nothing to measure from: every record, in list order.
         for (uint32_t k = 0; k < entries_.size(); ++k)
             if (cell_of[k] != NO_CELL)
-                offer(k, entries[k].obj, entries[k].position, entries[k].radius);
+                offer(k, entries[k].position, entries[k].radius);
         return;
     }
     // The least distance from `at` to the box of cells lo .. hi on one axis.
@@ -137,13 +147,11 @@ void contact_index::nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) con
             if (begin == end)
                 return;
             const double dz = gap_to(2, z, z);
-            if (beyond(std::sqrt(dxy + dz * dz)))
+            if (beyond(dxy + dz * dz))
                 return;
-            for (uint32_t i = begin; i < end; ++i) {
-                const uint32_t k = by_cell[i];
-                if (cell_of[k] == cell)   // else it left the cell: on the loose list
-                    offer(k, entries[k].obj, entries[k].position, entries[k].radius);
-            }
+            for (uint32_t i = begin; i < end; ++i)
+                if (slots[i].place != GONE)   // else it left the cell: on the loose list
+                    offer(slots[i].place, slots[i].position, slots[i].radius);
         };
         // The records of the cells first .. last (in cell order), to pass
         // over empty slabs and rows of the ring at once.
@@ -172,14 +180,19 @@ void contact_index::nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) con
         if (whole)
             return;
         // Every centre not yet given lies outside the ring on some axis.
+        // (Every value here is finite: no NaN for a plain comparison to meet.)
         double rest = HUGE_VAL;
         for (int a = 0; a < 3; ++a) {
-            if (lo[a] > 0)
-                rest = std::fmin(rest, p[a] - (origin_[a] + double(lo[a]) * cell_));
-            if (hi[a] < dims_[a] - 1)
-                rest = std::fmin(rest, origin_[a] + double(hi[a] + 1) * cell_ - p[a]);
+            if (lo[a] > 0) {
+                const double d = p[a] - (origin_[a] + double(lo[a]) * cell_);
+                rest = d < rest ? d : rest;
+            }
+            if (hi[a] < dims_[a] - 1) {
+                const double d = origin_[a] + double(hi[a] + 1) * cell_ - p[a];
+                rest = d < rest ? d : rest;
+            }
         }
-        if (beyond(rest < 0.0 ? 0.0 : rest))
+        if (beyond(rest < 0.0 ? 0.0 : rest * rest))
             return;
     }
 }

@@ -230,8 +230,9 @@ std::vector<dynamic*> scan_both_ways(dynamic* self, const char* when)
 // object, on scenes made to catch what an index can miss: ties at one gap
 // (a lattice), everything in one spot, large radii reaching in from far
 // cells, a planet's engage range, centres and radii that are not finite,
-// self outside the others' span, fewer objects than slots; and the same
-// scene again after objects moved, one left the list and one was made.
+// self outside the others' span, fewer objects than slots, few and many of
+// the nearest not sensed; and the same scene again after objects moved, one
+// left the list and one was made.
 TEST_F(Contacts, TheIndexedScanGivesThePlainScansContacts)
 {
     struct Case {
@@ -244,6 +245,7 @@ TEST_F(Contacts, TheIndexedScanGivesThePlainScansContacts)
         double big_radius; // one in ten objects this large (0: none)
         double giant;      // one object this far off, its hull reaching the others (0: none, -1: all on a line)
         int far = 0;       // objects thrown far off (out of the world)
+        int hidden = 0;    // every so many objects not sensed (0: none)
     } cases[] = {
         {"a lattice of equal gaps", false, 300, 40.0, true, 0, 0.0, 0.0},
         {"a line", false, 300, 25.0, false, 0, 0.0, -1.0},
@@ -256,6 +258,10 @@ TEST_F(Contacts, TheIndexedScanGivesThePlainScansContacts)
         {"a planet's reach", true, 300, 400000.0, false, 0, 0.0, 0.0},
         {"a planet's lattice", true, 300, 900.0, true, 3, 0.0, 0.0},
         {"a lattice, a few far off", false, 300, 40.0, true, 0, 0.0, 0.0, 3},
+        // Few and many of the nearest not sensed: cloaked, out of the world,
+        // held in a tractor beam or marked as not to be sensed.
+        {"a lattice, one in nine not sensed", false, 300, 40.0, true, 0, 0.0, 0.0, 0, 9},
+        {"a cloud, every other not sensed", false, 400, 3000.0, false, 0, 0.0, 0.0, 0, 2},
     };
     const double inf = std::numeric_limits<double>::infinity();
     const double nan = std::numeric_limits<double>::quiet_NaN();
@@ -281,6 +287,15 @@ TEST_F(Contacts, TheIndexedScanGivesThePlainScansContacts)
             make(r, CARRIER, {c.giant, 0.0, 0.0})->radius = float(c.giant - 5.0);
         for (int i = 0; i < c.far; ++i)
             made[size_t(i * 37 % c.count)]->position = vec3d{1.5e9 * (i + 1), -3.0e8 * i, 0.0};
+        for (int i = 0; c.hidden > 0 && i < c.count; i += c.hidden) {
+            dynamic* d = made[size_t(i)];
+            switch (i / c.hidden % 4) {
+            case 0: d->cloak_state = CLOAK_ON; break;
+            case 1: d->presence = PRESENCE_OUTSIDE; break;
+            case 2: d->tractor_holder = made[size_t((i + 1) % c.count)]; break;
+            default: d->frame_marks |= 0x20; break;
+            }
+        }
         for (int i = 0; i < c.odd && i < c.count; ++i) {
             dynamic* d = made[size_t(i * 7 % c.count)];
             switch (i % 6) {
