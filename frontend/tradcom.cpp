@@ -310,8 +310,10 @@ int category_menu(Hotspot)
     if (count <= 0) return 0;
     int height = 0, width = 0;
     for (int i = 0; i < count; ++i) {
-        height = std::max(height, category_picture(offered[i], 0)->height);
-        width = std::max(width, category_picture(offered[i], 0)->width);
+        // The handles are packed: their sizes are read out, never bound by reference.
+        const int h = category_picture(offered[i], 0)->height, w = category_picture(offered[i], 0)->width;
+        height = std::max(height, h);
+        width = std::max(width, w);
     }
     const int step = height + 1;
     BitmapHandle lists[2];
