@@ -196,6 +196,18 @@ void show_loads()
 
 // --- rows and details ---------------------------------------------------------------------
 
+// A column of label lines: the label's text left at one x, the value right
+// at another, one line every `step` pixels.
+struct LabelColumn {
+    int y, label_x, value_x, step;
+    void line(const char* key, const char* text)
+    {
+        draw_label_left(y, label_x, msg_lookup(key));
+        put_text_right(text, y, value_x);
+        y += step;
+    }
+};
+
 const char* storage_text(int kind)
 {
     switch (ItemRecord::CargoBay(kind)) {
@@ -221,13 +233,9 @@ void item_details(int kind)
     second_font();
     text_colour = TEXT_GREY;
     const bool crew = personnel_page();
-    int y = 350;
+    LabelColumn column{350, 340, 580, 14};
+    const auto line = [&column](const char* key, const char* text) { column.line(key, text); };
     char value[64];
-    const auto line = [&y](const char* key, const char* text) {
-        draw_label_left(y, 340, msg_lookup(key));
-        put_text_right(text, y, 580);
-        y += 14;
-    };
     const ItemRecord& item = item_record(kind);
     line(crew ? "TRADCOM_CREWTYPE" : "TRADCOM_IITEM", item.name);
     const int64_t price = price_of(kind);
@@ -381,13 +389,9 @@ void draw_info()
     const StarSystemRecord* star = nullptr;
     for (const StarSystemRecord& s : navchart_systems())
         if (std::strncmp(s.name, planet->system_name, sizeof s.name) == 0) star = &s;
-    int y = 90;
+    LabelColumn left_column{90, 30, 310, 20};
+    const auto left = [&left_column](const char* key, const char* text) { left_column.line(key, text); };
     char value[64];
-    const auto left = [&y](const char* key, const char* text) {
-        draw_label_left(y, 30, msg_lookup(key));
-        put_text_right(text, y, 310);
-        y += 20;
-    };
     const auto number = [&left](const char* key, int n, const char* suffix) {
         char t[24];
         std::snprintf(t, sizeof t, "%d%s", n, suffix);
@@ -416,12 +420,8 @@ void draw_info()
     bool secondary = false;
     const BaseRecord* base = tradcom_current_base(false, &secondary);
     if (!base) return;
-    y = 90;
-    const auto right = [&y](const char* key, const char* text) {
-        draw_label_left(y, 340, msg_lookup(key));
-        put_text_right(text, y, 610);
-        y += 20;
-    };
+    LabelColumn right_column{90, 340, 610, 20};
+    const auto right = [&right_column](const char* key, const char* text) { right_column.line(key, text); };
     // The secondary list's label is looked up as the language file spells it.
     right(secondary ? "TRADOM_SBASE" : "TRADCOM_SSTATION", base->name.c_str());
     std::snprintf(value, sizeof value, "%d", int(base->tech_level));

@@ -65,6 +65,8 @@ std::string items_text()
         if (k == 85) index = '0';        // outside 0-7
         if (k == 86) index = '4';        // class 3
         if (k == 87) displacement = 50;  // bulky
+        if (k == 88) bay = 7;            // no storage of its own
+        if (k == 89) bay = 5;            // special storage
         if (k >= 445) bay = 4, displacement = 0;
         s += item_line("ITEM" + std::to_string(k), 100, bay, k >= 445 ? "CR" : "GD", displacement, index) + "\n";
     }
@@ -261,6 +263,35 @@ TEST_F(Tradcom, SellingPaysTheDiscountedPriceAndRefusesWhatIsNotHeld)
     renderer.forget();
     tradcom_sell_row(hire);
     EXPECT_TRUE(shown("TRADCOM_MSG14"));
+}
+
+TEST_F(Tradcom, TheDetailsOfTheHoveredRowShowPricesAndStorage)
+{
+    market().trend_value = 0;
+    market().price[83] = 1001;
+    tradcom_show_category(2, true);
+    screen_mouse_buttons = 0;
+    struct Case {
+        int kind;
+        const char* storage;
+    };
+    for (const Case& c : {Case{83, "TRADCOM_CBAY1"}, Case{88, "TRADCOM_FTANK"}, Case{89, "TRADCOM_FTANK"}}) {
+        const Hotspot* buy = nullptr;
+        for (const Hotspot* h = hotspot_layers[3]; h; h = h->next)
+            if (h->result == c.kind - 83 && h->left == 412) buy = h;
+        ASSERT_NE(buy, nullptr) << c.kind;
+        renderer.forget();
+        Hotspot copy = *buy;
+        copy.event = 1;
+        copy.callback(copy);
+        EXPECT_TRUE(shown(c.storage)) << c.kind;
+        EXPECT_TRUE(shown("TRADCOM_ISTORAGELOC")) << c.kind;
+        EXPECT_TRUE(shown("TRADCOM_IDISP")) << c.kind;
+        if (c.kind == 83) {
+            EXPECT_TRUE(shown("980/1001")) << "sale and purchase price";
+        }
+    }
+    EXPECT_EQ(assets.money, 100000u) << "hovering buys nothing";
 }
 
 TEST_F(Tradcom, RoomTestOfEveryTradingLocation)
