@@ -31,7 +31,7 @@
 namespace {
 
 // Category c covers the item kinds from boundary c to boundary c + 1 - 1.
-constexpr int16_t CATEGORY_BOUNDS[9] = {0, 42, 83, 95, 257, 416, 435, 445, 461};
+constexpr const int16_t* CATEGORY_BOUNDS = ITEM_CATEGORY_FIRST;
 constexpr int CATEGORY_DEVICES = 6, CATEGORY_CREW = 7, CATEGORY_LOADOUT = 4;
 constexpr int FIRST_DEVICE = 435;
 constexpr const char* DEVICE_NAMES[18] = {

@@ -2,7 +2,13 @@
 // The cargo page (tab 2) and the craft loadout page (the fourth tab) of the
 // Logistix screen.
 
+#include <cstdint>
+
 struct Hotspot;
+
+// The item categories of the cargo and trade pages: category c holds the
+// kinds ITEM_CATEGORY_FIRST[c] .. ITEM_CATEGORY_FIRST[c + 1] - 1.
+constexpr int16_t ITEM_CATEGORY_FIRST[9] = {0, 42, 83, 95, 257, 416, 435, 445, 461};
 
 // The cargo page; with redraw only the list and the bays are drawn again
 // (0). The next page code or a screen id.

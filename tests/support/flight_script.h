@@ -143,4 +143,25 @@ inline std::string computer_screen_functions()
            "}\n";
 }
 
+// The start of a run's script that begins at the main menu: the game in the
+// background, a wait for a line of its debug log, then the window found and
+// focused, with `at` and `click` for points of the 640 x 480 front-end area
+// (moved by the window's margin; the pointer rests on each point before the
+// button goes down).
+inline std::string main_menu_script(const std::string& logged, int settle_seconds)
+{
+    return "\"$0\" -n -w1 -d2 & p=$!\n"
+           "i=0\n"
+           "while [ $i -lt 2400 ]; do grep -q '" + logged + "' zkdebug.log 2>/dev/null && break; "
+           "sleep 0.05; i=$((i+1)); done\n"
+           "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n"
+           "sleep " + std::to_string(settle_seconds) + "\n"
+           "xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w\n"
+           "eval $(xdotool getwindowgeometry --shell $w)\n"
+           "ox=$(( (WIDTH - 640) / 2 )); oy=$(( (HEIGHT - 480) / 2 ))\n"
+           "at() { xdotool mousemove --window $w $(( $1 + ox )) $(( $2 + oy )); }\n"
+           "click() { at $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.2; xdotool mouseup --window $w 1; "
+           "sleep 0.8; }\n";
+}
+
 }  // namespace testenv

@@ -14,29 +14,12 @@
 
 #include "platform/digest.h"
 
+#include "tests/support/flight_script.h"
 #include "tests/support/testenv.h"
 
 namespace {
 
-// The start of a run's script: the game in the background, a wait for a
-// line of its debug log, then the window found and focused, with `at` and
-// `click` for points of the 640 x 480 front-end area (moved by the window's
-// margin; the pointer rests on each point before the button goes down).
-std::string start_script(const std::string& logged, int settle_seconds)
-{
-    return "\"$0\" -n -w1 -d2 & p=$!\n"
-           "i=0\n"
-           "while [ $i -lt 2400 ]; do grep -q '" + logged + "' zkdebug.log 2>/dev/null && break; "
-           "sleep 0.05; i=$((i+1)); done\n"
-           "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n"
-           "sleep " + std::to_string(settle_seconds) + "\n"
-           "xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w\n"
-           "eval $(xdotool getwindowgeometry --shell $w)\n"
-           "ox=$(( (WIDTH - 640) / 2 )); oy=$(( (HEIGHT - 480) / 2 ))\n"
-           "at() { xdotool mousemove --window $w $(( $1 + ox )) $(( $2 + oy )); }\n"
-           "click() { at $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.2; xdotool mouseup --window $w 1; "
-           "sleep 0.8; }\n";
-}
+using testenv::main_menu_script;
 
 // The end of a run's script at the main menu: Q, then whether the game
 // ended by itself ("ENDED-BY-ITSELF"), else it is killed.
@@ -67,7 +50,7 @@ TEST(ProfilePagesProgram, PlayStartsACareerAndTheRestorePageGoesBackToTheMenu)
     testenv::TempDir dir("TalvornProfiles");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     const std::string script =
-        start_script("Initializing frontend with 27", 2) +
+        main_menu_script("Initializing frontend with 27", 2) +
         // Profile row 0, then the form's name entry, a name and OK.
         "click 100 85; sleep 2\n"
         "click 150 88\n"
@@ -114,7 +97,7 @@ TEST(ProfilePagesProgram, PlayStartsACareerAndTheRestorePageGoesBackToTheMenu)
     // Started again: P continues in flight from the saved world; the restore
     // page, row 0, restore and "yes" restore the profile.
     const std::string again =
-        start_script("Initializing frontend with 26", 2) +
+        main_menu_script("Initializing frontend with 26", 2) +
         // The page lists the profiles before it takes clicks: row, restore
         // and "yes" again until the event log tells the restore.
         "n=0\n"
@@ -145,7 +128,7 @@ TEST(ProfilePagesProgram, PlayStartsACareerAndTheRestorePageGoesBackToTheMenu)
     // A third start: P continues in flight, Alt+G opens the save page, slot 0
     // takes the description "DEMO SAVE" and OK writes "save/player0.sg0";
     // the page leaves for the main menu, where Q ends the game.
-    const std::string prelude = start_script("Loaded ", 3);
+    const std::string prelude = main_menu_script("Loaded ", 3);
     const std::string save =
         prelude +
         // Flight polls the keyboard: the keys are held for a while, and
