@@ -96,7 +96,9 @@ void wrap_line(const std::string& line, PapiList<std::string>& out, int (*text_w
                 break;
             }
         if (cut == 0) cut = std::max<size_t>(fit, 1);
-        out.Append(new std::string(prefix + rest.substr(0, cut)));
+        std::string head = rest.substr(0, cut);
+        if (head.find_first_not_of(' ') != std::string::npos) head.erase(head.find_last_not_of(' ') + 1);
+        out.Append(new std::string(prefix + head));
         const size_t next = rest.find_first_not_of(' ', cut);
         if (next == std::string::npos) return;
         rest.erase(0, next);
@@ -128,7 +130,11 @@ int commlink_wrap_log(const char* data, size_t size, PapiList<std::string>& out,
         }
         line += c;
         pending = true;
-        if (int(line.size()) == COMMLINK_LINE_MAX) finish();
+        if (int(line.size()) < COMMLINK_LINE_MAX) continue;
+        // A full line: its own end, when it follows, is not another line.
+        finish();
+        if (i + 1 < size && data[i + 1] == '\r' && i + 2 < size && data[i + 2] == '\n') i += 2;
+        else if (i + 1 < size && (data[i + 1] == '\0' || data[i + 1] == '\n')) ++i;
     }
     if (pending) finish();
     return count;
