@@ -502,7 +502,10 @@ int commlink_screen()
     case COMMLINK_LOG:
     case COMMLINK_COURT_MARTIAL:
     case COMMLINK_INNOCENT:
-    case COMMLINK_STATUS: active_screen = return_screen; break;
+    case COMMLINK_STATUS:
+        // The exit box's "no" comes back to the Commlink itself.
+        if (result != SCREEN_EXIT_BOX) active_screen = return_screen;
+        break;
     case COMMLINK_KILLED:
     case COMMLINK_GUILTY:
     case COMMLINK_MISSING:

@@ -344,6 +344,17 @@ TEST_F(Commlink, TheClearTabAndYesLeaveAFreshDateHeader)
     EXPECT_NE(at(45, 80), nullptr);
     EXPECT_EQ(at(45, 80)->text, header) << "the fresh log is shown";
     EXPECT_EQ(active_screen, SCREEN_FLIGHT);
+
+    // The code "C" clears it at once and shows the log page.
+    write_log(numbered_lines(5));
+    renderer.forget();
+    offered = Offered{};
+    commlink_code = "C";
+    run();
+    EXPECT_EQ(read_log(), header + '\0' + " " + '\0');
+    EXPECT_EQ(offered.state, COMMLINK_LOG);
+    EXPECT_EQ(offered.layer1.size(), 3u) << "the tabs";
+    EXPECT_EQ(renderer.find_text("line 1"), nullptr);
 }
 
 TEST_F(Commlink, AnUnknownCodeIsLoggedAndShowsTheLog)
