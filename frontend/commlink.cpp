@@ -179,12 +179,6 @@ void draw_log(int position)
     }
 }
 
-namespace {
-
-void register_arrows();
-
-}  // namespace
-
 void delete_log()
 {
     if (commlink_state == COMMLINK_LOG) return;
