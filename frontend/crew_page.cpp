@@ -150,14 +150,6 @@ int assignment_column(const CrewTableLayout& layout, int* left)
     return -1;
 }
 
-// Text drawn inside a column of the given left edge and width.
-void cell_text(const char* text, int top, int left, int width, int align)
-{
-    if (align == 0) draw_label(top, left, 0, text);
-    else if (align == 1) draw_label(top, left + width, 1, text);
-    else draw_label(top, left + width / 2, 2, text);
-}
-
 void clear_portrait()
 {
     if (shown_portrait == NO_PORTRAIT) return;
@@ -281,8 +273,8 @@ void draw_header(int category)
             add_bitmap_button(&step_picture(), layout.header_top + 14, x + width + 5, 2, 0, view_mode_step);
             blit_bitmap(&step_picture(), layout.header_top + 14, x + width + 5, true);
         }
-        cell_text(kind.line1, layout.header_top, x, width, kind.align);
-        cell_text(second, layout.header_top + 14, x, width, kind.align);
+        crew_cell_text(kind.line1, layout.header_top, x, width, kind.align);
+        crew_cell_text(second, layout.header_top + 14, x, width, kind.align);
         x += width;
     }
     if (g_renderer)
@@ -343,7 +335,7 @@ void crew_row_draw(int category, int index, int row_position, bool redraw_only)
         const int width = crew_column_width(layout, c);
         select_screen_font(cells[size_t(c)].screen_font ? &tactical_font : nullptr);
         set_text_colour(cells[size_t(c)].colour);
-        cell_text(cells[size_t(c)].text.c_str(), top, x, width, crew_column_kinds[layout.columns[c]].align);
+        crew_cell_text(cells[size_t(c)].text.c_str(), top, x, width, crew_column_kinds[layout.columns[c]].align);
         x += width;
     }
     int assignment_left = 0;
@@ -374,6 +366,13 @@ void crew_row_draw(int category, int index, int row_position, bool redraw_only)
 void redraw_current() { crew_page_show(crew_category); }
 
 }  // namespace
+
+void crew_cell_text(const char* text, int top, int left, int width, int align)
+{
+    if (align == 0) draw_label(top, left, 0, text);
+    else if (align == 1) draw_label(top, left + width, 1, text);
+    else draw_label(top, left + width / 2, 2, text);
+}
 
 std::vector<CrewCell> crew_row_texts(int category, int index)
 {

@@ -55,6 +55,9 @@ int crew_column_width(const CrewTableLayout& layout, int column);
 // 310 - (sum of the widths) / 2; also stored in the record.
 int crew_table_left(CrewTableLayout& layout);
 int crew_table_right(const CrewTableLayout& layout);
+// Draws a text inside a column of that left edge and width, aligned as a
+// column kind says (0 left, 1 right, 2 centre).
+void crew_cell_text(const char* text, int top, int left, int width, int align);
 
 // The last column's view: 0 ASSIGNMENT, 1 LOCATION, 2 INVENTORY; kept
 // between visits.

@@ -263,6 +263,8 @@ void add_line(std::string& lines, const std::string& text)
 }
 }  // namespace
 
+std::string papi_event_log_path() { return log_path(); }
+
 bool papi_event_log_append(const std::string& bytes)
 {
     const std::string folder = log_folder();

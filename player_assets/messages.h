@@ -78,7 +78,9 @@ bool papi_messages_load(ByteReader& in, PapiList<MessageRecord>& list);
 bool papi_events_load(ByteReader& in, PapiList<EventRecord>& list);
 
 // --- the event log "%s\save\player.log" (the game folder) ---------------------
-// Its lines each end with a NUL byte. Appends bytes to the log (a missing log
+// Its lines each end with a NUL byte. The log's path, in the game folder.
+std::string papi_event_log_path();
+// Appends bytes to the log (a missing log
 // is created); the whole log is written to a new file and renamed into
 // place. False when it cannot be written.
 bool papi_event_log_append(const std::string& bytes);

@@ -394,6 +394,14 @@ const char* papi_status_name(const PlayerAssets* p)
     return text(keys[p->status]);
 }
 
+const char* papi_medal_name(int medal)
+{
+    static const char* const names[PAPI_MEDALS] = {
+        "ORDER OF THE UNIVERSE", "STAR OF MERIT",       "EYE OF ANDROMEDA", "COMMANDER'S SHIELD",
+        "PLANETARY SHIELD",      "ORDER OF THE WRAITH", "COMBAT SHIELD",    "AWARD FOR GALLANTRY"};
+    return medal >= 0 && medal < PAPI_MEDALS ? names[medal] : "";
+}
+
 const char* papi_caste_name(const PlayerAssets* p)
 {
     static const char* const names[] = {"EARTHCOM", "INSURGENT", "MILITARY",  "EXPLORER",  nullptr,

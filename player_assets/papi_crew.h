@@ -89,6 +89,8 @@ const char* papi_status_name(const PlayerAssets* p);
 const char* papi_caste_name(const PlayerAssets* p);
 const char* papi_career_name(const PlayerAssets* p);
 const char* papi_game_mode_name(const PlayerAssets* p);
+// The name of medal 0-7 of the player record's counters, "" outside.
+const char* papi_medal_name(int medal);
 // The hyperspace navigation point ("" when none).
 const char* papi_jump_destination(const PlayerAssets* p);
 // 25 plus the whole years (Gregorian lengths, the first year number 0)

@@ -93,6 +93,8 @@ seed_words markets 40
 # The Miscon screen's descriptions and the entity definitions.
 words des '[scenario]' '[description]' '[end]' '\x09' "$crlf"
 seed_words des 60
+# The event log as the Commlink reads it.
+words eventlog '\x00' '\x0A' "$crlf" ' ' '    ' ' - ' '[' ']'
 words entity '{' '}' ',' 'caste' 'NAME { ' 'CAREER' 'RACE' 'RACE_NAME { ' 'TYPE { ' "$crlf"
 seed_words entity 100
 

@@ -231,3 +231,9 @@ fi
 
 # The world save's visitor lists: no guests, two prisoners, one intruder.
 text visitors lists.bin '\000\000\002\000\007\000\235\000\011\000\240\000\001\000\377\377\310\000'
+
+# The event log: a date header and an entry, a line of 300 characters and
+# one of 255 with its end, NUL runs, LF and CR LF ends.
+text eventlog player.log '[04/05/3035]\000 \000    21:00 - Fleet Command orders\000    Proceed to the Sirius outpost and hold the gate until relieved by the second squadron of the home fleet.\000 \000'
+text eventlog long_lines.log "$(printf 'x%.0s' $(seq 300))\\000$(printf 'y%.0s' $(seq 255))\\000end"
+text eventlog ends.log 'a\000\000\000b\nc\r\nd'

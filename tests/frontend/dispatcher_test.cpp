@@ -114,9 +114,10 @@ TEST_F(Dispatcher, LogistixOnFootOrWithoutAShipOpensCommlink)
     };
     const Case cases[] = {
         {"on the ship", 0, "INTERCEPTOR_MK2", "lx-on.bmp", SCREEN_LOGISTIX},
-        {"on foot", 4, "INTERCEPTOR_MK2", "com-log.bmp", SCREEN_COMMLINK},
-        {"class None", 0, "None", "com-log.bmp", SCREEN_COMMLINK},
-        {"class NONE in a fighter", 1, "NONE", "com-log.bmp", SCREEN_COMMLINK},
+        // The Commlink's log page hands back the screen it was opened from.
+        {"on foot", 4, "INTERCEPTOR_MK2", "com-log.bmp", SCREEN_FLIGHT},
+        {"class None", 0, "None", "com-log.bmp", SCREEN_FLIGHT},
+        {"class NONE in a fighter", 1, "NONE", "com-log.bmp", SCREEN_FLIGHT},
     };
     quit_every_screen();
     for (const Case& c : cases) {
@@ -125,6 +126,7 @@ TEST_F(Dispatcher, LogistixOnFootOrWithoutAShipOpensCommlink)
         assets.current_craft_kind = c.group;
         assets.asset_class = c.asset_class;
         active_screen = SCREEN_FLIGHT;
+        return_screen = SCREEN_FLIGHT;
         EXPECT_EQ(open_computer_screen(SCREEN_LOGISTIX), 0);
         EXPECT_EQ(shows_of(c.picture), 1);
         EXPECT_EQ(return_screen, c.shown) << "the screen shown last";

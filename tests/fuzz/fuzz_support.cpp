@@ -77,6 +77,9 @@ const FuzzTargetInfo fuzz_targets[] = {
 
     // The world save's visitor lists.
     {"visitors", fuzz_visitors},
+
+    // The event log as the Commlink reads it.
+    {"eventlog", fuzz_eventlog},
 };
 const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
 

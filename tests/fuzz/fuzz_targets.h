@@ -139,3 +139,6 @@ int fuzz_fpchar(const uint8_t* data, size_t size);
 
 // The world save's visitor lists (fuzz_visitors.cpp).
 int fuzz_visitors(const uint8_t* data, size_t size);
+
+// The event log as the Commlink reads and wraps it (fuzz_eventlog.cpp).
+int fuzz_eventlog(const uint8_t* data, size_t size);

@@ -49,14 +49,15 @@ inline std::string flight_screen_script(const std::string& steps, const std::str
 // from the folder cwd: instant action through the key script and the launch
 // clicks; the software GL driver draws on the calling thread and the leak
 // check runs at exit. The game is given 280 seconds. Options (" -i", ...)
-// follow the game's own.
+// follow the game's own; the key script may go on after the "23" that
+// starts instant action.
 inline ProcessResult run_flight_screen(const std::string& steps, const std::string& cwd,
-                                       const std::string& options = "")
+                                       const std::string& options = "", const std::string& keys = "23")
 {
     return run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c",
                         flight_screen_script(steps, options), game_exe()},
                        cwd,
-                       {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23",
+                       {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=" + keys,
                         "TALVORN_TEST_CLICKS=170,86;90,440"},
                        280);
 }

@@ -57,10 +57,6 @@ const char* const career_models[10] = {nullptr,
                                        "marine_mcorps.3d",
                                        "marine_sforce.3d"};
 
-const char* const medal_names[PAPI_MEDALS] = {"ORDER OF THE UNIVERSE", "STAR OF MERIT",      "EYE OF ANDROMEDA",
-                                              "COMMANDER'S SHIELD",    "PLANETARY SHIELD",   "ORDER OF THE WRAITH",
-                                              "COMBAT SHIELD",         "AWARD FOR GALLANTRY"};
-
 // The text with its first "%s" replaced by the value. The language text is
 // outside data: it is never used as a format.
 std::string fill_in(const char* text, const char* value)
@@ -78,7 +74,7 @@ void add_medal(const uint8_t* pos, dynamic* self)
     if (papi->status == 1 || papi->status == 5) return;
     if ((medal == 0 || medal == 2) && papi->career != 0) return;
     papi->medals[medal] = int16_t(papi->medals[medal] + count);
-    const std::string text = fill_in(msg_lookup("SCRIPT_AWARD"), medal_names[medal]);
+    const std::string text = fill_in(msg_lookup("SCRIPT_AWARD"), papi_medal_name(medal));
     people_say(0, text.c_str(), nullptr, 1000, 15, 0);
 }
 

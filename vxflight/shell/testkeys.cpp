@@ -1,8 +1,10 @@
 #include "vxflight/shell/testkeys.h"
 
 #ifndef NDEBUG
+#include <cctype>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -10,12 +12,16 @@
 #include "host/win/messages.h"
 #include "platform/input.h"
 #include "vxflight/shell/vxmain.h"
+#include "vxflight/shell/worldframe.h"
 
 namespace {
 bool g_posted = false;
 // The requested screen and the flight frames still to wait.
 int g_screen_request = 0;
 long g_screen_request_frames = 0;
+// The request's screen argument ("K" of "S17K"), as the game's own requests
+// give one.
+std::string g_screen_request_text;
 
 void post_key(int scan, int vk, uint32_t message)
 {
@@ -42,6 +48,8 @@ void test_keys_post()
             if (end == p + 1) break;
             g_screen_request = static_cast<int>(screen);
             g_screen_request_frames = 1;
+            g_screen_request_text.clear();
+            while (std::isalnum(static_cast<unsigned char>(*end))) g_screen_request_text += *end++;
             if (*end == '@') {
                 const char* frames = end + 1;
                 g_screen_request_frames = std::strtol(frames, &end, 10);
@@ -125,6 +133,7 @@ int test_screen_request_step()
     if (g_screen_request == 0 || --g_screen_request_frames > 0) return 0;
     const int screen = g_screen_request;
     g_screen_request = 0;
+    if (!g_screen_request_text.empty()) set_screen(screen, g_screen_request_text.c_str(), 20);
     return screen;
 }
 #else

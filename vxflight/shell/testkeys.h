@@ -6,7 +6,9 @@
 // with modifiers are queued as injected presses. An item "S<id>" or
 // "S<id>@<frames>" requests computer screen <id> in flight, after that many
 // flight frames (1 when not given): screens no key opens, such as the
-// restore page 26. A release build ignores it.
+// restore page 26; letters and digits after the id are the request's screen
+// argument, as the game's own requests give one ("S17K": the Commlink's
+// killed-in-action memo). A release build ignores it.
 
 void test_keys_post();
 // Called once a flight frame: the screen the script requests now, 0 none.

@@ -517,8 +517,8 @@ TEST_F(MainLoopPass, CareerEndsWhenTheCommanderCraftIsLost)
     EXPECT_EQ(return_screen, SCREEN_CAREER) << "the profile is saved to come back to the career screen";
     EXPECT_EQ(end_reason, "D");
     EXPECT_EQ(assets_.status, 4);
-    // The next pass runs the computers (Commlink for the career screen);
-    // back in flight with the career ended, the game goes to the main menu.
+    // The next pass runs the computers: the Commlink's killed-in-action memo
+    // for the career screen, whose end sends the game to the main menu.
     const FrontendHost kept_host = fe_host;
     fe_host.key_down = [](int vk) { return vk == 'L'; };
     fe_host.next_action = [] { return 15; };   // the quit key: back to flight
@@ -527,8 +527,7 @@ TEST_F(MainLoopPass, CareerEndsWhenTheCommanderCraftIsLost)
     fe_host.play = [](const char*, float) {};
     EXPECT_FALSE(main_loop_pass());
     fe_host = kept_host;
-    EXPECT_EQ(active_screen, SCREEN_FLIGHT);
-    EXPECT_EQ(return_screen, SCREEN_CAREER);
+    EXPECT_EQ(assets_.status, 2) << "killed in action";
     EXPECT_EQ(loop_state, 2);
     delete frame_scope_slot;
     frame_scope_slot = nullptr;
