@@ -9,6 +9,7 @@
 // so each is repeated until its picture is there. The pointer starts at the
 // centre of the cockpit view.
 #include <string>
+#include <vector>
 
 #include "tests/support/testenv.h"
 
@@ -49,16 +50,17 @@ inline std::string flight_screen_script(const std::string& steps, const std::str
 // from the folder cwd: instant action through the key script and the launch
 // clicks; the software GL driver draws on the calling thread and the leak
 // check runs at exit. The game is given 280 seconds. Options (" -i", ...)
-// follow the game's own.
+// follow the game's own; further environment entries (as "TALVORN_TEST_START=...")
+// follow the script's.
 inline ProcessResult run_flight_screen(const std::string& steps, const std::string& cwd,
-                                       const std::string& options = "")
+                                       const std::string& options = "", const std::vector<std::string>& env = {})
 {
+    std::vector<std::string> all = {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23",
+                                    "TALVORN_TEST_CLICKS=170,86;90,440"};
+    all.insert(all.end(), env.begin(), env.end());
     return run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c",
                         flight_screen_script(steps, options), game_exe()},
-                       cwd,
-                       {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23",
-                        "TALVORN_TEST_CLICKS=170,86;90,440"},
-                       280);
+                       cwd, all, 280);
 }
 
 // Shell functions for the cockpit once the window $w is known: `click X Y`
