@@ -181,7 +181,9 @@ void draw_region_scene(region* r)
     const Matrix4 identity;
     g_renderer->LoadViewMatrix(identity);
     g_renderer->LoadWorldMatrix(identity);
+    scene_drawn = 1;
     region_draw_scene(r);
+    if (!scene_drawn) return;
     drawn_external_yaw = external_yaw;
     drawn_external_pitch = external_pitch;
     drawn_external_roll = external_roll;

@@ -237,6 +237,24 @@ TEST_F(DrawWorldTest, TheMapsLastRegionLosesItsModelEffectsWhenAnotherIsDrawn)
     tactical_drawn_region = nullptr;
 }
 
+// The camera angles become the last drawn ones only when a scene was drawn.
+TEST_F(DrawWorldTest, OnlyADrawnSceneKeepsTheCameraAngles)
+{
+    space.objects = slot;
+    external_yaw = 0x1000u;
+    external_distance = 3.0f;
+    draw_region_scene(&space);
+    EXPECT_EQ(scene_drawn, 1);
+    EXPECT_EQ(drawn_external_yaw, 0x1000u);
+    EXPECT_FLOAT_EQ(drawn_external_distance, 3.0f);
+    external_yaw = 0x2000u;
+    draw_region_scene(nullptr);
+    EXPECT_EQ(scene_drawn, 0);
+    EXPECT_EQ(drawn_external_yaw, 0x1000u) << "nothing drawn: the last drawn angles stay";
+    external_yaw = 0;
+    external_distance = 2.0f;
+}
+
 TEST_F(DrawWorldTest, AFrameWithoutARegionIsFatal)
 {
     testenv::TempDir dir("DrawAll");
