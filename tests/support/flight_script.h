@@ -9,6 +9,7 @@
 // so each is repeated until its picture is there. The pointer starts at the
 // centre of the cockpit view.
 #include <string>
+#include <vector>
 
 #include "tests/support/testenv.h"
 
@@ -50,16 +51,18 @@ inline std::string flight_screen_script(const std::string& steps, const std::str
 // clicks; the software GL driver draws on the calling thread and the leak
 // check runs at exit. The game is given 280 seconds. Options (" -i", ...)
 // follow the game's own; the key script may go on after the "23" that
-// starts instant action.
+// starts instant action; further environment entries (as
+// "TALVORN_TEST_START=...") follow the script's.
 inline ProcessResult run_flight_screen(const std::string& steps, const std::string& cwd,
-                                       const std::string& options = "", const std::string& keys = "23")
+                                       const std::string& options = "", const std::string& keys = "23",
+                                       const std::vector<std::string>& env = {})
 {
+    std::vector<std::string> all = {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=" + keys,
+                                    "TALVORN_TEST_CLICKS=170,86;90,440"};
+    all.insert(all.end(), env.begin(), env.end());
     return run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c",
                         flight_screen_script(steps, options), game_exe()},
-                       cwd,
-                       {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=" + keys,
-                        "TALVORN_TEST_CLICKS=170,86;90,440"},
-                       280);
+                       cwd, all, 280);
 }
 
 // Shell functions for the cockpit once the window $w is known: `click X Y`
@@ -90,7 +93,7 @@ inline ProcessResult run_flight_screen_with_cheats(const std::string& steps, con
     if (at != std::string::npos) script.insert(at + flags.size(), " -opt_cheats_on");
     return run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, game_exe()},
                        cwd,
-                       {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23",
+                       {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=" + keys,
                         "TALVORN_TEST_CLICKS=170,86;90,440"},
                        280);
 }

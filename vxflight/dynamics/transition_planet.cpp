@@ -56,11 +56,12 @@ const vec3d& site_centre(const region_site& site)
 }
 double site_radius(const region_site& site) { return site.object ? site.object->radius : 1.0; }
 
-// The site's object as a full dynamic, else null.
+// The site's object, the body the craft orbits and enters. A planet is a
+// scene object, not a full dynamic: the orbit and the planet entry read
+// only its header (position, radius, region), as the radar's target does.
 dynamic* site_dynamic(const region_site* site)
 {
-    if (!site || !site->object || !(site->object->flags & OBJFLAG_DYNAMIC)) return nullptr;
-    return static_cast<dynamic*>(site->object);
+    return site ? static_cast<dynamic*>(site->object) : nullptr;
 }
 
 // The three distance bands of a site type; false for a type without bands.

@@ -43,9 +43,12 @@ bool display_takes(const craft_slot* s, const object_header* o)
     }
 }
 
+// The choice is the craft's target and its selected target, which the
+// guns, missiles, jumps, docking and the planetfall question work on.
 void choose(craft_slot* s, object_header* o)
 {
     s->target = static_cast<dynamic*>(o);
+    s->selected_target = s->target;
     if (view_state != VIEW_TACTICAL_MAP) watched_object = s->target;
 }
 
@@ -103,7 +106,12 @@ void radar_cycle_target(int mode)
     case 4: result = next_other >= 0 ? next_other : next >= 0 ? next : first; break;
     default: break;
     }
-    if (!s->target_lock) s->target = nullptr;
+    if (!s->target_lock) {
+        // The selection the radar made goes with it; one made elsewhere (a
+        // dock or home order) stays.
+        if (s->selected_target && s->selected_target == s->target) s->selected_target = nullptr;
+        s->target = nullptr;
+    }
     if (result < 0 || result >= radar_contact_count) return;
     choose(s, radar_contacts[result].object);
 }

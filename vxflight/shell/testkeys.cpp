@@ -11,6 +11,9 @@
 #include "host/win/keys.h"
 #include "host/win/messages.h"
 #include "platform/input.h"
+#include "player_assets/papi.h"
+#include "vxflight/scripts/scripts.h"
+#include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/shell/worldframe.h"
 
@@ -136,7 +139,32 @@ int test_screen_request_step()
     if (!g_screen_request_text.empty()) set_screen(screen, g_screen_request_text.c_str(), 20);
     return screen;
 }
+
+void test_start_apply()
+{
+    const char* spec = std::getenv("TALVORN_TEST_START");
+    if (!spec || !papi) return;
+    std::string field[4];
+    int n = 0;
+    for (const char* p = spec; *p && n < 4; ++p) {
+        if (*p == ',') ++n;
+        else field[n].push_back(*p);
+    }
+    if (!field[0].empty()) {
+        papi->start_region = field[0];
+        papi->launch_base.clear();
+        papi->launch_zone = field[1];
+        papi->start_object = field[2];
+        papi->start_object_zone.clear();
+        papi->launch_scene.clear();
+    }
+    constexpr int DAY = 1440;
+    const long minute = std::strtol(field[3].c_str(), nullptr, 10);
+    if (!field[3].empty() && minute >= 0 && minute < DAY)
+        script_time_offset = static_cast<int32_t>((minute - game_minute % DAY + DAY) % DAY);
+}
 #else
+void test_start_apply() {}
 void test_keys_post() {}
 int test_screen_request_step() { return 0; }
 void test_clicks_step() {}

@@ -21,3 +21,12 @@ int test_screen_request_step();
 // button is held for 3 and released for 3, then the next point follows.
 // A release build ignores it.
 void test_clicks_step();
+
+// A start on a planet surface for the same tests: in a debug build,
+// TALVORN_TEST_START ("EARTH,ALPHA,SCENE_OUTPOST,720": region, launch zone,
+// start scene, minute of the day) moves the start of each game there: the
+// start region, its launch zone and start scene, no launch station, and the
+// scripts' time offset that makes the time of day that minute of a
+// 1,440-minute day (",,,720" sets only the time). The restart calls it once
+// the game minute is known. A release build ignores it.
+void test_start_apply();

@@ -9,6 +9,7 @@
 #include "engine/effects/effectscene.h"
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/shadermanager.h"
+#include "engine/models/model_instance.h"
 #include "vxflight/view/camera.h"
 #include "vxflight/hud/cockpit.h"
 #include "vxflight/world/dynamic.h"
@@ -46,11 +47,24 @@ Viewport& frame_viewport()
     return v;
 }
 
+// A trail triangle's header flag: it has no model effects of its own.
+constexpr uint32_t OBJFLAG_TRAIL_TRIANGLE = 0x100000u;
+
 // The palette comes back from the tactical map's remote view when the frame
-// draws another region than it did.
+// draws another region than it did, and the models of the region the map
+// drew last are hidden, which takes their hardpoint effects (spotlight
+// flares) off the effect list: the next draw of that region makes them anew.
 void region_change(region* r)
 {
-    if (r != tactical_drawn_region) palette_load(0);
+    if (r == tactical_drawn_region) return;
+    palette_load(0);
+    region* shown = tactical_drawn_region;
+    if (!shown) return;
+    for (object_header* o = region_first_object(shown); o; o = region_next_object(shown)) {
+        if (!(o->flags & OBJFLAG_HEADER) || (o->flags & OBJFLAG_TRAIL_TRIANGLE) || !o->model) continue;
+        o->model->SetHidden(0);
+        o->model->SetHidden(1);
+    }
 }
 
 void set_frame_viewport(region* r)
@@ -167,7 +181,9 @@ void draw_region_scene(region* r)
     const Matrix4 identity;
     g_renderer->LoadViewMatrix(identity);
     g_renderer->LoadWorldMatrix(identity);
+    scene_drawn = 1;
     region_draw_scene(r);
+    if (!scene_drawn) return;
     drawn_external_yaw = external_yaw;
     drawn_external_pitch = external_pitch;
     drawn_external_roll = external_roll;

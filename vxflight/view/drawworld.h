@@ -34,8 +34,9 @@ extern float frame_near_plane, frame_far_plane;
 
 struct xform3d;
 // With a renderer: the region's 3-D scene under identity view and world
-// matrices (the camera is in the objects' drawing transforms); the camera
-// angles and distance become the last drawn ones.
+// matrices (the camera is in the objects' drawing transforms); when the
+// scene was drawn (a region given), the camera angles and distance become
+// the last drawn ones.
 void draw_region_scene(region* r);
 // With a renderer: clears the screen, sets the render states of 2-D drawing
 // (no fog, lighting or depth test; depth writes on) and begins 2-D drawing.

@@ -129,8 +129,12 @@ class Matrix4;
 Matrix4* xform3d_to_matrix(Matrix4* out, const xform3d* x);
 // Draws the region's 3-D content for the frame: the lights, the depth
 // ranges, the planets and sites, the objects as lit models, the queued quads
-// and the trails (vxflight/view/scene.h).
+// and the trails (vxflight/view/scene.h). Clears scene_drawn when it draws
+// nothing (no region or no renderer).
 void region_draw_scene(region* r);
+// The scene-drawn flag: set by the caller before region_draw_scene, still set
+// afterwards when the scene was drawn.
+extern uint8_t scene_drawn;
 
 // ---- declared for the later parts of the layer ----------------------------------------------
 

@@ -39,6 +39,7 @@ int32_t sun_light_id = -1;
 int32_t planet_shine_light_id = -1;
 uint32_t planet_shine_colour = 0xFFFFFFFFu;
 int32_t planets_drawn = 0;
+uint8_t scene_drawn = 0;
 float planet_depth_near = 0.0f, planet_depth_far = 0.0f;
 float object_depth_near = 0.0f, object_depth_far = 0.0f;
 
@@ -415,8 +416,10 @@ void region_draw_second_pass(region* r, xform3d camera, uint8_t* first_viewport)
 void region_draw_scene(region* r)
 {
     ShaderManager::Instance()->ResetFrameLists();
-    if (!r || !g_renderer)
+    if (!r || !g_renderer) {
+        scene_drawn = 0;
         return;
+    }
     g2d_last_material = nullptr;
     g_renderer->PushState(RS_LIGHTING, 1);
     set_lights(r);

@@ -29,6 +29,7 @@
 #include "vxflight/hud/hud.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/shell/keymap.h"
+#include "vxflight/shell/testkeys.h"
 #include "vxflight/scripts/loadsave.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/menus/menu.h"
@@ -277,6 +278,7 @@ void restart()
 
     // 2.
     game_minute = papi_game_minutes(papi);
+    test_start_apply();
     if (DebugLog && debug_level > 0)
         std::fprintf(DebugLog, "Entering restart() @ '%s'\n", papi ? papi->start_region.c_str() : "");
     log_line("Freeing heap\n");

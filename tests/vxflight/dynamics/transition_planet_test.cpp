@@ -157,6 +157,41 @@ TEST_F(PlanetApproach, TheApproachRunsItsThreeStatesWithTheirCamera)
     EXPECT_EQ(p->manoeuvre, MANOEUVRE_FOLLOW);
 }
 
+// A planet is a scene object, not a full dynamic (as the demo's EARTH):
+// the approach orbits it and, at the end of its first state, enters the
+// surface region its site leads to.
+TEST_F(PlanetApproach, AScenePlanetIsOrbitedAndEntered)
+{
+    object_header body;
+    object_header_init(&body);
+    body.flags = OBJFLAG_HEADER;
+    body.def_index = 100;   // the region's first site id: site 0
+    body.region_ptr = &space;
+    body.radius = static_cast<float>(PLANET_RADIUS);
+    site(0, 1, &body);
+    links[0] = &surface;
+    sites[0].links = links;
+    sites[0].link_count = 1;
+    space.first_site_id = 100;
+    region_add_object(&space, p, nullptr);
+    place_at_gap(40000.0);
+    craft_slot_set_planet_site(p, &sites[0]);
+    player_enter_planet(body.position);
+    EXPECT_EQ(static_cast<object_header*>(p->orbit_body), &body);
+    int32_t elapsed = 0;
+    while (camera_sequence_state == 5 && elapsed < 20000) {
+        player_planet_entry_step();
+        elapsed += frame_ms;
+    }
+    EXPECT_EQ(camera_sequence_state, 6);
+    EXPECT_EQ(p->region_ptr, &surface) << "the craft came down in the planet's region";
+    EXPECT_EQ(p->autopilot & 3, 3);
+    p->orbit_body = nullptr;
+    sites[0].links = nullptr;
+    sites[0].link_count = 0;
+    space.first_site_id = 0;
+}
+
 // The climb leaves the surface for its parent at radius + 50,000 above the
 // planet, flies at 500 and ends after 7,000 ms at the exit point; the
 // planet site is found through the parent region's link.

@@ -271,6 +271,32 @@ TEST_F(RadarTest, CycleModeZeroWithTheTargetGone)
     EXPECT_EQ(ship->target, a);
 }
 
+// The radar's choice is also the selected target the guns, jumps, docking
+// and the planetfall question work on; when the choice leaves the list
+// both go, while a selection made elsewhere (a home order) stays.
+TEST_F(RadarTest, TheChoiceIsTheSelectedTargetAndLeavesWithIt)
+{
+    dynamic* a = craft({100, 0, 0});
+    dynamic* b = craft({200, 0, 0});
+    radar_cycle_target(2);
+    EXPECT_EQ(ship->selected_target, a);
+    radar_get_ahead_target();
+    EXPECT_EQ(ship->selected_target, ship->target);
+    a->presence = PRESENCE_OUTSIDE;
+    ship->target = a;
+    ship->selected_target = a;
+    radar_contact_count = -1;
+    radar_cycle_target(0);
+    EXPECT_EQ(ship->target, nullptr);
+    EXPECT_EQ(ship->selected_target, nullptr);
+    ship->target = a;
+    ship->selected_target = b;   // chosen by an order, not the radar
+    radar_contact_count = -1;
+    radar_cycle_target(0);
+    EXPECT_EQ(ship->target, nullptr);
+    EXPECT_EQ(ship->selected_target, b);
+}
+
 TEST_F(RadarTest, AheadIgnoresContactsBehind)
 {
     dynamic* behind = craft({-100, 0, 0});

@@ -22,6 +22,8 @@
 #include "vxflight/menus/tacops.h"
 #include "vxflight/planet/vxpte2.h"
 #include "vxflight/view/scene.h"
+#include "engine/effects/effectlist.h"
+#include "engine/models/model_instance.h"
 
 using namespace gpu;
 
@@ -179,6 +181,78 @@ TEST_F(DrawWorldTest, ObjectsWithoutAModelDrawNothingAndTheScannerHidesTheWorld)
     EXPECT_EQ(clears, 1) << "the screen is still cleared";
     perscan_shown = 0;
     space.objects = nullptr;
+}
+
+// When the frame draws another region than the tactical map drew last, the
+// models of that region are hidden and shown again: their spotlight flares
+// leave the effect list (the next draw of the region makes them anew). A
+// trail triangle and the region drawn itself are left alone.
+TEST_F(DrawWorldTest, TheMapsLastRegionLosesItsModelEffectsWhenAnotherIsDrawn)
+{
+    region shown{};
+    region_clear(&shown);
+    shown.loaded = 1;
+    ModelInstance lit, trail;
+    object_header lamp, tri;
+    ModelNodeTag spot;
+    ASSERT_TRUE(spot.Parse("/SPOTLIGHT:30,50,255,200,100,1"));
+    spot.pointCount = 2;
+    spot.points[0] = Vector4(0, 1, 0);
+    spot.points[1] = Vector4(0, 1, 5);
+    for (ModelInstance* m : {&lit, &trail}) {
+        m->AddHardpoint(spot);
+        m->UpdateHardpointEffects(0);
+        ASSERT_NE(m->hardpoints, nullptr);
+        ASSERT_NE(m->hardpoints->effect, nullptr);
+    }
+    for (object_header* o : {&lamp, &tri}) {
+        object_header_init(o);
+        o->flags = OBJFLAG_HEADER;
+        o->presence = PRESENCE_IN_WORLD;
+        o->region_ptr = &shown;
+    }
+    lamp.model = &lit;
+    tri.model = &trail;
+    tri.flags |= 0x100000u;
+    lamp.next = &tri;
+    shown.objects = &lamp;
+    space.objects = slot;
+
+    // The map drew the region being drawn: nothing is hidden.
+    tactical_drawn_region = &space;
+    draw_all();
+    EXPECT_NE(lit.hardpoints->effect, nullptr);
+
+    tactical_drawn_region = &shown;
+    draw_all();
+    EXPECT_EQ(lit.hardpoints->effect, nullptr) << "the flare left the effect list";
+    EXPECT_EQ(lit.effectsShown, 1) << "shown again for its next draw";
+    EXPECT_NE(trail.hardpoints->effect, nullptr) << "a trail triangle keeps its effect";
+    EXPECT_EQ(tactical_drawn_region, &shown) << "the recorded region stays";
+
+    trail.SetHidden(0);   // its flare off the shared effect list
+    lamp.model = nullptr;
+    tri.model = nullptr;
+    shown.objects = nullptr;
+    tactical_drawn_region = nullptr;
+}
+
+// The camera angles become the last drawn ones only when a scene was drawn.
+TEST_F(DrawWorldTest, OnlyADrawnSceneKeepsTheCameraAngles)
+{
+    space.objects = slot;
+    external_yaw = 0x1000u;
+    external_distance = 3.0f;
+    draw_region_scene(&space);
+    EXPECT_EQ(scene_drawn, 1);
+    EXPECT_EQ(drawn_external_yaw, 0x1000u);
+    EXPECT_FLOAT_EQ(drawn_external_distance, 3.0f);
+    external_yaw = 0x2000u;
+    draw_region_scene(nullptr);
+    EXPECT_EQ(scene_drawn, 0);
+    EXPECT_EQ(drawn_external_yaw, 0x1000u) << "nothing drawn: the last drawn angles stay";
+    external_yaw = 0;
+    external_distance = 2.0f;
 }
 
 TEST_F(DrawWorldTest, AFrameWithoutARegionIsFatal)

@@ -1,0 +1,147 @@
+// The planet EARTH as a player meets it, under an X server. A start at zone
+// ALPHA's outpost (the debug build's start on a surface, at noon) saves a
+// screenshot of the external view: blue sky above, ground below the
+// horizon, and the bunker standing on the landing pad beside the ship. The
+// flight down: in instant action the autopilot is switched off (Ctrl+A), the
+// navigation display lists the sites (N), the second site is EARTH (.),
+// Shift+9 asks for the planetfall and Y answers it: the ship jumps to the
+// planet, makes its approach and comes down in the surface region.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/support/flight_script.h"
+#include "tests/support/png_picture.h"
+#include "tests/support/testenv.h"
+
+namespace {
+
+using testenv::Picture;
+using testenv::read_png;
+
+struct Rgb {
+    int r, g, b;
+};
+
+Rgb rgb_at(const Picture& p, uint32_t x, uint32_t y)
+{
+    const uint32_t c = p.at(x, y);
+    return {int(c >> 16), int((c >> 8) & 0xFF), int(c & 0xFF)};
+}
+
+// Share (0..1) of the pixels of a rectangle (every second one) that pass.
+template <class Test>
+double share(const Picture& p, uint32_t x0, uint32_t y0, uint32_t x1, uint32_t y1, Test test)
+{
+    int n = 0, hit = 0;
+    for (uint32_t y = y0; y < y1 && y < p.height; y += 2)
+        for (uint32_t x = x0; x < x1 && x < p.width; x += 2, ++n) hit += test(rgb_at(p, x, y)) ? 1 : 0;
+    return n ? double(hit) / n : 0.0;
+}
+
+bool day_sky(Rgb c) { return c.b > c.r + 20 && c.b > 120; }
+
+bool program_tools_present()
+{
+    return testenv::file_exists("/usr/bin/xvfb-run") && testenv::file_exists("/usr/bin/xdotool");
+}
+
+TEST(SurfaceProgram, AStartAtTheOutpostShowsSkyGroundAndTheBunker)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "only a debug build of the game reads the key script";
+#endif
+    if (!program_tools_present()) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    testenv::TempDir dir("TalvornSurface");
+    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    // F9: the external camera behind the ship on its pad, the bunker to the
+    // right of it on the same pad.
+    const std::string steps =
+        "sleep 2\n"
+        "xdotool keydown --window $w F9; sleep 0.3; xdotool keyup --window $w F9\n"
+        "sleep 2\n"
+        "shot 000\n";
+    const testenv::ProcessResult r =
+        testenv::run_flight_screen(steps, dir.path(), "", "23", {"TALVORN_TEST_START=EARTH,ALPHA,SCENE_OUTPOST,720"});
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::string log;
+    ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log));
+    EXPECT_NE(log.find("Entering restart() @ 'EARTH'"), std::string::npos);
+
+    Picture a;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO000.PNG", a)) << r.err;
+    ASSERT_GT(a.width, 0u);
+    const uint32_t w = a.width, h = a.height;
+    // The sky above (below the debug lines at the top): blue daylight.
+    EXPECT_GT(share(a, w / 8, h / 8, w * 7 / 8, h / 4, day_sky), 0.7) << "no blue sky above";
+    // Below the horizon, left of the ship: ground and its trees, neither
+    // blue nor as bright as the sky.
+    EXPECT_GT(share(a, w / 8, h * 6 / 10, w / 2, h * 9 / 10,
+                    [](Rgb c) { return c.b <= c.r + 10 && c.r + c.g + c.b < 450; }),
+              0.9)
+        << "no ground below the horizon";
+    // The bunker: on the pad right of the ship, a block of its light warm
+    // concrete well above the dark pad around it.
+    std::vector<int> reds;
+    for (uint32_t y = h * 47 / 100; y < h * 52 / 100; ++y)
+        for (uint32_t x = w / 2 + 60; x < w * 3 / 4; ++x) reds.push_back(rgb_at(a, x, y).r);
+    ASSERT_FALSE(reds.empty());
+    std::nth_element(reds.begin(), reds.begin() + reds.size() / 2, reds.end());
+    const int pad = reds[reds.size() / 2];
+    int bunker = 0;
+    for (uint32_t y = h * 47 / 100; y < h * 52 / 100; ++y)
+        for (uint32_t x = w / 2 + 60; x < w * 3 / 4; ++x) {
+            const Rgb c = rgb_at(a, x, y);
+            bunker += c.r >= pad + 25 && c.r >= c.b + 8 && c.g >= c.b;
+        }
+    EXPECT_GE(bunker, 100) << "no bunker on the pad (pad level " << pad << ")";
+}
+
+TEST(SurfaceProgram, APlanetfallFromInstantActionComesDownOnEarth)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "only a debug build of the game reads the key script";
+#endif
+    if (!program_tools_present()) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    testenv::TempDir dir("TalvornPlanetfall");
+    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    // Y is pressed until the jump to the planet has ended (the question
+    // reaches the screen after the messages before it); then the script
+    // waits for the craft to come down, and for the approach's camera to
+    // hand back the cockpit, before the picture.
+    const std::string steps =
+        "hold() { xdotool keydown --window $w $1; sleep 0.3; xdotool keyup --window $w $1; sleep 0.5; }\n"
+        "sleep 2\n"
+        "hold ctrl+a\n"
+        "hold n\n"
+        "hold period\n"
+        "hold period\n"
+        "hold shift+9\n"
+        "k=0\n"
+        "while [ $k -lt 60 ] && ! grep -q 'leaving hyperspace' zkdebug.log; do hold y; k=$((k+1)); done\n"
+        "k=0\n"
+        "while [ $k -lt 240 ] && ! grep -q 'on planet at' zkdebug.log; do sleep 0.5; k=$((k+1)); done\n"
+        "sleep 8\n"
+        "shot 000\n";
+    const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path(), "", "23", {"TALVORN_TEST_START=,,,720"});
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    std::string log;
+    ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log));
+    EXPECT_NE(log.find("leaving hyperspace"), std::string::npos) << "the jump to the planet";
+    EXPECT_NE(log.find("interceptor mk2 entered planet at"), std::string::npos) << "the planetfall";
+    EXPECT_NE(log.find("interceptor mk2 on planet at"), std::string::npos);
+
+    Picture a;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO000.PNG", a)) << r.err;
+    ASSERT_GT(a.width, 0u);
+    // Over the planet at noon the sky is blue, not the black of space.
+    EXPECT_GT(share(a, a.width / 8, a.height / 8, a.width * 7 / 8, a.height / 4, day_sky), 0.5)
+        << "no day sky over the planet";
+}
+
+}  // namespace
