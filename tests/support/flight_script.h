@@ -93,7 +93,7 @@ inline ProcessResult run_flight_screen_with_cheats(const std::string& steps, con
     if (at != std::string::npos) script.insert(at + flags.size(), " -opt_cheats_on");
     return run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, game_exe()},
                        cwd,
-                       {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=" + keys,
+                       {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23",
                         "TALVORN_TEST_CLICKS=170,86;90,440"},
                        280);
 }
