@@ -198,3 +198,64 @@ TEST(LogistixProgram, PowerPageRaisesALevelAndStepsOneToOff)
 }
 
 }  // namespace
+
+namespace {
+
+// The Logistix cargo page (tab 2) of the command ship: the items of the
+// first category with the bay gauges and the locker row; an item's detail;
+// the up arrow and the transfer button move one into the locker, so the
+// locker's gauge row and the item's count change; the category chooser
+// lists another category.
+TEST(LogistixProgram, CargoPageMovesAnItemIntoTheLockerAndSwitchesCategory)
+{
+    if (!can_play()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
+    testenv::TempDir dir("TalvornCargo");
+    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    // The list's rows from y 75, 15 apart (the demo ship holds ten
+    // deployment kits, row 6); the detail's up arrow at (569, 297); the
+    // locker's gauge row at y 190; the category button at (140, 40), its
+    // list 25 pixels a category.
+    const std::string steps =
+        "open_screen t 000\n"
+        "menu_entry 1 000 001\n"
+        "click 135 440\n"
+        "at 320 420; sleep 2\n"
+        "sshot 002\n"
+        "click 100 171\n"
+        "at 320 420; sleep 1\n"
+        "sshot 003\n"
+        "click 577 304\n"
+        "at 320 420; sleep 1\n"
+        "sshot 004\n"
+        "click 170 52\n"
+        "at 170 77; sleep 1.5; press\n"
+        "at 320 420; sleep 1.5\n"
+        "sshot 005\n";
+    const testenv::ProcessResult r = play(steps, dir);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    Picture page, detail, moved, other;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO002.png", page)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO003.png", detail)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO004.png", moved)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO005.png", other)) << r.err;
+    // The first category's names and counts, the four bays and the locker
+    // row with their gauges' green fill.
+    EXPECT_GT(light(page, 44, 75, 297, 390), 300) << "the item rows";
+    EXPECT_GT(light(page, 44, 165, 297, 179), 100) << "the deployment kits' row, not dimmed";
+    EXPECT_GT(light(page, 340, 85, 450, 200), 400) << "the bay names and the locker row";
+    EXPECT_GT(exact(page, 0x00AA00u, 452, 85, 545, 200), 50) << "the gauges";
+    // The item's detail below the bays.
+    EXPECT_GT(differing(page, detail, 340, 270, 600, 340), 200) << "the detail";
+    // One into the locker: its gauge row and the item's count change, the
+    // other rows stay.
+    EXPECT_GT(differing(detail, moved, 440, 185, 600, 205), 10) << "the locker's row";
+    EXPECT_GT(differing(detail, moved, 250, 165, 300, 179), 10) << "the item's count";
+    EXPECT_LT(differing(detail, moved, 250, 180, 300, 390), 5) << "the other counts";
+    EXPECT_GT(differing(detail, moved, 440, 112, 600, 130), 10) << "the cargo bay it came from";
+    EXPECT_LT(differing(detail, moved, 440, 138, 600, 180), 5) << "the weapon bays' rows";
+    // Another category lists other names.
+    EXPECT_GT(differing(moved, other, 44, 75, 250, 390), 1000) << "the chooser switched the list";
+}
+
+}  // namespace
