@@ -6,6 +6,8 @@
 // (the screen menu): the pointer frames one tab at a time, tab 3 shows the power page
 // with its gauges, the decrease zone steps a consumer down to OFF in red, and
 // a click on a consumer's increase zone then raises its level and the surplus.
+// Logistix's decks page walks from the kind selector to an engineer on a
+// system the hits damaged; its cargo page moves an item into the locker.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -256,6 +258,91 @@ TEST(LogistixProgram, CargoPageMovesAnItemIntoTheLockerAndSwitchesCategory)
     EXPECT_LT(differing(detail, moved, 440, 138, 600, 180), 5) << "the weapon bays' rows";
     // Another category lists other names.
     EXPECT_GT(differing(moved, other, 44, 75, 250, 390), 1000) << "the chooser switched the list";
+}
+
+// The Logistix decks page (tab 1) of the command ship, after hits on the
+// ship (the debug log's hit key, pressed a few hundred times, takes 1 % off
+// a random system each time once the shields are down): the kind selector
+// slides in; the fighters' column brings their strip, fighter 1 its
+// picture and its system list; the back arrow returns to the selector; the
+// decks' column and deck 1 list the deck's damaged systems; a row's repair
+// detail lists its parts with "repair parts" active; "repair parts" and the
+// crews' up arrow put an engineer on it, and back at the selector the
+// engineer panel shows the assignment where it read "available".
+TEST(LogistixProgram, DecksPageFromTheKindSelectorToAnEngineerOnADamagedSystem)
+{
+    if (!can_play()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
+    testenv::TempDir dir("TalvornDecks");
+    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    // The strip at (72, 205): four columns of 42 (decks, fighters, shuttles,
+    // other craft), the back arrow left of it; the picture at (50, 40); the
+    // system rows from y 75, 17 apart, from x 331; the detail at (45, 250),
+    // "repair parts" its second button (y 287); the crews' up arrow at
+    // (303, 320); the engineer panel right of x 350.
+    const std::string steps =
+        "xdotool key --window $w --repeat 300 --delay 15 alt+w; sleep 2\n"
+        "open_screen t 000\n"
+        "menu_entry 1 000 001\n"
+        "click 80 440\n"
+        "at 320 420; sleep 2\n"
+        "sshot 002\n"
+        "click 135 214\n"
+        "at 320 420; sleep 2\n"
+        "sshot 003\n"
+        "click 92 214\n"
+        "at 320 420; sleep 3\n"
+        "sshot 004\n"
+        "click 64 214\n"
+        "at 320 420; sleep 2\n"
+        "sshot 005\n"
+        "click 92 214\n"
+        "at 320 420; sleep 2\n"
+        "click 92 214\n"
+        "at 320 420; sleep 3\n"
+        "sshot 006\n"
+        "click 400 80\n"
+        "at 320 420; sleep 2\n"
+        "sshot 007\n"
+        "click 170 287; click 305 324\n"
+        "at 320 420; sleep 1\n"
+        "sshot 008\n"
+        "click 64 214\n"
+        "at 320 420; sleep 2\n"
+        "sshot 009\n";
+    const testenv::ProcessResult r = play(steps, dir);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    Picture selector, fighters, fighter1, back, deck1, detail, assigned, panel;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO002.png", selector)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO003.png", fighters)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO004.png", fighter1)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO005.png", back)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO006.png", deck1)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO007.png", detail)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO008.png", assigned)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO009.png", panel)) << r.err;
+    // The selector's four columns, then the fighters' strip in their place.
+    EXPECT_GT(light(selector, 72, 205, 240, 225), 60) << "the kind selector";
+    EXPECT_GT(light(selector, 360, 70, 630, 220), 200) << "the engineer panel";
+    EXPECT_GT(differing(selector, fighters, 72, 205, 240, 225), 200) << "the fighters' strip";
+    // Fighter 1: its picture and its system list (green condition rows).
+    EXPECT_GT(differing(selector, fighter1, 50, 40, 305, 199), 2000) << "fighter 1's picture";
+    const auto green = [](uint32_t c) { return (c >> 8 & 0xFF) > 160 && (c >> 16 & 0xFF) < 140; };
+    EXPECT_GT(pixels(fighter1, 331, 75, 610, 350, green), 800) << "fighter 1's systems";
+    EXPECT_LT(differing(selector, back, 72, 205, 240, 225), 30) << "back at the selector";
+    // Deck 1's rows, and the first row's detail with its parts and, since
+    // the hits damaged it, "repair parts" active (yellow).
+    EXPECT_GT(pixels(deck1, 331, 75, 610, 280, green), 600) << "deck 1's systems";
+    EXPECT_GT(differing(deck1, detail, 45, 250, 320, 420), 300) << "the repair detail";
+    const auto yellow = [](uint32_t c) {
+        return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) < 100;
+    };
+    EXPECT_GT(pixels(detail, 50, 280, 300, 294, yellow), 40) << "repair parts is active";
+    // An engineer on it: the panel's first line no longer reads available.
+    EXPECT_GT(differing(selector, panel, 360, 95, 630, 125), 100) << "engineer 1's assignment";
+    EXPECT_GT(pixels(panel, 370, 115, 470, 130, yellow), 40) << "its end time";
+    EXPECT_LT(differing(selector, panel, 360, 190, 630, 215), 5) << "engineer 4 still available";
+    EXPECT_GT(differing(detail, assigned, 45, 250, 320, 420), 100) << "the detail after the repair order";
 }
 
 }  // namespace
