@@ -342,9 +342,11 @@ void category_chooser()
 {
     const int count = player_craft_group() == 2 ? 8 : 7;
     int h = 0, s = 0;
+    // The handles are packed: their sizes are read by value, never bound to
+    // a reference at an unaligned address.
     for (int c = 0; c < count; ++c) {
-        h = std::max(h, category_buttons[c][0].height);
-        s = std::max(s, category_buttons[c][1].width);
+        h = std::max(h, int(category_buttons[c][0].height));
+        s = std::max(s, int(category_buttons[c][1].width));
     }
     const int step = h + 1;
     BitmapHandle strips[2];

@@ -185,14 +185,18 @@ void drop_pod(dynamic* craft, int16_t* source)
     for (int c = 0; c < CARGO_MARKS; ++c) cargo_scratch[c] = menu_cargo_amounts[c];
     cargo_store_scratch(pod);
     cargo_scratch_clear();
-    // Down onto the ground along the pod's third axis, facing the craft.
-    vec3d up, top, bottom;
-    mat3f_column(&pod->orientation.rotation, &up, 2);
-    vec3d_scale_by(&up, pod->radius);
-    vec3d_add(&top, &pod->position, &up);
-    vec3d_sub(&bottom, &pod->position, &up);
+    // On a surface down onto the ground along the pod's third axis; in space
+    // there is no ground (its height would be 0, far from the craft) and the
+    // pod stays where it came out. Either way it faces the craft.
     vec3d at = pod->position;
-    at.z = segment_hits_terrain(pod->region_ptr, &top, &bottom, nullptr);
+    if (region_is_surface(pod->region_ptr)) {
+        vec3d up, top, bottom;
+        mat3f_column(&pod->orientation.rotation, &up, 2);
+        vec3d_scale_by(&up, pod->radius);
+        vec3d_add(&top, &pod->position, &up);
+        vec3d_sub(&bottom, &pod->position, &up);
+        at.z = segment_hits_terrain(pod->region_ptr, &top, &bottom, nullptr);
+    }
     dynamic_place_facing(pod, &at, &craft->position);
     for (int c = 0; source && c < CARGO_MARKS; ++c) {
         source[c] = int16_t(source[c] - menu_cargo_amounts[c]);

@@ -132,6 +132,7 @@ protected:
             s.region_ptr = &space;
             s.def = &defs[DEF_CRAFT];
             s.def_index = DEF_CRAFT;
+            s.cls = nullptr;   // a class of an earlier test's world may be freed
             s.call_sign = nullptr;
             s.crew_index = -1;
             s.ident_progress = INT32_MAX;

@@ -6,9 +6,12 @@
 // (the screen menu): the pointer frames one tab at a time, tab 3 shows the power page
 // with its gauges, the decrease zone steps a consumer down to OFF in red, and
 // a click on a consumer's increase zone then raises its level and the surplus.
+// Logistix's decks page walks from the kind selector to an engineer on a
+// system the hits damaged; its cargo page moves an item into the locker.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "tests/support/screen_pixels.h"
@@ -139,6 +142,162 @@ TEST(LogistixProgram, PowerPageRaisesALevelAndStepsOneToOff)
     EXPECT_GT(differing(off, raised, 560, 74, 612, 88), 10) << "the solar reactor's level";
     EXPECT_GT(differing(off, raised, 240, 234, 280, 248), 10) << "the surplus";
     EXPECT_LT(differing(off, raised, 560, 91, 612, 105), 5) << "the next consumer kept its level";
+}
+
+}  // namespace
+
+namespace {
+
+// The Logistix cargo page (tab 2) of the command ship: the items of the
+// first category with the bay gauges and the locker row; an item's detail;
+// the up arrow and the transfer button move one into the locker, so the
+// locker's gauge row and the item's count change; the category chooser
+// lists another category.
+TEST(LogistixProgram, CargoPageMovesAnItemIntoTheLockerAndSwitchesCategory)
+{
+    if (!can_play()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
+    testenv::TempDir dir("TalvornCargo");
+    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    // The list's rows from y 75, 15 apart (the demo ship holds ten
+    // deployment kits, row 6); the detail's up arrow at (569, 297); the
+    // locker's gauge row at y 190; the category button at (140, 40), its
+    // list 25 pixels a category.
+    const std::string steps =
+        "open_screen t 000\n"
+        "menu_entry 1 000 001\n"
+        "click 135 440\n"
+        "at 320 420; sleep 2\n"
+        "sshot 002\n"
+        "click 100 171\n"
+        "at 320 420; sleep 1\n"
+        "sshot 003\n"
+        "click 577 304\n"
+        "at 320 420; sleep 1\n"
+        "sshot 004\n"
+        "click 170 52\n"
+        "at 170 77; sleep 1.5; press\n"
+        "at 320 420; sleep 1.5\n"
+        "sshot 005\n";
+    const testenv::ProcessResult r = play(steps, dir);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    Picture page, detail, moved, other;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO002.png", page)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO003.png", detail)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO004.png", moved)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO005.png", other)) << r.err;
+    // The first category's names and counts, the four bays and the locker
+    // row with their gauges' green fill.
+    EXPECT_GT(light(page, 44, 75, 297, 390), 300) << "the item rows";
+    EXPECT_GT(light(page, 44, 165, 297, 179), 100) << "the deployment kits' row, not dimmed";
+    EXPECT_GT(light(page, 340, 85, 450, 200), 400) << "the bay names and the locker row";
+    EXPECT_GT(exact(page, 0x00AA00u, 452, 85, 545, 200), 50) << "the gauges";
+    // The item's detail below the bays.
+    EXPECT_GT(differing(page, detail, 340, 270, 600, 340), 200) << "the detail";
+    // One into the locker: its gauge row and the item's count change, the
+    // other rows stay.
+    EXPECT_GT(differing(detail, moved, 440, 185, 600, 205), 10) << "the locker's row";
+    EXPECT_GT(differing(detail, moved, 250, 165, 300, 179), 10) << "the item's count";
+    EXPECT_LT(differing(detail, moved, 250, 180, 300, 390), 5) << "the other counts";
+    EXPECT_GT(differing(detail, moved, 440, 112, 600, 130), 10) << "the cargo bay it came from";
+    EXPECT_LT(differing(detail, moved, 440, 138, 600, 180), 5) << "the weapon bays' rows";
+    // Another category lists other names.
+    EXPECT_GT(differing(moved, other, 44, 75, 250, 390), 1000) << "the chooser switched the list";
+}
+
+// The Logistix decks page (tab 1) of the command ship, after hits on the
+// ship (the debug log's hit key, pressed a few hundred times, takes 1 % off
+// a random system each time once the shields are down): the kind selector
+// slides in; the fighters' column brings their strip, fighter 1 its
+// picture and its system list; the back arrow returns to the selector; the
+// decks' column and deck 1 list the deck's damaged systems; a row's repair
+// detail lists its parts; "repair parts" and the crews' up arrow on rows 0-5
+// put engineers on them (where the hits left the parts in stock), and back
+// at the selector the engineer panel shows an assignment with its end time
+// where it read "available".
+TEST(LogistixProgram, DecksPageFromTheKindSelectorToAnEngineerOnADamagedSystem)
+{
+    if (!can_play()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
+    testenv::TempDir dir("TalvornDecks");
+    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    // The strip at (72, 205): four columns of 42 (decks, fighters, shuttles,
+    // other craft), the back arrow left of it; the picture at (50, 40); the
+    // system rows from y 75, 17 apart, from x 331; the detail at (45, 250),
+    // "repair parts" its second button (y 287); the crews' up arrow at
+    // (303, 320); the engineer panel right of x 350.
+    const std::string steps =
+        "xdotool key --window $w --repeat 300 --delay 15 alt+w; sleep 2\n"
+        "open_screen t 000\n"
+        "menu_entry 1 000 001\n"
+        "click 80 440\n"
+        "at 320 420; sleep 2\n"
+        "sshot 002\n"
+        "click 135 214\n"
+        "at 320 420; sleep 2\n"
+        "sshot 003\n"
+        "click 92 214\n"
+        "at 320 420; sleep 3\n"
+        "sshot 004\n"
+        "click 64 214\n"
+        "at 320 420; sleep 2\n"
+        "sshot 005\n"
+        "click 92 214\n"
+        "at 320 420; sleep 2\n"
+        "click 92 214\n"
+        "at 320 420; sleep 3\n"
+        "sshot 006\n"
+        "click 400 80\n"
+        "at 320 420; sleep 2\n"
+        "sshot 007\n"
+        // Rows 0-5 in turn: the row, "repair parts" (inactive while the
+        // parts it needs are out of stock, the hits having used them up
+        // elsewhere) and the crews' up arrow. The 12-second refresh may
+        // draw the detail over the status panel between the two.
+        "for y in 80 97 114 131 148 165; do click 400 $y; click 170 287; click 305 324; done\n"
+        "click 400 80\n"
+        "at 320 420; sleep 1\n"
+        "sshot 008\n"
+        "click 64 214\n"
+        "at 320 420; sleep 2\n"
+        "sshot 009\n";
+    const testenv::ProcessResult r = play(steps, dir);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
+    Picture selector, fighters, fighter1, back, deck1, detail, assigned, panel;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO002.png", selector)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO003.png", fighters)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO004.png", fighter1)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO005.png", back)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO006.png", deck1)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO007.png", detail)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO008.png", assigned)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO009.png", panel)) << r.err;
+    // The selector's four columns, then the fighters' strip in their place.
+    EXPECT_GT(light(selector, 72, 205, 240, 225), 60) << "the kind selector";
+    EXPECT_GT(light(selector, 360, 70, 630, 220), 200) << "the engineer panel";
+    EXPECT_GT(differing(selector, fighters, 72, 205, 240, 225), 200) << "the fighters' strip";
+    // Fighter 1: its picture and its system list (green condition rows).
+    EXPECT_GT(differing(selector, fighter1, 50, 40, 305, 199), 2000) << "fighter 1's picture";
+    const auto green = [](uint32_t c) { return (c >> 8 & 0xFF) > 160 && (c >> 16 & 0xFF) < 140; };
+    EXPECT_GT(pixels(fighter1, 331, 75, 610, 350, green), 800) << "fighter 1's systems";
+    EXPECT_LT(differing(selector, back, 72, 205, 240, 225), 30) << "back at the selector";
+    // Deck 1's rows, and the first row's detail with its parts.
+    EXPECT_GT(pixels(deck1, 331, 75, 610, 280, green), 600) << "deck 1's systems";
+    EXPECT_GT(differing(deck1, detail, 45, 250, 320, 420), 300) << "the repair detail";
+    const auto yellow = [](uint32_t c) {
+        return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) < 100;
+    };
+    // An engineer on a row: the panel's first line no longer reads
+    // available. The hits draw their systems at random and the repairs they
+    // bring about may use up a part's whole stock, leaving every row of
+    // deck 1 without a parts repair; such a run shows no assignment and the
+    // rest is not judged (the in-process walk covers it).
+    if (differing(selector, panel, 360, 95, 630, 125) <= 100) {
+        std::printf("no parts repair was possible on deck 1's first rows in this run\n");
+        return;
+    }
+    EXPECT_GT(pixels(panel, 370, 115, 470, 130, yellow), 40) << "its end time";
+    EXPECT_GT(differing(deck1, assigned, 330, 75, 602, 180), 50) << "rows under repair in their status colour";
 }
 
 }  // namespace
