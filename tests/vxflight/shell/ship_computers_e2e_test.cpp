@@ -155,7 +155,7 @@ namespace {
 // lists another category.
 TEST(LogistixProgram, CargoPageMovesAnItemIntoTheLockerAndSwitchesCategory)
 {
-    if (!can_play()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
+    if (!can_play_computers()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
     testenv::TempDir dir("TalvornCargo");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     // The list's rows from y 75, 15 apart (the demo ship holds ten
@@ -178,7 +178,7 @@ TEST(LogistixProgram, CargoPageMovesAnItemIntoTheLockerAndSwitchesCategory)
         "at 170 77; sleep 1.5; press\n"
         "at 320 420; sleep 1.5\n"
         "sshot 005\n";
-    const testenv::ProcessResult r = play(steps, dir);
+    const testenv::ProcessResult r = play_computer_steps(steps, dir);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
     Picture page, detail, moved, other;
@@ -217,7 +217,7 @@ TEST(LogistixProgram, CargoPageMovesAnItemIntoTheLockerAndSwitchesCategory)
 // where it read "available".
 TEST(LogistixProgram, DecksPageFromTheKindSelectorToAnEngineerOnADamagedSystem)
 {
-    if (!can_play()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
+    if (!can_play_computers()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
     testenv::TempDir dir("TalvornDecks");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     // The strip at (72, 205): four columns of 42 (decks, fighters, shuttles,
@@ -260,7 +260,7 @@ TEST(LogistixProgram, DecksPageFromTheKindSelectorToAnEngineerOnADamagedSystem)
         "click 64 214\n"
         "at 320 420; sleep 2\n"
         "sshot 009\n";
-    const testenv::ProcessResult r = play(steps, dir);
+    const testenv::ProcessResult r = play_computer_steps(steps, dir);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
     Picture selector, fighters, fighter1, back, deck1, detail, assigned, panel;
@@ -279,10 +279,10 @@ TEST(LogistixProgram, DecksPageFromTheKindSelectorToAnEngineerOnADamagedSystem)
     // Fighter 1: its picture and its system list (green condition rows).
     EXPECT_GT(differing(selector, fighter1, 50, 40, 305, 199), 2000) << "fighter 1's picture";
     const auto green = [](uint32_t c) { return (c >> 8 & 0xFF) > 160 && (c >> 16 & 0xFF) < 140; };
-    EXPECT_GT(pixels(fighter1, 331, 75, 610, 350, green), 800) << "fighter 1's systems";
+    EXPECT_GT(screen_pixels(fighter1, 331, 75, 610, 350, green), 800) << "fighter 1's systems";
     EXPECT_LT(differing(selector, back, 72, 205, 240, 225), 30) << "back at the selector";
     // Deck 1's rows, and the first row's detail with its parts.
-    EXPECT_GT(pixels(deck1, 331, 75, 610, 280, green), 600) << "deck 1's systems";
+    EXPECT_GT(screen_pixels(deck1, 331, 75, 610, 280, green), 600) << "deck 1's systems";
     EXPECT_GT(differing(deck1, detail, 45, 250, 320, 420), 300) << "the repair detail";
     const auto yellow = [](uint32_t c) {
         return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) < 100;
@@ -296,7 +296,7 @@ TEST(LogistixProgram, DecksPageFromTheKindSelectorToAnEngineerOnADamagedSystem)
         std::printf("no parts repair was possible on deck 1's first rows in this run\n");
         return;
     }
-    EXPECT_GT(pixels(panel, 370, 115, 470, 130, yellow), 40) << "its end time";
+    EXPECT_GT(screen_pixels(panel, 370, 115, 470, 130, yellow), 40) << "its end time";
     EXPECT_GT(differing(deck1, assigned, 330, 75, 602, 180), 50) << "rows under repair in their status colour";
 }
 
