@@ -90,7 +90,11 @@ void chooser_close(BitmapHandle& saved, int top, int left, ListFrame& frame)
     fe_host.present();
 }
 
-int corner_height() { return std::max(0, corner_pictures[0].height); }
+int corner_height()
+{
+    const int h = corner_pictures[0].height;   // a packed field: copied, never bound by reference
+    return std::max(0, h);
+}
 
 }  // namespace
 
