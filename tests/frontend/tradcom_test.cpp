@@ -20,22 +20,14 @@
 #include "player_assets/papi_util.h"
 #include "host/win/crand.h"
 #include "tests/frontend/frontend_fixture.h"
+#include "tests/frontend/tactical_fixture.h"
 #include "tests/support/testenv.h"
 
 namespace {
 
 using fetest::Frontend;
 
-constexpr const char* DEMO_CREW =
-    "CREW { Officer, 8, 8, CE, FO, CMO, NO, CO, MO, RE, TO}\n"
-    "CREW { Pilot, 2, 4, Scorpion, Nightwing}\n"
-    "CREW { Syseng, 4, 4}\n"
-    "CREW { Flteng, 4, 4}\n"
-    "CREW { Medic, 2, 2}\n"
-    "CREW { Marine, 40, 40, 20, 20, 0, 0, 0, 0, 0}\n"
-    "CREW { Guest, 0, 4}\n"
-    "CREW { Prisoner, 4, 4}\n"
-    "}\n";
+using fetest::DEMO_CREW;
 
 // One items.ini line in its columns: name 3, price 23, bay 30, type 36,
 // component 42, displacement 55, index character 60.

@@ -13,13 +13,13 @@
 #include <string>
 
 #include "tests/support/flight_script.h"
-#include "tests/support/frontend_pixels.h"
+#include "tests/support/screen_pixels.h"
 #include "tests/support/png_picture.h"
 #include "tests/support/testenv.h"
 
 namespace {
 
-using testenv::frontend_light_pixels;
+using testenv::screen_light;
 using testenv::Picture;
 using testenv::read_png;
 
@@ -71,7 +71,7 @@ std::vector<Row> log_rows(const Picture& p)
     std::vector<Row> rows(24);
     for (int r = 0; r < 24; ++r)
         for (int x = 40; x <= 600; ++x)
-            if (frontend_light_pixels(p, x, 80 + 14 * r, x, 80 + 14 * r + 11) > 0) {
+            if (screen_light(p, x, 80 + 14 * r, x, 80 + 14 * r + 11) > 0) {
                 if (rows[size_t(r)].left < 0) rows[size_t(r)].left = x;
                 rows[size_t(r)].right = x;
             }
@@ -116,7 +116,7 @@ TEST(CommlinkProgram, TheOrdersOnTheLogPageWrappedAndTheClearPageLeavesADateHead
     ASSERT_GE(wrapped, 1) << "the order and its second line";
     EXPECT_GE(rows[size_t(wrapped + 1)].left, rows[size_t(wrapped)].left) << "the second line is indented";
     for (const Row& row : rows) EXPECT_LE(row.right, 550);
-    EXPECT_GT(frontend_light_pixels(clear, 240, 190, 380, 202), 20) << "the clear page's question";
+    EXPECT_GT(screen_light(clear, 240, 190, 380, 202), 20) << "the clear page's question";
 
     // Cleared: the date header alone on the first row.
     const std::vector<Row> after = log_rows(cleared);
@@ -152,14 +152,14 @@ TEST(RosterProgram, StatisticsWithMedalsAndThePilotsWithTheirPortraits)
     ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO002.png", pilots)) << r.err;
     // The statistics' labels and values (x 26-320), the eight medals (x
     // 344-610 from y 117) and the head count below them (from y 275).
-    EXPECT_GT(frontend_light_pixels(statistics, 26, 117, 320, 117 + 14 * 16), 1500) << "the statistics";
-    EXPECT_GT(frontend_light_pixels(statistics, 344, 117, 610, 117 + 8 * 16), 600) << "the medals";
-    EXPECT_GT(frontend_light_pixels(statistics, 344, 307, 610, 307 + 9 * 16), 600) << "the head count";
+    EXPECT_GT(screen_light(statistics, 26, 117, 320, 117 + 14 * 16), 1500) << "the statistics";
+    EXPECT_GT(screen_light(statistics, 344, 117, 610, 117 + 8 * 16), 600) << "the medals";
+    EXPECT_GT(screen_light(statistics, 344, 307, 610, 307 + 9 * 16), 600) << "the head count";
     // The pilots' list, and the hovered pilot's portrait at (256, 320).
-    EXPECT_GT(frontend_light_pixels(pilots, 25, 132, 125, 164), 60) << "two pilots";
+    EXPECT_GT(screen_light(pilots, 25, 132, 125, 164), 60) << "two pilots";
     const auto portrait = [](uint32_t c) { return c == 0x4A3A1Au; };
-    EXPECT_GT(testenv::frontend_pixels_where(pilots, 256, 320, 375, 439, portrait), 2000) << "the portrait";
-    EXPECT_LT(testenv::frontend_pixels_where(statistics, 256, 320, 375, 439, portrait), 100);
+    EXPECT_GT(testenv::screen_pixels(pilots, 256, 320, 375, 439, portrait), 2000) << "the portrait";
+    EXPECT_LT(testenv::screen_pixels(statistics, 256, 320, 375, 439, portrait), 100);
 }
 
 TEST(CommlinkProgram, TheLossOfTheShipShowsTheInstantActionMemoThenTheMainMenu)
@@ -187,10 +187,10 @@ TEST(CommlinkProgram, TheLossOfTheShipShowsTheInstantActionMemoThenTheMainMenu)
     ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO001.png", memo)) << r.err;
     // No header (its rows at y 90-120), the subject at y 135, the experience
     // points at y 195 and the tally at y 225.
-    EXPECT_EQ(frontend_light_pixels(memo, 100, 88, 600, 130), 0) << "no header";
-    EXPECT_GT(frontend_light_pixels(memo, 100, 135, 400, 147), 30) << "the subject";
-    EXPECT_GT(frontend_light_pixels(memo, 100, 195, 400, 207), 30) << "the experience points";
-    EXPECT_GT(frontend_light_pixels(memo, 100, 225, 400, 237), 30) << "the tally";
+    EXPECT_EQ(screen_light(memo, 100, 88, 600, 130), 0) << "no header";
+    EXPECT_GT(screen_light(memo, 100, 135, 400, 147), 30) << "the subject";
+    EXPECT_GT(screen_light(memo, 100, 195, 400, 207), 30) << "the experience points";
+    EXPECT_GT(screen_light(memo, 100, 225, 400, 237), 30) << "the tally";
     EXPECT_NE(r.out.find("ENDED-BY-ITSELF"), std::string::npos) << "the footer leads to the main menu\n" << r.err;
 }
 
