@@ -5,6 +5,7 @@
 #include "vxflight/people/dyn_fp_onfoot.h"
 #include "vxflight/people/dyn_fp_fields.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -651,6 +652,8 @@ void log_on_foot_state(const dynamic* p, int ms)
 void player_on_foot_update(dynamic* p, int ms)
 {
     PlayerOnFoot& f = player_on_foot;
+    // The DIE device's key delay runs out with the frames on foot.
+    if (device_key_delay > 0.0f) device_key_delay = std::max(0.0f, device_key_delay - ms * 0.001f);
     // 1.
     person_ground_speed(p) = 0.0f;
     if (beaming_down(p)) return;
