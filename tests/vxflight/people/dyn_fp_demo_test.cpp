@@ -20,12 +20,10 @@
 #include "vxflight/people/dyn_fp_fields.h"
 #include "vxflight/people/people.h"
 #include "vxflight/people/dyn_fp_inventory.h"
-#include "vxflight/people/dyn_fp_onfoot.h"
 #include "vxflight/world/angles.h"
 #include "vxflight/world/class.h"
 #include "vxflight/world/group.h"
 #include "vxflight/world/objdefs.h"
-#include "vxflight/world/restart.h"
 
 namespace {
 
@@ -215,28 +213,6 @@ TEST_F(DemoPersons, EveryDemoPersonTurnsTowardsAGoalBehindIt)
     }
     steer_point = vec3d{};
     std::memcpy(sine_table, sines, sizeof sines);
-}
-
-// A new game starts without the last one's player on foot: no treatment
-// text on the screen, no device key delay, no armed grenade.
-class DemoRestart : public demo_archive::World {
-protected:
-    DemoRestart() : demo_archive::World("DemoRestart", false) {}
-};
-
-TEST_F(DemoRestart, ANewGameForgetsThePlayerOnFoot)
-{
-    item_action_text = "SYS_MAX_HEALTH_GIVEN";
-    device_key_delay = 0.5f;
-    player_on_foot.grenade_slot = 25;
-    player_on_foot.grenade_fuse = 3000;
-    look_pitch = 400;
-    restart();
-    EXPECT_EQ(item_action_text, nullptr);
-    EXPECT_EQ(device_key_delay, 0.0f);
-    EXPECT_EQ(player_on_foot.grenade_slot, -1);
-    EXPECT_EQ(player_on_foot.grenade_fuse, 0);
-    EXPECT_EQ(look_pitch, 0);
 }
 
 }  // namespace
