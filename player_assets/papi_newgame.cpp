@@ -417,6 +417,9 @@ PlayerAssets* papi_start_instant_action()
     papi = papi_reset();
     if (!papi) alloc_failed(__FILE__, __LINE__);
     papi->ship_model = "icmk2.3d";
+    // Instant action plays the male commander of career 0: on foot on a
+    // planet the person's class is the one named after this model.
+    papi->self_model = "officer_mcmdr.3d";
     papi_new_game(papi, 33);
     papi->game_mode = GAME_MODE_INSTANT_ACTION;
     return papi;

@@ -392,6 +392,25 @@ TEST_F(NewGame, AnInstantActionCareerNamesThePlayerAfterTheSex)
     game_folder_clear();
 }
 
+// Instant action's commander has the career-0 model, which names the
+// person class on a planet; a new career there keeps it.
+TEST_F(NewGame, InstantActionGivesTheCommanderTheCareerModel)
+{
+    store_working_dir();
+    asset_class_table.Clear();
+    asset_class_table.Parse(asset_fixture::demo_assets_text().c_str());
+    asset_class_table.ResolveAll();
+    papi_delete(papi, 1);
+    papi = nullptr;
+    PlayerAssets* p = papi_start_instant_action();
+    ASSERT_NE(p, nullptr);
+    EXPECT_EQ(p->self_model, "officer_mcmdr.3d");
+    EXPECT_EQ(p->career, 0);
+    papi_new_career();
+    EXPECT_EQ(papi->self_model, "officer_mcmdr.3d");
+    game_folder_clear();
+}
+
 // The seven debug grants.
 TEST_F(NewGame, DebugGrants)
 {

@@ -34,6 +34,11 @@ float dynamic_model_base_height(const dynamic* obj)
     if (m && object_def_is_person(def)) {
         // A person's pose changes its lowest point: measure the bounds anew.
         def->base_height = -1.0f;
+        // Measured with the whole node tree in the model's own frame: the
+        // drawing leaves the root's world matrix in view space while the
+        // gear's nodes keep the last update's, and a box of both would grow
+        // with every measurement (the person rising off the ground).
+        m->UpdateTransforms(0.0f);
         Vector4 lo(1e20f, 1e20f, 1e20f), hi(-1e20f, -1e20f, -1e20f);
         m->ComputeBounds(lo, hi);
     }

@@ -9,6 +9,7 @@
 #include "engine/models/mesh.h"
 #include "engine/models/model_instance.h"
 #include "vxflight/dynamics/attach.h"
+#include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/people/dyn_fp.h"
 #include "vxflight/world/dynamic.h"
@@ -516,6 +517,13 @@ double segment_hits_terrain(region*, const vec3d* A, const vec3d* B, dynamic* st
     vec3d n;
     mat3f_transform(&n, &n_local, &R);
     vec3d_normalize(&ground_normal, &n);
+    // The face's normal follows its winding; the ground normal faces the
+    // probe's start, the side the surface was met from (what stands on a
+    // deck turns its up axis toward it).
+    vec3d toward_start;
+    vec3d_sub(&toward_start, A, &collision_hit_point);
+    if (vec3d_dot(&ground_normal, &toward_start) < 0.0)
+        vec3d_scale_by(&ground_normal, -1.0f);
     ground_normal_valid = 1;
     ground_hit_structure = 1;
     return collision_hit_point.z;
@@ -563,6 +571,15 @@ bool dynamic_touches(dynamic* obj, dynamic* other, int check)
     if (!obj->tower) {
         if (obj->slot_index >= 0)
             obj->sinking_timer = 0;
+        // A long frame can carry a person coming down well into the hull it
+        // lands on, out of reach of the deck probe that keeps it standing:
+        // it comes to rest where its path of the frame met the hull.
+        if (person && !same_point(obj->prev_position, obj->position)) {
+            const vec3d from = obj->prev_position, at = obj->position;
+            segment_hits_terrain(other->region_ptr, &from, &at, other);
+            if (ground_hit_structure)
+                dynamic_set_position(obj, collision_hit_point);
+        }
         obj->tower = other;
         obj->contact_object = other;
         dynamic_attach_to(other, obj);

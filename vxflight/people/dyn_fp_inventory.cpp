@@ -295,12 +295,19 @@ dynamic* player_exit_craft(region* r, int keep)
     if (FpCharacter* fp = craft->fp_character) {
         if ((planet && fp->body_kind == 2) || (!planet && fp->body_kind != 2)) person_character_release(craft);
     }
+    int profile = -1;
     if (career == CAREER_COMMANDER) {
-        if (!planet) equip_commander(GEAR_SPACE);
-        else if (!craft->fp_character) equip_commander(GEAR_PLANET);
+        if (!planet) profile = GEAR_SPACE;
+        else if (!craft->fp_character) profile = GEAR_PLANET;
+        if (profile >= 0) equip_commander(static_cast<unsigned>(profile));
     }
     // 4.
     dynamic* person = launch_craft(&craft_slots[SLOT_ON_FOOT], craft, r);
+    if (DebugLog && debug_level >= 2) {
+        const char* cls = person && person->cls && person->cls->name ? person->cls->name : "";
+        if (person) std::fprintf(DebugLog, "Left the craft on foot: class '%s', gear profile %d\n", cls, profile);
+        else std::fputs("Leaving the craft: no person was launched\n", DebugLog);
+    }
     if (!person) return nullptr;
     craft->fp_character = nullptr;
     person->fp_exit_value = craft->slot_index;

@@ -5,6 +5,7 @@
 #include "vxflight/people/dyn_fp_onfoot.h"
 #include "vxflight/people/dyn_fp_fields.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -407,8 +408,9 @@ void player_footstep_sounds(dynamic* p, int ms)
         interval = motion == FP_RUN ? 250 : motion == FP_RUN_BACK ? 400 : 0;
     }
     if (interval == 0) return;
-    if (f.foot_toggle) play("PLAYER_STEP5.WAV", 0.5f);
-    else play("PLAYER_STEP6.WAV", -0.5f);
+    const char* sound = f.foot_toggle ? "PLAYER_STEP5.WAV" : "PLAYER_STEP6.WAV";
+    play(sound, f.foot_toggle ? 0.5f : -0.5f);
+    if (DebugLog && debug_level >= 2) std::fprintf(DebugLog, "Footstep %s, the next in %d ms\n", sound, interval);
     f.step_timer = interval;
     f.foot_toggle = f.foot_toggle ? 0 : 1;
 }
@@ -613,11 +615,45 @@ bool jump_half_played(const dynamic* p)
     return fp && fp->body_model && fp->body_model->GetAnimationProgress() > 0.5f;
 }
 
+// At debug level 2 the log follows the player on foot: a line whenever the
+// state line changes and every half second besides, with the position and
+// the place relative to the object landed on, else to the craft left (in
+// that object's axes, and the speed against it).
+void log_on_foot_state(const dynamic* p, int ms)
+{
+    if (!DebugLog || debug_level < 2 || !player_on_foot.state_text) return;
+    PlayerOnFoot& f = player_on_foot;
+    f.log_ms += ms;
+    if (f.log_ms < 500 && std::strcmp(f.logged_state, f.state_text) == 0) return;
+    f.log_ms = 0;
+    std::snprintf(f.logged_state, sizeof f.logged_state, "%s", f.state_text);
+    std::fprintf(DebugLog, "On foot: '%s' at %.2f %.2f %.2f;", f.state_text, p->position.x, p->position.y,
+                 p->position.z);
+    const bool on = landed(p) && p->tower && (p->tower->flags & OBJFLAG_DYNAMIC);
+    const dynamic* other = on ? p->tower : p->owner;
+    if (other && (other->flags & OBJFLAG_DYNAMIC)) {
+        vec3d offset, local, moving;
+        vec3d_sub(&offset, &p->position, &other->position);
+        mat3f_transform_transposed(&local, &offset, &other->orientation.rotation);
+        vec3d_sub(&moving, &p->velocity, &other->velocity);
+        std::fprintf(DebugLog, " %s '%s' rel %.2f %.2f %.2f speed %.2f", on ? "landed on" : "beside",
+                     info_object_label(other), local.x, local.y, local.z, vec3d_length(&moving));
+    } else if (landed(p)) {
+        std::fputs(" landed", DebugLog);
+    }
+    const FpCharacter* fp = p->fp_character;
+    const ModelInstance* body = fp ? fp->body_model : nullptr;
+    const char* pose = body && fp->animation >= 0 ? body->GetAnimationName(fp->animation) : nullptr;
+    std::fprintf(DebugLog, " pose '%s'\n", pose ? pose : "");
+}
+
 }  // namespace
 
 void player_on_foot_update(dynamic* p, int ms)
 {
     PlayerOnFoot& f = player_on_foot;
+    // The DIE device's key delay runs out with the frames on foot.
+    if (device_key_delay > 0.0f) device_key_delay = std::max(0.0f, device_key_delay - ms * 0.001f);
     // 1.
     person_ground_speed(p) = 0.0f;
     if (beaming_down(p)) return;
@@ -854,4 +890,5 @@ void player_on_foot_update(dynamic* p, int ms)
     person_exertion_step(p, ms);
     vec3d_add_to(&p->velocity, &f.step_vector);
     vec3d_zero(&f.step_vector);
+    log_on_foot_state(p, ms);
 }

@@ -18,6 +18,8 @@ struct dynamic;
 // file name and the pan).
 extern void (*on_foot_sound_trace)(const char* name, float pan);
 
+constexpr int PERSON_STATE_TEXT_SIZE = 40;
+
 // The values of the player's person that the on-foot control keeps from
 // frame to frame and that have no place in the object record. One person
 // walks under the player's control at a time; leaving a craft resets them.
@@ -34,6 +36,9 @@ struct PlayerOnFoot {
     uint8_t relevel_pending = 0; // the body is to be set upright again
     uint8_t recentre_pending = 0;// the mouse is to be recentred before it looks
     char* state_text = nullptr;  // the 40-character state line (the HUD's)
+    // The debug log's last state line and the ms since it was written.
+    char logged_state[PERSON_STATE_TEXT_SIZE] = {};
+    int32_t log_ms = 0;
 };
 extern PlayerOnFoot player_on_foot;
 // Forgets the frame-to-frame values (the state line stays allocated).
@@ -43,7 +48,6 @@ void player_on_foot_reset();
 // person's 40-character buffer, null for any other person or before the
 // first on-foot frame.
 char* person_state_text(const dynamic* person);
-constexpr int PERSON_STATE_TEXT_SIZE = 40;
 
 // The accumulated mouse-look pitch (-7936 .. 7936) and the wrist weapon's
 // aim pitch, read by the aim trace and by launches.

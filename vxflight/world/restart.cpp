@@ -19,6 +19,7 @@
 #include "vxflight/view/camera.h"
 #include "vxflight/world/class.h"
 #include "vxflight/people/dyn_fp.h"
+#include "vxflight/people/dyn_fp_onfoot.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/world/dynamic.h"
@@ -275,6 +276,11 @@ void restart()
     tacops_reset_state();
     stations_taken = 0;
     fleet_command_override = 0;
+    // Nothing of the last game's player on foot carries over: no treatment
+    // text on the screen, no device delay, no armed grenade or look pitch.
+    item_action_text = nullptr;
+    device_key_delay = 0.0f;
+    player_on_foot_reset();
 
     // 2.
     game_minute = papi_game_minutes(papi);

@@ -353,9 +353,10 @@ TEST_F(HullWorld, GroundQueriesUseTheTerrainUnlessTheStructureIsHit)
     EXPECT_NEAR(segment_hits_terrain(&surface, &top, &bottom, deck), 5.0, 1e-4);
     EXPECT_EQ(ground_hit_structure, 1);
     EXPECT_EQ(ground_normal_valid, 1);
-    EXPECT_NEAR(std::fabs(ground_normal.z), 1.0, 1e-6);
+    EXPECT_NEAR(ground_normal.z, 1.0, 1e-6) << "the normal faces the probe's start, above the deck";
     // Upward from below, the nearest face is the bottom one.
     EXPECT_NEAR(segment_hits_terrain(&surface, &bottom, &top, deck), -5.0, 1e-4);
+    EXPECT_NEAR(ground_normal.z, -1.0, 1e-6);
     // A probe that starts inside the hull and leaves it: the forward
     // direction meets the top face from inside (either winding counts).
     const vec3d inside{1, 1, 0}, above{1, 1, 30};
@@ -382,6 +383,36 @@ TEST_F(HullWorld, BodiesRestOnAStructureTheyLandOn)
     EXPECT_NEAR(deck->attachments->offset.z, 6.0, 1e-9);
     // The crate already follows its host in the list.
     EXPECT_EQ(deck->next, crate);
+}
+
+// A long frame carries a person coming down through the deck's top face
+// (z 5) into the hull: it rests where its path met the deck, not inside,
+// and rides the host from there.
+TEST_F(HullWorld, APersonCarriedIntoTheHullRestsWhereItsPathMetTheDeck)
+{
+    hull_ground_height = ground_at_minus_40;
+    for (region* r : {&space, &surface}) {
+        dynamic* deck = add_hull(*r, {0, 0, 0});
+        dynamic* p = add(*r, DEF_PERSON, {1, 1, -2});
+        p->prev_position = {1, 1, 8};
+        p->snapshot = p->position;
+        p->velocity = {0, 0, -25};
+        collision_hit_normal = Vector4(0, 1, 0);
+        ASSERT_TRUE(dynamic_touches(p, deck, 1));
+        EXPECT_EQ(p->tower, deck);
+        EXPECT_EQ(p->contact_flag, 1);
+        EXPECT_NEAR(p->position.z, 5.0, 1e-4) << "on the deck, not 7 below it";
+        ASSERT_NE(deck->attachments, nullptr);
+        EXPECT_NEAR(deck->attachments->offset.z, 5.0, 1e-4);
+    }
+    // A person that did not move this frame stays where it is.
+    dynamic* deck = add_hull(space, {100, 0, 0});
+    dynamic* still = add(space, DEF_PERSON, {101, 1, 5.5});
+    still->prev_position = still->snapshot = still->position;
+    collision_hit_normal = Vector4(0, 1, 0);
+    ASSERT_TRUE(dynamic_touches(still, deck, 1));
+    EXPECT_EQ(still->tower, deck);
+    EXPECT_DOUBLE_EQ(still->position.z, 5.5);
 }
 
 TEST_F(HullWorld, SteepSurfacesAndMissedProbes)

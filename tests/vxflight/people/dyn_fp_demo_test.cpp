@@ -4,6 +4,7 @@
 // rifle rounds and let it walk and run in its demo body's poses.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -14,6 +15,7 @@
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_launch.h"
+#include "vxflight/dynamics/dyn_status.h"
 #include "vxflight/people/dyn_fp.h"
 #include "vxflight/people/dyn_fp_fields.h"
 #include "vxflight/people/people.h"
@@ -142,6 +144,30 @@ TEST_F(DemoPersons, TheMarineWalksThenRunsInItsBodysPoses)
     EXPECT_EQ(playing(m), "Run");
     EXPECT_NEAR(m->velocity.x, 9.0, 1e-5);
     steer_point = vec3d{};
+}
+
+// The drawing leaves the body's world matrix in view space, far from where
+// the gear's nodes were last updated; the base height, measured every frame,
+// stays what it is (it grew with each measurement, lifting a person standing
+// on a deck off it).
+TEST_F(DemoPersons, TheBaseHeightHoldsWhereverTheDrawingLeftTheBody)
+{
+    dynamic* m = hostile_marine({0, 0, 0});
+    FpCharacter* fp = m->fp_character;
+    person_select_best_weapon(m);
+    for (int i = 0; i < 100 && fp->SelectedSlot() != 5; ++i) fp->Update(0.05f);
+    ModelInstance* own = m->model;
+    m->model = body;
+    const float base = dynamic_model_base_height(m);
+    EXPECT_LT(std::fabs(base), 0.5f) << "the body stands on its origin";
+    Matrix4 far;
+    far.SetIdentity();
+    far.SetTranslation(Vector4(3.0f, 40.0f, -7.0f));
+    for (int i = 0; i < 5; ++i) {
+        body->SetWorldMatrix(far);
+        EXPECT_NEAR(dynamic_model_base_height(m), base, 1e-3) << i;
+    }
+    m->model = own;
 }
 
 TEST_F(DemoPersons, TheHostileMarineKeepsItsRifleAndItsRoundsThroughTheThinning)

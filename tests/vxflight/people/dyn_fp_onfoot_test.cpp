@@ -117,6 +117,7 @@ TEST_F(OnFootControl, TheJetpackStartsOnlyWithItsItemAndEnoughCharge)
     const Case cases[] = {
         {false, 1, 1199, 0, 0}, {false, 1, 1200, 0, 1}, {true, 1, 8999, 0, 0},
         {true, 1, 9000, 0, 1},  {true, 0, 60000, 0, 0}, {false, 1, 1200, 1, 3},
+        {false, 0, 60000, 0, 0},
     };
     hold(SDL_SCANCODE_F);
     for (const Case& c : cases) {
@@ -138,6 +139,20 @@ TEST_F(OnFootControl, TheJetpackStartsOnlyWithItsItemAndEnoughCharge)
     release(SDL_SCANCODE_F);
     player_on_foot_update(&person, 20);
     EXPECT_EQ(dynamic_jetpack_on(&person), 0);
+}
+
+// The DIE device's key delay runs out with the frames on foot.
+TEST_F(OnFootControl, TheDeviceKeyDelayRunsOut)
+{
+    person.region_ptr = &surface;
+    person.contact_flag = 1;
+    person_set_die_device(&person, 1);
+    EXPECT_FLOAT_EQ(device_key_delay, 0.5f);
+    player_on_foot_update(&person, 200);
+    EXPECT_NEAR(device_key_delay, 0.3f, 1e-5);
+    player_on_foot_update(&person, 400);
+    EXPECT_EQ(device_key_delay, 0.0f);
+    person_set_die_device(&person, 0);
 }
 
 TEST_F(OnFootControl, SideKeysStepAloneOnly)

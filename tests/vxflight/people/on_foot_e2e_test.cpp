@@ -2,15 +2,23 @@
 // server; Alt+E leaves the command ship in space and the commander's
 // character is made anew from the space gear profile (the debug log lists
 // its inventory, the jetpack among it); then F and W, held for a while, fly
-// the person on its jetpack until the game ends cleanly.
+// the person on its jetpack until the game ends cleanly. In a second run
+// the jetpack carries him over the ship and he walks and runs its deck.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "tests/support/flight_script.h"
+#include "tests/support/png_picture.h"
 #include "tests/support/testenv.h"
 
 namespace {
+
+using testenv::Picture;
+using testenv::read_png;
 
 TEST(OnFootProgram, AltELeavesTheShipWithTheSpaceGear)
 {
@@ -44,6 +52,204 @@ TEST(OnFootProgram, AltELeavesTheShipWithTheSpaceGear)
     ASSERT_NE(end, std::string::npos);
     const std::string listed = log.substr(at, end - at);
     EXPECT_NE(listed.find("    1:JETPACK\n"), std::string::npos) << "the space profile's jetpack\n" << listed;
+}
+
+// The controller of the deck walk's script: the place of the player beside
+// or on the ship comes from the debug log's on-foot lines (in the ship's
+// axes, with the speed against it), so that the keys are held by where the
+// player is, whatever the frame rate: `steer AXIS LOW HIGH MINUS PLUS` taps
+// the keys, each in proportion to the way left and once the drift has
+// settled, until the place on axis 1-3 lies between LOW and HIGH; `mark`
+// gives the log's line count.
+std::string deck_walk_functions()
+{
+    return "rel() { grep '^On foot:' zkdebug.log | tail -n 1 | "
+           "awk '{for(i=1;i<=NF;i++) if($i==\"rel\"){print $(i+1), $(i+2), $(i+3), $(i+5); exit}}'; }\n"
+           "settle() {\n"
+           "  k=0\n"
+           "  while [ $k -lt 300 ]; do\n"
+           "    sp=$(rel | awk '{print $4}')\n"
+           "    [ -n \"$sp\" ] && awk \"BEGIN{exit !($sp < 1.5)}\" && return\n"
+           "    sleep 0.1; k=$((k+1))\n"
+           "  done\n"
+           "}\n"
+           "steer() {\n"
+           "  n=0\n"
+           "  while [ $n -lt 16 ]; do\n"
+           "    settle\n"
+           "    v=$(rel | awk -v a=$1 '{print $a}')\n"
+           "    [ -z \"$v\" ] && return\n"
+           "    key=$(awk -v v=$v -v lo=$2 -v hi=$3 -v m=$4 -v p=$5 "
+           "'BEGIN{ if (v < lo) print p; else if (v > hi) print m; else print \"\" }')\n"
+           "    [ -z \"$key\" ] && return\n"
+           "    t=$(awk -v v=$v -v lo=$2 -v hi=$3 'BEGIN{ d = v < lo ? lo - v : v - hi; d += (hi - lo) / 2; "
+           "t = d / 150; if (t > 0.5) t = 0.5; if (t < 0.05) t = 0.05; print t }')\n"
+           "    xdotool keydown --window $w $key; sleep $t; xdotool keyup --window $w $key\n"
+           "    sleep 0.3\n"
+           "    n=$((n+1))\n"
+           "  done\n"
+           "}\n"
+           "mark() { wc -l < zkdebug.log; }\n";
+}
+
+// The debug log's on-foot line: the state, whether the player stands on the
+// ship, and its place in the ship's axes.
+struct OnFootLine {
+    std::string state;
+    bool landed = false;
+    double x = 0, y = 0, z = 0;
+};
+
+bool parse_on_foot(const std::string& line, OnFootLine& out)
+{
+    if (line.rfind("On foot: '", 0) != 0) return false;
+    const size_t end = line.find('\'', 10);
+    const size_t rel = line.find(" rel ");
+    if (end == std::string::npos || rel == std::string::npos) return false;
+    out.state = line.substr(10, end - 10);
+    out.landed = line.find(" landed on 'interceptor mk2'") != std::string::npos;
+    return std::sscanf(line.c_str() + rel, " rel %lf %lf %lf", &out.x, &out.y, &out.z) == 3;
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> out;
+    size_t at = 0;
+    while (at < text.size()) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos) end = text.size();
+        out.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+
+// Instant action: the ship is taken off its launch autopilot and stopped;
+// Alt+E leaves it and the commander floats beside it on foot, a space-force
+// marine with the space gear; the jetpack (F, Z, W, S, A, D) carries him
+// over the ship and Z sets him down on its deck, the top of the hull (15
+// above the ship's centre). Standing there the mouse turns the view; W
+// walks and Shift+W runs along the deck, which keeps him at its height;
+// the footsteps alternate, 575 ms apart walking and 250 ms running.
+TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
+{
+#ifdef NDEBUG
+    GTEST_SKIP() << "only a debug build of the game reads the key script";
+#endif
+    if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
+        GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    testenv::TempDir dir("TalvornDeckWalk");
+    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    const std::string steps =
+        deck_walk_functions() +
+        "xdotool keydown --window $w ctrl; xdotool key --window $w a; sleep 1.5; xdotool keyup --window $w ctrl\n"
+        "sleep 0.3; xdotool key --window $w 1; sleep 8\n"
+        "xdotool keydown --window $w alt+e; sleep 0.3; xdotool keyup --window $w alt+e\n"
+        "i=0\n"
+        "while [ $i -lt 400 ]; do grep -q 'Left the craft on foot' zkdebug.log && break; sleep 0.05; i=$((i+1)); done\n"
+        "steer 3 26 34 z f\n"
+        "steer 1 -15 5 s w\n"
+        "steer 3 26 34 z f\n"
+        "steer 2 -6 6 a d\n"
+        "steer 3 26 34 z f\n"
+        "m=$(mark); echo \"DESCEND $m\" > marks.txt\n"
+        "xdotool keydown --window $w z\n"
+        "k=0; while [ $k -lt 200 ]; do tail -n +$((m + 1)) zkdebug.log | grep -q 'landed on' && break; "
+        "sleep 0.05; k=$((k+1)); done\n"
+        "xdotool keyup --window $w z\n"
+        "sleep 1\n"
+        "shot 000\n"
+        "xdotool mousemove --window $w 520 271; sleep 1\n"
+        "shot 001\n"
+        "xdotool key --window $w F9; sleep 1\n"
+        "m=$(mark); echo \"WALK $m\" >> marks.txt\n"
+        "xdotool keydown --window $w w; sleep 2; xdotool keyup --window $w w\n"
+        "sleep 0.5\n"
+        "m=$(mark); echo \"RUN $m\" >> marks.txt\n"
+        "xdotool keydown --window $w shift+w; sleep 2; xdotool keyup --window $w shift+w\n"
+        "sleep 0.5\n"
+        "m=$(mark); echo \"END $m\" >> marks.txt\n"
+        "shot 002\n";
+    const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+
+    std::string log, marks_text;
+    ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log));
+    ASSERT_TRUE(testenv::read_file(dir / "marks.txt", marks_text)) << "the script ran to its end";
+    EXPECT_NE(log.find("Left the craft on foot: class 'MARINE_SFORCE', gear profile 9"), std::string::npos);
+    size_t descend = 0, walk = 0, run = 0, end = 0;
+    ASSERT_EQ(std::sscanf(marks_text.c_str(), "DESCEND %zu WALK %zu RUN %zu END %zu", &descend, &walk, &run, &end), 4)
+        << marks_text;
+    const std::vector<std::string> lines = lines_of(log);
+    ASSERT_LE(end, lines.size());
+
+    // The jetpack rose and flew; before coming down the player floated over
+    // the deck, then rested on it.
+    bool ascended = false;
+    OnFootLine l;
+    for (size_t i = 0; i < descend; ++i)
+        ascended |= parse_on_foot(lines[i], l) && l.state == "FLY ASCEND";
+    EXPECT_TRUE(ascended) << "F rises on the jetpack";
+    // The first contact may come within the person's radius above the deck;
+    // standing, it is on the deck itself.
+    bool down = false;
+    OnFootLine rest;
+    for (size_t i = descend; i < walk; ++i)
+        if (parse_on_foot(lines[i], l)) {
+            down |= l.landed;
+            rest = l;
+        }
+    ASSERT_TRUE(down) << "Z sets the player down on the ship";
+    EXPECT_TRUE(rest.landed);
+    EXPECT_NEAR(rest.z, 15.0, 0.5) << "on the deck";
+    EXPECT_LT(std::fabs(rest.y), 30.0) << "within the hull's width";
+
+    // Walking and running: on the deck throughout, moving ahead; the
+    // footsteps alternate at the gait's interval.
+    struct Gait {
+        size_t from, to;
+        const char* state;
+        int interval;
+    };
+    for (const Gait& g : {Gait{walk, run, "WALK", 575}, Gait{run, end, "RUN", 250}}) {
+        int moving = 0, steps = 0;
+        double first_x = 0, last_x = 0;
+        std::string last_step;
+        for (size_t i = g.from; i < g.to; ++i) {
+            if (parse_on_foot(lines[i], l)) {
+                EXPECT_TRUE(l.landed) << lines[i];
+                EXPECT_NEAR(l.z, 15.0, 0.5) << lines[i];
+                if (l.state.rfind(g.state, 0) == 0) {
+                    if (moving++ == 0) first_x = l.x;
+                    last_x = l.x;
+                }
+            }
+            char sound[32];
+            int interval = 0;
+            if (std::sscanf(lines[i].c_str(), "Footstep %31[^,], the next in %d ms", sound, &interval) == 2 &&
+                interval == g.interval) {
+                EXPECT_NE(last_step, sound) << "the footsteps alternate";
+                last_step = sound;
+                ++steps;
+            }
+        }
+        EXPECT_GE(moving, 2) << g.state;
+        EXPECT_GT(last_x, first_x + 1.0) << g.state << " carries the player ahead along the deck";
+        EXPECT_GE(steps, 2) << g.state << " footsteps";
+    }
+
+    // The mouse turned the on-foot view.
+    Picture before, after, outside;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO000.PNG", before)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO001.PNG", after)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO002.PNG", outside)) << r.err;
+    ASSERT_EQ(before.width, after.width);
+    int changed = 0;
+    for (uint32_t y = 0; y < before.height * 5 / 6; ++y)
+        for (uint32_t x = 0; x < before.width; ++x)
+            changed += before.at(x, y) != after.at(x, y);
+    EXPECT_GT(changed, int(before.width * before.height / 20)) << "the view turned with the mouse";
 }
 
 }  // namespace
