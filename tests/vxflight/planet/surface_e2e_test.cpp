@@ -85,16 +85,18 @@ TEST(SurfaceProgram, AStartAtTheOutpostShowsSkyGroundAndTheBunker)
               0.9)
         << "no ground below the horizon";
     // The bunker: on the pad right of the ship, a block of its light warm
-    // concrete well above the dark pad around it.
+    // concrete well above the dark pad around it. The ship's hull is a deck
+    // persons stand on, so the camera's ground check may lift the view over
+    // it: the band reaches from just below the horizon to the pad's far side.
     std::vector<int> reds;
-    for (uint32_t y = h * 47 / 100; y < h * 52 / 100; ++y)
-        for (uint32_t x = w / 2 + 60; x < w * 3 / 4; ++x) reds.push_back(rgb_at(a, x, y).r);
+    for (uint32_t y = h * 47 / 100; y < h * 57 / 100; ++y)
+        for (uint32_t x = w / 2 + 60; x < w * 7 / 8; ++x) reds.push_back(rgb_at(a, x, y).r);
     ASSERT_FALSE(reds.empty());
     std::nth_element(reds.begin(), reds.begin() + reds.size() / 2, reds.end());
     const int pad = reds[reds.size() / 2];
     int bunker = 0;
-    for (uint32_t y = h * 47 / 100; y < h * 52 / 100; ++y)
-        for (uint32_t x = w / 2 + 60; x < w * 3 / 4; ++x) {
+    for (uint32_t y = h * 47 / 100; y < h * 57 / 100; ++y)
+        for (uint32_t x = w / 2 + 60; x < w * 7 / 8; ++x) {
             const Rgb c = rgb_at(a, x, y);
             bunker += c.r >= pad + 25 && c.r >= c.b + 8 && c.g >= c.b;
         }
