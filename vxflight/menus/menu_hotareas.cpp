@@ -687,16 +687,16 @@ void menu_hot_area_click()
     reveal_step();
 
     HotArea* table = pass_table(menu_root == nullptr);
+    const HotArea* area = area_under_mouse(table);
     const bool press = (mouse_buttons & 1) && !(menu_prev_buttons & 1);
     // A press taken by an open menu or a hot area is not the on-foot fire button's.
-    if (press && (menu_root || area_under_mouse(table))) menu_click_flag = 1;
+    if (press && (menu_root || area)) menu_click_flag = 1;
     if (menu_root && !menu_root->HitTest(mouse_x, mouse_y, mouse_buttons, menu_prev_buttons)) {
         // A press outside every open menu closes them and does nothing else.
         menu_close_all();
         menu_prev_buttons = mouse_buttons;
         return;
     }
-    const HotArea* area = area_under_mouse(table);
     if (press && area && !menu_root) click(*area);
 
     if (!area) {

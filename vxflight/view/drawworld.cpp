@@ -47,9 +47,6 @@ Viewport& frame_viewport()
     return v;
 }
 
-// A trail triangle's header flag: it has no model effects of its own.
-constexpr uint32_t OBJFLAG_TRAIL_TRIANGLE = 0x100000u;
-
 // The palette comes back from the tactical map's remote view when the frame
 // draws another region than it did, and the models of the region the map
 // drew last are hidden, which takes their hardpoint effects (spotlight

@@ -46,7 +46,6 @@ float object_depth_near = 0.0f, object_depth_far = 0.0f;
 namespace {
 
 constexpr float NOTHING_NEAR = 3.4028235e38f;
-constexpr uint32_t TRAIL_TRIANGLE = 0x100000u;
 constexpr uint32_t OWNER_RELATIVE = 0x20000u;
 // Definition flags of a textured shot, and with 0x400 also of a beam.
 constexpr uint32_t DEF_TEXTURED_SHOT = 0x40000u, DEF_STREAK = 0x400u;
@@ -299,10 +298,10 @@ void region_depth_ranges(region* r, const xform3d* camera)
     object_depth_near = NOTHING_NEAR;
     object_depth_far = 0.0f;
     for (object_header* h = region_first_object(r); h; h = region_next_object(r)) {
-        if (!(h->flags & (OBJFLAG_HEADER | TRAIL_TRIANGLE)))
+        if (!(h->flags & (OBJFLAG_HEADER | OBJFLAG_TRAIL_TRIANGLE)))
             continue;
         const region_site* s = site_of(r, h);
-        if (s && !(h->flags & TRAIL_TRIANGLE) && !((s->type >= 4 && s->type <= 7) || s->type == 10)) {
+        if (s && !(h->flags & OBJFLAG_TRAIL_TRIANGLE) && !((s->type >= 4 && s->type <= 7) || s->type == 10)) {
             vec3d p;
             scene_camera_point(&p, &h->position, camera);
             const float radius = site_radius(h, s);

@@ -31,7 +31,6 @@
 
 namespace {
 
-constexpr uint32_t TRAIL_TRIANGLE = 0x100000u;
 constexpr uint32_t OWNER_RELATIVE = 0x20000u;
 constexpr uint32_t DEF_TEXTURED_SHOT = 0x40000u, DEF_STREAK = 0x400u;
 constexpr uint32_t WHITE = 0xFFFFFFFFu;
@@ -227,7 +226,7 @@ void trails_draw(region* r, const xform3d* camera)
     for (object_header* h = reinterpret_cast<object_header*>(r->trails); h; h = h->next) {
         trail_entry* e = reinterpret_cast<trail_entry*>(h);
         const int32_t life = trail_entry_countdown(e);
-        if (!(h->flags & TRAIL_TRIANGLE) || life <= 0)
+        if (!(h->flags & OBJFLAG_TRAIL_TRIANGLE) || life <= 0)
             continue;
         const uint32_t colour = trail_colour(life, trail_entry_colour(e));
         vec3d corner[3];

@@ -55,6 +55,7 @@ enum : uint32_t {
     OBJFLAG_MOVING = 0x60000000u,   // mask of the two moving-record flags
     OBJFLAG_EVACUATE = 0x08000000u, // its people are to leave it
     OBJFLAG_IN_PLAY = 0x01000000u,  // a mission object in play from the start
+    OBJFLAG_TRAIL_TRIANGLE = 0x00100000u,  // a trail's triangle, no model effects of its own
 };
 
 // Cloak state (853).
