@@ -376,19 +376,29 @@ void amount_draw()
     panel_text(PANEL_RIGHT, text, 300, 536, TEXT_GREY);
 }
 
+namespace {
+
+// The detail's first line: the item's name and the count the asset holds.
+void item_line_draw(int kind)
+{
+    restore_background(275, 340, 20, 200);
+    char text[96];
+    std::snprintf(text, sizeof text, "%s  %d", item_name(kind), asset_item_count(kind));
+    panel_text(PANEL_LEFT, text, 275, 340, TEXT_GREY);
+}
+
+}  // namespace
+
 int item_click(Hotspot h)
 {
     selected_row = h.result;
     const int kind = loadout_item_at(selected_row);
     if (kind < 0) return 0;
-    char text[96];
     const int group = player_craft_group();
     if (loadout_mode && (group == 1 || group == 3)) {
         amount = asset_item_count(kind);
         const int free_slots = bay_free_space(group == 1 ? 0 : 1);
-        restore_background(275, 340, 20, 200);
-        std::snprintf(text, sizeof text, "%s  %d", item_name(kind), amount);
-        panel_text(PANEL_LEFT, text, 275, 340, TEXT_GREY);
+        item_line_draw(kind);
         panel_text(PANEL_LEFT, msg_lookup("LOGISTIX_CARGO1"), 300, 340, TEXT_GREY);
         amount_draw();
         add_bitmap_button(&arrow_pictures[1][amount > 1 ? 1 : 0], 297, 550, 4, -1, loadout_step);
@@ -397,8 +407,7 @@ int item_click(Hotspot h)
     if (group != 0) return 0;
     locker_action(nullptr);
     amount = papi->locker[kind];
-    std::snprintf(text, sizeof text, "%s  %d", item_name(kind), asset_item_count(kind));
-    panel_text(PANEL_LEFT, text, 275, 340, TEXT_GREY);
+    item_line_draw(kind);
     panel_text(PANEL_LEFT, msg_lookup("LOGISTIX_CARGO2"), 300, 340, TEXT_GREY);
     amount_draw();
     add_bitmap_button(&transfer_buttons[2], 335, 340, 4, 1, locker_action_click);
@@ -423,6 +432,8 @@ int locker_transfer(Hotspot h)
     const int moved = papi_move_locker_items(papi, kind, n);
     amount += moved;
     papi_move_items(papi, kind, -moved);
+    // The detail's cargo count changed with the move.
+    item_line_draw(kind);
     amount_draw();
     bay_gauges_draw();
     restore_background(ROW_TOP, 44, 350, 253);

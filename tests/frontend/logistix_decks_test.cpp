@@ -878,6 +878,10 @@ TEST_F(Cargo, TheLockerTakesWhatFitsAndTheCargoGivesExactlyThat)
     EXPECT_EQ(assets.locker[88], 125) << "500 units of 4";
     EXPECT_EQ(papi_item_count(&assets, 88), 75);
     EXPECT_EQ(papi_locker_load(&assets), 500);
+    // The detail's first line shows the cargo count after the move.
+    const auto* line = text_at(340, 275);
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text.substr(line->text.size() - 4), "  75") << line->text;
     // The locker row (after the two cargo bays) reads 0 free.
     const auto* free_text = text_at(590 - 6, 140);
     ASSERT_NE(free_text, nullptr);

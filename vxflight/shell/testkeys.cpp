@@ -12,6 +12,7 @@
 #include "host/win/messages.h"
 #include "platform/input.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_damage.h"
 #include "vxflight/scripts/scripts.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/vxmain.h"
@@ -140,8 +141,32 @@ int test_screen_request_step()
     return screen;
 }
 
+namespace {
+bool g_damage_done = false;
+
+// The hits of TALVORN_TEST_DAMAGE, once in the run.
+void test_damage_apply()
+{
+    if (g_damage_done || !papi) return;
+    g_damage_done = true;
+    const char* p = std::getenv("TALVORN_TEST_DAMAGE");
+    while (p && *p) {
+        char* end = nullptr;
+        const long system = std::strtol(p, &end, 10);
+        if (end == p || *end != ':') break;
+        p = end + 1;
+        const long percent = std::strtol(p, &end, 10);
+        if (end == p) break;
+        if (system >= 0 && system < PAPI_SYSTEMS_MAX && percent > 0 && percent <= 100)
+            papi_damage_system(static_cast<int>(system), static_cast<int>(percent));
+        p = *end == ',' ? end + 1 : end;
+    }
+}
+}  // namespace
+
 void test_start_apply()
 {
+    test_damage_apply();
     const char* spec = std::getenv("TALVORN_TEST_START");
     if (!spec || !papi) return;
     std::string field[4];

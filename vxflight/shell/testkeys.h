@@ -29,4 +29,10 @@ void test_clicks_step();
 // scripts' time offset that makes the time of day that minute of a
 // 1,440-minute day (",,,720" sets only the time). The restart calls it once
 // the game minute is known. A release build ignores it.
+//
+// In the same call, TALVORN_TEST_DAMAGE ("0:15,3:40": ship system and the
+// percent a hit takes off it) hits those systems of the command ship once
+// in the run, before anything else can use up the parts their repair needs,
+// so that a test finds the same damage in every run. A release build
+// ignores it.
 void test_start_apply();

@@ -6,12 +6,14 @@
 // (the screen menu): the pointer frames one tab at a time, tab 3 shows the power page
 // with its gauges, the decrease zone steps a consumer down to OFF in red, and
 // a click on a consumer's increase zone then raises its level and the surplus.
-// Logistix's decks page walks from the kind selector to an engineer on a
-// system the hits damaged; its cargo page moves an item into the locker.
+// Logistix's decks page walks from the kind selector to engineers on a
+// damaged system, whose condition has risen after the time skip; its cargo
+// page moves an item into the locker.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
-#include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "tests/support/screen_pixels.h"
@@ -205,16 +207,19 @@ TEST(LogistixProgram, CargoPageMovesAnItemIntoTheLockerAndSwitchesCategory)
     EXPECT_GT(differing(moved, other, 44, 75, 250, 390), 1000) << "the chooser switched the list";
 }
 
-// The Logistix decks page (tab 1) of the command ship, after hits on the
-// ship (the debug log's hit key, pressed a few hundred times, takes 1 % off
-// a random system each time once the shields are down): the kind selector
-// slides in; the fighters' column brings their strip, fighter 1 its
-// picture and its system list; the back arrow returns to the selector; the
-// decks' column and deck 1 list the deck's damaged systems; a row's repair
-// detail lists its parts; "repair parts" and the crews' up arrow on rows 0-5
-// put engineers on them (where the hits left the parts in stock), and back
-// at the selector the engineer panel shows an assignment with its end time
-// where it read "available".
+// The Logistix decks page (tab 1) of the command ship, its bridge viewer
+// (system 0, deck 1's first row) hit for 15 % at the start (the debug
+// build's damage script, so that every run finds the same damage and the
+// armour-repair units its repair takes still in the cargo): the kind
+// selector slides in; the fighters' column brings their strip, fighter 1
+// its picture and its system list; the back arrow returns to the selector;
+// the decks' column and deck 1 list the deck's systems, the damaged one in
+// the damaged colour; its repair detail lists its parts; "repair parts" and
+// the crews' up arrow put engineers on it, and back at the selector the
+// engineer panel shows the assignment with its end time where it read
+// "available". Back in flight the cheat option's time skip (Shift+Ctrl+T,
+// 50 game-time steps each frame it is held) is held until the debug log
+// counts three game hours of steps; the row then reads 100 %.
 TEST(LogistixProgram, DecksPageFromTheKindSelectorToAnEngineerOnADamagedSystem)
 {
     if (!can_play_computers()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
@@ -224,9 +229,14 @@ TEST(LogistixProgram, DecksPageFromTheKindSelectorToAnEngineerOnADamagedSystem)
     // other craft), the back arrow left of it; the picture at (50, 40); the
     // system rows from y 75, 17 apart, from x 331; the detail at (45, 250),
     // "repair parts" its second button (y 287); the crews' up arrow at
-    // (303, 320); the engineer panel right of x 350.
+    // (303, 320); the engineer panel right of x 350. The 12-second refresh
+    // may draw the detail over the status panel between "repair parts" and
+    // the arrow, so the pair is pressed twice. A quick press of a key can
+    // begin and end between two passes of the screen loop and go unseen:
+    // Escape is held. Each game-time step writes "after elapse_time" to the
+    // debug log; the time skip is held until 900 more are there (a hold that
+    // reaches the screen before flight is back does nothing).
     const std::string steps =
-        "xdotool key --window $w --repeat 300 --delay 15 alt+w; sleep 2\n"
         "open_screen t 000\n"
         "menu_entry 1 000 001\n"
         "click 80 440\n"
@@ -249,21 +259,36 @@ TEST(LogistixProgram, DecksPageFromTheKindSelectorToAnEngineerOnADamagedSystem)
         "click 400 80\n"
         "at 320 420; sleep 2\n"
         "sshot 007\n"
-        // Rows 0-5 in turn: the row, "repair parts" (inactive while the
-        // parts it needs are out of stock, the hits having used them up
-        // elsewhere) and the crews' up arrow. The 12-second refresh may
-        // draw the detail over the status panel between the two.
-        "for y in 80 97 114 131 148 165; do click 400 $y; click 170 287; click 305 324; done\n"
-        "click 400 80\n"
+        "click 170 287; click 305 324; click 170 287; click 305 324\n"
         "at 320 420; sleep 1\n"
         "sshot 008\n"
         "click 64 214\n"
         "at 320 420; sleep 2\n"
-        "sshot 009\n";
-    const testenv::ProcessResult r = play_computer_steps(steps, dir);
+        "sshot 009\n"
+        "steps() { grep -c 'after elapse_time' zkdebug.log; }\n"
+        "n=$(steps)\n"
+        "xdotool keydown --window $w Escape; sleep 0.4; xdotool keyup --window $w Escape; sleep 1\n"
+        "h=0\n"
+        "while [ $h -lt 6 ] && [ $(steps) -lt $((n + 900)) ]; do\n"
+        "  xdotool keydown --window $w shift+ctrl+t\n"
+        "  k=0; while [ $k -lt 200 ] && [ $(steps) -lt $((n + 900)) ]; do sleep 0.05; k=$((k+1)); done\n"
+        "  xdotool keyup --window $w shift+ctrl+t; sleep 0.5; h=$((h+1))\n"
+        "done\n"
+        "echo $(( $(steps) - n )) > skipped.txt\n"
+        "open_screen t 010\n"
+        "menu_entry 1 010 011\n"
+        "click 80 440\n"
+        "at 320 420; sleep 2\n"
+        "click 92 214\n"
+        "at 320 420; sleep 2\n"
+        "click 92 214\n"
+        "at 320 420; sleep 3\n"
+        "sshot 012\n";
+    const testenv::ProcessResult r =
+        play_computer_steps(steps, dir, " -opt_cheats_on", {"TALVORN_TEST_DAMAGE=0:15"});
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
-    Picture selector, fighters, fighter1, back, deck1, detail, assigned, panel;
+    Picture selector, fighters, fighter1, back, deck1, detail, assigned, panel, later;
     ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO002.png", selector)) << r.err;
     ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO003.png", fighters)) << r.err;
     ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO004.png", fighter1)) << r.err;
@@ -272,6 +297,7 @@ TEST(LogistixProgram, DecksPageFromTheKindSelectorToAnEngineerOnADamagedSystem)
     ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO007.png", detail)) << r.err;
     ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO008.png", assigned)) << r.err;
     ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO009.png", panel)) << r.err;
+    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO012.png", later)) << r.err;
     // The selector's four columns, then the fighters' strip in their place.
     EXPECT_GT(light(selector, 72, 205, 240, 225), 60) << "the kind selector";
     EXPECT_GT(light(selector, 360, 70, 630, 220), 200) << "the engineer panel";
@@ -281,23 +307,31 @@ TEST(LogistixProgram, DecksPageFromTheKindSelectorToAnEngineerOnADamagedSystem)
     const auto green = [](uint32_t c) { return (c >> 8 & 0xFF) > 160 && (c >> 16 & 0xFF) < 140; };
     EXPECT_GT(screen_pixels(fighter1, 331, 75, 610, 350, green), 800) << "fighter 1's systems";
     EXPECT_LT(differing(selector, back, 72, 205, 240, 225), 30) << "back at the selector";
-    // Deck 1's rows, and the first row's detail with its parts.
-    EXPECT_GT(screen_pixels(deck1, 331, 75, 610, 280, green), 600) << "deck 1's systems";
-    EXPECT_GT(differing(deck1, detail, 45, 250, 320, 420), 300) << "the repair detail";
+    EXPECT_LT(differing(selector, back, 8, 39, 631, 48), 10) << "the frames at the picture's top kept";
+    // Deck 1's rows: the bridge viewer damaged (yellow), the rest intact;
+    // then its detail with its parts.
     const auto yellow = [](uint32_t c) {
         return (c >> 16 & 0xFF) > 200 && (c >> 8 & 0xFF) > 200 && (c & 0xFF) < 100;
     };
-    // An engineer on a row: the panel's first line no longer reads
-    // available. The hits draw their systems at random and the repairs they
-    // bring about may use up a part's whole stock, leaving every row of
-    // deck 1 without a parts repair; such a run shows no assignment and the
-    // rest is not judged (the in-process walk covers it).
-    if (differing(selector, panel, 360, 95, 630, 125) <= 100) {
-        std::printf("no parts repair was possible on deck 1's first rows in this run\n");
-        return;
-    }
+    EXPECT_GT(screen_pixels(deck1, 331, 76, 602, 88, yellow), 100) << "the damaged first row";
+    EXPECT_GT(screen_pixels(deck1, 331, 93, 610, 280, green), 600) << "deck 1's intact systems";
+    EXPECT_GT(differing(deck1, detail, 45, 250, 320, 420), 300) << "the repair detail";
+    // Engineers on it: the panel's first line no longer reads available and
+    // shows the end time; the row is drawn in the under-repair colour.
+    EXPECT_GT(differing(selector, panel, 360, 95, 630, 125), 100) << "engineer 1's assignment";
     EXPECT_GT(screen_pixels(panel, 370, 115, 470, 130, yellow), 40) << "its end time";
-    EXPECT_GT(differing(deck1, assigned, 330, 75, 602, 180), 50) << "rows under repair in their status colour";
+    EXPECT_GT(differing(deck1, assigned, 330, 75, 602, 90), 50) << "the row under repair in its status colour";
+    // Three game hours later the condition has risen from 85 % to 100 %:
+    // the right-aligned text reaches a third digit, and the row is green.
+    std::string skipped;
+    ASSERT_TRUE(testenv::read_file(dir / "skipped.txt", skipped)) << r.err;
+    EXPECT_GE(std::atoi(skipped.c_str()), 900) << "game-time steps of the time skip";
+    const auto bright = [](uint32_t c) { return std::max({c >> 16 & 0xFF, c >> 8 & 0xFF, c & 0xFF}) > 150; };
+    EXPECT_LT(screen_pixels(deck1, 565, 76, 571, 88, bright), 2) << "two digits while damaged";
+    EXPECT_GT(screen_pixels(later, 565, 76, 571, 88, bright), 4) << "three digits once repaired";
+    EXPECT_GT(differing(deck1, later, 560, 75, 602, 89), 10) << "the first row's condition";
+    EXPECT_GT(screen_pixels(later, 331, 76, 602, 88, green), 100) << "the repaired row in green";
+    EXPECT_LT(screen_pixels(later, 331, 76, 602, 88, yellow), 10) << "no longer in the damaged colour";
 }
 
 }  // namespace
