@@ -165,7 +165,7 @@ void build_row(int row)
                 blit_into_bitmap(&panel, &tab, 0, loadout_scroll_offset * button_width(), tab.height,
                                  shown * button_width(), 0, x - PANEL_LEFT, false);
         } else {
-            blit_into_bitmap(&panel, &tab, 0, 0, tab.height, std::min(tab.width, width - (x - PANEL_LEFT)), 0,
+            blit_into_bitmap(&panel, &tab, 0, 0, tab.height, std::min(int(tab.width), width - (x - PANEL_LEFT)), 0,
                              x - PANEL_LEFT, false);
         }
         x += tab.width;
