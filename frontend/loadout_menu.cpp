@@ -157,7 +157,7 @@ void build_row(int row)
     for (int i = 0; i < ROW_TABS; ++i) {
         const int t = ROW_TABLE[row][i];
         tab_left[i] = x;
-        if (t < 0) continue;
+        if (t < 0) break;
         const BitmapHandle& tab = tabs[t];
         if (t == TAB_CRAFT_STRIP) {
             const int shown = std::min(craft_count(selected_kind) - loadout_scroll_offset, SHOWN_BUTTONS);

@@ -161,8 +161,11 @@ void after_change(int kind)
 {
     recount();
     select_screen_font(&tactical_font);
-    for (int k : {changed_kind, kind})
+    const auto redraw = [](int k) {
         if (k >= scroll && k - scroll < visible_rows()) draw_row(k - scroll, false, true);
+    };
+    if (changed_kind != kind) redraw(changed_kind);
+    redraw(kind);
     changed_kind = kind;
     ordnance_gauges(true);
 }

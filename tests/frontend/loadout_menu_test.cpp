@@ -117,7 +117,12 @@ TEST_F(LoadoutMenu, TheRowsOfTheCommandCraftAndOfAChosenCraft)
     }
     ship.role = "command ship";
     click(area_x(1), STRIP_Y);
+    renderer.forget();
     EXPECT_EQ(run(), SCREEN_FLIGHT);
+    // Only the row's own tabs go into the panel: none past the row's end.
+    int empty_blits = 0;
+    for (const auto& b : renderer.blits) empty_blits += b.to != -1 && (b.w <= 0 || b.h <= 0);
+    EXPECT_EQ(empty_blits, 0);
     EXPECT_EQ(spot_at(2, 110, 30)->result, -1);
     EXPECT_EQ(spot_at(2, 125, 30)->result, 0) << "weapons";
     EXPECT_EQ(spot_at(2, 195, 30)->result, 2) << "mines";
