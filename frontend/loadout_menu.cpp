@@ -257,7 +257,7 @@ void show_kind_row(int direction)
 void kind_choose(const Hotspot* h)
 {
     clear_hotspots(2, true);
-    const int result = h ? h->result : 0;
+    const int result = h ? h->result : selected_kind;
     if (result >= 0) selected_kind = result;
     else loadout_clear_area();
     restore_icon_place();

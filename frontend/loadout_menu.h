@@ -26,7 +26,7 @@ extern int loadout_scroll_offset;
 // The top strip of the five things that can be loaded.
 void loadout_menu_top(const Hotspot* h);
 // The row of the hotspot's kind (a negative result: the selected kind's,
-// sliding back).
+// sliding back; null: the selected kind's).
 void loadout_kind_choose(const Hotspot* h);
 // The section of the hotspot's result for the selected craft (0 weapons,
 // 3 crew, 4 cargo, 5 drones); needs a hotspot.

@@ -127,6 +127,16 @@ TEST_F(LoadoutMenu, TheRowsOfTheCommandCraftAndOfAChosenCraft)
     EXPECT_EQ(spot_at(2, 125, 30)->result, 0) << "weapons";
     EXPECT_EQ(spot_at(2, 195, 30)->result, 2) << "mines";
     EXPECT_EQ(spot_at(2, 265, 30)->result, 1) << "probes";
+    // A section of the command craft: its number is the selected craft and
+    // the weapons page's kind.
+    click(area_x(1), STRIP_Y);
+    click(195, 30);
+    renderer.forget();
+    EXPECT_EQ(run(), SCREEN_FLIGHT);
+    EXPECT_EQ(selected_craft, 2);
+    ASSERT_NE(text_at(110, 75), nullptr);
+    EXPECT_EQ(text_at(110, 75)->text, "MINES");
+    EXPECT_EQ(std::count(input.sounds.begin(), input.sounds.end(), "fe02.wav"), 1);
 
     // A shuttle: back, cargo, crew, drones; an other craft: back, weapons,
     // cargo, crew. The back tab returns to the craft strip.
