@@ -2,9 +2,10 @@
 // an X server (Alt+T, then the loadout tab): the strip slides from the top
 // level to the command craft and its weapons, which list the launch-slot
 // kinds with their stock and loaded counts; unloading and loading one change
-// both counts and the gauges; the mines section lists the three mine kinds; back at the
-// top the section is cleared, and fighter 1 opens on its weapons with its
-// ten-slot gauge. Each step is read back from the cells of the screenshots.
+// both counts and the gauges; the mines section lists the three mine kinds;
+// back at the top the section is cleared, and fighter 1 opens on its weapons
+// with its own counts and its ten-slot gauge. Each step is read back from
+// the cells of the screenshots, a count read as a cell of known value.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -26,6 +27,27 @@ int yellow(const Picture& p, int left, int top, int right, int bottom)
         return (c >> 16 & 0xFF) > 160 && (c >> 8 & 0xFF) > 160 && (c & 0xFF) < 100;
     });
 }
+
+// Whether the light text of two cells, of one screenshot or two, is the
+// same: a count read as the count of a known cell.
+bool same_text(const Picture& a, int ax, int ay, const Picture& b, int bx, int by, int width, int height)
+{
+    const auto light = [](const Picture& p, int x, int y) {
+        const uint32_t c = p.at(uint32_t(x + (int(p.width) - 640) / 2), uint32_t(y + (int(p.height) - 480) / 2));
+        return (c >> 16 & 0xFF) > 120 && (c >> 8 & 0xFF) > 120 && (c & 0xFF) > 120;
+    };
+    int lit = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (light(a, ax + x, ay + y) != light(b, bx + x, by + y)) return false;
+            lit += light(a, ax + x, ay + y);
+        }
+    return lit > 0;
+}
+
+// A row's stock and loaded cells (15 apart from y 100).
+constexpr int STOCK_CELL = 23, STOCK_WIDTH = 38, LOADED_CELL = 300, LOADED_WIDTH = 42, CELL_HEIGHT = 16;
+int cell_top(int row) { return 98 + 15 * row; }
 
 // `tap X Y` presses the button shorter than the screens' first auto-repeat
 // (160 ms), so that a load button loads one item.
@@ -114,6 +136,23 @@ TEST(LoadoutProgram, CommandCraftWeaponsLoadOneMinesAndAFightersWeapons)
         EXPECT_GT(screen_differing(before, *after, 537, 185, 597, 198), 3) << "the weapon bay's free space";
         EXPECT_GT(screen_differing(before, *after, 537, 350, 597, 362), 3) << "the free slots";
     }
+    // Read from the cells: kind 269 (row 12) and kind 272 (row 15) both
+    // have five loaded, 272 and 275 (row 18) six in stock; the unload makes
+    // 269's loaded count differ from 272's and its stock from its own of
+    // before, and the load makes both read as before.
+    const auto loaded_as = [](const Picture& p, int row, const Picture& q, int other) {
+        return same_text(p, LOADED_CELL, cell_top(row), q, LOADED_CELL, cell_top(other), LOADED_WIDTH, CELL_HEIGHT);
+    };
+    const auto stock_as = [](const Picture& p, int row, const Picture& q, int other) {
+        return same_text(p, STOCK_CELL, cell_top(row), q, STOCK_CELL, cell_top(other), STOCK_WIDTH, CELL_HEIGHT);
+    };
+    EXPECT_TRUE(loaded_as(weapons, 12, weapons, 15)) << "269 loaded as 272";
+    EXPECT_TRUE(stock_as(weapons, 15, weapons, 18)) << "272 in stock as 275";
+    EXPECT_FALSE(stock_as(weapons, 12, weapons, 15)) << "269's stock is not 272's";
+    EXPECT_FALSE(loaded_as(unloaded, 12, unloaded, 15)) << "one fewer loaded";
+    EXPECT_FALSE(stock_as(unloaded, 12, weapons, 12)) << "one more in stock";
+    EXPECT_TRUE(loaded_as(loaded, 12, loaded, 15)) << "loaded + 1: five again";
+    EXPECT_TRUE(stock_as(loaded, 12, weapons, 12)) << "stock - 1: as before";
     EXPECT_LT(screen_differing(weapons, loaded, 23, 100, 340, 400), 5) << "the counts as they were";
     EXPECT_LT(screen_differing(weapons, loaded, 444, 185, 597, 375), 5) << "the gauges as they were";
 
@@ -122,6 +161,12 @@ TEST(LoadoutProgram, CommandCraftWeaponsLoadOneMinesAndAFightersWeapons)
         EXPECT_GT(screen_light(mines, 110, 100 + 15 * row, 250, 112 + 15 * row), 20) << "mine kind " << row;
     EXPECT_EQ(screen_light(mines, 23, 146, 340, 400), 0) << "only the mine kinds";
     EXPECT_GT(screen_differing(loaded, mines, 444, 350, 597, 362), 20) << "the mine slots' line";
+    // Crab and leech have five loaded and six in stock, read from the
+    // weapons' cells of those counts.
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_TRUE(loaded_as(mines, row, weapons, 12)) << "mine kind " << row << " loaded";
+        EXPECT_TRUE(stock_as(mines, row, weapons, 15)) << "mine kind " << row << " in stock";
+    }
 
     // Back at the top and on to the fighters: the section area is cleared
     // and the strip shows the craft buttons; fighter 1 opens on its weapons.
@@ -130,6 +175,14 @@ TEST(LoadoutProgram, CommandCraftWeaponsLoadOneMinesAndAFightersWeapons)
     EXPECT_GT(screen_light(fighter, 110, 100, 250, 400), 100) << "the fighter's weapons";
     EXPECT_GT(screen_light(fighter, 444, 350, 597, 362), 30) << "its slot gauge's line";
     EXPECT_GT(screen_differing(mines, fighter, 444, 350, 597, 362), 20) << "FC1 WEAPON SLOTS, not the mines'";
+    // The fighter's own counts: two each of 269, 272 and 275 loaded, not
+    // the command craft's five; its stock column the ship's; no free slot
+    // of its ten, the value read as the full command craft's.
+    EXPECT_TRUE(loaded_as(fighter, 12, fighter, 15)) << "269 loaded as 272";
+    EXPECT_TRUE(loaded_as(fighter, 15, fighter, 18)) << "272 loaded as 275";
+    EXPECT_FALSE(loaded_as(fighter, 12, weapons, 12)) << "not the command craft's count";
+    EXPECT_TRUE(stock_as(fighter, 12, weapons, 12)) << "the ship's stock";
+    EXPECT_LT(screen_differing(weapons, fighter, 575, 350, 597, 362), 3) << "no free slot";
 }
 
 }  // namespace
