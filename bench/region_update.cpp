@@ -464,6 +464,14 @@ int main(int argc, char** argv)
     if (pass(1000, 1) > 0.0 && pass(10000, 1) > 0.0)
         std::printf("growth from 1,000 to 10,000: swept %.1f, plain %.1f (near-linear: near 10)\n",
                     pass(10000, 1) / pass(1000, 1), pass(1000, 0) > 0.0 ? pass(10000, 0) / pass(1000, 0) : 0.0);
+    const auto frame = [&](const char* args) {
+        const auto it = reporter.ms.find(std::string("BM_FleetFrame/") + args + "/iterations:300");
+        return it == reporter.ms.end() ? 0.0 : it->second;
+    };
+    const double broad = frame("sweep:1/indexed:1/broad:1"), plain_lines = frame("sweep:1/indexed:1/broad:0");
+    if (broad > 0.0 && plain_lines > 0.0)
+        std::printf("fleet frame, CPU ms: broad line-of-fire traces %.2f, plain traces %.2f (goal: under 8)\n", broad,
+                    plain_lines);
     benchmark::Shutdown();
     return 0;
 }
