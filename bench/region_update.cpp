@@ -14,7 +14,9 @@
 // they fight; then whole region updates, and the same frames split into the
 // update without the pass and the pass (the purge then runs before the pass)
 // to give the pass's share of the frame. Their second argument picks the
-// contact scan (1 from the region's index, 0 reading every object).
+// contact scan (1 from the region's index, 0 reading every object), the
+// third the line-of-fire traces (1 passing over hulls the line runs clear
+// of, 0 testing every hull).
 
 #include <benchmark/benchmark.h>
 
@@ -43,6 +45,7 @@
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/dynamics/crash.h"
+#include "vxflight/dynamics/firectl.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/group.h"
@@ -317,6 +320,7 @@ std::unique_ptr<Fleet> fleet_for(benchmark::State& state)
     auto fleet = std::make_unique<Fleet>(FLEET_CRAFT);
     collision_pair_filter = static_cast<uint8_t>(state.range(0));
     contact_scan_indexed = static_cast<uint8_t>(state.range(1));
+    line_of_fire_broad_phase = static_cast<uint8_t>(state.range(2));
     return fleet;
 }
 
@@ -334,6 +338,7 @@ void BM_FleetFrame(benchmark::State& state)
     state.counters["shots"] = fleet->shots();
     collision_pair_filter = 1;
     contact_scan_indexed = 1;
+    line_of_fire_broad_phase = 1;
 }
 
 // The same frames with one craft thrown far out of the world (as the fight
@@ -354,6 +359,7 @@ void BM_FleetFrameOneFarOff(benchmark::State& state)
     state.counters["shots"] = fleet->shots();
     collision_pair_filter = 1;
     contact_scan_indexed = 1;
+    line_of_fire_broad_phase = 1;
 }
 
 void BM_FleetFrameShare(benchmark::State& state)
@@ -391,23 +397,34 @@ void BM_FleetFrameShare(benchmark::State& state)
     state.counters["shots"] = fleet->shots();
     collision_pair_filter = 1;
     contact_scan_indexed = 1;
+    line_of_fire_broad_phase = 1;
 }
 
 }  // namespace
 
 namespace {
 
-// Swept pass and indexed scan, the plain scan, then both plain.
+// Swept pass, indexed scan and broad line-of-fire traces; the plain traces;
+// the plain scan too; then all plain.
 void fleet_arguments(benchmark::internal::Benchmark* b)
 {
-    b->ArgNames({"sweep", "indexed"})->Args({1, 1})->Args({1, 0})->Args({0, 0})->Unit(benchmark::kMillisecond);
+    b->ArgNames({"sweep", "indexed", "broad"})
+        ->Args({1, 1, 1})
+        ->Args({1, 1, 0})
+        ->Args({1, 0, 0})
+        ->Args({0, 0, 0})
+        ->Iterations(300)   // the same frames of the fight for every form
+        ->Unit(benchmark::kMillisecond);
 }
 
 }  // namespace
 
 BENCHMARK(BM_FleetFrame)->Apply(fleet_arguments);
 BENCHMARK(BM_FleetFrameShare)->Apply(fleet_arguments);
-BENCHMARK(BM_FleetFrameOneFarOff)->Args({1, 1})->ArgNames({"sweep", "indexed"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FleetFrameOneFarOff)
+    ->Args({1, 1, 1})
+    ->ArgNames({"sweep", "indexed", "broad"})
+    ->Unit(benchmark::kMillisecond);
 
 namespace {
 
@@ -447,6 +464,14 @@ int main(int argc, char** argv)
     if (pass(1000, 1) > 0.0 && pass(10000, 1) > 0.0)
         std::printf("growth from 1,000 to 10,000: swept %.1f, plain %.1f (near-linear: near 10)\n",
                     pass(10000, 1) / pass(1000, 1), pass(1000, 0) > 0.0 ? pass(10000, 0) / pass(1000, 0) : 0.0);
+    const auto frame = [&](const char* args) {
+        const auto it = reporter.ms.find(std::string("BM_FleetFrame/") + args + "/iterations:300");
+        return it == reporter.ms.end() ? 0.0 : it->second;
+    };
+    const double broad = frame("sweep:1/indexed:1/broad:1"), plain_lines = frame("sweep:1/indexed:1/broad:0");
+    if (broad > 0.0 && plain_lines > 0.0)
+        std::printf("fleet frame, CPU ms: broad line-of-fire traces %.2f, plain traces %.2f (goal: under 8)\n", broad,
+                    plain_lines);
     benchmark::Shutdown();
     return 0;
 }

@@ -32,6 +32,7 @@
 int player_hostile_guns = 0;
 int player_missile_locks = 0;
 int player_shots_incoming = 0;
+uint8_t line_of_fire_broad_phase = 1;
 
 namespace {
 
@@ -112,6 +113,9 @@ dynamic* line_of_fire(dynamic* obj, const vec3d& point, const vec3d& aim)
     vec3d_add(&tracer.snapshot, &muzzle, &u);
     double best = 1152921504606846976.0;   // 2^60
     object_header* found = nullptr;
+    const bool broad = line_of_fire_broad_phase != 0;
+    if (broad)
+        hull_reach_begin();
     for (object_header* h = r->objects; h; h = h->next) {
         // The shooter's own hull carries the muzzle.
         if (h == obj || h->presence == PRESENCE_OUTSIDE)
@@ -120,6 +124,10 @@ dynamic* line_of_fire(dynamic* obj, const vec3d& point, const vec3d& aim)
         vec3d_sub(&e, &h->position, &muzzle);
         const double d2 = e.x * e.x + e.y * e.y + e.z * e.z;
         if (d2 > best)
+            continue;
+        // A hull the line passes well clear of is not tested: the test
+        // would meet nothing and leave nothing else behind.
+        if (broad && hull_given_segment_misses(h, &tracer, &h->position))
             continue;
         if (dynamic_hits_model(h, &tracer, &h->position, 1, 0, 0.0f)) {
             best = d2;

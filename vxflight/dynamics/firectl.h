@@ -20,6 +20,11 @@ extern int player_hostile_guns;
 extern int player_missile_locks;
 extern int player_shots_incoming;
 
+// 1 (the default): a line-of-fire trace passes over the objects whose hull
+// its line runs well clear of without testing them; 0 tests every one (the
+// plain walk, for comparison). The traces find the same objects either way.
+extern uint8_t line_of_fire_broad_phase;
+
 // Sets a turret mount up on the model's turret node (yaw), the child that
 // tilts (pitch) and the muzzle tag type: angles 0, pitch limits 0..45, the
 // barrels measured, present.

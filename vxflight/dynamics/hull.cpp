@@ -481,6 +481,281 @@ bool dynamic_hits_model(object_header* target, shot* mover, const vec3d* origin,
     return true;
 }
 
+namespace {
+
+// The sphere (node axes) about the box of every triangle corner the fine
+// test reads from a mesh, or of the box a mesh without geometry of its own
+// is tested by; none for a mesh the test passes over.
+struct node_sphere {
+    double centre[3];
+    double radius;
+    bool any;
+};
+
+node_sphere sphere_of(const Mesh* mesh)
+{
+    node_sphere s{};
+    double lo[3], hi[3];
+    const auto take = [&](const float p[3]) {
+        for (int k = 0; k < 3; ++k) {
+            if (!s.any || p[k] < lo[k])
+                lo[k] = p[k];
+            if (!s.any || p[k] > hi[k])
+                hi[k] = p[k];
+        }
+        s.any = true;
+    };
+    if (mesh->flags & MESH_NO_GEOMETRY) {
+        for (int c = 0; c < 8; ++c) {
+            const float p[3] = {(c & 1) ? mesh->boundsMax[0] : mesh->boundsMin[0],
+                                (c & 2) ? mesh->boundsMax[1] : mesh->boundsMin[1],
+                                (c & 4) ? mesh->boundsMax[2] : mesh->boundsMin[2]};
+            take(p);
+        }
+    } else {
+        const int count = hull_triangle_count(mesh);
+        for (int i = 0; i < count; ++i) {
+            int index[3];
+            float w[3][3];
+            if (hull_triangle(mesh, i, index, w))
+                for (const float* p : w)
+                    take(p);
+        }
+    }
+    if (!s.any)
+        return s;
+    double d2 = 0.0;
+    for (int k = 0; k < 3; ++k) {
+        s.centre[k] = 0.5 * (lo[k] + hi[k]);
+        d2 += (hi[k] - lo[k]) * (hi[k] - lo[k]);
+    }
+    s.radius = 0.5 * std::sqrt(d2);
+    return s;
+}
+
+// The spheres of meshes that neither morph nor pose (direct-mapped by the
+// mesh's address), kept with what they were taken from.
+struct SphereCacheSlot {
+    const Mesh* mesh = nullptr;
+    const void* data[6] = {};
+    int32_t counts[4] = {};
+    uint32_t flags = 0;
+    float box[6] = {};
+    node_sphere sphere{};
+};
+constexpr size_t kSphereCacheSlots = 1024;
+SphereCacheSlot sphere_cache[kSphereCacheSlots];
+
+node_sphere mesh_sphere(const Mesh* mesh)
+{
+    if (mesh->skinned || mesh->animationCount > 0)
+        return sphere_of(mesh);
+    const void* data[6] = {mesh->faces, mesh->positions, mesh->packedPositions, mesh->vertices,
+                           mesh->TriangleIndices(), mesh->vertexSource};
+    const int32_t counts[4] = {mesh->vertexCount, mesh->faceCount, mesh->builtVertexCount,
+                               mesh->builtTriangleCount};
+    const float box[6] = {mesh->boundsMin[0], mesh->boundsMin[1], mesh->boundsMin[2],
+                          mesh->boundsMax[0], mesh->boundsMax[1], mesh->boundsMax[2]};
+    SphereCacheSlot& slot = sphere_cache[(reinterpret_cast<uintptr_t>(mesh) >> 4) % kSphereCacheSlots];
+    if (slot.mesh == mesh && std::memcmp(slot.data, data, sizeof data) == 0 &&
+        std::memcmp(slot.counts, counts, sizeof counts) == 0 && slot.flags == mesh->flags &&
+        std::memcmp(slot.box, box, sizeof box) == 0)
+        return slot.sphere;
+    slot.mesh = mesh;
+    std::memcpy(slot.data, data, sizeof data);
+    std::memcpy(slot.counts, counts, sizeof counts);
+    slot.flags = mesh->flags;
+    std::memcpy(slot.box, box, sizeof box);
+    slot.sphere = sphere_of(mesh);
+    return slot.sphere;
+}
+
+// An affine map of points, double precision: x' = L x + t.
+struct affine {
+    double L[3][3];
+    double t[3];
+};
+
+double frobenius(const double L[3][3])
+{
+    double s = 0.0;
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            s += L[i][j] * L[i][j];
+    return std::sqrt(s);
+}
+
+// The largest condition (in Frobenius norms) of a node's placement the
+// reach is worked out for; a rotation with any uniform scale has 3.
+constexpr double kReachCondition = 30.0;
+constexpr int kReachDepth = 64;
+
+// How far the faces of a group can lie from the origin of the frame the
+// hull test starts in, following mesh_intersect's fine descent: `root`
+// takes the node's parent axes to those of the test's start and `norm`
+// bounds its stretch. False when the test could leave state behind (group
+// bounds or face normals not yet kept) or the placements are not ones the
+// bound holds for.
+bool reach_of(model_group* node, const affine& root, double norm, int depth, double* reach, int* deepest)
+{
+    if (!node)
+        return true;
+    if (depth >= kReachDepth)
+        return false;
+    ModelInstance* inst = node->model;
+    Matrix4 m;
+    if (!node_transform(inst, m))
+        return true;   // the test stops at this node, meeting nothing
+    if (!(node->flags & GROUP_BOUNDS_DONE))
+        return false;
+    // The segment comes into the node's axes by x' = A x + c (TransformPoint).
+    const double A[3][3] = {{m.m[0], m.m[4], m.m[8]}, {m.m[1], m.m[5], m.m[9]}, {m.m[2], m.m[6], m.m[10]}};
+    const double c[3] = {m.m[12], m.m[13], m.m[14]};
+    const double det = A[0][0] * (A[1][1] * A[2][2] - A[1][2] * A[2][1]) -
+                       A[0][1] * (A[1][0] * A[2][2] - A[1][2] * A[2][0]) +
+                       A[0][2] * (A[1][0] * A[2][1] - A[1][1] * A[2][0]);
+    if (!std::isfinite(det) || det == 0.0)
+        return false;
+    double B[3][3];   // the inverse of A
+    B[0][0] = (A[1][1] * A[2][2] - A[1][2] * A[2][1]) / det;
+    B[0][1] = (A[0][2] * A[2][1] - A[0][1] * A[2][2]) / det;
+    B[0][2] = (A[0][1] * A[1][2] - A[0][2] * A[1][1]) / det;
+    B[1][0] = (A[1][2] * A[2][0] - A[1][0] * A[2][2]) / det;
+    B[1][1] = (A[0][0] * A[2][2] - A[0][2] * A[2][0]) / det;
+    B[1][2] = (A[0][2] * A[1][0] - A[0][0] * A[1][2]) / det;
+    B[2][0] = (A[1][0] * A[2][1] - A[1][1] * A[2][0]) / det;
+    B[2][1] = (A[0][1] * A[2][0] - A[0][0] * A[2][1]) / det;
+    B[2][2] = (A[0][0] * A[1][1] - A[0][1] * A[1][0]) / det;
+    const double stretch = frobenius(B);
+    if (!std::isfinite(stretch) || !(frobenius(A) * stretch <= kReachCondition) ||
+        !std::isfinite(c[0] + c[1] + c[2]))
+        return false;
+    // Node axes to the start's: root(B (x - c)).
+    affine here{};
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            for (int k = 0; k < 3; ++k)
+                here.L[i][j] += root.L[i][k] * B[k][j];
+        here.t[i] = root.t[i];
+        for (int j = 0; j < 3; ++j)
+            here.t[i] -= here.L[i][j] * c[j];
+    }
+    const double here_norm = norm * stretch;
+    const Mesh* mesh = inst ? inst->GetMesh() : nullptr;
+    if (mesh) {
+        const int count = hull_triangle_count(mesh);
+        if (count > 2) {
+            const bool box_only = (mesh->flags & MESH_NO_GEOMETRY) != 0;
+            if (!box_only && !(node->vectors && static_cast<int>(node->vectors[0].x) == count))
+                return false;   // the test would build the normals
+            const node_sphere s = mesh_sphere(mesh);
+            if (s.any) {
+                double p[3], d2 = 0.0;
+                for (int i = 0; i < 3; ++i) {
+                    p[i] = here.t[i];
+                    for (int j = 0; j < 3; ++j)
+                        p[i] += here.L[i][j] * s.centre[j];
+                    d2 += p[i] * p[i];
+                }
+                const double far = std::sqrt(d2) + here_norm * s.radius;
+                if (!std::isfinite(far))
+                    return false;
+                *reach = std::fmax(*reach, far);
+            }
+        }
+    }
+    *deepest = depth + 1 > *deepest ? depth + 1 : *deepest;
+    if (node->subs)
+        for (int i = 0; i < node->sub_count; ++i)
+            if (!reach_of(node->subs[i], here, here_norm, depth + 1, reach, deepest))
+                return false;
+    return true;
+}
+
+// The reach of each group met since the run started (direct-mapped by the
+// group's address).
+struct ReachSlot {
+    const model_group* group = nullptr;
+    uint32_t run = 0;
+    bool known = false;
+    double reach = 0.0;
+    int depth = 0;
+};
+constexpr size_t kReachSlots = 1024;
+ReachSlot reach_slots[kReachSlots];
+uint32_t reach_run = 1;
+
+}  // namespace
+
+void hull_reach_begin()
+{
+    if (++reach_run == 0) {
+        for (ReachSlot& s : reach_slots)
+            s = ReachSlot{};
+        reach_run = 1;
+    }
+}
+
+bool hull_given_segment_misses(object_header* target, const shot* mover, const vec3d* origin)
+{
+    const object_def* def = moving_record_def(mover);
+    if (def && object_def_is_person(def))
+        return false;
+    model_group* group = target->group;
+    if (!group) {
+        mesh_hit_triangle = -1;
+        return true;
+    }
+    ReachSlot& slot = reach_slots[(reinterpret_cast<uintptr_t>(group) >> 4) % kReachSlots];
+    if (slot.group != group || slot.run != reach_run) {
+        slot.group = group;
+        slot.run = reach_run;
+        const affine identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0}};
+        double reach = 0.0;
+        int depth = 0;
+        slot.known = reach_of(group, identity, 1.0, 0, &reach, &depth);
+        slot.reach = reach;
+        slot.depth = depth;
+    }
+    if (!slot.known)
+        return false;
+    // The segment as dynamic_hits_model hands it to mesh_intersect (the
+    // single-precision renderer axes of renderer_from_game).
+    const mat3f& R = target->orientation.rotation;
+    const vec3d P = into_frame(mover->prev_position, *origin, R);
+    const vec3d Q = into_frame(mover->snapshot, *origin, R);
+    const double a[3] = {static_cast<float>(-P.y), static_cast<float>(P.z), static_cast<float>(P.x)};
+    const double b[3] = {static_cast<float>(-Q.y), static_cast<float>(Q.z), static_cast<float>(Q.x)};
+    const double d[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+    if (!(dd > 0.0) || !(dd < 1e300))
+        return false;
+    // The nearest point of the ray from a through b: a box is met along it
+    // beyond b too.
+    const double along = -(a[0] * d[0] + a[1] * d[1] + a[2] * d[2]) / dd;
+    const double s = along > 0.0 ? along : 0.0;
+    double gap2 = 0.0;
+    for (int k = 0; k < 3; ++k)
+        gap2 += (a[k] + s * d[k]) * (a[k] + s * d[k]);
+    // Room for the single-precision steps into each node's axes and for the
+    // face tests: relative to the segment's ends, the reach, and the lever
+    // the long segment gives its far end's rounding near the hull (lengths
+    // bounded from above by their sums, the segment's from below by its
+    // longest axis).
+    const auto sum = [](const double v[3]) { return std::fabs(v[0]) + std::fabs(v[1]) + std::fabs(v[2]); };
+    const double la = sum(a), lb = sum(b);
+    double len = std::fabs(d[0]);
+    len = std::fabs(d[1]) > len ? std::fabs(d[1]) : len;
+    len = std::fabs(d[2]) > len ? std::fabs(d[2]) : len;
+    const double reach = slot.reach;
+    const double room = 1.0 + 1e-4 * (slot.depth + 1) * (la + reach + (la + reach) * (la + lb) / len);
+    const double clear = reach + room;
+    if (!(gap2 > clear * clear))
+        return false;
+    mesh_hit_triangle = -1;
+    return true;
+}
+
 double segment_hits_terrain(region*, const vec3d* A, const vec3d* B, dynamic* structure)
 {
     ground_hit_structure = 0;

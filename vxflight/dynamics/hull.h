@@ -74,6 +74,20 @@ bool mesh_intersect(model_group* node, float* best, const Vector4& a, const Vect
 bool dynamic_hits_model(object_header* target, shot* mover, const vec3d* origin, int given, int coarse,
                         float margin);
 
+// Starts a run of hull tests during which no model node moves and no mesh
+// changes: the reach of each model group that hull_given_segment_misses
+// works out is kept until the next start.
+void hull_reach_begin();
+
+// True only when dynamic_hits_model(target, mover, origin, 1, 0, 0.0f) would
+// meet nothing and leave nothing behind but mesh_hit_triangle at -1, which
+// this sets: the mover's segment, and the ray it starts, pass outside a
+// sphere about the origin that holds every face and box the fine test can
+// meet (with room for the rounding of the test), and the group bounds and
+// face normals the test would work out are already kept. False whenever that
+// cannot be shown: the caller then makes the test itself.
+bool hull_given_segment_misses(object_header* target, const shot* mover, const vec3d* origin);
+
 // Height where the segment a-b meets the structure's hull, or else the
 // terrain height below a. The region is not consulted.
 double segment_hits_terrain(region* r, const vec3d* a, const vec3d* b, dynamic* structure);

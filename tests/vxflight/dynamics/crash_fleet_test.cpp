@@ -22,6 +22,8 @@
 #include "vxflight/dynamics/crash.h"
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/dynamics/firectl.h"
+#include "vxflight/dynamics/hull.h"
 #include "vxflight/dynamics/regupdate.h"
 #include "vxflight/world/alliance.h"
 
@@ -109,6 +111,7 @@ protected:
         fleet_log = nullptr;
         collision_pair_filter = 1;
         contact_scan_indexed = 1;
+        line_of_fire_broad_phase = 1;
         std::memcpy(kind_engage_table, saved_engage, sizeof saved_engage);
         std::memcpy(caste_relation_table, saved_castes, sizeof saved_castes);
         World::TearDown();
@@ -164,11 +167,13 @@ protected:
                std::to_string(hash);
     }
 
-    FleetRun run(int count, bool bunched, int frames, uint8_t filter, uint8_t indexed_scan = 1)
+    FleetRun run(int count, bool bunched, int frames, uint8_t filter, uint8_t indexed_scan = 1,
+                 uint8_t broad_lines = 1)
     {
         build(count, bunched);
         collision_pair_filter = filter;
         contact_scan_indexed = indexed_scan;
+        line_of_fire_broad_phase = broad_lines;
         std::vector<std::string> frame_lines;
         crt_srand(5);
         std::srand(5);
@@ -194,6 +199,7 @@ protected:
             frame_lines.push_back(decisions(f));
         }
         contact_scan_indexed = 1;
+        line_of_fire_broad_phase = 1;
         out.lines = log;
         out.lines.insert(out.lines.end(), frame_lines.begin(), frame_lines.end());
         const ListPlaces at(space);
@@ -223,12 +229,17 @@ protected:
         return out;
     }
 
-    // The swept pass against the plain one (both scans from the index), or
-    // the contact scan from the index against the plain scan (both passes
-    // swept).
-    void expect_same(int count, bool bunched, int frames, bool scans = false)
+    // What a comparison runs plainly, the rest as by default: the pass, the
+    // contact scan, or the line-of-fire traces.
+    enum Plain { PASS, SCANS, LINES };
+
+    // The fight with one part plain against the same fight with every part
+    // passing over what cannot matter.
+    void expect_same(int count, bool bunched, int frames, Plain plain = PASS)
     {
-        const FleetRun every = scans ? run(count, bunched, frames, 1, 0) : run(count, bunched, frames, 0);
+        const FleetRun every = plain == SCANS   ? run(count, bunched, frames, 1, 0)
+                               : plain == LINES ? run(count, bunched, frames, 1, 1, 0)
+                                                : run(count, bunched, frames, 0);
         const FleetRun swept = run(count, bunched, frames, 1);
         ASSERT_EQ(every.lines.size(), swept.lines.size());
         for (size_t k = 0; k < every.lines.size(); ++k)
@@ -238,9 +249,10 @@ protected:
         EXPECT_GT(every.most_shots, count / 10);
         EXPECT_GT(every.most_missiles, 0);
         EXPECT_GT(every.beams, 0);
-        std::printf("[ fleet    ] %d craft%s, %d frames: %d shots and %d missiles at most, %d beam frames, "
+        std::printf("[ fleet    ] %d craft%s%s, %d frames: %d shots and %d missiles at most, %d beam frames, "
                     "%d out of the world; damage:",
-                    count, bunched ? (scans ? " bunched, scans" : " bunched") : scans ? ", scans" : "", frames, every.most_shots, every.most_missiles, every.beams,
+                    count, bunched ? " bunched" : "", plain == SCANS ? ", scans" : plain == LINES ? ", lines" : "",
+                    frames, every.most_shots, every.most_missiles, every.beams,
                     every.kills);
         for (const auto& [text, n] : every.damage)
             std::printf(" %s %d", text.c_str(), n);
@@ -277,13 +289,13 @@ TEST_F(CrashFleet, SweptPassFightsAsThePlainOneBunched)
 // same contacts in the same order, so the same decisions, every frame.
 TEST_F(CrashFleet, IndexedContactScanDecidesAsThePlainOne)
 {
-    expect_same(200, false, 150, true);
+    expect_same(200, false, 150, SCANS);
 }
 
 TEST_F(CrashFleet, IndexedContactScanDecidesAsThePlainOneAtTwoThousand)
 {
 #ifdef NDEBUG
-    expect_same(2000, false, 600, true);
+    expect_same(2000, false, 600, SCANS);
 #else
     GTEST_SKIP() << "600 frames of the plain scan at 2,000 craft: run by the optimised build";
 #endif
@@ -291,7 +303,72 @@ TEST_F(CrashFleet, IndexedContactScanDecidesAsThePlainOneAtTwoThousand)
 
 TEST_F(CrashFleet, IndexedContactScanDecidesAsThePlainOneBunched)
 {
-    expect_same(300, true, 30, true);
+    expect_same(300, true, 30, SCANS);
+}
+
+// The line-of-fire traces that pass over hulls their line runs clear of
+// against traces that test every hull: the same holds, so the same volleys.
+TEST_F(CrashFleet, BroadLineOfFireFightsAsThePlainOne)
+{
+    expect_same(200, false, 150, LINES);
+}
+
+TEST_F(CrashFleet, BroadLineOfFireFightsAsThePlainOneAtTwoThousand)
+{
+#ifdef NDEBUG
+    expect_same(2000, false, 600, LINES);
+#else
+    GTEST_SKIP() << "600 frames of the plain traces at 2,000 craft: run by the optimised build";
+#endif
+}
+
+TEST_F(CrashFleet, BroadLineOfFireFightsAsThePlainOneBunched)
+{
+    expect_same(300, true, 30, LINES);
+}
+
+// Every gun's line of fire of a fleet in the fight, traced plainly and
+// broadly in turn: the same object found and the same contact globals left.
+TEST_F(CrashFleet, EveryLineOfFireFindsWhatThePlainTraceFinds)
+{
+    for (bool bunched : {false, true}) {
+        build(500, bunched);
+        crt_srand(5);
+        for (int f = 0; f < 40; ++f)
+            region_update_objects(50, &space, 0);
+        int lines = 0, found = 0;
+        for (object_header* h = space.objects; h; h = h->next) {
+            dynamic* d = static_cast<dynamic*>(h);
+            for (int g = 0; d->def && g < d->def->gun_tags.count; ++g) {
+                dynamic* seen[2];
+                int triangle[2];
+                Vector4 normal[2];
+                vec3d point[2];
+                for (int broad : {0, 1}) {
+                    line_of_fire_broad_phase = static_cast<uint8_t>(broad);
+                    mesh_hit_triangle = 12345;
+                    collision_hit_normal = Vector4(7.0f, 8.0f, 9.0f);
+                    collision_hit_point = {1.0, 2.0, 3.0};
+                    seen[broad] = dynamic_gun_point(d, g);
+                    triangle[broad] = mesh_hit_triangle;
+                    normal[broad] = collision_hit_normal;
+                    point[broad] = collision_hit_point;
+                }
+                ++lines;
+                found += seen[0] != nullptr;
+                ASSERT_EQ(seen[0], seen[1]) << "craft " << named(d) << " gun " << g;
+                ASSERT_EQ(triangle[0], triangle[1]) << "craft " << named(d) << " gun " << g;
+                ASSERT_EQ(std::memcmp(&normal[0], &normal[1], sizeof normal[0]), 0) << named(d);
+                ASSERT_EQ(std::memcmp(&point[0], &point[1], sizeof point[0]), 0) << named(d);
+            }
+        }
+        line_of_fire_broad_phase = 1;
+        std::printf("[ fleet    ] %d lines of fire%s, %d meeting an object\n", lines, bunched ? " bunched" : "",
+                    found);
+        EXPECT_GT(lines, 900);
+        EXPECT_GT(found, 0);
+        clear_scene();
+    }
 }
 
 // Every one of two thousand craft scanning at once, in one spot and spread.

@@ -4,6 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <random>
+#include <vector>
+
 #include "tests/vxflight/dynamics/hull_test_models.h"
 #include "tests/vxflight/world/world_fixture.h"
 #include "vxflight/dynamics/attach.h"
@@ -318,6 +324,150 @@ TEST_F(HullWorld, APersonMoverIsRaisedAlongItsUpAxisAndStretched)
     ASSERT_TRUE(dynamic_hits_model(craft, p, &craft->prev_position, 0, 0, 0.0f));
     EXPECT_NEAR(collision_hit_point.x, -5.0, 1e-3);
     EXPECT_NEAR(collision_hit_point.z, 4.95, 1e-3);
+}
+
+// What a hull test can leave behind: the contact globals and, per node, the
+// group bounds and face normals it works out on first use.
+struct HullTrace {
+    int triangle;
+    float normal[4];
+    vec3d point;
+    std::vector<const void*> kept;
+    std::vector<int> flags;
+
+    explicit HullTrace(const TestHull& hull)
+        : triangle(mesh_hit_triangle),
+          normal{collision_hit_normal.x, collision_hit_normal.y, collision_hit_normal.z, collision_hit_normal.w},
+          point(collision_hit_point)
+    {
+        std::vector<const model_group*> nodes{&hull.root};
+        nodes.insert(nodes.end(), hull.children.begin(), hull.children.end());
+        for (const model_group* g : nodes) {
+            kept.push_back(g->vectors);
+            kept.push_back(g->bounds);
+            flags.push_back(g->flags);
+        }
+    }
+    bool operator==(const HullTrace& o) const
+    {
+        return triangle == o.triangle && std::memcmp(normal, o.normal, sizeof normal) == 0 &&
+               point.x == o.point.x && point.y == o.point.y && point.z == o.point.z && kept == o.kept &&
+               flags == o.flags;
+    }
+};
+
+void mark_contact_globals()
+{
+    mesh_hit_triangle = 12345;
+    collision_hit_normal = Vector4(7.0f, 8.0f, 9.0f);
+    collision_hit_point = {1.0, 2.0, 3.0};
+}
+
+// A hull of four nodes: the root box, a turned and scaled child, one far
+// out and one tested by its box only.
+void build_four_nodes(TestHull& hull)
+{
+    model_group* turned = hull.add_child(3.0f, Vector4(12, -4, 9));
+    turned->model->SetRotation(Vector4(30, 45, 10));
+    Matrix4 scale;
+    scale.SetIdentity();
+    scale.m[0] = scale.m[5] = scale.m[10] = 1.5f;
+    turned->model->SetPivotMatrix(scale);
+    hull.add_child(2.0f, Vector4(-40, 6, 3));
+    model_group* boxed = hull.add_child(4.0f, Vector4(0, 25, -10));
+    boxed->model->mesh->flags |= MESH_NO_GEOMETRY;
+}
+
+// Lines of fire from all round a turned hull of several nodes, aimed near
+// it, long and short: each one passed over is one the test itself misses
+// leaving the contact globals, the bounds and the normals as they were
+// (mesh_hit_triangle at -1); both kinds occur.
+TEST_F(HullWorld, AGivenSegmentIsPassedOverOnlyWhenTheTestWouldMeetNothing)
+{
+    build_four_nodes(hull);
+    dynamic* craft = add_hull(space, {500, -300, 80});
+    const float c = std::cos(0.5f), s = std::sin(0.5f);
+    craft->orientation.rotation = mat3f{{c, -s, 0, s * 0.8f, c * 0.8f, -0.6f, s * 0.6f, c * 0.6f, 0.8f}};
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> around(-300.0, 300.0), near(-25.0, 25.0), share(0.3, 1.3);
+    int passed = 0, tested = 0, hits = 0;
+    for (int i = 0; i < 4000; ++i) {
+        hull_reach_begin();   // each line a trace of its own
+        const vec3d from{craft->position.x + around(random), craft->position.y + around(random),
+                         craft->position.z + around(random)};
+        // Every other line aimed wide: near the far nodes too, which builds
+        // their normals.
+        const double spread = i % 2 ? 2.4 : 1.0;
+        const vec3d aim{craft->position.x + spread * near(random), craft->position.y + spread * near(random),
+                        craft->position.z + spread * near(random)};
+        vec3d d, u;
+        vec3d_sub(&d, &aim, &from);
+        vec3d_normalize(&u, &d);
+        vec3d_scale_by(&u, i % 3 == 0 ? float(vec3d_length(&d) * share(random)) : 1000000.0f);
+        vec3d to;
+        vec3d_add(&to, &from, &u);
+        shot line = segment(from, to, 0.0f);
+        mark_contact_globals();
+        const bool pass = hull_given_segment_misses(craft, &line, &craft->position);
+        const HullTrace after_pass(hull);
+        mark_contact_globals();
+        const HullTrace before(hull);
+        const bool hit = dynamic_hits_model(craft, &line, &craft->position, 1, 0, 0.0f);
+        const HullTrace after_test(hull);
+        if (pass) {
+            ++passed;
+            ASSERT_FALSE(hit) << "line " << i;
+            ASSERT_EQ(after_test.triangle, -1) << "line " << i;
+            ASSERT_TRUE(after_test == after_pass) << "line " << i;
+        } else {
+            ++tested;
+            hits += hit;
+            EXPECT_TRUE(after_pass == before) << "line " << i;   // a refusal changes nothing
+        }
+        shot_release(&line);
+    }
+    std::printf("[ hull     ] %d lines passed over, %d tested, %d of them hits\n", passed, tested, hits);
+    EXPECT_GT(passed, 500);
+    EXPECT_GT(hits, 150);
+    craft->group = nullptr;
+}
+
+// Never passed over: a hull whose bounds or normals a test would still work
+// out, and a node that moved since the reach was worked out, once the next
+// run starts.
+TEST_F(HullWorld, AGivenSegmentIsTestedWhereTheTestLeavesStateOrTheHullMoved)
+{
+    build_four_nodes(hull);
+    dynamic* craft = add_hull(space, {0, 0, 0});
+    // Game x is renderer z: along game y at renderer x = -(y).
+    shot far = segment({-2000, 3000, 0}, {2000, 3000, 0}, 0.0f);
+    hull_reach_begin();
+    EXPECT_FALSE(hull_given_segment_misses(craft, &far, &craft->position)) << "bounds not worked out yet";
+    EXPECT_FALSE(dynamic_hits_model(craft, &far, &craft->position, 1, 0, 0.0f));
+    hull_reach_begin();
+    EXPECT_FALSE(hull_given_segment_misses(craft, &far, &craft->position)) << "normals not built yet";
+    // Lines through each node build their normals.
+    shot through = segment({-1000, 0, 0}, {1000, 0, 0}, 0.0f);
+    ASSERT_TRUE(dynamic_hits_model(craft, &through, &craft->position, 1, 0, 0.0f));
+    const vec3d at[] = {{9, -12, 4}, {3, 40, 6}, {-10, 0, 25}};
+    for (const vec3d& p : at) {
+        shot s = segment({p.x, p.y, -1000}, {p.x, p.y, 1000}, 0.0f);
+        dynamic_hits_model(craft, &s, &craft->position, 1, 0, 0.0f);
+        shot_release(&s);
+    }
+    hull_reach_begin();
+    EXPECT_TRUE(hull_given_segment_misses(craft, &far, &craft->position));
+
+    // The far child moves under the far line.
+    shot over = segment({2000, -1000, 50}, {2000, 1000, 50}, 0.0f);
+    EXPECT_TRUE(hull_given_segment_misses(craft, &over, &craft->position));
+    hull.children[1]->model->SetPosition(Vector4(0, 50, 2000));
+    hull_reach_begin();
+    EXPECT_FALSE(hull_given_segment_misses(craft, &over, &craft->position));
+    EXPECT_TRUE(dynamic_hits_model(craft, &over, &craft->position, 1, 0, 0.0f));
+    for (shot* s : {&far, &through, &over})
+        shot_release(s);
+    craft->group = nullptr;
 }
 
 TEST_F(HullWorld, ATinyTargetCountsAsHitWithoutAContact)
