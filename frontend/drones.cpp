@@ -199,7 +199,8 @@ void shuttle_load_craft(int s, int c)
         if (in_records(shuttle.other_craft)) craft_message(shuttle.other_craft, "TACTICAL_UNLOADED");
         shuttle.other_craft = CRAFT_CARRIES_NONE;
     } else if (!in_records(c) || !selection_repairable(KIND_OTHER_CRAFT, c)) {
-        craft_message(c, "TACTICAL_AVAILABLE");
+        // A craft that cannot be loaded is reported unavailable.
+        craft_message(c, "TACTICAL_UNAVAILABLE");
     } else if (!in_records(shuttle.other_craft) && papi_shuttle_cargo_free(s) < CARRY_SPACE) {
         tradcom_message(text("TRADCOM_MSG2"));
     } else {
@@ -221,7 +222,7 @@ void shuttle_load_drone(int s, int u)
         if (in_records(shuttle.unit)) drone_message(shuttle.unit, "TACTICAL_UNLOADED");
         shuttle.unit = CRAFT_CARRIES_NONE;
     } else if (!in_records(u) || !selection_repairable(CRAFT_KIND_UNIT, u)) {
-        drone_message(u, "TACTICAL_AVAILABLE");
+        drone_message(u, "TACTICAL_UNAVAILABLE");
     } else if (!in_records(shuttle.unit) && papi_shuttle_cargo_free(s) < CARRY_SPACE) {
         tradcom_message(text("TRADCOM_MSG2"));
     } else {
