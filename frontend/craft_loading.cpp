@@ -255,11 +255,9 @@ void cargo_row_draw(int r, bool redraw)
     std::snprintf(number, sizeof number, "%d", stock);
     set_text_colour(colour);
     draw_label_right(top, 79, number);
-    if (!redraw) {
-        const char* name = item_display_name(k);
-        set_text_colour(colour);
-        draw_label_left(top, 110, name ? name : "");
-    }
+    const char* name = item_display_name(k);
+    set_text_colour(colour);
+    draw_label_left(top, 110, name ? name : "");
     std::snprintf(number, sizeof number, "%d", on_craft);
     set_text_colour(colour);
     draw_label_right(top, 340, number);
