@@ -191,49 +191,42 @@ int drone_carrier_shuttle(int unit)
 
 int drone_shown() { return shown_unit; }
 
-void shuttle_load_craft(int s, int c)
+namespace {
+
+// Shuttle s takes craft or unit n aboard (-1: unloads its own); the entry
+// and the messages are those of the unit when `unit` is set.
+void shuttle_carry(int s, int n, bool unit)
 {
     if (!papi || !in_records(s)) return;
+    uint8_t ShuttleRecord::*entry = unit ? &ShuttleRecord::unit : &ShuttleRecord::other_craft;
+    const auto report = [unit](int which, const char* key) {
+        if (unit) drone_message(which, key);
+        else craft_message(which, key);
+    };
     ShuttleRecord& shuttle = papi->shuttles[s];
-    if (c < 0) {
-        if (in_records(shuttle.other_craft)) craft_message(shuttle.other_craft, "TACTICAL_UNLOADED");
-        shuttle.other_craft = CRAFT_CARRIES_NONE;
-    } else if (!in_records(c) || !selection_repairable(KIND_OTHER_CRAFT, c)) {
-        // A craft that cannot be loaded is reported unavailable.
-        craft_message(c, "TACTICAL_UNAVAILABLE");
-    } else if (!in_records(shuttle.other_craft) && papi_shuttle_cargo_free(s) < CARRY_SPACE) {
+    if (n < 0) {
+        if (in_records(shuttle.*entry)) report(shuttle.*entry, "TACTICAL_UNLOADED");
+        shuttle.*entry = CRAFT_CARRIES_NONE;
+    } else if (!in_records(n) || !selection_repairable(unit ? CRAFT_KIND_UNIT : KIND_OTHER_CRAFT, n)) {
+        // One that cannot be loaded is reported unavailable.
+        report(n, "TACTICAL_UNAVAILABLE");
+    } else if (!in_records(shuttle.*entry) && papi_shuttle_cargo_free(s) < CARRY_SPACE) {
         tradcom_message(text("TRADCOM_MSG2"));
     } else {
-        // One craft is never carried by two shuttles.
+        // One craft or unit is never carried by two shuttles.
         for (int other = 0; other < shuttle_count(); ++other)
-            if (papi->shuttles[other].other_craft == c) papi->shuttles[other].other_craft = CRAFT_CARRIES_NONE;
-        shuttle.other_craft = uint8_t(c);
-        craft_message(c, "TACTICAL_LOADED");
+            if (papi->shuttles[other].*entry == n) papi->shuttles[other].*entry = CRAFT_CARRIES_NONE;
+        shuttle.*entry = uint8_t(n);
+        report(n, "TACTICAL_LOADED");
     }
     cargo_gauges(true);
     shuttle_carried_draw();
 }
 
-void shuttle_load_drone(int s, int u)
-{
-    if (!papi || !in_records(s)) return;
-    ShuttleRecord& shuttle = papi->shuttles[s];
-    if (u < 0) {
-        if (in_records(shuttle.unit)) drone_message(shuttle.unit, "TACTICAL_UNLOADED");
-        shuttle.unit = CRAFT_CARRIES_NONE;
-    } else if (!in_records(u) || !selection_repairable(CRAFT_KIND_UNIT, u)) {
-        drone_message(u, "TACTICAL_UNAVAILABLE");
-    } else if (!in_records(shuttle.unit) && papi_shuttle_cargo_free(s) < CARRY_SPACE) {
-        tradcom_message(text("TRADCOM_MSG2"));
-    } else {
-        for (int other = 0; other < shuttle_count(); ++other)
-            if (papi->shuttles[other].unit == u) papi->shuttles[other].unit = CRAFT_CARRIES_NONE;
-        shuttle.unit = uint8_t(u);
-        drone_message(u, "TACTICAL_LOADED");
-    }
-    cargo_gauges(true);
-    shuttle_carried_draw();
-}
+}  // namespace
+
+void shuttle_load_craft(int s, int c) { shuttle_carry(s, c, false); }
+void shuttle_load_drone(int s, int u) { shuttle_carry(s, u, true); }
 
 void shuttle_carried_draw()
 {
