@@ -4,11 +4,14 @@
 // unloading into full bays, unload all with its remainder, the gauges of a
 // class with one cargo bay and of a hold without capacity, and the page run
 // with injected clicks.
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
 #include "player_assets/crew_workers.h"
 #include "tests/frontend/craft_loading_fixture.h"
+#include "tests/support/testenv.h"
 
 namespace {
 
@@ -193,6 +196,23 @@ TEST_F(CraftCrew, InjectedClicksBoardAndScroll)
     click(425, 102);
     EXPECT_EQ(run_passes(100), SCREEN_FLIGHT);
     EXPECT_EQ(slot(PAPI_FIRST_MARINE + 20)->GetAssignment(), CREW_ON_STATION);
+}
+
+TEST(CraftLoadingTexts, TheDemoLanguageHoldsTheSectionsTexts)
+{
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(testenv::data_dir().c_str()), 0);
+    msgtree_free();
+    lang_select(0);
+    for (const char* key :
+         {"TACTICAL_ITEM", "TACTICAL_CARGOBAY", "TACTICAL_CRAFTLOADED", "TACTICAL_DRONELOADED", "TACTICAL_UNLOADED",
+          "TACTICAL_AVAILABLE", "TACTICAL_UNAVAILABLE", "TACTICAL_DEPLOYED", "TACTICAL_DESTROYED",
+          "TACTICAL_LOADEDINSC", "TACTICAL_STATUS", "TACTICAL_LEVEL", "TACTICAL_ASSIGNMENT", "TACTICAL_QUANTITY",
+          "TACTICAL_NOCARGO", "TRADCOM_MSG3", "TRADCOM_MSG4", "TRADCOM_MSG5", "TRADCOM_MSG6", "TRADCOM_MSG7"})
+        EXPECT_STRNE(msg_lookup(key), key) << key;
+    msgtree_free();
+    EXPECT_EQ(chdir(old), 0);
 }
 
 class CraftCargo : public fetest::CraftLoading {};
