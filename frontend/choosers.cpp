@@ -98,6 +98,32 @@ int corner_height()
 
 }  // namespace
 
+int picture_list_choose(const BitmapHandle* const* plain, const BitmapHandle* const* lit, int count, int top,
+                        int left)
+{
+    int height = 0, width = 0;
+    for (int i = 0; i < count; ++i)
+        for (const BitmapHandle* b : {plain[i], lit[i]}) {
+            height = std::max(height, int(b->height));
+            width = std::max(width, int(b->width));
+        }
+    if (count <= 0 || height <= 0 || width <= 0) return -1;
+    const int step = height + 1;
+    BitmapHandle lists[2];
+    for (int state = 0; state < 2; ++state) {
+        create_bitmap(&lists[state], nullptr, step * count, width);
+        for (int i = 0; i < count; ++i) {
+            const BitmapHandle* b = state ? lit[i] : plain[i];
+            blit_into_bitmap(&lists[state], b, 0, 0, b->height, b->width, i * step, 0, false);
+        }
+    }
+    const int list_height = lists[0].height, list_width = lists[0].width;
+    const int chosen = drop_down_list(lists, top, left, count, 0, step, top - 5, left - 5, list_height + top + 10,
+                                      list_width + left + 10);
+    for (BitmapHandle& b : lists) free_bitmap(&b);
+    return chosen >= 0 && chosen < count ? chosen : -1;
+}
+
 int drop_down_list(const BitmapHandle* pictures, int top, int left, int count, int first_offset, int item_height,
                    int bound_top, int bound_left, int bound_bottom, int bound_right)
 {

@@ -211,25 +211,14 @@ int cargo_scroll_click(Hotspot h)
 
 int cargo_group_click(Hotspot)
 {
-    int height = 0, width = 0;
+    const BitmapHandle* plain[CARGO_GROUPS];
+    const BitmapHandle* lit[CARGO_GROUPS];
     for (int g = 0; g < CARGO_GROUPS; ++g) {
-        height = std::max(height, int(category_buttons[g][0].height));
-        width = std::max(width, int(category_buttons[g][1].width));
+        plain[g] = &category_buttons[g][0];
+        lit[g] = &category_buttons[g][1];
     }
-    if (height <= 0 || width <= 0) return 0;
-    const int step = height + 1;
-    BitmapHandle lists[2];
-    for (int state = 0; state < 2; ++state) {
-        create_bitmap(&lists[state], nullptr, step * CARGO_GROUPS, width);
-        for (int g = 0; g < CARGO_GROUPS; ++g) {
-            const BitmapHandle& b = category_buttons[g][state];
-            blit_into_bitmap(&lists[state], &b, 0, 0, b.height, b.width, g * step, 0, false);
-        }
-    }
-    const int chosen = drop_down_list(lists, 63, 167, CARGO_GROUPS, 0, step, 58, 162, lists[0].height + 73,
-                                      lists[0].width + 177);
-    for (BitmapHandle& b : lists) free_bitmap(&b);
-    if (chosen >= 0 && chosen < CARGO_GROUPS && chosen != cargo_group) cargo_page(chosen, true);
+    const int chosen = picture_list_choose(plain, lit, CARGO_GROUPS, 63, 167);
+    if (chosen >= 0 && chosen != cargo_group) cargo_page(chosen, true);
     return 0;
 }
 

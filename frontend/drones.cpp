@@ -67,27 +67,18 @@ void drone_message(int unit, const char* key)
 // (top, left); the entry chosen, -1 for none.
 int craft_list_choose(int top, int left, int count, bool with_none)
 {
-    const int first = with_none ? 1 : 0, entries = count + first;
-    int height = with_none ? int(loadout_none_pictures[1].height) : 0;
-    int width = with_none ? int(loadout_none_pictures[1].width) : 0;
-    for (int i = 0; i < count; ++i) {
-        height = std::max(height, int(craft_buttons[i][1].height));
-        width = std::max(width, int(craft_buttons[i][1].width));
+    const BitmapHandle* plain[CRAFT_RECORDS + 1];
+    const BitmapHandle* lit[CRAFT_RECORDS + 1];
+    int entries = 0;
+    if (with_none) {
+        plain[entries] = &loadout_none_pictures[0];
+        lit[entries++] = &loadout_none_pictures[1];
     }
-    if (entries <= 0 || height <= 0 || width <= 0) return -1;
-    const int step = height + 1;
-    BitmapHandle lists[2];
-    for (int state = 0; state < 2; ++state) {
-        create_bitmap(&lists[state], nullptr, step * entries, width);
-        for (int e = 0; e < entries; ++e) {
-            const BitmapHandle& b = with_none && e == 0 ? loadout_none_pictures[state] : craft_buttons[e - first][state];
-            blit_into_bitmap(&lists[state], &b, 0, 0, b.height, b.width, e * step, 0, false);
-        }
+    for (int i = 0; i < std::min(count, CRAFT_RECORDS); ++i) {
+        plain[entries] = &craft_buttons[i][0];
+        lit[entries++] = &craft_buttons[i][1];
     }
-    const int chosen = drop_down_list(lists, top, left, entries, 0, step, top - 5, left - 5, lists[0].height + top + 10,
-                                      lists[0].width + left + 10);
-    for (BitmapHandle& b : lists) free_bitmap(&b);
-    return chosen >= 0 && chosen < entries ? chosen : -1;
+    return picture_list_choose(plain, lit, entries, top, left);
 }
 
 bool chooser_open() { return craft_condition_check(KIND_SHUTTLE, selected_craft, 4) != 2; }

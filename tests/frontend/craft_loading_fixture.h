@@ -105,6 +105,17 @@ protected:
         return n;
     }
     const Hotspot* at_point(int x, int y) const { return find_hotspot(y, x, hotspot_layers, HOTSPOT_LAYERS, 0); }
+    // Opens the chooser of the hotspot at (x, y) with the pointer resting
+    // on (to_x, to_y) of its list, which a click then picks.
+    void choose(int x, int y, int to_x, int to_y)
+    {
+        const Hotspot* h = at_point(x, y);
+        ASSERT_NE(h, nullptr) << x << ", " << y;
+        ASSERT_NE(h->callback, nullptr);
+        input.mouse = {to_x, to_y, 0};
+        input.script = {{to_x, to_y, 1}, {to_x, to_y, 0}};
+        h->callback(*h);
+    }
     // The text drawn right-aligned on x at the row's top ("" none).
     std::string value_at(int x, int y) const
     {

@@ -198,6 +198,23 @@ TEST_F(CraftCrew, InjectedClicksBoardAndScroll)
     EXPECT_EQ(slot(PAPI_FIRST_MARINE + 20)->GetAssignment(), CREW_ON_STATION);
 }
 
+TEST_F(CraftCrew, TheCategoryListSwitchesTheCategory)
+{
+    at(KIND_SHUTTLE, 0);
+    craft_crew_collect(KIND_SHUTTLE, 0);
+    craft_crew_page(0, true);
+    // The tabs are 20 high, one a 21-pixel row from y 70: row 5 the marines.
+    renderer.forget();
+    choose(460, 75, 470, 70 + 5 * 21 + 5);
+    int rows = 0;
+    for (const auto& t : renderer.texts) rows += t.x == 43;
+    EXPECT_EQ(rows, 20) << "the first page of the marines";
+    EXPECT_EQ(at_point(410, 102)->result, 0);
+    click(410, 102);
+    EXPECT_EQ(run_passes(100), SCREEN_FLIGHT);
+    EXPECT_EQ(slot(PAPI_FIRST_MARINE)->GetAssignment(), CREW_SHUTTLE_POST_1);
+}
+
 TEST(CraftLoadingTexts, TheDemoLanguageHoldsTheSectionsTexts)
 {
     char old[4096];
@@ -336,6 +353,23 @@ TEST_F(CraftCargo, GaugesFollowTheClassesBays)
     renderer.forget();
     cargo_gauges(true);
     EXPECT_EQ(value_at(597, 350), "0");
+}
+
+TEST_F(CraftCargo, TheGroupListOpensAnotherGroup)
+{
+    assets.items[83] = 2;
+    at(KIND_OTHER_CRAFT, 0);
+    cargo_page(0, true);
+    // Group pictures 20 high, a 21-pixel row each from y 63: row 2.
+    renderer.forget();
+    choose(170, 70, 180, 63 + 2 * 21 + 5);
+    const auto* name = text_on("ITEM83", 125);
+    ASSERT_NE(name, nullptr) << "group 2 begins with kind 83";
+    EXPECT_EQ(name->colour, TEXT_GREY);
+    EXPECT_EQ(value_at(79, 125), "2");
+    EXPECT_EQ(value_at(340, 99), "OC  1");
+    // Group 2 has 12 kinds: no scrolling down.
+    EXPECT_EQ(at_point(380, 115), nullptr);
 }
 
 TEST_F(CraftCargo, PageRowsAndInjectedClicks)

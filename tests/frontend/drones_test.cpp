@@ -224,6 +224,27 @@ TEST_F(Drones, ADestroyedDroneShowsNoLevelAndNoCargoButtons)
     ASSERT_NE(at_point(30, 85), nullptr) << "the drone selector";
 }
 
+TEST_F(Drones, TheChoosersLoadACraftAndShowAnotherDrone)
+{
+    at(KIND_SHUTTLE, 0);
+    craft.cargo_capacity = 3000;
+    shuttle_carried_draw();
+    // The none entry, then the craft buttons, a 21-pixel row each: row 2
+    // is other craft 2.
+    choose(555, 105, 560, 99 + 2 * 21 + 5);
+    EXPECT_EQ(assets.shuttles[0].other_craft, 1);
+    choose(555, 145, 560, 140 + 3 * 21 + 5);
+    EXPECT_EQ(assets.shuttles[0].unit, 2);
+    choose(555, 105, 560, 99 + 5);
+    EXPECT_EQ(assets.shuttles[0].other_craft, CRAFT_CARRIES_NONE) << "the none entry unloads";
+    // The drone selector lists the drones without a none entry.
+    drone_page(0);
+    renderer.forget();
+    choose(30, 85, 35, 80 + 3 * 21 + 5);
+    EXPECT_EQ(drone_shown(), 3);
+    EXPECT_NE(renderer.find_text("DRONE 4 " + std::string(msg_lookup("TACTICAL_AVAILABLE"))), nullptr);
+}
+
 TEST_F(Drones, InjectedClicksJettisonTheCargo)
 {
     UnitRecord& u = assets.units[1];
