@@ -46,6 +46,9 @@ constexpr int CARGO_GROUPS = 7, CARGO_ROWS = 16, LAST_CARGO_KIND = 444;
 constexpr int FIRST_PERSON_KIND = 445, LAST_PERSON_KIND = 461;
 constexpr int GROUP_DEVICES = 6;
 constexpr uint32_t TEXT_DIM = 0xFF5A5F64u;
+// Crew codes without a name of their own: the last co-pilot seat, the
+// escape pods of fighters 1-16, hijacking shuttle 1-16.
+constexpr int CODE_LAST_COPILOT = 776, CODE_EVAC_POD_1 = 777, CODE_HIJACK_SHUTTLE_1 = 863;
 constexpr const char* SHIP_BAY_LABELS[4] = {"CARGO BAY 1:", "CARGO BAY 2:", "WEAPON BAY 1:", "WEAPON BAY 2:"};
 
 int crew_list[CREW_LIST_MAX];
@@ -107,15 +110,17 @@ bool craft_accepts_crew()
 int shuttle_of_code(int code)
 {
     if (code >= CREW_SHUTTLE_POST_1 && code < CREW_SHUTTLE_POST_1 + CRAFT_RECORDS) return code - CREW_SHUTTLE_POST_1;
-    if (code >= 863 && code <= 878) return code - 863;
+    if (code >= CODE_HIJACK_SHUTTLE_1 && code < CODE_HIJACK_SHUTTLE_1 + CRAFT_RECORDS)
+        return code - CODE_HIJACK_SHUTTLE_1;
     return -1;
 }
 
 // Whether a member holding the code may be moved onto another craft.
 bool code_releases(int code)
 {
-    if (code >= CREW_PILOT_FC1 && code <= 776) return papi->fighters[(code - CREW_PILOT_FC1) % 16].IsAvailable();
-    if ((code >= 777 && code <= 792) || code == CREW_AWAY) return false;
+    if (code >= CREW_PILOT_FC1 && code <= CODE_LAST_COPILOT)
+        return papi->fighters[(code - CREW_PILOT_FC1) % CRAFT_RECORDS].IsAvailable();
+    if ((code >= CODE_EVAC_POD_1 && code < CODE_EVAC_POD_1 + CRAFT_RECORDS) || code == CREW_AWAY) return false;
     const int s = shuttle_of_code(code);
     if (s >= 0) return papi->shuttles[s].state != CRAFT_DEPLOYED && papi->shuttles[s].state != CRAFT_DESTROYED;
     return true;
