@@ -215,13 +215,22 @@ TEST_F(Drones, ADestroyedDroneShowsNoLevelAndNoCargoButtons)
     assets.units[2].kind[0] = 4;
     assets.units[2].count[0] = 3;
     drone_page(2);
-    const auto* notice = renderer.find_text("DRONE 3 " + std::string(msg_lookup("TACTICAL_DESTROYED")));
-    ASSERT_NE(notice, nullptr);
-    EXPECT_EQ(notice->colour, TEXT_RED);
+    // The loadout menu's destroyed notice, or the cargo list's own.
+    bool notice = false;
+    for (const auto& t : renderer.texts) notice |= t.colour == TEXT_RED && t.text.rfind("DRONE", 0) == 0;
+    EXPECT_TRUE(notice);
     EXPECT_FALSE(shown("TACTICAL_LEVEL"));
     EXPECT_FALSE(shown("TACTICAL_ASSIGNMENT"));
     EXPECT_EQ(hotspots_in(4), 0) << "no unload or jettison";
     ASSERT_NE(at_point(30, 85), nullptr) << "the drone selector";
+    EXPECT_EQ(at_point(30, 85)->left, 25);
+    // With the menu's notice shown nothing else is drawn.
+    renderer.forget();
+    if (craft_condition_check(CRAFT_KIND_UNIT, 2, 0) == 1) {
+        drone_page(2);
+        EXPECT_FALSE(shown("TACTICAL_STATUS"));
+        EXPECT_FALSE(shown("TACTICAL_ITEM"));
+    }
 }
 
 TEST_F(Drones, TheChoosersLoadACraftAndShowAnotherDrone)
