@@ -229,6 +229,9 @@ void shuttle_carried_draw()
     if (in_records(shuttle.unit) && papi->units[shuttle.unit].state == CRAFT_DESTROYED)
         shuttle.unit = CRAFT_CARRIES_NONE;
     clear_hotspots(4, true);
+    // The places of both pictures, so that a narrower one leaves nothing of
+    // a wider one (or of a chooser list) beside it.
+    restore_background(99, 550, 62, 90);
     select_screen_font(nullptr);
     set_text_colour(TEXT_GREY);
     draw_label_left(105, 444, text("TACTICAL_CRAFTLOADED"));
