@@ -6,6 +6,8 @@
 
 #include "frontend/bitmap.h"
 
+struct Hotspot;
+
 // Pictures loaded with the page and shared by its sections: the entry for
 // no carried craft (0 list item, 1 highlighted), unload all and jettison all
 // (0, 1), and the gauge's frame and fill.
@@ -13,6 +15,22 @@ extern BitmapHandle loadout_none_pictures[2];
 extern BitmapHandle loadout_unload_all_pictures[2];
 extern BitmapHandle loadout_jettison_all_pictures[2];
 extern BitmapHandle loadout_gauge_frame, loadout_gauge_fill;
+
+// The first craft the craft strip shows (steps of 4); kept for the whole
+// run and shared by fighters, shuttles and other craft.
+extern int loadout_scroll_offset;
+
+// The menu steps, as hotspot callbacks do them: on hover only the hover
+// frame moves; a left click does the step. Null (the page opening, a step
+// from code) does the step at once.
+// The top strip of the five things that can be loaded.
+void loadout_menu_top(const Hotspot* h);
+// The row of the hotspot's kind (a negative result: the selected kind's,
+// sliding back; null: the selected kind's).
+void loadout_kind_choose(const Hotspot* h);
+// The section of the hotspot's result for the selected craft (0 weapons,
+// 3 crew, 4 cargo, 5 drones); needs a hotspot.
+void loadout_section_open(const Hotspot* h);
 
 // Clears the sections' hotspots (layer 3) and the area below the strip.
 void loadout_clear_area();

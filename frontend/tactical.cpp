@@ -44,13 +44,6 @@ bool computer_destroyed()
 
 bool is_page(int code) { return code >= TACTICAL_PAGE_LOADOUT && code <= TACTICAL_PAGE_MEDIBAY; }
 
-// The page later work fills in: its picture and the screen loop.
-int picture_page(const char* picture)
-{
-    open_screen_frame(picture);
-    return run_screen();
-}
-
 int run_page(int code)
 {
     switch (code) {
@@ -64,8 +57,6 @@ int run_page(int code)
 int tab_hover(Hotspot h) { return hover_frame(&h); }
 
 }  // namespace
-
-int loadout_page() { return picture_page("tac-on.bmp"); }
 
 bool tactical_has_launch_tab()
 {

@@ -74,6 +74,10 @@ std::vector<std::string> fixed_picture_names()
     for (int action = 0; action < 4; ++action)
         for (int state = 0; state < 2; ++state)
             names.push_back("tmb" + std::to_string(action) + std::to_string(state) + ".bmp");
+    // the Tactical loadout page: its frame, the strip's tabs, the pictures its sections share
+    names.insert(names.end(), {"tac-loa.bmp", "none0.bmp", "none1.bmp", "uldall0.bmp", "uldall1.bmp", "jetall0.bmp",
+                               "jetall1.bmp"});
+    for (int tab = 0; tab <= 6; ++tab) names.push_back("tlob" + std::to_string(tab) + ".bmp");
     return names;
 }
 
