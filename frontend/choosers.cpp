@@ -15,6 +15,8 @@ namespace {
 
 constexpr int CHOOSER_SLEEP_MS = 20;
 constexpr int LIST_BOX_MAX = 256, TREE_LIST_MAX = 254;
+// The front-end area.
+constexpr int SCREEN_AREA_WIDTH = 640, SCREEN_AREA_HEIGHT = 480;
 
 int text_width(const char* t) { return g_renderer ? g_renderer->GetTextWidth(t, -1) : 0; }
 int text_height(const char* t) { return g_renderer ? g_renderer->GetTextHeight(t, -1) : 0; }
@@ -107,14 +109,19 @@ int picture_list_choose(const BitmapHandle* const* plain, const BitmapHandle* co
             height = std::max(height, int(b->height));
             width = std::max(width, int(b->width));
         }
-    if (count <= 0 || height <= 0 || width <= 0) return -1;
     const int step = height + 1;
+    // The list ends at the screen's edges: the screen under it is copied
+    // before it opens, and a copy reaching past an edge would fail.
+    width = std::min(width, SCREEN_AREA_WIDTH - left);
+    const int list_rows = std::min(step * count, SCREEN_AREA_HEIGHT - top);
+    if (count <= 0 || height <= 0 || width <= 0 || list_rows <= 0 || top < 0 || left < 0) return -1;
     BitmapHandle lists[2];
     for (int state = 0; state < 2; ++state) {
-        create_bitmap(&lists[state], nullptr, step * count, width);
-        for (int i = 0; i < count; ++i) {
+        create_bitmap(&lists[state], nullptr, list_rows, width);
+        for (int i = 0; i < count && i * step < list_rows; ++i) {
             const BitmapHandle* b = state ? lit[i] : plain[i];
-            blit_into_bitmap(&lists[state], b, 0, 0, b->height, b->width, i * step, 0, false);
+            blit_into_bitmap(&lists[state], b, 0, 0, std::min(int(b->height), list_rows - i * step),
+                             std::min(int(b->width), width), i * step, 0, false);
         }
     }
     const int list_height = lists[0].height, list_width = lists[0].width;

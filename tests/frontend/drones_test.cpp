@@ -2,7 +2,9 @@
 // free-space rule and its absence when replacing, a move from any other
 // shuttle of the class (also past the fourth), destroyed carried craft
 // dropped, the drone's place lines, unload all into a full ship, jettison,
-// a destroyed drone's notice only, and the page run with injected clicks.
+// a destroyed drone's notice only, the choosers' lists ending at the screen's
+// edges, and the page run with injected clicks.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -252,6 +254,37 @@ TEST_F(Drones, TheChoosersLoadACraftAndShowAnotherDrone)
     choose(30, 85, 35, 80 + 3 * 21 + 5);
     EXPECT_EQ(drone_shown(), 3);
     EXPECT_NE(renderer.find_text("DRONE 4 " + std::string(msg_lookup("TACTICAL_AVAILABLE"))), nullptr);
+}
+
+TEST_F(Drones, TheChooserListsEndAtTheScreensEdges)
+{
+    // The demo's none picture is 100 wide at x 550; sixteen drones make a
+    // list of 17 rows from y 140. The screen under a list is copied before
+    // it opens, and a copy past an edge would leave nothing to put back.
+    for (int s = 0; s < 2; ++s) {
+        free_bitmap(&loadout_none_pictures[s]);
+        renderer.files[s ? "none1.bmp" : "none0.bmp"] = {100, 16};
+        load_bitmap(s ? "none1.bmp" : "none0.bmp", &loadout_none_pictures[s]);
+    }
+    ship.shuttle_classes.assign(16, &craft);
+    craft.cargo_capacity = 3000;
+    shuttle_carried_draw();
+    renderer.forget();
+    renderer.freed.clear();
+    choose(555, 105, 560, 99 + 21 + 5);
+    EXPECT_EQ(assets.shuttles[0].other_craft, 0) << "row 1, other craft 0";
+    choose(555, 145, 560, 140 + 15 * 21 + 5);
+    EXPECT_EQ(assets.shuttles[0].unit, 14) << "row 15, the last one on the screen";
+    // The lists and the copies under them, drawn and freed again.
+    int drawn = 0;
+    for (const auto& b : renderer.blits) {
+        if (b.to != -1 || std::find(renderer.freed.begin(), renderer.freed.end(), b.id) == renderer.freed.end())
+            continue;
+        ++drawn;
+        EXPECT_LE(b.dst_x + b.w, 640) << b.dst_x << " + " << b.w;
+        EXPECT_LE(b.dst_y + b.h, 480) << b.dst_y << " + " << b.h;
+    }
+    EXPECT_GT(drawn, 4);
 }
 
 TEST_F(Drones, InjectedClicksJettisonTheCargo)
