@@ -139,6 +139,7 @@ TEST(CraftLoadingProgram, ShuttleCrewCargoCarriedCraftAndUnloadAll)
     EXPECT_GT(screen_differing(cargo, loaded, 444, 185, 597, 300), 5) << "a ship bay's free space";
     // The rover unloaded (the none entry) and loaded again.
     EXPECT_GT(screen_differing(loaded, unloaded_rover, 550, 99, 600, 118), 50) << "the none entry";
+    EXPECT_LT(screen_differing(loaded, unloaded_rover, 550, 121, 639, 138), 5) << "the closed list leaves the grid";
     EXPECT_GT(screen_differing(unloaded_rover, rover, 550, 99, 600, 118), 50) << "the rover carried again";
     EXPECT_LT(screen_differing(loaded, rover, 550, 99, 600, 118), 5);
     // Unload all: the kit goes back; the row reads as before the load.
