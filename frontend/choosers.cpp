@@ -15,6 +15,8 @@ namespace {
 
 constexpr int CHOOSER_SLEEP_MS = 20;
 constexpr int LIST_BOX_MAX = 256, TREE_LIST_MAX = 254;
+// The front-end area.
+constexpr int SCREEN_AREA_WIDTH = 640, SCREEN_AREA_HEIGHT = 480;
 
 int text_width(const char* t) { return g_renderer ? g_renderer->GetTextWidth(t, -1) : 0; }
 int text_height(const char* t) { return g_renderer ? g_renderer->GetTextHeight(t, -1) : 0; }
@@ -97,6 +99,37 @@ int corner_height()
 }
 
 }  // namespace
+
+int picture_list_choose(const BitmapHandle* const* plain, const BitmapHandle* const* lit, int count, int top,
+                        int left)
+{
+    int height = 0, width = 0;
+    for (int i = 0; i < count; ++i)
+        for (const BitmapHandle* b : {plain[i], lit[i]}) {
+            height = std::max(height, int(b->height));
+            width = std::max(width, int(b->width));
+        }
+    const int step = height + 1;
+    // The list ends at the screen's edges: the screen under it is copied
+    // before it opens, and a copy reaching past an edge would fail.
+    width = std::min(width, SCREEN_AREA_WIDTH - left);
+    const int list_rows = std::min(step * count, SCREEN_AREA_HEIGHT - top);
+    if (count <= 0 || height <= 0 || width <= 0 || list_rows <= 0 || top < 0 || left < 0) return -1;
+    BitmapHandle lists[2];
+    for (int state = 0; state < 2; ++state) {
+        create_bitmap(&lists[state], nullptr, list_rows, width);
+        for (int i = 0; i < count && i * step < list_rows; ++i) {
+            const BitmapHandle* b = state ? lit[i] : plain[i];
+            blit_into_bitmap(&lists[state], b, 0, 0, std::min(int(b->height), list_rows - i * step),
+                             std::min(int(b->width), width), i * step, 0, false);
+        }
+    }
+    const int list_height = lists[0].height, list_width = lists[0].width;
+    const int chosen = drop_down_list(lists, top, left, count, 0, step, top - 5, left - 5, list_height + top + 10,
+                                      list_width + left + 10);
+    for (BitmapHandle& b : lists) free_bitmap(&b);
+    return chosen >= 0 && chosen < count ? chosen : -1;
+}
 
 int drop_down_list(const BitmapHandle* pictures, int top, int left, int count, int first_offset, int item_height,
                    int bound_top, int bound_left, int bound_bottom, int bound_right)

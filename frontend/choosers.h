@@ -28,6 +28,12 @@ constexpr uint32_t LIST_FRAME_COLOUR = 0xFFD88A01u;
 // index, or -1 when the pointer leaves the bounds (top, left, bottom, right).
 int drop_down_list(const BitmapHandle* pictures, int top, int left, int count, int first_offset, int item_height,
                    int bound_top, int bound_left, int bound_bottom, int bound_right);
+// The drop-down list of `count` pictures (plain[i] in the list, lit[i] when
+// highlighted) stacked one picture height + 1 apart at (top, left); the
+// pointer may stray 5 pixels above and left of it and 10 below and right.
+// The chosen entry, -1 for none.
+int picture_list_choose(const BitmapHandle* const* plain, const BitmapHandle* const* lit, int count, int top,
+                        int left);
 // The non-empty texts in a framed box (in columns when it is taller than the
 // screen; align 1 grows it to the left of `left`; width -1 fits the widest
 // text). The chosen text's index in `texts`, -1 for none.

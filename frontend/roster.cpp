@@ -89,15 +89,14 @@ void roster_tab_pictures(int load)
         }
 }
 
-int roster_tab_picked(Hotspot)
+int roster_tab_choose(int top, int left, int first)
 {
-    const bool tactical = active_screen == SCREEN_TACTICAL;
-    const int first = tactical ? 1 : 0;
+    first = first > 0 ? 1 : 0;
     const int rows = 9 - first;
     const int row_height = roster_tab_images[0][1].height + 1;
     int width = 0;
     for (int tab = first; tab < 9; ++tab) width = std::max(width, int(roster_tab_images[tab][1].width));
-    if (row_height <= 1 || width <= 0) return 0;
+    if (row_height <= 1 || width <= 0) return -1;
     BitmapHandle strips[2];
     for (int state = 0; state < 2; ++state) {
         create_bitmap(&strips[state], nullptr, rows * row_height, width);
@@ -106,11 +105,17 @@ int roster_tab_picked(Hotspot)
             blit_into_bitmap(&strips[state], &tab, 0, 0, tab.height, tab.width, r * row_height, 0, true);
         }
     }
-    const int picked = drop_down_list(strips, PICKER_TOP, PICKER_LEFT, rows, 0, row_height, PICKER_TOP - 5,
-                                      PICKER_LEFT - 5, strips[0].height + PICKER_TOP + 10, width + PICKER_LEFT + 10);
+    const int picked = drop_down_list(strips, top, left, rows, 0, row_height, top - 5, left - 5,
+                                      strips[0].height + top + 10, width + left + 10);
     for (BitmapHandle& s : strips) free_bitmap(&s);
-    if (picked < 0 || picked >= rows) return 0;
-    const int tab = first + picked;
+    return picked < 0 || picked >= rows ? -1 : first + picked;
+}
+
+int roster_tab_picked(Hotspot)
+{
+    const bool tactical = active_screen == SCREEN_TACTICAL;
+    const int tab = roster_tab_choose(PICKER_TOP, PICKER_LEFT, tactical ? 1 : 0);
+    if (tab < 0) return 0;
     if (tactical) {
         if (tab == crew_category) return 0;
         crew_page_number = 0;

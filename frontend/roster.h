@@ -24,6 +24,9 @@ void roster_tab_pictures(int load);
 // category other than the shown one switches the crew page to it; on the
 // Roster another tab is shown. 0.
 int roster_tab_picked(Hotspot h);
+// The tab picker's list alone, unrolled at (top, left): tabs 0-8, or from
+// `first` 1 only the crew categories. The chosen tab, -1 for none.
+int roster_tab_choose(int top, int left, int first);
 
 // --- the crew lists -----------------------------------------------------------------
 constexpr int ROSTER_TABS = 9;

@@ -20,6 +20,7 @@
 #include "player_assets/papi_util.h"
 #include "host/win/crand.h"
 #include "tests/frontend/frontend_fixture.h"
+#include "tests/frontend/items_fixture.h"
 #include "tests/frontend/tactical_fixture.h"
 #include "tests/support/testenv.h"
 
@@ -29,21 +30,7 @@ using fetest::Frontend;
 
 using fetest::DEMO_CREW;
 
-// One items.ini line in its columns: name 3, price 23, bay 30, type 36,
-// component 42, displacement 55, index character 60.
-std::string item_line(const std::string& name, int price, int bay, const std::string& type, int displacement,
-                      char index)
-{
-    std::string line(88, ' ');
-    const auto put = [&line](size_t at, const std::string& text) { line.replace(at, text.size(), text); };
-    put(3, name);
-    put(23, std::to_string(price));
-    put(30, std::to_string(bay));
-    put(36, type);
-    put(55, std::to_string(displacement));
-    line[60] = index;
-    return line;
-}
+using fetest::item_line;
 
 // Every kind a plain cargo item of class 0 at 100 credits; a few with their
 // own class, bay or displacement; the crew kinds in the crew quarters.
