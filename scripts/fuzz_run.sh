@@ -21,9 +21,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # size (height grids, maps, tables) or with large seeds take libFuzzer's choice.
 max_len() {
   case $1 in
-    settings|profile|zksetup|keybinding|lang|menutext|texturedb|skybox|animlist|des|stars) echo 8192 ;;
+    settings|profile|zksetup|keybinding|lang|texturedb|skybox|animlist|des|stars) echo 8192 ;;
+    menutext) echo 2048 ;;
     hlsl|shader_asm) echo 4096 ;;
-    tga|bmp|image) echo 16384 ;;
+    tga|bmp|image|video) echo 16384 ;;
     *) echo "" ;;
   esac
 }

@@ -109,6 +109,7 @@ bool ProfileFile::load(const char* path)
 {
     path_ = path ? path : "";
     lines_.clear();
+    sections_known_ = false;
     eol_ = "\n";
     exists_ = false;
     std::string bytes;
@@ -137,10 +138,17 @@ bool ProfileFile::load(const char* path)
 
 int ProfileFile::find_section(const char* section, size_t from) const
 {
-    std::string name;
-    for (size_t i = from; i < lines_.size(); ++i)
-        if (section_name(lines_[i].text, name) && same_name(name, section))
-            return static_cast<int>(i);
+    if (!sections_known_) {
+        sections_.clear();
+        std::string name;
+        for (size_t i = 0; i < lines_.size(); ++i)
+            if (section_name(lines_[i].text, name))
+                sections_.push_back(Section{i, name});
+        sections_known_ = true;
+    }
+    for (const Section& s : sections_)
+        if (s.line >= from && same_name(s.name, section))
+            return static_cast<int>(s.line);
     return -1;
 }
 
@@ -197,6 +205,11 @@ void ProfileFile::set(const char* section, const char* key, const char* value)
 {
     if (!section)
         return;
+    // Whatever the change, the section lines are found anew after it.
+    struct Forget {
+        bool& known;
+        ~Forget() { known = false; }
+    } forget{sections_known_};
     int first = find_section(section, 0);
     if (!key) {
         if (first < 0)

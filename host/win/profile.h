@@ -51,6 +51,14 @@ private:
 
     std::string path_;
     std::vector<Line> lines_;
+    // The section lines (index and name), found once after each change: a
+    // file read key by key looks its sections up many times.
+    struct Section {
+        size_t line;
+        std::string name;
+    };
+    mutable std::vector<Section> sections_;
+    mutable bool sections_known_ = false;
     std::string eol_ = "\n";
     bool exists_ = false;
 };

@@ -131,7 +131,7 @@ void load_and_play(ModelInstance& m, const char* name, const AnimationSource& so
 
 } // namespace anim_fuzz
 
-int fuzz_anim(const uint8_t* data, size_t size)
+FUZZ_TARGET(anim)
 {
     const std::string file(reinterpret_cast<const char*>(data), size);
     for (bool skinned : {false, true}) {

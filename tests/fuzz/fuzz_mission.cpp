@@ -222,7 +222,7 @@ void run_every_block(dynamic* self, const std::vector<uint8_t>& script)
 
 }  // namespace
 
-int fuzz_mission(const uint8_t* data, size_t size)
+FUZZ_TARGET(mission)
 {
     WorldScope scope;
     std::string error;
@@ -236,7 +236,7 @@ int fuzz_mission(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_strings(const uint8_t* data, size_t size)
+FUZZ_TARGET(strings)
 {
     std::vector<MissionText> texts;
     std::string error;
@@ -248,7 +248,7 @@ int fuzz_strings(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_script(const uint8_t* data, size_t size)
+FUZZ_TARGET(script)
 {
     WorldScope scope;
     FixtureWorld& w = fixture();

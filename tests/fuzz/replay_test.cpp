@@ -66,7 +66,7 @@ TEST_P(FuzzReplay, EverySeedAndRegressionInput)
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
-                         ::testing::ValuesIn(fuzz_targets, fuzz_targets + fuzz_target_count),
+                         ::testing::ValuesIn(fuzz_target_table()),
                          [](const ::testing::TestParamInfo<FuzzTargetInfo>& info) {
                              return std::string(info.param.name);
                          });
