@@ -22,7 +22,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 max_len() {
   case $1 in
     settings|profile|zksetup|keybinding|lang|texturedb|skybox|animlist|des|stars) echo 8192 ;;
-    menutext) echo 2048 ;;
+    menutext) echo 1024 ;;
     hlsl|shader_asm) echo 4096 ;;
     tga|bmp|image|video) echo 16384 ;;
     *) echo "" ;;
