@@ -15,8 +15,10 @@
 namespace {
 
 // The set-up file adds every subfolder of a "/s" folder: one naming a folder
-// outside the work folder (an absolute path or "..") would walk the real
-// file system, so such inputs are left out.
+// outside the work folder (an absolute path, "..", a separator after a
+// blank or a control byte) would walk the real file system, so such inputs
+// are left out. A separator counts as inside when it follows a name's
+// character or is a "/s" or "/z" flag.
 bool leaves_the_work_folder(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -27,10 +29,14 @@ bool leaves_the_work_folder(const uint8_t* data, size_t size)
         return false;
     if (text.find("..") != std::string::npos)
         return true;
-    for (size_t eq = text.find('='); eq != std::string::npos; eq = text.find('=', eq + 1)) {
-        size_t v = eq + 1;
-        while (v < text.size() && (text[v] == ' ' || text[v] == '\t' || text[v] == '=')) ++v;
-        if (v < text.size() && (text[v] == '\\' || text[v] == '/'))
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' && text[i] != '/')
+            continue;
+        const char next = i + 1 < lower.size() ? lower[i + 1] : '\0';
+        if (text[i] == '/' && (next == 's' || next == 'z'))
+            continue;
+        const unsigned char before = i > 0 ? static_cast<unsigned char>(text[i - 1]) : 0;
+        if (!(std::isalnum(before) || before == '_' || before == '-' || before == '.'))
             return true;
     }
     return false;
