@@ -49,6 +49,7 @@ run_one() {
   local dirs=("$new" "$kept")
   [ -d "$build/fuzz_seeds/$t" ] && dirs+=("$build/fuzz_seeds/$t")
   [ -d "$root/tests/fuzz/regress/$t" ] && dirs+=("$root/tests/fuzz/regress/$t")
+  [ -d "$root/tests/fuzz/corpus/$t" ] && dirs+=("$root/tests/fuzz/corpus/$t")
   local start=$SECONDS status=0
   touch "$findings/.start"
   "$exe" "${args[@]}" "${dirs[@]}" > "$log" 2>&1 || status=$?

@@ -51,8 +51,11 @@ TEST_P(FuzzReplay, EverySeedAndRegressionInput)
     EXPECT_FALSE(files.empty()) << "no seeds in " << seeds;
     for (const fs::path& p : corpus_files(regress))
         files.push_back(p);
-    // The corpus that `make fuzz` keeps (the inputs that reached new edges),
+    // The inputs the repository keeps (`make fuzz-keep`), and the corpus
+    // that `make fuzz` keeps (the inputs that reached new edges),
     // where a fuzz run has made one in this checkout.
+    for (const fs::path& p : corpus_files(fs::path(TALVORN_SOURCE_DIR) / "tests/fuzz/corpus" / target.name))
+        files.push_back(p);
     for (const fs::path& p : corpus_files(fs::path(TALVORN_SOURCE_DIR) / "build/fuzz/fuzz_corpus" / target.name))
         files.push_back(p);
     // The empty input, and every file in turn.
