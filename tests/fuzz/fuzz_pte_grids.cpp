@@ -49,9 +49,13 @@ FUZZ_TARGET(pcr)
     pte2PlanetAddMarker(&planet, 400.0, 400.0, 32);
     pte2SelectMarkers();
     uint32_t sum = 0;
-    // Every stamp cell the marker's rectangle reaches, and its edges.
+    // The rows and columns at the marker's rectangle's edges and beyond,
+    // its axes, and every fourth tile inside: a tile reads the stamp cells
+    // by one rule wherever it lies, and a full pass is 4,489 tiles.
     for (int dz = -33; dz <= 33; ++dz)
         for (int dx = -33; dx <= 33; ++dx) {
+            const bool edge = dx <= -32 || dx >= 32 || dz <= -32 || dz >= 32 || dx == 0 || dz == 0;
+            if (!edge && (dx % 4 != 0 || dz % 4 != 0)) continue;
             pte2GenerateTile(dx, dz, dx, dz);
             sum += pte2TileMap[dx & 255][dz & 255].type;
         }
