@@ -57,7 +57,7 @@ fuzz-keep:
 
 # Edges of each reader reached by its fuzz corpus (run `make fuzz` first).
 fuzz-coverage:
-	bash scripts/fuzz_coverage.sh build/fuzz
+	bash scripts/fuzz_coverage.sh build/fuzz $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Reports how much of each reader its fuzz target reaches: every target of a
-# fuzz build is run once over its corpus, seeds and regression inputs, and the
+# fuzz build is run once over its corpus, seeds, regression and kept inputs, and the
 # covered control-flow edges of the reader's own source (or function) are
 # summed from libFuzzer's coverage listing.
 # Usage: fuzz_coverage.sh [BUILD_DIR [TARGET...]]   (default build/fuzz, after `make fuzz`)
@@ -50,6 +50,19 @@ readers() {
     stars|skytable) echo terrain/skydome.cpp ;;
     gasmap) echo terrain/gaslayers.cpp ;;
     video) echo host/video/clip_reader.cpp ;;
+    des) echo frontend/miscon.cpp:scenario_des ;;
+    eventlog) echo frontend/commlink.cpp ;;
+    fpchar) echo vxflight/people/dyn_fp.cpp:FpCharacter::Load ;;
+    markets) echo player_assets/market.cpp ;;
+    papi_lists) echo player_assets/messages.cpp player_assets/shiplocation.cpp ;;
+    visitors) echo vxflight/people/visitor.cpp ;;
+    waypoints) echo vxflight/world/waypoint.cpp ;;
+    zkxpl) echo engine/models/model_hardpoint_effects.cpp ;;
+    pte_grid) echo terrain/planetload.cpp:pte2CopyHeightGrid ;;
+    pte_rawmap) echo terrain/groundtex.cpp:pte2CopyRawMap ;;
+    pcr) echo terrain/tilemap.cpp:pte2CopyCrater ;;
+    pte_masks) echo terrain/nearground.cpp:pte2CopyMask ;;
+    coastheight) echo terrain/coast.cpp:pte2CopyCoastalHeights ;;
     *) echo "" ;;
   esac
 }
@@ -61,7 +74,7 @@ for exe in "$build"/fuzz/fuzz_*; do
   t=${exe##*/fuzz_}
   if [ ${#only[@]} -gt 0 ] && [[ " ${only[*]} " != *" $t "* ]]; then continue; fi
   dirs=()
-  for d in "$build/fuzz_corpus/$t" "$build/fuzz_seeds/$t" "$root/tests/fuzz/regress/$t"; do
+  for d in "$build/fuzz_corpus/$t" "$build/fuzz_seeds/$t" "$root/tests/fuzz/regress/$t" "$root/tests/fuzz/corpus/$t"; do
     [ -d "$d" ] && dirs+=("$d")
   done
   listing=$("$exe" -runs=0 -print_coverage=1 "${dirs[@]}" 2>&1 | grep -E "^(UN)?COVERED_FUNC" || true)
