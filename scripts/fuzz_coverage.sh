@@ -40,7 +40,7 @@ readers() {
     papi_save) echo player_assets/papi_save.cpp ;;
     assets) echo player_assets/assetclass.cpp ;;
     itemmgr|fpgear) echo player_assets/itemmgr.cpp ;;
-    systems|items|navchart|navdata|soundfx|lbases|loadouts) echo player_assets/gamedata_records.cpp ;;
+    systems|items|navchart|navdata|soundfx|lbases|loadouts) echo player_assets/gamedata.cpp player_assets/gamedata_records.cpp ;;
     entity) echo frontend/entity.cpp ;;
     profile_slot) echo frontend/profile_slots.cpp ;;
     menutext) echo vxflight/menus/menu.cpp ;;
