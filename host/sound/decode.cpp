@@ -1,6 +1,7 @@
 #include "host/sound/decode.h"
 
 #include <mpg123.h>
+#include <sys/types.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -163,6 +164,24 @@ bool ends_with_mp3(const char* path)
     return e[0] == '.' && (e[1] == 'm' || e[1] == 'M') && (e[2] == 'p' || e[2] == 'P') && e[3] == '3';
 }
 
+// mpg123 reads its file through these, on a buffered stdio file: its own
+// reader asks the system for a few bytes at a time while it looks for the
+// first frame, a call per byte of a damaged file.
+ssize_t mp3_file_read(void* file, void* out, size_t n)
+{
+    FILE* f = static_cast<FILE*>(file);
+    const size_t got = std::fread(out, 1, n, f);
+    return got == 0 && std::ferror(f) ? -1 : ssize_t(got);
+}
+
+off_t mp3_file_seek(void* file, off_t offset, int whence)
+{
+    FILE* f = static_cast<FILE*>(file);
+    return fseeko(f, offset, whence) == 0 ? ftello(f) : off_t(-1);
+}
+
+void mp3_file_close(void* file) { std::fclose(static_cast<FILE*>(file)); }
+
 int open_mp3(const char* path, std::unique_ptr<StreamDecoder>& out)
 {
     static std::once_flag init_once;
@@ -177,9 +196,20 @@ int open_mp3(const char* path, std::unique_ptr<StreamDecoder>& out)
     mpg123_rates(&rates, &count);
     for (size_t i = 0; i < count; ++i)
         mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        mpg123_delete(h);
+        return SOUND_ERR_FILE_NOT_FOUND;
+    }
+    // The handle closes the file (mp3_file_close) from here on, on failure too.
+    if (mpg123_replace_reader_handle(h, mp3_file_read, mp3_file_seek, mp3_file_close) != MPG123_OK) {
+        std::fclose(file);
+        mpg123_delete(h);
+        return SOUND_ERR_FORMAT;
+    }
     long rate = 0;
     int channels = 0, encoding = 0;
-    if (mpg123_open(h, path) != MPG123_OK ||
+    if (mpg123_open_handle(h, file) != MPG123_OK ||
         mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
         channels < 1 || channels > 2 || encoding != MPG123_ENC_SIGNED_16) {
         mpg123_close(h);
