@@ -176,7 +176,7 @@ bool names_zone_texts(const dynamic* self)
     const uint8_t* p = script_begin(self);
     while (p && *p != SOP_START) p = script_next_instruction(self, p);
     const uint8_t* end = script_end(self);
-    if (!p || !instr_length(p, end)) return false;
+    if (!p || !instr_length(p, end) || end - p < 6) return false;
     if (p[5] == SSTART_ZONE) return true;
     for (int len = instr_length(p, end); len && p + len < end; len = instr_length(p, end)) {
         p += len;
