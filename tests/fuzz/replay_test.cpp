@@ -51,12 +51,10 @@ TEST_P(FuzzReplay, EverySeedAndRegressionInput)
     EXPECT_FALSE(files.empty()) << "no seeds in " << seeds;
     for (const fs::path& p : corpus_files(regress))
         files.push_back(p);
-    // The inputs the repository keeps (`make fuzz-keep`), and the corpus
-    // that `make fuzz` keeps (the inputs that reached new edges),
-    // where a fuzz run has made one in this checkout.
+    // The inputs the repository keeps (`make fuzz-keep`). A fuzz build's own
+    // corpus is left out: it grows with every run (tens of megabytes of
+    // saved games), and its inputs ran under the sanitizers as it grew.
     for (const fs::path& p : corpus_files(fs::path(TALVORN_SOURCE_DIR) / "tests/fuzz/corpus" / target.name))
-        files.push_back(p);
-    for (const fs::path& p : corpus_files(fs::path(TALVORN_SOURCE_DIR) / "build/fuzz/fuzz_corpus" / target.name))
         files.push_back(p);
     // The empty input, and every file in turn.
     EXPECT_EQ(target.run(nullptr, 0), 0);
