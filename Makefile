@@ -50,7 +50,7 @@ fuzz-long:
 	$(MAKE) fuzz FUZZ_RUNS=1000000 FUZZ_SECONDS=7200
 
 # The smallest set of each target's corpus inputs (at most 8 KiB each) that
-# reaches what the whole corpus reaches, kept in tests/fuzz/corpus (commit it):
+# reaches every edge the whole corpus reaches, kept in tests/fuzz/corpus (commit it):
 # the next checkout's runs start from there.
 fuzz-keep:
 	bash scripts/fuzz_keep.sh build/fuzz $(FUZZ_TARGETS)
