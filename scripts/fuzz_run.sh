@@ -72,12 +72,14 @@ run_one() {
   while IFS= read -r f; do
     # A crash inside the HLSL front end itself is one the game's guard (the
     # child process) catches: counted, kept, not a finding of the game.
-    if [ "$t" = hlsl ] && { "$exe" -runs=1 "$f" 2>&1 || true; } | grep -q "^SUMMARY: .* in glslang::"; then
+    if [ "$t" = hlsl ] && { "$exe" -runs=1 -artifact_prefix="$findings/.rerun-" "$f" 2>&1 || true; } |
+        grep -q "^SUMMARY: .* in glslang::"; then
       guarded=$((guarded + 1))
     else
       found=$((found + 1))
     fi
   done < <(find "$findings" -type f -newer "$findings/.start" \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \))
+  rm -f "$findings"/.rerun-*
   # The fork mode of the HLSL target ends well after its crashes.
   [ "$t" = hlsl ] && [ "$found" -eq 0 ] && status=0
   local verdict=ok
