@@ -75,6 +75,9 @@ for exe in "$build"/fuzz/fuzz_*; do
   if [ ${#only[@]} -gt 0 ] && [[ " ${only[*]} " != *" $t "* ]]; then continue; fi
   dirs=()
   for d in "$build/fuzz_corpus/$t" "$build/fuzz_seeds/$t" "$root/tests/fuzz/regress/$t" "$root/tests/fuzz/corpus/$t"; do
+    # The HLSL regression inputs are programs the front end dies on: run in
+    # this process (as the fuzz program runs them) they end the listing.
+    [ "$d" = "$root/tests/fuzz/regress/hlsl" ] && continue
     [ -d "$d" ] && dirs+=("$d")
   done
   listing=$("$exe" -runs=0 -print_coverage=1 "${dirs[@]}" 2>&1 | grep -E "^(UN)?COVERED_FUNC" || true)
