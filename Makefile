@@ -1,7 +1,7 @@
 # The two commands of the README, plus a few developer targets.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps play test build-dev build-release bench fuzz fuzz-long fuzz-coverage clean
+.PHONY: all deps play test build-dev build-release bench fuzz fuzz-long fuzz-keep fuzz-coverage clean
 
 all: build-dev
 
@@ -49,9 +49,15 @@ fuzz: deps
 fuzz-long:
 	$(MAKE) fuzz FUZZ_RUNS=1000000 FUZZ_SECONDS=7200
 
+# The smallest set of each target's corpus inputs (at most 8 KiB each) that
+# reaches every edge the whole corpus reaches, kept in tests/fuzz/corpus (commit it):
+# the next checkout's runs start from there.
+fuzz-keep:
+	bash scripts/fuzz_keep.sh build/fuzz $(FUZZ_TARGETS)
+
 # Edges of each reader reached by its fuzz corpus (run `make fuzz` first).
 fuzz-coverage:
-	bash scripts/fuzz_coverage.sh build/fuzz
+	bash scripts/fuzz_coverage.sh build/fuzz $(FUZZ_TARGETS)
 
 clean:
 	rm -rf build

@@ -137,6 +137,17 @@ int DigestVerifyBuffer(const void* data, int length)
     return DigestVerifyStream(stream);
 }
 
+std::string DigestSealBuffer(const void* data, size_t size)
+{
+    const unsigned char* bytes = static_cast<const unsigned char*>(data);
+    salted_digest(bytes, bytes ? size : 0);
+    std::string out(g_text, DIGEST_HEX_LENGTH);
+    out += '\n';
+    if (bytes)
+        out.append(reinterpret_cast<const char*>(bytes), size);
+    return out;
+}
+
 const char* DigestSignStream(FILE* stream)
 {
     if (!stream || fseeko(stream, 0, SEEK_END) != 0)

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <istream>
+#include <string>
 
 constexpr int DIGEST_HEX_LENGTH = 32;
 constexpr int DIGEST_PAYLOAD_OFFSET = 33;  // where the payload of a freshly sealed file starts
@@ -27,6 +28,9 @@ bool DigestSignFileTo(const char* source, const char* target);
 // static buffer, valid until the next sign or verify), or null when the
 // stream cannot be read or written.
 const char* DigestSignStream(FILE* stream);
+// The sealed form of `size` bytes in memory: the digest line and the bytes,
+// as DigestSignStream writes them.
+std::string DigestSealBuffer(const void* data, size_t size);
 // Writes two upper-case hexadecimal digits per byte, high nibble first, and a
 // NUL into `out` (2 * count + 1 characters); returns count.
 int DigestToHex(const unsigned char* bytes, int count, char* out);

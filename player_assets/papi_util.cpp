@@ -60,8 +60,11 @@ const char* format_game_time(uint32_t minutes)
     return text;
 }
 
+bool papi_debug_log_on = true;
+
 void papi_debug_log(const char* text)
 {
+    if (!papi_debug_log_on) return;
     uint64_t size = 0;
     if (files_size(PAPI_DEBUG_LOG, size) && size > PAPI_DEBUG_LOG_LIMIT) files_delete(PAPI_DEBUG_LOG);
     FILE* f = files_open(PAPI_DEBUG_LOG, "ab");

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Reports how much of each reader its fuzz target reaches: every target of a
-# fuzz build is run once over its corpus, seeds and regression inputs, and the
+# fuzz build is run once over its corpus, seeds, regression and kept inputs, and the
 # covered control-flow edges of the reader's own source (or function) are
 # summed from libFuzzer's coverage listing.
-# Usage: fuzz_coverage.sh [BUILD_DIR]   (default build/fuzz, after `make fuzz`)
+# Usage: fuzz_coverage.sh [BUILD_DIR [TARGET...]]   (default build/fuzz, after `make fuzz`)
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,15 +32,52 @@ readers() {
     texturedb) echo engine/graphics/textures.cpp:ParseTextureDb ;;
     skybox) echo engine/graphics/colourtable.cpp ;;
     animlist|anim|3dm) echo engine/models/model_animation.cpp engine/models/mesh_animation.cpp ;;
+    mission|strings) echo vxflight/scripts/mission_file.cpp ;;
+    script) echo vxflight/scripts/script_code.cpp ;;
+    scene) echo vxflight/scripts/scene_file.cpp ;;
+    savegame) echo vxflight/scripts/loadsave.cpp vxflight/scripts/loadsave_records.cpp ;;
+    saved_object) echo vxflight/scripts/loadsave_records.cpp ;;
+    papi_save) echo player_assets/papi_save.cpp ;;
+    assets) echo player_assets/assetclass.cpp ;;
+    itemmgr|fpgear) echo player_assets/itemmgr.cpp ;;
+    systems|items|navchart|navdata|soundfx|lbases|loadouts) echo player_assets/gamedata.cpp player_assets/gamedata_records.cpp ;;
+    entity) echo frontend/entity.cpp ;;
+    profile_slot) echo frontend/profile_slots.cpp ;;
+    menutext) echo vxflight/menus/menu.cpp ;;
+    zksfx) echo engine/effects/effectini.cpp ;;
+    ptetypes) echo terrain/pte2_types.cpp ;;
+    ptedefs|ptescene|pteobjects) echo terrain/pte2_scenes.cpp terrain/pte2_planets.cpp ;;
+    stars|skytable) echo terrain/skydome.cpp ;;
+    gasmap) echo terrain/gaslayers.cpp ;;
+    video) echo host/video/clip_reader.cpp ;;
+    des) echo frontend/miscon.cpp:scenario_des ;;
+    eventlog) echo frontend/commlink.cpp ;;
+    fpchar) echo vxflight/people/dyn_fp.cpp:FpCharacter::Load ;;
+    markets) echo player_assets/market.cpp ;;
+    papi_lists) echo player_assets/messages.cpp player_assets/shiplocation.cpp ;;
+    visitors) echo vxflight/people/visitor.cpp ;;
+    waypoints) echo vxflight/world/waypoint.cpp ;;
+    zkxpl) echo engine/models/model_hardpoint_effects.cpp ;;
+    pte_grid) echo terrain/planetload.cpp:pte2CopyHeightGrid ;;
+    pte_rawmap) echo terrain/groundtex.cpp:pte2CopyRawMap ;;
+    pcr) echo terrain/tilemap.cpp:pte2CopyCrater ;;
+    pte_masks) echo terrain/nearground.cpp:pte2CopyMask ;;
+    coastheight) echo terrain/coast.cpp:pte2CopyCoastalHeights ;;
     *) echo "" ;;
   esac
 }
 
+shift || true
+only=("$@")   # fuzz_coverage.sh BUILD_DIR [TARGET...]
 printf "%-12s %-40s %8s %8s %6s\n" target reader covered edges share
 for exe in "$build"/fuzz/fuzz_*; do
   t=${exe##*/fuzz_}
+  if [ ${#only[@]} -gt 0 ] && [[ " ${only[*]} " != *" $t "* ]]; then continue; fi
   dirs=()
-  for d in "$build/fuzz_corpus/$t" "$build/fuzz_seeds/$t" "$root/tests/fuzz/regress/$t"; do
+  for d in "$build/fuzz_corpus/$t" "$build/fuzz_seeds/$t" "$root/tests/fuzz/regress/$t" "$root/tests/fuzz/corpus/$t"; do
+    # The HLSL regression inputs are programs the front end dies on: run in
+    # this process (as the fuzz program runs them) they end the listing.
+    [ "$d" = "$root/tests/fuzz/regress/hlsl" ] && continue
     [ -d "$d" ] && dirs+=("$d")
   done
   listing=$("$exe" -runs=0 -print_coverage=1 "${dirs[@]}" 2>&1 | grep -E "^(UN)?COVERED_FUNC" || true)

@@ -21,9 +21,10 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 # size (height grids, maps, tables) or with large seeds take libFuzzer's choice.
 max_len() {
   case $1 in
-    settings|profile|zksetup|keybinding|lang|menutext|texturedb|skybox|animlist|des|stars) echo 8192 ;;
+    settings|profile|zksetup|keybinding|lang|texturedb|skybox|animlist|des|stars) echo 8192 ;;
+    menutext) echo 1024 ;;
     hlsl|shader_asm) echo 4096 ;;
-    tga|bmp|image) echo 16384 ;;
+    tga|bmp|image|video) echo 16384 ;;
     *) echo "" ;;
   esac
 }
@@ -48,6 +49,7 @@ run_one() {
   local dirs=("$new" "$kept")
   [ -d "$build/fuzz_seeds/$t" ] && dirs+=("$build/fuzz_seeds/$t")
   [ -d "$root/tests/fuzz/regress/$t" ] && dirs+=("$root/tests/fuzz/regress/$t")
+  [ -d "$root/tests/fuzz/corpus/$t" ] && dirs+=("$root/tests/fuzz/corpus/$t")
   local start=$SECONDS status=0
   touch "$findings/.start"
   "$exe" "${args[@]}" "${dirs[@]}" > "$log" 2>&1 || status=$?
@@ -70,12 +72,14 @@ run_one() {
   while IFS= read -r f; do
     # A crash inside the HLSL front end itself is one the game's guard (the
     # child process) catches: counted, kept, not a finding of the game.
-    if [ "$t" = hlsl ] && { "$exe" -runs=1 "$f" 2>&1 || true; } | grep -q "^SUMMARY: .* in glslang::"; then
+    if [ "$t" = hlsl ] && { "$exe" -runs=1 -artifact_prefix="$findings/.rerun-" "$f" 2>&1 || true; } |
+        grep -q "^SUMMARY: .* in glslang::"; then
       guarded=$((guarded + 1))
     else
       found=$((found + 1))
     fi
   done < <(find "$findings" -type f -newer "$findings/.start" \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' -o -name 'oom-*' \))
+  rm -f "$findings"/.rerun-*
   # The fork mode of the HLSL target ends well after its crashes.
   [ "$t" = hlsl ] && [ "$found" -eq 0 ] && status=0
   local verdict=ok

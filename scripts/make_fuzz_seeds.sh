@@ -3,7 +3,7 @@
 # test fixtures: one folder per target under OUT, each holding valid files the
 # reader accepts (copies, nothing committed).
 # Usage: make_fuzz_seeds.sh DATA_DIR FIXTURES_DIR OUT_DIR [TOOLS_DIR]
-# With the built tools (respack, fuzzgen), also seeds they make: zips of
+# With the built tools (respack, fuzzgen, clipgen), also seeds they make: zips of
 # stored and deflated members, a settings file naming every setting.
 set -euo pipefail
 
@@ -227,6 +227,20 @@ if [ -n "$tools" ] && [ -x "$tools/fuzzgen" ] && [ -x "$tools/respack" ]; then
     "$tools/respack" "$out/$t/one_member.zip" "$members" ONE.BIN > /dev/null
   done
   rm -rf "$members"
+fi
+
+# Small clips of every frame kind the clip reader takes (MPEG-4 and the
+# uncompressed 16, 24 and 32 bits), a few frames each, so that a run
+# decodes whole clips rather than the heads of large ones.
+if [ -n "$tools" ] && [ -x "$tools/clipgen" ]; then
+  mkdir -p "$out/video"
+  clips=$(mktemp -d)
+  for kind in mpeg4 16 24 32; do
+    { printf 'size 16 16\nrate 15\nframes 4\nstars 6 %s 40\nbar 60ff90\n' "${#kind}"
+      [ "$kind" = mpeg4 ] && printf 'quality 8\n' || printf 'raw %s\n' "$kind"; } > "$clips/$kind.clip"
+    "$tools/clipgen" "$clips/$kind.clip" "$out/video/small_$kind.avi" > /dev/null 2>&1 || true
+  done
+  rm -rf "$clips"
 fi
 
 # The world save's visitor lists: no guests, two prisoners, one intruder.

@@ -3,6 +3,7 @@
 // and the game's start placement use and the editing operations offered
 // for a scene editor.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -103,7 +104,9 @@ Pte2Scene* pte2AddScene(const char* name)
     int32_t largest = -1;
     Pte2Scene** at = &pte2Scenes;
     for (; *at; at = &(*at)->next) largest = std::max(largest, (*at)->id);
-    scene->id = pte2Scenes ? std::max(largest, 0) + 1 : 0;
+    // One past the largest id, held at the top of the range (a file may set
+    // any id, the largest one too).
+    scene->id = pte2Scenes ? int32_t(std::min<int64_t>(int64_t(std::max(largest, 0)) + 1, INT32_MAX)) : 0;
     pte2CopyName(scene->name, name);
     scene->notBase = std::strstr(scene->name, "base_") ? 0 : 1;
     *at = scene;

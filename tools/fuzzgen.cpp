@@ -2,7 +2,9 @@
 // own tables and writers make.
 //
 //   fuzzgen --dict OUT_FOLDER     settings.dict and keybinding.dict: the words
-//                                 of the settings file and of binding texts
+//                                 of the settings file and of binding texts;
+//                                 script.dict: every mission script
+//                                 instruction (operands 0) and block type
 //   fuzzgen --settings OUT.ini    a settings file naming every setting and
 //                                 binding with its default
 //   fuzzgen --bindings OUT_FOLDER one key-binding seed per binding: its number
@@ -23,6 +25,7 @@
 #include "engine/graphics/tga_bmp_writer.h"
 #include "host/win/files.h"
 #include "platform/settings.h"
+#include "vxflight/scripts/script_code.h"
 
 namespace {
 
@@ -51,6 +54,27 @@ bool write_words(const std::string& path, const std::set<std::string>& words)
         return false;
     }
     return true;
+}
+
+// Every instruction of the mission scripts as its opcode and zero operands
+// (the length the walkers give it; each start kind apart), and the event
+// block types: whole instructions to splice into a script.
+std::set<std::string> script_words()
+{
+    std::set<std::string> words;
+    for (int op = 0; op < 256; ++op) {
+        for (int kind : {0, int(SSTART_NEAR), int(SSTART_ZONE), int(SSTART_ORBIT), int(SSTART_ANYWHERE),
+                         int(SSTART_FORMATION)}) {
+            uint8_t code[64] = {uint8_t(op)};
+            code[5] = uint8_t(kind);
+            const int length = instr_length(code, code + sizeof code);
+            if (length > 0) words.insert(std::string(reinterpret_cast<const char*>(code), size_t(length)));
+            if (op != SOP_START) break;
+        }
+        if (script_is_block_type(uint8_t(op))) words.insert(std::string(1, char(op)));
+    }
+    words.insert(std::string(1, char(SOP_END)));
+    return words;
 }
 
 // The words a binding text is made of: key names, modifiers, joins.
@@ -150,8 +174,10 @@ int main(int argc, char** argv)
     if (argc == 3 && std::strcmp(argv[1], "--dict") == 0) {
         const std::string folder = argv[2];
         files_make_folders(folder.c_str());
+        const std::set<std::string> script = script_words();
         return write_words(folder + "/settings.dict", settings_words()) &&
-                       write_words(folder + "/keybinding.dict", binding_words())
+                       write_words(folder + "/keybinding.dict", binding_words()) &&
+                       write_words(folder + "/script.dict", script) && write_words(folder + "/mission.dict", script)
                    ? 0
                    : 1;
     }

@@ -1,8 +1,10 @@
 // Mesh vertex animation: the animation records and per-frame tables of a
 // mesh, the frame reader with its packing and normal conversions (bounded by
 // the bytes of the stream), the nearest-normal search and the keyframe pose.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "engine/graphics/enginelog.h"
 #include "engine/models/mesh.h"
@@ -41,15 +43,32 @@ void decode(uint32_t w, const float scale[3], const float min[3], float out[3])
 int normal_table_nearest(float x, float y, float z)
 {
     const float* t = model_normal_table();
+    // The entries in order of their y: the search walks out from y both
+    // ways and stops where the y difference alone is farther than the best
+    // distance found, with the result of a search of every entry (the first
+    // of equal distances; entry 0 when none is nearer than the start).
+    static const std::vector<int> by_y = [t] {
+        std::vector<int> order(MODEL_NORMAL_COUNT);
+        for (int i = 0; i < MODEL_NORMAL_COUNT; ++i)
+            order[size_t(i)] = i;
+        std::stable_sort(order.begin(), order.end(), [t](int a, int b) { return t[3 * a + 1] < t[3 * b + 1]; });
+        return order;
+    }();
     float best = 999999.875f;
     int result = 0;
-    for (int i = 0; i < MODEL_NORMAL_COUNT; ++i) {
+    const auto consider = [&](int i) {
         const float dx = x - t[3 * i], dy = y - t[3 * i + 1], dz = z - t[3 * i + 2];
         const float d = dx * dx + dy * dy + dz * dz;
-        if (d < best) {
+        if (d < best || (d == best && i < result)) {
             best = d;
             result = i;
         }
+        return dy * dy <= best;
+    };
+    const auto start = std::lower_bound(by_y.begin(), by_y.end(), y, [t](int i, float v) { return t[3 * i + 1] < v; });
+    for (auto up = start; up != by_y.end() && consider(*up); ++up) {
+    }
+    for (auto down = start; down != by_y.begin() && consider(*(down - 1)); --down) {
     }
     return result;
 }

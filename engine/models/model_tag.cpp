@@ -6,6 +6,9 @@
 #include "engine/effects/effectscene.h"
 #include "engine/effects/rendernode.h"
 
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -49,6 +52,22 @@ void copy_text(char* out, size_t cap, const std::string& s)
 void put_float(char* at, float f)
 {
     std::memcpy(at, &f, sizeof f);
+}
+
+// A number of the text held to what the field can take: a tag may give any
+// number, one past the range of an int or a float (or not a number) too.
+float text_float(const char* text, double scale = 1.0)
+{
+    const double v = std::strtod(text, nullptr) * scale;
+    if (!(v == v)) return 0.0f;
+    return float(std::fmax(-FLT_MAX, std::fmin(double(FLT_MAX), v)));
+}
+
+int32_t text_thousandths(const char* text)
+{
+    const double v = std::strtod(text, nullptr) * 1000.0;
+    if (!(v == v)) return 0;
+    return int32_t(std::fmax(double(INT32_MIN), std::fmin(double(INT32_MAX), v)));
 }
 
 } // namespace
@@ -142,14 +161,13 @@ bool ModelNodeTag::Parse(const char* name)
             if (comma != std::string::npos) {
                 const std::string rest = s.substr(comma + 1);
                 const size_t c2 = rest.find(',');
-                animFourth = int32_t(std::strtod(rest.substr(0, c2).c_str(), nullptr) * 1000.0);
+                animFourth = text_thousandths(rest.substr(0, c2).c_str());
                 if (c2 != std::string::npos) {
                     const std::string rest2 = rest.substr(c2 + 1);
-                    startSecond = int32_t(std::strtod(rest2.c_str(), nullptr) * 1000.0);
+                    startSecond = text_thousandths(rest2.c_str());
                     const size_t c3 = rest2.find(',');
                     if (kind == TAG_FLARE && c3 != std::string::npos)
-                        put_float(reinterpret_cast<char*>(&effectKind),
-                                  float(std::strtod(rest2.c_str() + c3 + 1, nullptr)));
+                        put_float(reinterpret_cast<char*>(&effectKind), text_float(rest2.c_str() + c3 + 1));
                 }
             }
         }
@@ -163,10 +181,10 @@ bool ModelNodeTag::Parse(const char* name)
         colour = 0xFFFFFF;
         const size_t colon = s.find(':');
         if (colon != std::string::npos)
-            angle = float(std::strtod(s.c_str() + colon + 1, nullptr) * 0.017453292);
+            angle = text_float(s.c_str() + colon + 1, 0.017453292);
         size_t c = s.find(',');
         if (c != std::string::npos) {
-            second = float(std::strtod(s.c_str() + c + 1, nullptr));
+            second = text_float(s.c_str() + c + 1);
             int rgb[3];
             int got = 0;
             for (; got < 3; ++got) {

@@ -1,6 +1,7 @@
 #include "host/sound/decode.h"
 
 #include <mpg123.h>
+#include <sys/types.h>
 #include <sndfile.h>
 
 #include <algorithm>
@@ -45,6 +46,32 @@ sf_count_t mem_read(void* out, sf_count_t count, void* user)
 }
 
 sf_count_t mem_write(const void*, sf_count_t, void*) { return 0; }
+
+// Whether every chunk of a RIFF WAVE file before its sample data fits in the
+// file's bytes: libsndfile loops without end over a list chunk that claims
+// more (one damaged file hangs the game). The sample data itself may be cut
+// short; other files are left to the decoders. `read` gives n bytes at an
+// offset, false past the end.
+template <typename Read>
+bool riff_chunks_fit(Read read, sf_count_t size)
+{
+    uint8_t head[12];
+    if (size < 12 || !read(0, head, 12) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+        return true;
+    for (sf_count_t at = 12; at + 8 <= size;) {
+        uint8_t chunk[8];
+        if (!read(at, chunk, 8))
+            return false;
+        if (std::memcmp(chunk, "data", 4) == 0)
+            return true;
+        const sf_count_t length = sf_count_t(chunk[4]) | sf_count_t(chunk[5]) << 8 | sf_count_t(chunk[6]) << 16 |
+                                  sf_count_t(chunk[7]) << 24;
+        if (length > size - at - 8)
+            return false;
+        at += 8 + length + (length & 1);
+    }
+    return true;
+}
 
 sf_count_t mem_tell(void* user) { return static_cast<MemoryFile*>(user)->pos; }
 
@@ -137,6 +164,24 @@ bool ends_with_mp3(const char* path)
     return e[0] == '.' && (e[1] == 'm' || e[1] == 'M') && (e[2] == 'p' || e[2] == 'P') && e[3] == '3';
 }
 
+// mpg123 reads its file through these, on a buffered stdio file: its own
+// reader asks the system for a few bytes at a time while it looks for the
+// first frame, a call per byte of a damaged file.
+ssize_t mp3_file_read(void* file, void* out, size_t n)
+{
+    FILE* f = static_cast<FILE*>(file);
+    const size_t got = std::fread(out, 1, n, f);
+    return got == 0 && std::ferror(f) ? -1 : ssize_t(got);
+}
+
+off_t mp3_file_seek(void* file, off_t offset, int whence)
+{
+    FILE* f = static_cast<FILE*>(file);
+    return fseeko(f, offset, whence) == 0 ? ftello(f) : off_t(-1);
+}
+
+void mp3_file_close(void* file) { std::fclose(static_cast<FILE*>(file)); }
+
 int open_mp3(const char* path, std::unique_ptr<StreamDecoder>& out)
 {
     static std::once_flag init_once;
@@ -151,9 +196,20 @@ int open_mp3(const char* path, std::unique_ptr<StreamDecoder>& out)
     mpg123_rates(&rates, &count);
     for (size_t i = 0; i < count; ++i)
         mpg123_format(h, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+    FILE* file = std::fopen(path, "rb");
+    if (!file) {
+        mpg123_delete(h);
+        return SOUND_ERR_FILE_NOT_FOUND;
+    }
+    // The handle closes the file (mp3_file_close) from here on, on failure too.
+    if (mpg123_replace_reader_handle(h, mp3_file_read, mp3_file_seek, mp3_file_close) != MPG123_OK) {
+        std::fclose(file);
+        mpg123_delete(h);
+        return SOUND_ERR_FORMAT;
+    }
     long rate = 0;
     int channels = 0, encoding = 0;
-    if (mpg123_open(h, path) != MPG123_OK ||
+    if (mpg123_open_handle(h, file) != MPG123_OK ||
         mpg123_getformat(h, &rate, &channels, &encoding) != MPG123_OK || rate <= 0 ||
         channels < 1 || channels > 2 || encoding != MPG123_ENC_SIGNED_16) {
         mpg123_close(h);
@@ -175,6 +231,12 @@ int decode_sample(const void* data, size_t size, DecodedSample& out)
     MemoryFile mf;
     mf.data = static_cast<const uint8_t*>(data);
     mf.size = sf_count_t(size);
+    const auto read = [&mf](sf_count_t at, uint8_t* out, size_t n) {
+        if (at < 0 || at + sf_count_t(n) > mf.size) return false;
+        std::memcpy(out, mf.data + at, n);
+        return true;
+    };
+    if (!riff_chunks_fit(read, mf.size)) return SOUND_ERR_FORMAT;
     SF_VIRTUAL_IO io = {mem_length, mem_seek, mem_read, mem_write, mem_tell};
     SF_INFO info;
     std::memset(&info, 0, sizeof info);
@@ -187,7 +249,12 @@ int decode_sample_file(const char* path, DecodedSample& out)
 {
     FILE* probe = std::fopen(path, "rb");
     if (!probe) return SOUND_ERR_FILE_NOT_FOUND;
+    const auto read = [probe](sf_count_t at, uint8_t* out, size_t n) {
+        return fseeko(probe, off_t(at), SEEK_SET) == 0 && std::fread(out, 1, n, probe) == n;
+    };
+    const bool fits = fseeko(probe, 0, SEEK_END) == 0 && riff_chunks_fit(read, sf_count_t(ftello(probe)));
     std::fclose(probe);
+    if (!fits) return SOUND_ERR_FORMAT;
     SF_INFO info;
     std::memset(&info, 0, sizeof info);
     SNDFILE* file = sf_open(path, SFM_READ, &info);
@@ -210,7 +277,12 @@ int open_stream(const char* path, std::unique_ptr<StreamDecoder>& out)
     if (!path || !*path) return SOUND_ERR_INVALID_PARAM;
     FILE* probe = std::fopen(path, "rb");
     if (!probe) return SOUND_ERR_FILE_NOT_FOUND;
+    const auto read = [probe](sf_count_t at, uint8_t* out, size_t n) {
+        return fseeko(probe, off_t(at), SEEK_SET) == 0 && std::fread(out, 1, n, probe) == n;
+    };
+    const bool fits = fseeko(probe, 0, SEEK_END) == 0 && riff_chunks_fit(read, sf_count_t(ftello(probe)));
     std::fclose(probe);
+    if (!fits) return SOUND_ERR_FORMAT;
     if (ends_with_mp3(path)) return open_mp3(path, out);
     SF_INFO info;
     std::memset(&info, 0, sizeof info);

@@ -2,6 +2,7 @@
 
 #include "host/win/files.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -109,6 +110,7 @@ bool ProfileFile::load(const char* path)
 {
     path_ = path ? path : "";
     lines_.clear();
+    sections_known_ = false;
     eol_ = "\n";
     exists_ = false;
     std::string bytes;
@@ -135,17 +137,60 @@ bool ProfileFile::load(const char* path)
     return true;
 }
 
+void ProfileFile::index_sections() const
+{
+    if (sections_known_)
+        return;
+    sections_.clear();
+    std::string name;
+    for (size_t i = 0; i < lines_.size(); ++i) {
+        if (section_name(lines_[i].text, name)) {
+            sections_.push_back(Section{i, name, {}});
+            continue;
+        }
+        if (sections_.empty())
+            continue;
+        // The key as line_has_key compares it: from the first non-blank to
+        // the blanks before '=', in lower case.
+        const std::string& line = lines_[i].text;
+        const size_t b = text_start(line);
+        if (b == line.size() || line[b] == ';')
+            continue;
+        const size_t eq = line.find('=', b);
+        if (eq == std::string::npos)
+            continue;
+        size_t e = eq;
+        while (e > b && is_blank(line[e - 1]))
+            --e;
+        std::string key = line.substr(b, e - b);
+        for (char& c : key)
+            c = lower(c);
+        sections_.back().keys.emplace(std::move(key), i);
+    }
+    sections_known_ = true;
+}
+
 int ProfileFile::find_section(const char* section, size_t from) const
 {
-    std::string name;
-    for (size_t i = from; i < lines_.size(); ++i)
-        if (section_name(lines_[i].text, name) && same_name(name, section))
-            return static_cast<int>(i);
+    index_sections();
+    for (const Section& s : sections_)
+        if (s.line >= from && same_name(s.name, section))
+            return static_cast<int>(s.line);
     return -1;
 }
 
 int ProfileFile::find_key(size_t section_line, const char* key) const
 {
+    index_sections();
+    const auto at = std::lower_bound(sections_.begin(), sections_.end(), section_line,
+                                     [](const Section& s, size_t line) { return s.line < line; });
+    if (at != sections_.end() && at->line == section_line) {
+        std::string lowered = key;
+        for (char& c : lowered)
+            c = lower(c);
+        const auto k = at->keys.find(lowered);
+        return k == at->keys.end() ? -1 : static_cast<int>(k->second);
+    }
     std::string name;
     for (size_t i = section_line + 1; i < lines_.size(); ++i) {
         if (section_name(lines_[i].text, name))
@@ -197,6 +242,11 @@ void ProfileFile::set(const char* section, const char* key, const char* value)
 {
     if (!section)
         return;
+    // Whatever the change, the section lines are found anew after it.
+    struct Forget {
+        bool& known;
+        ~Forget() { known = false; }
+    } forget{sections_known_};
     int first = find_section(section, 0);
     if (!key) {
         if (first < 0)

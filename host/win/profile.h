@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 // A profile file held in memory: load it once, read and change any number of
@@ -51,6 +52,17 @@ private:
 
     std::string path_;
     std::vector<Line> lines_;
+    // The section lines (index, name and the first line of each key), found
+    // once after each change: a file read key by key looks its sections and
+    // keys up many times.
+    struct Section {
+        size_t line;
+        std::string name;
+        std::unordered_map<std::string, size_t> keys;  // lower-cased key -> its first line
+    };
+    void index_sections() const;
+    mutable std::vector<Section> sections_;
+    mutable bool sections_known_ = false;
     std::string eol_ = "\n";
     bool exists_ = false;
 };

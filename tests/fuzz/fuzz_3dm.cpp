@@ -3,7 +3,7 @@
 #include "tests/fuzz/fuzz_anim_support.h"
 #include "tests/fuzz/fuzz_targets.h"
 
-int fuzz_3dm(const uint8_t* data, size_t size)
+FUZZ_TARGET(3dm)
 {
     const std::string container(reinterpret_cast<const char*>(data), size);
     for (bool skinned : {false, true}) {

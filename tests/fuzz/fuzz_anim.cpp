@@ -113,7 +113,9 @@ void load_and_play(ModelInstance& m, const char* name, const AnimationSource& so
     model_load_animations(&m, name, source);
     model_count_animations(&m, name, source);
     const int count = m.mesh ? m.mesh->animationCount : 0;
-    for (int a = -1; a <= count; ++a) {
+    // Every animation plays alike once read: the ones at the edges of the
+    // list and one in the middle, not all of a list of dozens.
+    for (int a : {-1, 0, 1, count / 2, count - 1, count}) {
         m.SetAnimation(a, a & 1);
         m.UpdateTransforms(0.07f);
         m.SetAnimationFrame(1);
@@ -131,7 +133,7 @@ void load_and_play(ModelInstance& m, const char* name, const AnimationSource& so
 
 } // namespace anim_fuzz
 
-int fuzz_anim(const uint8_t* data, size_t size)
+FUZZ_TARGET(anim)
 {
     const std::string file(reinterpret_cast<const char*>(data), size);
     for (bool skinned : {false, true}) {

@@ -5,7 +5,7 @@
 
 #include "engine/models/anim_writer.h"
 
-int fuzz_animlist(const uint8_t* data, size_t size)
+FUZZ_TARGET(animlist)
 {
     const std::string list(reinterpret_cast<const char*>(data), size);
     for (bool skinned : {false, true}) {

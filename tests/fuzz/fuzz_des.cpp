@@ -9,7 +9,7 @@
 #include "tests/fuzz/fuzz_targets.h"
 #include "vxflight/shell/vxflight.h"
 
-int fuzz_des(const uint8_t* data, size_t size)
+FUZZ_TARGET(des)
 {
     // The folder and the set-up file naming it, once.
     static const bool folder_ready = [] {

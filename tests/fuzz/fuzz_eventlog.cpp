@@ -13,7 +13,7 @@ int six_pixels(const char* text) { return 6 * int(std::strlen(text)); }
 
 }  // namespace
 
-int fuzz_eventlog(const uint8_t* data, size_t size)
+FUZZ_TARGET(eventlog)
 {
     PapiList<std::string> lines;
     const int count = commlink_wrap_log(reinterpret_cast<const char*>(data), size, lines, six_pixels);

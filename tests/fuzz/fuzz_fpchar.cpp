@@ -10,7 +10,7 @@
 #include "tests/vxflight/people/fp_fixture.h"
 #include "vxflight/people/dyn_fp.h"
 
-int fuzz_fpchar(const uint8_t* data, size_t size)
+FUZZ_TARGET(fpchar)
 {
     static const bool table = (fptest::install_weapon_table(), true);
     (void)table;

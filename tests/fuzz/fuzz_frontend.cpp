@@ -7,30 +7,16 @@
 
 #include "frontend/entity.h"
 #include "frontend/profile_slots.h"
-#include "host/win/files.h"
 #include "platform/digest.h"
 #include "player_assets/papi.h"
 #include "tests/fuzz/fuzz_targets.h"
 
-namespace {
-
-// The bytes behind a fresh digest line; false when the work folder fails.
-bool sealed_copy(const char* name, const uint8_t* data, size_t size, std::string& out)
-{
-    if (!fuzz_write_file(name, data, size)) return false;
-    const std::string path = fuzz_work_folder() + "/" + name;
-    return DigestSignFile(path.c_str()) && files_read_all(path.c_str(), out);
-}
-
-}  // namespace
-
-int fuzz_profile_slot(const uint8_t* data, size_t size)
+FUZZ_TARGET(profile_slot)
 {
     // The raw bytes as a slot file: the seal test of the listing.
     char description[SLOT_DESCRIPTION_BYTES + 1];
     slot_file_description(std::string(reinterpret_cast<const char*>(data), size), description);
-    std::string file;
-    if (!sealed_copy("player0.sg0", data, size, file)) return 0;
+    const std::string file = DigestSealBuffer(data, size);
     slot_file_description(file, description);
     PlayerAssets into;
     SlotContents contents;
@@ -43,10 +29,9 @@ int fuzz_profile_slot(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_entity(const uint8_t* data, size_t size)
+FUZZ_TARGET(entity)
 {
-    std::string file;
-    if (!sealed_copy("entity.ini", data, size, file)) return 0;
+    const std::string file = DigestSealBuffer(data, size);
     const int offset = DigestVerifyBuffer(file.data(), int(file.size()));
     if (offset < 0) return 0;
     EntityDefinitions tree;

@@ -13,7 +13,7 @@
 #include "vxflight/shell/msgtree.h"
 #include "vxflight/world/objdefs.h"
 
-int fuzz_lang(const uint8_t* data, size_t size)
+FUZZ_TARGET(lang)
 {
     if (!fuzz_write_file("FUZZ.LNG", data, size))
         return 0;
@@ -23,7 +23,7 @@ int fuzz_lang(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_objclass(const uint8_t* data, size_t size)
+FUZZ_TARGET(objclass)
 {
     std::string error;
     objclass_parse(data, size, &error);
@@ -31,7 +31,7 @@ int fuzz_objclass(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_objdefs(const uint8_t* data, size_t size)
+FUZZ_TARGET(objdefs)
 {
     std::string error;
     objdefs_parse(data, size, &error);
@@ -39,7 +39,7 @@ int fuzz_objdefs(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_connect(const uint8_t* data, size_t size)
+FUZZ_TARGET(connect)
 {
     std::string error;
     connect_parse(data, size, &error);
@@ -48,7 +48,7 @@ int fuzz_connect(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_model(const uint8_t* data, size_t size)
+FUZZ_TARGET(model)
 {
     // An exact copy, so that a read past the end is seen.
     std::vector<uint8_t> bytes(data, data + size);
@@ -79,7 +79,7 @@ void read_rows(Reader& reader, int format)
 
 } // namespace
 
-int fuzz_tga(const uint8_t* data, size_t size)
+FUZZ_TARGET(tga)
 {
     static const int formats[] = {IMAGE_FORMAT_8888, IMAGE_FORMAT_1555, IMAGE_FORMAT_565};
     TgaReader reader;
@@ -88,7 +88,7 @@ int fuzz_tga(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_bmp(const uint8_t* data, size_t size)
+FUZZ_TARGET(bmp)
 {
     static const int formats[] = {IMAGE_FORMAT_8888, IMAGE_FORMAT_1555, IMAGE_FORMAT_565, IMAGE_FORMAT_INDEX8};
     BmpReader reader;

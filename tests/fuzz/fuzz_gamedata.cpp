@@ -21,7 +21,7 @@ std::string payload(const uint8_t* data, size_t size)
 
 }  // namespace
 
-int fuzz_systems(const uint8_t* data, size_t size)
+FUZZ_TARGET(systems)
 {
     std::istringstream stream(payload(data, size));
     parse_systems_ini(stream);
@@ -30,7 +30,7 @@ int fuzz_systems(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_items(const uint8_t* data, size_t size)
+FUZZ_TARGET(items)
 {
     parse_items_ini(payload(data, size));
     for (int k = -1; k <= GAME_ITEM_KINDS; ++k) item_kind_unit_size(k);
@@ -38,7 +38,7 @@ int fuzz_items(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_navchart(const uint8_t* data, size_t size)
+FUZZ_TARGET(navchart)
 {
     parse_navchart_ini(payload(data, size));
     for (const NavchartEntry& e : navchart_entries()) {
@@ -51,7 +51,7 @@ int fuzz_navchart(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_navdata(const uint8_t* data, size_t size)
+FUZZ_TARGET(navdata)
 {
     parse_navdata_ini(payload(data, size));
     for (int i = 0; i < place_name_tree().Count(); ++i) place_name_by_id(place_name_tree().At(i).id);
@@ -60,7 +60,7 @@ int fuzz_navdata(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_soundfx(const uint8_t* data, size_t size)
+FUZZ_TARGET(soundfx)
 {
     parse_soundfx_ini(payload(data, size));
     for (int i = 0; i < message_entry_count(); ++i) message_entry(i);
@@ -68,7 +68,7 @@ int fuzz_soundfx(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_lbases(const uint8_t* data, size_t size)
+FUZZ_TARGET(lbases)
 {
     parse_lbases_ini(payload(data, size));
     for (int i = 0; i <= launch_base_count(); ++i)
@@ -77,7 +77,7 @@ int fuzz_lbases(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_loadouts(const uint8_t* data, size_t size)
+FUZZ_TARGET(loadouts)
 {
     parse_loadouts_ini(payload(data, size));
     for (int i = 0; i < loadout_row_count(); ++i) loadout_row(i);
@@ -85,7 +85,7 @@ int fuzz_loadouts(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_itemmgr(const uint8_t* data, size_t size)
+FUZZ_TARGET(itemmgr)
 {
     const std::string text = payload(data, size);
     ItemManager().Parse(text.c_str());
@@ -94,7 +94,7 @@ int fuzz_itemmgr(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_fpgear(const uint8_t* data, size_t size)
+FUZZ_TARGET(fpgear)
 {
     const std::string text = payload(data, size);
     GearTable::Instance().Parse(text.c_str());
@@ -102,7 +102,7 @@ int fuzz_fpgear(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_markets(const uint8_t* data, size_t size)
+FUZZ_TARGET(markets)
 {
     const std::string text = payload(data, size);
     // Two bases with launch-base names to match the saved markets against.

@@ -12,7 +12,7 @@
 #include "host/win/profile.h"
 #include "host/zip/zip_reader.h"
 
-int fuzz_zip(const uint8_t* data, size_t size)
+FUZZ_TARGET(zip)
 {
     if (!fuzz_write_file("f.zip", data, size))
         return 0;
@@ -35,7 +35,7 @@ int fuzz_zip(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_profile(const uint8_t* data, size_t size)
+FUZZ_TARGET(profile)
 {
     if (!fuzz_write_file("p.ini", data, size))
         return 0;
@@ -53,7 +53,7 @@ int fuzz_profile(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_image(const uint8_t* data, size_t size)
+FUZZ_TARGET(image)
 {
     gpu::PixelImage image;
     gpu::ImageInfo info;
@@ -70,7 +70,7 @@ const char* const hlsl_profiles[] = {"vs_1_1", "vs_2_0", "ps_1_1", "ps_1_4", "ps
 
 } // namespace
 
-int fuzz_hlsl(const uint8_t* data, size_t size)
+FUZZ_TARGET(hlsl)
 {
     if (size == 0)
         return 0;
@@ -87,7 +87,7 @@ int fuzz_hlsl(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_shader_asm(const uint8_t* data, size_t size)
+FUZZ_TARGET(shader_asm)
 {
     const std::string source(reinterpret_cast<const char*>(data), size);
     gpu::CompiledShader out;
@@ -96,14 +96,14 @@ int fuzz_shader_asm(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_wav(const uint8_t* data, size_t size)
+FUZZ_TARGET(wav)
 {
     hostsound::DecodedSample sample;
     hostsound::decode_sample(data, size, sample);
     return 0;
 }
 
-int fuzz_mp3(const uint8_t* data, size_t size)
+FUZZ_TARGET(mp3)
 {
     if (!fuzz_write_file("f.mp3", data, size))
         return 0;

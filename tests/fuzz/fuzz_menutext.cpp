@@ -8,7 +8,7 @@
 #include "vxflight/menus/menu.h"
 #include "vxflight/shell/vxmain.h"
 
-int fuzz_menutext(const uint8_t* data, size_t size)
+FUZZ_TARGET(menutext)
 {
     screen_width = 640;
     screen_height = 480;

@@ -176,7 +176,7 @@ bool names_zone_texts(const dynamic* self)
     const uint8_t* p = script_begin(self);
     while (p && *p != SOP_START) p = script_next_instruction(self, p);
     const uint8_t* end = script_end(self);
-    if (!p || !instr_length(p, end)) return false;
+    if (!p || !instr_length(p, end) || end - p < 6) return false;
     if (p[5] == SSTART_ZONE) return true;
     for (int len = instr_length(p, end); len && p + len < end; len = instr_length(p, end)) {
         p += len;
@@ -222,7 +222,7 @@ void run_every_block(dynamic* self, const std::vector<uint8_t>& script)
 
 }  // namespace
 
-int fuzz_mission(const uint8_t* data, size_t size)
+FUZZ_TARGET(mission)
 {
     WorldScope scope;
     std::string error;
@@ -236,7 +236,7 @@ int fuzz_mission(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_strings(const uint8_t* data, size_t size)
+FUZZ_TARGET(strings)
 {
     std::vector<MissionText> texts;
     std::string error;
@@ -248,7 +248,7 @@ int fuzz_strings(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_script(const uint8_t* data, size_t size)
+FUZZ_TARGET(script)
 {
     WorldScope scope;
     FixtureWorld& w = fixture();

@@ -7,7 +7,7 @@
 #include "player_assets/messages.h"
 #include "player_assets/shiplocation.h"
 
-int fuzz_papi_lists(const uint8_t* data, size_t size)
+FUZZ_TARGET(papi_lists)
 {
     // The work folder takes the debug log the readers write.
     fuzz_work_folder();

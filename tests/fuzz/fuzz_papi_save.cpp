@@ -16,7 +16,7 @@ namespace {
 bool no_world_save() { return true; }
 }  // namespace
 
-int fuzz_papi_save(const uint8_t* data, size_t size)
+FUZZ_TARGET(papi_save)
 {
     const std::string folder = fuzz_work_folder();
     files_make_folders("save");

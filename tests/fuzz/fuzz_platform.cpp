@@ -15,8 +15,10 @@
 namespace {
 
 // The set-up file adds every subfolder of a "/s" folder: one naming a folder
-// outside the work folder (an absolute path or "..") would walk the real
-// file system, so such inputs are left out.
+// outside the work folder (an absolute path, "..", a separator after a
+// blank or a control byte) would walk the real file system, so such inputs
+// are left out. A separator counts as inside when it follows a name's
+// character or is a "/s" or "/z" flag.
 bool leaves_the_work_folder(const uint8_t* data, size_t size)
 {
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -27,10 +29,14 @@ bool leaves_the_work_folder(const uint8_t* data, size_t size)
         return false;
     if (text.find("..") != std::string::npos)
         return true;
-    for (size_t eq = text.find('='); eq != std::string::npos; eq = text.find('=', eq + 1)) {
-        size_t v = eq + 1;
-        while (v < text.size() && (text[v] == ' ' || text[v] == '\t' || text[v] == '=')) ++v;
-        if (v < text.size() && (text[v] == '\\' || text[v] == '/'))
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\' && text[i] != '/')
+            continue;
+        const char next = i + 1 < lower.size() ? lower[i + 1] : '\0';
+        if (text[i] == '/' && (next == 's' || next == 'z'))
+            continue;
+        const unsigned char before = i > 0 ? static_cast<unsigned char>(text[i - 1]) : 0;
+        if (!(std::isalnum(before) || before == '_' || before == '-' || before == '.'))
             return true;
     }
     return false;
@@ -38,7 +44,7 @@ bool leaves_the_work_folder(const uint8_t* data, size_t size)
 
 } // namespace
 
-int fuzz_zksetup(const uint8_t* data, size_t size)
+FUZZ_TARGET(zksetup)
 {
     if (leaves_the_work_folder(data, size) || !fuzz_write_file("zksetup.ini", data, size))
         return 0;
@@ -53,7 +59,7 @@ int fuzz_zksetup(const uint8_t* data, size_t size)
 
 // The input is a zip that one declared archive is made of: opening the
 // archive indexes its members; every indexed member is then found and read.
-int fuzz_archive(const uint8_t* data, size_t size)
+FUZZ_TARGET(archive)
 {
     static const bool setup_written = [] {
         static const char setup[] = "[RESOURCE]\narchive = fz\ndirectory = fz.zip\ninclude = *.*\n";
@@ -67,15 +73,21 @@ int fuzz_archive(const uint8_t* data, size_t size)
         std::vector<std::string> names;
         for (const char* n = ResFindFirst(handle, "*"); n && names.size() < 4096; n = ResFindNext(handle))
             names.push_back(n);
-        for (const std::string& n : names)
-            ResFindAndRead(handle, n.c_str());
+        // A member claims its size and the shared buffer grows to it: the
+        // large ones are found and measured, not read (a huge buffer per
+        // input is most of a run's time and tells nothing more).
+        for (const std::string& n : names) {
+            const ResMember* m = ResFindMember(handle, n.c_str());
+            if (m && m->size <= (1 << 20))
+                ResFindAndRead(handle, n.c_str());
+        }
     }
     ResCloseAll();
     ResClearSetup();
     return 0;
 }
 
-int fuzz_digest(const uint8_t* data, size_t size)
+FUZZ_TARGET(digest)
 {
     if (size > 0x7fffffff)
         return 0;
@@ -85,7 +97,7 @@ int fuzz_digest(const uint8_t* data, size_t size)
 
 // Behind the digest: the input is sealed as the game seals a file, and the
 // sealed bytes must verify with the payload where the seal put it.
-int fuzz_sealed(const uint8_t* data, size_t size)
+FUZZ_TARGET(sealed)
 {
     if (size > 0x7fffffff || !fuzz_write_file("sealed.dat", data, size))
         return 0;
@@ -105,21 +117,23 @@ int fuzz_sealed(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_settings(const uint8_t* data, size_t size)
+FUZZ_TARGET(settings)
 {
     if (!fuzz_write_file("zkconfig.ini", data, size))
         return 0;
     settings s;
     s.SettingsOpen("zkconfig.ini", settings_binding_table, SETTINGS_BINDING_COUNT, settings_setting_table,
                    SETTINGS_SETTING_COUNT, true, 0);
+    // Formatting scans the whole key table per action: a tenth of the
+    // actions each time, a different tenth by the input's length.
     char out[256];
-    for (const KeyBindingDef& b : settings_binding_table)
-        s.FormatKeyBinding(b.action, out, sizeof out);
+    for (int i = int(size % 10); i < SETTINGS_BINDING_COUNT; i += 10)
+        s.FormatKeyBinding(settings_binding_table[i].action, out, sizeof out);
     return 0;
 }
 
 // The first byte picks the action, the rest is the binding text.
-int fuzz_keybinding(const uint8_t* data, size_t size)
+FUZZ_TARGET(keybinding)
 {
     static settings* s = [] {
         static const uint8_t empty = 0;

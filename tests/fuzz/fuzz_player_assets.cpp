@@ -6,7 +6,7 @@
 
 #include "player_assets/assetclass.h"
 
-int fuzz_assets(const uint8_t* data, size_t size)
+FUZZ_TARGET(assets)
 {
     // The work folder takes the debug log the parser writes.
     fuzz_work_folder();

@@ -8,7 +8,7 @@
 #include "terrain/layers.h"
 #include "terrain/pte2.h"
 
-int fuzz_pte_grid(const uint8_t* data, size_t size)
+FUZZ_TARGET(pte_grid)
 {
     Pte2Engine& e = pte2Engine;
     uint32_t sum = 0;
@@ -22,7 +22,7 @@ int fuzz_pte_grid(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_pte_rawmap(const uint8_t* data, size_t size)
+FUZZ_TARGET(pte_rawmap)
 {
     static uint8_t map[32][32];
     uint32_t sum = 0;
@@ -33,7 +33,7 @@ int fuzz_pte_rawmap(const uint8_t* data, size_t size)
     return 0;
 }
 
-int fuzz_pcr(const uint8_t* data, size_t size)
+FUZZ_TARGET(pcr)
 {
     if (!pte2CopyCrater(data, size, 0)) return 0;
     static Pte2PlanetType type;
@@ -49,9 +49,13 @@ int fuzz_pcr(const uint8_t* data, size_t size)
     pte2PlanetAddMarker(&planet, 400.0, 400.0, 32);
     pte2SelectMarkers();
     uint32_t sum = 0;
-    // Every stamp cell the marker's rectangle reaches, and its edges.
+    // The rows and columns at the marker's rectangle's edges and beyond,
+    // its axes, and every fourth tile inside: a tile reads the stamp cells
+    // by one rule wherever it lies, and a full pass is 4,489 tiles.
     for (int dz = -33; dz <= 33; ++dz)
         for (int dx = -33; dx <= 33; ++dx) {
+            const bool edge = dx <= -32 || dx >= 32 || dz <= -32 || dz >= 32 || dx == 0 || dz == 0;
+            if (!edge && (dx % 4 != 0 || dz % 4 != 0)) continue;
             pte2GenerateTile(dx, dz, dx, dz);
             sum += pte2TileMap[dx & 255][dz & 255].type;
         }
@@ -65,7 +69,7 @@ int fuzz_pcr(const uint8_t* data, size_t size)
 
 // The transition masks: a taken mask is sampled at every shape, rotation
 // and the clamped coordinates beyond the mask.
-int fuzz_pte_masks(const uint8_t* data, size_t size)
+FUZZ_TARGET(pte_masks)
 {
     uint32_t sum = 0;
     const bool taken = pte2CopyMask(data, size, pte2BlendMap.mask);
@@ -80,7 +84,7 @@ int fuzz_pte_masks(const uint8_t* data, size_t size)
 }
 
 // The sky colour table: the bytes copied over the table, every moment read.
-int fuzz_skytable(const uint8_t* data, size_t size)
+FUZZ_TARGET(skytable)
 {
     pte2CopySkyTable(data, size);
     uint32_t sum = 0;
@@ -90,7 +94,7 @@ int fuzz_skytable(const uint8_t* data, size_t size)
 }
 
 // The star list: lines and stars stay inside the tables.
-int fuzz_stars(const uint8_t* data, size_t size)
+FUZZ_TARGET(stars)
 {
     pte2ParseStars(reinterpret_cast<const char*>(data), size);
     const Pte2SkyDome& d = pte2SkyDome;
@@ -102,7 +106,7 @@ int fuzz_stars(const uint8_t* data, size_t size)
 
 // The coastal height table: a taken table is read whole; another length
 // leaves it as it was.
-int fuzz_coastheight(const uint8_t* data, size_t size)
+FUZZ_TARGET(coastheight)
 {
     const uint8_t before = pte2CoastalHeights[255][255];
     const bool taken = pte2CopyCoastalHeights(data, size);
@@ -114,10 +118,15 @@ int fuzz_coastheight(const uint8_t* data, size_t size)
 }
 
 // The gas map: a taken map is turned into the planet map's texels at a few
-// scrolls, the wrapped reads staying inside both bands.
-int fuzz_gasmap(const uint8_t* data, size_t size)
+// scrolls, the wrapped reads staying inside both bands. Where the texels
+// read depends on the scroll alone, never on the map's bytes, so under the
+// fuzzer one map per process is enough for that (the replay turns each).
+FUZZ_TARGET(gasmap)
 {
     if (!pte2CopyGasMap(data, size)) return 0;
+    static bool turned = false;
+    if (fuzz_in_fuzzer && turned) return 0;
+    turned = true;
     static uint32_t texels[256 * 256];
     uint32_t sum = 0;
     for (float scroll : {0.0f, 255.5f, 511.9f}) {

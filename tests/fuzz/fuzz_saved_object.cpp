@@ -148,7 +148,7 @@ private:
 
 }  // namespace
 
-int fuzz_saved_object(const uint8_t* data, size_t size)
+FUZZ_TARGET(saved_object)
 {
     RecordScope scope;
     region* home = &world().regions[1];

@@ -91,12 +91,22 @@ private:
 
 }  // namespace
 
-int fuzz_savegame(const uint8_t* data, size_t size)
+FUZZ_TARGET(savegame)
 {
     if (!demo_folder_ready()) return 0;
+    std::string error;
+    if (fuzz_in_fuzzer) {
+        // A libFuzzer program runs this target alone: the archives and the
+        // tables stay open from input to input, and only the world each
+        // input built is torn down.
+        static DemoTables* const kept = new DemoTables;
+        if (!kept->ok()) return 0;
+        load_world_image(data, size, &error);
+        restart_flush();
+        return 0;
+    }
     DemoTables tables;
     if (!tables.ok()) return 0;
-    std::string error;
     load_world_image(data, size, &error);
     return 0;
 }

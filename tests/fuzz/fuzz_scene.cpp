@@ -25,7 +25,7 @@ model_group* any_model(const char*)
 
 }  // namespace
 
-int fuzz_scene(const uint8_t* data, size_t size)
+FUZZ_TARGET(scene)
 {
     region r{};
     region_clear(&r);

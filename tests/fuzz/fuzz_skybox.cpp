@@ -3,7 +3,7 @@
 
 #include "engine/graphics/colourtable.h"
 
-int fuzz_skybox(const uint8_t* data, size_t size)
+FUZZ_TARGET(skybox)
 {
     ColourTable table;
     table.Parse(reinterpret_cast<const char*>(data), size);

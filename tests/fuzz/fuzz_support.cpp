@@ -3,85 +3,43 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
-const FuzzTargetInfo fuzz_targets[] = {
-    {"zksetup", fuzz_zksetup},     {"archive", fuzz_archive},   {"zip", fuzz_zip},
-    {"digest", fuzz_digest},       {"sealed", fuzz_sealed},     {"profile", fuzz_profile},
-    {"settings", fuzz_settings},   {"keybinding", fuzz_keybinding}, {"lang", fuzz_lang},
-    {"objclass", fuzz_objclass},   {"objdefs", fuzz_objdefs},   {"connect", fuzz_connect},
-    {"model", fuzz_model},         {"tga", fuzz_tga},           {"bmp", fuzz_bmp},
-    {"image", fuzz_image},         {"hlsl", fuzz_hlsl},         {"shader_asm", fuzz_shader_asm},
-    {"wav", fuzz_wav},             {"mp3", fuzz_mp3},
-    {"texturedb", fuzz_texturedb},
-    {"animlist", fuzz_animlist},   {"anim", fuzz_anim},         {"3dm", fuzz_3dm},
-    {"skybox", fuzz_skybox},
-    {"assets", fuzz_assets},
-    {"mission", fuzz_mission},     {"strings", fuzz_strings},   {"script", fuzz_script},
-    {"systems", fuzz_systems},     {"items", fuzz_items},       {"navchart", fuzz_navchart},
-    {"navdata", fuzz_navdata},     {"soundfx", fuzz_soundfx},   {"lbases", fuzz_lbases},
-    {"loadouts", fuzz_loadouts},   {"itemmgr", fuzz_itemmgr},   {"fpgear", fuzz_fpgear},
-    {"markets", fuzz_markets},
-    {"des", fuzz_des},
-    {"profile_slot", fuzz_profile_slot}, {"entity", fuzz_entity},
+namespace {
 
-    {"scene", fuzz_scene},
+std::vector<FuzzTargetInfo>& registered()
+{
+    static std::vector<FuzzTargetInfo> table;
+    return table;
+}
 
-    {"saved_object", fuzz_saved_object},
+}  // namespace
 
-    {"zksfx", fuzz_zksfx},
-    {"waypoints", fuzz_waypoints},
+bool fuzz_register(const char* name, FuzzTarget run)
+{
+    std::vector<FuzzTargetInfo>& table = registered();
+    const auto at = std::lower_bound(table.begin(), table.end(), name,
+                                     [](const FuzzTargetInfo& t, const char* n) { return std::strcmp(t.name, n) < 0; });
+    // One definition per name: a second is a fault of the harness.
+    if (at != table.end() && std::strcmp(at->name, name) == 0)
+        std::abort();
+    table.insert(at, FuzzTargetInfo{name, run});
+    return true;
+}
 
-    {"savegame", fuzz_savegame},
+const std::vector<FuzzTargetInfo>& fuzz_target_table() { return registered(); }
 
-
-    {"menutext", fuzz_menutext},
-
-    {"papi_lists", fuzz_papi_lists},
-
-    // The terrain engine's definition files.
-    {"ptetypes", fuzz_ptetypes},
-    {"ptedefs", fuzz_ptedefs},
-    {"pteobjects", fuzz_pteobjects},
-    {"ptescene", fuzz_ptescene},
-
-    // The planet height grids and the ground textures' raw maps.
-    {"pte_grid", fuzz_pte_grid},
-    {"pte_rawmap", fuzz_pte_rawmap},
-
-    // The crater stamps of the tile map.
-    {"pcr", fuzz_pcr},
-
-    // The transition masks, the sky colour table and the star list.
-    {"pte_masks", fuzz_pte_masks},
-    {"skytable", fuzz_skytable},
-    {"stars", fuzz_stars},
-
-    // The coastal height table and the gas map.
-    {"coastheight", fuzz_coastheight},
-    {"gasmap", fuzz_gasmap},
-
-    // The clip reader of the cutscene video.
-    {"video", fuzz_video},
-
-    // The explosion definitions read into a model.
-    {"zkxpl", fuzz_zkxpl},
-
-    // The player profile's saved game, behind its digest.
-    {"papi_save", fuzz_papi_save},
-
-    // The first-person character's saved record.
-    {"fpchar", fuzz_fpchar},
-
-    // The world save's visitor lists.
-    {"visitors", fuzz_visitors},
-
-    // The event log as the Commlink reads it.
-    {"eventlog", fuzz_eventlog},
-};
-const size_t fuzz_target_count = sizeof fuzz_targets / sizeof fuzz_targets[0];
+const FuzzTargetInfo* fuzz_target_named(const char* name)
+{
+    for (const FuzzTargetInfo& t : registered())
+        if (name && std::strcmp(t.name, name) == 0)
+            return &t;
+    return nullptr;
+}
 
 bool fuzz_in_fuzzer = false;
 

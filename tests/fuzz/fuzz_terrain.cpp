@@ -55,22 +55,22 @@ int run(const std::string& objects, const std::string& scenes, const std::string
 
 }  // namespace
 
-int fuzz_pteobjects(const uint8_t* data, size_t size)
+FUZZ_TARGET(pteobjects)
 {
     return run(bytes_of(data, size), kScenes, kTypes, "");
 }
 
-int fuzz_ptescene(const uint8_t* data, size_t size)
+FUZZ_TARGET(ptescene)
 {
     return run(kObjects, bytes_of(data, size), kTypes, "");
 }
 
-int fuzz_ptetypes(const uint8_t* data, size_t size)
+FUZZ_TARGET(ptetypes)
 {
     return run(kObjects, kScenes, bytes_of(data, size), "");
 }
 
-int fuzz_ptedefs(const uint8_t* data, size_t size)
+FUZZ_TARGET(ptedefs)
 {
     return run(kObjects, kScenes, kTypes, bytes_of(data, size));
 }

@@ -6,7 +6,7 @@
 
 #include "engine/graphics/texturerecord.h"
 
-int fuzz_texturedb(const uint8_t* data, size_t size)
+FUZZ_TARGET(texturedb)
 {
     std::map<std::string, TextureDbEntry> entries;
     ParseTextureDb(reinterpret_cast<const char*>(data), size, entries);

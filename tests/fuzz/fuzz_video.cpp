@@ -6,7 +6,7 @@
 #include "host/video/clip_reader.h"
 #include "tests/fuzz/fuzz_targets.h"
 
-int fuzz_video(const uint8_t* data, size_t size)
+FUZZ_TARGET(video)
 {
     std::unique_ptr<hostvideo::ClipReader> reader;
     if (hostvideo::ClipReader::open_memory(data, size, reader) != hostvideo::VIDEO_OK || !reader)

@@ -5,7 +5,7 @@
 #include "engine/math/bytes.h"
 #include "vxflight/people/visitor.h"
 
-int fuzz_visitors(const uint8_t* data, size_t size)
+FUZZ_TARGET(visitors)
 {
     ByteReader in(data, size);
     std::string error;

@@ -8,7 +8,7 @@
 #include "vxflight/world/region.h"
 #include "vxflight/world/waypoint.h"
 
-int fuzz_waypoints(const uint8_t* data, size_t size)
+FUZZ_TARGET(waypoints)
 {
     static region regions[3];
     region* saved_table = region_table;

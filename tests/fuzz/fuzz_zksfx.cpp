@@ -56,7 +56,7 @@ void read_effect(const std::string& kind, const char* owner, const char* instanc
 
 }  // namespace
 
-int fuzz_zksfx(const uint8_t* data, size_t size)
+FUZZ_TARGET(zksfx)
 {
     std::string bytes(reinterpret_cast<const char*>(data), size);
     FILE* f = bytes.empty() ? std::fopen("/dev/null", "r") : fmemopen(bytes.data(), bytes.size(), "r");

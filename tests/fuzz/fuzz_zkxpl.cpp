@@ -27,7 +27,7 @@ const std::string& small_model()
 
 }  // namespace
 
-int fuzz_zkxpl(const uint8_t* data, size_t size)
+FUZZ_TARGET(zkxpl)
 {
     const std::string& file = small_model();
     ModelInstance model;

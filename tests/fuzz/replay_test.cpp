@@ -51,9 +51,10 @@ TEST_P(FuzzReplay, EverySeedAndRegressionInput)
     EXPECT_FALSE(files.empty()) << "no seeds in " << seeds;
     for (const fs::path& p : corpus_files(regress))
         files.push_back(p);
-    // The corpus that `make fuzz` keeps (the inputs that reached new edges),
-    // where a fuzz run has made one in this checkout.
-    for (const fs::path& p : corpus_files(fs::path(TALVORN_SOURCE_DIR) / "build/fuzz/fuzz_corpus" / target.name))
+    // The inputs the repository keeps (`make fuzz-keep`). A fuzz build's own
+    // corpus is left out: it grows with every run (tens of megabytes of
+    // saved games), and its inputs ran under the sanitizers as it grew.
+    for (const fs::path& p : corpus_files(fs::path(TALVORN_SOURCE_DIR) / "tests/fuzz/corpus" / target.name))
         files.push_back(p);
     // The empty input, and every file in turn.
     EXPECT_EQ(target.run(nullptr, 0), 0);
@@ -66,7 +67,7 @@ TEST_P(FuzzReplay, EverySeedAndRegressionInput)
 }
 
 INSTANTIATE_TEST_SUITE_P(Targets, FuzzReplay,
-                         ::testing::ValuesIn(fuzz_targets, fuzz_targets + fuzz_target_count),
+                         ::testing::ValuesIn(fuzz_target_table()),
                          [](const ::testing::TestParamInfo<FuzzTargetInfo>& info) {
                              return std::string(info.param.name);
                          });

@@ -6,7 +6,7 @@ add_custom_target(fuzz_seeds
           "$<TARGET_FILE_DIR:respack>"
   COMMENT "Making the fuzz seed corpora"
   VERBATIM)
-add_dependencies(fuzz_seeds demo_data respack fuzzgen)
+add_dependencies(fuzz_seeds demo_data respack fuzzgen clipgen)
 if(TARGET fuzz_replay_tests)
   add_dependencies(fuzz_replay_tests fuzz_seeds)
 endif()

@@ -62,6 +62,16 @@ TEST(Md5, TheTestSuiteOfItsDefinition)
         EXPECT_EQ(hex_md5(c.input), c.digest) << '"' << c.input << '"';
 }
 
+TEST(Digest, ASealInMemoryIsTheSealOfAFile)
+{
+    for (const std::string& payload : {std::string(), std::string("a"), std::string("line\r\nnext\n"),
+                                      std::string(5000, '\0')}) {
+        const std::string in_memory = DigestSealBuffer(payload.data(), payload.size());
+        EXPECT_EQ(in_memory, sealed(payload)) << payload.size();
+        EXPECT_EQ(verify(in_memory), DIGEST_PAYLOAD_OFFSET) << payload.size();
+    }
+}
+
 TEST(Digest, HexDigits)
 {
     const unsigned char bytes[] = {0x00, 0x0F, 0xA5, 0xFF};

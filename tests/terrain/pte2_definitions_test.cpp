@@ -330,6 +330,8 @@ TEST_F(Pte2Definitions, DamagedFilesAreReadWithoutHarm)
         {"long token", "[scene]\nname " + std::string(200, 'S') + "\n[endscene]\n"},
         {"open blocks", "[planet]\nname X\n[planettype]\n[climate]\n[treeset]\n[scene]\nname Y\n[object]\n"},
         {"binary", binary},
+        {"a scene of the largest id before another",
+         "[scene]\nname A\nid 2147483647\n[endscene]\n[scene]\nname B\n[endscene]\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

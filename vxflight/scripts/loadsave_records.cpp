@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "vxflight/dynamics/dyn_gen.h"
@@ -97,6 +98,22 @@ bool read_def_index(save_reader& r, int16_t& index)
         return false;
     if (!def_index_valid(index))
         return r.corrupt("Save file Corrupt, invalid object_def index");
+    return true;
+}
+
+// The definition of a new object record: its model is loaded as the object
+// is made, and one that exists nowhere (the table's dummy entry names such a
+// model) is a damaged record, not the end of the game.
+bool read_object_def_index(save_reader& r, int16_t& index)
+{
+    if (!read_def_index(r, index))
+        return false;
+    const char* model = objdef_model_file(index);
+    bool missing = false;
+    if (model)
+        group_find_or_load_present(model, &missing);
+    if (missing)
+        return r.corrupt((std::string("Save file Corrupt, no model or scene ") + model).c_str());
     return true;
 }
 
@@ -572,7 +589,7 @@ dynamic* load_object_record(save_reader& r, int marker, region* reg, dynamic* af
 
     if (marker == 'D') {
         int16_t def_index = 0;
-        if (!read_def_index(r, def_index))
+        if (!read_object_def_index(r, def_index))
             return nullptr;
         dynamic* obj = new (std::nothrow) dynamic;
         if (!obj) {
@@ -609,7 +626,7 @@ dynamic* load_object_record(save_reader& r, int marker, region* reg, dynamic* af
     // The image keeps the slot's own target-entry block and clears its site.
     craft_slot_read_image(*slot, image, CRAFT_SLOT_IMAGE_SIZE);
     int16_t def_index = 0;
-    if (!read_def_index(r, def_index))
+    if (!read_object_def_index(r, def_index))
         return nullptr;
     dynamic_init(slot, reg, def_index, nullptr, 0);
     if (!load_object_header(r, slot) || !load_dynamic(r, slot) || !load_craft_slot_extras(r, slot)) {

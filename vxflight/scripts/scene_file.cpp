@@ -266,6 +266,8 @@ bool scene_group_read(ByteReader& in, model_group* g, int32_t size, const scene_
                 *error = "child " + std::to_string(i) + " (" + name + "): " + *error;
             return false;
         }
+        // The child is whole, this group not yet: a later failure is a bad file.
+        *status = scene_status::bad;
         child->older = child->newer = nullptr;
         g->subs[i] = child;
     }

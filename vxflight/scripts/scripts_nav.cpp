@@ -243,7 +243,9 @@ void script_object_start(region* r, dynamic* obj)
     const uint8_t* end = script_end(obj);
     const uint8_t* s = script_begin(obj);
     while (s && *s != SOP_START) s = script_next_instruction(obj, s);
-    if (!s || instr_length(s, end) == 0) return;
+    // A start cut short by the end of the script (it walks as one byte)
+    // has no hold time or kind to read.
+    if (!s || instr_length(s, end) == 0 || end - s < 6) return;
     // 3.
     script_set_nav_cursor(obj, s);
     obj->hold_timer = bytes_get<int32_t>(s + 1);

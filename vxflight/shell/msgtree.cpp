@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -21,14 +22,6 @@ const char* const language_files[10] = {
 };
 
 char fold(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_key(const char* a, const char* b)
-{
-    for (; *a && *b; ++a, ++b)
-        if (fold(*a) != fold(*b))
-            return false;
-    return *a == *b;
-}
 
 char* copy_text(const char* s, size_t n, int line)
 {
@@ -184,8 +177,20 @@ int lang_read(const char* file_name)
     std::vector<char> line(LANG_LINE_MAX + 1);
     size_t pos = 0;
     int count = 0;
-    for (MsgNode* n = first; n; n = n->right)
+    // Each key's node by its folded key (the first in list order, as a walk
+    // of the list would find it): a file of thousands of keys is not
+    // compared key by key against every one read before.
+    const auto folded = [](const char* k, size_t n) {
+        std::string f(k, n);
+        for (char& c : f)
+            c = fold(c);
+        return f;
+    };
+    std::unordered_map<std::string, MsgNode*> by_key;
+    for (MsgNode* n = first; n; n = n->right) {
+        by_key.emplace(folded(n->key, std::strlen(n->key)), n);
         ++count;
+    }
 
     int len;
     while ((len = lang_read_line(data.data(), data.size(), &pos, line.data())) >= 0) {
@@ -214,12 +219,9 @@ int lang_read(const char* file_name)
                 --text_end;
         }
 
-        MsgNode* node = nullptr;
-        for (MsgNode* n = first; n; n = n->right)
-            if (same_key(n->key, key.c_str())) {
-                node = n;
-                break;
-            }
+        const std::string key_folded = folded(key.data(), key.size());
+        const auto found = by_key.find(key_folded);
+        MsgNode* node = found == by_key.end() ? nullptr : found->second;
         char* text = copy_text(text_begin, static_cast<size_t>(text_end - text_begin), __LINE__);
         if (!text)
             return 1;
@@ -248,6 +250,7 @@ int lang_read(const char* file_name)
             link = &(*link)->right;
         node->right = *link;
         *link = node;
+        by_key.emplace(key_folded, node);
         ++count;
         tree_root = first;
     }

@@ -1,9 +1,11 @@
 // Model animations: lists, animation files and containers read into the
 // meshes (and refused cleanly when damaged), the frame tables, the node's
 // animation state, keyframe morphing and the skeleton pose.
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <vector>
 
 #include "engine/models/anim_writer.h"
 #include "model_fixture.h"
@@ -384,6 +386,44 @@ TEST(NormalTable, NearestEntries)
             EXPECT_GT(d(i), d(o));
         }
     }
+}
+
+TEST(NormalTable, TheNearestEntryIsTheOneOfAFullSearch)
+{
+    const float* t = model_normal_table();
+    const auto full_search = [t](float x, float y, float z) {
+        float best = 999999.875f;
+        int result = 0;
+        for (int i = 0; i < MODEL_NORMAL_COUNT; ++i) {
+            const float dx = x - t[3 * i], dy = y - t[3 * i + 1], dz = z - t[3 * i + 2];
+            const float d = dx * dx + dy * dy + dz * dz;
+            if (d < best) {
+                best = d;
+                result = i;
+            }
+        }
+        return result;
+    };
+    std::vector<std::array<float, 3>> points = {{0, 0, 0}, {0, 2, 0}, {5, -3, 1}, {1e3f, 0, 0}, {0, 1e4f, 0},
+                                                {0, INFINITY, 0}, {INFINITY, 0, 0}, {0, 0, NAN}};
+    // Every entry, the points halfway between neighbouring entries (ties),
+    // and scattered points inside and outside the sphere.
+    for (int i = 0; i < MODEL_NORMAL_COUNT; ++i) {
+        points.push_back({t[3 * i], t[3 * i + 1], t[3 * i + 2]});
+        if (i > 0)
+            points.push_back({(t[3 * i] + t[3 * i - 3]) / 2, (t[3 * i + 1] + t[3 * i - 2]) / 2,
+                              (t[3 * i + 2] + t[3 * i - 1]) / 2});
+    }
+    uint32_t seed = 12345;
+    const auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return float(seed >> 8) / float(1 << 24) * 4.0f - 2.0f;
+    };
+    for (int n = 0; n < 3000; ++n)
+        points.push_back({next(), next(), next()});
+    for (const auto& p : points)
+        EXPECT_EQ(normal_table_nearest(p[0], p[1], p[2]), full_search(p[0], p[1], p[2]))
+            << p[0] << " " << p[1] << " " << p[2];
 }
 
 TEST(Skinning, SlerpAndQuaternionMatrices)

@@ -1,6 +1,7 @@
 // Node-name tags: parsing and formatting.
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -123,6 +124,32 @@ TEST(ModelTag, StrobeAndFlare)
     d.Parse("/STROBE:LAMP");
     EXPECT_EQ(d.startSecond, 1000);
     EXPECT_EQ(d.animFourth, 0);
+}
+
+TEST(ModelTag, NumbersPastTheFieldsRangeAreHeldToIt)
+{
+    struct Case {
+        const char* text;
+        int32_t fourth, start;
+        float effect;
+    };
+    const Case cases[] = {
+        {"/STROBE:LAMP,6.7e7,-1e300", INT32_MAX, INT32_MIN, 1.0f},
+        {"/FLARE:SUN,nan,inf,1e300", 0, INT32_MAX, FLT_MAX},
+        {"/FLARE:SUN,-inf,2,-1e300", INT32_MIN, 2000, -FLT_MAX},
+        {"/FLARE:SUN,1,2,nan", 1000, 2000, 0.0f},
+    };
+    for (const Case& c : cases) {
+        ModelNodeTag t;
+        t.Parse(c.text);
+        EXPECT_EQ(t.animFourth, c.fourth) << c.text;
+        EXPECT_EQ(t.startSecond, c.start) << c.text;
+        EXPECT_EQ(t.EffectValue(), c.effect) << c.text;
+    }
+    ModelNodeTag spot;
+    ASSERT_TRUE(spot.Parse("/SPOTLIGHT:1e300,-1e300"));
+    EXPECT_EQ(spot.ConeAngle(), FLT_MAX);
+    EXPECT_EQ(spot.SecondValue(), -FLT_MAX);
 }
 
 TEST(ModelTag, Spotlight)

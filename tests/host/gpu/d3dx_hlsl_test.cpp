@@ -100,7 +100,8 @@ TEST_F(NullDevice, SourcesTheCompilerDiesOnAreRefusedWithAnError)
     // glslang crashes on these; the front end runs in a child process first.
     CompiledShader s;
     std::string err;
-    for (const char* src : {"float4x4 m g(float1 p){mul(p,m)", "float4x4 m g(float1 p){mul(p,m)}"}) {
+    for (const char* src : {"float4x4 m g(float1 p){mul(p,m)", "float4x4 m g(float1 p){mul(p,m)}",
+                            "float4 an(float4 X[ \n", "float4x4 m s;\nfloat m*ai(}"}) {
         EXPECT_EQ(compile_hlsl(src, "main", "vs_2_0", &s, &err), err_invalid_call) << src;
         EXPECT_NE(err.find("could not read this program"), std::string::npos) << err;
     }

@@ -285,6 +285,10 @@ TEST_F(SoundLayer, BadBytesMakeNoSound)
         {"noise", std::string(300, 'x'), SOUND_ERR_FORMAT},
         {"header only", good.substr(0, 20), SOUND_ERR_FORMAT},
         {"no frames", good.substr(0, 44), SOUND_ERR_FORMAT},
+        // A list chunk claiming more bytes than the file holds (libsndfile
+        // would loop on it for ever).
+        {"an overlong list chunk", std::string("RIFF\x0c\x45\0\0WAVELIST\0\xff\xff\xff", 20) + std::string(52, '\xff') + '\xf8' + std::string(40, '\xff'),
+         SOUND_ERR_FORMAT},
     };
     for (const Case& c : cases) {
         SoundCreateInfo info;

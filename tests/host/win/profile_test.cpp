@@ -198,6 +198,27 @@ TEST(Profile, WritesInPlaceKeepingEverythingElse)
               "MPName=x\n");
 }
 
+TEST(Profile, ReadsAfterWritesSeeTheChangedLines)
+{
+    testenv::TempDir dir;
+    std::string path = dir / "game.ini";
+    ASSERT_TRUE(testenv::write_file(path, "[a]\nx=1\n[b]\ny=2\n[a]\nz=3\n"));
+    ProfileFile f;
+    ASSERT_TRUE(f.load(path.c_str()));
+    EXPECT_EQ(f.get("a", "z", ""), "3");
+    f.set("a", "w", "4");        // a line inserted before [b] moves every later line
+    EXPECT_EQ(f.get("b", "y", ""), "2");
+    EXPECT_EQ(f.get("a", "z", ""), "3");
+    EXPECT_EQ(f.get("A", "W", ""), "4");
+    f.set("a", "x", nullptr);
+    EXPECT_EQ(f.get("a", "x", "gone"), "gone");
+    f.set("b", nullptr, nullptr);  // the whole section
+    EXPECT_EQ(f.get("b", "y", "gone"), "gone");
+    EXPECT_EQ(f.get("a", "z", ""), "3");
+    f.set("c", "v", "5");
+    EXPECT_EQ(f.get("c", "v", ""), "5");
+}
+
 TEST(Profile, KeepsCrLfLineEndsAndRefusesLineBreaksInValues)
 {
     testenv::TempDir dir;

@@ -517,6 +517,8 @@ TEST_F(SavedWorld, DamagedFilesAreRefusedWhole)
         {"a negative event count", events, {0xFF, 0xFF, 0xFF, 0xFF}, "bad count"},
         {"a route count below 0", marker_at(image, "\n==== ROUTES ====") + 19, {0xFF, 0xFF}, "invalid route count"},
         {"a Commlink text count of 16", image.size() - 12, {16, 0, 0, 0}, "invalid Commlink text count"},
+        {"an object of the table's dummy definition, whose model exists nowhere",
+         marker_at(image, "\n==== DYN ====") + 16, {0, 0}, "no model or scene DUMMY.3D"},
     };
     for (const Patch& p : patches) {
         Bytes bad = image;

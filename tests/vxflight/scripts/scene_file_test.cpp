@@ -394,6 +394,18 @@ TEST_F(SceneRead, DamagedFilesAreRefusedWithTheReason)
         ASSERT_EQ(scene_file_parse(good.data(), n, options(), &g, &error), scene_status::bad) << n;
         ASSERT_EQ(g, nullptr);
     }
+    // Nor is a cut prefix of one whose nested group comes before another
+    // child: a whole nested child does not make the cut file whole.
+    scene_group_source two;
+    two.children.push_back({"inner", std::make_unique<scene_group_source>()});
+    two.children.push_back({"gate.3D", nullptr});
+    const std::vector<uint8_t> nested_first = scene_file_image("S", two);
+    ASSERT_EQ(parse(nested_first, &g, &error), scene_status::ok) << error;
+    scene_group_free(g);
+    for (size_t n = 4; n < nested_first.size(); ++n) {
+        ASSERT_EQ(scene_file_parse(nested_first.data(), n, options(), &g, &error), scene_status::bad) << n;
+        ASSERT_EQ(g, nullptr);
+    }
 }
 
 TEST_F(SceneRead, AModelChildThatCannotBeLoadedIsNamed)

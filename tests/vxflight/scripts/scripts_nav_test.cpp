@@ -190,6 +190,7 @@ TEST_F(ScriptStart, HiddenStartsOtherKindsAndMissingCentresOrLeaders)
         {"hidden for 20 s", start(20000, SSTART_ANYWHERE, {}), false, PRESENCE_OUTSIDE, true, nullptr},
         {"an unknown kind", start(0, 13, {}), false, PRESENCE_IN_WORLD, false, nullptr},
         {"no start instruction", {127, SOP_NAV_END}, false, PRESENCE_IN_WORLD, false, nullptr},
+        {"a start cut short by the end byte", {SOP_START, 0, 0}, false, PRESENCE_IN_WORLD, false, nullptr},
         {"an orbit without its centre", start(0, SSTART_ORBIT, orbit_ops(2999, 0, 0, 0, 0)), true,
          PRESENCE_IN_WORLD, false, "has no orbit centre (id 2999) and is left unplaced"},
         {"a hidden formation without its leader", start(500, SSTART_FORMATION, formation_ops(2998, 10, 1)), false,
