@@ -10,6 +10,7 @@
 #include "player_assets/gamedata.h"
 #include "player_assets/papi_cargo.h"
 #include "player_assets/papi_craft.h"
+#include "tests/frontend/items_fixture.h"
 #include "tests/frontend/loadout_fixture.h"
 #include "vxflight/hud/info.h"
 
@@ -18,19 +19,10 @@ namespace {
 constexpr int KIND_FIGHTERS = 1, KIND_OTHER_CRAFT = 3;
 constexpr uint32_t DIM = 0xFF5A5F64u;
 
-// One items.ini line in its columns: name 3, price 23, bay 30, type 36,
-// displacement 55, index character 60.
+// The item table's line of a kind: named by its number, 100 credits.
 std::string item_line(int kind, int bay, int displacement)
 {
-    std::string line(88, ' ');
-    const auto put = [&line](size_t at, const std::string& text) { line.replace(at, text.size(), text); };
-    put(3, "ITEM" + std::to_string(kind));
-    put(23, "100");
-    put(30, std::to_string(bay));
-    put(36, kind >= 445 ? "CR" : "GD");
-    put(55, std::to_string(displacement));
-    line[60] = '1';
-    return line;
+    return fetest::item_line("ITEM" + std::to_string(kind), 100, bay, kind >= 445 ? "CR" : "GD", displacement, '1');
 }
 
 // Weapons 20 units each in the first weapon bay, probes and mines 5 in the
