@@ -35,6 +35,7 @@
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/people/dyn_fp.h"
+#include "vxflight/people/dyn_fp_inventory.h"
 #include "vxflight/people/people.h"
 #include "vxflight/dynamics/probes.h"
 #include "vxflight/world/region.h"
@@ -640,14 +641,14 @@ TEST_F(TransitWorld, PersonLeavesAndBoardsTheShip)
     EXPECT_EQ(papi->current_craft_kind, 0);
 }
 
-// The person's character plays on the person's own model, its gear hung
-// there; aboard, the ship's character keeps that body, and leaving again
+// Leaving the ship, the person's character plays on the person's own
+// model, its gear hung there; aboard, the ship's character keeps that body, and leaving again
 // the person takes it back with the character. Flushing the world then
 // deletes each once (the address check sees a body left behind).
 TEST_F(TransitWorld, TheCharacterKeepsItsBodyAboardAndOnFootAgain)
 {
     craft_slot& me = craft_slots[SLOT_ON_FOOT];
-    ASSERT_NE(launch_craft(&me, &cc(), nullptr), nullptr);
+    ASSERT_NE(player_exit_craft(cc().region_ptr, 0), nullptr);
     FpCharacter* fp = me.fp_character;
     ASSERT_NE(fp, nullptr);
     ModelInstance* body = me.model;
