@@ -1,6 +1,7 @@
 // The first-person character on the OpenGL device with the demo person and
 // weapons: the rifle drawn, fired, reloaded, a grenade thrown, the weapon put
-// away, the body's motions, and the rifle hung on the back drawn in a frame.
+// away, the body's motions, and the rifle hung on the back, the Run pose and
+// the jetpack drawn in a frame.
 #include "tests/vxflight/view/flight_frame_gl_fixture.h"
 
 #include <string>
@@ -147,6 +148,25 @@ TEST_F(CharacterGl, DrawFireReloadThrowAndTheRifleOnTheBack)
     run(3.0f);
     EXPECT_TRUE(fp->AnimationHeld());
     crt_rand_release();
+}
+
+// The commander's body running and wearing the jetpack: the Run pose and
+// the jetpack on the back each change the frame.
+TEST_F(CharacterGl, TheRunPoseAndTheJetpackOnTheBackShowInTheFrame)
+{
+    const std::vector<Color> standing = frame();
+    ASSERT_GT(lit_pixels(standing), 0u) << "the person is in view";
+    fp->SetMotion(FP_RUN);
+    EXPECT_EQ(playing(), "Run");
+    run(0.3f);
+    const std::vector<Color> running = frame();
+    EXPECT_GT(differing(standing, running), 0u) << "the Run pose is drawn";
+
+    stock[weapon_record(29).item_kind] = 1;
+    fp->UpdateAttachments();
+    EXPECT_EQ(hung_on("~itemback"), fp->slot_models[29][1]);
+    ASSERT_NE(fp->slot_models[29][1]->GetMesh(), nullptr) << "the demo jetpack";
+    EXPECT_GT(differing(running, frame()), 0u) << "the jetpack on the back is drawn";
 }
 
 }  // namespace
