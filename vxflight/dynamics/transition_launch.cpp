@@ -178,10 +178,9 @@ bool prepare_kind(craft_slot* s, dynamic* carrier, region* r, bool stolen)
             }
         }
         // The person takes over the carrier's first-person character and keeps
-        // its hull across the set-up.
-        // The person's model instance is the character's body when it brings
-        // one (the character held it while aboard); a model of the slot's
-        // last walk goes otherwise.
+        // its hull across the set-up. Its model instance is the character's
+        // body when it brings one (the character held it while aboard); a
+        // model of the slot's last walk goes otherwise.
         FpCharacter* character = carrier->fp_character;
         ModelInstance* body = character ? character->body_model : nullptr;
         const int32_t hull = s->hull;
