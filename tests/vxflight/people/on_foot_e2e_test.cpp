@@ -143,7 +143,8 @@ std::vector<std::string> lines_of(const std::string& text)
 // runs along the deck, which keeps him at its height, in the body's Walk
 // and Run poses; the footsteps alternate, 575 ms apart walking and 250 ms
 // running. A and D step aside to either side, Q and E turn him either way,
-// and the salute key plays the body's salute.
+// the salute key plays the body's salute, and once the debug hits have
+// wounded him the medikit key heals him.
 TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
 {
 #ifdef NDEBUG
@@ -196,6 +197,12 @@ TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
         "sleep 0.05; k=$((k+1)); done\n"
         "xdotool keyup --window $w semicolon\n"
         "shot 002\n"
+        "m=$(mark); echo \"MEDIKIT $m\" >> marks.txt\n"
+        "xdotool key --window $w 0; sleep 0.5\n"
+        "xdotool keydown --window $w alt; sleep 0.2\n"
+        "k=0; while [ $k -lt 15 ]; do xdotool key --window $w w; sleep 0.15; k=$((k+1)); done\n"
+        "sleep 0.2; xdotool keyup --window $w alt\n"
+        "sleep 0.5; xdotool keydown --window $w m; sleep 0.8; xdotool keyup --window $w m; sleep 0.5\n"
         "m=$(mark); echo \"END $m\" >> marks.txt\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
     ASSERT_FALSE(r.timed_out);
@@ -205,11 +212,13 @@ TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
     ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log));
     ASSERT_TRUE(testenv::read_file(dir / "marks.txt", marks_text)) << "the script ran to its end";
     EXPECT_NE(log.find("Left the craft on foot: class 'MARINE_SFORCE', gear profile 9"), std::string::npos);
-    size_t descend = 0, walk = 0, run = 0, left = 0, right = 0, turn_left = 0, turn_right = 0, salute = 0, end = 0;
+    size_t descend = 0, walk = 0, run = 0, left = 0, right = 0, turn_left = 0, turn_right = 0, salute = 0, medikit = 0,
+           end = 0;
     ASSERT_EQ(std::sscanf(marks_text.c_str(),
-                          "DESCEND %zu WALK %zu RUN %zu LEFT %zu RIGHT %zu TURNLEFT %zu TURNRIGHT %zu SALUTE %zu END %zu",
-                          &descend, &walk, &run, &left, &right, &turn_left, &turn_right, &salute, &end),
-              9)
+                          "DESCEND %zu WALK %zu RUN %zu LEFT %zu RIGHT %zu TURNLEFT %zu TURNRIGHT %zu SALUTE %zu "
+                          "MEDIKIT %zu END %zu",
+                          &descend, &walk, &run, &left, &right, &turn_left, &turn_right, &salute, &medikit, &end),
+              10)
         << marks_text;
     const std::vector<std::string> lines = lines_of(log);
     ASSERT_LE(end, lines.size());
@@ -322,8 +331,34 @@ TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
 
     // The salute key plays the body's salute.
     bool saluted = false;
-    for (size_t i = salute; i < end; ++i) saluted |= parse_on_foot(lines[i], l) && l.pose == "SaluteAT";
+    for (size_t i = salute; i < medikit; ++i) saluted |= parse_on_foot(lines[i], l) && l.pose == "SaluteAT";
     EXPECT_TRUE(saluted) << "the salute";
+
+    // The weapon put away, the debug hits wound the commander and the
+    // medikit key heals him by 10 from his kits. (The log reaches the file
+    // in blocks: the lines of this last phase are read to the log's end.)
+    std::string treated, who, tail;
+    int healed_from = -1, healed_to = -1;
+    for (size_t i = medikit; i < lines.size() && healed_from < 0; ++i) {
+        char name[64];
+        int from = 0, to = 0;
+        if (std::sscanf(lines[i].c_str(), "Medikit on %63[^:]: life %d to %d, MEDIKIT_START.WAV", name, &from, &to) ==
+            3) {
+            treated = lines[i];
+            who = name;
+            healed_from = from;
+            healed_to = to;
+        }
+    }
+    int hits = 0;
+    for (size_t i = medikit; i < lines.size(); ++i) {
+        hits += !who.empty() && lines[i].find(" unit hit on " + who + " by ") != std::string::npos;
+        if (lines[i].rfind("On foot:", 0) != 0 && tail.size() < 3000) tail += lines[i] + "\n";
+    }
+    ASSERT_GE(healed_from, 0) << "the medikit key treats the wounded commander\n" << tail;
+    EXPECT_GE(hits, 10) << "the debug hits on him\n" << tail;
+    EXPECT_LT(healed_from, 100) << treated;
+    EXPECT_EQ(healed_to, healed_from + 10) << treated;
 
     // The mouse turned the on-foot view.
     Picture before, after, outside;
