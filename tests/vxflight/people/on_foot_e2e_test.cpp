@@ -2,7 +2,8 @@
 // server; Alt+E leaves the command ship in space and the commander's
 // character is made anew from the space gear profile (the debug log lists
 // its inventory, the jetpack among it); then F and W, held for a while, fly
-// the person on its jetpack until the game ends cleanly. In a second run
+// the person on its jetpack, and the medikit key heals him once the debug
+// hits have wounded him, until the game ends cleanly. In a second run
 // the jetpack carries him over the ship and he walks and runs its deck.
 #include <gtest/gtest.h>
 
@@ -38,7 +39,15 @@ TEST(OnFootProgram, AltELeavesTheShipWithTheSpaceGear)
         "  sleep 0.05; i=$((i+1))\n"
         "done\n"
         "xdotool keydown --window $w f; sleep 1; xdotool keyup --window $w f\n"
-        "xdotool keydown --window $w w; sleep 1; xdotool keyup --window $w w\n";
+        "xdotool keydown --window $w w; sleep 1; xdotool keyup --window $w w\n"
+        // The weapon put away, the debug hits (Alt with W) wound him, and
+        // the medikit key treats him.
+        "wc -l < zkdebug.log > medikit.txt\n"
+        "xdotool keydown --window $w 0; sleep 0.5; xdotool keyup --window $w 0; sleep 0.5\n"
+        "xdotool keydown --window $w alt; sleep 0.3\n"
+        "k=0; while [ $k -lt 15 ]; do xdotool key --window $w w; sleep 0.15; k=$((k+1)); done\n"
+        "sleep 1; xdotool keyup --window $w alt\n"
+        "sleep 0.5; xdotool keydown --window $w m; sleep 1.5; xdotool keyup --window $w m; sleep 0.5\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -52,6 +61,39 @@ TEST(OnFootProgram, AltELeavesTheShipWithTheSpaceGear)
     ASSERT_NE(end, std::string::npos);
     const std::string listed = log.substr(at, end - at);
     EXPECT_NE(listed.find("    1:JETPACK\n"), std::string::npos) << "the space profile's jetpack\n" << listed;
+
+    // The medikit key heals the wounded commander by 10 from his kits. (The
+    // log reaches the file in blocks: the lines are read to its end.)
+    std::string mark_text;
+    ASSERT_TRUE(testenv::read_file(dir / "medikit.txt", mark_text));
+    size_t from_line = 0;
+    ASSERT_EQ(std::sscanf(mark_text.c_str(), "%zu", &from_line), 1);
+    std::string treated, who, tail;
+    int healed_from = -1, healed_to = -1, line_no = 0;
+    std::vector<std::string> after;
+    for (size_t p = 0, q; p < log.size(); p = q + 1) {
+        q = log.find('\n', p);
+        if (q == std::string::npos) q = log.size();
+        if (size_t(line_no++) >= from_line) after.push_back(log.substr(p, q - p));
+    }
+    for (const std::string& line : after) {
+        char name[64];
+        int from = 0, to = 0;
+        if (healed_from < 0 &&
+            std::sscanf(line.c_str(), "Medikit on %63[^:]: life %d to %d, MEDIKIT_START.WAV", name, &from, &to) == 3) {
+            treated = line;
+            who = name;
+            healed_from = from;
+            healed_to = to;
+        }
+        if (line.rfind("On foot:", 0) != 0 && tail.size() < 3000) tail += line + "\n";
+    }
+    int hits = 0;
+    for (const std::string& line : after) hits += !who.empty() && line.find(" unit hit on " + who + " by ") != std::string::npos;
+    ASSERT_GE(healed_from, 0) << "the medikit key treats the wounded commander\n" << tail;
+    EXPECT_GE(hits, 10) << "the debug hits on him\n" << tail;
+    EXPECT_LT(healed_from, 100) << treated;
+    EXPECT_EQ(healed_to, healed_from + 10) << treated;
 }
 
 // The controller of the deck walk's script: the place of the player beside
@@ -143,8 +185,7 @@ std::vector<std::string> lines_of(const std::string& text)
 // runs along the deck, which keeps him at its height, in the body's Walk
 // and Run poses; the footsteps alternate, 575 ms apart walking and 250 ms
 // running. A and D step aside to either side, Q and E turn him either way,
-// the salute key plays the body's salute, and once the debug hits have
-// wounded him the medikit key heals him.
+// and the salute key plays the body's salute.
 TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
 {
 #ifdef NDEBUG
@@ -197,12 +238,6 @@ TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
         "sleep 0.05; k=$((k+1)); done\n"
         "xdotool keyup --window $w semicolon\n"
         "shot 002\n"
-        "m=$(mark); echo \"MEDIKIT $m\" >> marks.txt\n"
-        "xdotool key --window $w 0; sleep 0.5\n"
-        "xdotool keydown --window $w alt; sleep 0.2\n"
-        "k=0; while [ $k -lt 15 ]; do xdotool key --window $w w; sleep 0.15; k=$((k+1)); done\n"
-        "sleep 0.2; xdotool keyup --window $w alt\n"
-        "sleep 0.5; xdotool keydown --window $w m; sleep 0.8; xdotool keyup --window $w m; sleep 0.5\n"
         "m=$(mark); echo \"END $m\" >> marks.txt\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
     ASSERT_FALSE(r.timed_out);
@@ -212,13 +247,11 @@ TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
     ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log));
     ASSERT_TRUE(testenv::read_file(dir / "marks.txt", marks_text)) << "the script ran to its end";
     EXPECT_NE(log.find("Left the craft on foot: class 'MARINE_SFORCE', gear profile 9"), std::string::npos);
-    size_t descend = 0, walk = 0, run = 0, left = 0, right = 0, turn_left = 0, turn_right = 0, salute = 0, medikit = 0,
-           end = 0;
+    size_t descend = 0, walk = 0, run = 0, left = 0, right = 0, turn_left = 0, turn_right = 0, salute = 0, end = 0;
     ASSERT_EQ(std::sscanf(marks_text.c_str(),
-                          "DESCEND %zu WALK %zu RUN %zu LEFT %zu RIGHT %zu TURNLEFT %zu TURNRIGHT %zu SALUTE %zu "
-                          "MEDIKIT %zu END %zu",
-                          &descend, &walk, &run, &left, &right, &turn_left, &turn_right, &salute, &medikit, &end),
-              10)
+                          "DESCEND %zu WALK %zu RUN %zu LEFT %zu RIGHT %zu TURNLEFT %zu TURNRIGHT %zu SALUTE %zu END %zu",
+                          &descend, &walk, &run, &left, &right, &turn_left, &turn_right, &salute, &end),
+              9)
         << marks_text;
     const std::vector<std::string> lines = lines_of(log);
     ASSERT_LE(end, lines.size());
@@ -331,34 +364,8 @@ TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
 
     // The salute key plays the body's salute.
     bool saluted = false;
-    for (size_t i = salute; i < medikit; ++i) saluted |= parse_on_foot(lines[i], l) && l.pose == "SaluteAT";
+    for (size_t i = salute; i < end; ++i) saluted |= parse_on_foot(lines[i], l) && l.pose == "SaluteAT";
     EXPECT_TRUE(saluted) << "the salute";
-
-    // The weapon put away, the debug hits wound the commander and the
-    // medikit key heals him by 10 from his kits. (The log reaches the file
-    // in blocks: the lines of this last phase are read to the log's end.)
-    std::string treated, who, tail;
-    int healed_from = -1, healed_to = -1;
-    for (size_t i = medikit; i < lines.size() && healed_from < 0; ++i) {
-        char name[64];
-        int from = 0, to = 0;
-        if (std::sscanf(lines[i].c_str(), "Medikit on %63[^:]: life %d to %d, MEDIKIT_START.WAV", name, &from, &to) ==
-            3) {
-            treated = lines[i];
-            who = name;
-            healed_from = from;
-            healed_to = to;
-        }
-    }
-    int hits = 0;
-    for (size_t i = medikit; i < lines.size(); ++i) {
-        hits += !who.empty() && lines[i].find(" unit hit on " + who + " by ") != std::string::npos;
-        if (lines[i].rfind("On foot:", 0) != 0 && tail.size() < 3000) tail += lines[i] + "\n";
-    }
-    ASSERT_GE(healed_from, 0) << "the medikit key treats the wounded commander\n" << tail;
-    EXPECT_GE(hits, 10) << "the debug hits on him\n" << tail;
-    EXPECT_LT(healed_from, 100) << treated;
-    EXPECT_EQ(healed_to, healed_from + 10) << treated;
 
     // The mouse turned the on-foot view.
     Picture before, after, outside;
