@@ -97,6 +97,9 @@ list(APPEND person_motions
   WaveAT:waveat:12:12
   StayThere:staythere:12:12
   FollowMe:followme:12:12)
+# Walking with a long weapon in hand (running has its own rifle pose).
+list(APPEND person_motions
+  WalkRifle:walkrifle:16:16)
 foreach(motion ${person_motions})
   string(REPLACE ":" ";" parts "${motion}")
   list(GET parts 0 motion_name)

@@ -125,7 +125,7 @@ bool bone_turn(const std::string& motion, int b, double t, double axis[3], doubl
         // Falls to either side and forwards.
         axis[motion == "Die4" ? 0 : 2] = 1;
         degrees = b == 0 ? (motion == "Die2" ? -90 : 90) * t : 0;
-    } else if (in_family(motion, {"WalkBack", "WalkLeft", "WalkRight", "CrouchWalk", "ProneWalk"})) {
+    } else if (in_family(motion, {"WalkBack", "WalkLeft", "WalkRight", "CrouchWalk", "ProneWalk", "WalkRifle"})) {
         return bone_turn("Walk", b, t, axis, degrees);
     } else if (in_family(motion, {"RunBack", "RunRifle"})) {
         return bone_turn("Run", b, t, axis, degrees);

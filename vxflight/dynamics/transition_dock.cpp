@@ -24,6 +24,7 @@
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/msgtree.h"
 #include "vxflight/world/objdefs.h"
+#include "vxflight/people/dyn_fp.h"
 #include "vxflight/people/people.h"
 #include "vxflight/hud/radar.h"
 #include "vxflight/world/region.h"
@@ -448,8 +449,11 @@ bool transit_dock_complete(dynamic* c, dynamic* p)
         // 8.
         if (p == player_object && cs) {
             if (ps->fp_character) {
+                // The character keeps its body while aboard: the craft's
+                // character owns it until the person leaves again.
                 c->fp_character = ps->fp_character;
                 ps->fp_character = nullptr;
+                if (c->fp_character->body_model == ps->model) ps->model = nullptr;
             }
             player_switch_craft(cn);
             player_object = c;

@@ -178,11 +178,21 @@ bool prepare_kind(craft_slot* s, dynamic* carrier, region* r, bool stolen)
             }
         }
         // The person takes over the carrier's first-person character and keeps
-        // its hull across the set-up.
+        // its hull across the set-up. Its model instance is the character's
+        // body when it brings one (the character held it while aboard); a
+        // model of the slot's last walk goes otherwise.
         FpCharacter* character = carrier->fp_character;
+        ModelInstance* body = character ? character->body_model : nullptr;
         const int32_t hull = s->hull;
+        if (s->model != body) dynamic_free_model(s);
+        s->model = nullptr;
         dynamic_init(s, r, cls->def_index, nullptr, 1);
         if (character) {
+            if (body && s->model != body) {
+                dynamic_remove_contrail(s);
+                dynamic_free_model(s);
+                s->model = body;
+            }
             s->fp_character = character;
             carrier->fp_character = nullptr;
             s->hull = hull;

@@ -298,8 +298,12 @@ void aim_pixel(const dynamic* person, const vec3d& along, int32_t* sx, int32_t* 
     mat3f_transform(&world, &along, &person->orientation.rotation);
     mat3f_transform(&view, &world, &camera_transform.rotation);
     if (!(view.z > 1e-6)) return;
+    // A direction has no distance: it is projected as a point far along it,
+    // where the weapon aims (a tag a few centimetres long, taken as a point,
+    // lies before the near plane and its pixel runs off every range).
+    const double far = 1000.0 / vec3d_length(&view);
     int32_t x = 0, y = 0;
-    view_to_screen(view.x, view.y, view.z, &x, &y);
+    view_to_screen(view.x * far, view.y * far, view.z * far, &x, &y);
     *sx = x;
     *sy = y;
 }

@@ -29,6 +29,20 @@ void person_character_release(dynamic* obj)
     obj->fp_character = nullptr;
 }
 
+void person_character_model_made(dynamic* obj)
+{
+    FpCharacter* fp = obj ? obj->fp_character : nullptr;
+    if (!fp || fp->body_model || !obj->model) return;
+    fp->SetModel(obj->model);
+    fp->PickAnimation();
+}
+
+void person_character_model_freed(dynamic* obj)
+{
+    FpCharacter* fp = obj ? obj->fp_character : nullptr;
+    if (fp && fp->body_model && fp->body_model == obj->model) fp->SetModel(nullptr);
+}
+
 int32_t person_air_supply(const dynamic*)
 {
     return DebugLog ? 3540000 : 1800000;
@@ -190,7 +204,14 @@ void FpCharacter::Init(int16_t* counts, int commander, int kind, dynamic* person
 
 void FpCharacter::SetModel(ModelInstance* body)
 {
+    if (body == body_model) return;
+    // The slot models hang only on the body's tags: a body that is replaced
+    // or deleted must not keep them, nor they a parent in it.
+    if (body_model)
+        for (auto& pair : slot_models)
+            for (ModelInstance* model : pair) Detach(model);
     body_model = body;
+    animation = -1;
 }
 
 int FpCharacter::Stock(int kind) const

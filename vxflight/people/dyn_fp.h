@@ -24,6 +24,12 @@ void person_die(dynamic* obj, int frame_ms);
 // Deletes the object's first-person character (with its slot models, and its
 // body model when that is not the object's own) and clears the pointer.
 void person_character_release(dynamic* obj);
+// The object's model instance was just made: a character without a body
+// takes it as its body (its slot models hang on it, its animation starts).
+void person_character_model_made(dynamic* obj);
+// The object's model instance is about to be deleted: a character whose body
+// it is lets go of it (its slot models leave the body's tags first).
+void person_character_model_freed(dynamic* obj);
 // The air supply of a person in ms: 30 minutes, 59 with the debug log open.
 int32_t person_air_supply(const dynamic* person);
 
@@ -203,7 +209,9 @@ public:
     // owned; null keeps the character's own table), whether it is the
     // commander, its body kind (0..2) and owner; loads each slot's models.
     void Init(int16_t* counts, int commander, int kind, dynamic* person);
-    // Binds the body model on which animations play and models hang.
+    // Binds the body model on which animations play and models hang; the
+    // slot models leave the tags of the body bound before, and the body
+    // animation is chosen anew on the next posture or motion change.
     void SetModel(ModelInstance* body);
 
     // Queries.

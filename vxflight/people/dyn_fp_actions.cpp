@@ -7,6 +7,7 @@
 // pass drives the player's timed service frame by frame.
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/models/model_instance.h"
@@ -174,6 +175,13 @@ void consume(dynamic* p, int kind)
 void set_stock(dynamic* p, int kind, int n)
 {
     if (int16_t* counts = person_item_counts(p)) counts[kind] = static_cast<int16_t>(n);
+}
+
+// The life a treatment raises: the crew member's, else the person's own.
+int life_of(const dynamic* p)
+{
+    const CrewMember* m = crew_of(p);
+    return m ? m->GetHealth() : p->integrity[2];
 }
 
 bool kit_at_hand(dynamic* p) { return person_medikit_uses(p) > 0 || stock(p, ITEM_MEDIKIT) > 0; }
@@ -442,17 +450,20 @@ dynamic* person_in_reach(dynamic* p)
 void player_use_medikit(dynamic* p)
 {
     if (!p) return;
+    dynamic* patient = nullptr;
+    if (person_selected_slot(p) < 0) patient = p;
+    else if (kit_at_hand(p)) patient = person_in_reach(p);
+    if (!patient) return;
+    const int life = life_of(patient);
     bool applied = false;
-    if (person_selected_slot(p) < 0) {
-        if (person_needs_medical(p, true, 60, 80)) applied = person_apply_medikit(p, p);
-        if (person_is_starving(p)) applied = person_apply_nutripak(p, p) || applied;
-    } else if (kit_at_hand(p)) {
-        if (dynamic* t = person_in_reach(p)) {
-            if (person_needs_medical(t, false, 60, 80)) applied = person_apply_medikit(t, p);
-            if (person_is_starving(t)) applied = person_apply_nutripak(t, p) || applied;
-        }
-    }
-    if (applied) play("MEDIKIT_START.WAV", "MEDIKIT_MID.WAV", p);
+    if (person_needs_medical(patient, patient == p, 60, 80)) applied = person_apply_medikit(patient, p);
+    if (person_is_starving(patient)) applied = person_apply_nutripak(patient, p) || applied;
+    if (!applied) return;
+    play("MEDIKIT_START.WAV", "MEDIKIT_MID.WAV", p);
+    // At debug level 2 the log names the treatment and what it did.
+    if (DebugLog && debug_level >= 2)
+        std::fprintf(DebugLog, "Medikit on %s: life %d to %d, MEDIKIT_START.WAV\n", info_object_label(patient), life,
+                     life_of(patient));
 }
 
 void player_use_armor_repair(dynamic* p)

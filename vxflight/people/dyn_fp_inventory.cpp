@@ -242,9 +242,11 @@ int person_max_armor(const dynamic* person)
 void person_setup_character(dynamic* person)
 {
     if (!person) return;
-    // 1.
-    if (person->region_ptr && !region_is_surface(person->region_ptr)) person_in_space(person) = 1;
+    // 1. A person's body is its own model instance, made here when it has
+    // none yet, so that the character is bound to it from the start.
     const bool body = person_kind(person);
+    if (body) dynamic_create_model(person, 0);
+    if (person->region_ptr && !region_is_surface(person->region_ptr)) person_in_space(person) = 1;
     // 2.
     if (FpCharacter* fp = person->fp_character) {
         if (!fp->body_model && person->model) fp->SetModel(person->model);

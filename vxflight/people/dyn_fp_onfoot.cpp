@@ -615,6 +615,25 @@ bool jump_half_played(const dynamic* p)
     return fp && fp->body_model && fp->body_model->GetAnimationProgress() > 0.5f;
 }
 
+// The gear hung on the body's tags, "tag 'model'" each (the models' mesh
+// names), empty without a body.
+void outfit_text(ModelInstance* body, char* out, size_t size)
+{
+    out[0] = 0;
+    if (!body) return;
+    size_t used = 0;
+    for (const char* tag : {"~rweapon", "~rholsterhip", "~weaponback", "~itemback", "~wristlaser", "~Headgear"}) {
+        ModelInstance* node = body->FindNode(tag);
+        ModelInstance* hung = node && node->childAttached[0] ? node->GetChild(0) : nullptr;
+        if (!hung) continue;
+        const char* name = hung->GetMeshName();
+        if (!name && hung->GetChild(0)) name = hung->GetChild(0)->GetMeshName();
+        const int n = std::snprintf(out + used, size - used, "%s%s '%s'", used ? ", " : "", tag, name ? name : "");
+        if (n < 0 || size_t(n) >= size - used) break;
+        used += size_t(n);
+    }
+}
+
 // At debug level 2 the log follows the player on foot: a line whenever the
 // state line changes and every half second besides, with the position and
 // the place relative to the object landed on, else to the craft left (in
@@ -636,8 +655,13 @@ void log_on_foot_state(const dynamic* p, int ms)
         vec3d_sub(&offset, &p->position, &other->position);
         mat3f_transform_transposed(&local, &offset, &other->orientation.rotation);
         vec3d_sub(&moving, &p->velocity, &other->velocity);
-        std::fprintf(DebugLog, " %s '%s' rel %.2f %.2f %.2f speed %.2f", on ? "landed on" : "beside",
-                     info_object_label(other), local.x, local.y, local.z, vec3d_length(&moving));
+        // The heading: the person's first axis in that object's axes, in
+        // degrees about its third axis.
+        vec3d ahead = axis(p, 0), facing;
+        mat3f_transform_transposed(&facing, &ahead, &other->orientation.rotation);
+        std::fprintf(DebugLog, " %s '%s' rel %.2f %.2f %.2f speed %.2f heading %.1f", on ? "landed on" : "beside",
+                     info_object_label(other), local.x, local.y, local.z, vec3d_length(&moving),
+                     std::atan2(facing.y, facing.x) * 180.0 / M_PI);
     } else if (landed(p)) {
         std::fputs(" landed", DebugLog);
     }
@@ -645,6 +669,13 @@ void log_on_foot_state(const dynamic* p, int ms)
     const ModelInstance* body = fp ? fp->body_model : nullptr;
     const char* pose = body && fp->animation >= 0 ? body->GetAnimationName(fp->animation) : nullptr;
     std::fprintf(DebugLog, " pose '%s'\n", pose ? pose : "");
+    // And the outfit the body wears, whenever it changes.
+    char outfit[sizeof f.logged_outfit];
+    outfit_text(body ? fp->body_model : nullptr, outfit, sizeof outfit);
+    if (std::strcmp(outfit, f.logged_outfit) != 0) {
+        std::snprintf(f.logged_outfit, sizeof f.logged_outfit, "%s", outfit);
+        std::fprintf(DebugLog, "On-foot outfit: %s\n", outfit[0] ? outfit : "none");
+    }
 }
 
 }  // namespace

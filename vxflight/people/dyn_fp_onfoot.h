@@ -39,6 +39,8 @@ struct PlayerOnFoot {
     // The debug log's last state line and the ms since it was written.
     char logged_state[PERSON_STATE_TEXT_SIZE] = {};
     int32_t log_ms = 0;
+    // The gear last logged as hung on the body's tags.
+    char logged_outfit[256] = {};
 };
 extern PlayerOnFoot player_on_foot;
 // Forgets the frame-to-frame values (the state line stays allocated).

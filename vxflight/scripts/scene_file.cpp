@@ -207,6 +207,9 @@ bool scene_group_read(ByteReader& in, model_group* g, int32_t size, const scene_
         object_header& h = b->records[size_t(i)];
         object_header_read_image(h, image, sizeof image);
         h.next = nullptr;
+        // A scene record is a plain header, never a full object, whatever
+        // the file's flag word says (code that sees the flag reads it as one).
+        h.flags &= ~OBJFLAG_DYNAMIC;
         b->child_fields[size_t(i)] = bytes_get<int32_t>(rec + SCENE_RECORD_CHILD_FIELD);
         if (h.flags & OBJFLAG_HEADER) {
             const int32_t child = b->child_fields[size_t(i)];

@@ -51,8 +51,16 @@ float table_sqrt(const uint16_t* table, float x)
 void view_to_screen(double x, double y, double z, int32_t* sx, int32_t* sy)
 {
     const long double p11 = g2d_projection.m[0], p22 = g2d_projection.m[5], p43 = g2d_projection.m[14];
-    *sx = screen_centre_x + int32_t(std::trunc(p11 * x * screen_half_width / (p43 + z)));
-    *sy = screen_centre_y - int32_t(std::trunc(p22 * y * screen_half_height / (p43 + z)));
+    // A point at or near the eye's plane has no pixel in range: it is held
+    // far off the screen instead of overflowing the conversion.
+    auto offset = [](long double v) {
+        constexpr long double limit = 1 << 28;
+        if (!(v > -limit)) return -int32_t(limit);
+        if (!(v < limit)) return int32_t(limit);
+        return int32_t(std::trunc(v));
+    };
+    *sx = screen_centre_x + offset(p11 * x * screen_half_width / (p43 + z));
+    *sy = screen_centre_y - offset(p22 * y * screen_half_height / (p43 + z));
 }
 
 vec3d* screen_to_view(vec3d* out, int sx, int sy, float depth)

@@ -18,6 +18,7 @@
 #include "player_assets/papi.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/people/dyn_fp.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/world/region.h"
@@ -502,11 +503,16 @@ Mesh* dynamic_create_model(object_header* obj, int optimise)
         return nullptr;
     }
     obj->model = m;
+    // A person's character plays its animations and hangs its gear on it.
+    if (obj->flags & OBJFLAG_DYNAMIC) person_character_model_made(static_cast<dynamic*>(obj));
     return m->GetMesh();
 }
 
 void dynamic_free_model(object_header* obj)
 {
+    // A character whose body this is must not keep it, nor its gear a
+    // parent in it.
+    if (obj->model && (obj->flags & OBJFLAG_DYNAMIC)) person_character_model_freed(static_cast<dynamic*>(obj));
     delete obj->model;
     obj->model = nullptr;
 }

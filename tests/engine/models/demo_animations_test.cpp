@@ -21,12 +21,13 @@ TEST_F(DemoAnimations, PersonsCarryTheMotionsTheirCodeAsksForByName)
         ModelInstance person(file, nullptr, 0);
         ASSERT_NE(person.mesh, nullptr);
         EXPECT_LE(person.mesh->boneCount, 30);
-        EXPECT_EQ(person.mesh->animationCount, 30);
+        EXPECT_EQ(person.mesh->animationCount, 31);
         for (const char* motion : {"StandIdle", "FlyIdle", "Walk", "Run", "Die1", "StandReady", "CrouchIdle",
                                    "CrouchWalk", "ProneIdle", "ProneWalk", "WalkBack", "WalkLeft", "WalkRight",
                                    "RunBack", "Jump", "Float", "Swim", "ProneDive", "Die2", "Die3", "Die4",
                                    "StandGrenadeThrow", "CrouchGrenadeThrow", "ProneGrenadeThrow",
-                                   "StandReadyRifle", "RunRifle", "SaluteAT", "WaveAT", "StayThere", "FollowMe"})
+                                   "StandReadyRifle", "WalkRifle", "RunRifle", "SaluteAT", "WaveAT", "StayThere",
+                                   "FollowMe"})
             EXPECT_GE(person.FindAnimation(motion), 0) << motion;
         // The points the character's gear hangs on.
         for (const char* tag : {"~rweapon", "~wristlaser", "~rholsterhip", "~weaponback", "~itemback", "~Headgear"})
@@ -47,7 +48,7 @@ TEST_F(DemoAnimations, PersonsCarryTheMotionsTheirCodeAsksForByName)
         // A second person shares the meshes and counts the list only.
         ModelInstance second(file, nullptr, 0);
         EXPECT_EQ(second.mesh, person.mesh);
-        EXPECT_EQ(second.animationCount, 30);
+        EXPECT_EQ(second.animationCount, 31);
         EXPECT_EQ(second.FindAnimation("Die1"), person.FindAnimation("Die1"));
     }
 }

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/models/model_instance.h"
 #include "platform/resource.h"
 #include "player_assets/crew_officers.h"
 #include "player_assets/crewmember.h"
@@ -33,6 +34,8 @@
 #include "vxflight/scripts/loadsave.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/objdefs.h"
+#include "vxflight/people/dyn_fp.h"
+#include "vxflight/people/dyn_fp_inventory.h"
 #include "vxflight/people/people.h"
 #include "vxflight/dynamics/probes.h"
 #include "vxflight/world/region.h"
@@ -636,6 +639,39 @@ TEST_F(TransitWorld, PersonLeavesAndBoardsTheShip)
     EXPECT_EQ(player_object, &cc());
     EXPECT_EQ(view_state, 0);
     EXPECT_EQ(papi->current_craft_kind, 0);
+}
+
+// Leaving the ship, the person's character plays on the person's own
+// model, its gear hung there; aboard, the ship's character keeps that body, and leaving again
+// the person takes it back with the character. Flushing the world then
+// deletes each once (the address check sees a body left behind).
+TEST_F(TransitWorld, TheCharacterKeepsItsBodyAboardAndOnFootAgain)
+{
+    craft_slot& me = craft_slots[SLOT_ON_FOOT];
+    ASSERT_NE(player_exit_craft(cc().region_ptr, 0), nullptr);
+    FpCharacter* fp = me.fp_character;
+    ASSERT_NE(fp, nullptr);
+    ModelInstance* body = me.model;
+    ASSERT_NE(body, nullptr) << "the set-up makes the person's model";
+    EXPECT_EQ(fp->body_model, body);
+    fp->items[296] = 1;   // a jetpack, which hangs on the body's back
+    fp->UpdateAttachments();
+    ModelInstance* jetpack = fp->slot_models[29][1];
+    ASSERT_NE(jetpack, nullptr);
+    EXPECT_EQ(jetpack->GetRoot(), body);
+
+    me.selected_target = &cc();
+    dock_command(&me);
+    ASSERT_EQ(me.launch_state, LAUNCH_ABOARD);
+    EXPECT_EQ(cc().fp_character, fp);
+    EXPECT_EQ(fp->body_model, body);
+    EXPECT_EQ(me.model, nullptr) << "the ship's character holds the body";
+
+    ASSERT_NE(launch_craft(&me, &cc(), nullptr), nullptr);
+    EXPECT_EQ(me.fp_character, fp);
+    EXPECT_EQ(cc().fp_character, nullptr);
+    EXPECT_EQ(me.model, body) << "the person's model is the character's body";
+    EXPECT_EQ(jetpack->GetRoot(), body);
 }
 
 // The ship recovers one of its craft that it tows; towing nothing fails.

@@ -22,6 +22,7 @@
 #include "vxflight/people/dyn_fp_inventory.h"
 #include "vxflight/world/angles.h"
 #include "vxflight/world/class.h"
+#include "vxflight/world/dyn_access.h"
 #include "vxflight/world/group.h"
 #include "vxflight/world/objdefs.h"
 
@@ -168,6 +169,44 @@ TEST_F(DemoPersons, TheBaseHeightHoldsWhereverTheDrawingLeftTheBody)
         EXPECT_NEAR(dynamic_model_base_height(m), base, 1e-3) << i;
     }
     m->model = own;
+}
+
+// A person's character is set up on the person's own model instance, made
+// for it then; when that instance is deleted and made anew (as a change of
+// the model setting does), the gear leaves the old body and the character
+// plays and hangs its gear on the new one.
+TEST_F(DemoPersons, TheCharacterFollowsItsPersonsModelWhenItIsMadeAnew)
+{
+    dynamic* m = new dynamic;
+    dynamic_init(m, &ground, cls->def_index, nullptr, 0);
+    region_add_object(&ground, m, nullptr);
+    ASSERT_EQ(m->model, nullptr) << "no drawing has made the model yet";
+    person_setup_character(m);
+    FpCharacter* fp = m->fp_character;
+    ASSERT_NE(fp, nullptr);
+    ASSERT_NE(m->model, nullptr);
+    EXPECT_EQ(fp->body_model, m->model);
+    person_select_best_weapon(m);
+    ASSERT_EQ(fp->selected_slot, 5);
+    ModelInstance* rifle = fp->slot_models[5][1];
+    ASSERT_NE(rifle, nullptr);
+    EXPECT_EQ(rifle->GetRoot(), m->model) << "the rifle in the body's hand";
+    person_set_posture(m, FP_STAND);
+    person_set_motion(m, FP_WALK);
+    ASSERT_GE(fp->animation, 0);
+    EXPECT_STREQ(m->model->GetAnimationName(fp->animation), "WalkRifle");
+
+    dynamic_free_model(m);
+    EXPECT_EQ(fp->body_model, nullptr);
+    EXPECT_EQ(rifle->parent, nullptr) << "the gear left the deleted body";
+    ModelInstance* again = dynamic_get_model(m);
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(fp->body_model, again);
+    EXPECT_EQ(rifle->GetRoot(), again) << "and hangs on the new one";
+    ASSERT_GE(fp->animation, 0);
+    EXPECT_STREQ(again->GetAnimationName(fp->animation), "WalkRifle") << "in the pose it had";
+    // The region's unloading deletes character and body (the leak and
+    // address checks see a stale pointer there).
 }
 
 TEST_F(DemoPersons, TheHostileMarineKeepsItsRifleAndItsRoundsThroughTheThinning)

@@ -1,6 +1,7 @@
 // The first-person character on the OpenGL device with the demo person and
 // weapons: the rifle drawn, fired, reloaded, a grenade thrown, the weapon put
-// away, the body's motions, and the rifle hung on the back drawn in a frame.
+// away, the body's motions, and the rifle hung on the back, the Run pose and
+// the jetpack drawn in a frame; the hostile marine drawn in its Run pose.
 #include "tests/vxflight/view/flight_frame_gl_fixture.h"
 
 #include <string>
@@ -18,6 +19,8 @@ using namespace flightframe;
 
 class CharacterGl : public FlightFrameGl {
 protected:
+    // The demo body the person wears: the commander's space-force marine.
+    virtual const char* body_file() const { return "MARINE_SFORCE.3D"; }
     void SetUp() override
     {
         FlightFrameGl::SetUp();
@@ -29,7 +32,7 @@ protected:
         ItemManager().Parse(table.c_str());
         OpenWindow();
         OpenDevice();
-        other.group = group_find_or_load("MARINE_SFORCE.3D");
+        other.group = group_find_or_load(body_file());
         ASSERT_NE(other.group, nullptr);
         other.radius = 2.0f;
         other.position = vec3d{6.0, 0.0, -0.5};
@@ -147,6 +150,51 @@ TEST_F(CharacterGl, DrawFireReloadThrowAndTheRifleOnTheBack)
     run(3.0f);
     EXPECT_TRUE(fp->AnimationHeld());
     crt_rand_release();
+}
+
+// The commander's body running and wearing the jetpack: the Run pose and
+// the jetpack on the back each change the frame.
+TEST_F(CharacterGl, TheRunPoseAndTheJetpackOnTheBackShowInTheFrame)
+{
+    const std::vector<Color> standing = frame();
+    ASSERT_GT(lit_pixels(standing), 0u) << "the person is in view";
+    fp->SetMotion(FP_RUN);
+    EXPECT_EQ(playing(), "Run");
+    run(0.3f);
+    const std::vector<Color> running = frame();
+    EXPECT_GT(differing(standing, running), 0u) << "the Run pose is drawn";
+
+    stock[weapon_record(29).item_kind] = 1;
+    fp->UpdateAttachments();
+    EXPECT_EQ(hung_on("~itemback"), fp->slot_models[29][1]);
+    ASSERT_NE(fp->slot_models[29][1]->GetMesh(), nullptr) << "the demo jetpack";
+    EXPECT_GT(differing(running, frame()), 0u) << "the jetpack on the back is drawn";
+}
+
+// The hostile marine of the demo world on its own body, the rifle carried:
+// standing, then running, each pose drawn in a frame read back.
+class HostileMarineGl : public CharacterGl {
+protected:
+    const char* body_file() const override { return "MARINE_HOSTILE.3D"; }
+};
+
+TEST_F(HostileMarineGl, TheMarineIsDrawnInItsRunPose)
+{
+    stock[weapon_record(5).item_kind] = 1;
+    fp->UpdateAttachments();
+    EXPECT_EQ(hung_on("~weaponback"), fp->slot_models[5][1]) << "the rifle on its back";
+    const std::vector<Color> standing = frame();
+    ASSERT_GT(lit_pixels(standing), 0u) << "the marine is in view";
+    fp->SetMotion(FP_WALK);
+    EXPECT_EQ(playing(), "Walk");
+    run(0.3f);
+    const std::vector<Color> walking = frame();
+    fp->SetMotion(FP_RUN);
+    EXPECT_EQ(playing(), "Run");
+    run(0.3f);
+    const std::vector<Color> running = frame();
+    EXPECT_GT(differing(standing, running), 0u) << "the Run pose is drawn";
+    EXPECT_GT(differing(walking, running), 0u) << "and differs from the walk";
 }
 
 }  // namespace

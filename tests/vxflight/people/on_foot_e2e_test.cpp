@@ -2,7 +2,8 @@
 // server; Alt+E leaves the command ship in space and the commander's
 // character is made anew from the space gear profile (the debug log lists
 // its inventory, the jetpack among it); then F and W, held for a while, fly
-// the person on its jetpack until the game ends cleanly. In a second run
+// the person on its jetpack, and the medikit key heals him once the debug
+// hits have wounded him, until the game ends cleanly. In a second run
 // the jetpack carries him over the ship and he walks and runs its deck.
 #include <gtest/gtest.h>
 
@@ -38,7 +39,15 @@ TEST(OnFootProgram, AltELeavesTheShipWithTheSpaceGear)
         "  sleep 0.05; i=$((i+1))\n"
         "done\n"
         "xdotool keydown --window $w f; sleep 1; xdotool keyup --window $w f\n"
-        "xdotool keydown --window $w w; sleep 1; xdotool keyup --window $w w\n";
+        "xdotool keydown --window $w w; sleep 1; xdotool keyup --window $w w\n"
+        // The weapon put away, the debug hits (Alt with W) wound him, and
+        // the medikit key treats him.
+        "wc -l < zkdebug.log > medikit.txt\n"
+        "xdotool keydown --window $w 0; sleep 0.5; xdotool keyup --window $w 0; sleep 0.5\n"
+        "xdotool keydown --window $w alt; sleep 0.3\n"
+        "k=0; while [ $k -lt 15 ]; do xdotool key --window $w w; sleep 0.15; k=$((k+1)); done\n"
+        "sleep 1; xdotool keyup --window $w alt\n"
+        "sleep 0.5; xdotool keydown --window $w m; sleep 1.5; xdotool keyup --window $w m; sleep 0.5\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -52,6 +61,39 @@ TEST(OnFootProgram, AltELeavesTheShipWithTheSpaceGear)
     ASSERT_NE(end, std::string::npos);
     const std::string listed = log.substr(at, end - at);
     EXPECT_NE(listed.find("    1:JETPACK\n"), std::string::npos) << "the space profile's jetpack\n" << listed;
+
+    // The medikit key heals the wounded commander by 10 from his kits. (The
+    // log reaches the file in blocks: the lines are read to its end.)
+    std::string mark_text;
+    ASSERT_TRUE(testenv::read_file(dir / "medikit.txt", mark_text));
+    size_t from_line = 0;
+    ASSERT_EQ(std::sscanf(mark_text.c_str(), "%zu", &from_line), 1);
+    std::string treated, who, tail;
+    int healed_from = -1, healed_to = -1, line_no = 0;
+    std::vector<std::string> after;
+    for (size_t p = 0, q; p < log.size(); p = q + 1) {
+        q = log.find('\n', p);
+        if (q == std::string::npos) q = log.size();
+        if (size_t(line_no++) >= from_line) after.push_back(log.substr(p, q - p));
+    }
+    for (const std::string& line : after) {
+        char name[64];
+        int from = 0, to = 0;
+        if (healed_from < 0 &&
+            std::sscanf(line.c_str(), "Medikit on %63[^:]: life %d to %d, MEDIKIT_START.WAV", name, &from, &to) == 3) {
+            treated = line;
+            who = name;
+            healed_from = from;
+            healed_to = to;
+        }
+        if (line.rfind("On foot:", 0) != 0 && tail.size() < 3000) tail += line + "\n";
+    }
+    int hits = 0;
+    for (const std::string& line : after) hits += !who.empty() && line.find(" unit hit on " + who + " by ") != std::string::npos;
+    ASSERT_GE(healed_from, 0) << "the medikit key treats the wounded commander\n" << tail;
+    EXPECT_GE(hits, 10) << "the debug hits on him\n" << tail;
+    EXPECT_LT(healed_from, 100) << treated;
+    EXPECT_EQ(healed_to, healed_from + 10) << treated;
 }
 
 // The controller of the deck walk's script: the place of the player beside
@@ -98,6 +140,8 @@ struct OnFootLine {
     std::string state;
     bool landed = false;
     double x = 0, y = 0, z = 0;
+    double heading = 0;   // degrees, in the ship's axes
+    std::string pose;     // the body's animation
 };
 
 bool parse_on_foot(const std::string& line, OnFootLine& out)
@@ -105,10 +149,17 @@ bool parse_on_foot(const std::string& line, OnFootLine& out)
     if (line.rfind("On foot: '", 0) != 0) return false;
     const size_t end = line.find('\'', 10);
     const size_t rel = line.find(" rel ");
-    if (end == std::string::npos || rel == std::string::npos) return false;
+    const size_t heading = line.find(" heading ");
+    const size_t pose = line.find(" pose '");
+    if (end == std::string::npos || rel == std::string::npos || heading == std::string::npos ||
+        pose == std::string::npos)
+        return false;
     out.state = line.substr(10, end - 10);
     out.landed = line.find(" landed on 'interceptor mk2'") != std::string::npos;
-    return std::sscanf(line.c_str() + rel, " rel %lf %lf %lf", &out.x, &out.y, &out.z) == 3;
+    const size_t pose_end = line.find('\'', pose + 7);
+    out.pose = line.substr(pose + 7, pose_end == std::string::npos ? std::string::npos : pose_end - pose - 7);
+    return std::sscanf(line.c_str() + rel, " rel %lf %lf %lf", &out.x, &out.y, &out.z) == 3 &&
+           std::sscanf(line.c_str() + heading, " heading %lf", &out.heading) == 1;
 }
 
 std::vector<std::string> lines_of(const std::string& text)
@@ -126,11 +177,15 @@ std::vector<std::string> lines_of(const std::string& text)
 
 // Instant action: the ship is taken off its launch autopilot and stopped;
 // Alt+E leaves it and the commander floats beside it on foot, a space-force
-// marine with the space gear; the jetpack (F, Z, W, S, A, D) carries him
+// marine with the space gear, which his body wears (the jetpack on its
+// back, the weapon in its hand); the jetpack (F, Z, W, S, A, D) carries him
 // over the ship and Z sets him down on its deck, the top of the hull (15
-// above the ship's centre). Standing there the mouse turns the view; W
-// walks and Shift+W runs along the deck, which keeps him at its height;
-// the footsteps alternate, 575 ms apart walking and 250 ms running.
+// above the ship's centre). Standing there the mouse turns the view; in
+// the external view W walks (the weapon put away meanwhile) and Shift+W
+// runs along the deck, which keeps him at its height, in the body's Walk
+// and Run poses; the footsteps alternate, 575 ms apart walking and 250 ms
+// running. A and D step aside to either side, Q and E turn him either way,
+// and the salute key plays the body's salute.
 TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
 {
 #ifdef NDEBUG
@@ -163,13 +218,27 @@ TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
         "shot 001\n"
         "xdotool key --window $w F9; sleep 1\n"
         "m=$(mark); echo \"WALK $m\" >> marks.txt\n"
-        "xdotool keydown --window $w w; sleep 2; xdotool keyup --window $w w\n"
+        "xdotool keydown --window $w 0; xdotool keydown --window $w w; sleep 2\n"
+        "xdotool keyup --window $w w; xdotool keyup --window $w 0\n"
         "sleep 0.5\n"
         "m=$(mark); echo \"RUN $m\" >> marks.txt\n"
         "xdotool keydown --window $w shift+w; sleep 2; xdotool keyup --window $w shift+w\n"
         "sleep 0.5\n"
-        "m=$(mark); echo \"END $m\" >> marks.txt\n"
-        "shot 002\n";
+        "m=$(mark); echo \"LEFT $m\" >> marks.txt\n"
+        "xdotool keydown --window $w a; sleep 2; xdotool keyup --window $w a; sleep 0.5\n"
+        "m=$(mark); echo \"RIGHT $m\" >> marks.txt\n"
+        "xdotool keydown --window $w d; sleep 2; xdotool keyup --window $w d; sleep 0.5\n"
+        "m=$(mark); echo \"TURNLEFT $m\" >> marks.txt\n"
+        "xdotool keydown --window $w q; sleep 1.5; xdotool keyup --window $w q; sleep 0.5\n"
+        "m=$(mark); echo \"TURNRIGHT $m\" >> marks.txt\n"
+        "xdotool keydown --window $w e; sleep 1.5; xdotool keyup --window $w e; sleep 0.5\n"
+        "m=$(mark); echo \"SALUTE $m\" >> marks.txt\n"
+        "xdotool keydown --window $w semicolon\n"
+        "k=0; while [ $k -lt 200 ]; do tail -n +$((m + 1)) zkdebug.log | grep -q \"pose 'SaluteAT'\" && break; "
+        "sleep 0.05; k=$((k+1)); done\n"
+        "xdotool keyup --window $w semicolon\n"
+        "shot 002\n"
+        "m=$(mark); echo \"END $m\" >> marks.txt\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -178,8 +247,11 @@ TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
     ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log));
     ASSERT_TRUE(testenv::read_file(dir / "marks.txt", marks_text)) << "the script ran to its end";
     EXPECT_NE(log.find("Left the craft on foot: class 'MARINE_SFORCE', gear profile 9"), std::string::npos);
-    size_t descend = 0, walk = 0, run = 0, end = 0;
-    ASSERT_EQ(std::sscanf(marks_text.c_str(), "DESCEND %zu WALK %zu RUN %zu END %zu", &descend, &walk, &run, &end), 4)
+    size_t descend = 0, walk = 0, run = 0, left = 0, right = 0, turn_left = 0, turn_right = 0, salute = 0, end = 0;
+    ASSERT_EQ(std::sscanf(marks_text.c_str(),
+                          "DESCEND %zu WALK %zu RUN %zu LEFT %zu RIGHT %zu TURNLEFT %zu TURNRIGHT %zu SALUTE %zu END %zu",
+                          &descend, &walk, &run, &left, &right, &turn_left, &turn_right, &salute, &end),
+              9)
         << marks_text;
     const std::vector<std::string> lines = lines_of(log);
     ASSERT_LE(end, lines.size());
@@ -205,15 +277,30 @@ TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
     EXPECT_NEAR(rest.z, 15.0, 0.5) << "on the deck";
     EXPECT_LT(std::fabs(rest.y), 30.0) << "within the hull's width";
 
-    // Walking and running: on the deck throughout, moving ahead; the
-    // footsteps alternate at the gait's interval.
+    // The body wears the space gear: the jetpack on its back, and, once it
+    // is drawn, the weapon in its hand.
+    bool jetpack = false, in_hand = false;
+    std::string worn;
+    for (size_t i = 0; i < walk; ++i)
+        if (lines[i].rfind("On-foot outfit: ", 0) == 0) {
+            worn += lines[i] + "\n";
+            jetpack |= lines[i].find("~itemback 'jetpack") != std::string::npos;
+            in_hand |= lines[i].find("~rweapon '") != std::string::npos;
+        }
+    EXPECT_TRUE(jetpack) << worn;
+    EXPECT_TRUE(in_hand) << worn;
+
+    // Walking and running: on the deck throughout, moving ahead in the
+    // body's poses (a weapon in hand gives the walk its rifle variant);
+    // the footsteps alternate at the gait's interval.
     struct Gait {
         size_t from, to;
         const char* state;
         int interval;
+        const char* pose;
     };
-    for (const Gait& g : {Gait{walk, run, "WALK", 575}, Gait{run, end, "RUN", 250}}) {
-        int moving = 0, steps = 0;
+    for (const Gait& g : {Gait{walk, run, "WALK", 575, "Walk"}, Gait{run, left, "RUN", 250, "Run"}}) {
+        int moving = 0, steps = 0, posed = 0;
         double first_x = 0, last_x = 0;
         std::string last_step;
         for (size_t i = g.from; i < g.to; ++i) {
@@ -223,6 +310,7 @@ TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
                 if (l.state.rfind(g.state, 0) == 0) {
                     if (moving++ == 0) first_x = l.x;
                     last_x = l.x;
+                    posed += l.pose.rfind(g.pose, 0) == 0;
                 }
             }
             char sound[32];
@@ -237,7 +325,47 @@ TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
         EXPECT_GE(moving, 2) << g.state;
         EXPECT_GT(last_x, first_x + 1.0) << g.state << " carries the player ahead along the deck";
         EXPECT_GE(steps, 2) << g.state << " footsteps";
+        EXPECT_GE(posed, 1) << g.state << " in the body's " << g.pose << " pose";
     }
+
+    // A and D step aside, the one way and the other, each in its pose; Q
+    // and E turn the person, the one way and the other.
+    struct Move {
+        size_t from, to;
+        const char* state;
+        const char* pose;
+        OnFootLine first, last;
+        int seen = 0, posed = 0;
+    };
+    Move sides[] = {{left, right, "WALK LEFT", "WalkLeft", {}, {}}, {right, turn_left, "WALK RIGHT", "WalkRight", {}, {}},
+                    {turn_left, turn_right, "TURN LEFT", "", {}, {}}, {turn_right, salute, "TURN RIGHT", "", {}, {}}};
+    for (Move& m : sides) {
+        for (size_t i = m.from; i < m.to; ++i)
+            if (parse_on_foot(lines[i], l) && l.state.find(m.state) != std::string::npos) {
+                if (m.seen++ == 0) m.first = l;
+                m.last = l;
+                m.posed += l.pose == m.pose;
+                EXPECT_TRUE(l.landed) << lines[i];
+            }
+        EXPECT_GE(m.seen, 2) << m.state;
+        if (*m.pose) {
+            EXPECT_GE(m.posed, 1) << m.state << " in the " << m.pose << " pose";
+        }
+    }
+    const double lx = sides[0].last.x - sides[0].first.x, ly = sides[0].last.y - sides[0].first.y;
+    const double rx = sides[1].last.x - sides[1].first.x, ry = sides[1].last.y - sides[1].first.y;
+    EXPECT_GT(std::hypot(lx, ly), 0.5) << "A steps aside";
+    EXPECT_GT(std::hypot(rx, ry), 0.5) << "D steps aside";
+    EXPECT_LT(lx * rx + ly * ry, 0.0) << "to either side";
+    auto turned = [](const Move& m) { return std::remainder(m.last.heading - m.first.heading, 360.0); };
+    EXPECT_GT(std::fabs(turned(sides[2])), 5.0) << "Q turns";
+    EXPECT_GT(std::fabs(turned(sides[3])), 5.0) << "E turns";
+    EXPECT_LT(turned(sides[2]) * turned(sides[3]), 0.0) << "the one way and the other";
+
+    // The salute key plays the body's salute.
+    bool saluted = false;
+    for (size_t i = salute; i < end; ++i) saluted |= parse_on_foot(lines[i], l) && l.pose == "SaluteAT";
+    EXPECT_TRUE(saluted) << "the salute";
 
     // The mouse turned the on-foot view.
     Picture before, after, outside;

@@ -188,6 +188,24 @@ TEST_F(SceneRead, ReadsPointsChildrenAndRecordsWithTheirChildPointers)
     scene_group_free(g);
 }
 
+// A record's flag word that claims a full object is read as the plain
+// header it is: code that sees the flag takes the record for one.
+TEST_F(SceneRead, ARecordNeverCountsAsAFullObject)
+{
+    scene_group_source src = four_sites();
+    scene_record_source claimed = header_record(0, 5, {7, 8, 9});
+    claimed.header.flags = OBJFLAG_HEADER | OBJFLAG_DYNAMIC;
+    src.records.push_back(claimed);
+    model_group* g = nullptr;
+    std::string error;
+    ASSERT_EQ(parse(scene_file_image("TESTZ", src), &g, &error), scene_status::ok) << error;
+    const std::vector<object_header*> recs = records_of(g);
+    ASSERT_FALSE(recs.empty());
+    for (object_header* h : recs) EXPECT_FALSE(h->flags & OBJFLAG_DYNAMIC);
+    EXPECT_TRUE(recs.back()->flags & OBJFLAG_HEADER);
+    scene_group_free(g);
+}
+
 TEST_F(SceneRead, TheEmptySceneHasNoDataBlock)
 {
     const std::vector<uint8_t> image = scene_file_image("", scene_group_source{});

@@ -3,6 +3,9 @@
 // placement of a model group's items.
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
 #include <vector>
 #include <array>
 
@@ -89,6 +92,15 @@ TEST(DrawSource, PointsToTheScreenAndBack)
         EXPECT_DOUBLE_EQ(back.z, p.z);
         EXPECT_NEAR(back.x, p.x, (p.z - 2.0) / (320 * 1.299) + 1e-9);
         EXPECT_NEAR(back.y, p.y, (p.z - 2.0) / (240 * 1.732) + 1e-9);
+    }
+    // A point on the eye's plane, or just off it, is held far off the
+    // screen on its own side (the quotient overflowed the conversion).
+    for (double z : {2.0, 2.0 + 1e-12, 2.0 - 1e-12}) {
+        view_to_screen(0.3, -0.2, z, &x, &y);
+        EXPECT_GT(std::abs(int64_t(x) - 320), 100000) << z;
+        EXPECT_GT(std::abs(int64_t(y) - 240), 100000) << z;
+        view_to_screen(-0.3, 0.2, z, &x, &y);
+        EXPECT_GT(std::abs(int64_t(x) - 320), 100000) << z;
     }
     g2d_projection = saved_proj;
     screen_centre_x = saved[0];
