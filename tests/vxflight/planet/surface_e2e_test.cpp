@@ -5,11 +5,14 @@
 // flight down: in instant action the autopilot is switched off (Ctrl+A), the
 // navigation display lists the sites (N), the second site is EARTH (.),
 // Shift+9 asks for the planetfall and Y answers it: the ship jumps to the
-// planet, makes its approach and comes down in the surface region.
+// planet, makes its approach and comes down in the surface region, at its
+// ceiling over the map's centre with the outpost ahead, clear of the ground.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -113,8 +116,9 @@ TEST(SurfaceProgram, APlanetfallFromInstantActionComesDownOnEarth)
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     // Y is pressed until the jump to the planet has ended (the question
     // reaches the screen after the messages before it); then the script
-    // waits for the craft to come down, and for the approach's camera to
-    // hand back the cockpit, before the picture.
+    // waits for the craft to come down and takes a picture a second for
+    // twenty seconds: the approach's camera hands back the cockpit, the ship
+    // dives towards the outpost, looking at the ground, and levels out.
     const std::string steps =
         "hold() { xdotool keydown --window $w $1; sleep 0.3; xdotool keyup --window $w $1; sleep 0.5; }\n"
         "sleep 2\n"
@@ -127,8 +131,7 @@ TEST(SurfaceProgram, APlanetfallFromInstantActionComesDownOnEarth)
         "while [ $k -lt 60 ] && ! grep -q 'leaving hyperspace' zkdebug.log; do hold y; k=$((k+1)); done\n"
         "k=0\n"
         "while [ $k -lt 240 ] && ! grep -q 'on planet at' zkdebug.log; do sleep 0.5; k=$((k+1)); done\n"
-        "sleep 8\n"
-        "shot 000\n";
+        "for n in 10 11 12 13 14 15 16 17 18 19 20 21 22 23 24 25 26 27 28 29; do shot 0$n; sleep 1; done\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path(), "", "23", {"TALVORN_TEST_START=,,,720"});
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -136,14 +139,31 @@ TEST(SurfaceProgram, APlanetfallFromInstantActionComesDownOnEarth)
     ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log));
     EXPECT_NE(log.find("leaving hyperspace"), std::string::npos) << "the jump to the planet";
     EXPECT_NE(log.find("interceptor mk2 entered planet at"), std::string::npos) << "the planetfall";
-    EXPECT_NE(log.find("interceptor mk2 on planet at"), std::string::npos);
+    const size_t on = log.find("interceptor mk2 on planet at:");
+    ASSERT_NE(on, std::string::npos);
+    // It comes in at its ceiling over the map's centre, where zone ALPHA's
+    // outpost (game -3,000, -3,300) lies ahead on its way down, and nothing
+    // on the way hits the ground.
+    double x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + on, "interceptor mk2 on planet at:%lf,%lf,%lf", &x, &y, &z), 3);
+    EXPECT_NEAR(z, 4572.0, 1.0) << "the command ship's ceiling";
+    EXPECT_LT(std::hypot(x + 3000.0, y + 3300.0), 8000.0) << x << ", " << y << ": far from the outpost";
+    const std::string after = log.substr(on);
+    EXPECT_EQ(after.find("Ground collision"), std::string::npos) << after;
+    EXPECT_EQ(after.find("COMPUTER DAMAGED"), std::string::npos) << after;
+    EXPECT_EQ(after.find("HULL DAMAGED"), std::string::npos) << after;
 
-    Picture a;
-    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO000.PNG", a)) << r.err;
-    ASSERT_GT(a.width, 0u);
-    // Over the planet at noon the sky is blue, not the black of space.
-    EXPECT_GT(share(a, a.width / 8, a.height / 8, a.width * 7 / 8, a.height / 4, day_sky), 0.5)
-        << "no day sky over the planet";
+    // Over the planet at noon the sky is blue, not the black of space, once
+    // the ship looks up from its dive.
+    int pictures = 0, skies = 0;
+    for (int n = 10; n < 30; ++n) {
+        Picture a;
+        if (!read_png(dir / ("SHOTS/PHOTO0" + std::to_string(n) + ".PNG"), a) || a.width == 0) continue;
+        ++pictures;
+        skies += share(a, a.width / 8, a.height / 8, a.width * 7 / 8, a.height / 4, day_sky) > 0.5;
+    }
+    EXPECT_GE(pictures, 10) << r.err;
+    EXPECT_GT(skies, 0) << "no day sky over the planet";
 }
 
 }  // namespace
