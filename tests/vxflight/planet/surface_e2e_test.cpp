@@ -142,12 +142,12 @@ TEST(SurfaceProgram, APlanetfallFromInstantActionComesDownOnEarth)
     const size_t on = log.find("interceptor mk2 on planet at:");
     ASSERT_NE(on, std::string::npos);
     // It comes in at its ceiling over the map's centre, where zone ALPHA's
-    // outpost (game -3,000, -3,300) lies ahead on its way down, and nothing
+    // outpost (game -3,000, -3,200) lies ahead on its way down, and nothing
     // on the way hits the ground.
     double x = 0, y = 0, z = 0;
     ASSERT_EQ(std::sscanf(log.c_str() + on, "interceptor mk2 on planet at:%lf,%lf,%lf", &x, &y, &z), 3);
     EXPECT_NEAR(z, 4572.0, 1.0) << "the command ship's ceiling";
-    EXPECT_LT(std::hypot(x + 3000.0, y + 3300.0), 8000.0) << x << ", " << y << ": far from the outpost";
+    EXPECT_LT(std::hypot(x + 3000.0, y + 3200.0), 8000.0) << x << ", " << y << ": far from the outpost";
     const std::string after = log.substr(on);
     EXPECT_EQ(after.find("Ground collision"), std::string::npos) << after;
     EXPECT_EQ(after.find("COMPUTER DAMAGED"), std::string::npos) << after;

@@ -108,9 +108,9 @@ TEST_F(LinkSurfaceGl, EarthFromTheStartPlacementWithItsOutpost)
     s.region_ptr = &earth;
     restart_place_on_planet(&s, &earth);
     ASSERT_TRUE(pte2CurrentPlanet);
-    // The outpost of zone ALPHA: terrain (406,300, 412,600), game (-3,000, -3,300).
+    // The outpost of zone ALPHA: terrain (406,400, 412,600), game (-3,000, -3,200).
     EXPECT_NEAR(s.position.x, -3000.0, 1000.0);
-    EXPECT_NEAR(s.position.y, -3300.0, 1000.0);
+    EXPECT_NEAR(s.position.y, -3200.0, 1000.0);
     pte2SetWeather(0);
 
     // The view: 30 above the ground, ten tiles off the outpost's plateau.
