@@ -93,12 +93,12 @@ void BM_Scroll(benchmark::State& state)
 BENCHMARK(BM_Scroll)->Args({1, 0})->Args({0, 1})->Args({1, 1})->Unit(benchmark::kMicrosecond);
 
 // The update of a frame in which the camera reached another tile, the tile
-// map already there: grid, records, packing and upload, beside the outpost.
+// map already there: grid, records, packing and upload, at tile (384, 640).
 void BM_UpdateTerrain(benchmark::State& state)
 {
     Planet planet;
     if (!planet.make()) return state.SkipWithError("no GL device or demo data");
-    // Beside the outpost, where land and sea meet.
+    // At tile (384, 640), where land and sea meet.
     pte2SetCamera(384 * 800.0 + 400.0, 200.0, 640 * 800.0 + 400.0);
     pte2Engine.viewRadius = int(state.range(0));
     for (auto _ : state) {
@@ -116,7 +116,7 @@ void BM_UpdateTerrain(benchmark::State& state)
 BENCHMARK(BM_UpdateTerrain)->Arg(12)->Arg(16)->Arg(20)->Arg(24)->Arg(25)->Unit(benchmark::kMicrosecond);
 
 // The blend map rebuilt from the nine near tiles and the nine patches'
-// base, layer and index buffers refilled, ten tiles west of the outpost.
+// base, layer and index buffers refilled, ten tiles west of tile (384, 640).
 void BM_UpdateBlendMap(benchmark::State& state)
 {
     Planet planet;
@@ -223,8 +223,8 @@ BENCHMARK(BM_SurfaceFrameWithLayers)->Arg(16)->Arg(25)->Unit(benchmark::kMicrose
 
 // The game's ground query, as the simulation's 21 callers ask it each frame:
 // one call for a point on the near-ground grid around the camera, and one
-// for a point 4,000 units off, on the tile map; ten tiles west of the
-// outpost.
+// for a point 4,000 units off, on the tile map; ten tiles west of tile
+// (384, 640).
 void BM_PlanetGroundHeight(benchmark::State& state)
 {
     Planet planet;

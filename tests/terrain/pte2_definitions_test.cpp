@@ -370,8 +370,8 @@ TEST(Pte2Engine, TheDemoFilesAreReadAtStartUpAndReleasedAtShutdown)
     EXPECT_STREQ(earth->zones->name, "ALPHA");
     const Pte2ScenePlacement* outpost = earth->zones->placements;
     ASSERT_TRUE(outpost);
-    EXPECT_DOUBLE_EQ(outpost->x, 102400.0 + earth->zones->xCell * 204800.0);
-    EXPECT_DOUBLE_EQ(outpost->z, 102400.0 + earth->zones->zCell * 204800.0);
+    EXPECT_DOUBLE_EQ(outpost->x, 201600.0 + earth->zones->xCell * 204800.0);
+    EXPECT_DOUBLE_EQ(outpost->z, 3000.0 + earth->zones->zCell * 204800.0);
     ASSERT_TRUE(outpost->scene);
     EXPECT_STREQ(outpost->scene->name, "SCENE_OUTPOST");
     ASSERT_EQ(pte2SceneObjectCount(outpost->scene), 2);

@@ -34,7 +34,7 @@ struct Pte2LayersGl : Pte2SurfaceGl {
         Pte2SurfaceGl::TearDown();
     }
     // A place over open sea (sea floor five tiles around) with land within
-    // twelve tiles, from the tile map around the outpost.
+    // twelve tiles, from the tile map around tile (384, 640).
     bool findShore(double* x, double* z)
     {
         place(384 * 800.0 + 400.0, 100.0, 640 * 800.0 + 400.0, false);

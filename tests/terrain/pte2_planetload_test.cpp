@@ -48,7 +48,7 @@ TEST_F(Pte2DemoPlanet, EarthBecomesCurrentWithItsGridTexturesCameraTimeAndWeathe
     for (int dz = -6; dz <= 6; ++dz)
         for (int dx = -6; dx <= 6; ++dx)
             if (dx * dx + dz * dz <= 36) {
-                EXPECT_EQ(e.fineHeights[640 + dz][384 + dx], 90) << dx << " " << dz;
+                EXPECT_EQ(e.fineHeights[516 + dz][508 + dx], 105) << dx << " " << dz;
             }
     // The type's ground textures, then the three crater textures.
     ASSERT_EQ(e.groundTextureCount, 4);

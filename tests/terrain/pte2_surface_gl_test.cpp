@@ -69,7 +69,7 @@ TEST_F(Pte2SurfaceGl, EarthAtNoonDuskAndMidnight)
     ASSERT_TRUE(pte2LoadPlanet("earth"));
     // Clear weather, as the weather pass sets it each frame.
     pte2SetWeather(0);
-    // Ten tiles west of the outpost, off its plateau, 30 units up.
+    // Ten tiles west of tile (384, 640), 30 units up.
     const double x = 384 * 800.0 + 400.0 - 8000.0, z = 640 * 800.0 + 400.0;
     pte2SetCamera(x, 0.0, z);
     pte2SetCamera(x, double(pte2Camera.ground) + 30.0, z);

@@ -79,6 +79,7 @@ TEST_F(Pte2EarthTiles, SeaIsTheFloorLandTakesTheThresholdTypesAndPixelsTheirCell
     for (int x = 0; x < 256; ++x)
         for (int z = 0; z < 256; ++z) {
             const Pte2TileRecord& t = pte2TileMap[x][z];
+            if (t.site) continue;   // the outpost's pad keeps its own ground
             const int hi = gridByte(x, z) - kSea;
             if (hi < 0) {
                 ++sea;
@@ -146,14 +147,14 @@ TEST_F(Pte2EarthTiles, OneTileStepsRegenerateOneColumnAcrossTheBorderToo)
 
 TEST_F(Pte2EarthTiles, AMarkerAtTheOutpostLowersItsTilesByTheStampAndRegeneratesTheWindow)
 {
-    // The outpost of zone ALPHA stands at absolute tile (384, 640).
-    const double x = 384 * 800.0 + 400.0, z = 640 * 800.0 + 400.0;
+    // The outpost of zone ALPHA stands on absolute tile (508, 515).
+    const double x = 508 * 800.0 + 400.0, z = 515 * 800.0 + 400.0;
     pte2SetCamera(x, 200.0, z);
     const int cx = pte2Camera.tileX, cz = pte2Camera.tileZ;
-    ASSERT_EQ(cx, 128);
-    ASSERT_EQ(cz, 128);
+    ASSERT_EQ(cx, 508 - 256);
+    ASSERT_EQ(cz, 515 - 512);
     const float plateau = tile(cx, cz).height;
-    ASSERT_EQ(plateau, float(90 - kSea) * 50.0f);
+    ASSERT_EQ(plateau, float(105 - kSea) * 50.0f);
     const float aside = tile(cx + 20, cz).height, rim = tile(cx + 15, cz).height;
     markAll();
     pte2AddMarker("earth", x, z, 16);

@@ -1,6 +1,7 @@
 // The vegetation on the OpenGL device: the billboard programs' fade with
-// depth, and a picture of the meadow west of the outpost at noon from 2
-// units above the ground, with and without the trees and the grass.
+// depth, and a picture of a meadow (ten tiles west of tile 384, 640) at
+// noon from 2 units above the ground, with and without the trees and the
+// grass.
 #include <SDL.h>
 #include <gtest/gtest.h>
 

@@ -231,8 +231,14 @@ void engines_key(dynamic* craft, craft_slot* s)
             vec3d_scale(&p, &fwd, 5000.0f);
             vec3d_add(&craft->home_point, &craft->position, &p);
             craft->home_point.z = planet_ground_height(&craft->home_point);
+            // The land state steers for the landing point: without it the
+            // craft circles the last point it held over, never coming down.
+            craft->hold_point = craft->home_point;
             craft->tactical = TACTICAL_LAND;
             s->autopilot = 1;
+            if (DebugLog)
+                std::fprintf(DebugLog, "%s landing at:%08f,%08f,%08f\n", info_object_label(craft),
+                             craft->home_point.x, craft->home_point.y, craft->home_point.z);
         }
         return;
     }

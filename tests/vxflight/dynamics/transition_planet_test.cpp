@@ -159,7 +159,8 @@ TEST_F(PlanetApproach, TheApproachRunsItsThreeStatesWithTheirCamera)
 
 // A planet is a scene object, not a full dynamic (as the demo's EARTH):
 // the approach orbits it and, at the end of its first state, enters the
-// surface region its site leads to.
+// surface region its site leads to, over the map's centre at the craft's
+// ceiling.
 TEST_F(PlanetApproach, AScenePlanetIsOrbitedAndEntered)
 {
     object_header body;
@@ -175,6 +176,8 @@ TEST_F(PlanetApproach, AScenePlanetIsOrbitedAndEntered)
     space.first_site_id = 100;
     region_add_object(&space, p, nullptr);
     place_at_gap(40000.0);
+    const float ceiling = p->def->ceiling;
+    p->def->ceiling = 4572.0f;
     craft_slot_set_planet_site(p, &sites[0]);
     player_enter_planet(body.position);
     EXPECT_EQ(static_cast<object_header*>(p->orbit_body), &body);
@@ -186,7 +189,17 @@ TEST_F(PlanetApproach, AScenePlanetIsOrbitedAndEntered)
     EXPECT_EQ(camera_sequence_state, 6);
     EXPECT_EQ(p->region_ptr, &surface) << "the craft came down in the planet's region";
     EXPECT_EQ(p->autopilot & 3, 3);
+    // Over the map's centre, a little off it, at its definition's ceiling,
+    // heading for the centre.
+    EXPECT_GE(p->position.x, 1066.8);
+    EXPECT_LT(p->position.x, 1066.8 + 304);
+    EXPECT_GE(p->position.y, 1066.8);
+    EXPECT_LT(p->position.y, 1066.8 + 304);
+    EXPECT_NEAR(p->position.z, 4572.0, 1e-3);
+    EXPECT_LT(p->velocity.x, 0.0);
+    EXPECT_LT(p->velocity.y, 0.0);
     p->orbit_body = nullptr;
+    p->def->ceiling = ceiling;
     sites[0].links = nullptr;
     sites[0].link_count = 0;
     space.first_site_id = 0;

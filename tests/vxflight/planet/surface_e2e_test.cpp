@@ -5,11 +5,16 @@
 // flight down: in instant action the autopilot is switched off (Ctrl+A), the
 // navigation display lists the sites (N), the second site is EARTH (.),
 // Shift+9 asks for the planetfall and Y answers it: the ship jumps to the
-// planet, makes its approach and comes down in the surface region.
+// planet, makes its approach and comes down in the surface region, at its
+// ceiling over the map's centre with the outpost ahead, clear of the ground,
+// and Ctrl+E, once the cockpit is back, sets its landing point on the
+// outpost's pad.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -113,8 +118,10 @@ TEST(SurfaceProgram, APlanetfallFromInstantActionComesDownOnEarth)
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     // Y is pressed until the jump to the planet has ended (the question
     // reaches the screen after the messages before it); then the script
-    // waits for the craft to come down, and for the approach's camera to
-    // hand back the cockpit, before the picture.
+    // waits for the craft to come down, and Ctrl+E, pressed until the
+    // approach's camera has handed back the cockpit and the game takes it,
+    // asks the ship to land 5 km ahead; pictures of the cockpit view follow,
+    // one every two seconds or so.
     const std::string steps =
         "hold() { xdotool keydown --window $w $1; sleep 0.3; xdotool keyup --window $w $1; sleep 0.5; }\n"
         "sleep 2\n"
@@ -127,8 +134,9 @@ TEST(SurfaceProgram, APlanetfallFromInstantActionComesDownOnEarth)
         "while [ $k -lt 60 ] && ! grep -q 'leaving hyperspace' zkdebug.log; do hold y; k=$((k+1)); done\n"
         "k=0\n"
         "while [ $k -lt 240 ] && ! grep -q 'on planet at' zkdebug.log; do sleep 0.5; k=$((k+1)); done\n"
-        "sleep 8\n"
-        "shot 000\n";
+        "k=0\n"
+        "while [ $k -lt 40 ] && ! grep -q 'landing at' zkdebug.log; do hold ctrl+e; k=$((k+1)); done\n"
+        "for n in 00 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19; do shot 0$n; sleep 2; done\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path(), "", "23", {"TALVORN_TEST_START=,,,720"});
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -136,14 +144,41 @@ TEST(SurfaceProgram, APlanetfallFromInstantActionComesDownOnEarth)
     ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log));
     EXPECT_NE(log.find("leaving hyperspace"), std::string::npos) << "the jump to the planet";
     EXPECT_NE(log.find("interceptor mk2 entered planet at"), std::string::npos) << "the planetfall";
-    EXPECT_NE(log.find("interceptor mk2 on planet at"), std::string::npos);
+    const size_t on = log.find("interceptor mk2 on planet at:");
+    ASSERT_NE(on, std::string::npos);
+    // It comes in at its ceiling over the map's centre, where zone ALPHA's
+    // outpost (game -3,000, -3,200) lies ahead on its way down, and nothing
+    // on the way hits the ground.
+    double x = 0, y = 0, z = 0;
+    ASSERT_EQ(std::sscanf(log.c_str() + on, "interceptor mk2 on planet at:%lf,%lf,%lf", &x, &y, &z), 3);
+    EXPECT_NEAR(z, 4572.0, 1.0) << "the command ship's ceiling";
+    EXPECT_LT(std::hypot(x + 3000.0, y + 3200.0), 8000.0) << x << ", " << y << ": far from the outpost";
+    const size_t landing = log.find("interceptor mk2 landing at:", on);
+    ASSERT_NE(landing, std::string::npos) << "Ctrl+E was not taken";
+    const std::string way_down = log.substr(on, landing - on);
+    EXPECT_EQ(way_down.find("Ground collision"), std::string::npos) << way_down;
+    EXPECT_EQ(way_down.find("COMPUTER DAMAGED"), std::string::npos) << way_down;
+    EXPECT_EQ(way_down.find("HULL DAMAGED"), std::string::npos) << way_down;
+    // Asked as soon as the cockpit is back, the landing point 5 km ahead is
+    // by the outpost, on the ground of its plateau (the way in from the
+    // map's centre varies a little with the point of entry).
+    ASSERT_EQ(std::sscanf(log.c_str() + landing, "interceptor mk2 landing at:%lf,%lf,%lf", &x, &y, &z), 3);
+    EXPECT_LT(std::hypot(x + 3000.0, y + 3200.0), 1000.0) << x << ", " << y << ": not by the outpost";
+    EXPECT_GT(z, 3000.0) << "not on the plateau";
+    EXPECT_LT(z, 3300.0) << "not on the plateau";
 
-    Picture a;
-    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO000.PNG", a)) << r.err;
-    ASSERT_GT(a.width, 0u);
-    // Over the planet at noon the sky is blue, not the black of space.
-    EXPECT_GT(share(a, a.width / 8, a.height / 8, a.width * 7 / 8, a.height / 4, day_sky), 0.5)
-        << "no day sky over the planet";
+    // Over the planet at noon the sky is blue, not the black of space, once
+    // the ship looks up from its dive on the way to the landing point.
+    int pictures = 0, skies = 0;
+    for (int n = 0; n < 20; ++n) {
+        Picture a;
+        const std::string name = "SHOTS/PHOTO0" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".PNG";
+        if (!read_png(dir / name, a) || a.width == 0) continue;
+        ++pictures;
+        skies += share(a, a.width / 8, a.height / 8, a.width * 7 / 8, a.height / 4, day_sky) > 0.5;
+    }
+    EXPECT_GE(pictures, 10) << r.err;
+    EXPECT_GT(skies, 0) << "no day sky over the planet";
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "player_assets/papi.h"
 #include "tests/terrain/pte2_surface_gl.h"
 #include "tests/vxflight/world/objcomp_helper.h"
+#include "vxflight/dynamics/transition.h"
 #include "vxflight/planet/planets.h"
 #include "vxflight/planet/vxpte2.h"
 #include "vxflight/shell/mainloop.h"
@@ -107,9 +108,9 @@ TEST_F(LinkSurfaceGl, EarthFromTheStartPlacementWithItsOutpost)
     s.region_ptr = &earth;
     restart_place_on_planet(&s, &earth);
     ASSERT_TRUE(pte2CurrentPlanet);
-    // The outpost of zone ALPHA: terrain (307,200, 512,000), game (-102,400, -102,400).
-    EXPECT_NEAR(s.position.x, -102400.0, 1000.0);
-    EXPECT_NEAR(s.position.y, -102400.0, 1000.0);
+    // The outpost of zone ALPHA: terrain (406,400, 412,600), game (-3,000, -3,200).
+    EXPECT_NEAR(s.position.x, -3000.0, 1000.0);
+    EXPECT_NEAR(s.position.y, -3200.0, 1000.0);
     pte2SetWeather(0);
 
     // The view: 30 above the ground, ten tiles off the outpost's plateau.
@@ -155,4 +156,45 @@ TEST_F(LinkSurfaceGl, EarthFromTheStartPlacementWithItsOutpost)
     ASSERT_NE(rec, nullptr);
     EXPECT_EQ(rec->key, 0);
     EXPECT_GT(rec->position.z, 0.0) << "on the plateau";
+}
+
+// A craft from space comes down over the map's centre at its definition's
+// ceiling, heading for the centre (a little off it, by up to 1,370.8 each
+// way). The demo command ship must come in above the ground there, able to
+// climb back to space below the band where the flight pushes it down, and
+// with the outpost ahead of it, near enough to be seen on the way down.
+TEST_F(LinkSurfaceGl, TheCommandShipComesDownAboveTheGroundWithTheOutpostAhead)
+{
+    craft_slot& s = craft_slots[SLOT_FIRST_FIGHTER];
+    s.region_ptr = &earth;
+    restart_place_on_planet(&s, &earth);
+    ASSERT_TRUE(pte2CurrentPlanet);
+    const vec3d outpost = s.position;
+    const int index = objdef_find_model("icmk2.3d");
+    ASSERT_GE(index, 0);
+    const object_def* def = objdef_at(index);
+    ASSERT_NE(def, nullptr);
+    ASSERT_GT(def->ceiling, 0.0f) << "a ceiling of 0 brings the ship in at height 0, inside the ground";
+    dynamic ship{};
+    ship.def = const_cast<object_def*>(def);
+    const double climb = dynamic_ceiling_altitude(&ship);
+    EXPECT_LT(climb, 0.9 * def->ceiling) << "the height to climb back to space lies below the push-down band";
+
+    for (double ex : {1066.8, 1218.8, 1370.8})
+        for (double ey : {1066.8, 1218.8, 1370.8}) {
+            const vec3d entry{ex, ey, def->ceiling};
+            vec3d below = entry;
+            const double ground = planet_ground_height(&below);
+            EXPECT_GT(entry.z - ground, 1000.0) << ex << ", " << ey << ": ground " << ground;
+            EXPECT_LT(entry.z - ground, climb) << "not so high that it is asked back to space at once";
+            // Heading for the centre: the outpost lies ahead, within 8 km.
+            vec3d way{-ex, -ey, 0.0}, to{outpost.x - ex, outpost.y - ey, 0.0};
+            const double distance = vec3d_length(&to);
+            EXPECT_LT(distance, 8000.0) << ex << ", " << ey;
+            vec3d_normalize(&way, &way);
+            vec3d_normalize(&to, &to);
+            EXPECT_GT(vec3d_dot(&way, &to), 0.95) << ex << ", " << ey;
+        }
+    vec3d pad = outpost;
+    EXPECT_GT(def->ceiling - planet_ground_height(&pad), 1000.0);
 }
