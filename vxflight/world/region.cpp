@@ -127,10 +127,18 @@ void release_shot(shot* s)
     delete s;
 }
 
+// Whether the object is a craft slot's own storage. Its slot number does not
+// say so: a person launched from a pod carries the pod's number, and a saved
+// object record can hold any number.
+bool is_craft_slot_storage(dynamic* d)
+{
+    return (d->flags & OBJFLAG_DYNAMIC) && craft_slot_of(d);
+}
+
 // A craft slot keeps its memory and loses its character and model.
 void release_object(dynamic* d)
 {
-    if (dynamic_slot_or_none(d) >= 0 && dynamic_slot_or_none(d) < CRAFT_SLOT_COUNT) {
+    if (is_craft_slot_storage(d)) {
         person_character_release(d);
         dynamic_free_model(d);
         return;
@@ -518,9 +526,9 @@ void region_unload(region* r)
         d->next = nullptr;
         if (DebugLog && debug_level > 2)
             fprintf(DebugLog, "freeing %s\n", d->group && d->group->name ? d->group->name : "");
-        const int slot = dynamic_slot_or_none(d);
+        const bool slot = is_craft_slot_storage(d);
         dynamic_free(d, 0);
-        if (slot < 0 || slot >= CRAFT_SLOT_COUNT)
+        if (!slot)
             delete d;
     }
     r->object_count = 0;

@@ -508,8 +508,16 @@ TEST_F(SavedWorld, DamagedFilesAreRefusedWhole)
         size_t at;
         std::vector<uint8_t> bytes;
         const char* message;
+        size_t also_at = 0;  // a second patch, when also is not empty
+        std::vector<uint8_t> also = {};
     };
     const size_t events = marker_at(image, "\n==== EVENTS ====") + 19;
+    // The slot number of the first object record: its model name field, the
+    // rest of its header (104 bytes) and two values and a class index before it.
+    const size_t object = marker_at(image, "\n==== DYN ====") + 18;
+    const size_t slot_number = object + (image[object] ? image[object] + 2u : 1u) + 104 + 12;
+    ASSERT_EQ(image[slot_number], 0xFF);  // no slot
+    ASSERT_EQ(image[slot_number + 1], 0xFF);
     const std::vector<Patch> patches = {
         {"a negative anomaly count", contents, {0xFF, 0xFF}, "invalid anomaly count"},
         {"a negative TIO count", contents + 2, {0xFE, 0xFF}, "invalid TIO count"},
@@ -519,10 +527,15 @@ TEST_F(SavedWorld, DamagedFilesAreRefusedWhole)
         {"a Commlink text count of 16", image.size() - 12, {16, 0, 0, 0}, "invalid Commlink text count"},
         {"an object of the table's dummy definition, whose model exists nowhere",
          marker_at(image, "\n==== DYN ====") + 16, {0, 0}, "no model or scene DUMMY.3D"},
+        // Only a craft slot's own storage is kept when the world goes: an
+        // object record numbered as a fighter slot is still freed.
+        {"an object numbered as a fighter slot, then a Commlink text count of 16", image.size() - 12, {16, 0, 0, 0},
+         "invalid Commlink text count", slot_number, {SLOT_FIRST_FIGHTER, 0}},
     };
     for (const Patch& p : patches) {
         Bytes bad = image;
         std::memcpy(&bad[p.at], p.bytes.data(), p.bytes.size());
+        if (!p.also.empty()) std::memcpy(&bad[p.also_at], p.also.data(), p.also.size());
         restart_flush();
         acm_load();
         EXPECT_EQ(load_world_image(bad.data(), bad.size(), &error), 0) << p.what;
