@@ -132,7 +132,7 @@ void release_shot(shot* s)
 // object record can hold any number.
 bool is_craft_slot_storage(dynamic* d)
 {
-    return (d->flags & OBJFLAG_DYNAMIC) && craft_slot_of(d);
+    return craft_slot_of(d) != nullptr;
 }
 
 // A craft slot keeps its memory and loses its character and model.
