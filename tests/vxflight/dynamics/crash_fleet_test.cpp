@@ -53,21 +53,68 @@ void logged_damage(dynamic* obj, int amount, dynamic* source, const char* text, 
     dynamic_damage_hook = logged_damage;
 }
 
-// Links by list place (-1: none, -2: not on the list).
-struct ListPlaces {
-    std::unordered_map<const void*, int> place;
-    explicit ListPlaces(const region& r)
+// Objects by a serial given when the region's list first holds them: freed
+// memory is used again by later objects, differently in two runs, so an
+// address names whatever lives there now. A link reads -1 when empty and -2
+// ("dead") when it names no record of the list, or when it has held the same
+// address since before the record now there came; it is never followed. The
+// region update frees records only at its end, after every new one is made,
+// so no address changes hands between two looks.
+class Serials {
+public:
+    static constexpr int64_t NONE = -1;
+    static constexpr int64_t DEAD = -2;
+
+    // After every frame: the records of both lists, new ones numbered.
+    void frame(const region& r)
     {
-        for (const object_header* h = r.objects; h; h = h->next)
-            place.emplace(h, static_cast<int>(place.size()));
+        renumber(r.objects, objects);
+        renumber(r.shots, shots);
     }
-    int operator()(const void* p) const
+
+    int64_t object(const object_header* h) const { return objects.at(h); }
+    int64_t shot(const object_header* h) const { return shots.at(h); }
+
+    // Link `field` of the record with serial `holder`; kept frame by frame.
+    int64_t link(int64_t holder, int field, const void* p)
     {
-        if (!p)
-            return -1;
-        const auto it = place.find(p);
-        return it == place.end() ? -2 : it->second;
+        int64_t id = NONE;
+        if (p) {
+            const auto it = objects.find(p);
+            id = it == objects.end() ? DEAD : it->second;
+        }
+        Held& h = held[holder * kFields + field];
+        if (p && h.address == p && h.id != id)
+            id = DEAD;
+        h = {p, id};
+        return id;
     }
+
+    // Fields of a record: contact slots, then the single links.
+    static constexpr int kFields = 1024;
+    static constexpr int TARGET = kFields - 1;
+    static constexpr int LAST_COLLIDED = kFields - 2;
+    static constexpr int OWNER = kFields - 3;
+
+private:
+    struct Held {
+        const void* address = nullptr;
+        int64_t id = NONE;
+    };
+
+    void renumber(const object_header* list, std::unordered_map<const void*, int64_t>& serials)
+    {
+        std::unordered_map<const void*, int64_t> now;
+        for (const object_header* h = list; h; h = h->next) {
+            const auto it = serials.find(h);
+            now.emplace(h, it != serials.end() ? it->second : next++);
+        }
+        serials.swap(now);
+    }
+
+    int64_t next = 0;
+    std::unordered_map<const void*, int64_t> objects, shots;
+    std::unordered_map<int64_t, Held> held;
 };
 
 struct FleetRun {
@@ -144,25 +191,31 @@ protected:
         }
     }
 
-    // Every object's decision state of one frame, by list place: its
-    // contacts, its target and its steps; one line a frame.
-    std::string decisions(int frame) const
+    // Every object's decision state of one frame, links by serial: its
+    // contacts, its target and its steps; one line a frame. The links the
+    // end of the run shows are followed every frame too.
+    std::string decisions(int frame, Serials& serials) const
     {
-        const ListPlaces at(space);
+        serials.frame(space);
         uint64_t hash = 1469598103934665603ull;
         const auto mix = [&](int64_t v) { hash = (hash ^ uint64_t(v)) * 1099511628211ull; };
         int contacts = 0;
         for (const object_header* h = space.objects; h; h = h->next) {
             const dynamic* d = static_cast<const dynamic*>(h);
+            const int64_t self = serials.object(h);
+            EXPECT_LT(d->contacts ? d->contact_capacity : 0, Serials::OWNER);
             for (int i = 0; d->contacts && i < d->contact_capacity; ++i) {
-                mix(at(d->contacts[i]));
+                mix(serials.link(self, i, d->contacts[i]));
                 contacts += d->contacts[i] != nullptr;
             }
-            mix(at(d->target));
+            mix(serials.link(self, Serials::TARGET, d->target));
+            serials.link(self, Serials::LAST_COLLIDED, d->last_collided);
             mix(d->tactical);
             mix(d->manoeuvre);
             mix(d->order);
         }
+        for (const object_header* h = space.shots; h; h = h->next)
+            serials.link(serials.shot(h), Serials::OWNER, static_cast<const shot*>(h)->owner);
         return "frame " + std::to_string(frame) + " contacts " + std::to_string(contacts) + " decisions " +
                std::to_string(hash);
     }
@@ -178,6 +231,7 @@ protected:
         crt_srand(5);
         std::srand(5);
         FleetRun out;
+        Serials serials;
         int64_t candidates = 0, boxes = 0;
         for (int f = 0; f < frames; ++f) {
             collision_counters_clear();
@@ -196,21 +250,22 @@ protected:
             }
             out.most_shots = std::max(out.most_shots, shots);
             out.most_missiles = std::max(out.most_missiles, missiles);
-            frame_lines.push_back(decisions(f));
+            frame_lines.push_back(decisions(f, serials));
         }
         contact_scan_indexed = 1;
         line_of_fire_broad_phase = 1;
         out.lines = log;
         out.lines.insert(out.lines.end(), frame_lines.begin(), frame_lines.end());
-        const ListPlaces at(space);
         for (const object_header* h = space.objects; h; h = h->next) {
             const dynamic* d = static_cast<const dynamic*>(h);
+            const int64_t self = serials.object(h);
             std::ostringstream o;
             o.precision(17);
             o << "obj " << named(d) << " (" << d->velocity.x << "," << d->velocity.y << "," << d->velocity.z
               << ") p" << int(d->presence) << " t" << int(d->tactical) << " m" << int(d->manoeuvre) << " h"
-              << d->hull << " s" << d->shields << " c" << d->condition << " g" << at(d->target) << " l"
-              << at(d->last_collided) << " f" << int(d->object_flags);
+              << d->hull << " s" << d->shields << " c" << d->condition << " g"
+              << serials.link(self, Serials::TARGET, d->target) << " l"
+              << serials.link(self, Serials::LAST_COLLIDED, d->last_collided) << " f" << int(d->object_flags);
             out.lines.push_back(o.str());
             out.kills += d->presence != PRESENCE_IN_WORLD;
         }
@@ -219,7 +274,8 @@ protected:
             std::ostringstream o;
             o.precision(17);
             o << "shot d" << s->def_index << " (" << s->position.x << "," << s->position.y << "," << s->position.z
-              << ") e" << s->energy << " l" << s->life_ms << " o" << at(s->owner);
+              << ") e" << s->energy << " l" << s->life_ms << " o"
+              << serials.link(serials.shot(h), Serials::OWNER, s->owner);
             out.lines.push_back(o.str());
         }
         out.lines.push_back("counts " + std::to_string(candidates) + " " + std::to_string(boxes));
