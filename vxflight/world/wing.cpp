@@ -16,6 +16,7 @@
 #include "vxflight/world/group.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/objdefs.h"
+#include "vxflight/dynamics/dyn_remove.h"
 #include "vxflight/dynamics/probes.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/hud/radar.h"
@@ -168,6 +169,10 @@ void forget_in_object(dynamic* p, const object_header* obj, int full, bool respa
     if (p->contacts)
         for (int i = 0; i < p->contact_capacity; ++i)
             clear_if(p->contacts[i], obj);
+    // Turret aims and missile-tube locks as well: fire control reads them
+    // every frame, so a removed object left there would be read freed.
+    if (obj->flags & OBJFLAG_DYNAMIC)
+        dynamic_forget_as_target(p, static_cast<const dynamic*>(obj));
     clear_if(p->order_object, obj);
     if (static_cast<const object_header*>(p->target) == obj) {
         dynamic_set_target(p, nullptr);

@@ -193,6 +193,25 @@ TEST_F(Removal, AHiddenObjectIsLeftByEveryLinkOfEveryLoadedRegion)
     fighter.kind_flags[KIND_FLAG_FIGHTER] = 0;
 }
 
+TEST_F(Removal, AnObjectTakenOutOfItsRegionIsLeftByTurretsAndTubesToo)
+{
+    // Fire control reads turret aims and tube locks every frame: an object
+    // removed (and then freed) must be left by them, not only by contacts.
+    dynamic* o = add(space, DEF_CRAFT);
+    dynamic* here = linked_to(space, o);
+    dynamic* there = linked_to(surface, o);
+
+    region_remove_object(&space, o, 1);
+
+    for (const dynamic* d : {here, there}) {
+        EXPECT_EQ(d->turrets[1].target, nullptr);
+        EXPECT_EQ(d->tubes[0].locked_target, nullptr);
+        EXPECT_EQ(d->contacts[3], nullptr);
+        EXPECT_EQ(d->target, nullptr);
+    }
+    region_add_object(&space, o, nullptr);
+}
+
 TEST_F(Removal, ForgettingStaysInTheRegionAndMissilesKeepTheirTarget)
 {
     dynamic* o = add(space, DEF_CRAFT);
