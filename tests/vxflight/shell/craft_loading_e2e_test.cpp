@@ -27,6 +27,14 @@ int bright(const Picture& p, int left, int top, int right, int bottom)
     });
 }
 
+// Yellow pixels (the strip's and the title's labels).
+int yellow(const Picture& p, int left, int top, int right, int bottom)
+{
+    return testenv::screen_pixels(p, left, top, right, bottom, [](uint32_t c) {
+        return (c >> 16 & 0xFF) > 160 && (c >> 8 & 0xFF) > 160 && (c & 0xFF) < 100;
+    });
+}
+
 // Pixels of a band whose brightness differs from the pixel `down` rows
 // lower (the texts of two rows, apart from the grid behind them).
 int rows_differing(const Picture& p, int left, int top, int right, int bottom, int down)
@@ -59,10 +67,11 @@ TEST(CraftLoadingProgram, ShuttleCrewCargoCarriedCraftAndUnloadAll)
     testenv::TempDir dir("TalvornCraftLoading");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     // The loadout tab at (164-219, 429-459). The strip stands at x 78,
-    // y 23: the top row's fifths are 56 wide (shuttles 246-301); the
+    // y 23: the top row's fifths are 55 wide (shuttles 243-297); the
     // shuttles' row puts the craft strip after the 16-wide back tab (shuttle
-    // 1 at 94-133); a shuttle's row is centred: back 105-120, cargo 121-190,
-    // crew 191-260. The crew rows begin at y 100, 15 apart, their board
+    // 1 at 94-133); a shuttle's row is centred: back 102-117, cargo 118-187,
+    // crew 188-257. Left of the strip the shuttles' icon ends at x 72 with
+    // shuttle 1's button (33-72) over its right part. The crew rows begin at y 100, 15 apart, their board
     // buttons at x 405; the category button at (450, 70) opens the category
     // list on hover (rows of 21 from tab 1: the marines sixth). The cargo
     // rows begin at y 125 (kind 6, the deployment kits, at y 215) with the
@@ -117,6 +126,15 @@ TEST(CraftLoadingProgram, ShuttleCrewCargoCarriedCraftAndUnloadAll)
     ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO006.png", unloaded_rover)) << r.err;
     ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO007.png", rover)) << r.err;
     ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO008.png", emptied)) << r.err;
+
+    // Left of the strip: the shuttles' icon inside its place (from x 18),
+    // its letter beside the chosen craft's button; nothing further left.
+    // Right of the title the screen-menu corner (572-620, 20-50) with its
+    // MENU label, not covered by the title.
+    EXPECT_GT(yellow(officers, 19, 26, 32, 42), 10) << "the kind's letter beside the button";
+    EXPECT_GT(yellow(officers, 36, 26, 70, 42), 10) << "the craft's number";
+    EXPECT_EQ(bright(officers, 9, 23, 17, 46), 0) << "nothing left of the icon place";
+    EXPECT_GT(yellow(officers, 576, 24, 618, 46), 10) << "the menu corner's label";
 
     // The crew section: the officers' rows, then the marines' in their place.
     EXPECT_GT(bright(officers, 43, 100, 400, 230), 100) << "the officers' rows";

@@ -61,9 +61,9 @@ TEST(LoadoutProgram, CommandCraftWeaponsLoadOneMinesAndAFightersWeapons)
     testenv::TempDir dir("TalvornLoadout");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     // The loadout tab at (164-219, 429-459). The strip stands at (78, 23),
-    // 280 x 24: the top level's five areas 56 wide (the command craft from
-    // x 134, fighters from 190); the command craft's row back (105-120),
-    // weapons (121-190), mines (191-260), probes (261-330); a kind's craft
+    // 275 x 24: the top level's five areas 55 wide (the command craft from
+    // x 133, fighters from 188); the command craft's row back (102-117),
+    // weapons (118-187), mines (188-257), probes (258-327); a kind's craft
     // strip from x 94, 40 a button. The list's rows start at y 100, 15
     // apart (kind 269, row 12, at y 280; its load button at x 343); the
     // gauges' values end at x 597 (bay 1 at y 185, the slots at y 350).
