@@ -4,10 +4,12 @@
 // its inventory, the jetpack among it); then F and W, held for a while, fly
 // the person on its jetpack, and the medikit key heals him once the debug
 // hits have wounded him, until the game ends cleanly. In a second run
-// the jetpack carries him over the ship and he walks and runs its deck.
+// the jetpack carries him over the ship and he walks and runs its deck,
+// salutes there and, wounded, treats himself with the medikit key.
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -20,6 +22,35 @@ namespace {
 
 using testenv::Picture;
 using testenv::read_png;
+
+// The first medikit treatment the log names among the lines, the debug
+// hits on the one treated, and the lines besides the on-foot ones (for the
+// messages).
+struct Treatment {
+    std::string line, who, tail;
+    int from = -1, to = -1;
+    int hits = 0;
+};
+
+Treatment first_treatment(const std::vector<std::string>& lines)
+{
+    Treatment t;
+    for (const std::string& line : lines) {
+        char name[64];
+        int from = 0, to = 0;
+        if (t.from < 0 &&
+            std::sscanf(line.c_str(), "Medikit on %63[^:]: life %d to %d, MEDIKIT_START.WAV", name, &from, &to) == 3) {
+            t.line = line;
+            t.who = name;
+            t.from = from;
+            t.to = to;
+        }
+        if (line.rfind("On foot:", 0) != 0 && t.tail.size() < 3000) t.tail += line + "\n";
+    }
+    for (const std::string& line : lines)
+        t.hits += !t.who.empty() && line.find(" unit hit on " + t.who + " by ") != std::string::npos;
+    return t;
+}
 
 TEST(OnFootProgram, AltELeavesTheShipWithTheSpaceGear)
 {
@@ -68,32 +99,18 @@ TEST(OnFootProgram, AltELeavesTheShipWithTheSpaceGear)
     ASSERT_TRUE(testenv::read_file(dir / "medikit.txt", mark_text));
     size_t from_line = 0;
     ASSERT_EQ(std::sscanf(mark_text.c_str(), "%zu", &from_line), 1);
-    std::string treated, who, tail;
-    int healed_from = -1, healed_to = -1, line_no = 0;
+    int line_no = 0;
     std::vector<std::string> after;
     for (size_t p = 0, q; p < log.size(); p = q + 1) {
         q = log.find('\n', p);
         if (q == std::string::npos) q = log.size();
         if (size_t(line_no++) >= from_line) after.push_back(log.substr(p, q - p));
     }
-    for (const std::string& line : after) {
-        char name[64];
-        int from = 0, to = 0;
-        if (healed_from < 0 &&
-            std::sscanf(line.c_str(), "Medikit on %63[^:]: life %d to %d, MEDIKIT_START.WAV", name, &from, &to) == 3) {
-            treated = line;
-            who = name;
-            healed_from = from;
-            healed_to = to;
-        }
-        if (line.rfind("On foot:", 0) != 0 && tail.size() < 3000) tail += line + "\n";
-    }
-    int hits = 0;
-    for (const std::string& line : after) hits += !who.empty() && line.find(" unit hit on " + who + " by ") != std::string::npos;
-    ASSERT_GE(healed_from, 0) << "the medikit key treats the wounded commander\n" << tail;
-    EXPECT_GE(hits, 10) << "the debug hits on him\n" << tail;
-    EXPECT_LT(healed_from, 100) << treated;
-    EXPECT_EQ(healed_to, healed_from + 10) << treated;
+    const Treatment t = first_treatment(after);
+    ASSERT_GE(t.from, 0) << "the medikit key treats the wounded commander\n" << t.tail;
+    EXPECT_GE(t.hits, 10) << "the debug hits on him\n" << t.tail;
+    EXPECT_LT(t.from, 100) << t.line;
+    EXPECT_EQ(t.to, t.from + 10) << t.line;
 }
 
 // The controller of the deck walk's script: the place of the player beside
@@ -102,7 +119,14 @@ TEST(OnFootProgram, AltELeavesTheShipWithTheSpaceGear)
 // player is, whatever the frame rate: `steer AXIS LOW HIGH MINUS PLUS` taps
 // the keys, each in proportion to the way left and once the drift has
 // settled, until the place on axis 1-3 lies between LOW and HIGH; `mark`
-// gives the log's line count.
+// gives the log's line count. A held key's repeats queue up in the game's
+// key ring (at most 15), and the key pass takes one of them a frame when
+// no row of its table lists the key; `drain` waits for sixteen more
+// on-foot lines of the log, at least sixteen frames, so that the ring is
+// empty: presses are coded with the modifiers held when they are taken,
+// and a Ctrl or Alt pressed next would make the queued E and Q presses of
+// the turns Ctrl+E, the eject question, which then takes every key, or
+// Alt+Q, the quit question.
 std::string deck_walk_functions()
 {
     return "rel() { grep '^On foot:' zkdebug.log | tail -n 1 | "
@@ -131,7 +155,13 @@ std::string deck_walk_functions()
            "    n=$((n+1))\n"
            "  done\n"
            "}\n"
-           "mark() { wc -l < zkdebug.log; }\n";
+           "mark() { wc -l < zkdebug.log; }\n"
+           "drain() {\n"
+           "  d=$(grep -c '^On foot:' zkdebug.log); k=0\n"
+           "  while [ $k -lt 400 ] && [ $(grep -c '^On foot:' zkdebug.log) -lt $((d + 16)) ]; do\n"
+           "    sleep 0.05; k=$((k+1))\n"
+           "  done\n"
+           "}\n";
 }
 
 // The debug log's on-foot line: the state, whether the player stands on the
@@ -185,7 +215,8 @@ std::vector<std::string> lines_of(const std::string& text)
 // runs along the deck, which keeps him at its height, in the body's Walk
 // and Run poses; the footsteps alternate, 575 ms apart walking and 250 ms
 // running. A and D step aside to either side, Q and E turn him either way,
-// and the salute key plays the body's salute.
+// and the salute key plays the body's salute. Still on the deck, the debug
+// hits (Alt held, W tapped) wound him and the medikit key heals him by 10.
 TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
 {
 #ifdef NDEBUG
@@ -232,12 +263,29 @@ TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
         "xdotool keydown --window $w q; sleep 1.5; xdotool keyup --window $w q; sleep 0.5\n"
         "m=$(mark); echo \"TURNRIGHT $m\" >> marks.txt\n"
         "xdotool keydown --window $w e; sleep 1.5; xdotool keyup --window $w e; sleep 0.5\n"
+        "drain\n"
         "m=$(mark); echo \"SALUTE $m\" >> marks.txt\n"
         "xdotool keydown --window $w semicolon\n"
         "k=0; while [ $k -lt 200 ]; do tail -n +$((m + 1)) zkdebug.log | grep -q \"pose 'SaluteAT'\" && break; "
         "sleep 0.05; k=$((k+1)); done\n"
         "xdotool keyup --window $w semicolon\n"
         "shot 002\n"
+        // Wounded by the debug hits once the salute is over (the body
+        // stands idle again), he holds the medikit key until it has
+        // treated him.
+        "m=$(mark); echo \"MEDIKIT $m\" >> marks.txt\n"
+        "k=0; while [ $k -lt 100 ]; do tail -n +$((m + 1)) zkdebug.log | grep -q \"pose 'StandIdle'\" && break; "
+        "sleep 0.05; k=$((k+1)); done\n"
+        "xdotool keydown --window $w alt; sleep 0.3\n"
+        "k=0; while [ $k -lt 15 ]; do xdotool key --window $w w; sleep 0.15; k=$((k+1)); done\n"
+        "k=0; while [ $k -lt 40 ]; do\n"
+        "  [ $(tail -n +$((m + 1)) zkdebug.log | grep -c ' unit hit on ') -ge 15 ] && break; sleep 0.05; k=$((k+1))\n"
+        "done\n"
+        "sleep 0.3; xdotool keyup --window $w alt; sleep 0.5\n"
+        "xdotool keydown --window $w m\n"
+        "k=0; while [ $k -lt 60 ]; do tail -n +$((m + 1)) zkdebug.log | grep -q '^Medikit on ' && break; "
+        "sleep 0.05; k=$((k+1)); done\n"
+        "xdotool keyup --window $w m; sleep 0.5\n"
         "m=$(mark); echo \"END $m\" >> marks.txt\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
     ASSERT_FALSE(r.timed_out);
@@ -247,11 +295,13 @@ TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
     ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log));
     ASSERT_TRUE(testenv::read_file(dir / "marks.txt", marks_text)) << "the script ran to its end";
     EXPECT_NE(log.find("Left the craft on foot: class 'MARINE_SFORCE', gear profile 9"), std::string::npos);
-    size_t descend = 0, walk = 0, run = 0, left = 0, right = 0, turn_left = 0, turn_right = 0, salute = 0, end = 0;
+    size_t descend = 0, walk = 0, run = 0, left = 0, right = 0, turn_left = 0, turn_right = 0, salute = 0, medikit = 0,
+           end = 0;
     ASSERT_EQ(std::sscanf(marks_text.c_str(),
-                          "DESCEND %zu WALK %zu RUN %zu LEFT %zu RIGHT %zu TURNLEFT %zu TURNRIGHT %zu SALUTE %zu END %zu",
-                          &descend, &walk, &run, &left, &right, &turn_left, &turn_right, &salute, &end),
-              9)
+                          "DESCEND %zu WALK %zu RUN %zu LEFT %zu RIGHT %zu TURNLEFT %zu TURNRIGHT %zu SALUTE %zu "
+                          "MEDIKIT %zu END %zu",
+                          &descend, &walk, &run, &left, &right, &turn_left, &turn_right, &salute, &medikit, &end),
+              10)
         << marks_text;
     const std::vector<std::string> lines = lines_of(log);
     ASSERT_LE(end, lines.size());
@@ -364,8 +414,26 @@ TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
 
     // The salute key plays the body's salute.
     bool saluted = false;
-    for (size_t i = salute; i < end; ++i) saluted |= parse_on_foot(lines[i], l) && l.pose == "SaluteAT";
+    for (size_t i = salute; i < medikit; ++i) saluted |= parse_on_foot(lines[i], l) && l.pose == "SaluteAT";
     EXPECT_TRUE(saluted) << "the salute";
+
+    // On the deck still, the debug hits wound the commander and the
+    // medikit key heals him by 10 from his kits. The lines of this last
+    // phase are read to the log's end.
+    const std::vector<std::string> treating(lines.begin() + std::ptrdiff_t(medikit), lines.end());
+    const Treatment t = first_treatment(treating);
+    ASSERT_GE(t.from, 0) << "the medikit key treats the wounded commander\n" << t.tail;
+    EXPECT_GE(t.hits, 10) << "the debug hits on him\n" << t.tail;
+    EXPECT_LT(t.from, 100) << t.line;
+    EXPECT_EQ(t.to, t.from + 10) << t.line;
+    int on_deck = 0;
+    for (const std::string& line : treating)
+        if (parse_on_foot(line, l)) {
+            EXPECT_TRUE(l.landed) << line;
+            EXPECT_NEAR(l.z, 15.0, 0.5) << line;
+            ++on_deck;
+        }
+    EXPECT_GE(on_deck, 2) << "standing on the deck meanwhile";
 
     // The mouse turned the on-foot view.
     Picture before, after, outside;

@@ -1,25 +1,34 @@
 // The first-person key commands of the player's person (slot 66, on foot)
 // with the test weapon table: Enter firing, the charged grenade throw,
 // weapon groups, repeat guards, the digit block, the DIE-device rows and the
-// input lock of an item action.
+// input lock of an item action; and, on a ship's deck, the keys that still
+// walk and treat the player once his salute is over.
 #include "vxflight/shell/fpkeys.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "engine/models/mesh.h"
+#include "engine/models/model_instance.h"
 #include "host/input/input.h"
 #include "host/win/keys.h"
 #include "platform/input.h"
 #include "platform/settings.h"
 #include "player_assets/itemmgr.h"
+#include "player_assets/papi.h"
+#include "tests/player_assets/crew_fixture.h"
 #include "tests/vxflight/people/fp_fixture.h"
 #include "vxflight/dynamics/dyn_update.h"
 #include "vxflight/menus/menu.h"
 #include "vxflight/people/dyn_fp.h"
+#include "vxflight/people/dyn_fp_fields.h"
+#include "vxflight/people/dyn_fp_onfoot.h"
 #include "vxflight/people/people.h"
 #include "vxflight/shell/control.h"
 #include "vxflight/shell/keymap.h"
@@ -303,3 +312,135 @@ TEST_F(FpKeys, TheFireButtonFiresUnlessTheMenusTookTheClick)
     fp_key_commands(0);
     EXPECT_EQ(calls.fired, (std::vector<int>{0}));
 }
+
+namespace {
+
+std::vector<std::string> sounds;
+
+// The player on foot standing on a ship's deck in space, unarmed, wounded,
+// with a medikit and a body that can salute, stand and walk; the key pass,
+// the on-foot control and the person steps run as one frame runs them.
+class FpKeysOnADeck : public FpKeys {
+protected:
+    void SetUp() override
+    {
+        FpKeys::SetUp();
+        fp_key_hooks = saved_hooks_;   // the persons' own operations
+        saved_papi_ = papi;
+        papi = papi_reset();
+        commander_ = new TestCrew("Commander");
+        replace_crew(papi->crew[0], commander_);
+        commander_->SetHealth(60);
+        me_->crew_index = 0;
+        region_clear(&space_);
+        me_->region_ptr = &space_;
+        person_in_space(me_) = 1;
+        me_->contact_flag = 1;
+        stock_[25] = 1;   // a medikit
+        Mesh* mesh = new Mesh;
+        mesh->refCount = 1;
+        for (const char* name : {"StandIdle", "SaluteAT", "Walk"}) {
+            AnimationRecord r;
+            r.name = name;
+            r.endFrame = 12;
+            mesh->animations.push_back(r);
+        }
+        mesh->animationCount = int(mesh->animations.size());
+        body_.reset(new ModelInstance);
+        body_->mesh = mesh;
+        fp_->body_model = body_.get();
+        fp_->SetPosture(FP_STAND);
+        fp_->SetMotion(FP_IDLE);
+        player_on_foot_reset();
+        view_state = 31;   // the external view
+        sounds.clear();
+        fp_sound_trace = [](const char* name, const dynamic*, float) { sounds.push_back(name); };
+    }
+    void TearDown() override
+    {
+        fp_sound_trace = nullptr;
+        fp_->body_model = nullptr;
+        body_.reset();
+        papi_delete(papi, 1);
+        papi = saved_papi_;
+        FpKeys::TearDown();
+    }
+    // One frame: the key pass, the on-foot control, the person steps, the
+    // body and the repeat guards.
+    void frame(int ms)
+    {
+        frame_ms = ms;
+        fp_key_commands(0);
+        player_on_foot_update(me_, ms);
+        dynamic_person_steps(me_, ms);
+        fp_->Update(ms * 0.001f);
+        for (float& g : key_repeat_guard) g = std::max(0.0f, g - ms * 0.001f);
+    }
+    std::string playing() const
+    {
+        const char* name = fp_->animation >= 0 ? body_->GetAnimationName(fp_->animation) : nullptr;
+        return name ? name : "";
+    }
+    std::string state() const { return player_on_foot.state_text ? player_on_foot.state_text : ""; }
+
+    region space_{};
+    TestCrew* commander_ = nullptr;
+    PlayerAssets* saved_papi_ = nullptr;
+    std::unique_ptr<ModelInstance> body_;
+};
+
+TEST_F(FpKeysOnADeck, AfterTheSaluteTheKeysWalkAndTreatThePlayer)
+{
+    struct Case {
+        int ms;            // the frame length
+        int held_frames;   // the salute key held for
+    };
+    for (const Case c : {Case{16, 1}, Case{16, 40}, Case{100, 1}, Case{100, 20}, Case{500, 1}, Case{500, 4}}) {
+        SCOPED_TRACE(testing::Message() << c.ms << " ms frames, salute key held " << c.held_frames);
+        commander_->SetHealth(60);
+        stock_[25] = 1;
+        person_medikit_uses(me_) = 0;
+        sounds.clear();
+        hold(SDL_SCANCODE_SEMICOLON);
+        for (int i = 0; i < c.held_frames; ++i) {
+            frame(c.ms);
+            ASSERT_EQ(dynamic_person_action(me_), 3);
+            EXPECT_EQ(playing(), "SaluteAT");
+        }
+        hold(SDL_SCANCODE_SEMICOLON, false);
+        // The salute ends within its 1200 ms and gives back the posture,
+        // the motion and the empty hand.
+        int waited = 0;
+        while (dynamic_person_action(me_) != 0 && waited <= 1200) {
+            frame(c.ms);
+            waited += c.ms;
+        }
+        ASSERT_EQ(dynamic_person_action(me_), 0) << "the salute is over";
+        EXPECT_EQ(person_posture(me_), FP_STAND);
+        EXPECT_EQ(person_motion(me_), FP_IDLE);
+        EXPECT_LT(person_selected_slot(me_), 0);
+        frame(c.ms);
+        EXPECT_EQ(playing(), "StandIdle");
+
+        // W walks him on the deck.
+        hold(SDL_SCANCODE_W);
+        frame(c.ms);
+        EXPECT_EQ(state(), "WALK");
+        EXPECT_EQ(person_motion(me_), FP_WALK);
+        EXPECT_EQ(playing(), "Walk");
+        hold(SDL_SCANCODE_W, false);
+        frame(c.ms);
+        EXPECT_EQ(person_motion(me_), FP_IDLE);
+
+        // The medikit key treats the wounded player.
+        hold(SDL_SCANCODE_M);
+        frame(c.ms);
+        hold(SDL_SCANCODE_M, false);
+        frame(c.ms);
+        EXPECT_EQ(commander_->GetHealth(), 70);
+        EXPECT_NE(std::find(sounds.begin(), sounds.end(), "MEDIKIT_START.WAV"), sounds.end());
+        for (float& g : key_repeat_guard) g = 0.0f;
+    }
+}
+
+}  // namespace
