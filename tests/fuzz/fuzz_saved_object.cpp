@@ -16,6 +16,7 @@
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/world/class.h"
 #include "vxflight/world/dynamic.h"
+#include "vxflight/world/group.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/world/region.h"
 
@@ -171,5 +172,10 @@ FUZZ_TARGET(saved_object)
         if (!craft_slot_of(obj)) delete obj;
     }
     save_fixups_clear();
+    // The model groups the record named, now used by nothing: a call that
+    // ends with more blocks than it began with has the fuzzer look for a
+    // leak, a heap scan each time.
+    while (flush_model_groups()) {
+    }
     return 0;
 }
