@@ -8,6 +8,9 @@
 #
 #   fuzz_run.sh BUILD_DIR SECONDS RUNS JOBS [TARGET...]   (default: every target)
 #
+# With FUZZ_END_AT set (a time in seconds since 1970), every process ends by
+# then: a long run on a shared machine that must be over at a given hour.
+#
 # A target whose rate in the last summary would not reach RUNS in SECONDS is
 # split over several processes (at most JOBS), each running its share of
 # RUNS; they share the target's folder of new inputs (libFuzzer reloads it),
@@ -45,6 +48,16 @@ run_share() {
   local exe=$build/fuzz/fuzz_$t kept=$build/fuzz_corpus/$t new=$build/fuzz_new/$t findings=$build/fuzz_findings/$t
   local log=$build/fuzz_findings/$t.log dict=$build/fuzz_dicts/$t.dict
   [ "$shares" -gt 1 ] && log=$build/fuzz_findings/$t.$n.log
+  # FUZZ_END_AT (seconds since 1970): no process runs past it, however
+  # long its share; one that would start after it runs nothing.
+  if [ -n "${FUZZ_END_AT:-}" ]; then
+    local left=$((FUZZ_END_AT - $(date +%s)))
+    [ "$left" -lt "$seconds" ] && seconds=$left
+  fi
+  if [ "$seconds" -le 0 ]; then
+    echo "0 0 0 0 0 0" > "$build/fuzz_findings/.stats/$t.$n"
+    return
+  fi
   local args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
               -artifact_prefix="$findings/")
   [ "$runs" -gt 0 ] && args+=(-runs="$runs")
