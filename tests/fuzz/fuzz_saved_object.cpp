@@ -75,6 +75,12 @@ struct RecordWorld {
         regions[1].next_loaded = &regions[2];
         regions[2].key = "SURFACE";
         for (int i = 0; i < 2; ++i) sites[i].id = int16_t(10 + i);
+        // The slots' numbers and kinds as the record tests gave them: a
+        // slot record's image must name its own.
+        for (int s = 0; s < CRAFT_SLOT_COUNT; ++s) {
+            craft_slots[s].slot_index = int16_t(s);
+            craft_slots[s].kind_flags[KIND_FLAG_COMMAND_CRAFT] = s == 0;
+        }
     }
 };
 
