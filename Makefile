@@ -34,7 +34,10 @@ bench: build-release
 # ("settings lang"). The inputs that reach new edges are merged into the kept
 # corpus build/fuzz/fuzz_corpus/<target>, so each run starts where the last
 # one ended; findings go to build/fuzz/fuzz_findings/<target>, the table of
-# inputs a second and edges to build/fuzz/fuzz_findings/summary.txt.
+# inputs a second and edges to build/fuzz/fuzz_findings/summary.txt. With
+# FUZZ_RUNS, a target too slow to reach the count in FUZZ_SECONDS is split
+# over several processes; FUZZ_END_AT (seconds since 1970) ends them all by
+# that time.
 FUZZ_SECONDS ?= 60
 FUZZ_JOBS ?= $(shell nproc)
 FUZZ_RUNS ?= 0

@@ -3,6 +3,7 @@
 
 #include "player_assets/shiplocation.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -25,6 +26,17 @@ std::vector<CrewMember*> occupant_copy(const PapiList<CrewMember>& list)
     std::vector<CrewMember*> copy;
     for (CrewMember* m : list) copy.push_back(m);
     return copy;
+}
+
+// The neighbours in list order, each once: a link the game made twice lists
+// its neighbour twice, and the searches below would walk (and answer) the
+// same subtree again, doubling their work with every such link on the way.
+std::vector<ShipLocation*> distinct(const PapiList<ShipLocation>& list)
+{
+    std::vector<ShipLocation*> once;
+    for (ShipLocation* n : list)
+        if (std::find(once.begin(), once.end(), n) == once.end()) once.push_back(n);
+    return once;
 }
 }  // namespace
 
@@ -145,7 +157,7 @@ ShipLocation* ShipLocation::FindByIdAt(int id, int came_from, int depth)
     if (depth >= SEARCH_DEPTH_LIMIT) return nullptr;
     for (ShipLocation* n : neighbours_)
         if (n->id_ == id) return n;
-    for (ShipLocation* n : neighbours_)
+    for (ShipLocation* n : distinct(neighbours_))
         if (n->id_ != came_from)
             if (ShipLocation* found = n->FindByIdAt(id, id_, depth + 1)) return found;
     return nullptr;
@@ -156,7 +168,7 @@ ShipLocation* ShipLocation::NextHopAt(int id, int came_from, int depth)
     if (depth >= SEARCH_DEPTH_LIMIT) return nullptr;
     for (ShipLocation* n : neighbours_)
         if (n->id_ == id) return n;
-    for (ShipLocation* n : neighbours_)
+    for (ShipLocation* n : distinct(neighbours_))
         if (n->id_ != came_from && n->NextHopAt(id, id_, depth + 1)) return n;
     return nullptr;
 }
@@ -168,7 +180,7 @@ ShipLocation* ShipLocation::FindByPropertyAt(int bits, int came_from, int depth)
     if (depth >= SEARCH_DEPTH_LIMIT) return nullptr;
     for (ShipLocation* n : neighbours_)
         if (n->id_ != came_from && (n->Properties() & bits) == bits) return n;
-    for (ShipLocation* n : neighbours_)
+    for (ShipLocation* n : distinct(neighbours_))
         if (n->id_ != came_from)
             if (ShipLocation* found = n->FindByPropertyAt(bits, id_, depth + 1)) return found;
     return nullptr;
@@ -178,7 +190,7 @@ ShipLocation* ShipLocation::FindBySystemAt(int system, int came_from, int depth)
 {
     if (SystemRecord(system)) return this;
     if (depth >= SEARCH_DEPTH_LIMIT) return nullptr;
-    for (ShipLocation* n : neighbours_)
+    for (ShipLocation* n : distinct(neighbours_))
         if (n->id_ != came_from)
             if (ShipLocation* found = n->FindBySystemAt(system, id_, depth + 1)) return found;
     return nullptr;
@@ -189,7 +201,7 @@ ShipLocation* ShipLocation::FindByCrewSlotAt(int slot, int came_from, int depth)
     for (const CrewMember* m : occupants_)
         if (m->GetSlot() == slot) return this;
     if (depth >= SEARCH_DEPTH_LIMIT) return nullptr;
-    for (ShipLocation* n : neighbours_)
+    for (ShipLocation* n : distinct(neighbours_))
         if (n->id_ != came_from)
             if (ShipLocation* found = n->FindByCrewSlotAt(slot, id_, depth + 1)) return found;
     return nullptr;
@@ -201,7 +213,8 @@ void ShipLocation::KillOccupantsAt(int came_from, int depth)
 {
     for (CrewMember* m : occupant_copy(occupants_)) m->Kill();
     if (came_from == -1 || depth >= SEARCH_DEPTH_LIMIT) return;
-    for (ShipLocation* n : neighbours_)
+    // A neighbour listed twice has no one left to kill the second time.
+    for (ShipLocation* n : distinct(neighbours_))
         if (n->id_ != came_from) n->KillOccupantsAt(id_, depth + 1);
 }
 
@@ -322,11 +335,23 @@ void ship_locations_save(const PapiList<ShipLocation>& list, ByteWriter& out)
 }
 
 namespace {
-ShipLocation* find_read(const std::vector<std::unique_ptr<ShipLocation>>& read, int id)
+// The place in the read list of the first location of that id, -1 when none.
+int find_read(const std::vector<std::unique_ptr<ShipLocation>>& read, int id)
 {
-    for (const auto& l : read)
-        if (l->GetId() == id) return l.get();
-    return nullptr;
+    for (size_t i = 0; i < read.size(); ++i)
+        if (read[i]->GetId() == id) return int(i);
+    return -1;
+}
+
+// The tree a read location belongs to (its first location's place), for
+// telling a link that closes a loop.
+int tree_of(std::vector<int>& trees, int i)
+{
+    while (trees[size_t(i)] != i) {
+        trees[size_t(i)] = trees[size_t(trees[size_t(i)])];
+        i = trees[size_t(i)];
+    }
+    return i;
 }
 
 bool refuse(const char* why)
@@ -341,6 +366,7 @@ bool refuse(const char* why)
 bool ship_locations_load(ByteReader& in, PapiList<ShipLocation>& list, ShipLocationMaker make, void* context)
 {
     std::vector<std::unique_ptr<ShipLocation>> read;
+    std::vector<int> trees;  // per read location, see tree_of
     for (;;) {
         int16_t word = 0;
         if (!in.read(word)) return refuse("the list has no end mark");
@@ -348,15 +374,26 @@ bool ship_locations_load(ByteReader& in, PapiList<ShipLocation>& list, ShipLocat
         if (word == LOC_SAVED_LINK) {
             int16_t from = 0, to = 0;
             if (!in.read(from) || !in.read(to)) return refuse("a link record is cut short");
-            ShipLocation* a = find_read(read, from);
-            ShipLocation* b = find_read(read, to);
-            if (!a || !b) return refuse("a link names an unknown location");
+            const int ia = find_read(read, from), ib = find_read(read, to);
+            if (ia < 0 || ib < 0) return refuse("a link names an unknown location");
+            ShipLocation* a = read[size_t(ia)].get();
+            ShipLocation* b = read[size_t(ib)].get();
+            // The locations form trees (each link stored both ways, some
+            // twice): the searches stop only because a tree has no loop,
+            // and walk one in time that doubles with its length.
+            if (ia == ib) return refuse("a location is linked to itself");
+            if (!a->Neighbours().Contains(b) && !b->Neighbours().Contains(a)) {
+                const int ta = tree_of(trees, ia), tb = tree_of(trees, ib);
+                if (ta == tb) return refuse("the location links form a loop");
+                trees[size_t(tb)] = ta;
+            }
             a->Link(b);
             continue;
         }
         std::unique_ptr<ShipLocation> l(make ? make(word, context) : nullptr);
         if (!l) l = std::make_unique<ShipLocation>();
         if (!l->Load(in)) return refuse("a location record is cut short or its name is too long");
+        trees.push_back(int(read.size()));
         read.push_back(std::move(l));
     }
     list.Clear();

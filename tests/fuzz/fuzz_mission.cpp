@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/people/people.h"
 #include "player_assets/papi.h"
 #include "vxflight/scripts/mission_file.h"
 #include "vxflight/scripts/script_code.h"
@@ -130,9 +131,12 @@ public:
     }
     ~WorldScope()
     {
-        // What the actions left: queued events, links to objects, new objects.
+        // What the actions left: queued events and spoken messages, links to
+        // objects, new objects. (A call that ends with more blocks than it
+        // began with has the fuzzer look for a leak, a heap scan each time.)
         event_queue_clear(EVENT_QUEUE_MINUTE);
         event_queue_clear(EVENT_QUEUE_MS);
+        people_clear();
         script_reenable_object = nullptr;
         script_reenable_offset = -1;
         fixture().make_objects();

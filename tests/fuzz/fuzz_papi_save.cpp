@@ -18,11 +18,12 @@ bool no_world_save() { return true; }
 
 FUZZ_TARGET(papi_save)
 {
-    const std::string folder = fuzz_work_folder();
+    fuzz_work_folder();
     files_make_folders("save");
-    if (!fuzz_write_file("save/player0.sgd", data, size)) return 0;
-    const std::string path = folder + "/save/player0.sgd";
-    if (!DigestSignFile(path.c_str())) return 0;
+    // Sealed in memory and written once.
+    const std::string sealed = DigestSealBuffer(data, size);
+    if (!fuzz_write_file("save/player0.sgd", reinterpret_cast<const uint8_t*>(sealed.data()), sealed.size()))
+        return 0;
     bool (*const world_save)() = papi_world_save_hook;
     papi_world_save_hook = no_world_save;
     PlayerAssets* p = new PlayerAssets;

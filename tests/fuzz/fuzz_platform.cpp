@@ -18,10 +18,13 @@ namespace {
 // outside the work folder (an absolute path, "..", a separator after a
 // blank or a control byte) would walk the real file system, so such inputs
 // are left out. A separator counts as inside when it follows a name's
-// character or is a "/s" or "/z" flag.
+// character or is a "/s" or "/z" flag. The text is taken as the reader
+// takes its lines: carriage returns dropped, tabs as blanks.
 bool leaves_the_work_folder(const uint8_t* data, size_t size)
 {
-    const std::string text(reinterpret_cast<const char*>(data), size);
+    std::string text;
+    for (size_t i = 0; i < size; ++i)
+        if (data[i] != '\r') text += data[i] == '\t' ? ' ' : char(data[i]);
     std::string lower = text;
     for (char& c : lower)
         c = char(std::tolower(static_cast<unsigned char>(c)));

@@ -16,6 +16,7 @@
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/world/class.h"
 #include "vxflight/world/dynamic.h"
+#include "vxflight/world/group.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/world/region.h"
 
@@ -74,6 +75,12 @@ struct RecordWorld {
         regions[1].next_loaded = &regions[2];
         regions[2].key = "SURFACE";
         for (int i = 0; i < 2; ++i) sites[i].id = int16_t(10 + i);
+        // The slots' numbers and kinds as the record tests gave them: a
+        // slot record's image must name its own.
+        for (int s = 0; s < CRAFT_SLOT_COUNT; ++s) {
+            craft_slots[s].slot_index = int16_t(s);
+            craft_slots[s].kind_flags[KIND_FLAG_COMMAND_CRAFT] = s == 0;
+        }
     }
 };
 
@@ -171,5 +178,10 @@ FUZZ_TARGET(saved_object)
         if (!craft_slot_of(obj)) delete obj;
     }
     save_fixups_clear();
+    // The model groups the record named, now used by nothing: a call that
+    // ends with more blocks than it began with has the fuzzer look for a
+    // leak, a heap scan each time.
+    while (flush_model_groups()) {
+    }
     return 0;
 }

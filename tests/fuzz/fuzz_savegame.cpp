@@ -101,8 +101,10 @@ FUZZ_TARGET(savegame)
         // input built is torn down.
         static DemoTables* const kept = new DemoTables;
         if (!kept->ok()) return 0;
-        load_world_image(data, size, &error);
-        restart_flush();
+        // A refused image is torn down by the loader itself; only a world
+        // that loaded is flushed (two resets of every craft slot per input
+        // were half the time of a run).
+        if (load_world_image(data, size, &error)) restart_flush();
         return 0;
     }
     DemoTables tables;

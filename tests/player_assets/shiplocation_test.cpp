@@ -383,9 +383,21 @@ TEST(ShipLocationSaved, DamagedInputRefusesTheWholeList)
         for (int16_t v : tail) w.write(v);
         return w.bytes();
     };
+    auto build_three = [](std::vector<int16_t> tail) {
+        ByteWriter w;
+        put_location(w, 3, "BRIDGE");
+        put_location(w, 1, "TURBO SHAFT");
+        put_location(w, 5, "GALLEY");
+        for (int16_t v : tail) w.write(v);
+        return w.bytes();
+    };
     std::vector<uint8_t> cut = build("TURBO SHAFT", {9999});
     cut.resize(cut.size() - 5);
     const Case cases[] = {
+        {"a link both ways, one of them twice", build("TURBO SHAFT", {9998, 3, 1, 9998, 1, 3, 9998, 3, 1, 9999}), true},
+        {"a location linked to itself", build("TURBO SHAFT", {9998, 3, 3, 9999}), false},
+        {"a chain of three, both ways", build_three({9998, 3, 1, 9998, 1, 3, 9998, 1, 5, 9998, 5, 1, 9999}), true},
+        {"three locations linked in a loop", build_three({9998, 3, 1, 9998, 1, 5, 9998, 5, 3, 9999}), false},
         {"a name of 62 characters", build(std::string(62, 'N'), {9998, 3, 1, 9999}), true},
         {"a name of 70 characters", build(std::string(70, 'N'), {9999}), false},
         {"a link to an unknown id", build("TURBO SHAFT", {9998, 3, 44, 9999}), false},
@@ -400,12 +412,39 @@ TEST(ShipLocationSaved, DamagedInputRefusesTheWholeList)
         ByteReader r(c.bytes.data(), c.bytes.size());
         EXPECT_EQ(ship_locations_load(r, list), c.accepted);
         if (c.accepted) {
-            EXPECT_EQ(list.Count(), 2);
+            EXPECT_GE(list.Count(), 2);
         } else {
             ASSERT_EQ(list.Count(), 1) << "the list is left as it was";
             EXPECT_STREQ(list.ItemAt(0)->Name(), "SPACE");
         }
     }
+}
+
+// Docking links a craft again: a neighbour listed twice is searched once,
+// or a long chain of such links would take a search time doubling per link.
+TEST(ShipLocationSearch, NeighboursListedTwiceAreSearchedOnce)
+{
+    constexpr int LENGTH = 100;
+    PapiList<ShipLocation> list;
+    std::vector<ShipLocation*> chain;
+    for (int i = 0; i < LENGTH; ++i) {
+        chain.push_back(new ShipLocation(int16_t(i), 4, i == LENGTH - 1 ? LOC_MEDIBAY : 0, "DECK"));
+        list.Append(chain.back());
+    }
+    for (int i = 0; i + 1 < LENGTH; ++i)
+        for (int twice = 0; twice < 2; ++twice) {
+            chain[size_t(i)]->Link(chain[size_t(i + 1)]);
+            chain[size_t(i + 1)]->Link(chain[size_t(i)]);
+        }
+    EXPECT_EQ(chain[0]->FindId(LENGTH - 1), chain.back());
+    EXPECT_EQ(chain[0]->FindId(500), nullptr);
+    EXPECT_EQ(chain[0]->NextHopTo(500), nullptr);
+    EXPECT_EQ(chain[0]->NextHopTo(LENGTH - 1), chain[1]);
+    EXPECT_EQ(chain[0]->FindByProperty(LOC_FOOD, 0), nullptr);
+    EXPECT_EQ(chain[0]->FindByProperty(LOC_MEDIBAY, 0), chain.back());
+    EXPECT_EQ(chain[0]->FindSystem(7), nullptr);
+    EXPECT_EQ(chain[0]->FindByCrewSlot(3, 0), nullptr);
+    chain[0]->KillOccupants(0);
 }
 
 TEST(RelationMatrix, FilledPartEdgesAndOutside)

@@ -459,10 +459,24 @@ region* site_region_of(const craft_slot* slot)
 }
 
 // Target entries the slot's array holds: nine for the command craft, one
-// for the other slots.
+// for the other slots (the arrays are made for the slots' places).
 int target_entry_capacity(const craft_slot* slot)
 {
-    return slot->slot_index == SLOT_COMMAND_CRAFT ? COMMAND_CRAFT_TARGET_ENTRIES : 1;
+    return slot == &craft_slots[SLOT_COMMAND_CRAFT] ? COMMAND_CRAFT_TARGET_ENTRIES : 1;
+}
+
+// A slot record's images hold the slot's number and kind flags as well,
+// which never change (the game finds a slot by its number and sizes its
+// target entries by its kind): others are a damaged record. The slot keeps
+// its own, or a fighter's slot read as the command craft's would take nine
+// target entries into the fighter's one, now or when the world is flushed.
+bool slot_identity_holds(save_reader& r, craft_slot* slot, int number, const uint8_t* kinds)
+{
+    if (slot->slot_index == number && std::memcmp(slot->kind_flags, kinds, sizeof slot->kind_flags) == 0)
+        return true;
+    slot->slot_index = int16_t(number);
+    std::memcpy(slot->kind_flags, kinds, sizeof slot->kind_flags);
+    return r.corrupt("Save file Corrupt, a craft slot's image is another slot's");
 }
 
 int target_entries_saved(const craft_slot* slot)
@@ -623,13 +637,18 @@ dynamic* load_object_record(save_reader& r, int marker, region* reg, dynamic* af
     if (!r.check())
         return nullptr;
     craft_slot* slot = &craft_slots[slot_index];
+    uint8_t kinds[sizeof slot->kind_flags];
+    std::memcpy(kinds, slot->kind_flags, sizeof kinds);
     // The image keeps the slot's own target-entry block and clears its site.
     craft_slot_read_image(*slot, image, CRAFT_SLOT_IMAGE_SIZE);
+    if (!slot_identity_holds(r, slot, slot_index, kinds))
+        return nullptr;
     int16_t def_index = 0;
     if (!read_object_def_index(r, def_index))
         return nullptr;
     dynamic_init(slot, reg, def_index, nullptr, 0);
-    if (!load_object_header(r, slot) || !load_dynamic(r, slot) || !load_craft_slot_extras(r, slot)) {
+    if (!load_object_header(r, slot) || !load_dynamic(r, slot) || !slot_identity_holds(r, slot, slot_index, kinds) ||
+        !load_craft_slot_extras(r, slot)) {
         drop_fixups_to(mark);
         release_partial(slot);
         dynamic_free(slot, 0);

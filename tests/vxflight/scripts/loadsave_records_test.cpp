@@ -831,11 +831,18 @@ TEST_F(DamagedRecords, CraftSlotExtrasOutsideTheirTablesAreRefused)
     put16(bad_region, region_ref, int16_t(region_count + 1));
     expect_refused(bad_region, "Save file Corrupt, invalid region index");
     // A command-craft kind flag on a slot whose array holds one entry (with
-    // null references enough for the 26 further ones it reads first).
+    // null references enough for the 26 further ones it reads first); the
+    // slot keeps its own kind, by which a flush clears its one entry.
     Bytes bad_kind = bytes;
     bad_kind[image + 4655] = 1;
     bad_kind.insert(bad_kind.end(), 26 * 4, 0);
-    expect_refused(bad_kind, "Save file Corrupt, invalid craft slot kind");
+    expect_refused(bad_kind, "Save file Corrupt, a craft slot's image is another slot's");
+    EXPECT_EQ(craft_slots[5].kind_flags[KIND_FLAG_COMMAND_CRAFT], 0);
+    // The number the image holds too, another slot's.
+    Bytes bad_number = bytes;
+    put16(bad_number, image + 343, SLOT_COMMAND_CRAFT);
+    expect_refused(bad_number, "Save file Corrupt, a craft slot's image is another slot's");
+    EXPECT_EQ(craft_slots[5].slot_index, 5);
 }
 
 }  // namespace

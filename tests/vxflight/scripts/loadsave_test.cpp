@@ -518,6 +518,15 @@ TEST_F(SavedWorld, DamagedFilesAreRefusedWhole)
     const size_t slot_number = object + (image[object] ? image[object] + 2u : 1u) + 104 + 12;
     ASSERT_EQ(image[slot_number], 0xFF);  // no slot
     ASSERT_EQ(image[slot_number + 1], 0xFF);
+    // The number of the command craft's slot record: 'C', its marker field,
+    // the number, then the slot's image (which holds the number as well).
+    const char* const craft = "\n==== CRAFT ====";
+    const size_t after_marker = std::strlen(craft) + 2;
+    size_t command = marker_at(image, craft);
+    while (command != std::string::npos && bytes_get<int16_t>(&image[command + after_marker]) != SLOT_COMMAND_CRAFT)
+        command = marker_at(image, craft, command + 1);
+    ASSERT_NE(command, std::string::npos);
+    command += after_marker;
     const std::vector<Patch> patches = {
         {"a negative anomaly count", contents, {0xFF, 0xFF}, "invalid anomaly count"},
         {"a negative TIO count", contents + 2, {0xFE, 0xFF}, "invalid TIO count"},
@@ -531,6 +540,10 @@ TEST_F(SavedWorld, DamagedFilesAreRefusedWhole)
         // object record numbered as a fighter slot is still freed.
         {"an object numbered as a fighter slot, then a Commlink text count of 16", image.size() - 12, {16, 0, 0, 0},
          "invalid Commlink text count", slot_number, {SLOT_FIRST_FIGHTER, 0}},
+        // Read into the fighter's slot, the image would take the command
+        // craft's nine target entries into the fighter's one.
+        {"the command craft's slot record numbered as a fighter's", command, {SLOT_FIRST_FIGHTER, 0},
+         "a craft slot's image is another slot's"},
     };
     for (const Patch& p : patches) {
         Bytes bad = image;
