@@ -72,15 +72,22 @@ bool held(const dynamic* o)
     return o->tractor_holder != nullptr;
 }
 
-// Every full object of the region, in list order.
+// Every full object of the region, in list order. The records lie far
+// apart: their headers are asked for ahead.
 template <typename F>
 void each_object(region* r, F&& f)
 {
     if (!r)
         return;
-    for (object_header* h = r->objects; h; h = h->next)
+    size_t hints = 0;
+    object_header* const* hint = region_list_hint(r, &hints);
+    size_t k = 0;
+    for (object_header* h = r->objects; h; h = h->next, ++k) {
+        if (k + 8 < hints && hint[k] == h)
+            __builtin_prefetch(hint[k + 8]);
         if (h->flags & OBJFLAG_DYNAMIC)
             f(static_cast<dynamic*>(h));
+    }
 }
 
 int contact_slots(const dynamic* o)
@@ -543,7 +550,9 @@ void scan_from_index(dynamic* self, int n, const sensing& senses)
     uint64_t key[kContactSlots + kSpareContacts];
     const int room = n + kSpareContacts;
     const int count = nearest_keys(self, room, engage_limit, key, [](uint32_t, float) { return true; });
-    for (int i = 0; i < count; ++i)
+    // Self is among them at gap 0: the first n + 1 are what is read unless
+    // some are not sensed.
+    for (int i = 0; i < count && i <= n; ++i)
         ask_sensed(static_cast<const dynamic*>(contacts_index.at(static_cast<uint32_t>(key[i]))));
     int taken = 0;
     for (int i = 0; i < count && taken < n; ++i)
