@@ -213,7 +213,9 @@ extern uint32_t region_list_changes;
 // copy was taken (again whenever any list changed), for walks that ask for
 // records ahead of reading them: the walk still follows the list, and takes
 // the copy's records ahead only while its own record is the copy's at that
-// place. Sets *count.
+// place. Sets *count. The copy holds until the next call for another
+// region or after a list change: a walk that uses it must not change a list
+// or walk another region's list through this call.
 object_header* const* region_list_hint(const region* r, size_t* count);
 
 // --- walk (one per region at a time; cursor and phase live in the region) --
