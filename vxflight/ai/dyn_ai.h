@@ -207,8 +207,10 @@ void body_keep_out(dynamic* obj);
 // contact slots) and the targets of its turrets.
 void dynamic_scan_contacts(dynamic* obj);
 // 1 (the default): the contact scan reads only the objects of the region's
-// index that can still be among the nearest; 0: it reads every object of
-// the region. Both give the same contacts in the same order.
+// index that can still be among the nearest, and the target search reads
+// only the objects whose position in the index's copy of the list is
+// nearer than its best so far; 0: both read every object of the region.
+// Both give the same contacts in the same order, and the same target.
 extern uint8_t contact_scan_indexed;
 // The contact scan, then bases, stations and carriers put up defenders
 // against the hostiles in reach, persons take cover and the player's

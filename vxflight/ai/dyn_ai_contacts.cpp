@@ -72,15 +72,22 @@ bool held(const dynamic* o)
     return o->tractor_holder != nullptr;
 }
 
-// Every full object of the region, in list order.
+// Every full object of the region, in list order. The records lie far
+// apart: their headers are asked for ahead.
 template <typename F>
 void each_object(region* r, F&& f)
 {
     if (!r)
         return;
-    for (object_header* h = r->objects; h; h = h->next)
+    size_t hints = 0;
+    object_header* const* hint = region_list_hint(r, &hints);
+    size_t k = 0;
+    for (object_header* h = r->objects; h; h = h->next, ++k) {
+        if (k + 8 < hints && hint[k] == h)
+            __builtin_prefetch(hint[k + 8]);
         if (h->flags & OBJFLAG_DYNAMIC)
             f(static_cast<dynamic*>(h));
+    }
 }
 
 int contact_slots(const dynamic* o)
@@ -309,6 +316,14 @@ bool dynamic_in_engage_range(dynamic* self, dynamic* other, float d)
     return d < reach;
 }
 
+uint8_t contact_scan_indexed = 1;
+
+namespace {
+
+contact_index contacts_index;
+
+}  // namespace
+
 dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int which)
 {
     dynamic* best = nullptr;
@@ -318,14 +333,10 @@ dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int 
     const int sk = kind_of(self);
     const bool surface = on_surface(self);
     const object_def* def = self->def;
-    each_object(self->region_ptr, [&](dynamic* o) {
-        // Every test here only reads, so their order does not change the
-        // answer: the distance and the target go first, and an object they
-        // pass over is passed over without reading the rest of its record.
-        vec3d d;
-        vec3d_sub(&d, &o->position, &centre->position);
-        if (best && !vec3d_within(&d, best_distance))
-            return;
+    // Every test here only reads, so their order does not change the
+    // answer: the distance and the target go first, and an object they
+    // pass over is passed over without reading the rest of its record.
+    const auto consider = [&](dynamic* o, const vec3d& d) {
         if ((range != 0 && vec3d_beyond(&d, static_cast<float>(range))) || (surface && vec3d_beyond(&d, 250000.0f)) ||
             (def && def->weapon_subkind == 9 && vec3d_beyond(&d, def->max_range)))
             return;
@@ -345,15 +356,35 @@ dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int 
             return;
         best = o;
         best_distance = length;
+    };
+    if (contact_scan_indexed && self->region_ptr) {
+        // The same walk over the contact index's copy of the list, whose
+        // positions are the records' own: a record beyond the best so far
+        // is passed over without being read.
+        contacts_index.refresh(self->region_ptr);
+        const uint32_t n = static_cast<uint32_t>(contacts_index.size());
+        for (uint32_t k = 0; k < n; ++k) {
+            vec3d d;
+            vec3d_sub(&d, &contacts_index.position_at(k), &centre->position);
+            if (best && !vec3d_within(&d, best_distance))
+                continue;
+            object_header* const h = contacts_index.at(k);
+            if (h->flags & OBJFLAG_DYNAMIC)
+                consider(static_cast<dynamic*>(h), d);
+        }
+        return best;
+    }
+    each_object(self->region_ptr, [&](dynamic* o) {
+        vec3d d;
+        vec3d_sub(&d, &o->position, &centre->position);
+        if (best && !vec3d_within(&d, best_distance))
+            return;
+        consider(o, d);
     });
     return best;
 }
 
-uint8_t contact_scan_indexed = 1;
-
 namespace {
-
-contact_index contacts_index;
 
 // Whether self senses an object as a contact at the gap between them, with
 // what depends on self alone worked out once for a scan.
@@ -543,7 +574,9 @@ void scan_from_index(dynamic* self, int n, const sensing& senses)
     uint64_t key[kContactSlots + kSpareContacts];
     const int room = n + kSpareContacts;
     const int count = nearest_keys(self, room, engage_limit, key, [](uint32_t, float) { return true; });
-    for (int i = 0; i < count; ++i)
+    // Self is among them at gap 0: the first n + 1 are what is read unless
+    // some are not sensed.
+    for (int i = 0; i < count && i <= n; ++i)
         ask_sensed(static_cast<const dynamic*>(contacts_index.at(static_cast<uint32_t>(key[i]))));
     int taken = 0;
     for (int i = 0; i < count && taken < n; ++i)

@@ -34,6 +34,8 @@ public:
     size_t size() const { return entries_.size(); }
     // The record at a list place of the last refresh.
     object_header* at(uint32_t place) const { return entries_[place].obj; }
+    // Its position as of the last refresh (the record's own value).
+    const vec3d& position_at(uint32_t place) const { return entries_[place].position; }
     // The largest radius of a gridded record (0 when there is none).
     double largest_radius() const { return largest_radius_; }
     // Room for the rounding of the cells' bounds against the centres.

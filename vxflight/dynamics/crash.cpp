@@ -98,6 +98,19 @@ uint32_t class_flags(const dynamic* d)
     return static_cast<uint32_t>(info_object_class_flags(d));
 }
 
+// std::fmin and std::fmax (a NaN gives way to a number) without their call
+// into the maths library: the pass takes them for every candidate. Only
+// the sign of a zero result may differ, and the pass only compares these.
+double least(double a, double b)
+{
+    return b < a || a != a ? b : a;
+}
+
+double most(double a, double b)
+{
+    return b > a || a != a ? b : a;
+}
+
 float moved_squared(const shot* s)
 {
     vec3d d;
@@ -117,8 +130,8 @@ swept_box box_of(const vec3d& a, const vec3d& b, float margin)
     const double pa[3] = {a.x, a.y, a.z}, pb[3] = {b.x, b.y, b.z};
     swept_box box{};
     for (int i = 0; i < 3; ++i) {
-        box.lo[i] = static_cast<float>(std::fmin(pa[i], pb[i])) - margin;
-        box.hi[i] = static_cast<float>(std::fmax(pa[i], pb[i])) + margin;
+        box.lo[i] = static_cast<float>(least(pa[i], pb[i])) - margin;
+        box.hi[i] = static_cast<float>(most(pa[i], pb[i])) + margin;
     }
     return box;
 }
@@ -250,8 +263,20 @@ namespace {
 // Stage 1: the per-frame marks of every object.
 void mark_objects(region* r)
 {
-    for (object_header* h = r->objects; h; h = h->next) {
+    // The records lie far apart: the fields read here are asked for ahead.
+    size_t hints = 0;
+    object_header* const* hint = region_list_hint(r, &hints);
+    size_t k = 0;
+    for (object_header* h = r->objects; h; h = h->next, ++k) {
         dynamic* o = static_cast<dynamic*>(h);
+        if (k + 8 < hints && hint[k] == h) {
+            const dynamic* n = static_cast<const dynamic*>(hint[k + 8]);
+            __builtin_prefetch(&n->object_flags);
+            __builtin_prefetch(&n->velocity);
+            __builtin_prefetch(&n->work_411);
+            __builtin_prefetch(&n->presence);
+            __builtin_prefetch(&n->tactical);
+        }
         o->object_flags = static_cast<uint8_t>(o->object_flags & ~(OBJBIT_COLLIDABLE | OBJBIT_PUSHED));
         vec3d_normalize(&o->work_411, &o->velocity);
         const object_def* def = o->def;
@@ -480,8 +505,18 @@ beam_hit trace_beam(dynamic* self, const vec3d& start, const vec3d& end, bool in
     t.snapshot = end;
     double best_distance = FAR;
     const swept_box beam = box_of(start, end, t.radius * 1.1f);
-    for (object_header* h = self->region_ptr->objects; h; h = h->next) {
+    // The records lie far apart: the fields read here are asked for ahead.
+    size_t hints = 0;
+    object_header* const* hint = region_list_hint(self->region_ptr, &hints);
+    size_t k = 0;
+    for (object_header* h = self->region_ptr->objects; h; h = h->next, ++k) {
         dynamic* o = static_cast<dynamic*>(h);
+        if (k + 8 < hints && hint[k] == h) {
+            const dynamic* n = static_cast<const dynamic*>(hint[k + 8]);
+            __builtin_prefetch(&n->presence);
+            __builtin_prefetch(&n->prev_position);
+            __builtin_prefetch(&n->snapshot);
+        }
         if ((o == self && !include_self) || o->presence != PRESENCE_IN_WORLD)
             continue;
         ++collision_candidate_count;
@@ -583,8 +618,8 @@ pass_span span_of(dynamic* d)
     const double a[3] = {d->prev_position.x, d->prev_position.y, d->prev_position.z};
     const double b[3] = {d->snapshot.x, d->snapshot.y, d->snapshot.z};
     for (int k = 0; k < 3; ++k) {
-        s.lo[k] = std::fmin(a[k], b[k]);
-        s.hi[k] = std::fmax(a[k], b[k]);
+        s.lo[k] = least(a[k], b[k]);
+        s.hi[k] = most(a[k], b[k]);
     }
     s.reach = d->radius + (dynamic_is_plain_mine(d) ? 250.0 : 0.0);
     s.radius = d->radius;
@@ -652,7 +687,7 @@ void copy_spans(region* r)
 // of the single-precision boxes.
 double magnitude(double lo, double hi)
 {
-    return std::fmax(std::fabs(lo), std::fabs(hi));
+    return most(std::fabs(lo), std::fabs(hi));
 }
 
 // The box of a span widened by a margin on every axis, with room for the
@@ -711,13 +746,13 @@ void trace_shot(region* r, shot* s, bool swept)
         const double b[3] = {s->snapshot.x, s->snapshot.y, s->snapshot.z};
         double lo[3], hi[3], rounding[3];
         for (int k = 0; k < 3; ++k) {
-            lo[k] = std::fmin(a[k], b[k]);
-            hi[k] = std::fmax(a[k], b[k]);
+            lo[k] = least(a[k], b[k]);
+            hi[k] = most(a[k], b[k]);
             rounding[k] = 1e-6 * magnitude(lo[k], hi[k]) + 1.0;
         }
         const auto clear_of = [&](const pass_span& o) {
             for (int k = 0; k < 3; ++k) {
-                const double gap = std::fmax(o.lo[k] - hi[k], lo[k] - o.hi[k]);
+                const double gap = most(o.lo[k] - hi[k], lo[k] - o.hi[k]);
                 if (gap > (s->radius + o.radius) * 1.1 * 1.01 + rounding[k] + 1e-6 * magnitude(o.lo[k], o.hi[k]))
                     return true;
             }
@@ -788,7 +823,7 @@ bool out_of_reach(const pass_span& a, const pass_span& b, double multiple)
 {
     const double reach = (a.reach + b.reach) * multiple * 1.01 + 1.0;
     for (int k = 0; k < 3; ++k)
-        if (std::fmax(b.lo[k] - a.hi[k], a.lo[k] - b.hi[k]) > reach)
+        if (most(b.lo[k] - a.hi[k], a.lo[k] - b.hi[k]) > reach)
             return true;
     return false;
 }

@@ -116,9 +116,10 @@ void sweep_index::rebuild()
             edge *= 8.0;
         }
     };
-    // Dense levels when all of them together have at most a few cells for
-    // each entry (the cells up to eight times as large as the boxes' own);
-    // the low corners measured above lie within them.
+    // Dense levels when all of them together have at most 8 cells for each
+    // entry, or 32 while their starts fit a core's cache (64 Ki cells), the
+    // cells up to eight times as large as the boxes' own; the low corners
+    // measured above lie within them.
     dense_ = false;
     for (int grow = 0; grow < 4 && !dense_ && !scratch_.empty(); ++grow) {
         set_sizes(dense_size * double(1 << grow));
@@ -132,7 +133,7 @@ void sweep_index::rebuild()
             }
             total += cells;
         }
-        dense_ = total <= 8.0 * double(n) + 64.0;
+        dense_ = total <= std::max(8.0 * double(n), std::min(32.0 * double(n), 65536.0)) + 64.0;
         base_[0] = 0;
         for (int level = 0; level < LEVELS && dense_; ++level)
             base_[level + 1] = base_[level] + uint64_t(dims_[level][0] * dims_[level][1] * dims_[level][2]);
@@ -175,6 +176,18 @@ void sweep_index::rebuild()
     }
     for (const auto& [key, e] : keyed_)
         by_cell_.push_back(e);
+    copy_binned();
+}
+
+void sweep_index::copy_binned()
+{
+    binned_.resize(by_cell_.size());
+    place_.assign(boxes_.size(), GONE);
+    for (size_t k = 0; k < by_cell_.size(); ++k) {
+        const uint32_t e = by_cell_[k];
+        binned_[k] = binned{boxes_[e], e};
+        place_[e] = static_cast<uint32_t>(k);
+    }
 }
 
 uint64_t sweep_index::cell_of(const sweep_box& b) const
@@ -220,10 +233,11 @@ void sweep_index::bin_dense()
     for (size_t c = 0; c + 1 < cell_start_.size(); ++c)
         cell_start_[c + 1] += cell_start_[c];
     by_cell_.assign(count, 0);
-    std::vector<uint32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
+    fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
     for (uint32_t e = 0; e < n; ++e)
         if (home_[e] != NO_CELL)
-            by_cell_[fill[home_[e]]++] = e;
+            by_cell_[fill_[home_[e]]++] = e;
+    copy_binned();
 }
 
 const sweep_index::cell* sweep_index::find(uint64_t key) const
@@ -240,8 +254,13 @@ const sweep_index::cell* sweep_index::find(uint64_t key) const
 void sweep_index::update(uint32_t e, const sweep_box& box)
 {
     boxes_[e] = box;
-    if (home_[e] == NO_CELL || cell_of(box) == home_[e])
+    if (home_[e] == NO_CELL)
         return;
+    if (cell_of(box) == home_[e]) {
+        binned_[place_[e]].box = box;
+        return;
+    }
+    binned_[place_[e]].entry = GONE;
     home_[e] = NO_CELL;
     loose_.push_back(e);
     if (loose_.size() > 16 + boxes_.size() / 32)
@@ -283,18 +302,18 @@ bool sweep_index::query(const sweep_box& q, uint32_t first, std::vector<uint32_t
                     const uint64_t row = base_[level] + uint64_t((x * dims[1] + y) * dims[2]);
                     const uint32_t end = cell_start_[row + uint64_t(to[2]) + 1];
                     for (uint32_t k = cell_start_[row + uint64_t(from[2])]; k < end; ++k) {
-                        const uint32_t e = by_cell_[k];
-                        if (e >= first && home_[e] != NO_CELL && !apart(boxes_[e], q))
-                            out->push_back(e);
+                        const binned& b = binned_[k];
+                        if (b.entry >= first && b.entry != GONE && !apart(b.box, q))
+                            out->push_back(b.entry);
                     }
                 } else {
                     for (int64_t z = from[2]; z <= to[2]; ++z) {
                         const uint64_t key = cell_key(level, uint64_t(x), uint64_t(y), uint64_t(z));
                         const cell* c = find(key);
                         for (uint32_t k = c ? c->begin : 0; c && k < c->end; ++k) {
-                            const uint32_t e = by_cell_[k];
-                            if (e >= first && home_[e] == key && !apart(boxes_[e], q))
-                                out->push_back(e);
+                            const binned& b = binned_[k];
+                            if (b.entry >= first && b.entry != GONE && !apart(b.box, q))
+                                out->push_back(b.entry);
                         }
                     }
                 }

@@ -12,9 +12,11 @@
 // still, boxes that moved out of their cell since the grids were built and
 // boxes with coordinates a grid cannot hold are kept on a short list that
 // every query reads; when it grows long the grids are built again.
-// When the span of the boxes holds at most a few cells for each entry, the
-// grids are dense arrays and a query reads each row of cells as one run;
-// otherwise a table holds the cells that hold entries.
+// When the span of the boxes holds at most 8 cells for each entry (32 while
+// that is at most 64 Ki cells), the grids are dense arrays and a query reads
+// each row of cells as one run; otherwise a table holds the cells that hold
+// entries. Dense cells as fine as the boxes keep a query in a crowded fight
+// to a few entries; an empty cell costs a word, read with its row.
 // The grids cover the bulk of the boxes (bulk_bounds): the few far from
 // all others are on the short list from the start.
 // A query that would cover more cells than there are entries, or that finds
@@ -93,6 +95,16 @@ private:
     std::vector<uint64_t> home_;       // each entry's cell, or NO_CELL: on the loose list
     std::vector<uint32_t> loose_;
     std::vector<uint32_t> by_cell_;    // entries sorted by cell, then by list order
+    // The box and entry of each place of by_cell_, where a query reads them
+    // one after the other; the entry is GONE once it left its cell.
+    struct binned {
+        sweep_box box;
+        uint32_t entry;
+    };
+    static constexpr uint32_t GONE = ~uint32_t{0};
+    std::vector<binned> binned_;
+    std::vector<uint32_t> place_;      // each binned entry's place in binned_
+    void copy_binned();
     std::vector<cell> table_;          // open addressing, a power of two in size
     std::vector<double> scratch_;
     std::vector<uint32_t> finite_;     // the entries with finite boxes
@@ -111,6 +123,7 @@ private:
     int64_t dims_[LEVELS][3] = {};
     uint64_t base_[LEVELS + 1] = {};
     std::vector<uint32_t> cell_start_; // dense: cells + 1
+    std::vector<uint32_t> fill_;       // dense: the next place of each cell while binning
 };
 
 template <typename Point>

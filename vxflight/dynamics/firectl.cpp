@@ -116,7 +116,17 @@ dynamic* line_of_fire(dynamic* obj, const vec3d& point, const vec3d& aim)
     const bool broad = line_of_fire_broad_phase != 0;
     if (broad)
         hull_reach_begin();
-    for (object_header* h = r->objects; h; h = h->next) {
+    // The records lie far apart: their headers are asked for ahead.
+    size_t hints = 0;
+    object_header* const* hint = region_list_hint(r, &hints);
+    size_t k = 0;
+    for (object_header* h = r->objects; h; h = h->next, ++k) {
+        if (k + 8 < hints && hint[k] == h) {
+            const object_header* n = hint[k + 8];
+            __builtin_prefetch(n);
+            __builtin_prefetch(&n->orientation);
+            __builtin_prefetch(&n->presence);
+        }
         // The shooter's own hull carries the muzzle.
         if (h == obj || h->presence == PRESENCE_OUTSIDE)
             continue;

@@ -730,13 +730,6 @@ bool hull_given_segment_misses(object_header* target, const shot* mover, const v
     const double dd = d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
     if (!(dd > 0.0) || !(dd < 1e300))
         return false;
-    // The nearest point of the ray from a through b: a box is met along it
-    // beyond b too.
-    const double along = -(a[0] * d[0] + a[1] * d[1] + a[2] * d[2]) / dd;
-    const double s = along > 0.0 ? along : 0.0;
-    double gap2 = 0.0;
-    for (int k = 0; k < 3; ++k)
-        gap2 += (a[k] + s * d[k]) * (a[k] + s * d[k]);
     // Room for the single-precision steps into each node's axes and for the
     // face tests: relative to the segment's ends, the reach, and the lever
     // the long segment gives its far end's rounding near the hull (lengths
@@ -748,9 +741,20 @@ bool hull_given_segment_misses(object_header* target, const shot* mover, const v
     len = std::fabs(d[1]) > len ? std::fabs(d[1]) : len;
     len = std::fabs(d[2]) > len ? std::fabs(d[2]) : len;
     const double reach = slot.reach;
-    const double room = 1.0 + 1e-4 * (slot.depth + 1) * (la + reach + (la + reach) * (la + lb) / len);
-    const double clear = reach + room;
-    if (!(gap2 > clear * clear))
+    // The clearance reach + room, times len: room is
+    // 1 + k (la + reach + (la + reach) (la + lb) / len).
+    const double k = 1e-4 * (slot.depth + 1);
+    const double clear_len = (reach + 1.0 + k * (la + reach)) * len + k * (la + reach) * (la + lb);
+    // The nearest point of the ray from a through b (a box is met along it
+    // beyond b too) lies further than the clearance: compared without
+    // dividing, as gap2 len2 > clear_len2 where gap2 is |a|2 when the ray
+    // runs away from the origin and (|a|2 dd - (a.d)2) / dd otherwise. The
+    // rounding of these sums is far below the room.
+    const double ad = a[0] * d[0] + a[1] * d[1] + a[2] * d[2];
+    const double aa = a[0] * a[0] + a[1] * a[1] + a[2] * a[2];
+    const double gap_side = ad >= 0.0 ? aa * len * len : (aa * dd - ad * ad) * len * len;
+    const double clear_side = ad >= 0.0 ? clear_len * clear_len : clear_len * clear_len * dd;
+    if (!(gap_side > clear_side) || !(gap_side < HUGE_VAL))
         return false;
     mesh_hit_triangle = -1;
     return true;

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 #include "engine/effects/effectlist.h"
 #include "engine/models/model_instance.h"
@@ -149,6 +150,22 @@ void release_object(dynamic* d)
 
 }  // namespace
 
+
+object_header* const* region_list_hint(const region* r, size_t* count)
+{
+    static std::vector<object_header*> copy;
+    static const region* copied = nullptr;
+    static uint32_t copied_changes = 0;
+    if (r != copied || copied_changes != region_list_changes) {
+        copy.clear();
+        for (object_header* h = r ? r->objects : nullptr; h; h = h->next)
+            copy.push_back(h);
+        copied = r;
+        copied_changes = region_list_changes;
+    }
+    *count = copy.size();
+    return copy.data();
+}
 
 void region_clear(region* r)
 {

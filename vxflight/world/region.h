@@ -12,6 +12,7 @@
 // are only unlinked). Trail entries belong to the region. Scene objects
 // belong to the scene group (group.h).
 
+#include <cstddef>
 #include <cstdint>
 
 #include "vxflight/world/angles.h"
@@ -207,6 +208,15 @@ void region_clear(region* r);
 // unlinked, a list cleared or freed), so a copy of a list can tell it is
 // still the list.
 extern uint32_t region_list_changes;
+
+// The records of a region's object list in list order as it stood when the
+// copy was taken (again whenever any list changed), for walks that ask for
+// records ahead of reading them: the walk still follows the list, and takes
+// the copy's records ahead only while its own record is the copy's at that
+// place. Sets *count. The copy holds until the next call for another
+// region or after a list change: a walk that uses it must not change a list
+// or walk another region's list through this call.
+object_header* const* region_list_hint(const region* r, size_t* count);
 
 // --- walk (one per region at a time; cursor and phase live in the region) --
 // Scene objects, then objects, then shots, then trail entries.

@@ -120,7 +120,7 @@ TEST(SweepIndexScenes, GiveEveryOverlappingEntryInListOrder)
         {"spread", 2000, 20000.0, 0.0, 0},
         {"spread far from the origin", 1000, 20000.0, 1e12, 0},
         {"stations among craft", 1000, 20000.0, -5e4, 50},
-        {"a few", 5, 1000.0, 0.0, 0},
+        {"a few", 5, 5000.0, 0.0, 0},
         {"bunched", 1000, 10.0, 0.0, 0, true},
         {"crowded", 2000, 400.0, 0.0, 0, true},
         {"crowded far from the origin", 1000, 300.0, 1e12, 0, true},
