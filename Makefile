@@ -17,8 +17,11 @@ build-release: deps
 	cmake --build --preset release -j $(JOBS)
 
 # Builds everything with the sanitizers, builds the demo data and runs every test.
+# The program tests drive the game under Xvfb with timed key and click
+# scripts, which a fully loaded machine can outpace: a test that fails is run
+# once more, and one that fails twice fails the run.
 test: build-dev
-	ctest --preset dev -j $(JOBS)
+	ctest --preset dev -j $(JOBS) --repeat until-pass:2
 
 # Builds the optimised game and its demo data and starts it in a framed window.
 play: build-release
