@@ -99,7 +99,7 @@ struct ClipReader::State {
     AVCodecContext* codec = nullptr;
     SwsContext* scaler = nullptr;
     SwsContext* dib_scaler = nullptr;     // to the frame bitmaps' pixels
-    std::vector<uint8_t> top_down;        // a frame bitmap's rows before they are turned
+    std::vector<uint8_t> top_down;        // a frame bitmap's rows before they are turned, and VIDEO_SCALE_SLACK
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     int stream = -1;
@@ -231,11 +231,14 @@ int32_t ClipReader::State::convert(VideoFrame& out)
     scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                   info.width, info.height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
     if (!scaler) return fail(VIDEO_E_BAD_FILE, "the clip's pixel format cannot be converted");
-    out.pixels.resize(static_cast<size_t>(info.width) * static_cast<size_t>(info.height));
+    // The stride stays the frame's width: the converter picks its code by it.
+    const size_t pixels = static_cast<size_t>(info.width) * static_cast<size_t>(info.height);
+    out.pixels.resize(pixels + VIDEO_SCALE_SLACK / sizeof(uint32_t));
     uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(out.pixels.data()), nullptr, nullptr, nullptr};
     int strides[4] = {info.width * 4, 0, 0, 0};
-    if (sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides) != info.height)
-        return fail(VIDEO_E_BAD_FILE, "a frame cannot be converted");
+    const int rows = sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    out.pixels.resize(pixels);
+    if (rows != info.height) return fail(VIDEO_E_BAD_FILE, "a frame cannot be converted");
     out.width = info.width;
     out.height = info.height;
     return VIDEO_OK;
@@ -289,7 +292,7 @@ int32_t ClipReader::State::convert_dib(std::vector<uint8_t>& out)
         return fail(VIDEO_E_BAD_FILE, "the clip's pixel format cannot be converted");
     }
     // Top-down into a scratch image, then the rows bottom-up into the bitmap.
-    top_down.resize(size_t(image));
+    top_down.resize(size_t(image) + VIDEO_SCALE_SLACK);
     uint8_t* planes[4] = {top_down.data(), nullptr, nullptr, nullptr};
     int strides[4] = {int(row), 0, 0, 0};
     if (sws_scale(dib_scaler, frame->data, frame->linesize, 0, h, planes, strides) != h) {

@@ -1,10 +1,19 @@
 #include "host/video/clip_reader.h"
 
+extern "C" {
+#include <libavutil/frame.h>
+#include <libavutil/log.h>
+#include <libavutil/pixdesc.h>
+#include <libswscale/swscale.h>
+}
+
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <random>
 
+#include "host/video/video_support.h"
 #include "tests/host/video/clip_fixture.h"
 #include "tests/support/testenv.h"
 
@@ -277,6 +286,85 @@ TEST_F(ClipReaderTest, UncompressedFramesComeAsBitmapsOfTheirOwnDepthBottomUp)
     EXPECT_EQ(dib[14], 32);
     EXPECT_EQ(dib.size(), 40u + 64 * 48 * 4);
     EXPECT_EQ(clipfix::frame_of_colour(u32(dib, 40 + 4 * 100)), 7);
+}
+
+TEST_F(ClipReaderTest, NarrowFramesAreConvertedWithoutHarmToTheHeap)
+{
+    // The converter writes past the last row of a frame narrower than its block
+    // of pixels or not a whole number of them wide (these widths). Many readers
+    // in a row: writes past the pixels' buffer damaged the next heap blocks or
+    // ran off the heap's mapped end, which the sanitizer stops at (within 150
+    // readers of these clips, when the buffer had no room past the image).
+    for (const int width : {2, 6, 14, 24, 40}) {
+        SCOPED_TRACE(width);
+        const std::string path = dir_ / ("narrow" + std::to_string(width) + ".avi");
+        ASSERT_EQ(clipfix::write_clip(path, 3, width, 4), "");
+        const std::vector<uint8_t> bytes = clipfix::read_bytes(path);
+        for (int round = 0; round < 300; ++round) {
+            std::unique_ptr<ClipReader> r;
+            ASSERT_EQ(ClipReader::open_memory(bytes.data(), bytes.size(), r), VIDEO_OK);
+            VideoFrame f;
+            for (int n = 0; n < 3; ++n) {
+                ASSERT_EQ(r->next_frame(f), VIDEO_OK) << n << ": " << r->error();
+                ASSERT_EQ(f.pixels.size(), size_t(width) * 4);
+                EXPECT_EQ(clipfix::frame_of_colour(f.pixels.front()), n);
+                EXPECT_EQ(clipfix::frame_of_colour(f.pixels.back()), n);
+            }
+            std::vector<uint8_t> dib;
+            ASSERT_EQ(r->frame_dib(1, dib), VIDEO_OK) << r->error();
+            ASSERT_EQ(dib.size(), 40u + size_t(width) * 4 * 4);
+            EXPECT_EQ(clipfix::frame_of_colour(u32(dib, dib.size() - 4)), 1);
+        }
+    }
+}
+
+TEST(ClipConverter, WritesNoFurtherPastAnImageThanTheRoomLeftForIt)
+{
+    // The pixel formats the allowed decoders give, into the reader's targets
+    // at the reader's strides (32-bit rows of the width, bitmap rows to 4
+    // bytes): the converter's bytes past the image fit in VIDEO_SCALE_SLACK.
+    av_log_set_level(AV_LOG_QUIET);
+    const AVPixelFormat sources[] = {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUVJ422P,
+                                     AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_GRAY8,    AV_PIX_FMT_PAL8,
+                                     AV_PIX_FMT_RGB555LE, AV_PIX_FMT_RGB24,    AV_PIX_FMT_BGR24,
+                                     AV_PIX_FMT_BGRA,     AV_PIX_FMT_YUYV422,  AV_PIX_FMT_NV12};
+    struct Target {
+        AVPixelFormat format;
+        int bits;
+    };
+    const Target targets[] = {{AV_PIX_FMT_BGRA, 32}, {AV_PIX_FMT_BGR24, 24}, {AV_PIX_FMT_RGB565LE, 16}};
+    constexpr uint8_t MARK = 0xA5;
+    for (const AVPixelFormat source : sources)
+        for (const Target t : targets)
+            for (int w = 1; w <= 48; ++w)
+                for (int h = 1; h <= 4; ++h) {
+                    SCOPED_TRACE(std::string(av_get_pix_fmt_name(source)) + " to " +
+                                 av_get_pix_fmt_name(t.format) + " at " + std::to_string(w) + " x " +
+                                 std::to_string(h));
+                    AVFrame* frame = av_frame_alloc();
+                    ASSERT_NE(frame, nullptr);
+                    frame->format = source;
+                    frame->width = w;
+                    frame->height = h;
+                    ASSERT_EQ(av_frame_get_buffer(frame, 0), 0);
+                    for (int i = 0; i < AV_NUM_DATA_POINTERS && frame->buf[i]; ++i)
+                        std::memset(frame->buf[i]->data, 0x40 + 0x30 * i, frame->buf[i]->size);
+                    SwsContext* scaler =
+                        sws_getContext(w, h, source, w, h, t.format, SWS_POINT, nullptr, nullptr, nullptr);
+                    ASSERT_NE(scaler, nullptr);
+                    const int row = int(dib_row_bytes(w, t.bits));
+                    const size_t image = size_t(row) * size_t(h);
+                    std::vector<uint8_t> out(image + 4 * VIDEO_SCALE_SLACK, MARK);
+                    uint8_t* planes[4] = {out.data(), nullptr, nullptr, nullptr};
+                    int strides[4] = {row, 0, 0, 0};
+                    EXPECT_EQ(sws_scale(scaler, frame->data, frame->linesize, 0, h, planes, strides), h);
+                    sws_freeContext(scaler);
+                    av_frame_free(&frame);
+                    size_t past = 0;
+                    for (size_t i = image; i < out.size(); ++i)
+                        if (out[i] != MARK) past = i - image + 1;
+                    EXPECT_LE(past, VIDEO_SCALE_SLACK);
+                }
 }
 
 }  // namespace
