@@ -115,7 +115,7 @@ TEST(CraftLoadingProgram, ShuttleCrewCargoCarriedCraftAndUnloadAll)
         "at 320 300; sleep 1.5\n"
         "sshot 008\n";
     const testenv::ProcessResult r = testenv::play_computer_steps(TAP + steps, dir);
-    ASSERT_FALSE(r.timed_out);
+    ASSERT_FALSE(r.timed_out) << r.err;
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
     Picture officers, marines, boarded, cargo, loaded, unloaded_rover, rover, emptied;
     ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO001.png", officers)) << r.err;
@@ -162,6 +162,7 @@ TEST(CraftLoadingProgram, ShuttleCrewCargoCarriedCraftAndUnloadAll)
     EXPECT_LT(screen_differing(loaded, rover, 550, 99, 600, 118), 5);
     // Unload all: the kit goes back; the row reads as before the load.
     EXPECT_LT(screen_differing(cargo, emptied, 29, 215, 340, 229), 5) << "the row as before";
+    if (HasFailure()) ADD_FAILURE() << "the script's output:\n" << r.err;
 }
 
 }  // namespace
