@@ -99,7 +99,7 @@ struct ClipReader::State {
     AVCodecContext* codec = nullptr;
     SwsContext* scaler = nullptr;
     SwsContext* dib_scaler = nullptr;     // to the frame bitmaps' pixels
-    std::vector<uint8_t> top_down;        // a frame bitmap's rows before they are turned, and VIDEO_SCALE_SLACK
+    std::vector<uint8_t> scaled;          // converted rows before they are copied out (scale_frame)
     AVPacket* packet = nullptr;
     AVFrame* frame = nullptr;
     int stream = -1;
@@ -231,14 +231,12 @@ int32_t ClipReader::State::convert(VideoFrame& out)
     scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                   info.width, info.height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
     if (!scaler) return fail(VIDEO_E_BAD_FILE, "the clip's pixel format cannot be converted");
-    // The stride stays the frame's width: the converter picks its code by it.
     const size_t pixels = static_cast<size_t>(info.width) * static_cast<size_t>(info.height);
     out.pixels.resize(pixels + VIDEO_SCALE_SLACK / sizeof(uint32_t));
-    uint8_t* planes[4] = {reinterpret_cast<uint8_t*>(out.pixels.data()), nullptr, nullptr, nullptr};
-    int strides[4] = {info.width * 4, 0, 0, 0};
-    const int rows = sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+    const bool whole = scale_frame(scaler, frame, 4, reinterpret_cast<uint8_t*>(out.pixels.data()),
+                                   int64_t(info.width) * 4, false, scaled);
     out.pixels.resize(pixels);
-    if (rows != info.height) return fail(VIDEO_E_BAD_FILE, "a frame cannot be converted");
+    if (!whole) return fail(VIDEO_E_BAD_FILE, "a frame cannot be converted");
     out.width = info.width;
     out.height = info.height;
     return VIDEO_OK;
@@ -252,7 +250,9 @@ int32_t ClipReader::State::convert_dib(std::vector<uint8_t>& out)
     const int64_t row = dib_row_bytes(w, bits);
     const int64_t palette = bits == 8 ? DIB_PALETTE_BYTES : 0;
     const int64_t image = row * h;
-    out.assign(size_t(DIB_HEADER_BYTES + palette + image), 0);
+    // Room for the converter past the image while it converts (scale_frame).
+    const size_t bytes = size_t(DIB_HEADER_BYTES + palette + image);
+    out.assign(bytes + VIDEO_SCALE_SLACK, 0);
     auto put32 = [&](size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) out[at + size_t(i)] = uint8_t(v >> (8 * i));
     };
@@ -266,6 +266,7 @@ int32_t ClipReader::State::convert_dib(std::vector<uint8_t>& out)
     uint8_t* pixels = out.data() + DIB_HEADER_BYTES + palette;
 
     if (bits == 8) {
+        out.resize(bytes);
         // Palette indices as they are, with the clip's palette (grey levels when it has none).
         const bool indexed = frame->format == AV_PIX_FMT_PAL8 && frame->data[1];
         if (frame->format != AV_PIX_FMT_PAL8 && frame->format != AV_PIX_FMT_GRAY8) {
@@ -291,16 +292,12 @@ int32_t ClipReader::State::convert_dib(std::vector<uint8_t>& out)
         out.clear();
         return fail(VIDEO_E_BAD_FILE, "the clip's pixel format cannot be converted");
     }
-    // Top-down into a scratch image, then the rows bottom-up into the bitmap.
-    top_down.resize(size_t(image) + VIDEO_SCALE_SLACK);
-    uint8_t* planes[4] = {top_down.data(), nullptr, nullptr, nullptr};
-    int strides[4] = {int(row), 0, 0, 0};
-    if (sws_scale(dib_scaler, frame->data, frame->linesize, 0, h, planes, strides) != h) {
+    const bool whole = scale_frame(dib_scaler, frame, bits / 8, pixels, row, true, scaled);
+    out.resize(bytes);
+    if (!whole) {
         out.clear();
         return fail(VIDEO_E_BAD_FILE, "a frame cannot be converted");
     }
-    for (int y = 0; y < h; ++y)
-        std::memcpy(pixels + (h - 1 - y) * row, top_down.data() + int64_t(y) * row, size_t(row));
     if (bits == 32)
         for (int64_t i = 3; i < image; i += 4) pixels[i] = 0xFF;
     return VIDEO_OK;

@@ -3,7 +3,12 @@
 // video_live_objects) and the library's error texts.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <vector>
+
+struct AVFrame;
+struct SwsContext;
 
 namespace hostvideo {
 
@@ -13,6 +18,22 @@ namespace hostvideo {
 // that; what runs past the last row needs this room after a converted image
 // (at most a block less a pixel: 60 bytes; this holds 64 pixels of 4 bytes).
 constexpr size_t VIDEO_SCALE_SLACK = 256;
+
+// The same code leaves the last width mod 8 pixels of a row unconverted when
+// the row's stride is narrower than the row rounded up to 8 pixels (at a
+// stride of just the row: widths 1 to 7 past a multiple of 16, from 17 on).
+// At a stride holding the row rounded up to this many pixels every pixel is
+// converted, each the same as at any other stride.
+constexpr int VIDEO_SCALE_BLOCK = 16;
+
+// Converts the whole of `frame` with `scaler` (to pixels of `pixel_bytes`
+// bytes) into rows of `stride` bytes at `dst`, the top row first or, when
+// `bottom_up`, last. dst holds frame->height rows and VIDEO_SCALE_SLACK bytes
+// after them, which may be overwritten; of the rows only the pixels are
+// written, not the padding after them. Rows go through `scratch` unless they
+// can be converted in place. False when the converter gives fewer rows.
+bool scale_frame(SwsContext* scaler, const AVFrame* frame, int pixel_bytes, uint8_t* dst, int64_t stride,
+                 bool bottom_up, std::vector<uint8_t>& scratch);
 
 // The text of a libav error code.
 std::string av_error_text(int err);

@@ -21,6 +21,36 @@ inline uint32_t frame_colour(int64_t n)
     return 0xFF000000u | v << 16 | v << 8 | v;
 }
 
+// Writes a clip with these options whose pixel (x, y) of frame n is
+// pixel(n, x, y) (0xAARRGGBB, rows top to bottom); "" on success, else the
+// message.
+inline std::string write_frames(const std::string& path, const hostvideo::ClipWriterOptions& o, int frames,
+                                const std::function<uint32_t(int, int, int)>& pixel)
+{
+    std::unique_ptr<hostvideo::ClipWriter> w;
+    std::string error;
+    if (hostvideo::ClipWriter::create(path.c_str(), o, w, &error) != 0) return error;
+    std::vector<uint32_t> pixels(static_cast<size_t>(o.width) * o.height);
+    for (int n = 0; n < frames; ++n) {
+        for (int y = 0; y < o.height; ++y)
+            for (int x = 0; x < o.width; ++x) pixels[static_cast<size_t>(y) * o.width + x] = pixel(n, x, y);
+        if (w->write_frame(pixels.data()) != 0) return w->error();
+    }
+    if (w->finish() != 0) return w->error();
+    return "";
+}
+
+// An MPEG-4 clip of `frames` frames whose pixels are pixel(n, x, y).
+inline std::string write_pattern_clip(const std::string& path, int frames, int width, int height,
+                                      const std::function<uint32_t(int, int, int)>& pixel)
+{
+    hostvideo::ClipWriterOptions o;
+    o.width = width;
+    o.height = height;
+    o.quality = 2;
+    return write_frames(path, o, frames, pixel);
+}
+
 // Writes a clip of `frames` flat frames; "" on success, else the message.
 inline std::string write_clip(const std::string& path, int frames, int width = 64, int height = 48, int rate = 15,
                               uint32_t audio_ms = 0)
@@ -32,21 +62,11 @@ inline std::string write_clip(const std::string& path, int frames, int width = 6
     o.quality = 2;
     o.audio_ms = audio_ms;
     o.video = frames > 0;
-    std::unique_ptr<hostvideo::ClipWriter> w;
-    std::string error;
-    if (hostvideo::ClipWriter::create(path.c_str(), o, w, &error) != 0) return error;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    for (int n = 0; n < frames; ++n) {
-        pixels.assign(pixels.size(), frame_colour(n));
-        if (w->write_frame(pixels.data()) != 0) return w->error();
-    }
-    if (w->finish() != 0) return w->error();
-    return "";
+    return write_frames(path, o, frames, [](int n, int, int) { return frame_colour(n); });
 }
 
 // Writes an uncompressed clip of `bits` (8, 16, 24, 32) whose pixel (x, y)
-// of frame n is pixel(n, x, y) (0xAARRGGBB, rows top to bottom); "" on
-// success, else the message.
+// of frame n is pixel(n, x, y); "" on success, else the message.
 inline std::string write_raw_clip(const std::string& path, int frames, int width, int height, int bits,
                                   const std::function<uint32_t(int, int, int)>& pixel, int rate = 15)
 {
@@ -55,17 +75,7 @@ inline std::string write_raw_clip(const std::string& path, int frames, int width
     o.height = height;
     o.rate = rate;
     o.raw_bits = bits;
-    std::unique_ptr<hostvideo::ClipWriter> w;
-    std::string error;
-    if (hostvideo::ClipWriter::create(path.c_str(), o, w, &error) != 0) return error;
-    std::vector<uint32_t> pixels(static_cast<size_t>(width) * height);
-    for (int n = 0; n < frames; ++n) {
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) pixels[static_cast<size_t>(y) * width + x] = pixel(n, x, y);
-        if (w->write_frame(pixels.data()) != 0) return w->error();
-    }
-    if (w->finish() != 0) return w->error();
-    return "";
+    return write_frames(path, o, frames, pixel);
 }
 
 // The frame number a decoded pixel's grey level stands for.

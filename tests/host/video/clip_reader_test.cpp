@@ -1,6 +1,8 @@
 #include "host/video/clip_reader.h"
 
 extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
 #include <libavutil/frame.h>
 #include <libavutil/log.h>
 #include <libavutil/pixdesc.h>
@@ -9,8 +11,11 @@ extern "C" {
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <random>
 
 #include "host/video/video_support.h"
@@ -318,53 +323,321 @@ TEST_F(ClipReaderTest, NarrowFramesAreConvertedWithoutHarmToTheHeap)
     }
 }
 
-TEST(ClipConverter, WritesNoFurtherPastAnImageThanTheRoomLeftForIt)
+// Pixel (x, y) of frame n of the column clips: bands of 8 columns in colours
+// far apart, shifted by a band a frame.
+uint32_t band_colour(int n, int x, int)
 {
-    // The pixel formats the allowed decoders give, into the reader's targets
-    // at the reader's strides (32-bit rows of the width, bitmap rows to 4
-    // bytes): the converter's bytes past the image fit in VIDEO_SCALE_SLACK.
-    av_log_set_level(AV_LOG_QUIET);
-    const AVPixelFormat sources[] = {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUVJ422P,
-                                     AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_GRAY8,    AV_PIX_FMT_PAL8,
-                                     AV_PIX_FMT_RGB555LE, AV_PIX_FMT_RGB24,    AV_PIX_FMT_BGR24,
-                                     AV_PIX_FMT_BGRA,     AV_PIX_FMT_YUYV422,  AV_PIX_FMT_NV12};
-    struct Target {
-        AVPixelFormat format;
-        int bits;
+    static constexpr uint32_t colours[] = {0xFFE02828, 0xFF28E028, 0xFF2828E0, 0xFFE0E028};
+    return colours[(x / 8 + n) % 4];
+}
+
+// The first pixel of a w x h image (got(x, y), top row first) whose alpha is
+// not 255 or whose colour is further than `tolerance` from band_colour(n, x, y)
+// in a channel, as "x, y: got"; "" when there is none.
+std::string first_wrong_pixel(int n, int w, int h, int tolerance, const std::function<uint32_t(int, int)>& got)
+{
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t g = got(x, y), want = band_colour(n, x, y);
+            bool wrong = g >> 24 != 0xFF;
+            for (int shift = 0; shift < 24; shift += 8)
+                wrong = wrong || std::abs(int(g >> shift & 0xFF) - int(want >> shift & 0xFF)) > tolerance;
+            if (wrong) {
+                char text[64];
+                std::snprintf(text, sizeof text, "%d, %d: %08X", x, y, g);
+                return text;
+            }
+        }
+    return "";
+}
+
+// Pixel (x, y) of a bitmap from frame_dib as 0xAARRGGBB (16-bit ones widened to 8-bit channels).
+uint32_t dib_pixel(const std::vector<uint8_t>& dib, int x, int y)
+{
+    const int w = int(u32(dib, 4)), h = int(u32(dib, 8)), bits = dib[14];
+    const uint8_t* p = dib.data() + 40 + (h - 1 - y) * dib_row_bytes(w, bits) + x * bits / 8;
+    if (bits == 16) {
+        const uint32_t v = uint32_t(p[0]) | uint32_t(p[1]) << 8;
+        return 0xFF000000u | (v >> 11) << 19 | (v >> 5 & 0x3F) << 10 | (v & 0x1F) << 3;
+    }
+    return uint32_t(bits == 32 ? p[3] : 0xFF) << 24 | uint32_t(p[2]) << 16 | uint32_t(p[1]) << 8 | p[0];
+}
+
+// Widths around the converter's blocks of 8 and 16 pixels (the writer takes
+// even sides only; odd widths are in the converter's own test).
+constexpr int COLUMN_WIDTHS[] = {2, 6, 18, 20, 22, 34, 40, 64};
+constexpr int COLUMN_HEIGHT = 16;
+// The MPEG-4 coder at quality 2 keeps the bands' colours well within this (6).
+constexpr int CODEC_TOLERANCE = 24;
+
+TEST_F(ClipReaderTest, EveryColumnOfACompressedFrameIsConverted)
+{
+    // The rightmost columns of widths 17 to 23 past a multiple of 16 came out
+    // zero (frame_at), as the caller's old pixels (next_frame) or as leftover
+    // scratch bytes (frame_dib).
+    for (const int w : COLUMN_WIDTHS) {
+        SCOPED_TRACE(w);
+        const std::string path = dir_ / ("columns" + std::to_string(w) + ".avi");
+        ASSERT_EQ(clipfix::write_pattern_clip(path, 4, w, COLUMN_HEIGHT, band_colour), "");
+        std::unique_ptr<ClipReader> r;
+        std::string error;
+        ASSERT_EQ(ClipReader::open_file(path.c_str(), r, &error), VIDEO_OK) << error;
+        VideoFrame f;
+        f.pixels.assign(size_t(w) * COLUMN_HEIGHT, 0x12345678u);   // what the caller's frame held
+        for (int n = 0; n < 2; ++n) {
+            ASSERT_EQ(r->next_frame(f), VIDEO_OK) << r->error();
+            EXPECT_EQ(first_wrong_pixel(n, w, COLUMN_HEIGHT, CODEC_TOLERANCE,
+                                        [&](int x, int y) { return f.pixels[size_t(y) * w + x]; }),
+                      "")
+                << "next_frame " << n;
+        }
+        VideoFrame at;
+        ASSERT_EQ(r->frame_at(3, at), VIDEO_OK) << r->error();
+        EXPECT_EQ(first_wrong_pixel(3, w, COLUMN_HEIGHT, CODEC_TOLERANCE,
+                                    [&](int x, int y) { return at.pixels[size_t(y) * w + x]; }),
+                  "")
+            << "frame_at";
+        std::vector<uint8_t> dib;
+        for (int n : {2, 0}) {
+            ASSERT_EQ(r->frame_dib(n, dib), VIDEO_OK) << r->error();
+            ASSERT_EQ(dib.size(), 40u + size_t(w) * 4 * COLUMN_HEIGHT);
+            EXPECT_EQ(first_wrong_pixel(n, w, COLUMN_HEIGHT, CODEC_TOLERANCE,
+                                        [&](int x, int y) { return dib_pixel(dib, x, y); }),
+                      "")
+                << "frame_dib " << n;
+        }
+    }
+}
+
+TEST_F(ClipReaderTest, EveryColumnOfAnUncompressedFrameIsConvertedAtEachDepth)
+{
+    for (const int bits : {16, 24, 32})
+        for (const int w : COLUMN_WIDTHS) {
+            SCOPED_TRACE(std::to_string(bits) + " bits, " + std::to_string(w) + " wide");
+            const std::string path = dir_ / ("raw_columns" + std::to_string(bits) + "_" + std::to_string(w) + ".avi");
+            ASSERT_EQ(clipfix::write_raw_clip(path, 3, w, COLUMN_HEIGHT, bits, band_colour), "");
+            std::unique_ptr<ClipReader> r;
+            std::string error;
+            ASSERT_EQ(ClipReader::open_file(path.c_str(), r, &error), VIDEO_OK) << error;
+            std::vector<uint8_t> dib;
+            for (int n : {1, 2}) {
+                ASSERT_EQ(r->frame_dib(n, dib), VIDEO_OK) << r->error();
+                ASSERT_EQ(dib.size(), 40u + size_t(dib_row_bytes(w, bits)) * COLUMN_HEIGHT);
+                // 16-bit frames keep 5 bits of each channel.
+                EXPECT_EQ(first_wrong_pixel(n, w, COLUMN_HEIGHT, bits == 16 ? 8 : 0,
+                                            [&](int x, int y) { return dib_pixel(dib, x, y); }),
+                          "")
+                    << "frame_dib " << n;
+                // The padding of a row stays zero.
+                const int64_t row = dib_row_bytes(w, bits);
+                int padding = 0;
+                for (int y = 0; y < COLUMN_HEIGHT; ++y)
+                    for (int64_t i = int64_t(w) * bits / 8; i < row; ++i) padding += dib[size_t(40 + y * row + i)] != 0;
+                EXPECT_EQ(padding, 0);
+            }
+        }
+}
+
+// Frame n of a clip decoded and converted as the reader did before it
+// converted through scratch rows: straight into rows of `stride` bytes,
+// top row first.
+std::vector<uint8_t> plain_conversion(const std::string& path, int n, AVPixelFormat target, int stride)
+{
+    std::vector<uint8_t> out;
+    AVFormatContext* format = nullptr;
+    if (avformat_open_input(&format, path.c_str(), nullptr, nullptr) < 0) return out;
+    const AVCodecParameters* par = format->streams[0]->codecpar;
+    AVCodecContext* codec = avcodec_alloc_context3(avcodec_find_decoder(par->codec_id));
+    AVPacket* packet = av_packet_alloc();
+    AVFrame* frame = av_frame_alloc();
+    if (codec && packet && frame && avcodec_parameters_to_context(codec, par) >= 0 &&
+        avcodec_open2(codec, nullptr, nullptr) >= 0) {
+        int got = 0;
+        bool flushed = false;
+        while (out.empty()) {
+            const int err = avcodec_receive_frame(codec, frame);
+            if (err == 0) {
+                if (got++ == n) {
+                    SwsContext* scaler = sws_getContext(frame->width, frame->height, AVPixelFormat(frame->format),
+                                                        frame->width, frame->height, target, SWS_POINT, nullptr,
+                                                        nullptr, nullptr);
+                    out.assign(size_t(stride) * frame->height + VIDEO_SCALE_SLACK, 0);
+                    uint8_t* planes[4] = {out.data(), nullptr, nullptr, nullptr};
+                    int strides[4] = {stride, 0, 0, 0};
+                    sws_scale(scaler, frame->data, frame->linesize, 0, frame->height, planes, strides);
+                    sws_freeContext(scaler);
+                    out.resize(size_t(stride) * frame->height);
+                }
+                av_frame_unref(frame);
+                continue;
+            }
+            if (err != AVERROR(EAGAIN) || flushed) break;
+            if (av_read_frame(format, packet) < 0) {
+                flushed = true;
+                avcodec_send_packet(codec, nullptr);
+                continue;
+            }
+            avcodec_send_packet(codec, packet);
+            av_packet_unref(packet);
+        }
+    }
+    av_frame_free(&frame);
+    av_packet_free(&packet);
+    avcodec_free_context(&codec);
+    avformat_close_input(&format);
+    return out;
+}
+
+TEST_F(ClipReaderTest, WidthsOfWholeBlocksGiveTheSameBytesAsAPlainConversion)
+{
+    // Widths the converter always converted whole, the game's clip sizes among
+    // them: frames and bitmaps keep their bytes.
+    struct Size {
+        int w, h;
     };
-    const Target targets[] = {{AV_PIX_FMT_BGRA, 32}, {AV_PIX_FMT_BGR24, 24}, {AV_PIX_FMT_RGB565LE, 16}};
-    constexpr uint8_t MARK = 0xA5;
-    for (const AVPixelFormat source : sources)
-        for (const Target t : targets)
+    for (const Size s : {Size{8, 16}, Size{16, 16}, Size{24, 16}, Size{40, 16}, Size{56, 8}, Size{64, 48},
+                         Size{640, 480}}) {
+        SCOPED_TRACE(std::to_string(s.w) + " x " + std::to_string(s.h));
+        const std::string path = dir_ / ("whole" + std::to_string(s.w) + ".avi");
+        ASSERT_EQ(clipfix::write_pattern_clip(path, 2, s.w, s.h,
+                                              [](int n, int x, int y) { return pattern(n, x, y) ^ band_colour(n, x, y); }),
+                  "");
+        const std::vector<uint8_t> plain = plain_conversion(path, 1, AV_PIX_FMT_BGRA, s.w * 4);
+        ASSERT_EQ(plain.size(), size_t(s.w) * s.h * 4);
+        std::unique_ptr<ClipReader> r;
+        ASSERT_EQ(ClipReader::open_file(path.c_str(), r), VIDEO_OK);
+        VideoFrame f;
+        ASSERT_EQ(r->frame_at(1, f), VIDEO_OK) << r->error();
+        EXPECT_EQ(std::memcmp(f.pixels.data(), plain.data(), plain.size()), 0);
+        std::vector<uint8_t> dib;
+        ASSERT_EQ(r->frame_dib(1, dib), VIDEO_OK) << r->error();
+        ASSERT_EQ(dib.size(), 40 + plain.size());
+        int differ = 0;
+        for (int y = 0; y < s.h; ++y)
+            differ += std::memcmp(dib.data() + 40 + size_t(s.h - 1 - y) * s.w * 4, plain.data() + size_t(y) * s.w * 4,
+                                  size_t(s.w) * 4) != 0;
+        EXPECT_EQ(differ, 0);
+    }
+}
+
+// The pixel formats the allowed decoders give and the reader's targets (at
+// the reader's strides: 32-bit rows of the width, bitmap rows to 4 bytes).
+const AVPixelFormat scale_sources[] = {AV_PIX_FMT_YUV420P, AV_PIX_FMT_YUVJ420P, AV_PIX_FMT_YUVJ422P,
+                                       AV_PIX_FMT_YUVJ444P, AV_PIX_FMT_GRAY8,    AV_PIX_FMT_PAL8,
+                                       AV_PIX_FMT_RGB555LE, AV_PIX_FMT_RGB24,    AV_PIX_FMT_BGR24,
+                                       AV_PIX_FMT_BGRA,     AV_PIX_FMT_YUYV422,  AV_PIX_FMT_NV12};
+struct ScaleTarget {
+    AVPixelFormat format;
+    int bits;
+};
+const ScaleTarget scale_targets[] = {{AV_PIX_FMT_BGRA, 32}, {AV_PIX_FMT_BGR24, 24}, {AV_PIX_FMT_RGB565LE, 16}};
+
+// A source frame of w x h: its planes' bytes from rng, or fixed levels when none.
+AVFrame* source_frame(AVPixelFormat format, int w, int h, std::mt19937* rng)
+{
+    AVFrame* frame = av_frame_alloc();
+    if (!frame) return nullptr;
+    frame->format = format;
+    frame->width = w;
+    frame->height = h;
+    if (av_frame_get_buffer(frame, 0) != 0) {
+        av_frame_free(&frame);
+        return nullptr;
+    }
+    for (int i = 0; i < AV_NUM_DATA_POINTERS && frame->buf[i]; ++i)
+        for (size_t k = 0; k < frame->buf[i]->size; ++k)
+            frame->buf[i]->data[k] = rng ? uint8_t((*rng)()) : uint8_t(0x40 + 0x30 * i);
+    return frame;
+}
+
+// Calls check for every source format, target and size of 1..48 x 1..4, with
+// a frame of that size (source_frame with rng) and a converter to the target.
+void each_conversion(std::mt19937* rng,
+                     const std::function<void(const ScaleTarget&, int, int, AVFrame*, SwsContext*)>& check)
+{
+    av_log_set_level(AV_LOG_QUIET);
+    for (const AVPixelFormat source : scale_sources)
+        for (const ScaleTarget t : scale_targets)
             for (int w = 1; w <= 48; ++w)
                 for (int h = 1; h <= 4; ++h) {
                     SCOPED_TRACE(std::string(av_get_pix_fmt_name(source)) + " to " +
                                  av_get_pix_fmt_name(t.format) + " at " + std::to_string(w) + " x " +
                                  std::to_string(h));
-                    AVFrame* frame = av_frame_alloc();
+                    AVFrame* frame = source_frame(source, w, h, rng);
                     ASSERT_NE(frame, nullptr);
-                    frame->format = source;
-                    frame->width = w;
-                    frame->height = h;
-                    ASSERT_EQ(av_frame_get_buffer(frame, 0), 0);
-                    for (int i = 0; i < AV_NUM_DATA_POINTERS && frame->buf[i]; ++i)
-                        std::memset(frame->buf[i]->data, 0x40 + 0x30 * i, frame->buf[i]->size);
                     SwsContext* scaler =
                         sws_getContext(w, h, source, w, h, t.format, SWS_POINT, nullptr, nullptr, nullptr);
                     ASSERT_NE(scaler, nullptr);
-                    const int row = int(dib_row_bytes(w, t.bits));
-                    const size_t image = size_t(row) * size_t(h);
-                    std::vector<uint8_t> out(image + 4 * VIDEO_SCALE_SLACK, MARK);
-                    uint8_t* planes[4] = {out.data(), nullptr, nullptr, nullptr};
-                    int strides[4] = {row, 0, 0, 0};
-                    EXPECT_EQ(sws_scale(scaler, frame->data, frame->linesize, 0, h, planes, strides), h);
+                    check(t, w, h, frame, scaler);
                     sws_freeContext(scaler);
                     av_frame_free(&frame);
-                    size_t past = 0;
-                    for (size_t i = image; i < out.size(); ++i)
-                        if (out[i] != MARK) past = i - image + 1;
-                    EXPECT_LE(past, VIDEO_SCALE_SLACK);
                 }
+}
+
+TEST(ClipConverter, WritesNoFurtherPastAnImageThanTheRoomLeftForIt)
+{
+    // The converter's bytes past the image fit in VIDEO_SCALE_SLACK.
+    each_conversion(nullptr, [](const ScaleTarget& t, int w, int h, AVFrame* frame, SwsContext* scaler) {
+        const uint8_t MARK = 0xA5;
+        const int row = int(dib_row_bytes(w, t.bits));
+        const size_t image = size_t(row) * size_t(h);
+        std::vector<uint8_t> out(image + 4 * VIDEO_SCALE_SLACK, MARK);
+        uint8_t* planes[4] = {out.data(), nullptr, nullptr, nullptr};
+        int strides[4] = {row, 0, 0, 0};
+        EXPECT_EQ(sws_scale(scaler, frame->data, frame->linesize, 0, h, planes, strides), h);
+        size_t past = 0;
+        for (size_t i = image; i < out.size(); ++i)
+            if (out[i] != MARK) past = i - image + 1;
+        EXPECT_LE(past, VIDEO_SCALE_SLACK);
+    });
+}
+
+TEST(ClipConverter, ConvertsEveryPixelOfEveryRowAsAPlainConversionDoes)
+{
+    // libswscale left the last width mod 8 pixels of some widths unconverted
+    // at these strides; scale_frame converts them all, and every pixel a plain
+    // conversion at the stride did convert comes out the same. A byte is
+    // converted when it is the same over outputs (and scratch rows) filled
+    // first with 0x00 and with 0xFF.
+    std::mt19937 rng(149);
+    std::vector<uint8_t> scratch;
+    each_conversion(&rng, [&](const ScaleTarget& t, int w, int h, AVFrame* frame, SwsContext* scaler) {
+        const int row = int(dib_row_bytes(w, t.bits));
+        const size_t pixels = size_t(w) * size_t(t.bits / 8);
+        const size_t image = size_t(row) * size_t(h);
+        // [fill][0: plain, 1: top-down, 2: bottom-up]
+        std::vector<uint8_t> out[2][3];
+        for (int fill = 0; fill < 2; ++fill) {
+            for (auto& o : out[fill]) o.assign(image + VIDEO_SCALE_SLACK, uint8_t(fill ? 0xFF : 0x00));
+            uint8_t* planes[4] = {out[fill][0].data(), nullptr, nullptr, nullptr};
+            int strides[4] = {row, 0, 0, 0};
+            ASSERT_EQ(sws_scale(scaler, frame->data, frame->linesize, 0, h, planes, strides), h);
+            for (int i = 1; i <= 2; ++i) {
+                // More than scale_frame takes, so that it keeps the fill.
+                const size_t wide = size_t(w + VIDEO_SCALE_BLOCK) * size_t(t.bits / 8) + 64;
+                scratch.assign(wide * size_t(h) + VIDEO_SCALE_SLACK, uint8_t(fill ? 0xFF : 0x00));
+                ASSERT_TRUE(scale_frame(scaler, frame, t.bits / 8, out[fill][i].data(), row, i == 2, scratch));
+            }
+        }
+        int unconverted = 0, changed = 0, padding = 0, turned = 0;
+        for (int y = 0; y < h; ++y)
+            for (size_t x = 0; x < size_t(row); ++x) {
+                const size_t at = size_t(y) * size_t(row) + x;
+                const size_t up = size_t(h - 1 - y) * size_t(row) + x;
+                if (x >= pixels) {
+                    padding += out[0][1][at] != 0x00 || out[1][1][at] != 0xFF || out[0][2][at] != 0x00 ||
+                               out[1][2][at] != 0xFF;
+                    continue;
+                }
+                unconverted += out[0][1][at] != out[1][1][at];
+                changed += out[0][0][at] == out[1][0][at] && out[0][0][at] != out[0][1][at];
+                turned += out[0][2][up] != out[0][1][at] || out[1][2][up] != out[1][1][at];
+            }
+        EXPECT_EQ(unconverted, 0);
+        EXPECT_EQ(changed, 0);
+        EXPECT_EQ(padding, 0);
+        EXPECT_EQ(turned, 0);
+    });
 }
 
 }  // namespace
