@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <strings.h>
 
 #include "engine/effects/effectlist.h"
@@ -103,6 +104,14 @@ void ShieldEffect::BuildMesh()
     const float R = params.radius;
     const Vector4& P = anchor.GetOffset();
     const Vector4& S = params.scale;
+    const ShellShape shape{nu, nv, R, {P.x, P.y, P.z}, {S.x, S.y, S.z}};
+    if (built && std::memcmp(&shape, &built_shape, sizeof shape) == 0 &&
+        vertices.size() == size_t((nu + 1) * (nv + 1))) {
+        for (FlareVertex& v : vertices) v.colour = 0xFFFFFFFFu;
+        return;
+    }
+    built_shape = shape;
+    built = true;
     vertices.assign(size_t((nu + 1) * (nv + 1)), FlareVertex{});
     indices.clear();
     indices.reserve(size_t(2 * nu * nv));

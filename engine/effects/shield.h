@@ -51,10 +51,13 @@ public:
     void AddHit(const Vector4& hit, const Vector4& unused, float width, int state);
     // Loads another texture; the same name in any letter case changes nothing.
     void SetTexture(const char* name);
+    // Builds the shell of the current segments, radius, scale and offset,
+    // every vertex white. Built again from the same ones, only the colours
+    // go back to white: the rest of the shell is already that.
     void BuildMesh();
 
     ShieldParams params;
-    std::vector<FlareVertex> vertices;
+    std::vector<FlareVertex> vertices;  // only AddHit changes them (their colours)
     std::vector<uint16_t> indices;
     float overall_alpha = 0.0f;
     float spot_alpha = 0.0f;
@@ -62,6 +65,16 @@ public:
     bool falling = false;
     float texture_angle = 0.0f;
     float texture_offset = 0.0f;
+
+private:
+    // What the last build's shell follows from, compared bit for bit.
+    struct ShellShape {
+        int around = 0, pole = 0;
+        float radius = 0.0f;
+        float offset[3] = {}, scale[3] = {};
+    };
+    ShellShape built_shape;
+    bool built = false;
 };
 
 // The pixel program all shields share (-1 until the first shield loads).

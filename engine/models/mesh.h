@@ -320,6 +320,9 @@ int mesh_cache_size();
 // The index of the normal table entry nearest a direction (the first of
 // equal distances; 0 for a direction that is not a number).
 int normal_table_nearest(float x, float y, float z);
+// The same from the distance of every entry in turn: the plain search whose
+// result the one above gives with fewer entries (tests compare the two).
+int normal_table_nearest_of_every_entry(float x, float y, float z);
 // Spherical interpolation of two quaternions (x, y, z, w) through the
 // shorter arc; not normalised again.
 void quaternion_slerp(const float q0[4], const float q1[4], float t, float out[4]);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/effects/effectlist.h"
 #include "engine/effects/shield.h"
@@ -153,6 +154,48 @@ TEST_F(Shield, MeshOf64By64AndItsDraw)
     EXPECT_NEAR(d.state->ps_const[0][3], e.overall_alpha / 255.0f, 1e-6f);
     EXPECT_EQ(d.state->render[gpu::rs::dest_blend], gpu::blend::one) << "always additive";
     EXPECT_EQ(dev()->state().pixel_shader, nullptr) << "no program after the draw";
+}
+
+// A shell built again (a reload after a hit, from the same shape or another)
+// is bit for bit the shell a new shield of that shape builds.
+TEST_F(Shield, ARebuiltShellIsTheShellOfANewShield)
+{
+    struct Case {
+        const char* what;
+        float radius;
+        Vector4 scale, offset;
+        int around, pole;
+    } cases[] = {
+        {"default", 1000.0f, Vector4(1.0f, 1.0f, 1.0f), Vector4(), 64, 64},
+        {"smaller", 10.0f, Vector4(1.0f, 1.0f, 1.0f), Vector4(), 64, 64},
+        {"stretched", 10.0f, Vector4(1.0f, 2.0f, 0.5f), Vector4(), 64, 64},
+        {"moved", 10.0f, Vector4(1.0f, 2.0f, 0.5f), Vector4(3.0f, -4.0f, 5.0f), 64, 64},
+        {"coarse", 10.0f, Vector4(1.0f, 2.0f, 0.5f), Vector4(3.0f, -4.0f, 5.0f), 8, 12},
+        {"zero", 0.0f, Vector4(1.0f, 1.0f, 1.0f), Vector4(), 8, 12},
+        {"negative zero", -0.0f, Vector4(1.0f, 1.0f, 1.0f), Vector4(), 8, 12},
+        {"not a number", NAN, Vector4(1.0f, 1.0f, 1.0f), Vector4(), 8, 12},
+    };
+    ShieldEffect reused(Vector4(), nullptr, EFFECT_BLEND_ADD, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ShieldParams p;
+        p.radius = c.radius;
+        p.scale = c.scale;
+        p.segments_around = c.around;
+        p.segments_pole = c.pole;
+        const ShieldEffect fresh(c.offset, &p, EFFECT_BLEND_ADD, nullptr);
+        for (int pass = 0; pass < 2; ++pass) {  // a new shape, then the same one again
+            reused.AddHit(Vector4(1.0f, 0.0f, 0.0f), Vector4(), 0.5f, 0);
+            reused.params = p;
+            reused.anchor.SetOffset(c.offset);
+            reused.LoadResources();
+            ASSERT_EQ(reused.vertices.size(), fresh.vertices.size());
+            EXPECT_EQ(std::memcmp(reused.vertices.data(), fresh.vertices.data(),
+                                  fresh.vertices.size() * sizeof(FlareVertex)),
+                      0);
+            EXPECT_EQ(reused.indices, fresh.indices);
+        }
+    }
 }
 
 TEST_F(Shield, ThePulseStaysBelow255)

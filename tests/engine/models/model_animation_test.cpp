@@ -375,15 +375,23 @@ TEST(NormalTable, NearestEntries)
     EXPECT_EQ(normal_table_nearest(0, -1, 0), 0);
     EXPECT_EQ(normal_table_nearest(0, 1, 0), 11);
     EXPECT_EQ(normal_table_nearest(NAN, 0, 0), 0);
-    // The origin is (nearly) equally far from every entry: the first of the
-    // smallest distances wins.
+    // The first of the smallest distances wins: the origin is (nearly)
+    // equally far from every entry, the others lie inside, on and outside
+    // the sphere.
     const float* t = model_normal_table();
-    const int o = normal_table_nearest(0, 0, 0);
-    auto d = [&](int i) { return t[3 * i] * t[3 * i] + t[3 * i + 1] * t[3 * i + 1] + t[3 * i + 2] * t[3 * i + 2]; };
-    for (int i = 0; i < MODEL_NORMAL_COUNT; ++i) {
-        EXPECT_GE(d(i), d(o));
-        if (i < o) {
-            EXPECT_GT(d(i), d(o));
+    for (const std::array<float, 3> p : {std::array<float, 3>{0, 0, 0}, {0.01f, 0, -0.02f}, {0.3f, -0.2f, 0.9f},
+                                         {2, 2, 0}, {-40, 3, 7}}) {
+        SCOPED_TRACE(testing::Message() << p[0] << " " << p[1] << " " << p[2]);
+        const int o = normal_table_nearest(p[0], p[1], p[2]);
+        auto d = [&](int i) {
+            const float dx = p[0] - t[3 * i], dy = p[1] - t[3 * i + 1], dz = p[2] - t[3 * i + 2];
+            return dx * dx + dy * dy + dz * dz;
+        };
+        for (int i = 0; i < MODEL_NORMAL_COUNT; ++i) {
+            EXPECT_GE(d(i), d(o));
+            if (i < o) {
+                EXPECT_GT(d(i), d(o));
+            }
         }
     }
 }
@@ -391,19 +399,6 @@ TEST(NormalTable, NearestEntries)
 TEST(NormalTable, TheNearestEntryIsTheOneOfAFullSearch)
 {
     const float* t = model_normal_table();
-    const auto full_search = [t](float x, float y, float z) {
-        float best = 999999.875f;
-        int result = 0;
-        for (int i = 0; i < MODEL_NORMAL_COUNT; ++i) {
-            const float dx = x - t[3 * i], dy = y - t[3 * i + 1], dz = z - t[3 * i + 2];
-            const float d = dx * dx + dy * dy + dz * dz;
-            if (d < best) {
-                best = d;
-                result = i;
-            }
-        }
-        return result;
-    };
     std::vector<std::array<float, 3>> points = {{0, 0, 0}, {0, 2, 0}, {5, -3, 1}, {1e3f, 0, 0}, {0, 1e4f, 0},
                                                 {0, INFINITY, 0}, {INFINITY, 0, 0}, {0, 0, NAN}};
     // Every entry, the points halfway between neighbouring entries (ties),
@@ -421,8 +416,36 @@ TEST(NormalTable, TheNearestEntryIsTheOneOfAFullSearch)
     };
     for (int n = 0; n < 3000; ++n)
         points.push_back({next(), next(), next()});
+    // Damaged normals: any bits (huge, tiny, infinite, not numbers), and
+    // points far out along each axis, between two axes and on the diagonals.
+    const auto bits = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        const uint32_t w = seed ^ (seed >> 13) * 2654435761u;
+        float f;
+        std::memcpy(&f, &w, sizeof f);
+        return f;
+    };
+    for (int n = 0; n < 3000; ++n)
+        points.push_back({bits(), bits(), bits()});
+    for (float r : {1.5f, 3.0f, 40.0f, 999.0f, 1001.0f, 1e5f, 3e38f})
+        for (float s : {1.0f, -1.0f}) {
+            points.push_back({s * r, 0.25f, -0.5f});
+            points.push_back({0.1f, s * r, 0.3f});
+            points.push_back({-0.2f, 0.7f, s * r});
+            points.push_back({s * r, r, 0});
+            points.push_back({0, s * r, -r});
+            points.push_back({s * r, -r, s * r});
+        }
+    for (float tiny : {1e-30f, -1e-20f, 1e-7f, -0.0f, 1e-3f})
+        points.push_back({tiny, -tiny, tiny});
+    for (float odd : {NAN, INFINITY, -INFINITY})
+        for (int a = 0; a < 3; ++a) {
+            std::array<float, 3> q = {0.3f, -0.4f, 5.0f};
+            q[size_t(a)] = odd;
+            points.push_back(q);
+        }
     for (const auto& p : points)
-        EXPECT_EQ(normal_table_nearest(p[0], p[1], p[2]), full_search(p[0], p[1], p[2]))
+        EXPECT_EQ(normal_table_nearest(p[0], p[1], p[2]), normal_table_nearest_of_every_entry(p[0], p[1], p[2]))
             << p[0] << " " << p[1] << " " << p[2];
 }
 
