@@ -194,12 +194,15 @@ results=$(mktemp)
 printf "%s\n" "${targets[@]}" | xargs -P "$jobs" -I{} bash "$0" --finish "$build" {} | sort > "$results"
 cat "$results"
 # The summary keeps the last line of every target: those of this run, and
-# those of targets it did not run.
+# those of targets it did not run. Runs on one build at once take turns.
 {
-  cat "$results"
-  [ -f "$summary" ] && awk 'NR == FNR {ran[$1] = 1; next} !($1 in ran)' "$results" "$summary"
-} | sort > "$summary.new"
-mv "$summary.new" "$summary"
+  flock 9
+  {
+    cat "$results"
+    [ -f "$summary" ] && awk 'NR == FNR {ran[$1] = 1; next} !($1 in ran)' "$results" "$summary"
+  } | sort > "$summary.new"
+  mv "$summary.new" "$summary"
+} 9> "$summary.lock"
 failed=$(grep -c FINDING "$results" || true)
 if [ "$failed" -gt 0 ]; then
   echo "Findings in $failed targets (logs and inputs in $build/fuzz_findings):"
