@@ -82,9 +82,12 @@ void wrap_line(const std::string& line, PapiList<std::string>& out, int (*text_w
         }
         // The characters that fit; the piece ends at the last blank among
         // them (one after some text), or where it overflows.
+        // Grown a character at a time: the same texts measured in the same
+        // order, without a new string for each.
         size_t fit = 0;
+        piece = prefix;
         while (fit < rest.size()) {
-            piece = prefix + rest.substr(0, fit + 1);
+            piece += rest[fit];
             if (text_width(piece.c_str()) > COMMLINK_COLUMN_WIDTH) break;
             ++fit;
         }

@@ -2,6 +2,7 @@
 
 #include <md5.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -47,28 +48,6 @@ bool same_blind(const std::string& a, const char* b)
     }
     return true;
 }
-
-// A read-only stream buffer over bytes held by the caller.
-struct MemoryBuf : std::streambuf {
-    MemoryBuf(const char* data, size_t size)
-    {
-        char* p = const_cast<char*>(data);
-        setg(p, p, p + size);
-    }
-    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode) override
-    {
-        off_type base = dir == std::ios_base::beg ? 0 : dir == std::ios_base::cur ? gptr() - eback() : egptr() - eback();
-        off_type to = base + off;
-        if (to < 0 || to > egptr() - eback())
-            return pos_type(off_type(-1));
-        setg(eback(), eback() + to, egptr());
-        return pos_type(to);
-    }
-    pos_type seekpos(pos_type pos, std::ios_base::openmode which) override
-    {
-        return seekoff(off_type(pos), std::ios_base::beg, which);
-    }
-};
 
 }  // namespace
 
@@ -132,9 +111,18 @@ int DigestVerifyBuffer(const void* data, int length)
 {
     if (!data || length < 0)
         return -1;
-    MemoryBuf buf(static_cast<const char*>(data), size_t(length));
-    std::istream stream(&buf);
-    return DigestVerifyStream(stream);
+    // The stream reader's checks, with the payload hashed where it lies
+    // (a copy of a large file costs more than its digest).
+    const char* bytes = static_cast<const char*>(data);
+    const size_t size = size_t(length);
+    const void* feed = std::memchr(bytes, '\n', std::min(size, kMaxFirstLine));
+    if (!feed)
+        return -1;  // an empty buffer, no line feed, or a first line too long
+    const size_t line = size_t(static_cast<const char*>(feed) - bytes), offset = line + 1;
+    salted_digest(reinterpret_cast<const unsigned char*>(bytes) + offset, size - offset);
+    if (!same_blind(std::string(bytes, line), g_text))
+        return -1;
+    return int(offset);
 }
 
 std::string DigestSealBuffer(const void* data, size_t size)

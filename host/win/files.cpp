@@ -151,15 +151,19 @@ bool make_folders_real(const std::string& real)
 
 }  // namespace
 
-std::string files_resolve(const char* path)
+namespace {
+
+// The walk of files_resolve over a path with '/' separators: each component
+// looked up in the folder found so far when `look` is set, else taken as
+// written (the path as the walk gives it when every part is on disk so).
+std::string resolve_walk(const std::string& s, bool look)
 {
-    std::string s = to_slashes(path);
     if (s.empty())
         return s;
     bool absolute = s[0] == '/';
     bool trailing = s.back() == '/';
     std::string real = absolute ? "/" : "";
-    bool missing = false;
+    bool missing = !look;
     size_t i = absolute ? 1 : 0;
     bool first = true;
     while (i < s.size()) {
@@ -188,6 +192,26 @@ std::string files_resolve(const char* path)
     if (trailing && !real.empty() && real.back() != '/')
         real += '/';
     return real;
+}
+
+}  // namespace
+
+std::string files_resolve_each(const char* path)
+{
+    return resolve_walk(to_slashes(path), true);
+}
+
+std::string files_resolve(const char* path)
+{
+    const std::string s = to_slashes(path);
+    // A path that is on disk as written is its own answer: every part of it
+    // exists exactly, which the walk prefers. One look-up instead of one for
+    // each component.
+    const std::string written = resolve_walk(s, false);
+    struct stat st;
+    if (!written.empty() && lstat(written.c_str(), &st) == 0)
+        return written;
+    return resolve_walk(s, true);
 }
 
 bool files_exists(const char* path)
@@ -259,6 +283,12 @@ bool files_read_all(const char* path, std::string& bytes)
     FILE* f = files_open(path, "rb");
     if (!f)
         return false;
+    // Room for the whole file at once where its size is known: a large file
+    // grown chunk by chunk is copied again at every doubling.
+    struct stat st;
+    const int fd = fileno(f);
+    if (fd >= 0 && fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
+        bytes.reserve(size_t(st.st_size));
     char chunk[65536];
     size_t n;
     while ((n = fread(chunk, 1, sizeof chunk, f)) > 0)

@@ -20,6 +20,10 @@
 // case-blind match in byte order), the missing rest kept as asked. A relative
 // path stays relative. A trailing separator is kept.
 std::string files_resolve(const char* path);
+// The same answer found one component at a time (files_resolve takes a path
+// that is on disk as written in one look-up); for tests that hold the two
+// to one result.
+std::string files_resolve_each(const char* path);
 
 bool files_exists(const char* path);     // a file or a folder
 bool files_is_folder(const char* path);

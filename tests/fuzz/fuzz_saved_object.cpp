@@ -172,8 +172,6 @@ FUZZ_TARGET(saved_object)
         save_fixups_resolve();
         home->objects = nullptr;
         home->object_count = 0;
-        std::free(obj->asset_record);
-        obj->asset_record = nullptr;
         dynamic_free(obj, 0);
         if (!craft_slot_of(obj)) delete obj;
     }

@@ -6,10 +6,14 @@
 // (TALVORN_DATA_DIR, at build time or in the environment) it reads nothing.
 #include "tests/fuzz/fuzz_targets.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <string>
 
 #include "engine/graphics/texture_load.h"
@@ -35,7 +39,43 @@ std::string demo_data()
 #endif
 }
 
-// The work folder's links to the demo archives and its set-up file, once.
+std::string lower(std::string s)
+{
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+// A folder `to` of links to the files of `from` (its subfolders made alike),
+// each under its name in lower case, to the file the game's lookup of that
+// name finds (the name as written, else the first of its blind-case matches).
+// The archive index keeps its names in lower case, and a file on disk under
+// another case has its whole folder read at every open.
+bool mirror_in_lower_case(const std::string& from, const std::string& to)
+{
+    if (mkdir(to.c_str(), 0700) != 0) return false;
+    DIR* dir = opendir(from.c_str());
+    if (!dir) return false;
+    std::map<std::string, std::string> names;  // lower case -> the name on disk
+    while (const dirent* e = readdir(dir)) {
+        const std::string name = e->d_name;
+        if (name == "." || name == "..") continue;
+        const std::string key = lower(name);
+        auto [at, added] = names.emplace(key, name);
+        if (!added && at->second != key && (name == key || name < at->second)) at->second = name;
+    }
+    closedir(dir);
+    for (const auto& [key, name] : names) {
+        const std::string source = from + "/" + name, link = to + "/" + key;
+        struct stat st;
+        if (stat(source.c_str(), &st) != 0) return false;
+        if (S_ISDIR(st.st_mode) ? !mirror_in_lower_case(source, link) : symlink(source.c_str(), link.c_str()) != 0)
+            return false;
+    }
+    return true;
+}
+
+// The work folder's copies of the demo archives' folders (links in lower
+// case) and its set-up file, once.
 bool demo_folder_ready()
 {
     static const bool ready = [] {
@@ -44,7 +84,7 @@ bool demo_folder_ready()
         fuzz_work_folder();
         const std::string a = data + "/res/reslib1a", b = data + "/res/reslib4";
         if (access((a + "/objdefs.dat").c_str(), R_OK) != 0) return false;
-        if (symlink(a.c_str(), "reslib1a") != 0 || symlink(b.c_str(), "reslib4") != 0) return false;
+        if (!mirror_in_lower_case(a, "reslib1a") || !mirror_in_lower_case(b, "reslib4")) return false;
         const char setup[] = "[RESOURCE]\narchive = RESLIB1A.RES\ndirectory = reslib1a\\\ninclude = *.*\n"
                              "archive = RESLIB4.RES\ndirectory = reslib4\\ /s\ninclude = *.*\n";
         return fuzz_write_file("savegame.ini", reinterpret_cast<const uint8_t*>(setup), sizeof setup - 1);

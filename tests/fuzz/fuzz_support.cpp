@@ -1,13 +1,16 @@
 // The table of fuzz targets and the work folder they share.
 #include "tests/fuzz/fuzz_targets.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <string>
 
 namespace {
 
@@ -56,16 +59,27 @@ std::filesystem::path work_parent()
     return std::filesystem::temp_directory_path();
 }
 
+// Its name is in lower case: the game's file layer looks a path up in lower
+// case first, and a folder named otherwise (mkdtemp's mixed-case letters) has
+// its parent read whole at every open of a file below it.
 struct WorkFolder {
     std::string path;
     WorkFolder()
     {
-        std::string pattern = (work_parent() / "talvorn-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data()) || chdir(pattern.c_str()) != 0) {
+        const std::string stem = (work_parent() / ("talvorn-fuzz-" + std::to_string(getpid()) + "-")).string();
+        for (int n = 0; path.empty(); ++n) {
+            const std::string name = stem + std::to_string(n);
+            if (mkdir(name.c_str(), 0700) == 0) {
+                path = name;
+            } else if (errno != EEXIST || n == 1000) {
+                std::perror("fuzz work folder");
+                std::abort();
+            }
+        }
+        if (chdir(path.c_str()) != 0) {
             std::perror("fuzz work folder");
             std::abort();
         }
-        path = pattern;
     }
     ~WorkFolder()
     {

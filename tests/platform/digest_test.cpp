@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 
 #include <cstring>
+#include <random>
 #include <sstream>
+#include <vector>
 
 #include "host/win/files.h"
 #include "platform/digest.h"
@@ -138,6 +140,37 @@ TEST(Digest, BufferLengthLimitsTheBytesTested)
     EXPECT_EQ(DigestVerifyBuffer(good.data(), 0), -1);
     EXPECT_EQ(DigestVerifyBuffer(good.data(), -5), -1);
     EXPECT_EQ(DigestVerifyBuffer(nullptr, 10), -1);
+}
+
+// A buffer is verified where it lies: the answer and the digits it leaves
+// are those of the stream reader over the same bytes.
+TEST(Digest, ABufferVerifiesAsTheStreamOfItsBytes)
+{
+    const std::string good = DigestSealBuffer("payload\nbytes", 13);
+    std::vector<std::string> cases = {
+        good, lower(good), good.substr(0, 33), good.substr(0, 32), good + "more", "\n", "\npayload", "", "no feed",
+        std::string(254, 'A') + "\n" + "x", std::string(255, 'A') + "\n" + "x", std::string(256, 'A') + "\n",
+        std::string("\0\n", 2), std::string(good).replace(0, 1, "0"), DigestSealBuffer("", 0),
+        std::string(10, '\n'),
+    };
+    std::mt19937 draw(1);  // seeded: the same inputs every run
+    for (int i = 0; i < 200; ++i) {
+        std::string bytes(draw() % 300, '\0');
+        for (char& c : bytes)
+            c = char(draw() % 4 == 0 ? '\n' : draw() % 256);
+        cases.push_back(bytes);
+        const std::string seal = DigestSealBuffer(bytes.data(), bytes.size());
+        cases.push_back(i % 2 ? seal : lower(seal));
+    }
+    for (const std::string& c : cases) {
+        DigestSealBuffer("reset", 5);
+        std::istringstream in(c);
+        const int from_stream = DigestVerifyStream(in);
+        const std::string stream_text = DigestLastText();
+        DigestSealBuffer("reset", 5);
+        EXPECT_EQ(verify(c), from_stream) << c;
+        EXPECT_EQ(DigestLastText(), stream_text) << c;
+    }
 }
 
 TEST(Digest, StreamIsLeftAtTheEndOfThePayload)

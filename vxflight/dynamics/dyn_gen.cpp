@@ -681,6 +681,8 @@ void dynamic_free(dynamic* obj, int keep_model)
     release(obj->script);
     release(obj->cargo);
     release(obj->inventory);
+    // The craft record the save reader made for the object is the object's.
+    release(obj->asset_record);
 }
 
 

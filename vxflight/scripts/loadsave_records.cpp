@@ -124,14 +124,6 @@ int region_table_index(const region* reg)
     return int(reg - region_table);
 }
 
-// What a failed record leaves behind that dynamic_free does not release:
-// the craft record buffer this reader made.
-void release_partial(dynamic* obj)
-{
-    std::free(obj->asset_record);
-    obj->asset_record = nullptr;
-}
-
 void log_loaded(const char* format, int slot, const dynamic* obj)
 {
     if (!DebugLog || debug_level <= 2)
@@ -613,7 +605,6 @@ dynamic* load_object_record(save_reader& r, int marker, region* reg, dynamic* af
         dynamic_init(obj, reg, def_index, nullptr, 0);
         if (!load_object_header(r, obj) || !load_dynamic(r, obj)) {
             drop_fixups_to(mark);
-            release_partial(obj);
             dynamic_free(obj, 0);
             delete obj;
             return nullptr;
@@ -650,7 +641,6 @@ dynamic* load_object_record(save_reader& r, int marker, region* reg, dynamic* af
     if (!load_object_header(r, slot) || !load_dynamic(r, slot) || !slot_identity_holds(r, slot, slot_index, kinds) ||
         !load_craft_slot_extras(r, slot)) {
         drop_fixups_to(mark);
-        release_partial(slot);
         dynamic_free(slot, 0);
         return nullptr;
     }

@@ -1,4 +1,5 @@
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "vxflight/world/dynamic.h"
@@ -51,6 +52,10 @@ void craft_slot_reset(craft_slot* s)
     // and a slot left pointing into it would read freed memory.
     dynamic_free_model(s);
     s->group = nullptr;
+    // The craft record a load gave it is its own as well: the next set-up
+    // clears the pointer without freeing it.
+    std::free(s->asset_record);
+    s->asset_record = nullptr;
     s->region_ptr = nullptr;
     s->object_flags &= 0x7F;
 

@@ -61,6 +61,34 @@ TEST_F(FilesTree, ResolvesEveryComponentWithoutCase)
     EXPECT_EQ(files_resolve(lowered.c_str()), root + "/Res/SubDir/Model.3D");
 }
 
+// A path on disk as written is taken in one look-up: the answer is the one
+// the walk over its components gives, for every kind of path.
+TEST_F(FilesTree, ThePathAsWrittenResolvesAsTheWalkDoes)
+{
+    const std::string root = dir.path();
+    ASSERT_EQ(symlink((root + "/Res/SubDir").c_str(), (root + "/Res/Link").c_str()), 0);
+    ASSERT_EQ(symlink((root + "/Res/gone").c_str(), (root + "/Res/Dangling").c_str()), 0);
+    const char* asked[] = {
+        "/Res/SubDir/Model.3D",   "/res/subdir/model.3d",   "/Res/SubDir/model.3D",  "/Res/SubDir/",
+        "/Res/SubDir",            "/Res//SubDir///Model.3D", "/Res/SubDir/Model.3D/", "/Res/Link/Model.3D",
+        "/Res/link/MODEL.3D",     "/Res/Link/",             "/Res/Dangling",         "/Res/Dangling/x",
+        "/Res/SubDir/../a.b.c",   "/Res/subdir/../A.B.C",   "/Res/./noext",          "/Res/NewDir/New.Txt",
+        "/Res/SubDir/Model.3D/x", "/Res/one.zip",           "/Res/TWO.zip",          "",
+    };
+    for (const char* a : asked) {
+        const std::string path = *a ? root + a : std::string();
+        EXPECT_EQ(files_resolve(path.c_str()), files_resolve_each(path.c_str())) << a;
+    }
+    EXPECT_EQ(files_resolve("/"), "/");
+    EXPECT_EQ(files_resolve("//"), files_resolve_each("//"));
+    EXPECT_EQ(files_resolve((root + "\\Res\\SubDir\\Model.3D").c_str()), root + "/Res/SubDir/Model.3D");
+    std::string old = files_current_folder();
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    for (const char* a : {"Res/SubDir/Model.3D", "res/subdir/model.3d", "./Res/noext", "Res/../Res/a.b.c", "x/y", "."})
+        EXPECT_EQ(files_resolve(a), files_resolve_each(a)) << a;
+    ASSERT_EQ(chdir(old.c_str()), 0);
+}
+
 TEST_F(FilesTree, RelativePathsResolveFromTheWorkingFolder)
 {
     std::string old = files_current_folder();

@@ -518,6 +518,24 @@ TEST_F(SavedObjectRecords, EdgeCases)
     }
 }
 
+// The craft record the reader makes for an object goes with the object: a
+// world torn down after its load kept every one of them.
+TEST_F(SavedObjectRecords, TheCraftRecordIsFreedWithItsObjectAndItsSlot)
+{
+    dynamic* d = make(DEF_CRAFT);
+    d->asset_kind = 2;
+    number();
+    dynamic* back = load_and_link(record_of(d));
+    ASSERT_TRUE(back && back->asset_record);
+    dynamic_free(back, 0);
+    EXPECT_EQ(back->asset_record, nullptr);
+
+    craft_slot* s = make_slot(1, DEF_CRAFT);
+    s->asset_record = std::calloc(1, 16);
+    craft_slot_reset(s);
+    EXPECT_EQ(s->asset_record, nullptr);
+}
+
 TEST_F(SavedObjectRecords, PersonFieldsTakeTheirFixedValues)
 {
     dynamic* p = make(DEF_PERSON);

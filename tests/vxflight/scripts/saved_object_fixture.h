@@ -91,11 +91,10 @@ protected:
         ScriptWorld::TearDown();
     }
 
-    // Frees what an object owns, the craft record the save reader gives it too.
+    // Frees what an object owns (the craft record the save reader gives it
+    // among it).
     void release(dynamic* d)
     {
-        std::free(d->asset_record);
-        d->asset_record = nullptr;
         dynamic_free(d, 0);
         if (!craft_slot_of(d)) delete d;
     }
