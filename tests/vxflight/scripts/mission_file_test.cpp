@@ -589,6 +589,45 @@ TEST_F(MissionLoad, TheAcmTableAndTheStringTable)
     EXPECT_STREQ(script_string(3), "third") << "the first request after a free loads it again";
 }
 
+// A fatal end shuts the game down, which frees the definition, class and
+// region tables as their loaders leave them: on the heap. The fixture's
+// stand in its own arrays, so the dying child first hands the game heap
+// copies of them.
+void tables_on_the_heap()
+{
+    const size_t defs = size_t(object_def_count);
+    auto* def_table = static_cast<object_def*>(std::calloc(defs, sizeof(object_def)));
+    auto* infos = static_cast<object_def_info_rec*>(std::calloc(defs, sizeof(object_def_info_rec)));
+    for (size_t i = 0; i < defs; ++i) {
+        def_table[i] = object_def_table[i];
+        for (object_def_tags* t : {&def_table[i].turret_tags, &def_table[i].gun_tags, &def_table[i].missile_tags,
+                                   &def_table[i].bay_tags, &def_table[i].launch_tags})
+            t->points = nullptr;
+        def_table[i].beam_texture = nullptr;
+        const object_def_info_rec& from = object_def_info[i];
+        infos[i] = from;
+        infos[i].model_file = from.model_file ? strdup(from.model_file) : nullptr;
+        infos[i].display_name = from.display_name ? strdup(from.display_name) : nullptr;
+    }
+    object_def_table = def_table;
+    object_def_info = infos;
+
+    auto* classes = static_cast<object_class*>(std::calloc(size_t(object_class_count), sizeof(object_class)));
+    for (int i = 0; i < object_class_count; ++i) {
+        classes[i].id = object_class_table[i].id;
+        classes[i].def_index = object_class_table[i].def_index;
+    }
+    object_class_table = classes;
+
+    auto* regions = new region[size_t(region_count)];
+    for (int i = 0; i < region_count; ++i) {
+        region_clear(&regions[i]);
+        regions[i].index = region_table[i].index;
+        regions[i].key = region_table[i].key;
+    }
+    region_table = regions;
+}
+
 // A damaged or missing file ends the game with the key's text, the file and
 // the reason, before any object is made.
 TEST_F(MissionLoad, ADamagedOrMissingFileEndsTheGameWithItsKey)
@@ -599,14 +638,16 @@ TEST_F(MissionLoad, ADamagedOrMissingFileEndsTheGameWithItsKey)
     bad.def = DEF_COUNT;
     spec.regions = {{1, {good, bad}}};
     open(spec.build());
-    EXPECT_EXIT(mission_objects_load(&table[1]), ::testing::ExitedWithCode(1),
+    EXPECT_EXIT((tables_on_the_heap(), mission_objects_load(&table[1])), ::testing::ExitedWithCode(1),
                 "SCRIPT_BAD_MISSION TESTMIS.MIS: object 2049 at 61: definition 10 is not in the table");
     EXPECT_EQ(table[1].objects, nullptr);
     papi->scenario_file = "NOSUCH";
-    EXPECT_EXIT(mission_objects_load(&table[1]), ::testing::ExitedWithCode(1), "SCRIPT_BAD_MISSION NOSUCH.MIS");
-    EXPECT_EXIT(acm_load(), ::testing::ExitedWithCode(1), "SCRIPT_BAD_ACM NOSUCH.MIS");
-    EXPECT_EXIT(mission_nodes_load(), ::testing::ExitedWithCode(1), "SCRIPT_BAD_ACM NOSUCH.MIS");
-    EXPECT_EXIT(script_string(1), ::testing::ExitedWithCode(1), "SCRIPT_BAD_ACM NOSUCH.DAT");
+    EXPECT_EXIT((tables_on_the_heap(), mission_objects_load(&table[1])), ::testing::ExitedWithCode(1),
+                "SCRIPT_BAD_MISSION NOSUCH.MIS");
+    EXPECT_EXIT((tables_on_the_heap(), acm_load()), ::testing::ExitedWithCode(1), "SCRIPT_BAD_ACM NOSUCH.MIS");
+    EXPECT_EXIT((tables_on_the_heap(), mission_nodes_load()), ::testing::ExitedWithCode(1),
+                "SCRIPT_BAD_ACM NOSUCH.MIS");
+    EXPECT_EXIT((tables_on_the_heap(), script_string(1)), ::testing::ExitedWithCode(1), "SCRIPT_BAD_ACM NOSUCH.DAT");
 }
 
 }  // namespace
