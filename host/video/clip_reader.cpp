@@ -250,9 +250,7 @@ int32_t ClipReader::State::convert_dib(std::vector<uint8_t>& out)
     const int64_t row = dib_row_bytes(w, bits);
     const int64_t palette = bits == 8 ? DIB_PALETTE_BYTES : 0;
     const int64_t image = row * h;
-    // Room for the converter past the image while it converts (scale_frame).
-    const size_t bytes = size_t(DIB_HEADER_BYTES + palette + image);
-    out.assign(bytes + VIDEO_SCALE_SLACK, 0);
+    out.assign(size_t(DIB_HEADER_BYTES + palette + image), 0);
     auto put32 = [&](size_t at, uint32_t v) {
         for (int i = 0; i < 4; ++i) out[at + size_t(i)] = uint8_t(v >> (8 * i));
     };
@@ -266,7 +264,6 @@ int32_t ClipReader::State::convert_dib(std::vector<uint8_t>& out)
     uint8_t* pixels = out.data() + DIB_HEADER_BYTES + palette;
 
     if (bits == 8) {
-        out.resize(bytes);
         // Palette indices as they are, with the clip's palette (grey levels when it has none).
         const bool indexed = frame->format == AV_PIX_FMT_PAL8 && frame->data[1];
         if (frame->format != AV_PIX_FMT_PAL8 && frame->format != AV_PIX_FMT_GRAY8) {
@@ -292,9 +289,8 @@ int32_t ClipReader::State::convert_dib(std::vector<uint8_t>& out)
         out.clear();
         return fail(VIDEO_E_BAD_FILE, "the clip's pixel format cannot be converted");
     }
-    const bool whole = scale_frame(dib_scaler, frame, bits / 8, pixels, row, true, scaled);
-    out.resize(bytes);
-    if (!whole) {
+    // Bottom-up rows always go through the scratch rows: the bitmap needs no room past its end.
+    if (!scale_frame(dib_scaler, frame, bits / 8, pixels, row, true, scaled)) {
         out.clear();
         return fail(VIDEO_E_BAD_FILE, "a frame cannot be converted");
     }

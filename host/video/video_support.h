@@ -28,10 +28,11 @@ constexpr int VIDEO_SCALE_BLOCK = 16;
 
 // Converts the whole of `frame` with `scaler` (to pixels of `pixel_bytes`
 // bytes) into rows of `stride` bytes at `dst`, the top row first or, when
-// `bottom_up`, last. dst holds frame->height rows and VIDEO_SCALE_SLACK bytes
-// after them, which may be overwritten; of the rows only the pixels are
-// written, not the padding after them. Rows go through `scratch` unless they
-// can be converted in place. False when the converter gives fewer rows.
+// `bottom_up`, last; of the rows only the pixels are written, not the padding
+// after them. Rows go through `scratch` unless they are top-down rows of
+// whole blocks, which are converted in place: for those dst holds
+// VIDEO_SCALE_SLACK bytes after the rows, which may be overwritten. False
+// when the converter gives fewer rows.
 bool scale_frame(SwsContext* scaler, const AVFrame* frame, int pixel_bytes, uint8_t* dst, int64_t stride,
                  bool bottom_up, std::vector<uint8_t>& scratch);
 

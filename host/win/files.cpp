@@ -149,10 +149,6 @@ bool make_folders_real(const std::string& real)
     return true;
 }
 
-}  // namespace
-
-namespace {
-
 // The walk of files_resolve over a path with '/' separators: each component
 // looked up in the folder found so far when `look` is set, else taken as
 // written (the path as the walk gives it when every part is on disk so).
