@@ -24,6 +24,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -429,16 +430,55 @@ BENCHMARK(BM_FleetFrameOneFarOff)
 namespace {
 
 // Keeps the mean processor time of every run, in ms, to print the ratios
-// (the machine may be shared: the time waited for a core is left out).
+// (the machine may be shared: the time waited for a core is left out). With
+// --benchmark_repetitions the ratios are of the medians of the repetitions,
+// and the fastest repetition of each is printed beside them: a neighbour's
+// load only ever adds time.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
-    std::map<std::string, double> ms;
+    std::map<std::string, std::vector<double>> runs_ms;
+    // The medians alone, when only the aggregates are reported.
+    std::map<std::string, double> medians_ms;
+    static double unit_ms(benchmark::TimeUnit u)
+    {
+        switch (u) {
+        case benchmark::kNanosecond: return 1e-6;
+        case benchmark::kMicrosecond: return 1e-3;
+        case benchmark::kMillisecond: return 1.0;
+        default: return 1e3;
+        }
+    }
     void ReportRuns(const std::vector<Run>& runs) override
     {
         for (const Run& r : runs)
             if (r.run_type == Run::RT_Iteration && r.iterations > 0 && !r.error_occurred)
-                ms[r.benchmark_name()] = r.cpu_accumulated_time * 1000.0 / double(r.iterations);
+                runs_ms[r.benchmark_name()].push_back(r.cpu_accumulated_time * 1000.0 / double(r.iterations));
+            else if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median" && !r.error_occurred)
+                medians_ms[r.run_name.str()] = r.GetAdjustedCPUTime() * unit_ms(r.time_unit);
         ConsoleReporter::ReportRuns(runs);
+    }
+    // The median (or, with `fastest`, the least) of a benchmark's runs; 0
+    // when it did not run.
+    double ms(const std::string& name, bool fastest = false) const
+    {
+        const auto it = runs_ms.find(name);
+        if (it == runs_ms.end() || it->second.empty()) {
+            const auto m = medians_ms.find(name);
+            return m == medians_ms.end() || fastest ? 0.0 : m->second;
+        }
+        std::vector<double> v = it->second;
+        std::sort(v.begin(), v.end());
+        if (fastest)
+            return v.front();
+        const size_t n = v.size();
+        return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2.0;
+    }
+    size_t repetitions() const
+    {
+        size_t most = 0;
+        for (const auto& [name, v] : runs_ms)
+            most = v.size() > most ? v.size() : most;
+        return most;
     }
 };
 
@@ -451,27 +491,43 @@ int main(int argc, char** argv)
         return 1;
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    const auto pass = [&](int count, int sweep) {
-        const auto it = reporter.ms.find("BM_CollisionPass/objects:" + std::to_string(count) +
-                                         "/sweep:" + std::to_string(sweep));
-        return it == reporter.ms.end() ? 0.0 : it->second;
+    const auto pass = [&](int count, int sweep, bool fastest = false) {
+        return reporter.ms("BM_CollisionPass/objects:" + std::to_string(count) + "/sweep:" + std::to_string(sweep),
+                           fastest);
     };
+    const size_t reps = reporter.repetitions();
+    if (reps > 1)
+        std::printf("\nmedians of %zu repetitions (fastest in brackets)", reps);
+    else if (!reporter.medians_ms.empty())
+        std::printf("\nmedians of the repetitions");
     std::printf("\ncollision pass, CPU ms: objects   plain    swept   plain/swept\n");
     for (int count : {200, 1000, 2000, 5000, 10000})
-        if (pass(count, 0) > 0.0 && pass(count, 1) > 0.0)
-            std::printf("                      %7d %8.3f %8.3f %8.1f\n", count, pass(count, 0), pass(count, 1),
+        if (pass(count, 0) > 0.0 && pass(count, 1) > 0.0) {
+            std::printf("                      %7d %8.3f %8.3f %8.1f", count, pass(count, 0), pass(count, 1),
                         pass(count, 0) / pass(count, 1));
-    if (pass(1000, 1) > 0.0 && pass(10000, 1) > 0.0)
-        std::printf("growth from 1,000 to 10,000: swept %.1f, plain %.1f (near-linear: near 10)\n",
-                    pass(10000, 1) / pass(1000, 1), pass(1000, 0) > 0.0 ? pass(10000, 0) / pass(1000, 0) : 0.0);
-    const auto frame = [&](const char* args) {
-        const auto it = reporter.ms.find(std::string("BM_FleetFrame/") + args + "/iterations:300");
-        return it == reporter.ms.end() ? 0.0 : it->second;
+            if (reps > 1)
+                std::printf("   (%.3f %.3f %.1f)", pass(count, 0, true), pass(count, 1, true),
+                            pass(count, 0, true) / pass(count, 1, true));
+            std::printf("\n");
+        }
+    if (pass(1000, 1) > 0.0 && pass(10000, 1) > 0.0) {
+        std::printf("growth from 1,000 to 10,000: swept %.1f, plain %.1f", pass(10000, 1) / pass(1000, 1),
+                    pass(1000, 0) > 0.0 ? pass(10000, 0) / pass(1000, 0) : 0.0);
+        if (reps > 1)
+            std::printf(" (fastest: swept %.1f)", pass(10000, 1, true) / pass(1000, 1, true));
+        std::printf(" (near-linear: near 10)\n");
+    }
+    const auto frame = [&](const char* args, bool fastest = false) {
+        return reporter.ms(std::string("BM_FleetFrame/") + args + "/iterations:300", fastest);
     };
     const double broad = frame("sweep:1/indexed:1/broad:1"), plain_lines = frame("sweep:1/indexed:1/broad:0");
-    if (broad > 0.0 && plain_lines > 0.0)
-        std::printf("fleet frame, CPU ms: broad line-of-fire traces %.2f, plain traces %.2f (goal: under 8)\n", broad,
-                    plain_lines);
+    if (broad > 0.0 && plain_lines > 0.0) {
+        std::printf("fleet frame, CPU ms: broad line-of-fire traces %.2f, plain traces %.2f", broad, plain_lines);
+        if (reps > 1)
+            std::printf(" (fastest %.2f, %.2f)", frame("sweep:1/indexed:1/broad:1", true),
+                        frame("sweep:1/indexed:1/broad:0", true));
+        std::printf(" (goal: under 8)\n");
+    }
     benchmark::Shutdown();
     return 0;
 }

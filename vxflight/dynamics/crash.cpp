@@ -937,8 +937,12 @@ void swept_pairs(region* r)
     size_t i = 0;
     while (i < spans.size()) {
         if (i + 4 < spans.size()) {
-            __builtin_prefetch(&spans[i + 4].obj->object_flags);
-            __builtin_prefetch(&spans[i + 4].obj->tactical);
+            const dynamic* ahead = spans[i + 4].obj;
+            __builtin_prefetch(ahead);
+            __builtin_prefetch(&ahead->region_ptr);
+            __builtin_prefetch(&ahead->def);
+            __builtin_prefetch(&ahead->object_flags);
+            __builtin_prefetch(&ahead->tactical);
         }
         dynamic* a = spans[i].obj;
         dynamic* next_a = static_cast<dynamic*>(a->next);

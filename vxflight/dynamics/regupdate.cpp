@@ -197,6 +197,12 @@ void shot_pass(region* r, int ms)
 {
     for (object_header* h = r->shots; h; h = h->next) {
         shot* s = static_cast<shot*>(h);
+        // Shots lie apart too: the one after the next is asked for whole.
+        if (h->next && h->next->next) {
+            const char* bytes = reinterpret_cast<const char*>(h->next->next);
+            for (size_t at = 0; at < sizeof(shot); at += 64)
+                __builtin_prefetch(bytes + at, 1, 3);
+        }
         s->snapshot = s->position;
         s->prev_position = s->snapshot;
         if (s->life_ms != -2) {
@@ -472,6 +478,13 @@ void region_update_objects(int ms, region* r, uint8_t keep_contrails)
 
     for (object_header* h = r->objects; h; h = h->next) {
         dynamic* obj = static_cast<dynamic*>(h);
+        // The records lie apart and each one's update reads across most of
+        // it: the next one is asked for whole while this one is updated.
+        if (const object_header* n = h->next) {
+            const char* bytes = reinterpret_cast<const char*>(n);
+            for (size_t at = 0; at < sizeof(dynamic); at += 64)
+                __builtin_prefetch(bytes + at, 0, 2);
+        }
         const mat3f old_rotation = obj->orientation.rotation;
         tactical_fire_request = 0;
         if (!obj->tractor_holder) {
