@@ -174,8 +174,35 @@ void build_row(int row)
 
 void slide_in(int direction) { slide_transition(&previous_panel, &panel, PANEL_TOP, PANEL_LEFT, direction); }
 
+// Where the press that did the last step is held, while it lasts: the row
+// a step slides in can put another tab under the pointer, which the same
+// press, held on, must not work as well.
+bool press_spent = false;
+int spent_x = 0, spent_y = 0;
+
+void spend_press()
+{
+    press_spent = true;
+    spent_x = screen_mouse_column;
+    spent_y = screen_mouse_row;
+}
+
+// True for a press that has not done a step yet: the left button down after
+// a release, or moved since its step.
+bool fresh_press()
+{
+    if (!(screen_mouse_buttons & 1)) {
+        press_spent = false;
+        return false;
+    }
+    if (press_spent && screen_mouse_column == spent_x && screen_mouse_row == spent_y) return false;
+    spend_press();
+    return true;
+}
+
 // The common hover step: the frame drawn into the panel picture on screen;
-// true when the left button is down (the callback then does its work).
+// true for a fresh press of the left button (the callback then does its
+// work).
 bool hover_step(const Hotspot& h)
 {
     hover_frame(nullptr);
@@ -186,7 +213,7 @@ bool hover_step(const Hotspot& h)
     grab_screen(&panel_grab, PANEL_TOP, PANEL_LEFT, panel_height(), panel_width());
     hover_frame(nullptr);
     blit_bitmap(&panel_grab, PANEL_TOP, PANEL_LEFT, false);
-    return (screen_mouse_buttons & 1) != 0;
+    return fresh_press();
 }
 
 // An area hotspot over tab i of the row shown last.
@@ -366,6 +393,7 @@ int craft_click(Hotspot h)
 
 int scroll_click(Hotspot h)
 {
+    spend_press();
     loadout_scroll_offset = std::max(0, loadout_scroll_offset + h.result);
     clear_hotspots(2, true);
     show_kind_row(h.result < 0 ? -1 : +1);
@@ -538,6 +566,7 @@ int loadout_page()
         blit_into_bitmap(&tabs[TAB_CRAFT_STRIP], &craft_buttons[i][1], 0, 0, first.height, first.width, 0,
                          i * first.width, false);
     select_screen_font(&tactical_font);
+    press_spent = false;
     loadout_menu_top(nullptr);
     const int result = run_screen();
     for (BitmapHandle& h : tabs) free_bitmap(&h);

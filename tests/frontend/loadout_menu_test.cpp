@@ -22,6 +22,8 @@ class LoadoutMenu : public fetest::Loadout {
 protected:
     int run() { return loadout_page(); }
     bool shown(const char* key) const { return renderer.find_text(msg_lookup(key)) != nullptr; }
+    // The sections opened since the sounds were cleared (each opening plays fe02).
+    int sections_opened() const { return int(std::count(input.sounds.begin(), input.sounds.end(), "fe02.wav")); }
     std::string first_line(int kind, int n, const char* key) const
     {
         return std::string(craft_label(kind, n)) + " " + msg_lookup(key);
@@ -159,6 +161,40 @@ TEST_F(LoadoutMenu, TheRowsOfTheCommandCraftAndOfAChosenCraft)
     EXPECT_EQ(run(), SCREEN_FLIGHT);
     EXPECT_EQ(selected_kind, 4);
     EXPECT_EQ(results(2), (std::vector<int>{-1, 3, 4}));
+}
+
+// A press held on over a step (as a slow machine sees a click) works that
+// step once: the row it slides in puts another tab under the pointer (the
+// shuttle's back tab over shuttle 1's button, the command craft's weapons
+// tab over its area), which the same press leaves alone until it is
+// released or moves.
+TEST_F(LoadoutMenu, APressHeldOnWorksOneStep)
+{
+    struct Case {
+        int area, x;              // the kind's area, then the tab pressed in its row (0: the area)
+        int kind;
+        std::vector<int> row;     // the results of the row then shown
+    };
+    for (const Case& c : {Case{3, 113, KIND_SHUTTLES, {-1, 3, 4, 5}}, Case{1, 0, 0, {-1, 0, 1, 2}}}) {
+        if (c.x) click(area_x(c.area), STRIP_Y);
+        const int x = c.x ? c.x : area_x(c.area);
+        for (int pass = 0; pass < 4; ++pass) passes.push_back({x, STRIP_Y, 1});
+        passes.push_back({x, STRIP_Y, 0});
+        input.sounds.clear();
+        EXPECT_EQ(run(), SCREEN_FLIGHT);
+        EXPECT_EQ(selected_kind, c.kind) << c.area;
+        EXPECT_EQ(results(2), c.row) << c.area;
+        EXPECT_EQ(sections_opened(), 0) << c.area;
+        // Moved while held, the press works the tab it reaches.
+        if (c.x) click(area_x(c.area), STRIP_Y);
+        passes.push_back({x, STRIP_Y, 1});
+        passes.push_back({x + 1, STRIP_Y, 1});
+        passes.push_back({x + 1, STRIP_Y, 0});
+        input.sounds.clear();
+        EXPECT_EQ(run(), SCREEN_FLIGHT);
+        EXPECT_EQ(results(2), c.x ? (std::vector<int>{-1, 0}) : c.row) << c.area << ": the back tab, or weapons";
+        EXPECT_EQ(sections_opened(), c.x ? 0 : 1) << c.area;
+    }
 }
 
 TEST_F(LoadoutMenu, HoverMovesOnlyTheFrame)
