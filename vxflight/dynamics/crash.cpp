@@ -882,6 +882,43 @@ void copy_pair_spans(region* r, double multiple)
     index.build(boxes);
 }
 
+// Asks for the lines of a record that the first checks of a pair read (the
+// records lie far apart: at fleet scale these reads were the walk's stalls).
+void ask_for_pair_fields(const dynamic* d)
+{
+    __builtin_prefetch(d);
+    __builtin_prefetch(&d->object_flags);
+    __builtin_prefetch(&d->def);
+    __builtin_prefetch(&d->owner);
+    __builtin_prefetch(&d->tactical);
+    __builtin_prefetch(&d->target);
+    __builtin_prefetch(&d->tractor_target);
+    __builtin_prefetch(&d->tractor_holder);
+}
+
+// The index's answer for the next object's whole walk, asked one object
+// ahead so that its candidates' records can be asked for while this object's
+// pairs are tested. It holds while the index's version does.
+struct next_query {
+    size_t entry = ~size_t{0};
+    uint64_t version = 0;
+    bool answered = false;
+    std::vector<uint32_t> found;
+
+    void ask(size_t a, double index_multiple)
+    {
+        entry = a;
+        version = index.version();
+        answered = index.query(pair_box(spans[a], index_multiple), 0, &found);
+        if (answered)
+            for (uint32_t k : found)
+                ask_for_pair_fields(spans[k].obj);
+    }
+
+    bool holds_for(size_t a) const { return entry == a && version == index.version(); }
+};
+next_query ahead_query;
+
 // The B side of one object's pairs: the entries the index gives for A's
 // box, from a list position on, in list order; or, when the index has
 // nothing to pass over, every entry from there.
@@ -893,14 +930,21 @@ struct pair_walk {
     void start(size_t a, size_t first, double multiple, double index_multiple)
     {
         from = first;
-        every = multiple != index_multiple ||
-                !index.query(pair_box(spans[a], index_multiple), static_cast<uint32_t>(first), &candidates);
+        if (multiple != index_multiple) {
+            every = true;
+        } else if (first == 0 && ahead_query.holds_for(a)) {
+            every = !ahead_query.answered;
+            candidates.swap(ahead_query.found);
+            ahead_query.entry = ~size_t{0};
+        } else {
+            every = !index.query(pair_box(spans[a], index_multiple), static_cast<uint32_t>(first), &candidates);
+            // The candidates' records lie far apart: the fields the pair
+            // reads first are asked for before the walk reads them.
+            if (!every)
+                for (uint32_t k : candidates)
+                    ask_for_pair_fields(spans[k].obj);
+        }
         at = every ? first : 0;
-        // The candidates' records lie far apart: their flags are asked for
-        // before the walk reads them.
-        if (!every)
-            for (uint32_t k : candidates)
-                __builtin_prefetch(&spans[k].obj->object_flags);
     }
 
     // The next entry to look at, or spans.size().
@@ -940,9 +984,9 @@ void swept_pairs(region* r)
             const dynamic* ahead = spans[i + 4].obj;
             __builtin_prefetch(ahead);
             __builtin_prefetch(&ahead->region_ptr);
-            __builtin_prefetch(&ahead->def);
-            __builtin_prefetch(&ahead->object_flags);
-            __builtin_prefetch(&ahead->tactical);
+            __builtin_prefetch(&ahead->guns);
+            __builtin_prefetch(&ahead->turrets);
+            ask_for_pair_fields(ahead);
         }
         dynamic* a = spans[i].obj;
         dynamic* next_a = static_cast<dynamic*>(a->next);
@@ -950,6 +994,8 @@ void swept_pairs(region* r)
         if (takes_part(a)) {
             const double multiple = pair_multiple(a->region_ptr);
             walk.start(i, 0, multiple, index_multiple);
+            if (i + 1 < spans.size())
+                ahead_query.ask(i + 1, index_multiple);
             for (size_t j = walk.next(); j < spans.size(); j = walk.next()) {
                 dynamic* b = spans[j].obj;
                 if (b == a || out_of_reach(spans[i], spans[j], multiple) || !collidable(b))

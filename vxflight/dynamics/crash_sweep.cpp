@@ -52,6 +52,7 @@ uint64_t hash_of(uint64_t key)
 
 void sweep_index::build(const std::vector<sweep_box>& boxes)
 {
+    ++version_;
     boxes_.assign(boxes.begin(), boxes.end());
     rebuild();
 }
@@ -253,6 +254,7 @@ const sweep_index::cell* sweep_index::find(uint64_t key) const
 
 void sweep_index::update(uint32_t e, const sweep_box& box)
 {
+    ++version_;
     boxes_[e] = box;
     if (home_[e] == NO_CELL)
         return;

@@ -70,6 +70,9 @@ public:
     bool query(const sweep_box& q, uint32_t first, std::vector<uint32_t>* out) const;
 
     size_t size() const { return boxes_.size(); }
+    // Changes with every build and update: a query's answer holds while the
+    // version does.
+    uint64_t version() const { return version_; }
     // Entries on the list that every query reads (for the tests).
     size_t loose_count() const { return loose_.size(); }
     // Whether the grids are dense arrays (for the tests).
@@ -92,6 +95,7 @@ private:
     void bin_dense();
 
     std::vector<sweep_box> boxes_;
+    uint64_t version_ = 0;
     std::vector<uint64_t> home_;       // each entry's cell, or NO_CELL: on the loose list
     std::vector<uint32_t> loose_;
     std::vector<uint32_t> by_cell_;    // entries sorted by cell, then by list order
