@@ -988,6 +988,14 @@ void swept_pairs(region* r)
             __builtin_prefetch(&ahead->turrets);
             ask_for_pair_fields(ahead);
         }
+        if (i + 2 < spans.size()) {
+            // The beam step reads the guns and turrets, records of their own.
+            const dynamic* soon = spans[i + 2].obj;
+            if (soon->guns)
+                __builtin_prefetch(soon->guns);
+            if (soon->turrets)
+                __builtin_prefetch(soon->turrets);
+        }
         dynamic* a = spans[i].obj;
         dynamic* next_a = static_cast<dynamic*>(a->next);
         bool copied = false;
