@@ -276,6 +276,9 @@ void mark_objects(region* r)
             __builtin_prefetch(&n->work_411);
             __builtin_prefetch(&n->presence);
             __builtin_prefetch(&n->tactical);
+            __builtin_prefetch(&n->tractor_holder);
+            __builtin_prefetch(&n->def);
+            __builtin_prefetch(&n->anomaly);
         }
         o->object_flags = static_cast<uint8_t>(o->object_flags & ~(OBJBIT_COLLIDABLE | OBJBIT_PUSHED));
         vec3d_normalize(&o->work_411, &o->velocity);
@@ -889,6 +892,7 @@ void ask_for_pair_fields(const dynamic* d)
     __builtin_prefetch(d);
     __builtin_prefetch(&d->object_flags);
     __builtin_prefetch(&d->def);
+    __builtin_prefetch(&d->surface);
     __builtin_prefetch(&d->owner);
     __builtin_prefetch(&d->tactical);
     __builtin_prefetch(&d->target);
