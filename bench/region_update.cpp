@@ -218,12 +218,28 @@ std::string read_all(const std::string& path)
 }
 
 // The armed world's definitions and classes through the object compiler,
-// and the model groups with their launch points; once per program.
+// and the model groups with their launch points; once per program. The
+// definitions are installed again whenever another benchmark of the program
+// put its own in their place (with the repetitions interleaved the fleet
+// runs between them).
 bool load_fleet_definitions()
 {
     static int loaded = -1;
+    static std::string defs, classes;
+    static const object_def* installed = nullptr;
+    const auto install = [] {
+        std::string err;
+        if (objdefs_parse(reinterpret_cast<const uint8_t*>(defs.data()), defs.size(), &err) < 0 ||
+            objclass_parse(reinterpret_cast<const uint8_t*>(classes.data()), classes.size(), &err) != 0) {
+            std::fprintf(stderr, "fleet: %s\n", err.c_str());
+            return false;
+        }
+        launch_world::fighter_flight_values(object_def_table[launch_world::FIGHTER]);
+        installed = object_def_table;
+        return true;
+    };
     if (loaded >= 0)
-        return loaded == 1;
+        return loaded == 1 && (object_def_table == installed || install());
     loaded = 0;
     char dir[] = "/tmp/talvorn-fleet-XXXXXX";
     if (!mkdtemp(dir))
@@ -242,19 +258,14 @@ bool load_fleet_definitions()
         std::fprintf(stderr, "fleet: %s failed\n", tool.c_str());
         return false;
     }
-    const std::string defs = read_all(out_dir + "/objdefs.dat");
-    const std::string classes = read_all(out_dir + "/objclass.dat");
+    defs = read_all(out_dir + "/objdefs.dat");
+    classes = read_all(out_dir + "/objclass.dat");
     for (const char* name : {"objects.txt", "objdefs.dat", "objclass.dat"})
         std::remove((out_dir + "/" + name).c_str());
     rmdir(dir);
-    std::string err;
-    if (objdefs_parse(reinterpret_cast<const uint8_t*>(defs.data()), defs.size(), &err) < 0 ||
-        objclass_parse(reinterpret_cast<const uint8_t*>(classes.data()), classes.size(), &err) != 0) {
-        std::fprintf(stderr, "fleet: %s\n", err.c_str());
+    if (!install())
         return false;
-    }
     launch_world::add_launch_models();
-    launch_world::fighter_flight_values(object_def_table[launch_world::FIGHTER]);
     launch_world::hostile_wings();
     sine_table_init();
     loaded = 1;
