@@ -986,7 +986,6 @@ void swept_pairs(region* r)
     while (i < spans.size()) {
         if (i + 4 < spans.size()) {
             const dynamic* ahead = spans[i + 4].obj;
-            __builtin_prefetch(ahead);
             __builtin_prefetch(&ahead->region_ptr);
             __builtin_prefetch(&ahead->guns);
             __builtin_prefetch(&ahead->turrets);
