@@ -49,6 +49,14 @@ list(APPEND MODEL_SOURCES MARINE_INFANTRY.3D person  PILOT_SCORPION.3D person  P
 # an escape pod that came down.
 list(APPEND MODEL_SOURCES PILOT_HELLRAISER.3D person  PILOT_ROAMER.3D person  PILOT_LACE.3D person
   PILOT_ROGUE.3D person  PILOT_SHADOW.3D person  PILOT_STARFIRE.3D person)
+# The patrol cutter of Earth's seas.
+list(APPEND MODEL_SOURCES naval_cutter.3d naval_cutter)
+# The bodies of the other marine kinds (the crew's marines and the marine
+# careers) and of the two pilot careers.
+set(CAREER_BODIES MARINE_EFORCE MARINE_AFORCE MARINE_RFORCE MARINE_ECORPS MARINE_MCORPS PILOT_MALE PILOT_FEMALE)
+foreach(body ${CAREER_BODIES})
+  list(APPEND MODEL_SOURCES ${body}.3D person)
+endforeach()
 
 list(LENGTH MODEL_SOURCES model_pair_count)
 math(EXPR model_last "${model_pair_count} - 1")
@@ -126,7 +134,7 @@ foreach(person MARINE_INFANTRY PILOT_SCORPION PILOT_NIGHTWING)
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini" <OUT>
     DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini")
 endforeach()
-foreach(person PILOT_HELLRAISER PILOT_ROAMER PILOT_LACE PILOT_ROGUE PILOT_SHADOW PILOT_STARFIRE)
+foreach(person PILOT_HELLRAISER PILOT_ROAMER PILOT_LACE PILOT_ROGUE PILOT_SHADOW PILOT_STARFIRE ${CAREER_BODIES})
   talvorn_compiled_file(ARCHIVE reslib4 NAME ${person}.ini
     COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini" <OUT>
     DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/src/models/person_anims.ini")

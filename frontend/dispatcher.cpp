@@ -26,11 +26,13 @@
 #include "frontend/tradcom.h"
 #include "platform/settings.h"
 #include "player_assets/assetclass.h"
+#include "player_assets/crew_workers.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/gamedata.h"
 #include "player_assets/gamedata_records.h"
 #include "player_assets/navigation.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_crew.h"
 #include "player_assets/papi_damage.h"
 #include "vxflight/shell/frontlink.h"
 #include "vxflight/shell/mainloop.h"
@@ -378,15 +380,25 @@ int reset_crew_for_launch()
     if (!papi) return 0;
     if (return_screen == SCREEN_FLIGHT) {
         // Engineers within the class's quota and every repair team go off
-        // duty; the repair teams start afresh in their quarters.
+        // duty.
         const AssetClass* cls = papi_asset_class(papi);
         const int quota = cls ? cls->CrewQuota(SYSTEM_ENGINEER_QUOTA).capacity : 0;
         for (int i = 0; i < SYSTEM_ENGINEERS; ++i) {
             CrewMember* m = papi->crew[FIRST_SYSTEM_ENGINEER + i];
             if (m && i < quota) m->Assign(PAPI_NO_ASSIGNMENT);
         }
-        for (CrewMember* team : papi->repair_teams)
-            if (team) team->Assign(PAPI_NO_ASSIGNMENT);
+        for (int t = 0; t < PAPI_REPAIR_TEAMS; ++t) {
+            CrewMember* team = papi->repair_teams[t];
+            if (!team) continue;
+            // A team starts afresh as the engineer of slot 17 + t, in its
+            // first rest place.
+            team->Kill();
+            if (auto* engineer = dynamic_cast<SystemEngineer*>(team)) {
+                engineer->Create(FIRST_SYSTEM_ENGINEER + t);
+                engineer->PlaceAt(papi_ship_location(papi, engineer->RestLocation(0)));
+            }
+            team->Assign(PAPI_NO_ASSIGNMENT);
+        }
         for (int slot = FIRST_INTRUDER; slot < INTRUDER_END; ++slot) {
             CrewMember* m = papi->crew[slot];
             if (m && m->IsActive()) m->Kill();

@@ -1,8 +1,9 @@
 #pragma once
-// The stations the player's ship may be relocated to: each record gives the
-// key name of the region the station lies in, its display name, its
-// alliance text (a race name or "MIXED") and its caste text. The list ends
-// with a record without a display name.
+// The stations the player's ship may be relocated to: the launch bases of
+// the game data in file order, each record giving the key name of the
+// region the station lies in, its display name, its alliance text (a race
+// name or "MIXED") and its caste text. The list ends with a record without
+// a display name.
 
 struct StationRecord {
     const char* key;
@@ -11,4 +12,5 @@ struct StationRecord {
     const char* caste;
 };
 
-extern const StationRecord station_list[];
+// Valid until the launch bases are loaded again or freed.
+const StationRecord* station_list();

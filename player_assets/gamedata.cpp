@@ -19,6 +19,7 @@
 #include "player_assets/ini_reader.h"
 #include "player_assets/itemmgr.h"
 #include "player_assets/market.h"
+#include "player_assets/navigation.h"
 #include "player_assets/papi_util.h"
 
 namespace {
@@ -291,6 +292,7 @@ void parse_navchart_ini(const std::string& payload)
             g_chart_bases.push_back(std::move(b));
         }
     }
+    navigation_rebuild();
 }
 
 int16_t load_navchart_ini(int archive)
@@ -299,6 +301,7 @@ int16_t load_navchart_ini(int archive)
     g_chart_systems.clear();
     g_chart_entries.clear();
     g_chart_bases.clear();
+    navigation_rebuild();
     return load_lines(archive, "navchart.ini", "NAVCHART.INI", parse_navchart_ini);
 }
 
@@ -385,6 +388,7 @@ void parse_navdata_ini(const std::string& payload)
         g_place_names.Insert(name, int16_t(ini_value_int(key.c_str())));
     }
     g_place_names_loaded = true;
+    navigation_rebuild();
 }
 
 int16_t load_navdata_ini(int archive)
@@ -604,4 +608,5 @@ void free_game_data()
     g_launch_bases_loaded = false;
     g_loadouts.clear();
     free_weapon_table();
+    navigation_rebuild();
 }

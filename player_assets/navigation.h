@@ -1,9 +1,12 @@
 #pragma once
-// The navigation chart as the computer screens search it: the star systems
-// in file order, each with its name, the key of its region in the
-// navigation data, the text its start zones are named from, and the names
-// of its primary and secondary bases; and the navigation-data records in
-// file order. Both stay empty until the game-data loader fills them.
+// The navigation chart as the computer screens search it, and the
+// navigation-data records in file order. The chart holds one system per
+// place of "navchart.ini" (a planet entry with its bases): its name, the
+// key of its region in the navigation data (the name of the star system
+// the place belongs to, the name the Navitron's navigation data goes by),
+// the text its start zones are named from (the place's word) and the names
+// of its primary and secondary bases. The game-data loader fills both when
+// it reads the chart and the place names; they are empty before.
 
 #include <cstdint>
 #include <string>
@@ -23,3 +26,7 @@ struct NavDataRecord {
     int16_t key = 0;
 };
 std::vector<NavDataRecord>& navigation_data();
+
+// Builds both again from the loaded chart entries and place names (empty
+// tables give empty lists).
+void navigation_rebuild();

@@ -249,8 +249,10 @@ CrewMember* papi_station_occupant(PlayerAssets* p, int code);
 // The records of the player asset object that the game-time step reads.
 PapiTimeRecords& papi_time_records(PlayerAssets* p);
 // One asset tick (the asset manager's 12-second work, papi_tick.h): one of
-// the five phases of a game minute, the first of which advances the clock;
-// 5 means the ship is lost. A hook, when set, answers in its place (tests).
+// the five phases of a game minute, the first of which advances the clock.
+// The first phase answers 5 (PAPI_SHIP_LOST) when the ship is lost; the
+// fourth answers a craft the boarders stole (shuttle n + 1, fighter n + 6);
+// every other answer is 0. A hook, when set, answers in its place (tests).
 int papi_tick(PlayerAssets* p);
 extern int (*papi_tick_hook)(PlayerAssets* p);
 // The fighters and shuttles of the player's asset class (0 without one).

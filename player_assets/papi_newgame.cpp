@@ -94,9 +94,11 @@ bool same_text(const char* a, const char* b)
     return a && b && strcasecmp(a, b) == 0;
 }
 
+// The most members of a crew category the class holds (its count only
+// tells how many post names or call signs follow in the class's data).
 int quota(const AssetClass* c, int category)
 {
-    return c ? c->CrewQuota(category).count : 0;
+    return c ? c->CrewQuota(category).capacity : 0;
 }
 
 // Takes the member out of its location before it goes.
@@ -490,15 +492,13 @@ void papi_new_career()
         seat(p, commander, LOC_FIRST_FIGHTER, CREW_PILOT_FC1);
         for (int code : {0, 1})
             seat(p, papi_station_occupant(p, code), CREW_AT_PERSONNEL_QTRS_1, CREW_NO_ASSIGNMENT);
-        // A lone fighter has no launch control or bays to launch from: the
-        // launch's refusal does not keep it aboard.
-        if (papi_fighter_launch(0)) p->fighters[0].state = CRAFT_DEPLOYED;
+        papi_fighter_launch(0);
     } else if (!same_text(p->asset_class.c_str(), "none")) {
         p->current_craft_kind = 3;
         if (same_text(kind, "SHUTTLE")) {
             p->current_craft_kind = 2;
             seat(p, commander, CREW_AT_SHUTTLE_1, CREW_SHUTTLE_POST_1);
-            if (papi_shuttle_launch(0)) p->shuttles[0].state = CRAFT_DEPLOYED;
+            papi_shuttle_launch(0);
         }
     }
 }

@@ -290,7 +290,7 @@ int papi_check_systems(PlayerAssets* p)
         }
     }
     if (on_station(p, CHIEF_ENGINEER)) chief_engineer_reports(p);
-    if (p->ship_systems[SYSTEM_REACTOR_CORE].IsDestroyed() && papi_reactor_output(p) != 0) return 5;
+    if (p->ship_systems[SYSTEM_REACTOR_CORE].IsDestroyed() && papi_reactor_output(p) != 0) return PAPI_SHIP_LOST;
     reactor_core_failure(p);
     cargo_bay_leak(p);
     reload_weapon_slots(p);

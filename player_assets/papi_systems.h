@@ -27,6 +27,7 @@ void papi_decontaminate_deck(PlayerAssets* p, int deck);
 // 30 minutes, the reactor shut down); cargo bay 1 leaking its three
 // dangerous kinds; the weapon launch slots reloaded; the ship condition.
 // 0 unless the ship is lost.
+constexpr int PAPI_SHIP_LOST = 5;
 int papi_check_systems(PlayerAssets* p);
 // The medibay's minute: a dead medical officer is cloned (the clone starts
 // suspended without the power to switch the cloning module on); every clone

@@ -12,7 +12,7 @@ packages=(
   libpng-dev libstb-dev glslang-dev glslang-tools libspirv-cross-c-shared-dev
   libopenal-dev libsndfile1-dev libmpg123-dev sox lame
   libfreetype-dev fonts-dejavu-core
-  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev
+  libavformat-dev libavcodec-dev libswscale-dev libavutil-dev libswresample-dev
   clang-16 libclang-rt-16-dev
 )
 

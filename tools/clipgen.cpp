@@ -1,10 +1,12 @@
 // clipgen: draws a clip from its description (content/src/video/*.clip) and
 // encodes it as an AVI file: a star field flying towards the viewer, a scan
 // bar, lines of text in the shipped font fading in and out over it; MPEG-4
-// or uncompressed frames of 16, 24 or 32 bits.
+// or uncompressed frames of 16, 24 or 32 bits; a sound track of fading
+// notes when the description gives any.
 //
 //   clipgen SOURCE.clip OUT.avi
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -27,6 +29,11 @@ struct TextLine {
     int y = 0;
 };
 
+// A note of the sound track: a sine of a pitch from a time on, fading out.
+struct Tone {
+    int hz = 0, at_ms = 0, length_ms = 0;
+};
+
 struct ClipSource {
     int width = 640, height = 480, rate = 15, frames = 45, quality = 5;
     int stars = 0, seed = 1, speed = 10, fade = 0;
@@ -34,6 +41,7 @@ struct ClipSource {
     bool bar = false;          // a scan bar moving down the frame
     uint32_t bar_colour = 0;
     std::vector<TextLine> lines;
+    std::vector<Tone> tones;   // none: no sound track
 };
 
 bool to_int(const Token& t, int lo, int hi, int& out)
@@ -95,12 +103,37 @@ bool parse(const std::vector<Token>& toks, ClipSource& c)
                 t.face = args[1].text;
                 c.lines.push_back(t);
             }
+        } else if (key.text == "tone") {
+            Tone t;
+            ok = want(3) && to_int(args[0], 20, 10000, t.hz) && to_int(args[1], 0, 3600000, t.at_ms) &&
+                 to_int(args[2], 1, 60000, t.length_ms);
+            if (ok) c.tones.push_back(t);
         } else
             ok = tool_fail(key, "unknown key '" + key.text + "'");
         if (!ok) return false;
     }
     if (c.width % 2 || c.height % 2) return tool_fail(toks.empty() ? Token{} : toks[0], "frame sides must be even");
     return true;
+}
+
+// The notes mixed into `ms` of mono samples: each rises over 10 ms and
+// falls away over its length, at a third of full scale.
+void sound_track(const std::vector<Tone>& tones, uint32_t ms, std::vector<int16_t>& out)
+{
+    const int rate = hostvideo::CLIP_AUDIO_RATE;
+    std::vector<double> mix(static_cast<size_t>(int64_t(ms) * rate / 1000), 0.0);
+    for (const Tone& t : tones) {
+        const int64_t first = int64_t(t.at_ms) * rate / 1000, count = int64_t(t.length_ms) * rate / 1000;
+        for (int64_t i = 0; i < count && first + i < int64_t(mix.size()); ++i) {
+            const double time = double(i) / rate;
+            const double rise = time < 0.01 ? time / 0.01 : 1.0;
+            const double fall = 1.0 - double(i) / double(count);
+            mix[size_t(first + i)] += std::sin(2 * M_PI * t.hz * time) * rise * fall * fall / 3;
+        }
+    }
+    out.resize(mix.size());
+    for (size_t i = 0; i < mix.size(); ++i)
+        out[i] = static_cast<int16_t>(std::lround(std::clamp(mix[i], -1.0, 1.0) * 32767));
 }
 
 // The text lines drawn once, white on black: a pixel's blue is the cover.
@@ -185,6 +218,11 @@ int main(int argc, char** argv)
     if (!draw_text(c, cover, text_colour)) return 1;
 
     hostvideo::ClipWriterOptions options;
+    if (!c.tones.empty()) {
+        // The track lasts as long as the frames; the notes are mixed into it.
+        options.audio_ms = static_cast<uint32_t>(int64_t(c.frames) * 1000 / c.rate);
+        sound_track(c.tones, options.audio_ms, options.audio_samples);
+    }
     options.width = c.width;
     options.height = c.height;
     options.rate = c.rate;

@@ -587,6 +587,20 @@ int System::CreateSound(const void* name_or_data, uint32_t mode, const SoundCrea
         r = decode_sample_file(static_cast<const char*>(name_or_data), sample);
     }
     if (r != SOUND_OK) return r;
+    return CreateSoundFromSample(std::move(sample), mode & ~SOUND_OPEN_MEMORY, out);
+}
+
+int System::CreateSoundFromSample(DecodedSample sample, uint32_t mode, Sound** out)
+{
+    Impl& m = *impl_;
+    std::lock_guard<std::recursive_mutex> g(m.lock);
+    if (!out) return SOUND_ERR_INVALID_PARAM;
+    *out = nullptr;
+    if (!m.initialised) return SOUND_ERR_NOT_READY;
+    if ((sample.channels != 1 && sample.channels != 2) || sample.rate <= 0 ||
+        sample.frames.size() % size_t(sample.channels) != 0 || (mode & (SOUND_STREAM | SOUND_OPEN_MEMORY)))
+        return SOUND_ERR_INVALID_PARAM;
+    if (sample.frames.size() * sizeof(int16_t) > SOUND_MAX_SAMPLE_BYTES) return SOUND_ERR_TOO_LARGE;
     if (mode & SOUND_3D) downmix_to_mono(sample);
     m.make_current();
     alGetError();

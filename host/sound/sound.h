@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 
+#include "host/sound/decode.h"
+
 namespace hostsound {
 
 // Result codes.
@@ -141,6 +143,11 @@ public:
     // decoded before the call returns; the caller may reuse the bytes.
     int CreateSound(const void* name_or_data, uint32_t mode, const SoundCreateInfo* info,
                     Sound** out);
+    // A sample from frames decoded elsewhere (a clip's sound track): 1 or 2
+    // channels, a rate above 0, whole frames and at most
+    // SOUND_MAX_SAMPLE_BYTES of data; the mode as for CreateSound, without
+    // SOUND_STREAM or SOUND_OPEN_MEMORY.
+    int CreateSoundFromSample(DecodedSample sample, uint32_t mode, Sound** out);
     // A stream decoded from a file while it plays (MP3, WAV, OGG, FLAC).
     int CreateStream(const char* path, uint32_t mode, const SoundCreateInfo* info, Sound** out);
 

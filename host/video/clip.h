@@ -31,7 +31,7 @@ struct ClipInfo {
     int rate_den = 1;
     int64_t frame_count = 0;    // as the header declares it; 0 when it declares none
     uint32_t length_ms = 0;     // frame_count frames at the rate (0 when unknown)
-    bool has_audio = false;     // a sound track is there; it is not played
+    bool has_audio = false;     // a sound track is there (the player plays it)
     // Bits of a pixel as the clip stores its frames: 8, 16, 24 or 32 for
     // uncompressed frames, 0 for compressed ones.
     int bit_count = 0;

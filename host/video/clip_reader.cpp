@@ -32,22 +32,6 @@ constexpr int MAX_RATE = 1000;
 constexpr int64_t MIN_FRAME_BYTES = 8;
 constexpr int IO_BUFFER = 32768;
 
-void quiet_library()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-    // Our own messages say what failed; the library's would only repeat it.
-    av_log_set_level(AV_LOG_QUIET);
-}
-
-bool decoder_allowed(const char* name)
-{
-    for (const char* n : ALLOWED_DECODERS)
-        if (std::strcmp(n, name) == 0) return true;
-    return false;
-}
-
 // The clip's bytes when it was opened from memory.
 struct MemorySource {
     std::vector<uint8_t> bytes;
@@ -150,7 +134,7 @@ struct ClipReader::State {
 
 int32_t ClipReader::State::open(const char* url, int64_t file_size)
 {
-    quiet_library();
+    video_quiet_library();
     format = avformat_alloc_context();
     if (!format) return fail(VIDEO_E_FAIL, "out of memory");
     if (io) format->pb = io;
@@ -205,7 +189,7 @@ int32_t ClipReader::State::open(const char* url, int64_t file_size)
     }
 
     const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
-    if (!decoder || !decoder_allowed(decoder->name))
+    if (!decoder || !video_decoder_allowed(ALLOWED_DECODERS, decoder->name))
         return fail(VIDEO_E_BAD_FILE, std::string("no decoder for the clip's video (") +
                                           avcodec_get_name(par->codec_id) + ")");
     codec = avcodec_alloc_context3(decoder);

@@ -19,7 +19,7 @@ extern "C" {
 namespace hostvideo {
 
 namespace {
-constexpr int AUDIO_RATE = 22050;
+constexpr int AUDIO_RATE = CLIP_AUDIO_RATE;
 constexpr int AUDIO_CHUNK = 1024;
 
 // The pixel format the encoder is given for a frame depth (0: MPEG-4).
@@ -86,7 +86,7 @@ struct ClipWriter::State {
     }
 
     int32_t open_streams();
-    int32_t write_silence();
+    int32_t write_sound();
 };
 
 int32_t ClipWriter::State::open_streams()
@@ -160,7 +160,7 @@ int32_t ClipWriter::State::open_streams()
     return VIDEO_OK;
 }
 
-int32_t ClipWriter::State::write_silence()
+int32_t ClipWriter::State::write_sound()
 {
     AVFrame* chunk = av_frame_alloc();
     if (!chunk) return fail("out of memory");
@@ -176,7 +176,11 @@ int32_t ClipWriter::State::write_silence()
             r = fail("out of memory", err);
             break;
         }
-        std::memset(chunk->data[0], 0, static_cast<size_t>(chunk->nb_samples) * 2);
+        auto* out = reinterpret_cast<int16_t*>(chunk->data[0]);
+        for (int i = 0; i < chunk->nb_samples; ++i) {
+            const size_t n = size_t(at) + size_t(i);
+            out[i] = n < options.audio_samples.size() ? options.audio_samples[n] : int16_t(0);
+        }
         chunk->pts = at;
         err = avcodec_send_frame(audio, chunk);
         av_frame_unref(chunk);
@@ -257,7 +261,7 @@ int32_t ClipWriter::finish()
         avcodec_send_frame(s_->video, nullptr);
         r = s_->drain(s_->video, s_->video_stream);
     }
-    if (r == VIDEO_OK && s_->audio) r = s_->write_silence();
+    if (r == VIDEO_OK && s_->audio) r = s_->write_sound();
     if (r != VIDEO_OK) return r;
     int err = av_write_trailer(s_->format);
     if (err < 0) return s_->fail("cannot write " + s_->temp_path, err);

@@ -1,13 +1,14 @@
 #pragma once
 // Writing an AVI clip with libavcodec's own encoders: MPEG-4 Part 2 video
 // at a fixed quality or uncompressed frames of 8, 16, 24 or 32 bits, and
-// optionally a silent 16-bit sound track. The content
-// tools make the demo clips with it; tests make their fixtures with it.
+// optionally a 16-bit mono sound track. The content tools make the demo
+// clips with it; tests make their fixtures with it.
 // The file is written under a temporary name and renamed into place.
 
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "host/video/clip.h"
 
@@ -22,8 +23,13 @@ struct ClipWriterOptions {
     // (8: grey levels of a 256-entry palette, 16: 5-5-5).
     int raw_bits = 0;
     bool video = true;         // false: a clip with a sound track only
-    uint32_t audio_ms = 0;     // length of a silent sound track; 0: none
+    uint32_t audio_ms = 0;     // length of the sound track; 0: none
+    // The sound track's first samples (mono, CLIP_AUDIO_RATE a second); the
+    // rest of audio_ms is silence, and samples past it are not written.
+    std::vector<int16_t> audio_samples;
 };
+
+constexpr int CLIP_AUDIO_RATE = 22050;
 
 class ClipWriter {
 public:

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "host/video/clip_sound.h"
 #include "host/win/clock.h"
 
 namespace hostvideo {
@@ -19,7 +20,12 @@ void video_set_present_hook(VideoPresentHook hook)
 }
 
 VideoGraph::VideoGraph() = default;
-VideoGraph::~VideoGraph() = default;
+
+VideoGraph::~VideoGraph()
+{
+    if (sound_) sound_->Release();
+    if (sound_system_) sound_system_->Release();
+}
 
 int32_t VideoGraph::create(VideoGraph** out)
 {
@@ -56,8 +62,42 @@ int32_t VideoGraph::render_file(const char* path)
         std::fprintf(stderr, "video: %s: %s\n", path, error.c_str());
         return r;
     }
+    if (reader_->info().has_audio) {
+        if (decode_clip_sound(path, sound_track_, &error) == VIDEO_OK)
+            sound_ms_ = uint32_t(uint64_t(sound_track_.frames.size() / size_t(sound_track_.channels)) * 1000u /
+                                 uint64_t(sound_track_.rate));
+        else
+            std::fprintf(stderr, "video: %s: the sound track stays silent: %s\n", path, error.c_str());
+    }
     state_ = State::stopped;
     return VIDEO_OK;
+}
+
+void VideoGraph::start_sound()
+{
+    hostsound::System* system = nullptr;
+    int r = hostsound::System::Create(&system);
+    if (r == hostsound::SOUND_OK) r = system->Init(4, 0, nullptr);
+    if (r == hostsound::SOUND_OK)
+        r = system->CreateSoundFromSample(std::move(sound_track_), hostsound::SOUND_2D | hostsound::SOUND_LOOP_OFF,
+                                          &sound_);
+    if (r == hostsound::SOUND_OK) r = system->PlaySound(sound_, false, &channel_);
+    sound_track_ = hostsound::DecodedSample{};
+    if (r != hostsound::SOUND_OK) {
+        std::fprintf(stderr, "video: the sound track stays silent: %s\n", hostsound::sound_error_text(r));
+        if (sound_) sound_->Release();
+        if (system) system->Release();
+        sound_ = nullptr;
+        system = nullptr;
+        channel_ = hostsound::SOUND_NO_CHANNEL;
+        sound_ms_ = 0;
+    }
+    sound_system_ = system;
+}
+
+void VideoGraph::pause_sound(bool paused)
+{
+    if (sound_system_ && channel_ != hostsound::SOUND_NO_CHANNEL) sound_system_->ChannelSetPaused(channel_, paused);
 }
 
 const ClipInfo* VideoGraph::clip_info() const
@@ -111,6 +151,7 @@ int32_t VideoGraph::pause()
     if (state_ == State::empty) return VIDEO_E_NOT_READY;
     if (state_ == State::running) position_ms_ = mm_time_ms() - start_ms_;
     state_ = State::paused;
+    pause_sound(true);
     return VIDEO_OK;
 }
 
@@ -120,6 +161,10 @@ int32_t VideoGraph::run()
     if (state_ != State::running) {
         start_ms_ = mm_time_ms() - position_ms_;
         state_ = State::running;
+        if (!sound_track_.frames.empty() && !sound_system_)
+            start_sound();
+        else
+            pause_sound(false);
     }
     return VIDEO_OK;
 }
@@ -129,6 +174,7 @@ int32_t VideoGraph::stop()
     if (state_ == State::empty) return VIDEO_E_NOT_READY;
     if (state_ == State::running) position_ms_ = mm_time_ms() - start_ms_;
     state_ = State::stopped;
+    pause_sound(true);
     return VIDEO_OK;
 }
 
@@ -138,8 +184,18 @@ void VideoGraph::post_event(long code, intptr_t first, intptr_t second)
     events_.push_back(Event{code, first, second});
 }
 
+uint32_t VideoGraph::end_ms() const
+{
+    const ClipInfo& info = reader_->info();
+    uint32_t end = clip_frame_time_ms(info, next_.index + 1);
+    if (info.length_ms > end) end = info.length_ms;
+    if (sound_ms_ > end) end = sound_ms_;
+    return end;
+}
+
 void VideoGraph::advance(uint32_t now)
 {
+    if (sound_system_) sound_system_->Update();
     if (state_ != State::running || no_video_ || !reader_) return;
     if (drain_) {
         drain_->pump();
@@ -166,10 +222,7 @@ void VideoGraph::advance(uint32_t now)
         }
         const uint32_t elapsed = now - start_ms_;
         if (at_end_) {
-            // The clip ends after its last frame's time (or its declared length).
-            uint32_t end = clip_frame_time_ms(info, next_.index + 1);
-            if (info.length_ms > end) end = info.length_ms;
-            if (elapsed >= end && !complete_) {
+            if (elapsed >= end_ms() && !complete_) {
                 complete_ = true;
                 stop();
                 post_event(VIDEO_EC_COMPLETE, 0, 0);
@@ -192,8 +245,7 @@ uint32_t VideoGraph::until_due(uint32_t now) const
     if (have_next_) {
         due = clip_frame_time_ms(info, next_.index);
     } else if (at_end_) {
-        due = clip_frame_time_ms(info, next_.index + 1);
-        if (info.length_ms > due) due = info.length_ms;
+        due = end_ms();
     } else {
         return 0;
     }

@@ -1,13 +1,17 @@
 #pragma once
-// Playback of one clip in a window: the layer's stand-in for the system's
-// media graph. A graph opens ("renders") a clip file, shows it full screen in
-// a window the owner gives (the message drain), runs and pauses it on the
-// multimedia clock, and reports completion, a user abort (the window closed)
-// and an error abort (a damaged frame) through an event queue polled without
+// Playback of one clip in a window, as the system's media graph does it. A
+// graph opens ("renders") a clip file, shows it full screen in a window the
+// owner gives (the message drain), runs and pauses it on the multimedia
+// clock, and reports completion, a user abort (the window closed) and an
+// error abort (a damaged frame) through an event queue polled without
 // waiting. One thread: the clip advances whenever the owner asks for an
 // event or lets it play for a while (play_for), which sleeps through
 // host_sleep_ms, so a test drives it with the injected clock and sleep.
-// A sound track is not played (the clip stays silent).
+// The clip's sound track plays beside the pictures through a sound system
+// of the graph's own, which starts with the first run (on the sound layer's
+// default output) and pauses and stops with the pictures; the clip is
+// complete when both have ended. A track that cannot be decoded or played
+// leaves the clip silent (a message on stderr).
 //
 // The graph counts its references: create gives one, query one more for each
 // interface asked for; the last release frees it.
@@ -16,6 +20,7 @@
 #include <deque>
 #include <memory>
 
+#include "host/sound/sound.h"
 #include "host/video/clip.h"
 #include "host/video/clip_reader.h"
 #include "host/video/video_window.h"
@@ -68,6 +73,10 @@ public:
     // The open clip's description, null before render_file.
     const ClipInfo* clip_info() const;
     int64_t frames_presented() const { return presented_; }
+    // The sound system the track plays through (null before the first run
+    // or without a playable track) and the track's length.
+    hostsound::System* sound_output() const { return sound_system_; }
+    uint32_t sound_length_ms() const { return sound_ms_; }
 
     struct Event {
         long code;
@@ -79,6 +88,11 @@ private:
     ~VideoGraph();
     void advance(uint32_t now);
     uint32_t until_due(uint32_t now) const;
+    // The clip's end: after its last frame's time, its declared length and
+    // its sound track.
+    uint32_t end_ms() const;
+    void start_sound();
+    void pause_sound(bool paused);
 
     enum class State { empty, stopped, paused, running };
 
@@ -96,6 +110,11 @@ private:
     bool complete_ = false;
     int64_t presented_ = 0;
     std::deque<Event> events_;
+    hostsound::DecodedSample sound_track_;   // decoded, until the first run plays it
+    uint32_t sound_ms_ = 0;
+    hostsound::System* sound_system_ = nullptr;
+    hostsound::Sound* sound_ = nullptr;
+    hostsound::Channel channel_ = hostsound::SOUND_NO_CHANNEL;
 };
 
 // Called with every frame the graph presents (tests count them).

@@ -2,6 +2,7 @@
 
 extern "C" {
 #include <libavutil/error.h>
+#include <libavutil/log.h>
 #include <libavutil/frame.h>
 #include <libswscale/swscale.h>
 }
@@ -16,6 +17,14 @@ int& video_live_counter()
 {
     static int count = 0;
     return count;
+}
+
+void video_quiet_library()
+{
+    static bool done = false;
+    if (done) return;
+    done = true;
+    av_log_set_level(AV_LOG_QUIET);
 }
 
 std::string av_error_text(int err)

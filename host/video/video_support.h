@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct AVFrame;
@@ -35,6 +36,18 @@ constexpr int VIDEO_SCALE_BLOCK = 16;
 // when the converter gives fewer rows.
 bool scale_frame(SwsContext* scaler, const AVFrame* frame, int pixel_bytes, uint8_t* dst, int64_t stride,
                  bool bottom_up, std::vector<uint8_t>& scratch);
+
+// Whether a decoder's name is one of a short list the layer allows.
+template <size_t N>
+bool video_decoder_allowed(const char* const (&allowed)[N], const char* name)
+{
+    for (const char* n : allowed)
+        if (std::string_view(n) == name) return true;
+    return false;
+}
+
+// Silences the library's own log: our messages say what failed.
+void video_quiet_library();
 
 // The text of a libav error code.
 std::string av_error_text(int err);

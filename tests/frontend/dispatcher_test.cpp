@@ -14,7 +14,9 @@
 #include "frontend/miscon.h"
 #include "platform/settings.h"
 #include "player_assets/market.h"
+#include "player_assets/crew_workers.h"
 #include "player_assets/crewmember.h"
+#include "player_assets/papi_locations.h"
 #include "tests/player_assets/crew_fixture.h"
 #include "player_assets/gamedata.h"
 #include "player_assets/gamedata_records.h"
@@ -49,16 +51,18 @@ protected:
         saved_cwd_ = getcwd(nullptr, 0);
         ASSERT_EQ(chdir(dir_.path().c_str()), 0);   // the settings file is written here
 
-        NavChartSystem earth{"EARTH", "EARTH", "EARTH", {"FLEETCOMHQ", "LUNA BASE"}, {}};
-        NavChartSystem sirius{"SIRIUS", "SIRIUS", "SIRIUS", {"SIRIUS OUTPOST"}, {"SIRIUS DEPOT"}};
-        navigation_chart() = {earth, sirius};
-        navigation_data() = {{"EARTH", 1001}, {"SIRIUS", 1002}, {"EARTH", 1003}};
-        navchart_bases().clear();
-        for (const char* name : {"FLEETCOMHQ", "LUNA BASE", "SIRIUS OUTPOST", "SIRIUS DEPOT"}) {
-            BaseRecord b;
-            b.name = name;
-            navchart_bases().push_back(b);
-        }
+        // The place EARTH of the star system SOL starts its zones from the
+        // word "EARTH"; the navigation data goes by the star systems' names.
+        parse_navchart_ini(":SOL,TERRAN,EARTHCOM,SOL SECTOR,1,1,1,EARTH,120,240\r\n"
+                           ".EARTH      M 1  3  2  1  1 0  C  T 1  9  5  EARTH     512  400\r\n"
+                           ",FLEETCOMHQ        8 WP  1  0\r\n"
+                           ",LUNA BASE         8 WP  1  0\r\n"
+                           ":SIRIUS,MIXED,NEUTRAL,SIRIUS SECTOR,1,0,1,SIRIUS,420,180\r\n"
+                           ".SIRIUS     B 0  1  1  0  2 5  V  H 0  2  7  SIRIUS    700  330\r\n"
+                           ",SIRIUS OUTPOST    4 GD  3  1\r\n"
+                           ",SIRIUS DEPOT   S  4 GD  3  1\r\n"
+                           "$\r\n");
+        parse_navdata_ini("P,SOL,1001\nP,SIRIUS,1002\nP,SOL,1003\n$\n");
         assets.asset_class = "INTERCEPTOR_MK2";
         assets.dock_location = "FLEETCOMHQ";
         loop_state = 0;
@@ -68,9 +72,7 @@ protected:
     void TearDown() override
     {
         next_action_of_test = nullptr;
-        navigation_chart().clear();
-        navigation_data().clear();
-        navchart_bases().clear();
+        free_game_data();
         market_table.markets.clear();
         loop_state = 0;
         end_reason.clear();
@@ -205,7 +207,10 @@ TEST_F(Dispatcher, LaunchesResolveTheirSystemDockAndStartRegion)
 
 TEST_F(Dispatcher, ALaunchFromFlightReadiesTheCrewThroughANestedLogistix)
 {
-    TestCrew engineer, idle_engineer, intruder, prisoner, team;
+    TestCrew engineer, idle_engineer, intruder, prisoner;
+    SystemEngineer team;
+    papi_build_ship_locations(&assets);
+    team.Create(40);
     engineer.Assign(12);
     idle_engineer.Assign(30);
     assets.crew[17] = &engineer;
@@ -213,6 +218,7 @@ TEST_F(Dispatcher, ALaunchFromFlightReadiesTheCrewThroughANestedLogistix)
     assets.crew[200] = &intruder;
     assets.crew[160] = &prisoner;
     team.Assign(40);
+    team.Kill();   // a team lost in flight comes back
     assets.repair_teams[3] = &team;
     quit_every_screen();
     active_screen = SCREEN_FLIGHT;
@@ -223,6 +229,12 @@ TEST_F(Dispatcher, ALaunchFromFlightReadiesTheCrewThroughANestedLogistix)
     EXPECT_FALSE(live("thebox.bmp"));
     EXPECT_EQ(active_screen, SCREEN_FLIGHT);
     EXPECT_EQ(team.GetAssignment(), PAPI_NO_ASSIGNMENT);
+    EXPECT_TRUE(team.IsActive()) << "created afresh";
+    EXPECT_EQ(team.GetHealth(), 100);
+    EXPECT_EQ(team.GetSlot(), 20) << "as the engineer of slot 17 + 3";
+    ASSERT_NE(team.GetLocation(), nullptr);
+    EXPECT_EQ(team.GetLocation()->GetId(), team.RestLocation(0)) << "in its first rest place";
+    team.PlaceAt(nullptr);
     assets.repair_teams[3] = nullptr;
     EXPECT_EQ(idle_engineer.GetAssignment(), 30);
     EXPECT_FALSE(intruder.IsActive());

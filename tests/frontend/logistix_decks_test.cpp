@@ -183,7 +183,7 @@ protected:
     // The engineers of slots 17..17 + n - 1 (and the ten repair teams).
     void engineers(int n)
     {
-        ship.crew[CREW_SYSENG].count = n;
+        ship.crew[CREW_SYSENG].capacity = n;
         papi_create_crew(&assets);
         // A vacant slot holds a dead member, as a new game makes it.
         for (int s = PAPI_FIRST_SYSTEM_ENGINEER; s < PAPI_FIRST_SYSTEM_ENGINEER + PAPI_SYSTEM_ENGINEERS; ++s)

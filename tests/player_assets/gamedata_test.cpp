@@ -7,9 +7,11 @@
 
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "player_assets/itemmgr.h"
 #include "player_assets/market.h"
+#include "player_assets/navigation.h"
 #include "tests/player_assets/asset_fixture.h"
 
 namespace {
@@ -175,6 +177,17 @@ TEST_F(GameData, NavchartListsBasesByTheFlagAtColumn16)
     EXPECT_NE(log.find("base before any entry"), std::string::npos);
     EXPECT_NE(log.find("entry before any star system"), std::string::npos);
     EXPECT_NE(log.find("fewer than ten fields"), std::string::npos);
+    // The computer screens' chart: the place with its star system as the
+    // region key, its word as the start-zone text and both base lists.
+    ASSERT_EQ(navigation_chart().size(), 1u);
+    const NavChartSystem& s = navigation_chart()[0];
+    EXPECT_EQ(s.name, "EARTH");
+    EXPECT_EQ(s.region_key, "SOL");
+    EXPECT_EQ(s.start_zone, "");
+    EXPECT_EQ(s.primary_bases, std::vector<std::string>{"PRIMARY BASE"});
+    EXPECT_EQ(s.secondary_bases, (std::vector<std::string>{"STARBASE", "SMALL S"}));
+    free_game_data();
+    EXPECT_TRUE(navigation_chart().empty());
 }
 
 TEST_F(GameData, PlaceNamesFormATreeInFileOrder)
@@ -190,6 +203,9 @@ TEST_F(GameData, PlaceNamesFormATreeInFileOrder)
     EXPECT_STREQ(place_name_by_id(7), "SPACE");
     EXPECT_EQ(tree.FindLastByName("same")->id, 50);
     EXPECT_NE(debug_log().find("fewer than three fields"), std::string::npos);
+    std::vector<std::string> names;
+    for (const NavDataRecord& r : navigation_data()) names.push_back(r.name + ":" + std::to_string(r.key));
+    EXPECT_EQ(names, (std::vector<std::string>{"MIDDLE:50", "LOW:10", "SAME:50", "HIGH:90"}));
 }
 
 TEST_F(GameData, MessagesCutTheVoiceAndCapitaliseAllButFormats)

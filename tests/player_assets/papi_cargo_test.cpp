@@ -167,18 +167,19 @@ TEST_F(Hold, MedicsFillCrewSlotsUpToTheCapacity)
     papi_create_crew(&p);
     for (int s = PAPI_FIRST_MEDIC; s < PAPI_FIRST_MEDIC + 20; ++s)
         if (auto* medic = dynamic_cast<Medic*>(p.crew[s])) medic->Create(s);
-    EXPECT_EQ(papi_item_count(&p, MEDICS), 18);
-    EXPECT_EQ(papi_items_excess(&p, MEDICS, 5), -3);
-    EXPECT_EQ(papi_move_items(&p, MEDICS, 5), -3) << "the count is not applied as a limit";
+    // The class (count 18, capacity 20) has twenty medics: the count is no
+    // limit, neither for the crew made nor for the crew moved aboard.
+    EXPECT_EQ(papi_item_count(&p, MEDICS), 20);
+    EXPECT_EQ(papi_items_excess(&p, MEDICS, 5), -5);
+    EXPECT_EQ(papi_move_items(&p, MEDICS, 5), -5);
     EXPECT_EQ(p.items[MEDICS], 0) << "people never fill the hold";
-    // Three medics gone: the move activates them and the two vacant posts,
-    // which stay dead.
+    // Three medics gone: the move activates them again, up to the capacity.
     for (int s : {57, 58, 59}) p.crew[s]->Vacate();
-    EXPECT_EQ(papi_item_count(&p, MEDICS), 15);
-    EXPECT_EQ(papi_items_excess(&p, MEDICS, 5), 0);
-    EXPECT_EQ(papi_move_items(&p, MEDICS, 5), 0);
-    EXPECT_EQ(papi_item_count(&p, MEDICS), 18);
-    EXPECT_TRUE(p.crew[76]->GetFlags() & CREW_DEAD);
+    EXPECT_EQ(papi_item_count(&p, MEDICS), 17);
+    EXPECT_EQ(papi_items_excess(&p, MEDICS, 5), -2);
+    EXPECT_EQ(papi_move_items(&p, MEDICS, 5), -2);
+    EXPECT_EQ(papi_item_count(&p, MEDICS), 20);
+    EXPECT_FALSE(p.crew[76]->GetFlags() & CREW_DEAD);
 }
 
 TEST_F(Hold, TheLockerHoldsFiveHundredUnits)

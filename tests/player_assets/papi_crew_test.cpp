@@ -148,21 +148,12 @@ TEST_F(CrewSlots, DutyTextsOfEveryRange)
 
 TEST_F(CrewSlots, EdgeCasesOfTheRosterAndThePlayer)
 {
-    // Room for four guests and four prisoners (the class's occupants
-    // beyond its numbers are vacant classes that never come aboard).
-    std::string text = asset_fixture::demo_assets_text();
-    for (const char* kind : {"Guest", "Prisoner"}) {
-        const std::string from = std::string("CREW { ") + kind + ", 0, 4}";
-        const std::string to = std::string("CREW { ") + kind + ", 4, 4}";
-        const size_t at = text.find(from);
-        if (at == std::string::npos) {
-            ASSERT_NE(text.find(to), std::string::npos) << kind;   // the demo class has them already
-            continue;
-        }
-        text.replace(at, from.size(), to);
-    }
-    start(text);
+    // The demo ship has room for four guests and four prisoners, its
+    // capacity of each (the occupants beyond it are vacant classes that
+    // never come aboard); none is aboard at the start.
     PlayerAssets* p = papi;
+    EXPECT_EQ(papi_count_guests(p), 0);
+    EXPECT_EQ(papi_count_prisoners(p), 0);
     // Killing slot 0 marks the player killed in action.
     papi_kill_crew_slot(0);
     EXPECT_TRUE(slot(0)->GetFlags() & CREW_DEAD);

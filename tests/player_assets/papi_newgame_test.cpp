@@ -200,9 +200,31 @@ TEST_F(NewGame, EdgeCasesOfTheClassAndTheCareer)
     EXPECT_EQ(papi_crew_slot(&many, 116)->Kind(), 1);
     EXPECT_EQ(papi_crew_slot(&many, 117)->Kind(), 0) << "the guests are untouched";
 
-    // A marine quota of 0 makes every marine vacant, whatever the numbers.
-    PlayerAssets& none = start(carrier("ferry", "    CREW { Marine, 0, 4, 2, 2, 0, 0, 0, 0, 0}\n"));
-    EXPECT_EQ(papi_crew_slot(&none, 77)->Kind(), 0);
+    // The capacity of a category decides, not its count: a marine capacity
+    // of 0 makes every marine vacant, whatever the count and numbers; a
+    // capacity of 4 with a count of 0 makes them. Guests and engineers the
+    // same: the class has room for as many as its capacity.
+    struct Quota {
+        const char* crew;
+        int slot;
+        bool filled;
+    };
+    const Quota quotas[] = {
+        {"    CREW { Marine, 4, 0, 2, 2, 0, 0, 0, 0, 0}\n", 77, false},
+        {"    CREW { Marine, 0, 4, 2, 2, 0, 0, 0, 0, 0}\n", 77, true},
+        {"    CREW { Guest, 0, 2}\n", 118, true},
+        {"    CREW { Guest, 3, 0}\n", 117, false},
+        {"    CREW { Syseng, 0, 3}\n", 19, true},
+        {"    CREW { Syseng, 0, 3}\n", 20, false},
+    };
+    for (const Quota& q : quotas) {
+        PlayerAssets& ferry = start(carrier("ferry", q.crew));
+        const CrewMember* m = papi_crew_slot(&ferry, q.slot);
+        ASSERT_NE(m, nullptr) << q.crew;
+        const bool vacant_class = dynamic_cast<const VacantMarine*>(m) || dynamic_cast<const VacantGuest*>(m) ||
+                                  dynamic_cast<const VacantSystemEngineer*>(m);
+        EXPECT_EQ(!vacant_class, q.filled) << q.crew << " slot " << q.slot;
+    }
 }
 
 TEST(GameTime, FromADateCountsTheCalendarOf1024YearsEarlier)
@@ -380,15 +402,34 @@ TEST_F(NewGame, AnInstantActionCareerNamesThePlayerAfterTheSex)
         EXPECT_EQ(papi->command_ship, 1) << "the demo carrier";
         EXPECT_EQ(papi->current_craft_kind, 0);
     }
-    // A fighter as the player's asset.
-    PlayerAssets& f = start(asset_fixture::demo_assets_text());
-    f.ship_model = "demo_fighter.3d";
-    f.game_mode = GAME_MODE_ROAM;
-    papi_new_career();
-    EXPECT_EQ(papi->current_craft_kind, 1);
-    EXPECT_EQ(papi->command_ship, 0);
-    EXPECT_EQ(papi_crew_slot(papi, 0)->GetAssignment(), CREW_PILOT_FC1);
-    EXPECT_EQ(papi->fighters[0].state, CRAFT_DEPLOYED);
+    // A fighter as the player's asset: the commander in its seat, and the
+    // launch as the launch rules have it. The demo fighter has no launch
+    // control to power, so the launch is refused and the fighter stays
+    // ready; one that powers launch control goes out.
+    struct Case {
+        const char* name;
+        std::string classes;
+        const char* model;
+        int16_t state;
+    };
+    const Case cases[] = {
+        {"the demo fighter", asset_fixture::demo_assets_text(), "demo_fighter.3d", CRAFT_READY},
+        {"a fighter with launch control",
+         "CLASS\n{\n    ASSET { fighter, interceptor fighter, LAUNCHER, launcher.3d, 0}\n"
+         "    FUEL { reactor, 100, 100}\n    POWER { launch control, 5, 5}\n    CREW { Pilot, 1, 1}\n}\n",
+         "launcher.3d", CRAFT_DEPLOYED},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerAssets& f = start(c.classes);
+        f.ship_model = c.model;
+        f.game_mode = GAME_MODE_ROAM;
+        papi_new_career();
+        EXPECT_EQ(papi->current_craft_kind, 1);
+        EXPECT_EQ(papi->command_ship, 0);
+        EXPECT_EQ(papi_crew_slot(papi, 0)->GetAssignment(), CREW_PILOT_FC1);
+        EXPECT_EQ(papi->fighters[0].state, c.state);
+    }
     game_folder_clear();
 }
 

@@ -284,7 +284,7 @@ void jump_destination_name(std::vector<std::string>* names, std::vector<std::str
 {
     const char* caste_name = caste >= 0 && caste < CASTE_COUNT ? CASTES[caste] : nullptr;
     const int b = caste >= 0 && caste < CASTE_COUNT ? CASTE_CLASSES[caste] : -1;
-    for (const StationRecord* st = station_list; st->display; ++st) {
+    for (const StationRecord* st = station_list(); st->display; ++st) {
         const int c = caste_class_of_text(st->caste);
         if (b < 0 || c < 0 || !ACCESS[b][c]) continue;
         if (b == 3 && (!caste_name || !st->caste || strcasecmp(st->caste, caste_name) != 0)) continue;

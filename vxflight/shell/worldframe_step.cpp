@@ -7,6 +7,7 @@
 #include "host/win/crand.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_craft.h"
 #include "player_assets/papi_systems.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_kill.h"
@@ -101,8 +102,12 @@ void vxf_elapse_time()
     bool marked[PAPI_UNITS];
     hold_units(marked);
     bool lost = false;
-    for (int i = 0; i < ticks; ++i)
-        if (papi_tick(papi) == 5) lost = true;
+    for (int i = 0; i < ticks; ++i) {
+        // Only the game minute's phase tells of a lost ship; the boarders'
+        // phase answers 5 for the fifth shuttle stolen.
+        const int16_t phase = papi_tick_phase;
+        if (papi_tick(papi) == PAPI_SHIP_LOST && phase == 0) lost = true;
+    }
     for (int i = 0; i < PAPI_UNITS; ++i)
         if (marked[i]) papi->units[i].state = CRAFT_DEPLOYED;
     // 7. The ship was lost during the ticks.

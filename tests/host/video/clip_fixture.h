@@ -65,6 +65,29 @@ inline std::string write_clip(const std::string& path, int frames, int width = 6
     return write_frames(path, o, frames, [](int n, int, int) { return frame_colour(n); });
 }
 
+// A clip of `frames` flat frames at 15 a second with a sound track of
+// `audio_ms` whose first samples are `samples`; "" on success.
+inline std::string write_sound_clip(const std::string& path, int frames, const std::vector<int16_t>& samples,
+                                    uint32_t audio_ms)
+{
+    hostvideo::ClipWriterOptions o;
+    o.width = 64;
+    o.height = 48;
+    o.quality = 2;
+    o.audio_ms = audio_ms;
+    o.audio_samples = samples;
+    o.video = frames > 0;
+    return write_frames(path, o, frames, [](int n, int, int) { return frame_colour(n); });
+}
+
+// A square wave of `count` samples, `period` samples long, of that height.
+inline std::vector<int16_t> square_wave(size_t count, int period, int16_t height)
+{
+    std::vector<int16_t> v(count);
+    for (size_t i = 0; i < count; ++i) v[i] = (i / size_t(period / 2)) % 2 ? int16_t(-height) : height;
+    return v;
+}
+
 // Writes an uncompressed clip of `bits` (8, 16, 24, 32) whose pixel (x, y)
 // of frame n is pixel(n, x, y); "" on success, else the message.
 inline std::string write_raw_clip(const std::string& path, int frames, int width, int height, int bits,

@@ -206,7 +206,7 @@ TEST_F(ClipReaderTest, AClipWithoutVideoSaysSo)
     std::string error;
     EXPECT_EQ(ClipReader::open_file(sound_only.c_str(), r, &error), VIDEO_E_NO_VIDEO);
     EXPECT_NE(error.find("no video"), std::string::npos);
-    // A sound track beside the video is noted and left silent.
+    // A sound track beside the video is noted; the reader gives the pictures.
     const std::string both = dir_ / "both.avi";
     ASSERT_EQ(clipfix::write_clip(both, 4, 64, 48, 15, 300), "");
     ASSERT_EQ(ClipReader::open_file(both.c_str(), r, &error), VIDEO_OK) << error;

@@ -3,8 +3,11 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <vector>
 
+#include "host/sound/sound.h"
 #include "host/win/clock.h"
 #include "tests/host/video/clip_fixture.h"
 #include "tests/support/testenv.h"
@@ -156,6 +159,43 @@ TEST_F(VideoGraphTest, ADamagedFrameIsAnErrorAbort)
     EXPECT_EQ(first, VIDEO_E_BAD_FILE);
     EXPECT_GT(g_shown.size(), 0u);
     EXPECT_LT(g_shown.size(), 12u);
+}
+
+// The loudest sample of `ms` of the graph's sound mixed now.
+float loudest(hostsound::System* sound, int ms)
+{
+    std::vector<float> mix(size_t(sound->SampleRate() * ms / 1000) * 2);
+    EXPECT_EQ(sound->Render(mix.data(), int(mix.size() / 2)), hostsound::SOUND_OK);
+    float peak = 0;
+    for (float v : mix) peak = std::max(peak, std::abs(v));
+    return peak;
+}
+
+// The sound track sounds while the clip runs and not while it is paused;
+// the clip is complete once the longer sound track has ended.
+TEST_F(VideoGraphTest, TheSoundTrackPlaysWithThePicturesToItsEnd)
+{
+    const hostsound::Output saved = hostsound::default_output();
+    hostsound::set_default_output(hostsound::Output::Loopback);
+    const std::string clip = dir_ / "sounded.avi";
+    ASSERT_EQ(clipfix::write_sound_clip(clip, 12, clipfix::square_wave(CLIP_AUDIO_RATE * 3 / 2, 80, 16000), 1500),
+              "");
+    ASSERT_EQ(graph_->render_file(clip.c_str()), VIDEO_OK);
+    EXPECT_EQ(graph_->sound_output(), nullptr) << "nothing sounds before the first run";
+    EXPECT_EQ(graph_->sound_length_ms(), 1500u);
+    ASSERT_EQ(graph_->set_message_drain(window_), VIDEO_OK);
+    ASSERT_EQ(graph_->run(), VIDEO_OK);
+    hostsound::System* sound = graph_->sound_output();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_GT(loudest(sound, 100), 0.2f);
+    ASSERT_EQ(graph_->pause(), VIDEO_OK);
+    EXPECT_EQ(loudest(sound, 100), 0.0f);
+    ASSERT_EQ(graph_->run(), VIDEO_OK);
+    EXPECT_GT(loudest(sound, 100), 0.2f);
+    EXPECT_EQ(play_until_event(100), VIDEO_EC_COMPLETE);
+    EXPECT_EQ(g_now - 1000, 1500u) << "past the 800 ms of pictures";
+    EXPECT_EQ(g_shown.size(), 12u);
+    hostsound::set_default_output(saved);
 }
 
 TEST_F(VideoGraphTest, StepsOutOfOrderOrWithoutVideoFail)

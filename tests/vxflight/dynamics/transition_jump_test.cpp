@@ -17,6 +17,7 @@
 #include "platform/input.h"
 #include "platform/settings.h"
 #include "player_assets/crewmember.h"
+#include "player_assets/gamedata.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_cargo.h"
 #include "player_assets/papi_crew.h"
@@ -80,6 +81,7 @@ protected:
             delete d;
         }
         for (probe_slot& p : cc.probes) p.object = nullptr;
+        restore_demo_stations();
         mm_clock_inject(nullptr);
         host_sleep_inject(nullptr);
         active_screen = return_screen = SCREEN_FLIGHT;
@@ -91,6 +93,26 @@ protected:
     }
 
     static region* find(const char* key) { return region_find(key); }
+
+    // Launch bases of three castes and alliances in place of the demo's
+    // (the demo's come back after the test).
+    void use_station_fixture()
+    {
+        parse_lbases_ini("; code, base, race, caste\n"
+                         "EARTHZ          FLEETCOMHQ      TERRAN    MILITARY\n"
+                         "SIRIUSZ         SIRIUS OUTPOST  MIXED     TRADER\n"
+                         "VEGAZ           VEGA STATION    TERRAN    EXPLORER\n"
+                         "EARTH           EARTH FIELD     MIXED     TRADER\n");
+        stations_replaced_ = true;
+    }
+    void restore_demo_stations()
+    {
+        if (!stations_replaced_) return;
+        std::string payload;
+        ASSERT_EQ(read_sealed_member(GAME_DATA_ARCHIVE, "lbases.ini", "LBASES.INI", payload), 0);
+        parse_lbases_ini(payload);
+    }
+    bool stations_replaced_ = false;
 
     // A plain object of a class standing at a point of a region.
     dynamic* make(region* r, const char* class_name, const vec3d& at)
@@ -310,19 +332,22 @@ TEST_F(JumpsDemo, AProbeAtItsLevelIsDisabled)
     EXPECT_EQ(slot.jumps, 4) << "held at the level";
 }
 
-// The station list by caste and race: the access table, the caste match of
-// class 3, the alliance by race relation or "MIXED".
+// The station list is the launch bases of the data, by caste and race: the
+// access table, the caste match of class 3, the alliance by race relation
+// or "MIXED"; a base on a planet (its key without the final 'Z') is none.
 TEST_F(JumpsDemo, TheStationListFollowsTheAccessTableAndTheAlliances)
 {
+    use_station_fixture();
     struct Case {
         int caste, race;
         std::vector<std::string> stations;
     };
     const Case cases[] = {
-        {2, 1, {"FLEETCOMHQ"}},                     // MILITARY: class 3, its own caste only
-        {1, 1, {}},                                 // INSURGENT: class 3, no station of its caste
-        {13, 1, {"FLEETCOMHQ", "SIRIUS OUTPOST"}},  // TRADER: class 1 reaches classes 0, 1, 3, 4
-        {13, 10, {"SIRIUS OUTPOST"}},               // a Gammulan trader: not allied with the Terrans
+        {2, 1, {"FLEETCOMHQ"}},   // MILITARY: class 3, its own caste only
+        {1, 1, {}},               // INSURGENT: class 3, no station of its caste
+        // TRADER: class 1 reaches classes 0, 1, 3, 4
+        {13, 1, {"FLEETCOMHQ", "SIRIUS OUTPOST", "VEGA STATION"}},
+        {13, 10, {"SIRIUS OUTPOST"}},   // a Gammulan trader: not allied with the Terrans
         {7, 1, {}},                                 // RAIDER: class 2 only
         {0, 1, {}},                                 // EARTHCOM: class 4 only
         {4, 1, {}},                                 // no class
@@ -340,6 +365,7 @@ TEST_F(JumpsDemo, TheStationListFollowsTheAccessTableAndTheAlliances)
 // use; a raider has none and is refused, staying where it is.
 TEST_F(JumpsDemo, TheRelocationGoesToAPermittedStationOrIsRefused)
 {
+    use_station_fixture();
     papi->caste = 7;
     transit_jump_menu();
     EXPECT_EQ(people_last_text(), text("TRANSIT_NO_STATION"));

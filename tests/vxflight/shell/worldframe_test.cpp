@@ -21,6 +21,8 @@
 #include "player_assets/crewmember.h"
 #include "tests/player_assets/crew_fixture.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_craft.h"
+#include "player_assets/papi_systems.h"
 #include "tests/support/testenv.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/shell/mainloop.h"
@@ -85,6 +87,31 @@ TEST_F(GameStep, PendingMinutesBecomeTicksAndGameMinutes)
         EXPECT_EQ(game_minute, 100 + c.minutes) << c.pending;
         EXPECT_EQ(papi_time_records(papi).pending_minutes, 0);
     }
+}
+
+// The ship is lost on the answer 5 of the game minute's phase only: the
+// boarders' phase answers 5 when they steal the fifth shuttle.
+TEST_F(GameStep, OnlyTheGameMinutesAnswerLosesTheShip)
+{
+    struct Case {
+        int16_t answering_phase;
+        bool lost;
+    };
+    for (const Case c : {Case{3, false}, Case{0, true}}) {
+        static int16_t answering;
+        answering = c.answering_phase;
+        papi_tick_phase = 0;
+        ship().launch_state = LAUNCH_IN_WORLD;
+        papi_tick_hook = [](PlayerAssets*) {
+            const int code = papi_tick_phase == answering ? PAPI_SHIP_LOST : 0;
+            papi_tick_phase = int16_t((papi_tick_phase + 1) % 5);
+            return code;
+        };
+        papi_time_records(papi).pending_minutes = 1;
+        vxf_elapse_time();
+        EXPECT_EQ(ship().launch_state == LAUNCH_DESTROYED, c.lost) << "phase " << c.answering_phase;
+    }
+    papi_tick_phase = 0;
 }
 
 TEST_F(GameStep, UnitsOnTheGroundStayDeployedOthersAreHeldForTheTicks)

@@ -114,6 +114,21 @@ TEST_F(DemoGroups, TrailingCIsDropped)
     EXPECT_EQ(group_cache_head->scene_data, nullptr);
 }
 
+// The bodies the crew's marines of every kind and the pilot and marine
+// careers are drawn with, and the sea cutter (a model whose name begins
+// "naval"), are models of the demo data.
+TEST_F(DemoGroups, TheBodiesOfEveryMarineKindAndCareerAndTheCutterAreModels)
+{
+    for (const char* name : {"MARINE_INFANTRY.3D", "MARINE_EFORCE.3D", "MARINE_SFORCE.3D", "MARINE_AFORCE.3D",
+                             "MARINE_RFORCE.3D", "MARINE_ECORPS.3D", "MARINE_MCORPS.3D", "PILOT_MALE.3D",
+                             "PILOT_FEMALE.3D", "naval_cutter.3d"}) {
+        model_group* g = group_find_or_load(name);
+        ASSERT_NE(g, nullptr) << name;
+        EXPECT_NE(g->model, nullptr) << name;
+        EXPECT_GT(g->radius, 0.0f) << name;
+    }
+}
+
 TEST_F(DemoGroups, ObjectsGetModelsAndTheirHullsAreHit)
 {
     model_group* g = group_find_or_load("station_hq.3d");

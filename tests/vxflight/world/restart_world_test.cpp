@@ -24,12 +24,14 @@
 #include "player_assets/papi.h"
 #include "tests/support/testenv.h"
 #include "tests/vxflight/world/demo_archive.h"
+#include "vxflight/ai/dyn_ai.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/people/people.h"
 #include "vxflight/view/camera.h"
 #include "vxflight/world/class.h"
 #include "vxflight/world/connect.h"
 #include "vxflight/shell/control.h"
+#include "vxflight/world/dyn_access.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/event.h"
 #include "vxflight/world/group.h"
@@ -436,6 +438,47 @@ TEST_F(DemoWorld, InstantActionFillsTheRegionsFromItsMission)
     restart();
     expect_demo_objects(true);
     EXPECT_STREQ(script_string(9), "Roam");
+}
+
+// The second roam scenario adds two objects to Earth's surface, each
+// placed in zone ALPHA: a patrol cutter that floats and still manoeuvres
+// afloat, and a supply platform for the persons on foot.
+TEST_F(DemoWorld, TheSecondRoamPutsACutterAndASupplyPlatformOnEarth)
+{
+    papi->scenario_file = "cmdr_R0001";
+    restart();
+    region* earth = region_find("EARTH");
+    ASSERT_NE(earth, nullptr);
+    EXPECT_EQ(earth - region_table, 4) << "the region number the zone starts give";
+    const std::vector<dynamic*> made = mission_objects_of("EARTH");
+    ASSERT_EQ(made.size(), 2u);
+    const dynamic* cutter = made[0];
+    EXPECT_STREQ(cutter->call_sign, "COASTGUARD 1");
+    EXPECT_STREQ(objdef_model_file(cutter->def_index), "naval_cutter.3d");
+    EXPECT_TRUE(dynamic_is_naval(cutter));
+    ASSERT_NE(cutter->def, nullptr);
+    EXPECT_TRUE(cutter->def->flags & OBJDEF_FLOAT_MOBILE);
+    const dynamic* platform = made[1];
+    EXPECT_STREQ(platform->call_sign, "SUPPLY PLATFORM");
+    EXPECT_TRUE(dynamic_is_supply_platform(platform));
+    EXPECT_FALSE(dynamic_is_naval(platform));
+}
+
+// On foot a pilot or marine career's class is the one named like its body
+// model (the texts a career change writes); each is a person of that model.
+TEST_F(DemoWorld, EveryCareerBodyNamesAPersonClassOfItsModel)
+{
+    for (const char* model : {"officer_mcmdr.3d", "officer_fcmdr.3d", "pilot_male.3d", "pilot_female.3d",
+                              "marine_infantry.3d", "marine_eforce.3d", "marine_aforce.3d", "marine_rforce.3d",
+                              "marine_ecorps.3d", "marine_mcorps.3d", "marine_sforce.3d"}) {
+        const object_class* cls = object_class_find(model);
+        ASSERT_NE(cls, nullptr) << model;
+        ASSERT_GT(cls->def_index, 0) << model;
+        EXPECT_STRCASEEQ(objdef_model_file(cls->def_index), model);
+        const object_def* def = objdef_at(cls->def_index);
+        ASSERT_NE(def, nullptr) << model;
+        EXPECT_EQ(def->kind, OBJKIND_PERSON) << model;
+    }
 }
 
 }  // namespace
