@@ -155,12 +155,20 @@ protected:
 };
 std::vector<std::string> OuterLoopEnd::saves_;
 
+// The profile save writes the world into the profile: the world is written
+// on its own only while no profile save is due.
 TEST_F(OuterLoopEnd, SavesExceptAfterResult3OrInInstantAction)
 {
     assets_.game_mode = GAME_MODE_CAMPAIGN;
     EXPECT_FALSE(outer_loop_game_end(2));
-    EXPECT_EQ(saves_, (std::vector<std::string>{"game", "profile 0"}));
+    EXPECT_EQ(saves_, (std::vector<std::string>{"profile 0"}));
     EXPECT_EQ(world_profile, -1);
+
+    saves_.clear();
+    assets_.instant_action_entered = 1;
+    EXPECT_FALSE(outer_loop_game_end(2));
+    EXPECT_EQ(saves_, (std::vector<std::string>{"game", "profile 0"})) << "no profile is saved: the world alone";
+    assets_.instant_action_entered = 0;
 
     saves_.clear();
     world_profile = 4;
@@ -170,7 +178,7 @@ TEST_F(OuterLoopEnd, SavesExceptAfterResult3OrInInstantAction)
 
     saves_.clear();
     EXPECT_TRUE(outer_loop_game_end(1));
-    EXPECT_EQ(saves_, (std::vector<std::string>{"game", "profile 0"}));
+    EXPECT_EQ(saves_, (std::vector<std::string>{"profile 0"}));
 
     saves_.clear();
     assets_.game_mode = GAME_MODE_INSTANT_ACTION;
