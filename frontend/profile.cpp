@@ -350,7 +350,7 @@ int profile_delete_files(int profile, bool keep_damaged)
         if (!e.is_folder && files_delete(path.c_str())) {
             ++deleted;
         } else {
-            papi_debug_log(("Cannot delete " + path).c_str());
+            papi_debug_log(("Cannot delete " + files_display_path(path)).c_str());
         }
     }
     return deleted;

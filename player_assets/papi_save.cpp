@@ -315,7 +315,8 @@ std::string papi_save_path(int profile)
 {
     char name[24];
     std::snprintf(name, sizeof name, "player%d.sgd", profile);
-    return working_file(name);
+    // One separator throughout, as the messages show it.
+    return files_display_path(working_file(name));
 }
 
 bool papi_profile_damaged(int profile)

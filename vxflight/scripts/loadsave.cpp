@@ -75,8 +75,9 @@ void log_text(const char* format, const char* text)
 
 std::string world_save_path()
 {
+    // One separator throughout, as the messages show it.
     const std::string& folder = game_folder();
-    return (folder.empty() ? std::string("save\\") : folder + "\\save\\") + "player.sav";
+    return files_display_path((folder.empty() ? std::string("save\\") : folder + "\\save\\") + "player.sav");
 }
 
 // ---- writing -------------------------------------------------------------------------
@@ -763,8 +764,8 @@ bool read_world(save_reader& r)
 }
 
 // A saved world that does not load is kept before a new world can replace
-// it: "save\player%d.sav.damaged" for the profile it was loaded for (the
-// profile's file still holds it too until the profile is saved again).
+// it: "save\player%d.sav.damaged" for the profile it was loaded for (then
+// ".damaged2" ... for another damaged world; the same bytes are kept once).
 void keep_damaged_world(const std::string& path, const std::string& bytes, const std::string& error)
 {
     const std::string line = path + " not loaded: " + error;
@@ -775,8 +776,19 @@ void keep_damaged_world(const std::string& path, const std::string& bytes, const
     else
         std::snprintf(name, sizeof name, "player.sav.damaged");
     const std::string& folder = game_folder();
-    std::string kept = (folder.empty() ? std::string("save\\") : folder + "\\save\\") + name;
-    if (!files_write_atomic(kept.c_str(), bytes.data(), bytes.size())) kept.clear();
+    const std::string base = files_display_path((folder.empty() ? std::string("save\\") : folder + "\\save\\") + name);
+    std::string kept;
+    for (int n = 1; n <= 9 && kept.empty(); ++n) {
+        const std::string candidate = base + (n > 1 ? std::to_string(n) : std::string());
+        std::string there;
+        if (files_read_all(candidate.c_str(), there)) {
+            if (there == bytes) kept = candidate;
+        } else if (files_write_atomic(candidate.c_str(), bytes.data(), bytes.size())) {
+            kept = candidate;
+        } else {
+            break;
+        }
+    }
     notice_damaged_save(path.c_str(), (error + "; a new world is built").c_str(), kept.c_str());
 }
 

@@ -639,6 +639,60 @@ TEST_F(SavedWorld, LoaderConversions)
     EXPECT_GT(loaded_objects(), 0) << "a new world was built";
 }
 
+// A damaged saved world is said (the file and the reason) and kept under
+// the profile's damaged name before a new world is built over it.
+TEST_F(SavedWorld, ADamagedWorldIsSaidAndKeptBeforeANewOneIsBuilt)
+{
+    play(10);
+    const Bytes image = save_world_image();
+    const std::string cut(image.begin(), image.begin() + long(image.size() / 2));
+    ASSERT_TRUE(testenv::write_file(path(), cut));
+    testing::internal::CaptureStderr();
+    restart();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(saved_world_flag, 0);
+    ASSERT_NE(player_object, nullptr) << "a new world";
+    std::string kept;
+    ASSERT_TRUE(testenv::read_file(dir_ / "save/player0.sav.damaged", kept));
+    EXPECT_EQ(kept, cut);
+    EXPECT_NE(said.find("Cannot load the saved game save/player.sav: Save file Corrupt"), std::string::npos) << said;
+    EXPECT_NE(said.find("a new world is built. It is kept as save/player0.sav.damaged."), std::string::npos) << said;
+
+    // The same world again is kept once; another damaged one beside it.
+    restart();
+    EXPECT_FALSE(testenv::file_exists(dir_ / "save/player0.sav.damaged2"));
+    const std::string other = cut.substr(0, cut.size() / 2);
+    ASSERT_TRUE(testenv::write_file(path(), other));
+    restart();
+    ASSERT_TRUE(testenv::read_file(dir_ / "save/player0.sav.damaged2", kept));
+    EXPECT_EQ(kept, other);
+    ASSERT_TRUE(testenv::read_file(dir_ / "save/player0.sav.damaged", kept));
+    EXPECT_EQ(kept, cut);
+}
+
+// A mission that does not check out builds no world: nothing of the last
+// world is saved over the one kept, and the mission is said.
+TEST_F(SavedWorld, ABadMissionBuildsNoWorldAndLeavesTheSavedOne)
+{
+    play(20);
+    ASSERT_TRUE(save_game());
+    const Bytes before = file();
+    papi->scenario_file = "NOSUCH";
+    testing::internal::CaptureStderr();
+    restart();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("NOSUCH.MIS"), std::string::npos) << said;
+    EXPECT_EQ(player_object, nullptr);
+    EXPECT_EQ(world_profile, -1);
+    EXPECT_EQ(loaded_objects(), 0);
+    EXPECT_TRUE(save_game()) << "no world, nothing written";
+    EXPECT_TRUE(file() == before);
+
+    papi->scenario_file = "cmdr_R0000";
+    restart();
+    EXPECT_EQ(saved_world_flag, 1) << "the kept world loads with its mission";
+}
+
 TEST_F(SavedWorld, DamagedFilesAreRefusedWhole)
 {
     play(10);
