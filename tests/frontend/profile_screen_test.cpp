@@ -587,10 +587,17 @@ TEST_F(ProfileScreen, DeletingAProfilesFiles)
         EXPECT_TRUE(exists(f)) << f;
     std::string log;
     ASSERT_TRUE(files_read_all("vxpapidebug.log", log));
-    EXPECT_EQ(log, "Cannot delete " + profile_save_file("player1.old") + "\n") << "reported once";
+    EXPECT_EQ(log, "Cannot delete " + files_display_path(profile_save_file("player1.old")) + "\n") << "reported once";
     // Called again, only the undeletable match is left: reported once more, and done.
     EXPECT_EQ(profile_delete_files(1), 0);
     EXPECT_EQ(profile_delete_files(7), 0) << "no files";
+    // A new career keeps the damaged copies of the profile's saved game.
+    for (const char* f : {"save/player7.sgd", "save/player7.sg2", "save/player7.sgd.damaged", "save/player7.sgd.damaged2"})
+        touch(f);
+    EXPECT_EQ(profile_delete_files(7, true), 2);
+    EXPECT_TRUE(exists("save/player7.sgd.damaged"));
+    EXPECT_TRUE(exists("save/player7.sgd.damaged2"));
+    EXPECT_EQ(profile_delete_files(7), 2) << "the Delete button takes them too";
 }
 
 }  // namespace
