@@ -140,18 +140,22 @@ protected:
         kept_ = papi;
         papi = &assets_;
         world_profile = 4;
+        kept_profile_ = settings_player_profile();
+        settings_set_player_profile(game_settings(), 0);
     }
     void TearDown() override
     {
         outer_loop_hooks = saved_hooks_;
         papi = kept_;
         world_profile = -1;
+        settings_set_player_profile(game_settings(), kept_profile_);
     }
 
     static std::vector<std::string> saves_;
     OuterLoopHooks saved_hooks_{};
     PlayerAssets assets_;
     PlayerAssets* kept_ = nullptr;
+    int kept_profile_ = 0;
 };
 std::vector<std::string> OuterLoopEnd::saves_;
 
