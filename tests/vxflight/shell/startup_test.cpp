@@ -12,6 +12,7 @@
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/shadermanager.h"
 #include "host/win/crand.h"
+#include "frontend/dispatcher.h"
 #include "platform/settings.h"
 #include "player_assets/papi.h"
 #include "terrain/pte.h"
