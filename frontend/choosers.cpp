@@ -21,16 +21,6 @@ constexpr int SCREEN_AREA_WIDTH = 640, SCREEN_AREA_HEIGHT = 480;
 int text_width(const char* t) { return g_renderer ? g_renderer->GetTextWidth(t, -1) : 0; }
 int text_height(const char* t) { return g_renderer ? g_renderer->GetTextHeight(t, -1) : 0; }
 
-void wait_buttons_released()
-{
-    int x, y;
-    for (;;) {
-        read_mouse(&x, &y);
-        if (!fe_host.buttons()) return;
-        fe_host.sleep_ms(CHOOSER_SLEEP_MS);
-    }
-}
-
 // The box of the list and tree choosers: frame corners, blank rows, texts
 // and the frame lines. One column is `width` + 2 pixels wide; rows start
 // below a band of twice the corner height.
@@ -99,6 +89,16 @@ int corner_height()
 }
 
 }  // namespace
+
+void wait_buttons_released()
+{
+    int x, y;
+    for (;;) {
+        read_mouse(&x, &y);
+        if (!fe_host.buttons()) return;
+        fe_host.sleep_ms(CHOOSER_SLEEP_MS);
+    }
+}
 
 int picture_list_choose(const BitmapHandle* const* plain, const BitmapHandle* const* lit, int count, int top,
                         int left)

@@ -43,3 +43,7 @@ int list_box(const char* const* texts, int count, int top, int left, int align, 
 // choice in a sub-list, the item's position among the shown items (the
 // sub-list's choice is its `chosen`). -1 for none.
 int tree_list_box(std::vector<ListItem>& items, int visible_rows, int top, int left, int align, int width);
+
+// Waits until every mouse button is up, so that the press that closed a
+// box does not also reach what lies under it.
+void wait_buttons_released();

@@ -12,6 +12,7 @@
 
 #include "engine/graphics/displaydevice.h"
 #include "frontend/career_form.h"
+#include "frontend/choosers.h"
 #include "frontend/dispatcher.h"
 #include "frontend/fehost.h"
 #include "frontend/hotspot.h"
@@ -97,8 +98,9 @@ void rebuild_page(bool new_game)
     }
     for (int row = 0; row < PROFILE_COUNT; ++row) {
         PlayerAssets* p = papi_reset();
-        const bool loaded = profile_screen_hooks.load_game(p, int16_t(row)) == 0;
-        profile_row_draw(row, loaded ? p : nullptr);
+        const int16_t answer = profile_screen_hooks.load_game(p, int16_t(row));
+        const bool damaged = answer == PAPI_LOAD_DAMAGED || (answer != 0 && papi_profile_damaged(row));
+        profile_row_draw(row, answer == 0 ? p : nullptr, damaged);
         papi_delete(p, 1);
     }
     if (new_game) delete_working_files();
@@ -119,7 +121,8 @@ void start_career(int selected, bool new_game)
         if (current != NO_PROFILE) profile_screen_hooks.save_game(papi, int16_t(current));
         destroy_object();
     }
-    if (new_game) profile_delete_files(selected);
+    // The damaged copies of an earlier saved game stay beside the new one.
+    if (new_game) profile_delete_files(selected, true);
     set_player_profile(selected);
     papi = papi_reset();
     if (profile_screen_hooks.load_game(papi, int16_t(selected)) != 0) papi->career = int16_t(career_index_of());
@@ -155,6 +158,14 @@ void restore_profile(int selected)
     papi_log_append(papi, "System", entry);
     profile_apply(1);
     active_screen = return_screen = SCREEN_FLIGHT;
+}
+
+// A new career over a profile whose saved game is damaged waits for the
+// player's yes.
+bool damaged_row_start(int result)
+{
+    const int row = profile_current_row;
+    return result == RESULT_START && row >= 0 && row < PROFILE_COUNT && profile_row_state[row] == PROFILE_ROW_DAMAGED;
 }
 
 // Steps 8-11: what an accepted result does; false to build the page again.
@@ -217,7 +228,8 @@ int profile_screen(int mode)
         int result = 0;
         do {
             result = run_screen();
-        } while ((result == RESULT_RESTORE || result == RESULT_DELETE) && !profile_confirm());
+        } while ((result == RESULT_RESTORE || result == RESULT_DELETE || damaged_row_start(result)) &&
+                 !profile_confirm());
         leave = act_on(result, new_game);
     }
 
@@ -309,6 +321,8 @@ bool profile_confirm()
     do {
         answer = run_screen();
     } while (answer != PROMPT_YES && answer != PROMPT_NO);
+    // The press that answered would otherwise reach the row under the prompt.
+    wait_buttons_released();
     clear_hotspots(PROMPT_LAYER, true);
     for (int layer = 1; layer < PROMPT_LAYER; ++layer) hotspot_layers[layer] = page_layers[layer];
     blit_bitmap(&under, top, left, false);
@@ -321,7 +335,7 @@ bool profile_confirm()
     return answer != PROMPT_NO;
 }
 
-int profile_delete_files(int profile)
+int profile_delete_files(int profile, bool keep_damaged)
 {
     // The folder is listed once and each match deleted by name: a file that
     // cannot be deleted is reported, never searched for again.
@@ -332,10 +346,11 @@ int profile_delete_files(int profile)
     int deleted = 0;
     for (const FilesEntry& e : matches) {
         const std::string path = profile_save_file(e.name.c_str());
+        if (keep_damaged && e.name.find(".damaged") != std::string::npos) continue;
         if (!e.is_folder && files_delete(path.c_str())) {
             ++deleted;
         } else {
-            papi_debug_log(("Cannot delete " + path).c_str());
+            papi_debug_log(("Cannot delete " + files_display_path(path)).c_str());
         }
     }
     return deleted;

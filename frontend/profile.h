@@ -27,9 +27,10 @@ void profile_buttons();
 // The yes/no prompt over the page: false only for "no".
 bool profile_confirm();
 // Deletes every file of the profile: "%s\save\player%d.*" under the game
-// folder (its save and its saved-game slots). A match that cannot be deleted
-// is logged and left; the number of files deleted.
-int profile_delete_files(int profile);
+// folder (its save and its saved-game slots), but with keep_damaged not the
+// damaged copies of its saved game ("player%d.sgd.damaged"). A match that
+// cannot be deleted is logged and left; the number of files deleted.
+int profile_delete_files(int profile, bool keep_damaged = false);
 // The index of the base in the market list (one market per chart base),
 // matched exactly; -1 when absent.
 int base_market_index(const char* base_name);

@@ -387,7 +387,7 @@ void slot_back_button()
 
 // --- the profile column ---------------------------------------------------------------
 
-void profile_row_draw(int row, const PlayerAssets* loaded)
+void profile_row_draw(int row, const PlayerAssets* loaded, bool damaged)
 {
     if (row < 0 || row >= PROFILE_COUNT) return;
     const int top = row_top(row);
@@ -396,14 +396,27 @@ void profile_row_draw(int row, const PlayerAssets* loaded)
     select_screen_font(nullptr);
     blit_bitmap(&row_frame_picture, top, PROFILE_COLUMN_LEFT, true);
     const char* fresh = new_profile_text();
-    const bool free_row = !loaded || loaded->player_name == fresh;
-    if (free_row && profile_page_mode != PROFILE_PAGE_NEW_GAME) {
-        profile_row_state[row] = 0;
-        if (profile_page_mode == PROFILE_PAGE_SAVE)
+    // A profile whose saved game is damaged is kept apart from a free one:
+    // a new career there asks first.
+    damaged = damaged && !loaded;
+    const bool free_row = !damaged && (!loaded || loaded->player_name == fresh);
+    if ((free_row || damaged) && profile_page_mode != PROFILE_PAGE_NEW_GAME) {
+        profile_row_state[row] = damaged ? PROFILE_ROW_DAMAGED : PROFILE_ROW_NONE;
+        if (damaged) put_text_centred(msg_lookup("ROSTER_DAMAGED"), top + ROW_TEXT_DOWN, centre);
+        else if (profile_page_mode == PROFILE_PAGE_SAVE)
             put_text_centred(loaded ? loaded->player_name.c_str() : fresh, top + ROW_TEXT_DOWN, centre);
         return;
     }
-    profile_row_state[row] = free_row ? 3 : 1;
+    if (damaged) {
+        profile_row_state[row] = PROFILE_ROW_DAMAGED;
+        put_text_centred(msg_lookup("ROSTER_DAMAGED"), top + ROW_TEXT_DOWN, centre);
+        Hotspot* h = add_area_hotspot(top, PROFILE_COLUMN_LEFT, top + row_frame_picture.height,
+                                      PROFILE_COLUMN_LEFT + row_frame_picture.width, PROFILE_LAYER, row,
+                                      profile_row_click);
+        if (h) h->flags |= HOTSPOT_RETURN;
+        return;
+    }
+    profile_row_state[row] = free_row ? PROFILE_ROW_FREE : PROFILE_ROW_SAVED;
     std::string text = fresh;
     if (!free_row)
         text = loaded->player_name + " [ " + format_game_time(uint32_t(papi_game_minutes(loaded))) + " ]";
@@ -425,7 +438,9 @@ int profile_row_click(Hotspot copy)
     profile_row_highlight(row, true, false);
     list_save_slots(false, row);
     profile_buttons();
-    return profile_row_state[row] == 3 && profile_page_mode == PROFILE_PAGE_NEW_GAME ? 2 : 0;
+    if (profile_page_mode != PROFILE_PAGE_NEW_GAME) return 0;
+    if (profile_row_state[row] == PROFILE_ROW_DAMAGED) tell_player("ROSTER_DAMAGED_REPLACE");
+    return profile_row_state[row] >= PROFILE_ROW_DAMAGED ? 2 : 0;
 }
 
 void profile_row_highlight(int index, bool on, bool slot_column)

@@ -44,8 +44,10 @@ extern int profile_selected_slot;   // -1 none
 extern int profile_current_row;     // -1 none
 extern int profile_at_entry;        // the PlayerProfile setting when the page opened
 extern bool profile_changed;        // a restore has replaced the game
-// Row states of the profile column: 0 not offered, 1 a saved profile, 3 a
+// Row states of the profile column: 0 not offered, 1 a saved profile, 2 a
+// profile whose saved game is damaged (kept under its damaged name), 3 a
 // free profile.
+constexpr int PROFILE_ROW_NONE = 0, PROFILE_ROW_SAVED = 1, PROFILE_ROW_DAMAGED = 2, PROFILE_ROW_FREE = 3;
 extern int profile_row_state[PROFILE_COUNT];
 
 // The pictures the pages load for the slots: the row frame "blnkbut.bmp"
@@ -82,8 +84,9 @@ void slot_back_button();
 
 // --- the profile column ---------------------------------------------------------------
 // Draws profile row `row` from the profile loaded for it (null when none
-// loaded) and registers its hotspot when it can be chosen.
-void profile_row_draw(int row, const PlayerAssets* loaded);
+// loaded; damaged when its saved game is there but damaged) and registers
+// its hotspot when it can be chosen.
+void profile_row_draw(int row, const PlayerAssets* loaded, bool damaged = false);
 // The profile rows' callback (result = row).
 int profile_row_click(Hotspot copy);
 // The row frame of profile row `index` (slot_column false) or of slot

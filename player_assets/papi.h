@@ -140,7 +140,6 @@ struct PlayerAssets {
     int16_t transporter_free = 0;    // 2018 its free space
     uint8_t new_game_mark = 0;       // 2060 1 after a new game
     int16_t command_ship = 1;        // 2069 1: the asset carries crew and craft; a new career: 0 a fighter, 2 a shuttle
-    int32_t field_2077 = 0;          // 2077 zero at a new game
     int16_t field_2081 = 0;          // 2081 zero at a new game
     int32_t elapsed_minutes = 0;     // 2095 game minutes since the new game
     int16_t pay_minutes = 0;         // 2103 game minutes since the last pay
@@ -169,7 +168,7 @@ struct PlayerAssets {
     uint8_t launch_lock = 0;         // 962 set by the tactical officer while no intruder is aboard
 
     // --- the score (credits are `money`, awards `medals`) -------------------------------
-    int32_t score = 0;               // the player's score; may become negative; not saved yet
+    int32_t score = 0;               // 2077 the player's score; may become negative; zero at a new game
 
     // The object owns its crew members.
     PlayerAssets();

@@ -110,7 +110,7 @@ void walk(PlayerAssets& p, Codec& c)
     c.value(p.game_mode);
     c.value(p.status);
     c.at(2077);
-    c.value(p.field_2077);
+    c.value(p.score);
     c.value(p.field_2081);
     c.value(p.money);
     c.value(p.salary);

@@ -354,7 +354,7 @@ void papi_new_game(PlayerAssets* p, int n)
     p->scenario_file = scenario;
 
     p->time_records.violations = 0;
-    p->field_2077 = 0;
+    p->score = 0;
     p->field_2081 = 0;
     p->unlimited_stock = 0;
     p->field_75488 = 0;

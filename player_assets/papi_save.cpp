@@ -32,6 +32,7 @@
 #include "player_assets/papi_util.h"
 #include "vxflight/scripts/loadsave.h"
 #include "vxflight/shell/mainloop.h"
+#include "vxflight/shell/notices.h"
 #include "vxflight/shell/vxmain.h"
 
 bool (*papi_world_save_hook)() = save_game;
@@ -134,15 +135,36 @@ std::string working_file(const char* name) { return profile_save_file(name); }
 // Writes the content sealed through a new file renamed over the old one.
 bool write_sealed(const std::string& path, const std::vector<uint8_t>& content)
 {
-    FilesAtomic w;
-    FILE* f = files_atomic_begin(path.c_str(), w);
-    if (!f) return false;
-    if (std::fwrite(content.data(), 1, content.size(), f) != content.size() || std::fflush(f) != 0 ||
-        !DigestSignStream(f)) {
-        files_atomic_abort(w);
-        return false;
+    const std::string sealed = DigestSealBuffer(content.data(), content.size());
+    return files_write_atomic(path.c_str(), sealed.data(), sealed.size());
+}
+
+// Where a damaged file of the profile is kept: "<name>.damaged", then
+// "<name>.damaged2" ... "<name>.damaged9"; empty when all are taken.
+std::string damaged_copy_path(const std::string& path)
+{
+    for (int n = 1; n <= 9; ++n) {
+        const std::string name = path + ".damaged" + (n > 1 ? std::to_string(n) : std::string());
+        if (!files_exists(name.c_str())) return name;
     }
-    return files_atomic_commit(w);
+    return std::string();
+}
+
+// A profile file that is there but does not load: kept under a new name
+// (the profile then has none, so nothing writes over it), said to the
+// player and logged. PAPI_LOAD_DAMAGED.
+int16_t keep_damaged(const std::string& path, const std::string& bytes, const std::string& why)
+{
+    refuse_log(path, why);
+    std::string kept = damaged_copy_path(path);
+    if (!kept.empty() && files_write_atomic(kept.c_str(), bytes.data(), bytes.size())) {
+        files_delete(path.c_str());
+    } else {
+        kept.clear();
+    }
+    papi_debug_log(("Saved game " + path + (kept.empty() ? " left in place" : " kept as " + kept)).c_str());
+    notice_damaged_save(path.c_str(), why.c_str(), kept.c_str());
+    return PAPI_LOAD_DAMAGED;
 }
 
 // A working file's new content, written to a new file that the commit
@@ -293,7 +315,13 @@ std::string papi_save_path(int profile)
 {
     char name[24];
     std::snprintf(name, sizeof name, "player%d.sgd", profile);
-    return working_file(name);
+    // One separator throughout, as the messages show it.
+    return files_display_path(working_file(name));
+}
+
+bool papi_profile_damaged(int profile)
+{
+    return valid_profile(profile) && files_exists((papi_save_path(profile) + ".damaged").c_str());
 }
 
 int16_t papi_save_game(PlayerAssets* p, int16_t profile)
@@ -308,7 +336,7 @@ int16_t papi_save_game(PlayerAssets* p, int16_t profile)
 
     const std::string path = papi_save_path(profile);
     if (papi_world_save_hook && !papi_world_save_hook()) {
-        papi_debug_log(("Error saving profile: the world was not saved, " + path + " kept").c_str());
+        papi_debug_log(("Error saving profile " + path + ": the world was not saved; the old file is kept").c_str());
         return 1;
     }
     // The log's entries go whole, each with its NUL (a last one without
@@ -322,9 +350,12 @@ int16_t papi_save_game(PlayerAssets* p, int16_t profile)
     if (files_read_all(working_file("player.sav").c_str(), world)) w.write_bytes(world.data(), world.size());
 
     if (!write_sealed(path, w.bytes())) {
-        papi_debug_log(("Error saving profile " + path + ": " + files_write_error()).c_str());
+        const std::string why = files_write_error();
+        papi_debug_log(("Error saving profile " + path + ": " + why).c_str());
+        notice_save_failed(path.c_str(), why.c_str());
         return 1;
     }
+    notice_save_succeeded(path.c_str());
     return answer;
 }
 
@@ -337,30 +368,19 @@ int16_t papi_load_game(PlayerAssets* p, int16_t profile)
     const int offset = bytes.size() <= size_t(INT_MAX) ? DigestVerifyBuffer(bytes.data(), int(bytes.size())) : -1;
     if (offset < 0 || size_t(offset) > bytes.size()) {
         papi_debug_log("Savegame authenticity verification failed");
-        return 1;
+        return keep_damaged(path, bytes, "its seal does not match its content (the file is cut or changed)");
     }
     ByteReader in(bytes.data() + offset, bytes.size() - size_t(offset));
     uint32_t stamp = 0;
-    if (!in.read(stamp) || stamp != savegame_stamp()) {
-        refuse_log(path, "it is not a saved game of this layout");
-        return 1;
-    }
-    if (!in.skip(PAPI_SAVE_TITLE_BYTES)) {
-        refuse_log(path, "it ends in its title");
-        return 1;
-    }
+    if (!in.read(stamp) || stamp != savegame_stamp())
+        return keep_damaged(path, bytes, "it is not a saved game of this layout");
+    if (!in.skip(PAPI_SAVE_TITLE_BYTES)) return keep_damaged(path, bytes, "it ends in its title");
     CheckedState state;
     std::string why;
-    if (!check_state(in.data() + in.pos(), in.remaining(), state, why)) {
-        refuse_log(path, why);
-        return 1;
-    }
+    if (!check_state(in.data() + in.pos(), in.remaining(), state, why)) return keep_damaged(path, bytes, why);
     in.skip(state.end);
     std::string log;
-    if (!read_log_section(in, log)) {
-        refuse_log(path, "its event log has no end mark");
-        return 1;
-    }
+    if (!read_log_section(in, log)) return keep_damaged(path, bytes, "its event log has no end mark");
     const std::string world(reinterpret_cast<const char*>(in.data() + in.pos()), in.remaining());
 
     // The working copies: both written anew, then renamed into place.

@@ -12,8 +12,9 @@
 // state, end of the log) on a scratch object before anything changes; only
 // then are the working copies of the log and the world save replaced (or
 // deleted when the profile had none) and the state read into the object.
-// A file that fails any check changes nothing; its reason goes to
-// "vxpapidebug.log".
+// A file that is there but fails any check changes nothing in the game: its
+// reason goes to "vxpapidebug.log", it is kept as "player%d.sgd.damaged"
+// (or ".damaged2" ... when that is taken) and the player is told.
 
 #include <cstdint>
 #include <string>
@@ -33,11 +34,15 @@ std::string papi_save_path(int profile);
 // (99: none) writes nothing and answers 1; so does a failed world save or
 // a failed write, which leave the old file as it was.
 int16_t papi_save_game(PlayerAssets* p, int16_t profile);
-// Loads the file of the profile into the object: 0 when it loaded; 1 (the
-// object and the working files unchanged, the reason logged) when the file
-// is missing, its seal is broken, its layout stamp differs or any part of it
-// does not read.
+// Loads the file of the profile into the object: 0 when it loaded; 1 when
+// there is none; PAPI_LOAD_DAMAGED when it is there but its seal is broken,
+// its layout stamp differs or any part of it does not read (the object and
+// the working files unchanged, the file kept under its damaged name).
+constexpr int16_t PAPI_LOAD_DAMAGED = 2;
 int16_t papi_load_game(PlayerAssets* p, int16_t profile);
+// Whether a damaged saved game of the profile is kept ("player%d.sgd.damaged"
+// is there): a profile whose load failed counts as damaged then, not free.
+bool papi_profile_damaged(int profile);
 
 // What follows the object image in the state: the message and event lists,
 // the locations with their links, the crew of slots 0-236 and the ten

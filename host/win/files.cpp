@@ -482,6 +482,38 @@ void files_atomic_abort(FilesAtomic& w)
     w.temp_path.clear();
 }
 
+bool files_atomic_fail(FilesAtomic& w, int error)
+{
+    files_atomic_abort(w);
+    return write_failed(error ? error : EIO);
+}
+
+int files_atomic_remove_leftovers(const char* folder)
+{
+    // files_atomic_begin names its new file "." + target + ".new-XXXXXX".
+    std::vector<FilesEntry> entries;
+    const std::string base = folder && *folder ? std::string(folder) + "\\" : std::string();
+    files_list((base + "*").c_str(), entries);
+    int removed = 0;
+    for (const FilesEntry& e : entries) {
+        const std::string& n = e.name;
+        const size_t mark = n.rfind(".new-");
+        if (e.is_folder || n.size() < 2 || n[0] != '.' || mark == std::string::npos || mark < 2 ||
+            n.size() - mark != std::strlen(".new-XXXXXX"))
+            continue;
+        if (files_delete((base + n).c_str()))
+            ++removed;
+    }
+    return removed;
+}
+
+std::string files_display_path(const std::string& path)
+{
+    std::string shown = path;
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    return shown;
+}
+
 bool files_write_atomic(const char* path, const void* data, size_t size)
 {
     FilesAtomic w;

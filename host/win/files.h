@@ -83,9 +83,19 @@ struct FilesAtomic {
 FILE* files_atomic_begin(const char* path, FilesAtomic& w);
 bool files_atomic_commit(FilesAtomic& w);
 void files_atomic_abort(FilesAtomic& w);
+// A write into the new file failed: aborts as files_atomic_abort and keeps
+// why (the errno of the failed call, EIO when it is 0) for
+// files_write_error. False, for the caller to return.
+bool files_atomic_fail(FilesAtomic& w, int error);
+// Removes the new files that writes killed before their rename left in a
+// folder (game path); the number removed.
+int files_atomic_remove_leftovers(const char* folder);
 // Tests: the next files_atomic_commit fails with this errno (as a full disk
 // would), removes its new file and leaves the target as it was; 0 none.
 void files_inject_commit_error(int error);
+
+// A game path as messages show it: every separator '/'.
+std::string files_display_path(const std::string& path);
 
 // The working folder, as a real path without a trailing separator.
 std::string files_current_folder();

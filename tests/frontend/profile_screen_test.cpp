@@ -267,6 +267,45 @@ TEST_F(ProfileScreen, ACancelledFormBuildsThePageAgain)
     loop_state = 0;
 }
 
+// A profile whose saved game is damaged is kept under its damaged name and
+// its row marked damaged, not free: a click asks first, "no" changes
+// nothing, "yes" starts the career there and the damaged copy stays.
+TEST_F(ProfileScreen, ANewCareerOverADamagedProfileWaitsForYes)
+{
+    profile_screen_hooks = profile_screen_hooks_defaults();
+    profile_screen_hooks.career_form = test_form_ok;
+    touch("save/player2.sgd");   // no seal: damaged
+    click_row(2);
+    answer(false);
+    click_button(BACK_BUTTON);
+    testing::internal::CaptureStderr();
+    profile_screen(1);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("Cannot load the saved game " + files_display_path(profile_save_file("player2.sgd"))),
+              std::string::npos)
+        << said;
+    EXPECT_EQ(profile_row_state[2], PROFILE_ROW_DAMAGED);
+    EXPECT_EQ(profile_row_state[3], PROFILE_ROW_FREE);
+    EXPECT_TRUE(exists("save/player2.sgd.damaged"));
+    EXPECT_FALSE(exists("save/player2.sgd"));
+    EXPECT_TRUE(profiles_.files_at_form.empty()) << "no career without a yes";
+    EXPECT_EQ(papi, nullptr);
+    loop_state = 0;
+    input.script.clear();   // the back button's release
+    input.mouse = {5, 5, 0};
+
+    click_row(2);
+    answer(true);
+    EXPECT_EQ(profile_screen(1), SCREEN_MISCON);
+    EXPECT_EQ(profiles_.files_at_form.size(), 1u);
+    EXPECT_EQ(settings_player_profile(), 2);
+    ASSERT_NE(papi, nullptr);
+    EXPECT_EQ(papi->player_name, "Ada Quill");
+    std::string kept;
+    ASSERT_TRUE(files_read_all("save/player2.sgd.damaged", kept));
+    EXPECT_EQ(kept, "x") << "the damaged copy stays beside the new career";
+}
+
 TEST_F(ProfileScreen, DeletingTheCurrentProfileLeavesNoObject)
 {
     profiles_.names[4] = "Ada Quill";
@@ -548,10 +587,17 @@ TEST_F(ProfileScreen, DeletingAProfilesFiles)
         EXPECT_TRUE(exists(f)) << f;
     std::string log;
     ASSERT_TRUE(files_read_all("vxpapidebug.log", log));
-    EXPECT_EQ(log, "Cannot delete " + profile_save_file("player1.old") + "\n") << "reported once";
+    EXPECT_EQ(log, "Cannot delete " + files_display_path(profile_save_file("player1.old")) + "\n") << "reported once";
     // Called again, only the undeletable match is left: reported once more, and done.
     EXPECT_EQ(profile_delete_files(1), 0);
     EXPECT_EQ(profile_delete_files(7), 0) << "no files";
+    // A new career keeps the damaged copies of the profile's saved game.
+    for (const char* f : {"save/player7.sgd", "save/player7.sg2", "save/player7.sgd.damaged", "save/player7.sgd.damaged2"})
+        touch(f);
+    EXPECT_EQ(profile_delete_files(7, true), 2);
+    EXPECT_TRUE(exists("save/player7.sgd.damaged"));
+    EXPECT_TRUE(exists("save/player7.sgd.damaged2"));
+    EXPECT_EQ(profile_delete_files(7), 2) << "the Delete button takes them too";
 }
 
 }  // namespace

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
@@ -99,6 +102,7 @@ protected:
         papi->fighters[1].systems[3].integrity = 55;
         papi->shuttles[0].state = CRAFT_DEPLOYED;
         papi->money = 123456789;
+        papi->score = -4321;   // may be negative
         CrewMember* engineer = papi_crew_slot(papi, PAPI_FIRST_SYSTEM_ENGINEER);
         engineer->GoTo(30);
         engineer->WalkStep();
@@ -213,6 +217,9 @@ TEST_F(SavedGames, ANewGameComesBackWholeAndSavesAgainByteForByte)
         EXPECT_STREQ(papi_message_text(loaded), papi_message_text(played));
         EXPECT_TRUE(papi_find_event(loaded, 7, 8, 9));
         EXPECT_EQ(loaded->items[26], 40);
+        EXPECT_EQ(loaded->score, -4321);
+        EXPECT_EQ(bytes_get<int32_t>(reinterpret_cast<const uint8_t*>(body.data()) + IMAGE_AT + 2077), -4321)
+            << "the score stands in the image at 2077";
         EXPECT_EQ(loaded->ship_systems[7].integrity, played->ship_systems[7].integrity);
         EXPECT_EQ(loaded->fighters[1].systems[3].integrity, 55);
         EXPECT_EQ(loaded->shuttles[0].state, CRAFT_DEPLOYED);
@@ -275,8 +282,94 @@ TEST_F(SavedGames, AFailedWorldSaveOrWriteKeepsTheOldFile)
     EXPECT_NE(debug_log().find("the world was not saved"), std::string::npos);
     papi_world_save_hook = world_saved;
     files_inject_commit_error(ENOSPC);
+    testing::internal::CaptureStderr();
     EXPECT_EQ(papi_save_game(papi, 2), 1);
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(read(save_file("player2.sgd")), old);
+    const std::string path = files_display_path(papi_save_path(2));
+    EXPECT_EQ(said, "Cannot save " + path + ": No space left on device\n");
+    EXPECT_EQ(path.find('\\'), std::string::npos) << "one separator: " << path;
+    EXPECT_NE(debug_log().find("Error saving profile " + papi_save_path(2) + ": No space left on device"),
+              std::string::npos)
+        << debug_log();
+
+    // A write that the system refuses part way (the file size limit here,
+    // as a full disk would): the reason is the system's, the old file stays.
+    // A save that went through in between makes the next failure said again.
+    ASSERT_EQ(papi_save_game(papi, 2), 0);
+    const std::string saved = read(save_file("player2.sgd"));
+    papi->money = 6;
+    struct rlimit limit {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const struct rlimit small = {64 * 1024, limit.rlim_max};
+    void (*const handler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    testing::internal::CaptureStderr();
+    const int16_t answer = papi_save_game(papi, 2);
+    const std::string said_again = testing::internal::GetCapturedStderr();
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
+    std::signal(SIGXFSZ, handler);
+    EXPECT_EQ(answer, 1);
+    EXPECT_EQ(read(save_file("player2.sgd")), saved);
+    EXPECT_EQ(said_again, "Cannot save " + path + ": File too large\n");
+    std::vector<FilesEntry> left;
+    files_list(save_file("*").c_str(), left);
+    for (const FilesEntry& e : left) EXPECT_EQ(e.name.find(".new-"), std::string::npos) << e.name;
+}
+
+// A profile file cut in half or with one bit flipped is said on stderr
+// (the file and the reason), kept whole under its damaged name, and the
+// profile then counts as damaged, not free; later saves and damage of the
+// profile never touch a copy kept.
+TEST_F(SavedGames, ADamagedProfileIsSaidAndKeptUnderANewName)
+{
+    ASSERT_EQ(papi_save_game(papi, 3), 0);
+    const std::string good = read(save_file("player3.sgd"));
+    std::string flipped = good;
+    flipped[flipped.size() / 3] ^= 0x10;
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* kept_as;
+    } cases[] = {
+        {"cut in half", good.substr(0, good.size() / 2), "player3.sgd.damaged"},
+        {"one bit flipped", flipped, "player3.sgd.damaged2"},
+    };
+    const std::string path = files_display_path(papi_save_path(3));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(testenv::write_file(save_file("player3.sgd"), c.bytes));
+        const std::vector<uint8_t> before = state_of(papi);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(papi_load_game(papi, 3), PAPI_LOAD_DAMAGED);
+        const std::string said = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(state_of(papi), before);
+        EXPECT_NE(said.find("Cannot load the saved game " + path +
+                            ": its seal does not match its content (the file is cut or changed). It is kept as " +
+                            files_display_path(save_file(c.kept_as)) + "."),
+                  std::string::npos)
+            << said;
+        EXPECT_EQ(read(save_file(c.kept_as)), c.bytes);
+        EXPECT_FALSE(testenv::file_exists(save_file("player3.sgd")));
+        EXPECT_TRUE(papi_profile_damaged(3));
+        EXPECT_FALSE(papi_profile_damaged(4));
+        EXPECT_EQ(papi_load_game(papi, 3), 1) << "said once: the profile has no file now";
+    }
+    ASSERT_EQ(papi_save_game(papi, 3), 0);
+    EXPECT_EQ(read(save_file("player3.sgd.damaged")), cases[0].bytes);
+    EXPECT_EQ(papi_load_game(papi, 3), 0);
+
+    // With every damaged name taken the file stays where it is and is said
+    // so; the profile is still not free.
+    for (int n = 3; n <= 9; ++n)
+        ASSERT_TRUE(testenv::write_file(save_file(("player3.sgd.damaged" + std::to_string(n)).c_str()), "x"));
+    ASSERT_TRUE(testenv::write_file(save_file("player3.sgd"), cases[0].bytes));
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(papi_load_game(papi, 3), PAPI_LOAD_DAMAGED);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("It could not be kept under another name and stays where it is."), std::string::npos) << said;
+    EXPECT_EQ(read(save_file("player3.sgd")), cases[0].bytes);
+    EXPECT_TRUE(papi_profile_damaged(3));
 }
 
 // A damage done to the payload of a good save, and the reason the log
@@ -359,8 +452,13 @@ TEST_F(SavedGames, DamagedFilesAreRefusedAndChangeNothing)
         put_sealed(damaged);
         ASSERT_TRUE(testenv::write_file(dir / PAPI_DEBUG_LOG, ""));
         const std::vector<MarketRecord> markets = market_table.markets;
-        EXPECT_EQ(papi_load_game(papi, 0), 1);
+        const std::string file = read(save_file("player0.sgd"));
+        EXPECT_EQ(papi_load_game(papi, 0), PAPI_LOAD_DAMAGED);
         EXPECT_NE(debug_log().find(d.reason), std::string::npos) << debug_log();
+        EXPECT_FALSE(testenv::file_exists(save_file("player0.sgd")));
+        EXPECT_EQ(read(save_file("player0.sgd.damaged")), file) << "kept whole under its damaged name";
+        EXPECT_TRUE(papi_profile_damaged(0));
+        files_delete(save_file("player0.sgd.damaged").c_str());
         EXPECT_EQ(state_of(papi), before);
         EXPECT_EQ(read(save_file("player.log")), log);
         EXPECT_EQ(read(save_file("player.sav")), world);
@@ -371,16 +469,19 @@ TEST_F(SavedGames, DamagedFilesAreRefusedAndChangeNothing)
     // Refusals before the state: no file, a broken seal, another layout.
     files_delete(save_file("player0.sgd").c_str());
     EXPECT_EQ(papi_load_game(papi, 0), 1);
+    EXPECT_FALSE(papi_profile_damaged(0)) << "no file is no damage";
     std::string unsealed = good;
     unsealed[unsealed.size() / 2] ^= 1;
     ASSERT_TRUE(testenv::write_file(save_file("player0.sgd"), unsealed));
-    EXPECT_EQ(papi_load_game(papi, 0), 1);
+    EXPECT_EQ(papi_load_game(papi, 0), PAPI_LOAD_DAMAGED);
     EXPECT_NE(debug_log().find("Savegame authenticity verification failed"), std::string::npos);
+    files_delete(save_file("player0.sgd.damaged").c_str());
     std::string other = body;
     other[0] = 0x6B;
     put_sealed(other);
-    EXPECT_EQ(papi_load_game(papi, 0), 1);
+    EXPECT_EQ(papi_load_game(papi, 0), PAPI_LOAD_DAMAGED);
     EXPECT_NE(debug_log().find("not a saved game of this layout"), std::string::npos);
+    files_delete(save_file("player0.sgd.damaged").c_str());
     EXPECT_EQ(state_of(papi), before);
     EXPECT_EQ(read(save_file("player.log")), log);
     EXPECT_EQ(read(save_file("player.sav")), world);

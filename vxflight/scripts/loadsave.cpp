@@ -40,6 +40,7 @@
 #include "vxflight/world/group.h"
 #include "vxflight/world/region.h"
 #include "vxflight/world/restart.h"
+#include "vxflight/world/route.h"
 #include "vxflight/world/score.h"
 #include "vxflight/world/waypoint.h"
 #include "vxflight/world/wing.h"
@@ -74,8 +75,9 @@ void log_text(const char* format, const char* text)
 
 std::string world_save_path()
 {
+    // One separator throughout, as the messages show it.
     const std::string& folder = game_folder();
-    return (folder.empty() ? std::string("save\\") : folder + "\\save\\") + "player.sav";
+    return files_display_path((folder.empty() ? std::string("save\\") : folder + "\\save\\") + "player.sav");
 }
 
 // ---- writing -------------------------------------------------------------------------
@@ -187,8 +189,11 @@ void write_global_state(ByteWriter& out)
     out.write<int32_t>(acm_state);
     out.write<int32_t>(acm_current && acm_table ? int32_t(acm_current - acm_table) : 0);
     out.write<int32_t>(script_time_offset);
-    // The three menu object lists (not kept yet): null references.
-    for (int i = 0; i < MENU_LIST_REFS; ++i) out.write<int32_t>(0);
+    // The three menu object lists: recently ordered, recently observed,
+    // priority.
+    for (const dynamic* d : menu_ordered_objects) save_object_ref(out, d);
+    for (const dynamic* d : menu_observed_objects) save_object_ref(out, d);
+    for (const dynamic* d : menu_priority_objects) save_object_ref(out, d);
     out.write_bytes(race_relation_table, sizeof race_relation_table);
     visitor_save(out);
     for (uint32_t flags : script_id_flags) out.write<uint32_t>(flags);
@@ -211,7 +216,10 @@ bool write_file(const std::string& path, const std::vector<uint8_t>& image)
 {
     FilesAtomic w;
     FILE* f = files_atomic_begin(path.c_str(), w);
-    if (!f) return false;
+    if (!f) {
+        notice_save_failed(path.c_str(), files_write_error());
+        return false;
+    }
     const size_t half = image.size() / 2;
     bool ok = std::fwrite(image.data(), 1, half, f) == half && std::fflush(f) == 0;
 #ifndef NDEBUG
@@ -219,15 +227,15 @@ bool write_file(const std::string& path, const std::vector<uint8_t>& image)
 #endif
     ok = ok && std::fwrite(image.data() + half, 1, image.size() - half, f) == image.size() - half;
     if (!ok) {
-        const int error = errno ? errno : EIO;
-        files_atomic_abort(w);
-        notice_save_failed(path.c_str(), std::strerror(error));
+        files_atomic_fail(w, errno);
+        notice_save_failed(path.c_str(), files_write_error());
         return false;
     }
     if (!files_atomic_commit(w)) {
         notice_save_failed(path.c_str(), files_write_error());
         return false;
     }
+    notice_save_succeeded(path.c_str());
     return true;
 }
 
@@ -246,9 +254,22 @@ std::vector<uint8_t> save_world_image()
     save_text_field(out, REGIONS_MARKER);
     for (int i = 0; i < region_count; ++i) write_region_record(out, &region_table[i]);
 
-    // The route cache is not kept yet: no routes.
     save_text_field(out, ROUTES_MARKER);
-    out.write<int16_t>(0);
+    int16_t routes = 0;
+    for (const route* rt = route_cache; rt && routes < INT16_MAX; rt = rt->next) ++routes;
+    out.write(routes);
+    const route* rt = route_cache;
+    for (int16_t i = 0; i < routes; ++i, rt = rt->next) {
+        out.write(rt->refs);
+        out.write(rt->from_region);
+        out.write(rt->to_region);
+        out.write(rt->unused);
+        for (const route_hop& h : rt->hops) {
+            out.write(h.site_id);
+            out.write(h.from_region);
+            out.write(h.to_region);
+        }
+    }
 
     save_text_field(out, CONTENTS_MARKER);
     for (int i = 0; i < region_count; ++i) write_contents(out, &region_table[i]);
@@ -266,6 +287,7 @@ std::vector<uint8_t> save_world_image()
 bool save_game()
 {
     if (papi && papi_new_career_flag) return true;
+    camera_transition = 1;
     star_field_placed = 0;
     if (world_profile < 0 || world_profile > PROFILE_LAST) {
         player_object = nullptr;
@@ -298,6 +320,9 @@ struct GlobalState {
     bool has_filters = false;
     int32_t radar = 0, tacops = 0;
     uint8_t person_map[CREW_PERSON_MAP_SIZE] = {};
+    // The menu object lists in file order, filled when the references are
+    // resolved (a list may hold scene objects too).
+    object_header* menu_objects[MENU_LIST_REFS] = {};
 
     ~GlobalState()
     {
@@ -338,6 +363,13 @@ bool read_statics(save_reader& r, region* reg)
     }
 }
 
+// The link at the end of a list, where the next entry read goes.
+plain_node** list_tail(plain_node** head)
+{
+    while (*head) head = &(*head)->next;
+    return head;
+}
+
 // Reads a list count of fixed-size entries: negative or more entries than
 // the bytes left can hold is corrupt.
 bool read_list_count(save_reader& r, int32_t& count, size_t entry_bytes, const char* text)
@@ -371,17 +403,20 @@ bool read_region_record(save_reader& r, region* reg)
     reg->flags = uint16_t(status);
     int32_t markers = 0;
     if (!read_list_count(r, markers, 20, "Save file Corrupt, invalid surface marker count")) return false;
+    // Both marker lists keep the order they were saved in.
+    plain_node** tail = list_tail(&reg->list_154);
     for (int32_t i = 0; i < markers; ++i) {
         auto* m = static_cast<surface_marker*>(save_alloc(r, sizeof(surface_marker)));
         if (!m) return false;
         r.in.read(m->x);
         r.in.read(m->z);
         r.in.read(m->size);
-        m->next = reg->list_154;
-        reg->list_154 = reinterpret_cast<plain_node*>(m);
+        *tail = reinterpret_cast<plain_node*>(m);
+        tail = &(*tail)->next;
     }
     int32_t seconds = 0;
     if (!read_list_count(r, seconds, 34, "Save file Corrupt, invalid marker count")) return false;
+    tail = list_tail(&reg->list_158);
     for (int32_t i = 0; i < seconds; ++i) {
         auto* m = static_cast<second_marker*>(save_alloc(r, sizeof(second_marker)));
         if (!m) return false;
@@ -392,22 +427,47 @@ bool read_region_record(save_reader& r, region* reg)
         r.in.read(m->value_c);
         r.in.read(m->byte_d);
         r.in.read(m->value_e);
-        m->next = reg->list_158;
-        reg->list_158 = reinterpret_cast<plain_node*>(m);
+        *tail = reinterpret_cast<plain_node*>(m);
+        tail = &(*tail)->next;
     }
     region_clear_timed_entries(reg);
     return r.check();
 }
 
-// The route cache is not kept yet: the routes are checked and passed over.
+// The route cache comes back in the file's order (its old routes freed).
 bool read_routes(save_reader& r)
 {
     int16_t count = 0;
     r.in.read(count);
     if (!r.check()) return false;
-    if (count < 0) return r.corrupt("Save file Corrupt, invalid route count");
-    r.in.skip(size_t(count) * ROUTE_FIELDS * 2);
-    return r.check();
+    if (count < 0 || size_t(count) > r.in.remaining() / (ROUTE_FIELDS * 2))
+        return r.corrupt("Save file Corrupt, invalid route count");
+    hud_route_free();
+    route_cache_free();
+    route** tail = &route_cache;
+    for (int i = 0; i < count; ++i) {
+        auto* rt = static_cast<route*>(save_alloc(r, sizeof(route)));
+        if (!rt) return false;
+        *tail = rt;
+        tail = &rt->next;
+        r.in.read(rt->refs);
+        r.in.read(rt->from_region);
+        r.in.read(rt->to_region);
+        r.in.read(rt->unused);
+        for (route_hop& h : rt->hops) {
+            r.in.read(h.site_id);
+            r.in.read(h.from_region);
+            r.in.read(h.to_region);
+        }
+        if (!r.check()) return false;
+        const auto in_table = [](int16_t index) { return index >= -1 && index < region_count; };
+        if (!in_table(rt->from_region) || !in_table(rt->to_region))
+            return r.corrupt("Save file Corrupt, invalid route region");
+        for (const route_hop& h : rt->hops)
+            if (!in_table(h.from_region) || !in_table(h.to_region))
+                return r.corrupt("Save file Corrupt, invalid route region");
+    }
+    return true;
 }
 
 bool read_contents(save_reader& r, region* reg, int index)
@@ -478,15 +538,6 @@ bool read_contents(save_reader& r, region* reg, int index)
     }
 }
 
-// Reads a reference whose target is not kept yet: checked and dropped.
-bool skip_object_ref(save_reader& r)
-{
-    int32_t serial = 0;
-    r.in.read(serial);
-    if (serial != 0) r.in.skip(2);
-    return r.check();
-}
-
 // The waypoint sets go straight into the table (their object references as
 // fix-ups); the person map is applied with the rest of the global state.
 bool read_waypoint_sets(save_reader& r, GlobalState& g)
@@ -523,8 +574,8 @@ bool read_global_state_first(save_reader& r, GlobalState& g)
     if (g.acm_state < 0 || g.acm_state > 4) return r.corrupt("Save file Corrupt, invalid ACM state");
     if (g.acm_state != 0 && (g.acm_index < 0 || g.acm_index >= acm_count || !acm_table))
         return r.corrupt("Save file Corrupt, invalid ACM record index");
-    for (int i = 0; i < MENU_LIST_REFS; ++i)
-        if (!skip_object_ref(r)) return false;
+    for (object_header*& h : g.menu_objects)
+        if (!load_object_ref(r, &h)) return false;
     return true;
 }
 
@@ -575,6 +626,11 @@ void apply_global_state(GlobalState& g)
     acm_state = g.acm_state;
     acm_current = g.acm_state != 0 ? &acm_table[g.acm_index] : nullptr;
     script_time_offset = g.time_offset;
+    object_header* const* m = g.menu_objects;
+    for (dynamic*& d : menu_ordered_objects) d = static_cast<dynamic*>(*m++);
+    for (dynamic*& d : menu_observed_objects) d = static_cast<dynamic*>(*m++);
+    for (dynamic*& d : menu_priority_objects) d = static_cast<dynamic*>(*m++);
+    camera_transition = 1;
     std::memcpy(crew_person_map, g.person_map, sizeof crew_person_map);
     std::memcpy(race_relation_table, g.races, sizeof race_relation_table);
     std::memcpy(script_id_flags, g.flags, sizeof script_id_flags);
@@ -707,6 +763,35 @@ bool read_world(save_reader& r)
     return ok;
 }
 
+// A saved world that does not load is kept before a new world can replace
+// it: "save\player%d.sav.damaged" for the profile it was loaded for (then
+// ".damaged2" ... for another damaged world; the same bytes are kept once).
+void keep_damaged_world(const std::string& path, const std::string& bytes, const std::string& error)
+{
+    const std::string line = path + " not loaded: " + error;
+    log_text("%s\n", line.c_str());
+    char name[40];
+    if (world_profile >= 0 && world_profile <= PROFILE_LAST)
+        std::snprintf(name, sizeof name, "player%d.sav.damaged", int(world_profile));
+    else
+        std::snprintf(name, sizeof name, "player.sav.damaged");
+    const std::string& folder = game_folder();
+    const std::string base = files_display_path((folder.empty() ? std::string("save\\") : folder + "\\save\\") + name);
+    std::string kept;
+    for (int n = 1; n <= 9 && kept.empty(); ++n) {
+        const std::string candidate = base + (n > 1 ? std::to_string(n) : std::string());
+        std::string there;
+        if (files_read_all(candidate.c_str(), there)) {
+            if (there == bytes) kept = candidate;
+        } else if (files_write_atomic(candidate.c_str(), bytes.data(), bytes.size())) {
+            kept = candidate;
+        } else {
+            break;
+        }
+    }
+    notice_damaged_save(path.c_str(), (error + "; a new world is built").c_str(), kept.c_str());
+}
+
 }  // namespace
 
 void save_progress(const char* text)
@@ -736,9 +821,7 @@ int load_game()
     if (!files_read_all(path.c_str(), bytes) || bytes.empty()) return 0;
     std::string error;
     if (!load_world_image(bytes.data(), bytes.size(), &error)) {
-        const std::string line = path + " not loaded: " + error;
-        log_text("%s\n", line.c_str());
-        std::fprintf(stderr, "%s\n", line.c_str());
+        keep_damaged_world(path, bytes, error);
         save_progress(error.c_str());
         return 0;
     }

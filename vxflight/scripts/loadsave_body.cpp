@@ -21,6 +21,7 @@
 #include "vxflight/dynamics/dyn_status.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/people/dyn_fp.h"
+#include "vxflight/people/dyn_fp_fields.h"
 #include "vxflight/scripts/loadsave.h"
 #include "vxflight/scripts/script_code.h"
 #include "vxflight/shell/vxflight.h"
@@ -179,7 +180,10 @@ void save_person_part(ByteWriter& out, dynamic* obj)
     out.write(obj->person_work[5]);        // 1081
     out.write(obj->selected_item);         // 1102
     out.write(obj->fp_exit_value);         // 1131
-    out.write_zeros(PERSON_RESERVED_BYTES);
+    // The first reserved word carries the station service under way (1044);
+    // files written before hold 0 there.
+    out.write(person_resupply_kind(obj));
+    out.write_zeros(PERSON_RESERVED_BYTES - 4);
 }
 
 bool load_person_part(save_reader& r, dynamic* obj)
@@ -210,7 +214,8 @@ bool load_person_part(save_reader& r, dynamic* obj)
     r.in.read(obj->selected_item);
     r.in.read(obj->fp_exit_value);
     obj->fp_weapon[0] = obj->fp_weapon[1] = 0;
-    r.in.skip(PERSON_RESERVED_BYTES);
+    r.in.read(person_resupply_kind(obj));
+    r.in.skip(PERSON_RESERVED_BYTES - 4);
     return r.check();
 }
 
@@ -528,7 +533,11 @@ void save_dynamic(ByteWriter& out, dynamic* obj)
         save_character_part(out, *obj->fp_character);
     out.write(obj->tactical_work[0]);                            // 83
     out.write(obj->tactical_work[1]);
-    out.write_zeros(RESERVED_TAIL_BYTES);                        // 84
+    // The reserved tail carries the scripts' SOS and halt bytes first;
+    // files written before hold 0 there.
+    out.write(obj->sos_signal);                                  // 84
+    out.write(obj->script_halt);
+    out.write_zeros(RESERVED_TAIL_BYTES - 2);
     out.write<uint8_t>('$');                                     // 85
 }
 
@@ -734,12 +743,17 @@ bool load_dynamic(save_reader& r, dynamic* obj)
     int16_t relations = 0;                                       // 46
     if (!read_count(r, relations, "Save file Corrupt, invalid relation count"))
         return false;
+    // The nodes keep the order they were saved in: one save and load leaves
+    // the list as it was.
+    relation_node** tail = &obj->relations;
+    while (*tail)
+        tail = &(*tail)->next;
     for (int i = 0; i < relations; ++i) {                        // 47
         auto* node = static_cast<relation_node*>(save_alloc(r, sizeof(relation_node)));
         if (!node)
             return false;
-        node->next = obj->relations;
-        obj->relations = node;
+        *tail = node;
+        tail = &node->next;
         if (!load_object_ref(r, &node->other))
             return false;
         r.in.read(node->hostile);
@@ -896,7 +910,9 @@ bool load_dynamic(save_reader& r, dynamic* obj)
     set_fixed_person_fields(obj);
     r.in.read(obj->tactical_work[0]);                            // 83
     r.in.read(obj->tactical_work[1]);
-    r.in.skip(RESERVED_TAIL_BYTES);                              // 84
+    r.in.read(obj->sos_signal);                                  // 84
+    r.in.read(obj->script_halt);
+    r.in.skip(RESERVED_TAIL_BYTES - 2);
     if (!r.check() || !read_end_marker(r, obj))                  // 85
         return false;
 

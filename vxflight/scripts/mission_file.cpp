@@ -276,6 +276,7 @@ bool mission_parse_acm(const uint8_t* data, size_t size, AcmRecord** table, int*
     for (int i = 0; i < n; ++i) {
         AcmRecord& r = records[i];
         const size_t rec_at = in.pos();
+        r.offset = rec_at;
         in.read(r.acm_id);
         in.read(r.region);
         for (int32_t& k : r.phase_key) in.read(k);

@@ -94,6 +94,7 @@ struct AcmRecord {
     int32_t phase_minutes[3] = {};
     int32_t string_count = 0;
     int16_t* strings = nullptr;   // string_count mission string ids (new[])
+    size_t offset = 0;            // of the record in the file
 };
 constexpr int ACM_RECORD_FIELDS = 10;
 // The ACM table into a new[] array of `*count` records (null for none).

@@ -258,3 +258,59 @@ bool script_check(const uint8_t* bytes, size_t length, std::string* error)
     }
     return true;
 }
+
+namespace {
+
+// Where an instruction keeps mission string ids: offsets from its opcode.
+struct TextOperands {
+    uint8_t op;
+    int8_t at[2];   // -1: none
+};
+constexpr TextOperands text_operands[] = {
+    {16, {5, -1}},    // navigate on planet: zone
+    {58, {2, 4}},     // say: text, voice
+    {59, {2, 4}},     // broadcast: text, voice
+    {120, {5, -1}},   // create_guest: name
+    {136, {3, 5}},    // set_region: zone, scene
+    {140, {1, -1}},   // set sound: sound (unsigned)
+    {141, {1, -1}},   // set_playername
+    {142, {1, -1}},   // set_assetname
+};
+constexpr int RELOCATE_OP = 126, RELOCATE_ZONE_AT = 6, START_ZONE_AT = 8;
+
+}  // namespace
+
+bool script_check_texts(const uint8_t* bytes, size_t length, int string_count, std::string* error)
+{
+    if (!bytes) return true;
+    const uint8_t* end = bytes + length + 1;
+    char name[64];
+    auto check = [&](size_t at, int offset, bool is_unsigned) {
+        const uint8_t* pos = bytes + at;
+        const int id = is_unsigned ? int(bytes_get<uint16_t>(pos + offset)) : int(bytes_get<int16_t>(pos + offset));
+        if (id >= 0 && id < string_count) return true;
+        if (error)
+            *error = strf("script offset %zu: %s names text %d, not in the string table of %d entries", at,
+                          script_op_name(pos, end, name, sizeof name), id, string_count);
+        return false;
+    };
+    size_t pos = 0;
+    while (pos < length) {
+        const int len = instr_length(bytes + pos, end);
+        if (len == 0) break;
+        const uint8_t op = bytes[pos];
+        if (op == SOP_START && len >= START_ZONE_AT + 2 && bytes[pos + 5] == SSTART_ZONE) {
+            if (!check(pos, START_ZONE_AT, false)) return false;
+        } else if (op == RELOCATE_OP && bytes[pos + 3] == 1) {
+            if (!check(pos, RELOCATE_ZONE_AT, false)) return false;
+        } else {
+            for (const TextOperands& t : text_operands) {
+                if (t.op != op) continue;
+                for (int at : t.at)
+                    if (at >= 0 && at + 2 <= len && !check(pos, at, op == 140)) return false;
+            }
+        }
+        pos += size_t(len);
+    }
+    return true;
+}

@@ -82,3 +82,10 @@ const char* script_op_base_name(uint8_t op);
 // length, block length, prefix skip and skip instruction lands forward on
 // a walked position. False with the offset and the reason in `error`.
 bool script_check(const uint8_t* bytes, size_t length, std::string* error);
+
+// Checks the mission string ids a script's instructions name (the texts of
+// say and broadcast, zones, names, sounds, the start zone) against a string
+// table of `string_count` entries: each is 0 (no text) up to
+// string_count - 1. The script has passed script_check. False with the
+// offset, the instruction and the id in `error`.
+bool script_check_texts(const uint8_t* bytes, size_t length, int string_count, std::string* error);

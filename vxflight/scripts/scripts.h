@@ -22,6 +22,12 @@ extern int32_t script_end_request;
 // The file name of the current mission with that extension ("MIS", "DAT"):
 // the mission name of the player asset object.
 std::string mission_file_name(const char* extension);
+// Checks the whole current mission before any of it reaches the world: the
+// mission file's sections, the objects of every region with their scripts,
+// the string table, and every string id a script or an ACM record names.
+// True with the string table loaded; otherwise false, the world untouched,
+// with the file and the reason (entry and offset) in `error`.
+bool mission_check(std::string* error);
 // The string table "%s.DAT": loaded on the first request after it was
 // freed; a missing or damaged file is fatal.
 void script_strings_load();

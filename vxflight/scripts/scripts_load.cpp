@@ -20,6 +20,7 @@
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/people/dyn_fp.h"
 #include "vxflight/scripts/mission_file.h"
+#include "vxflight/scripts/script_code.h"
 #include "vxflight/scripts/scripts.h"
 #include "vxflight/shell/msgtree.h"
 #include "vxflight/shell/vxflight.h"
@@ -222,6 +223,49 @@ void script_strings_load()
     if (!mission_parse_strings(data.data(), data.size(), &string_table, &error))
         mission_fatal("SCRIPT_BAD_ACM", file, error);
     strings_loaded = true;
+}
+
+bool mission_check(std::string* error)
+{
+    auto refuse = [error](const char* key, const std::string& file, const std::string& why) {
+        if (error) *error = strf("%s %s", msg_lookup(key), file.c_str()) + (why.empty() ? "" : ": " + why);
+        return false;
+    };
+    const std::string mis = mission_file_name("MIS"), dat = mission_file_name("DAT");
+    std::vector<uint8_t> data, strings;
+    if (!read_mission_member(mis, &data)) return refuse("SCRIPT_BAD_MISSION", mis, "");
+    if (!read_mission_member(dat, &strings)) return refuse("SCRIPT_BAD_ACM", dat, "");
+    std::vector<MissionText> texts;
+    std::string why;
+    if (!mission_parse_strings(strings.data(), strings.size(), &texts, &why)) return refuse("SCRIPT_BAD_ACM", dat, why);
+    const int entries = int(texts.size());
+
+    MissionNodes nodes;
+    if (!mission_parse_nodes(data.data(), data.size(), &nodes, &why)) return refuse("SCRIPT_BAD_ACM", mis, why);
+    AcmRecord* acm = nullptr;
+    int acm_records = 0;
+    if (!mission_parse_acm(data.data(), data.size(), &acm, &acm_records, &why)) return refuse("SCRIPT_BAD_ACM", mis, why);
+    for (int i = 0; i < acm_records && why.empty(); ++i)
+        for (int k = 0; k < acm[i].string_count; ++k)
+            if (acm[i].strings[k] < 0 || acm[i].strings[k] >= entries) {
+                why = strf("ACM record %d at %zu names text %d, not in the string table of %d entries", i,
+                           acm[i].offset, int(acm[i].strings[k]), entries);
+                break;
+            }
+    acm_table_free(acm, acm_records);
+    if (!why.empty()) return refuse("SCRIPT_BAD_ACM", mis, why);
+
+    for (int r = 0; r < region_count; ++r) {
+        std::vector<MissionObjectRecord> records;
+        if (!mission_parse_objects(data.data(), data.size(), r, &records, &why))
+            return refuse("SCRIPT_BAD_MISSION", mis, why);
+        for (const MissionObjectRecord& rec : records)
+            if (!script_check_texts(rec.script.data(), rec.script.size() - 1, entries, &why))
+                return refuse("SCRIPT_BAD_MISSION", mis,
+                              strf("region %d object %d at %zu: ", r, int(rec.script_id), rec.offset) + why);
+    }
+    script_strings_set(std::move(texts));
+    return true;
 }
 
 void script_strings_set(std::vector<MissionText> texts)

@@ -330,6 +330,12 @@ void apply_options(int caller)
     }
 }
 
+bool save_profile_due()
+{
+    return papi && papi->game_mode != GAME_MODE_INSTANT_ACTION && !papi->instant_action_entered &&
+           settings_player_profile() <= 9;
+}
+
 void save_profile(int run_game_step)
 {
     // 1.
@@ -348,8 +354,11 @@ void save_profile(int run_game_step)
         char entry[48];
         std::snprintf(entry, sizeof entry, "Save Game Profile %d", profile);
         papi_log_append(papi, "System: ", entry);
-        papi_save_current_profile(papi);
-        debug_line("Player profile %d saved status(%d) \n", profile, papi->status);
+        // A failed save has been said with its reason; the game goes on.
+        if (papi_save_current_profile(papi) == 0)
+            debug_line("Player profile %d saved status(%d) \n", profile, papi->status);
+        else
+            debug_line("Player profile %d not saved status(%d) \n", profile, papi->status);
     }
     // 6.
     debug_line("Writing zkconfig.ini with index %d\n", profile);

@@ -28,6 +28,10 @@ void apply_options(int caller);
 // step when run_game_step is set. Nothing without an asset object, in
 // instant action or while an instant-action game that saves nothing runs.
 void save_profile(int run_game_step);
+// Whether save_profile would save the profile now (which also writes the
+// world into it): the callers that want the world saved write it alone
+// only when it would not.
+bool save_profile_due();
 
 // With a route pending, a player object and a saved target: the player's
 // target and links are cleared and its route plotted to the saved target.

@@ -738,7 +738,7 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
         return true;
     case 416:
         if ((!papi || papi->game_mode != 2) && ((debug_level >= 2 && DebugLog) || opt_cheats)) {
-            save_game();
+            if (!save_profile_due()) save_game();
             save_profile(0);
         }
         return true;

@@ -171,6 +171,9 @@ void game_main()
     const std::string& folder = game_folder();
     files_delete((folder + "\\save\\player.sav").c_str());
     files_delete((folder + "\\save\\player.log").c_str());
+    // The new files of writes killed before their rename.
+    files_atomic_remove_leftovers((folder + "\\save").c_str());
+    files_atomic_remove_leftovers(folder.c_str());
 
     for (;;) {
         if (g_renderer) {
@@ -234,7 +237,8 @@ bool outer_loop_game_end(int r)
 {
     sound_close();
     if (r != 3 && papi && papi->game_mode != GAME_MODE_INSTANT_ACTION) {
-        outer_loop_hooks.save_game();
+        // The profile save writes the world into the profile: once.
+        if (!save_profile_due()) outer_loop_hooks.save_game();
         outer_loop_hooks.save_profile(0);
     }
     world_profile = -1;

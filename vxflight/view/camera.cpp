@@ -31,6 +31,7 @@ vec3d render_origin;
 int32_t external_view_on = 0;
 uint32_t flash_colour = 0xFF000000u;
 int32_t camera_mode = 1;
+int32_t camera_transition = 0;
 
 uint32_t external_yaw = 0, external_pitch = 0, external_roll = 0;
 float external_distance = 0.0f;

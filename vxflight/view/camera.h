@@ -50,6 +50,9 @@ void set_cockpit_view(int direction);
 // region, 5 TACTICAL looking from the subject at its target, 6 ITACTICAL
 // looking back from the target.
 extern int32_t camera_mode;
+// The camera transition state: 1 from a save of the world on, which a load
+// brings back.
+extern int32_t camera_transition;
 // Switches to the external camera (view state 31) on the controlled object
 // with the angles of a kind (0 just behind, 1 and 2 behind to either side,
 // 3 in front, 4 from above, 5 the target, 6 the tactical selection, any

@@ -33,6 +33,7 @@
 #include "vxflight/shell/testkeys.h"
 #include "vxflight/scripts/loadsave.h"
 #include "vxflight/shell/mainloop.h"
+#include "vxflight/shell/notices.h"
 #include "vxflight/menus/menu.h"
 #include "vxflight/shell/msgtree.h"
 #include "vxflight/world/objdefs.h"
@@ -306,7 +307,15 @@ void restart()
     second_view_object = nullptr;
     menu_watched_mode = -1;
 
-    // 4.
+    // 4. A mission that does not check out whole builds no world: the main
+    // loop then goes back to the menu and the profile is saved as it was.
+    std::string mission_error;
+    if (!mission_check(&mission_error)) {
+        notice_bad_mission(mission_error.c_str());
+        world_profile = -1;
+        player_object = nullptr;
+        return;
+    }
     if (g_renderer) g_renderer->SetBusy(true);
     acm_load();
     mission_nodes_load();

@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstring>
 
 #include "host/win/files.h"
@@ -216,6 +217,37 @@ TEST_F(FilesTree, FailedWritesSayWhy)
         ASSERT_TRUE(testenv::read_file(dir / "plain", back));
         EXPECT_EQ(back, "kept");
     }
+}
+
+// What a write killed before its rename leaves is its new file: the next
+// start removes exactly those, and a streaming writer's failure keeps the
+// system's reason. Messages show paths with one separator.
+TEST_F(FilesTree, LeftoversOfKilledWritesAndFailuresOfStreamingWriters)
+{
+    FilesAtomic killed;
+    FILE* f = files_atomic_begin((dir / "res\\player0.sgd").c_str(), killed);
+    ASSERT_NE(f, nullptr);
+    fputs("half", f);
+    fflush(f);   // the process dies here: nothing closes or removes it
+    for (const char* name : {".x.new-12345", "keep.new-ABCDEF", ".noext"})
+        ASSERT_TRUE(testenv::write_file(dir / (std::string("Res/") + name), "k"));
+    mkdir((dir / "Res/.dir.new-ABCDEF").c_str(), 0777);
+    EXPECT_EQ(files_atomic_remove_leftovers((dir / "res").c_str()), 1);
+    EXPECT_FALSE(testenv::file_exists(killed.temp_path));
+    for (const char* name : {".x.new-12345", "keep.new-ABCDEF", ".noext", ".dir.new-ABCDEF", "noext"})
+        EXPECT_TRUE(testenv::file_exists(dir / (std::string("Res/") + name))) << name;
+    fclose(f);
+
+    FilesAtomic w;
+    ASSERT_NE(files_atomic_begin((dir / "res\\noext").c_str(), w), nullptr);
+    const std::string temp = w.temp_path;
+    EXPECT_FALSE(files_atomic_fail(w, ENOSPC));
+    EXPECT_STREQ(files_write_error(), "No space left on device");
+    EXPECT_FALSE(testenv::file_exists(temp));
+    EXPECT_FALSE(files_atomic_fail(w, 0));
+    EXPECT_STREQ(files_write_error(), "Input/output error") << "a write that failed without saying why";
+
+    EXPECT_EQ(files_display_path("/g/data\\save\\player.sav"), "/g/data/save/player.sav");
 }
 
 TEST(FilesMatch, WindowsWildcards)

@@ -230,17 +230,6 @@ protected:
         save_fixups_resolve();
         return d;
     }
-
-    static void reverse_relations(dynamic* d)
-    {
-        relation_node* reversed = nullptr;
-        while (relation_node* n = d->relations) {
-            d->relations = n->next;
-            n->next = reversed;
-            reversed = n;
-        }
-        d->relations = reversed;
-    }
 };
 
 // ---- round trips -----------------------------------------------------------------------
@@ -255,11 +244,8 @@ TEST_F(SavedObjectRecords, FighterComesBackWithEveryReference)
     dynamic* back = load_and_link(first);
     ASSERT_TRUE(back);
     EXPECT_EQ(save_fixup_count(), 0);
-    // One save and load reverses the relation list; the order carries no
-    // meaning, so the record is the original's with its list reversed.
-    reverse_relations(f);
+    // The relation list keeps its order: the record is the original's.
     EXPECT_EQ(record_of(back), record_of(f));
-    reverse_relations(f);
 
     EXPECT_EQ(back->target, t2);
     EXPECT_EQ(back->wing_leader, t1);
@@ -467,7 +453,7 @@ TEST_F(SavedObjectRecords, EdgeCases)
              EXPECT_EQ(bytes.size(), plain_size + 870);
              EXPECT_TRUE(back->asset_record);
          }},
-        {"two relation nodes come back reversed",
+        {"two relation nodes come back in their order",
          [&](dynamic* d) {
              alliance_link(d, t1, true);
              alliance_link(d, t2, false);
@@ -475,9 +461,10 @@ TEST_F(SavedObjectRecords, EdgeCases)
          [&](const dynamic* before, const dynamic* back, const Bytes&) {
              ASSERT_TRUE(before->relations && before->relations->next);
              ASSERT_TRUE(back->relations && back->relations->next);
-             EXPECT_EQ(back->relations->other, before->relations->next->other);
-             EXPECT_EQ(back->relations->hostile, before->relations->next->hostile);
-             EXPECT_EQ(back->relations->next->other, before->relations->other);
+             EXPECT_EQ(back->relations->other, before->relations->other);
+             EXPECT_EQ(back->relations->hostile, before->relations->hostile);
+             EXPECT_EQ(back->relations->next->other, before->relations->next->other);
+             EXPECT_EQ(back->relations->next->hostile, before->relations->next->hostile);
          }},
         {"cloak engaging comes back cloaked-restored",
          [](dynamic* d) { d->cloak_state = CLOAK_ENGAGING; },

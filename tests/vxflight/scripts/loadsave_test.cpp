@@ -1,7 +1,8 @@
 // The world saved game on the demo world: a roam game of profile 0 played
-// for a while is saved, loaded and saved again (the second save differs only
-// by the lists a load reverses, the third equals the first); a save killed
-// halfway or failing in the files layer keeps the previous file; the
+// for a while is saved, loaded and saved again (the second save differs from
+// the first only where a load gives fields fixed values, every later save
+// equals the second); a save killed halfway or failing in the files layer
+// keeps the previous file; the
 // writer's skip rules and encodings; the loader's conversions; damaged files
 // refused whole, with nothing of the world left behind.
 #include <gtest/gtest.h>
@@ -28,15 +29,21 @@
 #include "vxflight/hud/hud.h"
 #include "vxflight/menus/commlink_settings.h"
 #include "vxflight/menus/tacops.h"
+#include "vxflight/menus/vxmenus.h"
+#include "vxflight/people/dyn_fp_fields.h"
 #include "vxflight/scripts/loadsave.h"
 #include "vxflight/scripts/scripts.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/vxmain.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/world/dyn_access.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/anomaly.h"
 #include "vxflight/world/event.h"
 #include "vxflight/world/group.h"
+#include "vxflight/world/record_image.h"
 #include "vxflight/world/region.h"
+#include "vxflight/world/route.h"
 #include "vxflight/world/score.h"
 #include "vxflight/world/restart.h"
 #include "vxflight/world/waypoint.h"
@@ -211,7 +218,59 @@ size_t after_region_record(const Bytes& image, size_t at, const region* r)
     return at + 4 + 34 * size_t(bytes_get<int32_t>(&image[at]));
 }
 
-TEST_F(SavedWorld, SaveLoadSaveKeepsTheWorldAndTheThirdSaveEqualsTheFirst)
+// Bytes of a craft slot's raw image (the 5,128 bytes of a 'C' record) that
+// a load gives fixed values: the slot is set up afresh for its definition
+// after its image is read, and the object records then give back only what
+// they hold. A later save writes these as the load left them.
+struct LoadReset {
+    size_t offset, width;
+    uint8_t mask;   // the bits of each byte the rule may change
+    const char* rule;
+};
+std::vector<LoadReset> load_resets()
+{
+    std::vector<LoadReset> table = {
+        {4, 4, 0xFF, "the flags word: made anew by the set-up"},
+        {191, 1, 0xFF, "the bounds state: not computed after the set-up"},
+        {192, 1, 0xFF, "the model-optimised byte: cleared for a character"},
+        {891, 1, 0x03, "bits 0-1 of the effect flags: the contrail, made again by the set-up"},
+        {967, 1, 0xF0, "bits 4-7 of the object flags: cleared by the load"},
+        {976, 4, 0xFF, "the person set-up word: 0"},
+        {988, 2, 0xFF, "the DIE device off (0) and byte 989 := 1"},
+        {1008, 32, 0xFF, "1008 := -1, 1012-1036 := 0"},
+        {1052, 4, 0xFF, "the swimming animation: -1 unless swimming"},
+        {1060, 2, 0xFF, "bytes 1060 and 1061: 0"},
+        {1065, 8, 0xFF, "1065 and 1069: 0"},
+        {1683, 2, 0xFF, "the first-person weapon bytes: 0"},
+        {1709, 1, 0xFF, "the turret table: built again after the set-up"},
+    };
+    for (int k = 0; k < TURRET_MOUNTS; ++k)
+        table.push_back({size_t(1710 + 195 * k + 188), 1, 0xFF, "a turret mount: set up again"});
+    return table;
+}
+
+// The bytes where the two images differ outside the load resets of their
+// craft-slot records.
+std::vector<size_t> load_reset_bytes(const Bytes& first, const Bytes& second)
+{
+    std::vector<size_t> images;   // where each raw craft-slot image begins
+    const char* marker = "\n==== CRAFT ====";
+    for (size_t at = marker_at(first, marker); at != std::string::npos; at = marker_at(first, marker, at + 1))
+        images.push_back(at + 1 + std::strlen(marker) + 1 + 2);
+    const std::vector<LoadReset> resets = load_resets();
+    std::vector<size_t> left;
+    for (size_t at = 0; at < first.size() && at < second.size(); ++at) {
+        uint8_t changed = uint8_t(first[at] ^ second[at]);
+        for (size_t image : images)
+            if (at >= image && at < image + CRAFT_SLOT_IMAGE_SIZE)
+                for (const LoadReset& r : resets)
+                    if (at - image >= r.offset && at - image < r.offset + r.width) changed &= uint8_t(~r.mask);
+        if (changed) left.push_back(at);
+    }
+    return left;
+}
+
+TEST_F(SavedWorld, SaveLoadSaveKeepsTheWorldAndLaterSavesAreByteIdentical)
 {
     play(1200);
     script_id_flag_set(SCRIPT_FLAG_USER1, 2049);
@@ -242,9 +301,8 @@ TEST_F(SavedWorld, SaveLoadSaveKeepsTheWorldAndTheThirdSaveEqualsTheFirst)
     EXPECT_EQ(mode_flags[MODE_FLAG_FLEET_COMMAND], 0) << "kept in the switch, not in the mode flags";
     EXPECT_EQ(player_object, controlled);
     EXPECT_TRUE(script_id_flag_test(SCRIPT_FLAG_USER1, 2049));
-    // Anomalies and surface records keep their order, markers come back
-    // reversed; the removed static stays removed; the bound record is
-    // linked to its object again.
+    // Anomalies, surface records and markers keep their order; the removed
+    // static stays removed; the bound record is linked to its object again.
     const auto* a = reinterpret_cast<const anomaly_node*>(earthz->anomalies);
     ASSERT_TRUE(a && a->next);
     EXPECT_EQ(a->state, 1);
@@ -256,27 +314,25 @@ TEST_F(SavedWorld, SaveLoadSaveKeepsTheWorldAndTheThirdSaveEqualsTheFirst)
     EXPECT_EQ(reinterpret_cast<const void*>(bound->object->surface), reinterpret_cast<const void*>(bound));
     const auto* m = reinterpret_cast<const surface_marker*>(earthz->list_154);
     ASSERT_TRUE(m && m->next);
-    EXPECT_EQ(m->size, 2);
-    EXPECT_EQ(reinterpret_cast<const surface_marker*>(m->next)->size, 1);
+    EXPECT_EQ(m->size, 1);
+    EXPECT_EQ(reinterpret_cast<const surface_marker*>(m->next)->size, 2);
     EXPECT_EQ(earthz->scene->objects->presence, PRESENCE_REMOVED);
     ASSERT_TRUE(save_game());
     const Bytes second = file();
-    // A load gives a few fields their fixed values (the person fields, bits
-    // of the script-state byte, the flags word dynamic_init makes): the
-    // first save of a new world is as long as the next, and every later
-    // save of the loaded world differs only by the lists a load reverses.
-    EXPECT_EQ(second.size(), first.size());
+    // The first save differs from the second only where a load gives a
+    // field its fixed value (the table); every later save is the second.
+    ASSERT_EQ(second.size(), first.size());
+    for (size_t at : load_reset_bytes(first, second)) ADD_FAILURE() << "byte " << at << " changed by the load";
 
     restart();
     ASSERT_TRUE(save_game());
     const Bytes third = file();
-    ASSERT_EQ(third.size(), second.size());
-    EXPECT_FALSE(third == second) << "markers and relations come back reversed";
+    EXPECT_TRUE(third == second) << "a load keeps the order of every list";
     EXPECT_EQ(world_state(), objects);
 
     restart();
     ASSERT_TRUE(save_game());
-    EXPECT_TRUE(file() == second) << "two loads reverse the lists back";
+    EXPECT_TRUE(file() == second);
     EXPECT_EQ(world_state(), objects);
 
     // The world plays on from the file.
@@ -295,8 +351,11 @@ TEST_F(SavedWorld, SaveLoadSaveKeepsTheWorldAndTheThirdSaveEqualsTheFirst)
     EXPECT_EQ(load_world_image(bytes.data(), bytes.size(), &error), 1) << error;
 }
 
-TEST_F(SavedWorld, AKilledOrFailedSaveKeepsThePreviousFile)
+TEST_F(SavedWorld, AKilledSaveKeepsThePreviousFileAndItsLeftoverGoesAtTheNextStart)
 {
+#ifdef NDEBUG
+    GTEST_SKIP() << "the hook that stops a save halfway is built only without NDEBUG";
+#else
     play(50);
     ASSERT_TRUE(save_game());
     const Bytes before = file();
@@ -313,17 +372,125 @@ TEST_F(SavedWorld, AKilledOrFailedSaveKeepsThePreviousFile)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_TRUE(file() == before);
+    std::vector<FilesEntry> entries;
+    files_list((dir_ / "save\\*").c_str(), entries);
+    ASSERT_EQ(entries.size(), 2u) << "the file and the killed save's new file";
+    EXPECT_EQ(files_atomic_remove_leftovers((dir_ / "save").c_str()), 1);
+    entries.clear();
+    files_list((dir_ / "save\\*").c_str(), entries);
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].name, "player.sav");
+#endif
+}
 
+TEST_F(SavedWorld, AFailedSaveIsSaidAndKeepsThePreviousFile)
+{
+    play(50);
+    ASSERT_TRUE(save_game());
+    const Bytes before = file();
+    run(50);
     std::vector<FilesEntry> files_before, files_after;
     files_list((dir_ / "save\\*").c_str(), files_before);
     files_inject_commit_error(ENOSPC);
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(save_game()) << "the failure is reported";
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(said.rfind("Cannot save ", 0), 0u) << said;
+    EXPECT_NE(said.find("save/player.sav: No space left on device\n"), std::string::npos) << said;
+    EXPECT_EQ(said.find('\\'), std::string::npos) << "one separator: " << said;
     EXPECT_TRUE(file() == before);
     files_list((dir_ / "save\\*").c_str(), files_after);
     EXPECT_EQ(files_after.size(), files_before.size()) << "no new file is left behind";
 
     restart();
     EXPECT_EQ(saved_world_flag, 1) << "the previous file still loads";
+}
+
+// What the world save carries beyond the objects comes back as it was: the
+// route cache in its order, the three menu object lists (a scene object
+// among them), an object's SOS and halt bytes, a person's station service,
+// and the camera transition state a save sets.
+TEST_F(SavedWorld, RoutesMenuListsAndScriptBytesComeBack)
+{
+    play(50);
+    region* earthz = region_find("EARTHZ");
+    ASSERT_TRUE(earthz && earthz->scene && earthz->scene->objects);
+    std::vector<dynamic*> objects;
+    dynamic* person = nullptr;
+    for (int i = 0; i < region_count; ++i)
+        for (object_header* h = region_table[i].objects; h; h = h->next)
+            if (h->flags & OBJFLAG_DYNAMIC) {
+                dynamic* d = static_cast<dynamic*>(h);
+                objects.push_back(d);
+                if (!person && object_def_is_person(d->def)) person = d;
+            }
+    ASSERT_GE(objects.size(), 3u);
+    route_cache_free();
+    for (int16_t n : {3, 1}) {
+        auto* rt = static_cast<route*>(std::calloc(1, sizeof(route)));
+        rt->refs = n;
+        rt->from_region = n;
+        rt->to_region = int16_t(n + 1);
+        rt->hops[0] = {int16_t(40 + n), n, int16_t(n + 1)};
+        rt->hops[1] = {-1, -1, -1};
+        rt->next = route_cache;
+        route_cache = rt;
+    }
+    for (dynamic*& d : menu_ordered_objects) d = nullptr;
+    for (dynamic*& d : menu_observed_objects) d = nullptr;
+    for (dynamic*& d : menu_priority_objects) d = nullptr;
+    object_header* scene_object = earthz->scene->objects;
+    menu_ordered_objects[0] = objects[1];
+    menu_ordered_objects[9] = objects[0];
+    menu_observed_objects[2] = static_cast<dynamic*>(scene_object);
+    menu_priority_objects[19] = objects[2];
+    const auto label_of = [](const dynamic* d) {
+        return d ? std::to_string(d->slot_index) + "/" + std::to_string(d->script_id) + "/" +
+                       std::to_string(d->def_index)
+                 : std::string("-");
+    };
+    std::vector<std::string> lists;
+    for (const dynamic* d : menu_ordered_objects) lists.push_back(label_of(d));
+    for (const dynamic* d : menu_priority_objects) lists.push_back(label_of(d));
+    objects[1]->sos_signal = 1;
+    objects[2]->script_halt = 1;
+    if (person) person_resupply_kind(person) = 2;
+    camera_transition = 0;
+    ASSERT_TRUE(save_game());
+    EXPECT_EQ(camera_transition, 1) << "a save sets it";
+    const std::string sos_label = label_of(objects[1]), halt_label = label_of(objects[2]);
+    const std::string person_label = label_of(person);
+
+    camera_transition = 0;
+    route_cache_free();
+    restart();
+    ASSERT_EQ(saved_world_flag, 1);
+    EXPECT_EQ(camera_transition, 1);
+    ASSERT_TRUE(route_cache && route_cache->next && !route_cache->next->next);
+    EXPECT_EQ(route_cache->refs, 1);
+    EXPECT_EQ(route_cache->hops[0].site_id, 41);
+    EXPECT_EQ(route_cache->next->refs, 3);
+    EXPECT_EQ(route_cache->next->to_region, 4);
+    EXPECT_EQ(route_cache->next->hops[1].site_id, -1);
+    std::vector<std::string> back;
+    for (const dynamic* d : menu_ordered_objects) back.push_back(label_of(d));
+    for (const dynamic* d : menu_priority_objects) back.push_back(label_of(d));
+    EXPECT_EQ(back, lists);
+    ASSERT_NE(menu_observed_objects[2], nullptr) << "a scene object stays in its list";
+    EXPECT_EQ(static_cast<object_header*>(menu_observed_objects[2])->flags & OBJFLAG_DYNAMIC, 0u);
+    bool sos = false, halt = false, service = person == nullptr;
+    for (int i = 0; i < region_count; ++i)
+        for (object_header* h = region_table[i].objects; h; h = h->next) {
+            if (!(h->flags & OBJFLAG_DYNAMIC)) continue;
+            dynamic* d = static_cast<dynamic*>(h);
+            sos = sos || (label_of(d) == sos_label && d->sos_signal == 1);
+            halt = halt || (label_of(d) == halt_label && d->script_halt == 1);
+            service = service || (label_of(d) == person_label && person_resupply_kind(d) == 2);
+        }
+    EXPECT_TRUE(sos);
+    EXPECT_TRUE(halt);
+    EXPECT_TRUE(service);
+    route_cache_free();
 }
 
 TEST_F(SavedWorld, TheSkipRulesLeaveTheFileAlone)
@@ -470,6 +637,60 @@ TEST_F(SavedWorld, LoaderConversions)
     restart_from({});
     EXPECT_EQ(saved_world_flag, 0);
     EXPECT_GT(loaded_objects(), 0) << "a new world was built";
+}
+
+// A damaged saved world is said (the file and the reason) and kept under
+// the profile's damaged name before a new world is built over it.
+TEST_F(SavedWorld, ADamagedWorldIsSaidAndKeptBeforeANewOneIsBuilt)
+{
+    play(10);
+    const Bytes image = save_world_image();
+    const std::string cut(image.begin(), image.begin() + long(image.size() / 2));
+    ASSERT_TRUE(testenv::write_file(path(), cut));
+    testing::internal::CaptureStderr();
+    restart();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(saved_world_flag, 0);
+    ASSERT_NE(player_object, nullptr) << "a new world";
+    std::string kept;
+    ASSERT_TRUE(testenv::read_file(dir_ / "save/player0.sav.damaged", kept));
+    EXPECT_EQ(kept, cut);
+    EXPECT_NE(said.find("Cannot load the saved game save/player.sav: Save file Corrupt"), std::string::npos) << said;
+    EXPECT_NE(said.find("a new world is built. It is kept as save/player0.sav.damaged."), std::string::npos) << said;
+
+    // The same world again is kept once; another damaged one beside it.
+    restart();
+    EXPECT_FALSE(testenv::file_exists(dir_ / "save/player0.sav.damaged2"));
+    const std::string other = cut.substr(0, cut.size() / 2);
+    ASSERT_TRUE(testenv::write_file(path(), other));
+    restart();
+    ASSERT_TRUE(testenv::read_file(dir_ / "save/player0.sav.damaged2", kept));
+    EXPECT_EQ(kept, other);
+    ASSERT_TRUE(testenv::read_file(dir_ / "save/player0.sav.damaged", kept));
+    EXPECT_EQ(kept, cut);
+}
+
+// A mission that does not check out builds no world: nothing of the last
+// world is saved over the one kept, and the mission is said.
+TEST_F(SavedWorld, ABadMissionBuildsNoWorldAndLeavesTheSavedOne)
+{
+    play(20);
+    ASSERT_TRUE(save_game());
+    const Bytes before = file();
+    papi->scenario_file = "NOSUCH";
+    testing::internal::CaptureStderr();
+    restart();
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("NOSUCH.MIS"), std::string::npos) << said;
+    EXPECT_EQ(player_object, nullptr);
+    EXPECT_EQ(world_profile, -1);
+    EXPECT_EQ(loaded_objects(), 0);
+    EXPECT_TRUE(save_game()) << "no world, nothing written";
+    EXPECT_TRUE(file() == before);
+
+    papi->scenario_file = "cmdr_R0000";
+    restart();
+    EXPECT_EQ(saved_world_flag, 1) << "the kept world loads with its mission";
 }
 
 TEST_F(SavedWorld, DamagedFilesAreRefusedWhole)

@@ -589,6 +589,88 @@ TEST_F(MissionLoad, TheAcmTableAndTheStringTable)
     EXPECT_STREQ(script_string(3), "third") << "the first request after a free loads it again";
 }
 
+// A say (58) of text and voice, an instruction of another kind, a set
+// sound (140, its id unsigned) and a zone start (5, kind 9, zone at 8).
+std::vector<uint8_t> say(int16_t text, int16_t voice)
+{
+    ByteWriter w;
+    w.write(uint8_t(58));
+    w.write(int8_t(0));
+    w.write(text);
+    w.write(voice);
+    return w.bytes();
+}
+
+// Every string id a script or an ACM record names is checked against the
+// string table before anything of the mission is used; a bad one is
+// refused with its file, its record and its offset.
+TEST_F(MissionLoad, TheWholeMissionIsCheckedBeforeItIsUsed)
+{
+    const std::vector<uint8_t> texts = string_table_image({"", "one", "two", "three"});
+    std::vector<uint8_t> cut_texts = texts;
+    cut_texts.pop_back();   // the last entry has no end
+    std::vector<uint8_t> sound = {140, 0, 0, 1, 0, 0, 0, 0, 100, 0, 0};
+    bytes_detail::encode<uint16_t>(sound.data() + 1, 65535);
+    std::vector<uint8_t> zone_start(24, 0);
+    zone_start[0] = 5;
+    zone_start[5] = 9;
+    bytes_detail::encode<int16_t>(zone_start.data() + 8, 4);
+    auto acm = [](int16_t text) {
+        ByteWriter w;
+        w.write(int32_t(1));
+        for (int32_t v : {4, 1, 11, 12, 13, 14, 5, 6, 7, 2}) w.write(v);
+        w.write(int16_t(1));
+        w.write(text);
+        return w;
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> script;   // of the one object of region 2
+        int16_t acm_text;
+        std::vector<uint8_t> dat;
+        const char* error;   // null: the mission is whole
+    };
+    const Case cases[] = {
+        {"whole, with text and voice ids up to the last entry", say(3, 0), 3, texts, nullptr},
+        {"a say of text 999", say(999, 0), 1, texts,
+         "SCRIPT_BAD_MISSION TESTMIS.MIS: region 2 object 2048 at 26: script offset 0: say names text 999, "
+         "not in the string table of 4 entries"},
+        {"a voice of text -1", say(1, -1), 1, texts, "say names text -1"},
+        {"a sound of text 65535", sound, 1, texts, "script offset 0: Set Sound 65535 1,0,100,0 names text 65535"},
+        {"a zone start of text 4", zone_start, 1, texts, "script offset 0: (5) names text 4"},
+        {"an ACM text of 9999", say(1, 2), 9999, texts,
+         "SCRIPT_BAD_ACM TESTMIS.MIS: ACM record 0 at 77 names text 9999, not in the "
+         "string table of 4 entries"},
+        {"a string table cut in its last entry", say(1, 2), 1, cut_texts,
+         "SCRIPT_BAD_ACM TESTMIS.DAT: entry 3 at"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MissionImageSpec spec;
+        MissionRecordSpec rec = record(2048);
+        rec.script = c.script;
+        spec.regions = {{2, {rec}}};
+        spec.acm = acm(c.acm_text);
+        ResCloseAll();
+        ResClearSetup();
+        open(spec.build(), c.dat);
+        script_strings_free();
+        std::string error;
+        EXPECT_EQ(mission_check(&error), c.error == nullptr) << error;
+        if (c.error) {
+            EXPECT_NE(error.find(c.error), std::string::npos) << error;
+            EXPECT_EQ(script_string_count(), 0);
+        } else {
+            EXPECT_EQ(script_string_count(), 4) << "the checked table is the loaded one";
+        }
+        EXPECT_EQ(table[2].objects, nullptr) << "nothing reaches the world";
+    }
+    papi->scenario_file = "NOSUCH";
+    std::string error;
+    EXPECT_FALSE(mission_check(&error));
+    EXPECT_EQ(error, "SCRIPT_BAD_MISSION NOSUCH.MIS");
+}
+
 // A fatal end shuts the game down, which frees the definition, class and
 // region tables as their loaders leave them: on the heap. The fixture's
 // stand in its own arrays, so the dying child first hands the game heap

@@ -390,6 +390,21 @@ TEST_F(FrontLink, SavingTheProfile)
     ASSERT_TRUE(testenv::read_file(dir / "save/player.log", events));
     EXPECT_NE(events.find("Save Game Profile 0"), std::string::npos);
 
+    // A save the system refuses (a folder stands where the profile's file
+    // goes) is said with the system's reason, and the status line says it
+    // was not saved; the game goes on.
+    std::filesystem::remove(dir / "save/player0.sgd");
+    std::filesystem::create_directories(dir / "save/player0.sgd/in");
+    testing::internal::CaptureStderr();
+    save_profile(0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    const std::string after = debug_text().substr(log.size());
+    EXPECT_NE(said.find("Cannot save "), std::string::npos) << said;
+    EXPECT_NE(said.find("/save/player0.sgd: Is a directory"), std::string::npos) << said;
+    EXPECT_NE(after.find("Cannot save "), std::string::npos) << after;
+    EXPECT_NE(after.find("Player profile 0 not saved status(0) \n"), std::string::npos) << after;
+    EXPECT_EQ(after.find("Player profile 0 saved"), std::string::npos) << after;
+
     game_folder_clear();
     ASSERT_EQ(chdir(cwd.c_str()), 0);
 }

@@ -12,6 +12,7 @@
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/shadermanager.h"
 #include "host/win/crand.h"
+#include "frontend/dispatcher.h"
 #include "platform/settings.h"
 #include "player_assets/papi.h"
 #include "terrain/pte.h"
@@ -140,27 +141,39 @@ protected:
         kept_ = papi;
         papi = &assets_;
         world_profile = 4;
+        kept_profile_ = settings_player_profile();
+        settings_set_player_profile(game_settings(), 0);
     }
     void TearDown() override
     {
         outer_loop_hooks = saved_hooks_;
         papi = kept_;
         world_profile = -1;
+        settings_set_player_profile(game_settings(), kept_profile_);
     }
 
     static std::vector<std::string> saves_;
     OuterLoopHooks saved_hooks_{};
     PlayerAssets assets_;
     PlayerAssets* kept_ = nullptr;
+    int kept_profile_ = 0;
 };
 std::vector<std::string> OuterLoopEnd::saves_;
 
+// The profile save writes the world into the profile: the world is written
+// on its own only while no profile save is due.
 TEST_F(OuterLoopEnd, SavesExceptAfterResult3OrInInstantAction)
 {
     assets_.game_mode = GAME_MODE_CAMPAIGN;
     EXPECT_FALSE(outer_loop_game_end(2));
-    EXPECT_EQ(saves_, (std::vector<std::string>{"game", "profile 0"}));
+    EXPECT_EQ(saves_, (std::vector<std::string>{"profile 0"}));
     EXPECT_EQ(world_profile, -1);
+
+    saves_.clear();
+    assets_.instant_action_entered = 1;
+    EXPECT_FALSE(outer_loop_game_end(2));
+    EXPECT_EQ(saves_, (std::vector<std::string>{"game", "profile 0"})) << "no profile is saved: the world alone";
+    assets_.instant_action_entered = 0;
 
     saves_.clear();
     world_profile = 4;
@@ -170,7 +183,7 @@ TEST_F(OuterLoopEnd, SavesExceptAfterResult3OrInInstantAction)
 
     saves_.clear();
     EXPECT_TRUE(outer_loop_game_end(1));
-    EXPECT_EQ(saves_, (std::vector<std::string>{"game", "profile 0"}));
+    EXPECT_EQ(saves_, (std::vector<std::string>{"profile 0"}));
 
     saves_.clear();
     assets_.game_mode = GAME_MODE_INSTANT_ACTION;

@@ -89,4 +89,44 @@ TEST(RestartProgram, InstantActionBuildsTheWorldAndQuittingTearsItDown)
     }
 }
 
+// The game as a program started over a damaged profile (its save cut in
+// half) and the new file a killed save left: the profile is said on stderr
+// with its file and reason and kept under its damaged name, the leftover
+// goes, and the game goes on to its menu.
+TEST(RestartProgram, ADamagedProfileIsSaidAndKeptAtTheStart)
+{
+    testenv::TempDir dir("TalvornDamaged");
+    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::write_file(dir / "save/player0.sgd", std::string(4000, 'd')));
+    ASSERT_TRUE(testenv::write_file(dir / "save/.player.sav.new-Ab12Cd", "half"));
+    const std::string script =
+        "\"$0\" -n -w1 -d2 & p=$!\n"
+        "i=0\n"
+        "while [ $i -lt 2400 ]; do\n"
+        "  grep -q 'Loaded player 0' zkdebug.log 2>/dev/null && break\n"
+        "  sleep 0.05; i=$((i+1))\n"
+        "done\n"
+        "sleep 0.3\n"
+        "kill -TERM $p\n"
+        "wait $p\n";
+    const testenv::ProcessResult r = testenv::run_process({"/bin/sh", "-c", script, testenv::game_exe()}, dir.path(),
+                                                          {"SDL_VIDEODRIVER=offscreen", "TALVORN_NONINTERACTIVE=1"}, 180);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.signal, 0);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    EXPECT_NE(r.err.find("Damaged saved game Cannot load the saved game " + dir.path() +
+                         "/save/player0.sgd: its seal does not match its content (the file is cut or changed). "
+                         "It is kept as " + dir.path() + "/save/player0.sgd.damaged."),
+              std::string::npos)
+        << r.err;
+    std::string kept;
+    ASSERT_TRUE(testenv::read_file(dir / "save/player0.sgd.damaged", kept));
+    EXPECT_EQ(kept, std::string(4000, 'd'));
+    EXPECT_FALSE(testenv::file_exists(dir / "save/player0.sgd"));
+    EXPECT_FALSE(testenv::file_exists(dir / "save/.player.sav.new-Ab12Cd")) << "the killed save's new file goes";
+    std::string log;
+    ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log));
+    EXPECT_NE(log.find("Cannot load the saved game "), std::string::npos);
+}
+
 }  // namespace
