@@ -69,6 +69,7 @@ seed_words shader_asm 60
 # The renderer's lists: the texture list and the sky colours.
 words texturedb ' t ' ' f ' '#' '.tga' '.bmp' '.dds' "$crlf"
 seed_words texturedb 100
+words instances '{ ' ' }' ':' '.3D' '+' '-' '.' 'e' 'e+' 'inf' 'nan' "$crlf"
 words skybox ' ' '-' "$crlf" sky_
 seed_words skybox 60
 

@@ -104,6 +104,9 @@ text entity quirks.ini 'caste\n{\nNAME { A }\nCAREER\n{\nNAME { B }\nRACE_NAME {
 
 # The region scene files of the demo data.
 seed scene "$data"/res/reslib4/*.3DC
+# The instance lists of the demo models, and a record with a tag.
+seed instances "$fixtures"/../../content/src/models/*.3dg
+text instances tagged.3dg '2\n{ HANGAR.3D:door 0 0 0 0 0 0 }\n{ DJP.3D 0 1.5 0 -300 0 +30 }\n'
 
 # The saved world's object records: the records the round-trip tests write.
 seed saved_object "$fixtures"/saved_objects/*.rec
