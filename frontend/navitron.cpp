@@ -16,6 +16,7 @@
 #include "frontend/hotspot.h"
 #include "frontend/screenloop.h"
 #include "frontend/texts.h"
+#include "host/win/crand.h"
 #include "host/win/keys.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/gamedata_records.h"
@@ -263,9 +264,9 @@ const char* navitron_pick_entry()
     // 2. An unreliable officer now and then sets a planet of its own; on an
     // empty chart there is none to set.
     const CrewMember* officer = papi_crew_slot(papi, NAVIGATION_OFFICER_SLOT);
-    if (officer && officer->skill_rating < AI_RATING_RELIABLE && std::rand() % 5 == 0) {
+    if (officer && officer->skill_rating < AI_RATING_RELIABLE && crt_rand() % 5 == 0) {
         if (chart.empty()) return nullptr;
-        return chart[size_t(std::rand()) % chart.size()].name;
+        return chart[size_t(crt_rand()) % chart.size()].name;
     }
     // 3.
     for (const NavchartEntry& e : chart)

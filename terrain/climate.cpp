@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "host/win/crand.h"
 #include "terrain/pte.h"
 #include "terrain/pte2.h"
 
@@ -252,7 +253,7 @@ void pte2UpdateWeatherDrift()
     }
     const int32_t r = high - low;
     if (int32_t(w.driftValue) == w.driftTarget && r > 0) {
-        w.driftTarget = std::rand() % r + low;
+        w.driftTarget = crt_rand() % r + low;
         w.driftValue = float(w.weatherLevel);
     }
     const float step = (float(w.driftTarget) > w.driftValue ? w.driftRate : -w.driftRate) *

@@ -11,6 +11,7 @@
 #include "engine/graphics/displaydevice.h"
 #include "engine/models/model_instance.h"
 #include "host/win/clock.h"
+#include "host/win/crand.h"
 #include "terrain/vegetation.h"
 
 Pte2FlockState pte2Flocks;
@@ -38,9 +39,9 @@ float wrapHeading(float h)
 // The drift's wandering: two chances of a step away, one of a step back to 0.
 void wander(Pte2FlockMember* m, int chance, float limit)
 {
-    if (rand() % chance == 1) m->drift += 1.0f;
-    if (rand() % chance == 2) m->drift -= 1.0f;
-    if (rand() % 200 == 3) {
+    if (crt_rand() % chance == 1) m->drift += 1.0f;
+    if (crt_rand() % chance == 2) m->drift -= 1.0f;
+    if (crt_rand() % 200 == 3) {
         if (m->drift > 0.0f)
             m->drift -= 1.0f;
         else if (m->drift < 0.0f)
@@ -114,9 +115,9 @@ void pte2InitObjects(int, int)
     for (Pte2FlockMember& m : f.members) {
         m = Pte2FlockMember{};
         m.kind = pte2FlockKinds;
-        m.x = float(rand() % (1000 * w)) / 1000.0f;
-        m.z = float(rand() % (1000 * w)) / 1000.0f;
-        m.heading = float(rand() % 360);
+        m.x = float(crt_rand() % (1000 * w)) / 1000.0f;
+        m.z = float(crt_rand() % (1000 * w)) / 1000.0f;
+        m.heading = float(crt_rand() % 360);
         m.animationFlag = 1;
         m.scattered = 0;
         m.needsPlacement = 1;
@@ -147,22 +148,22 @@ void pte2PlaceFlockMember(Pte2FlockMember* m, Pte2FlockKind* k)
     switch (k->kind) {
     case kGround: m->height = g; break;
     case kAir:
-        m->height = g + float(k->airHeight) + float(rand() % 15);
+        m->height = g + float(k->airHeight) + float(crt_rand() % 15);
         if (m->height < 5.0f) m->height = g + 5.0f;
         break;
     case kWater:
-        m->height = (c.height - 20.0f) + float(rand() % 40);
+        m->height = (c.height - 20.0f) + float(crt_rand() % 40);
         if (m->height > 5.0f) m->height = 5.0f;
         if (m->height < g) m->height = g + 5.0f;
         break;
-    default: m->height = g + 0.5f + float(rand() % 200) / 100.0f; break;
+    default: m->height = g + 0.5f + float(crt_rand() % 200) / 100.0f; break;
     }
     // 2-5.
     m->needsPlacement = 0;
     m->visible = 1;
     const int n = std::max(1, int(k->speedMax - k->speedMin));
-    m->speed = (float(rand() % n) + k->speedMin) / 1000.0f;
-    if (m->heading == 0.0f) m->heading = float(rand() % 360);
+    m->speed = (float(crt_rand() % n) + k->speedMin) / 1000.0f;
+    if (m->heading == 0.0f) m->heading = float(crt_rand() % 360);
     m->turnFactor = k->turnFactor;
     m->drift = 0.0f;
     m->avoidance = 0.0f;
@@ -281,11 +282,11 @@ void pte2DrawObjects()
             m.kind = k;
             const int32_t slot = j;
             if (s == 0) {
-                const float sign = rand() % 2 == 1 ? -1.0f : 1.0f;
+                const float sign = crt_rand() % 2 == 1 ? -1.0f : 1.0f;
                 leader = &m;
                 if ((m.scattered == 0 || reset) && k->kind == kGround) {
-                    offsetX = float(rand() % 100 + 100) * sign;
-                    offsetZ = float(rand() % 100 + 100) * sign;
+                    offsetX = float(crt_rand() % 100 + 100) * sign;
+                    offsetZ = float(crt_rand() % 100 + 100) * sign;
                 }
             }
             pte2FollowViewer(m.x, m.z, f.tileX, f.tileZ, W, m.needsPlacement);
@@ -296,10 +297,10 @@ void pte2DrawObjects()
                 m.visible = f.coastOrSite ? 0 : 1;
                 if (m.height < 0.0f) m.visible = 0;
             } else if (k->kind == kAir) {
-                if (m.height < 5.0f) m.height = 5.0f + float(rand() % 40);
-                if (f.coastOrSite && c.ground + 500.0f > m.height) m.height = c.ground + 500.0f + float(rand() % 40);
+                if (m.height < 5.0f) m.height = 5.0f + float(crt_rand() % 40);
+                if (f.coastOrSite && c.ground + 500.0f > m.height) m.height = c.ground + 500.0f + float(crt_rand() % 40);
             } else if (water) {
-                if (m.height > -5.0f) m.height = -5.0f - float(rand() % 40);
+                if (m.height > -5.0f) m.height = -5.0f - float(crt_rand() % 40);
             }
             if (k->kind == kGround && (m.scattered == 0 || reset)) {
                 m.x += offsetX;

@@ -10,6 +10,7 @@
 #include "engine/graphics/displaydevice.h"
 #include "host/gpu/d3dx_shader.h"
 #include "host/gpu/object.h"
+#include "host/win/crand.h"
 #include "host/win/dialog.h"
 #include "terrain/vegetation.h"
 
@@ -271,10 +272,10 @@ void pte2InitGrass(int, int)
     for (int i = 0; i < PTE2_GRASS_KINDS; ++i) pte2AtlasQuad(i, 1.0f, 1.0f, g.kinds[i].corners);
     for (int t = 0; t < PTE2_GRASS_TUFTS; ++t) {
         Pte2GrassTuft& tuft = g.tufts[t];
-        tuft.x = float(rand()) / 32767.0f * PTE2_GRASS_WINDOW;
-        tuft.z = float(rand()) / 32767.0f * PTE2_GRASS_WINDOW;
+        tuft.x = float(crt_rand()) / 32767.0f * PTE2_GRASS_WINDOW;
+        tuft.z = float(crt_rand()) / 32767.0f * PTE2_GRASS_WINDOW;
         tuft.height = 0.0f;
-        tuft.size = float(rand() % 200 + 50) / 100.0f;
+        tuft.size = float(crt_rand() % 200 + 50) / 100.0f;
         tuft.needsPlacement = tuft.visible = 1;
         tuft.number = t;
         tuft.kind = &g.kinds[0];
@@ -305,7 +306,7 @@ void pte2PlaceGrassTuft(Pte2GrassTuft* tuft, int mode)
     }
     // 5.
     tuft->visible = 1;
-    const int kind = type == PTE2_TYPE_WATER ? 12 + rand() % 4 : rand() % 4;
+    const int kind = type == PTE2_TYPE_WATER ? 12 + crt_rand() % 4 : crt_rand() % 4;
     tuft->kind = &pte2Grass.kinds[kind];
 }
 

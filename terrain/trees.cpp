@@ -10,6 +10,7 @@
 #include "engine/graphics/displaydevice.h"
 #include "host/gpu/device.h"
 #include "host/gpu/object.h"
+#include "host/win/crand.h"
 #include "terrain/radix.h"
 #include "terrain/vegetation.h"
 
@@ -77,12 +78,12 @@ void pte2InitTrees(int, int)
     }
     // 4.
     for (Pte2Tree& tree : t.trees) {
-        const int pick = rand();
+        const int pick = crt_rand();
         tree = Pte2Tree{};
         tree.quad = t.quadCount > 0 ? quadEntry(pick % t.quadCount - 1) : nullptr;
-        tree.x = float(rand() % 1000);
-        tree.z = float(rand() % 1000);
-        tree.variant = rand() % 4;
+        tree.x = float(crt_rand() % 1000);
+        tree.z = float(crt_rand() % 1000);
+        tree.variant = crt_rand() % 4;
     }
     t.nearCount = t.triangles = t.rebuilds = t.placed = 0;
     t.tileX = t.tileZ = 0;
@@ -139,7 +140,7 @@ void pte2PlaceTree(Pte2Tree* tree, int mode)
                 // A set without trees hides what stands on its ground.
                 tree->visible = 0;
             } else if (tree->groundType != g) {
-                const Pte2TreeKind* k = set->trees[rand() % std::min<int>(set->treeCount, PTE2_SET_TREES)];
+                const Pte2TreeKind* k = set->trees[crt_rand() % std::min<int>(set->treeCount, PTE2_SET_TREES)];
                 tree->quad = k ? quadEntry(4 * (k->index / 4) + tree->variant) : nullptr;
                 tree->groundType = g;
             }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "host/win/crand.h"
 #include "host/win/keys.h"
 #include "player_assets/crew_officers.h"
 #include "player_assets/gamedata.h"
@@ -57,7 +58,7 @@ protected:
         officer->assignment = CREW_ON_STATION;
         officer->skill_rating = 60;
         assets.career = 0;
-        std::srand(1);
+        crt_srand(1);
         resolve_location();   // as the dispatcher does before the screen
     }
     void TearDown() override
@@ -242,7 +243,7 @@ TEST_F(Navitron, APoorNavigatorPicksAtRandomAboutOneClickInFive)
     for (int rating : {34, 35, 100}) {
         SCOPED_TRACE(rating);
         officer->skill_rating = uint8_t(rating);
-        std::srand(7);
+        crt_srand(7);
         int picked = 0;
         for (int i = 0; i < 1000; ++i)
             if (navitron_pick_entry()) ++picked;

@@ -273,7 +273,6 @@ protected:
     std::vector<Transition> run(int frames)
     {
         crt_srand(7);
-        std::srand(7);
         build();
         std::vector<uint8_t> states;
         for (dynamic* c : craft)

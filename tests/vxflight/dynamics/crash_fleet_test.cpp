@@ -178,7 +178,6 @@ protected:
     void build(int count, bool bunched)
     {
         crt_srand(11);
-        std::srand(11);
         for (int i = 0; i < count; ++i) {
             const int wing = i % 2;
             const int k = i / 2;
@@ -229,7 +228,6 @@ protected:
         line_of_fire_broad_phase = broad_lines;
         std::vector<std::string> frame_lines;
         crt_srand(5);
-        std::srand(5);
         FleetRun out;
         Serials serials;
         int64_t candidates = 0, boxes = 0;

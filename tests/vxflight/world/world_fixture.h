@@ -128,7 +128,6 @@ protected:
         player_object = nullptr;
         dynamic_last_kill_reason = nullptr;
         sine_table_init();
-        srand(1);
         crt_srand(1);   // the game's generator, which the updates draw from
     }
 
