@@ -24,6 +24,7 @@
 #include "vxflight/planet/vxpte2.h"
 #include "vxflight/world/region.h"
 #include "vxflight/dynamics/regupdate.h"
+#include "tests/vxflight/world/world_refs.h"
 
 // A ground of a test's own under every planet ground query: a height
 // function of (x, y) over a loaded terrain window (the points within
@@ -133,6 +134,7 @@ protected:
 
     void TearDown() override
     {
+        world_refs::release({&space, &surface});
         for (region* r : {&space, &surface}) {
             region_unload(r);
             r->scene = nullptr;
