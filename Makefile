@@ -1,7 +1,7 @@
 # The two commands of the README, plus a few developer targets.
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps play test build-dev build-release bench fuzz fuzz-long fuzz-keep fuzz-coverage clean
+.PHONY: all deps play test test-release build-dev build-release bench fuzz fuzz-long fuzz-keep fuzz-coverage clean
 
 all: build-dev
 
@@ -16,12 +16,18 @@ build-release: deps
 	cmake --preset release
 	cmake --build --preset release -j $(JOBS)
 
-# Builds everything with the sanitizers, builds the demo data and runs every test.
-# The program tests drive the game under Xvfb with timed key and click
-# scripts, which a fully loaded machine can outpace: a test that fails is run
-# once more, and one that fails twice fails the run.
+# Builds everything with the sanitizers, builds the demo data and runs every
+# test once; a failing test fails the run. The program tests (label
+# "program") drive the game under Xvfb with key and click scripts, which a
+# fully loaded machine can outpace: one that fails is listed and run once
+# more, and one that fails twice fails the run.
 test: build-dev
-	ctest --preset dev -j $(JOBS) --repeat until-pass:2
+	bash scripts/test_run.sh dev $(JOBS)
+
+# The same for the optimised build (its own tests run there, such as the
+# large fleet comparisons).
+test-release: build-release
+	bash scripts/test_run.sh release $(JOBS)
 
 # Builds the optimised game and its demo data and starts it in a framed window.
 play: build-release

@@ -57,7 +57,11 @@ function(talvorn_tests name)
     add_dependencies(${name} talvorn)
   endif()
   talvorn_executable_defaults(${name})
-  gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  # The program tests of the running game (suites named *Program) carry the
+  # label "program": the test run gives them, and only them, a second try.
+  gtest_discover_tests(${name} TEST_FILTER "-*Program.*" DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60)
+  gtest_discover_tests(${name} TEST_FILTER "*Program.*" PROPERTIES LABELS program DISCOVERY_MODE PRE_TEST
+                       DISCOVERY_TIMEOUT 60)
 endfunction()
 
 # Executables of a sanitized build carry the sanitizers' default options, so

@@ -571,7 +571,8 @@ int tradcom_category() { return category; }
 int tradcom_first_shown() { return first_shown; }
 int tradcom_last_kind() { return last_kind; }
 bool tradcom_can_scroll_up() { return first_shown > first_kind_of(category); }
-bool tradcom_can_scroll_down() { return first_shown + TRADCOM_ROWS < last_kind; }
+bool tradcom_kinds_below(int first, int last) { return first + TRADCOM_ROWS <= last; }
+bool tradcom_can_scroll_down() { return tradcom_kinds_below(first_shown, last_kind); }
 
 int tradcom_category_list(int out[TRADCOM_CATEGORIES])
 {

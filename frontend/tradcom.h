@@ -44,6 +44,9 @@ int tradcom_last_kind();
 // The scroll arrows' state: up and down active.
 bool tradcom_can_scroll_up();
 bool tradcom_can_scroll_down();
+// Whether a kind of the category lies below the rows shown (row r shows
+// kind first + r, r below TRADCOM_ROWS; last is the category's last kind).
+bool tradcom_kinds_below(int first, int last);
 // Units of the kind held at the trading location.
 int tradcom_held_count(int kind);
 // 0 when one more unit fits at the trading location, else non-zero.

@@ -265,6 +265,10 @@ void pte2FreePlanetTypes()
     delete[] pte2PlanetTypes;
     pte2PlanetTypes = nullptr;
     pte2PlanetTypeCount = 0;
+    // The climate step's tree and flock sets are those of a planet type:
+    // they go with it, until the next climate step copies the new ones.
+    pte2ClimateState.treeSets = nullptr;
+    pte2ClimateState.flockSets = nullptr;
 }
 
 void pte2FreeWeather()

@@ -100,21 +100,6 @@ public:
     }
 
 private:
-
-
-    bool number(long long& out)
-    {
-        std::string w;
-        if (!word(w))
-            return false;
-        char* end = nullptr;
-        errno = 0;
-        out = std::strtoll(w.c_str(), &end, 0);
-        if (w.empty() || *end || errno)
-            return tool_fail(last(), "expected a whole number, found '" + w + "'");
-        return true;
-    }
-
     // The float value at 70: a real number as its IEEE bits, a whole number as it stands.
     bool site_float(int32_t& out)
     {
@@ -141,48 +126,15 @@ private:
     bool ranged(int& out, long long lo, long long hi)
     {
         long long v = 0;
-        if (!number(v))
+        if (!number(v, lo, hi))
             return false;
-        if (v < lo || v > hi)
-            return tool_fail(last(), std::to_string(v) + " outside " + std::to_string(lo) + ".." + std::to_string(hi));
         out = int(v);
         return true;
     }
 
-    bool real(double& out)
-    {
-        std::string w;
-        if (!word(w))
-            return false;
-        char* end = nullptr;
-        out = std::strtod(w.c_str(), &end);
-        if (w.empty() || *end)
-            return tool_fail(last(), "expected a number, found '" + w + "'");
-        return true;
-    }
-
-    bool expect(const char* w)
-    {
-        if (!more())
-            return tool_fail(last(), std::string("expected '") + w + "'");
-        const Token& t = next();
-        if (t.text != w || t.quoted)
-            return tool_fail(t, std::string("expected '") + w + "', found '" + t.text + "'");
-        return true;
-    }
-
-    bool closing()
-    {
-        if (more() && toks_[pos_].text == "}" && !toks_[pos_].quoted) {
-            ++pos_;
-            return true;
-        }
-        return false;
-    }
-
     bool region_body(Region& r)
     {
-        while (!closing()) {
+        while (!take("}")) {
             if (!more())
                 return tool_fail(r.at, "region " + r.key + " has no closing '}'");
             const Token& t = next();
@@ -223,7 +175,7 @@ private:
 
     bool site_body(Site& s)
     {
-        while (!closing()) {
+        while (!take("}")) {
             if (!more())
                 return tool_fail(s.at, "site " + std::to_string(s.id) + " has no closing '}'");
             const Token& t = next();

@@ -59,36 +59,8 @@ public:
     bool parse(std::string& name, scene_group_source& top) { return body(top, &name, false); }
 
 private:
-    bool closing() const { return more() && toks_[pos_].text == "}" && !toks_[pos_].quoted; }
-    bool opening() const { return more() && toks_[pos_].text == "{" && !toks_[pos_].quoted; }
-
-
-    bool number(long long& out, long long lo, long long hi)
-    {
-        std::string w;
-        if (!word(w))
-            return false;
-        char* end = nullptr;
-        errno = 0;
-        out = std::strtoll(w.c_str(), &end, 0);
-        if (w.empty() || *end || errno)
-            return tool_fail(last(), "expected a whole number, found '" + w + "'");
-        if (out < lo || out > hi)
-            return tool_fail(last(), w + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
-        return true;
-    }
-
-    bool real(double& out)
-    {
-        std::string w;
-        if (!word(w))
-            return false;
-        char* end = nullptr;
-        out = std::strtod(w.c_str(), &end);
-        if (w.empty() || *end)
-            return tool_fail(last(), "expected a number, found '" + w + "'");
-        return true;
-    }
+    bool closing() const { return at("}"); }
+    bool opening() const { return at("{"); }
 
     bool vec(vec3d& v) { return real(v.x) && real(v.y) && real(v.z); }
 

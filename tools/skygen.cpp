@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "host/gpu/d3dx_image.h"
+#include "tools/tool_dds.h"
 
 namespace {
 
@@ -112,43 +113,17 @@ Dir cube_direction(int face, double u, double v)
     }
 }
 
-void put32(std::string& s, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xFF);
-}
-
 // A one-level cube DDS of A8R8G8B8 faces from a function of the face and the
 // texel's position on it.
 template <class F>
 std::string cube_dds(uint32_t edge, F texel)
 {
-    std::string s = "DDS ";
-    put32(s, 124);
-    put32(s, 0x1 | 0x2 | 0x4 | 0x1000 | 0x8);  // caps, height, width, pixel format, pitch
-    put32(s, edge);
-    put32(s, edge);
-    put32(s, edge * 4);
-    put32(s, 0);
-    put32(s, 1);
-    for (int i = 0; i < 11; ++i) put32(s, 0);
-    put32(s, 32);
-    put32(s, 0x41);  // RGB with alpha
-    put32(s, 0);
-    put32(s, 32);
-    put32(s, 0x00FF0000);
-    put32(s, 0x0000FF00);
-    put32(s, 0x000000FF);
-    put32(s, 0xFF000000);
-    put32(s, 0x1000 | 0x8);  // texture, complex
-    put32(s, 0x200 | 0xFC00);  // cube map with all six faces
-    put32(s, 0);
-    put32(s, 0);
-    put32(s, 0);
+    std::string s = dds_header(edge, edge, 0, true);
     for (int face = 0; face < 6; ++face)
         for (uint32_t y = 0; y < edge; ++y)
             for (uint32_t x = 0; x < edge; ++x) {
                 const double u = (2.0 * (x + 0.5)) / edge - 1.0, v = (2.0 * (y + 0.5)) / edge - 1.0;
-                put32(s, texel(face, u, v));
+                dds_put32(s, texel(face, u, v));
             }
     return s;
 }

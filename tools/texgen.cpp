@@ -9,6 +9,7 @@
 
 #include "engine/graphics/tga_bmp_writer.h"
 #include "host/gpu/d3dx_image.h"
+#include "tools/tool_dds.h"
 #include "tools/tool_labels.h"
 #include "vxflight/shell/vxflight.h"
 
@@ -177,44 +178,18 @@ ImagePixels soft_spot(unsigned r, unsigned g, unsigned b)
     return img;
 }
 
-void put32(std::string& s, uint32_t v)
-{
-    for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xFF);
-}
-
 // A one-level volume DDS of 32 x 32 x 4 A8R8G8B8 slices: a fireball that
 // cools from slice to slice; `tint` varies the three explosion kinds.
 std::string volume_dds(int tint)
 {
     const uint32_t w = 32, h = 32, d = 4;
-    std::string s = "DDS ";
-    put32(s, 124);
-    put32(s, 0x1 | 0x2 | 0x4 | 0x1000 | 0x800000);  // caps, height, width, pixel format, depth
-    put32(s, h);
-    put32(s, w);
-    put32(s, w * 4);
-    put32(s, d);
-    put32(s, 0);
-    for (int i = 0; i < 11; ++i) put32(s, 0);
-    put32(s, 32);
-    put32(s, 0x41);  // RGB with alpha
-    put32(s, 0);
-    put32(s, 32);
-    put32(s, 0x00FF0000);
-    put32(s, 0x0000FF00);
-    put32(s, 0x000000FF);
-    put32(s, 0xFF000000);
-    put32(s, 0x1000 | 0x8);  // texture, complex
-    put32(s, 0x200000);      // volume
-    put32(s, 0);
-    put32(s, 0);
-    put32(s, 0);
+    std::string s = dds_header(w, h, d, false);
     for (uint32_t z = 0; z < d; ++z)
         for (uint32_t y = 0; y < h; ++y)
             for (uint32_t x = 0; x < w; ++x) {
                 const double r = std::hypot(x - 15.5, y - 15.5) / 16.0;
                 const double heat = std::max(0.0, 1.0 - r) * (1.0 - z * 0.2);
-                put32(s, argb(unsigned(255 * heat), unsigned(255 * heat), unsigned((120 + 40 * tint) * heat),
+                dds_put32(s, argb(unsigned(255 * heat), unsigned(255 * heat), unsigned((120 + 40 * tint) * heat),
                               unsigned(30 * tint * heat)));
             }
     return s;

@@ -4,6 +4,9 @@
 // quotes ("" is an empty text). Each word keeps its file and line for the
 // "file:line: message" errors.
 
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -85,6 +88,51 @@ protected:
         if (!more())
             return tool_fail(last(), "unexpected end of the source");
         out = next().text;
+        return true;
+    }
+    // The next word is this one, not quoted (it stays to be taken).
+    bool at(const char* w) const { return more() && toks_[pos_].text == w && !toks_[pos_].quoted; }
+    // Takes the next word when it is this one.
+    bool take(const char* w)
+    {
+        if (!at(w))
+            return false;
+        ++pos_;
+        return true;
+    }
+    bool expect(const char* w)
+    {
+        if (!more())
+            return tool_fail(last(), std::string("expected '") + w + "'");
+        const Token& t = next();
+        if (t.text != w || t.quoted)
+            return tool_fail(t, std::string("expected '") + w + "', found '" + t.text + "'");
+        return true;
+    }
+    // A whole number (decimal, 0x hexadecimal or 0 octal), within lo..hi.
+    bool number(long long& out, long long lo = LLONG_MIN, long long hi = LLONG_MAX)
+    {
+        std::string w;
+        if (!word(w))
+            return false;
+        char* end = nullptr;
+        errno = 0;
+        out = std::strtoll(w.c_str(), &end, 0);
+        if (w.empty() || *end || errno)
+            return tool_fail(last(), "expected a whole number, found '" + w + "'");
+        if (out < lo || out > hi)
+            return tool_fail(last(), w + " is outside " + std::to_string(lo) + ".." + std::to_string(hi));
+        return true;
+    }
+    bool real(double& out)
+    {
+        std::string w;
+        if (!word(w))
+            return false;
+        char* end = nullptr;
+        out = std::strtod(w.c_str(), &end);
+        if (w.empty() || *end)
+            return tool_fail(last(), "expected a number, found '" + w + "'");
         return true;
     }
 

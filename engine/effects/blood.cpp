@@ -208,20 +208,31 @@ void BloodEffect::RenderSelf()
     DrawPoints();
 }
 
+namespace {
+
+// The keys of the section and the parameters they set, in the writer's order.
+std::vector<EffectSetting> settings_of(BloodParams& p)
+{
+    return {
+        {"BirthRate", &p.birth_rate},
+        {"UseDirection", &p.use_direction},
+        {"Direction", &p.direction},
+        {"Gravity", &p.gravity},
+        {"Size", &p.size},
+        {"Speed", &p.speed},
+        {"SplatTexture", &p.splat_texture},
+        {"Variation", &p.variation},
+    };
+}
+
+}  // namespace
+
 int BloodEffect::ReadSettings(const char* owner, const char* instance)
 {
     params.SetDefaults();
     EffectIniSection section = ReadBaseSection(owner, instance);
     if (!section) return -1;
-    ini.GetFloat(section, "BirthRate", params.birth_rate);
-    ini.GetBool(section, "UseDirection", params.use_direction);
-    ini.GetVector(section, "Direction", params.direction);
-    ini.GetFloat(section, "Gravity", params.gravity);
-    ini.GetFloat(section, "Size", params.size);
-    ini.GetFloat(section, "Speed", params.speed);
-    const char* splat_texture = ini.GetValue(section, "SplatTexture");
-    params.splat_texture = splat_texture ? splat_texture : "";
-    ini.GetFloat(section, "Variation", params.variation);
+    effect_settings_get(section, settings_of(params));
     LoadResources();
     return 0;
 }
@@ -230,13 +241,6 @@ int BloodEffect::WriteSettings(const char* owner, const char* instance)
 {
     if (ParticleEffect::WriteSettings(owner, instance) != 0) return -1;
     EffectIniSection section = ini.AddSection(owner, effect_kind_names[kind], instance);
-    ini.SetFloat(section, "BirthRate", params.birth_rate);
-    ini.SetBool(section, "UseDirection", params.use_direction);
-    ini.SetVector(section, "Direction", params.direction);
-    ini.SetFloat(section, "Gravity", params.gravity);
-    ini.SetFloat(section, "Size", params.size);
-    ini.SetFloat(section, "Speed", params.speed);
-    ini.SetValue(section, "SplatTexture", params.splat_texture.c_str());
-    ini.SetFloat(section, "Variation", params.variation);
+    effect_settings_set(section, settings_of(params));
     return 0;
 }

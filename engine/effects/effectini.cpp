@@ -326,3 +326,31 @@ void effect_ini_get_float(EffectIniSection section, const char* key, float& out)
 {
     EffectIniTree::GetFloat(section, key, out);
 }
+
+void effect_settings_get(EffectIniSection section, const std::vector<EffectSetting>& settings)
+{
+    for (const EffectSetting& s : settings) {
+        if (float* const* f = std::get_if<float*>(&s.field)) EffectIniTree::GetFloat(section, s.key, **f);
+        else if (int* const* i = std::get_if<int*>(&s.field)) EffectIniTree::GetInt(section, s.key, **i);
+        else if (uint32_t* const* u = std::get_if<uint32_t*>(&s.field)) EffectIniTree::GetUnsigned(section, s.key, **u);
+        else if (bool* const* b = std::get_if<bool*>(&s.field)) EffectIniTree::GetBool(section, s.key, **b);
+        else if (Vector4* const* v = std::get_if<Vector4*>(&s.field)) EffectIniTree::GetVector(section, s.key, **v);
+        else if (std::string* const* t = std::get_if<std::string*>(&s.field)) {
+            const char* text = EffectIniTree::GetValue(section, s.key);
+            **t = text ? text : "";
+        }
+    }
+}
+
+void effect_settings_set(EffectIniSection section, const std::vector<EffectSetting>& settings)
+{
+    for (const EffectSetting& s : settings) {
+        if (float* const* f = std::get_if<float*>(&s.field)) EffectIniTree::SetFloat(section, s.key, **f);
+        else if (int* const* i = std::get_if<int*>(&s.field)) EffectIniTree::SetInt(section, s.key, **i);
+        else if (uint32_t* const* u = std::get_if<uint32_t*>(&s.field)) EffectIniTree::SetInt(section, s.key, int(**u));
+        else if (bool* const* b = std::get_if<bool*>(&s.field)) EffectIniTree::SetBool(section, s.key, **b);
+        else if (Vector4* const* v = std::get_if<Vector4*>(&s.field)) EffectIniTree::SetVector(section, s.key, **v);
+        else if (std::string* const* t = std::get_if<std::string*>(&s.field))
+            EffectIniTree::SetValue(section, s.key, (*t)->c_str());
+    }
+}

@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <list>
 #include <string>
+#include <variant>
+#include <vector>
 
 class Vector4;
 
@@ -114,6 +116,18 @@ public:
     // The owners, in the order they were added.
     static const std::list<EffectIniOwnerNode>& Owners();
 };
+
+// One key of an effect's section and the parameter it is read into and
+// written from: the reader and the writer of an effect go through one list.
+struct EffectSetting {
+    const char* key;
+    std::variant<float*, int*, uint32_t*, bool*, Vector4*, std::string*> field;
+};
+// Reads every key the section holds into its field; a missing key leaves its
+// field, except a text, which becomes empty.
+void effect_settings_get(EffectIniSection section, const std::vector<EffectSetting>& settings);
+// Writes every field under its key, in the list's order.
+void effect_settings_set(EffectIniSection section, const std::vector<EffectSetting>& settings);
 
 // The free-function lookups of the model-tag code.
 EffectIniSection effect_ini_find_section(const char* owner, const char* kind, const char* instance);

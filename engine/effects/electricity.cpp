@@ -306,23 +306,35 @@ void ElectricityEffect::SubmitToBatch()
                  params.tiling + scroll);
 }
 
+namespace {
+
+// The keys of the section and the parameters they set, in the writer's order.
+std::vector<EffectSetting> settings_of(ElectricityParams& p)
+{
+    return {
+        {"StartAlpha", &p.start_alpha},
+        {"MaxTreeDepth", &p.max_tree_depth},
+        {"Thickness", &p.thickness},
+        {"Tiling", &p.tiling},
+        {"ScrollSpeed", &p.scroll_speed},
+        {"AlphaSpeed", &p.alpha_speed},
+        {"MainSubDivs", &p.main_subdivs},
+        {"Animate", &p.animate},
+        {"AnimStrength", &p.anim_strength},
+        {"Spread", &p.spread},
+        {"AnimateStart", &p.animate_start},
+        {"AnimateEnd", &p.animate_end},
+    };
+}
+
+}  // namespace
+
 int ElectricityEffect::ReadSettings(const char* owner, const char* instance)
 {
     params.SetDefaults();
     EffectIniSection section = ReadBaseSection(owner, instance);
     if (!section) return -1;
-    ini.GetFloat(section, "StartAlpha", params.start_alpha);
-    ini.GetInt(section, "MaxTreeDepth", params.max_tree_depth);
-    ini.GetFloat(section, "Thickness", params.thickness);
-    ini.GetFloat(section, "Tiling", params.tiling);
-    ini.GetFloat(section, "ScrollSpeed", params.scroll_speed);
-    ini.GetFloat(section, "AlphaSpeed", params.alpha_speed);
-    ini.GetInt(section, "MainSubDivs", params.main_subdivs);
-    ini.GetBool(section, "Animate", params.animate);
-    ini.GetFloat(section, "AnimStrength", params.anim_strength);
-    ini.GetFloat(section, "Spread", params.spread);
-    ini.GetBool(section, "AnimateStart", params.animate_start);
-    ini.GetBool(section, "AnimateEnd", params.animate_end);
+    effect_settings_get(section, settings_of(params));
     LoadResources();
     return 0;
 }
@@ -331,17 +343,6 @@ int ElectricityEffect::WriteSettings(const char* owner, const char* instance)
 {
     if (ParticleEffect::WriteSettings(owner, instance) != 0) return -1;
     EffectIniSection section = ini.AddSection(owner, effect_kind_names[kind], instance);
-    ini.SetFloat(section, "StartAlpha", params.start_alpha);
-    ini.SetInt(section, "MaxTreeDepth", params.max_tree_depth);
-    ini.SetFloat(section, "Thickness", params.thickness);
-    ini.SetFloat(section, "Tiling", params.tiling);
-    ini.SetFloat(section, "ScrollSpeed", params.scroll_speed);
-    ini.SetFloat(section, "AlphaSpeed", params.alpha_speed);
-    ini.SetInt(section, "MainSubDivs", params.main_subdivs);
-    ini.SetBool(section, "Animate", params.animate);
-    ini.SetFloat(section, "AnimStrength", params.anim_strength);
-    ini.SetFloat(section, "Spread", params.spread);
-    ini.SetBool(section, "AnimateStart", params.animate_start);
-    ini.SetBool(section, "AnimateEnd", params.animate_end);
+    effect_settings_set(section, settings_of(params));
     return 0;
 }

@@ -153,6 +153,27 @@ void LaserEffect::RenderSelf()
     r->PopViewMatrix();
 }
 
+namespace {
+
+// The keys of the section and the parameters they set, in the writer's order.
+std::vector<EffectSetting> settings_of(LaserParams& p)
+{
+    return {
+        {"EndAlpha", &p.end_alpha},
+        {"StartALpha", &p.start_alpha},
+        {"Thickness", &p.thickness},
+        {"StartAlphaSpeed", &p.start_alpha_speed},
+        {"EndAlphaSpeed", &p.end_alpha_speed},
+        {"Tiling", &p.tiling},
+        {"ScrollSpeed", &p.scroll_speed},
+        {"FlareTexture", &p.flare_texture},
+        {"FadeFlare", &p.fade_flare},
+        {"FlareSize", &p.flare_size},
+    };
+}
+
+}  // namespace
+
 int LaserEffect::ReadSettings(const char* owner, const char* instance)
 {
     // The creator's values stand when the definitions have no section for it.
@@ -163,17 +184,7 @@ int LaserEffect::ReadSettings(const char* owner, const char* instance)
     ClearParticles();
     effect_free_flare(flare_texture_id);
     ParticleEffect::ReadSettings(owner, instance);
-    ini.GetFloat(section, "EndAlpha", params.end_alpha);
-    ini.GetFloat(section, "StartALpha", params.start_alpha);
-    ini.GetFloat(section, "Thickness", params.thickness);
-    ini.GetFloat(section, "StartAlphaSpeed", params.start_alpha_speed);
-    ini.GetFloat(section, "EndAlphaSpeed", params.end_alpha_speed);
-    ini.GetFloat(section, "Tiling", params.tiling);
-    ini.GetFloat(section, "ScrollSpeed", params.scroll_speed);
-    ini.GetBool(section, "FadeFlare", params.fade_flare);
-    ini.GetFloat(section, "FlareSize", params.flare_size);
-    const char* flare_name = ini.GetValue(section, "FlareTexture");
-    params.flare_texture = flare_name ? flare_name : "";
+    effect_settings_get(section, settings_of(params));
     // "Length" resizes the beam along its direction; without it the beam keeps its length.
     const Vector4& at = anchor.GetOffset();
     Vector4 direction;
@@ -190,16 +201,7 @@ int LaserEffect::WriteSettings(const char* owner, const char* instance)
     if (ParticleEffect::WriteSettings(owner, instance) != 0) return -1;
     EffectIniSection section = ini.AddSection(owner, effect_kind_names[kind], instance);
     ini.SetValue(section, "Texture", texture_name.c_str());
-    ini.SetFloat(section, "EndAlpha", params.end_alpha);
-    ini.SetFloat(section, "StartALpha", params.start_alpha);
-    ini.SetFloat(section, "Thickness", params.thickness);
-    ini.SetFloat(section, "StartAlphaSpeed", params.start_alpha_speed);
-    ini.SetFloat(section, "EndAlphaSpeed", params.end_alpha_speed);
-    ini.SetFloat(section, "Tiling", params.tiling);
-    ini.SetFloat(section, "ScrollSpeed", params.scroll_speed);
-    ini.SetValue(section, "FlareTexture", params.flare_texture.c_str());
-    ini.SetBool(section, "FadeFlare", params.fade_flare);
-    ini.SetFloat(section, "FlareSize", params.flare_size);
+    effect_settings_set(section, settings_of(params));
     Vector4 span;
     params.end_point.Sub(span, anchor.GetOffset());
     ini.SetFloat(section, "Length", span.Length());

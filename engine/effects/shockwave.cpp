@@ -211,29 +211,40 @@ void ShockWaveEffect::RenderSelf()
     DrawStrip(CULL_NONE);
 }
 
+namespace {
+
+// The keys of the section and the parameters they set, in the writer's order.
+std::vector<EffectSetting> settings_of(ShockWaveParams& p)
+{
+    return {
+        {"InnerAlpha", &p.inner_alpha},
+        {"OuterAlpha", &p.outer_alpha},
+        {"InnerRadius", &p.inner_radius},
+        {"OuterRadius", &p.outer_radius},
+        {"InnerScaleSpeed", &p.inner_scale_speed},
+        {"OuterScaleSpeed", &p.outer_scale_speed},
+        {"InnerAlphaSpeed", &p.inner_alpha_speed},
+        {"OuterAlphaSpeed", &p.outer_alpha_speed},
+        {"TextureTiling", &p.texture_tiling},
+        {"NRSegments", &p.segments},
+        {"uSpeed", &p.u_speed},
+        {"vSpeed", &p.v_speed},
+        {"secUSpeed", &p.sec_u_speed},
+        {"secVSpeed", &p.sec_v_speed},
+        {"SecondTiling", &p.second_tiling},
+        {"SecondTexture", &p.second_texture},
+        {"UseTransform", &p.use_transform},
+    };
+}
+
+}  // namespace
+
 int ShockWaveEffect::ReadSettings(const char* owner, const char* instance)
 {
     params.SetDefaults();
     EffectIniSection section = ReadBaseSection(owner, instance);
     if (!section) return -1;
-    ini.GetFloat(section, "InnerAlpha", params.inner_alpha);
-    ini.GetFloat(section, "OuterAlpha", params.outer_alpha);
-    ini.GetFloat(section, "InnerRadius", params.inner_radius);
-    ini.GetFloat(section, "OuterRadius", params.outer_radius);
-    ini.GetFloat(section, "InnerScaleSpeed", params.inner_scale_speed);
-    ini.GetFloat(section, "OuterScaleSpeed", params.outer_scale_speed);
-    ini.GetFloat(section, "InnerAlphaSpeed", params.inner_alpha_speed);
-    ini.GetFloat(section, "OuterAlphaSpeed", params.outer_alpha_speed);
-    ini.GetFloat(section, "TextureTiling", params.texture_tiling);
-    ini.GetInt(section, "NRSegments", params.segments);
-    ini.GetFloat(section, "uSpeed", params.u_speed);
-    ini.GetFloat(section, "vSpeed", params.v_speed);
-    ini.GetFloat(section, "secUSpeed", params.sec_u_speed);
-    ini.GetFloat(section, "secVSpeed", params.sec_v_speed);
-    ini.GetFloat(section, "SecondTiling", params.second_tiling);
-    const char* second = ini.GetValue(section, "SecondTexture");
-    params.second_texture = second ? second : "";
-    ini.GetBool(section, "UseTransform", params.use_transform);
+    effect_settings_get(section, settings_of(params));
     LoadResources();
     return 0;
 }
@@ -242,23 +253,7 @@ int ShockWaveEffect::WriteSettings(const char* owner, const char* instance)
 {
     if (ParticleEffect::WriteSettings(owner, instance) != 0) return -1;
     EffectIniSection section = ini.AddSection(owner, effect_kind_names[kind], instance);
-    ini.SetFloat(section, "InnerAlpha", params.inner_alpha);
-    ini.SetFloat(section, "OuterAlpha", params.outer_alpha);
-    ini.SetFloat(section, "InnerRadius", params.inner_radius);
-    ini.SetFloat(section, "OuterRadius", params.outer_radius);
-    ini.SetFloat(section, "InnerScaleSpeed", params.inner_scale_speed);
-    ini.SetFloat(section, "OuterScaleSpeed", params.outer_scale_speed);
-    ini.SetFloat(section, "InnerAlphaSpeed", params.inner_alpha_speed);
-    ini.SetFloat(section, "OuterAlphaSpeed", params.outer_alpha_speed);
-    ini.SetFloat(section, "TextureTiling", params.texture_tiling);
-    ini.SetInt(section, "NRSegments", params.segments);
-    ini.SetFloat(section, "uSpeed", params.u_speed);
-    ini.SetFloat(section, "vSpeed", params.v_speed);
-    ini.SetFloat(section, "secUSpeed", params.sec_u_speed);
-    ini.SetFloat(section, "secVSpeed", params.sec_v_speed);
-    ini.SetFloat(section, "SecondTiling", params.second_tiling);
-    ini.SetValue(section, "SecondTexture", params.second_texture.c_str());
-    ini.SetBool(section, "UseTransform", params.use_transform);
+    effect_settings_set(section, settings_of(params));
     return 0;
 }
 
@@ -339,27 +334,38 @@ void ShockWave3DEffect::RenderSelf()
     DrawStrip(params.backface_cull ? CULL_COUNTER_CLOCKWISE : CULL_NONE);
 }
 
+namespace {
+
+// The keys of the section and the parameters they set, in the writer's order.
+std::vector<EffectSetting> settings_of(ShockWave3DParams& p)
+{
+    return {
+        {"Radius", &p.radius},
+        {"RadiusSpeed", &p.radius_speed},
+        {"StartAlpha", &p.start_alpha},
+        {"AlphaSpeed", &p.alpha_speed},
+        {"nrUSegs", &p.u_segments},
+        {"nrVSegs", &p.v_segments},
+        {"BackfaceCull", &p.backface_cull},
+        {"UseTransform", &p.use_transform},
+        {"uScrollSpeed", &p.u_scroll_speed},
+        {"vScrollSpeed", &p.v_scroll_speed},
+        {"SecondTexture", &p.second_texture},
+        {"secUScrollSpeed", &p.sec_u_scroll_speed},
+        {"secVScrollSpeed", &p.sec_v_scroll_speed},
+        {"ScrollFX", &p.scroll_fx},
+        {"secScrollFX", &p.sec_scroll_fx},
+    };
+}
+
+}  // namespace
+
 int ShockWave3DEffect::ReadSettings(const char* owner, const char* instance)
 {
     params.SetDefaults();
     EffectIniSection section = ReadBaseSection(owner, instance);
     if (!section) return -1;
-    ini.GetFloat(section, "Radius", params.radius);
-    ini.GetFloat(section, "RadiusSpeed", params.radius_speed);
-    ini.GetFloat(section, "StartAlpha", params.start_alpha);
-    ini.GetFloat(section, "AlphaSpeed", params.alpha_speed);
-    ini.GetInt(section, "nrUSegs", params.u_segments);
-    ini.GetInt(section, "nrVSegs", params.v_segments);
-    ini.GetBool(section, "BackfaceCull", params.backface_cull);
-    ini.GetBool(section, "UseTransform", params.use_transform);
-    ini.GetFloat(section, "uScrollSpeed", params.u_scroll_speed);
-    ini.GetFloat(section, "vScrollSpeed", params.v_scroll_speed);
-    const char* second = ini.GetValue(section, "SecondTexture");
-    params.second_texture = second ? second : "";
-    ini.GetFloat(section, "secUScrollSpeed", params.sec_u_scroll_speed);
-    ini.GetFloat(section, "secVScrollSpeed", params.sec_v_scroll_speed);
-    ini.GetBool(section, "ScrollFX", params.scroll_fx);
-    ini.GetBool(section, "secScrollFX", params.sec_scroll_fx);
+    effect_settings_get(section, settings_of(params));
     LoadResources();
     return 0;
 }
@@ -368,20 +374,6 @@ int ShockWave3DEffect::WriteSettings(const char* owner, const char* instance)
 {
     if (ParticleEffect::WriteSettings(owner, instance) != 0) return -1;
     EffectIniSection section = ini.AddSection(owner, effect_kind_names[kind], instance);
-    ini.SetFloat(section, "Radius", params.radius);
-    ini.SetFloat(section, "RadiusSpeed", params.radius_speed);
-    ini.SetFloat(section, "StartAlpha", params.start_alpha);
-    ini.SetFloat(section, "AlphaSpeed", params.alpha_speed);
-    ini.SetInt(section, "nrUSegs", params.u_segments);
-    ini.SetInt(section, "nrVSegs", params.v_segments);
-    ini.SetBool(section, "BackfaceCull", params.backface_cull);
-    ini.SetBool(section, "UseTransform", params.use_transform);
-    ini.SetFloat(section, "uScrollSpeed", params.u_scroll_speed);
-    ini.SetFloat(section, "vScrollSpeed", params.v_scroll_speed);
-    ini.SetValue(section, "SecondTexture", params.second_texture.c_str());
-    ini.SetFloat(section, "secUScrollSpeed", params.sec_u_scroll_speed);
-    ini.SetFloat(section, "secVScrollSpeed", params.sec_v_scroll_speed);
-    ini.SetBool(section, "ScrollFX", params.scroll_fx);
-    ini.SetBool(section, "secScrollFX", params.sec_scroll_fx);
+    effect_settings_set(section, settings_of(params));
     return 0;
 }

@@ -121,6 +121,27 @@ void SmokeEffect::RenderSelf()
     if (effect_anchored_quads_begin(*this)) effect_anchored_quads_end();
 }
 
+namespace {
+
+// The keys of the section and the parameters they set, in the writer's order.
+std::vector<EffectSetting> settings_of(SmokeParams& p)
+{
+    return {
+        {"ScaleSpeed", &p.scale_speed},
+        {"EnergySpeed", &p.energy_speed},
+        {"WindDistortion", &p.wind_distortion},
+        {"InitSizeMin", &p.init_size_min},
+        {"InitSizeMax", &p.init_size_max},
+        {"InitEnergyMin", &p.init_energy_min},
+        {"InitEnergyMax", &p.init_energy_max},
+        {"WindDirection", &p.wind_direction},
+        {"AlwaysAlive", &p.always_alive},
+        {"BirthRate", &p.birth_rate},
+    };
+}
+
+}  // namespace
+
 int SmokeEffect::ReadSettings(const char* owner, const char* instance)
 {
     // The creator's values stand when the definitions have no section for it.
@@ -130,16 +151,7 @@ int SmokeEffect::ReadSettings(const char* owner, const char* instance)
     params.SetDefaults();
     ClearParticles();
     ParticleEffect::ReadSettings(owner, instance);
-    ini.GetFloat(section, "ScaleSpeed", params.scale_speed);
-    ini.GetFloat(section, "EnergySpeed", params.energy_speed);
-    ini.GetFloat(section, "WindDistortion", params.wind_distortion);
-    ini.GetFloat(section, "InitSizeMin", params.init_size_min);
-    ini.GetFloat(section, "InitSizeMax", params.init_size_max);
-    ini.GetFloat(section, "InitEnergyMin", params.init_energy_min);
-    ini.GetFloat(section, "InitEnergyMax", params.init_energy_max);
-    ini.GetVector(section, "WindDirection", params.wind_direction);
-    ini.GetBool(section, "AlwaysAlive", params.always_alive);
-    ini.GetFloat(section, "BirthRate", params.birth_rate);
+    effect_settings_get(section, settings_of(params));
     LoadResources();
     return 0;
 }
@@ -148,15 +160,6 @@ int SmokeEffect::WriteSettings(const char* owner, const char* instance)
 {
     if (ParticleEffect::WriteSettings(owner, instance) != 0) return -1;
     EffectIniSection section = ini.AddSection(owner, effect_kind_names[kind], instance);
-    ini.SetFloat(section, "ScaleSpeed", params.scale_speed);
-    ini.SetFloat(section, "EnergySpeed", params.energy_speed);
-    ini.SetFloat(section, "WindDistortion", params.wind_distortion);
-    ini.SetFloat(section, "InitSizeMin", params.init_size_min);
-    ini.SetFloat(section, "InitSizeMax", params.init_size_max);
-    ini.SetFloat(section, "InitEnergyMin", params.init_energy_min);
-    ini.SetFloat(section, "InitEnergyMax", params.init_energy_max);
-    ini.SetVector(section, "WindDirection", params.wind_direction);
-    ini.SetBool(section, "AlwaysAlive", params.always_alive);
-    ini.SetFloat(section, "BirthRate", params.birth_rate);
+    effect_settings_set(section, settings_of(params));
     return 0;
 }

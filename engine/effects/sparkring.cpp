@@ -127,25 +127,37 @@ bool SparkRingEffect::Update()
     return float(mm_time_ms() - start_ms) * 0.001f < params.lifetime;
 }
 
+namespace {
+
+// The keys of the section and the parameters they set, in the writer's order.
+std::vector<EffectSetting> settings_of(SparkRingParams& p)
+{
+    return {
+        {"Size", &p.size},
+        {"Variation", &p.variation},
+        {"Gravity", &p.gravity},
+        {"BirthRate", &p.birth_rate},
+        {"DecaySpeed", &p.decay_speed},
+        {"Colorify", &p.colorify},
+        {"NumSystems", &p.num_systems},
+        {"Radius", &p.radius},
+        {"RotateSpeed", &p.rotate_speed},
+        {"Axis0", &p.axis0},
+        {"Axis1", &p.axis1},
+        {"MoveAxis", &p.move_axis},
+        {"MoveSpeed", &p.move_speed},
+        {"LifeTime", &p.lifetime},
+    };
+}
+
+}  // namespace
+
 int SparkRingEffect::ReadSettings(const char* owner, const char* instance)
 {
     params.SetDefaults();
     EffectIniSection section = ReadBaseSection(owner, instance);
     if (!section) return -1;
-    ini.GetFloat(section, "Size", params.size);
-    ini.GetFloat(section, "Variation", params.variation);
-    ini.GetFloat(section, "Gravity", params.gravity);
-    ini.GetFloat(section, "BirthRate", params.birth_rate);
-    ini.GetFloat(section, "DecaySpeed", params.decay_speed);
-    ini.GetBool(section, "Colorify", params.colorify);
-    ini.GetUnsigned(section, "NumSystems", params.num_systems);
-    ini.GetFloat(section, "Radius", params.radius);
-    ini.GetFloat(section, "RotateSpeed", params.rotate_speed);
-    ini.GetVector(section, "Axis0", params.axis0);
-    ini.GetVector(section, "Axis1", params.axis1);
-    ini.GetVector(section, "MoveAxis", params.move_axis);
-    ini.GetFloat(section, "MoveSpeed", params.move_speed);
-    ini.GetFloat(section, "LifeTime", params.lifetime);
+    effect_settings_get(section, settings_of(params));
     LoadResources();
     return 0;
 }
@@ -154,19 +166,6 @@ int SparkRingEffect::WriteSettings(const char* owner, const char* instance)
 {
     if (ParticleEffect::WriteSettings(owner, instance) != 0) return -1;
     EffectIniSection section = ini.AddSection(owner, effect_kind_names[kind], instance);
-    ini.SetFloat(section, "Size", params.size);
-    ini.SetFloat(section, "Variation", params.variation);
-    ini.SetFloat(section, "Gravity", params.gravity);
-    ini.SetFloat(section, "BirthRate", params.birth_rate);
-    ini.SetFloat(section, "DecaySpeed", params.decay_speed);
-    ini.SetBool(section, "Colorify", params.colorify);
-    ini.SetInt(section, "NumSystems", int(params.num_systems));
-    ini.SetFloat(section, "Radius", params.radius);
-    ini.SetFloat(section, "RotateSpeed", params.rotate_speed);
-    ini.SetVector(section, "Axis0", params.axis0);
-    ini.SetVector(section, "Axis1", params.axis1);
-    ini.SetVector(section, "MoveAxis", params.move_axis);
-    ini.SetFloat(section, "MoveSpeed", params.move_speed);
-    ini.SetFloat(section, "LifeTime", params.lifetime);
+    effect_settings_set(section, settings_of(params));
     return 0;
 }

@@ -267,6 +267,30 @@ void SparksEffect::RenderSelf()
     effect_anchored_quads_end();
 }
 
+namespace {
+
+// The keys of the section and the parameters they set, in the writer's order.
+std::vector<EffectSetting> settings_of(SparksParams& p)
+{
+    return {
+        {"Stretch", &p.stretch},
+        {"Size", &p.size},
+        {"Speed", &p.speed},
+        {"UseDirection", &p.use_direction},
+        {"AlwaysAlive", &p.always_alive},
+        {"Variation", &p.variation},
+        {"Gravity", &p.gravity},
+        {"BirthRate", &p.birth_rate},
+        {"DecaySpeed", &p.decay_speed},
+        {"Colorify", &p.colorify},
+        {"FlareTexture", &p.flare_texture},
+        {"FadeFlare", &p.fade_flare},
+        {"FlareSize", &p.flare_size},
+    };
+}
+
+}  // namespace
+
 int SparksEffect::ReadSettings(const char* owner, const char* instance)
 {
     // The creator's values stand when the definitions have no section for it.
@@ -277,20 +301,7 @@ int SparksEffect::ReadSettings(const char* owner, const char* instance)
     effect_free_flare(flare_texture_id);
     ClearParticles();
     ParticleEffect::ReadSettings(owner, instance);
-    ini.GetBool(section, "Stretch", params.stretch);
-    ini.GetFloat(section, "Size", params.size);
-    ini.GetFloat(section, "Speed", params.speed);
-    ini.GetBool(section, "UseDirection", params.use_direction);
-    ini.GetBool(section, "AlwaysAlive", params.always_alive);
-    ini.GetFloat(section, "Variation", params.variation);
-    ini.GetFloat(section, "Gravity", params.gravity);
-    ini.GetFloat(section, "BirthRate", params.birth_rate);
-    ini.GetFloat(section, "DecaySpeed", params.decay_speed);
-    ini.GetBool(section, "Colorify", params.colorify);
-    const char* flare_name = ini.GetValue(section, "FlareTexture");
-    params.flare_texture = flare_name ? flare_name : "";
-    ini.GetBool(section, "FadeFlare", params.fade_flare);
-    ini.GetFloat(section, "FlareSize", params.flare_size);
+    effect_settings_get(section, settings_of(params));
     LoadResources();
     return 0;
 }
@@ -299,18 +310,6 @@ int SparksEffect::WriteSettings(const char* owner, const char* instance)
 {
     if (ParticleEffect::WriteSettings(owner, instance) != 0) return -1;
     EffectIniSection section = ini.AddSection(owner, effect_kind_names[kind], instance);
-    ini.SetBool(section, "Stretch", params.stretch);
-    ini.SetFloat(section, "Size", params.size);
-    ini.SetFloat(section, "Speed", params.speed);
-    ini.SetBool(section, "UseDirection", params.use_direction);
-    ini.SetBool(section, "AlwaysAlive", params.always_alive);
-    ini.SetFloat(section, "Variation", params.variation);
-    ini.SetFloat(section, "Gravity", params.gravity);
-    ini.SetFloat(section, "BirthRate", params.birth_rate);
-    ini.SetFloat(section, "DecaySpeed", params.decay_speed);
-    ini.SetBool(section, "Colorify", params.colorify);
-    ini.SetValue(section, "FlareTexture", params.flare_texture.c_str());
-    ini.SetBool(section, "FadeFlare", params.fade_flare);
-    ini.SetFloat(section, "FlareSize", params.flare_size);
+    effect_settings_set(section, settings_of(params));
     return 0;
 }

@@ -8,10 +8,12 @@
 
 #include <cstdlib>
 #include <memory>
+#include <utility>
 
 #include "engine/graphics/adapterlist.h"
 #include "platform/resource.h"
 #include "platform/settings.h"
+#include "player_assets/papi_util.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/support/testenv.h"
 #include "vxflight/shell/vxflight.h"
@@ -41,8 +43,10 @@ protected:
     void SetUp() override
     {
         ASSERT_NE(getcwd(cwd_, sizeof cwd_), nullptr);
-        // The settings file belongs to the test's own folder, not the data.
+        // The settings file belongs to the test's own folder, not the data;
+        // the asset manager's log is not written into the shared data folder.
         game_settings();
+        saved_papi_log_ = std::exchange(papi_debug_log_on, false);
         ASSERT_EQ(chdir(testenv::data_dir().c_str()), 0);
         ResCloseAll();
         ResClearSetup();
@@ -83,6 +87,7 @@ protected:
         current = nullptr;
         g_renderer = saved_renderer_;
         papi = saved_papi_;
+        papi_debug_log_on = saved_papi_log_;
         renderer.reset();
         AdapterList::Clear();
         ResCloseAll();
@@ -118,6 +123,7 @@ private:
     char cwd_[4096] = {};
     D3DDisplayDevice* saved_renderer_ = nullptr;
     PlayerAssets* saved_papi_ = nullptr;
+    bool saved_papi_log_ = true;
 };
 
 }  // namespace fetest

@@ -375,6 +375,23 @@ TEST_F(Tradcom, ScrollingStopsAtTheCategoryEnds)
     }
 }
 
+// The down arrow stays while a kind lies past the fifteen rows: with
+// sixteen left the sixteenth is below them.
+TEST(TradcomRows, AKindPastTheFifteenRowsKeepsTheDownArrow)
+{
+    const struct {
+        int first, last;
+        bool below;
+    } cases[] = {
+        {416, 434, true},    // nineteen kinds
+        {416, 431, true},    // sixteen: 431 is on no row
+        {416, 430, false},   // fifteen: all shown
+        {431, 434, false},
+        {0, 0, false},
+    };
+    for (const auto& c : cases) EXPECT_EQ(tradcom_kinds_below(c.first, c.last), c.below) << c.first << ".." << c.last;
+}
+
 TEST_F(Tradcom, ALegalBaseTakesTheContrabandOfAVesperonSoldier)
 {
     ASSERT_TRUE(testenv::write_file(dir_ / "save/player.log", std::string("[DATE]\0 \0", 9)));

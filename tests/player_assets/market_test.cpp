@@ -130,7 +130,36 @@ TEST_F(Markets, DriftStaysWithinItsBounds)
         ASSERT_LE(m.price_index, 525.0f) << step;
         ASSERT_GE(m.trend_minutes, 1 - 100000);
     }
+    // One minute of the whole table moves every market's index by at most
+    // 2 x 1/720 and counts its trend down by one minute.
+    const float before[2] = {market(0).price_index, market(1).price_index};
+    const int32_t trend[2] = {market(0).trend_minutes, market(1).trend_minutes};
     market_table.DriftAll(1);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_NEAR(market(i).price_index, before[i], 2.0f / 720.0f + 1e-4f) << i;
+        if (trend[i] > 1) {
+            EXPECT_EQ(market(i).trend_minutes, trend[i] - 1) << i;
+        }
+    }
+}
+
+// Prices are the base price times the percent level over 100, truncated:
+// at a price index of 112.25 an item of the base's class costs
+// 1000 x 102.25 / 100 = 1022.5, so 1022; another 1000 x 122.25 / 100, so
+// 1222; the base price 50 at 122.25 %, 61.125, so 61.
+TEST_F(Markets, PricesAreTruncatedNotRounded)
+{
+    MarketRecord& legal = market(0);
+    legal.price_index = 112.25f;
+    legal.Reprice();
+    EXPECT_EQ(legal.price[kMatching], 1022);
+    EXPECT_EQ(legal.price[kOther], 1222);
+    EXPECT_EQ(legal.price[kEmptyStock], 61);
+    legal.Generate();
+    EXPECT_EQ(legal.price[kMatching], 1022) << "generation prices alike";
+    EXPECT_EQ(legal.price[kOther], 1222);
+    assets.market = 0;
+    EXPECT_EQ(papi_market_price(kMatching), 1022);
 }
 
 TEST_F(Markets, ResearchItemsAppearOneADockingAndOnlyLate)
@@ -158,7 +187,11 @@ TEST_F(Markets, ResearchItemsAppearOneADockingAndOnlyLate)
         EXPECT_GE(market(1).stock[k], 0);
         EXPECT_LE(market(1).stock[k], MARKET_STOCK_MAX);
     }
-    market_table.RestockAt(5);   // no such market
+    // A market the table does not have restocks nothing.
+    const MarketTable kept = market_table;
+    market_table.RestockAt(5);
+    for (int i = 0; i < 2; ++i)
+        for (int k = 0; k < MARKET_SLOTS; ++k) ASSERT_EQ(market(i).stock[k], kept.markets[size_t(i)].stock[k]);
 }
 
 std::string saved_market(const std::string& name, float price_index, int32_t stock10)

@@ -232,8 +232,19 @@ TEST_F(Pte2Builder, TheCacheIsWholeAndFreesTwice)
     pte2FreeTileCache();
     pte2FreeTileCache();
     EXPECT_EQ(pte2Engine.tileCache, nullptr);
-    pte2BuildTile(1, 1, 0);   // no cache: nothing happens
+    // Without a cache nothing is built: the tile keeps its marks.
+    pte2TileMap[1][1].special = 7;
+    pte2BuildTile(1, 1, 0);
+    EXPECT_EQ(pte2TileMap[1][1].special, 7);
+    EXPECT_EQ(pte2Engine.tileCache, nullptr);
+    // A new cache is whole again and builds into its records.
     pte2CreateTileCache();
+    ASSERT_NE(pte2Engine.tileCache, nullptr);
+    EXPECT_EQ(pte2Engine.tileCache->recordCapacity, PTE2_CACHE_RECORDS);
+    pte2BuildTile(1, 1, 0);
+    EXPECT_EQ(pte2TileMap[1][1].special, 0);
+    EXPECT_EQ(pte2Engine.tileCache->records[0].type[0], pte2TileMap[1][1].type);
+    EXPECT_EQ(pte2Engine.tileCache->records[0].variant[0], pte2TileMap[1][1].variant);
 }
 
 // --- the per-frame update ------------------------------------------------------------

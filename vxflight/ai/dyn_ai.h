@@ -168,6 +168,12 @@ void craft_ai(dynamic* obj);
 // BEAM DOWN, LAND, WAIT) and the walking cycle, which it advances by one
 // state: true when the step ends there.
 bool dynamic_ai_walk_cycle(dynamic* obj);
+// The orders that end the decision step or change before the target choice
+// (true: the step ends here). A person drops an order object that is in
+// another region and only then gives the order up, and goes on holding; an
+// object that is not a person gives up a strike or capture without an order
+// object, and holding ends its step unless its kind fights while it holds.
+bool dynamic_ai_order_stage(dynamic* obj, bool person);
 // The player hears "VXV3.WAV" when a hostile that did not target the
 // controlled craft before (before: its earlier target) now does, unless it
 // leads, owns or guards it or the player is on foot.

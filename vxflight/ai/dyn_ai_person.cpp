@@ -67,48 +67,6 @@ int platform_positions(const dynamic* platform)
     return n;
 }
 
-// Orders that end the step or change before the target choice; true when
-// the step ends here.
-bool order_stage(dynamic* obj)
-{
-    switch (obj->order) {
-    case ORDER_DOCK:
-        if (!ai_station(obj))
-            dynamic_flee(obj, ORDER_DOCK);
-        return true;
-    case ORDER_STRIKE:
-    case ORDER_CAPTURE: {
-        dynamic*& goal = ai_order_target(obj);
-        if (goal && goal->region_ptr != obj->region_ptr) {
-            goal = nullptr;
-            obj->order = ORDER_SAD;
-        }
-        return false;
-    }
-    case ORDER_ESCORT:
-        if (!ai_leader(obj)) {
-            obj->order = ORDER_SAD;
-            dynamic_set_order_param16(obj, -1);
-            dynamic_set_order_param_byte2(obj, 0);
-            if (ai_leader_crew(obj) > 0)
-                dynamic_halt(obj);
-        }
-        return false;
-    case ORDER_LAY:
-    case ORDER_SWEEP:
-    case ORDER_NAVIGATE:
-    case ORDER_STANDARD_ORBIT:
-    case ORDER_ENTER_ATMOSPHERE:
-        return true;
-    case ORDER_LEAVE:
-        if (!obj->target)
-            dynamic_flee(obj, ORDER_LEAVE);
-        return true;
-    default:
-        return false;
-    }
-}
-
 // The leader and the guarded object: ones in another region are dropped
 // (true: nothing else this step); the defended object is left in
 // *defended, and whether a leader is in the world in *leader_here.
@@ -198,7 +156,7 @@ void fp_ai(dynamic* obj)
         return;
     dynamic* const before = obj->target;
 
-    if (order_stage(obj))
+    if (dynamic_ai_order_stage(obj, true))
         return;
     // The preference for a kind ends with a released strike.
     dynamic_release_taken_strike(obj, true);

@@ -110,46 +110,6 @@ bool follow_or_defend(dynamic* obj, dynamic** defended)
     return false;
 }
 
-// Orders that end the step or change before the target choice; true when
-// the step ends here.
-bool order_stage(dynamic* obj)
-{
-    switch (obj->order) {
-    case ORDER_DOCK:
-        if (!ai_station(obj))
-            dynamic_flee(obj, ORDER_DOCK);
-        return true;
-    case ORDER_STRIKE:
-    case ORDER_CAPTURE:
-        if (!ai_order_target(obj))
-            obj->order = ORDER_SAD;
-        return false;
-    case ORDER_ESCORT:
-        if (!ai_leader(obj)) {
-            obj->order = ORDER_SAD;
-            dynamic_set_order_param16(obj, -1);
-            dynamic_set_order_param_byte2(obj, 0);
-            if (ai_leader_crew(obj) > 0 && is_person(obj))
-                dynamic_halt(obj);
-        }
-        return false;
-    case ORDER_LAY:
-    case ORDER_SWEEP:
-    case ORDER_NAVIGATE:
-    case ORDER_STANDARD_ORBIT:
-    case ORDER_ENTER_ATMOSPHERE:
-        return true;
-    case ORDER_HOLD:
-        return !holds_and_fights(kind_of(obj));
-    case ORDER_LEAVE:
-        if (!obj->target)
-            dynamic_flee(obj, ORDER_LEAVE);
-        return true;
-    default:
-        return false;
-    }
-}
-
 void idle_step(dynamic* obj)
 {
     if (region_is_surface(obj->region_ptr)) {
@@ -225,7 +185,7 @@ void craft_ai(dynamic* obj)
     }
     dynamic* const before = obj->target;
 
-    if (order_stage(obj))
+    if (dynamic_ai_order_stage(obj, false))
         return;
     dynamic_release_taken_strike(obj, false);
 
@@ -287,6 +247,51 @@ void dynamic_warn_player(dynamic* obj, dynamic* before)
     if (!alliance_is_hostile(obj, me, false) || me->slot_index == SLOT_ON_FOOT)
         return;
     dyn_ai_queue_voice("VXV3.WAV", 4000);
+}
+
+bool dynamic_ai_order_stage(dynamic* obj, bool person)
+{
+    switch (obj->order) {
+    case ORDER_DOCK:
+        if (!ai_station(obj))
+            dynamic_flee(obj, ORDER_DOCK);
+        return true;
+    case ORDER_STRIKE:
+    case ORDER_CAPTURE: {
+        dynamic*& goal = ai_order_target(obj);
+        if (!person) {
+            if (!goal)
+                obj->order = ORDER_SAD;
+        } else if (goal && goal->region_ptr != obj->region_ptr) {
+            goal = nullptr;
+            obj->order = ORDER_SAD;
+        }
+        return false;
+    }
+    case ORDER_ESCORT:
+        if (!ai_leader(obj)) {
+            obj->order = ORDER_SAD;
+            dynamic_set_order_param16(obj, -1);
+            dynamic_set_order_param_byte2(obj, 0);
+            if (ai_leader_crew(obj) > 0 && is_person(obj))
+                dynamic_halt(obj);
+        }
+        return false;
+    case ORDER_LAY:
+    case ORDER_SWEEP:
+    case ORDER_NAVIGATE:
+    case ORDER_STANDARD_ORBIT:
+    case ORDER_ENTER_ATMOSPHERE:
+        return true;
+    case ORDER_HOLD:
+        return !person && !holds_and_fights(kind_of(obj));
+    case ORDER_LEAVE:
+        if (!obj->target)
+            dynamic_flee(obj, ORDER_LEAVE);
+        return true;
+    default:
+        return false;
+    }
 }
 
 bool dynamic_ai_walk_cycle(dynamic* obj)

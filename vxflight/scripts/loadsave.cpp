@@ -222,9 +222,7 @@ bool write_file(const std::string& path, const std::vector<uint8_t>& image)
     }
     const size_t half = image.size() / 2;
     bool ok = std::fwrite(image.data(), 1, half, f) == half && std::fflush(f) == 0;
-#ifndef NDEBUG
     if (ok && save_game_midway_hook) save_game_midway_hook();
-#endif
     ok = ok && std::fwrite(image.data() + half, 1, image.size() - half, f) == image.size() - half;
     if (!ok) {
         files_atomic_fail(w, errno);

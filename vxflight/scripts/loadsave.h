@@ -34,7 +34,7 @@ extern void (*save_progress_observer)(const char* text);
 // 1 once a saved world has been loaded; a restart that builds a new world
 // clears it.
 extern int32_t saved_world_flag;
-// Debug builds: called once half of the image has gone into the new file
+// Called once half of the image has gone into the new file
 // (a test ends the process there).
 extern void (*save_game_midway_hook)();
 

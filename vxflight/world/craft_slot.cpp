@@ -82,6 +82,8 @@ void craft_slot_reset(craft_slot* s)
     s->second_level = 10;
     std::memset(s->right_counters, 0, sizeof s->right_counters);
     std::memset(s->left_counters, 0, sizeof s->left_counters);
+    // The radar's choice goes with the world its objects belonged to.
+    s->target = nullptr;
     s->selected_target = nullptr;
     s->designated_target = nullptr;
     for (probe_slot& p : s->probes)

@@ -24,6 +24,13 @@ protected:
         p.end_point = end;
         return p;
     }
+    // The view 30 units in front of the origin along z.
+    void view_from_30()
+    {
+        Matrix4 view;
+        view.SetTranslation(Vector4(0.0f, 0.0f, 30.0f));
+        renderer->LoadViewMatrix(view);
+    }
 };
 
 TEST_F(Laser, DefaultBeamFadesOutInJustOverOneSecond)
@@ -62,9 +69,7 @@ TEST_F(Laser, BeamSeenEndOnFadesOut)
 TEST_F(Laser, BroadsideQuadIsTheThicknessWideInViewSpace)
 {
     const LaserParams p = beam_to(Vector4(0.0f, 10.0f, 0.0f));
-    Matrix4 view;
-    view.SetTranslation(Vector4(0.0f, 0.0f, 30.0f));
-    renderer->LoadViewMatrix(view);
+    view_from_30();
     LaserEffect e(Vector4(0.0f, 0.0f, 0.0f), &p, EFFECT_BLEND_ADD, nullptr);
     e.SubmitToBatch();
     ASSERT_TRUE(e.visible);
@@ -74,6 +79,25 @@ TEST_F(Laser, BroadsideQuadIsTheThicknessWideInViewSpace)
     EXPECT_FLOAT_EQ(e.beam[0].z, 30.0f);
     EXPECT_NEAR(e.beam[0].v, 9.99f, 1e-4f);
     EXPECT_NEAR(e.beam[3].v, 0.01f, 1e-4f);
+}
+
+// The far corners (0, 1) take the grey of the end alpha, the near ones (2,
+// 3) that of the start alpha, each byte the alpha rounded.
+TEST_F(Laser, EachCornerTakesTheGreyOfItsEnd)
+{
+    LaserParams p = beam_to(Vector4(0.0f, 10.0f, 0.0f));
+    p.start_alpha = 200.4f;
+    p.end_alpha = 99.6f;
+    view_from_30();
+    LaserEffect e(Vector4(0.0f, 0.0f, 0.0f), &p, EFFECT_BLEND_ADD, nullptr);
+    e.SubmitToBatch();
+    ASSERT_TRUE(e.visible);
+    const uint32_t expected[4] = {0x64646464u, 0x64646464u, 0xC8C8C8C8u, 0xC8C8C8C8u};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(e.beam[k].colour, expected[k]) << "corner " << k;
+    EXPECT_NEAR(e.beam[1].u, 0.99f, 1e-6f);
+    EXPECT_NEAR(e.beam[2].u, 0.99f, 1e-6f);
+    EXPECT_NEAR(e.beam[1].v, 9.99f, 1e-4f);
+    EXPECT_NEAR(e.beam[2].v, 0.01f, 1e-4f);
 }
 
 TEST_F(Laser, FlareFadesInWhileTheBeamPointsAtTheViewer)

@@ -132,14 +132,17 @@ protected:
         ASSERT_TRUE(AdapterList::Build(std::make_unique<D3DObject>(object)));
         make_renderer(window_);
     }
+    // The renderer's device going gives back all the manager made on it (the
+    // table, the glow targets, the skinning set); a table released before
+    // that would leave the glow targets to the next device.
     void release_renderer()
     {
-        ShaderManager::Instance()->ReleaseShaderTable();
         ShaderManager::Instance()->SetSkyBox(nullptr);
         if (renderer) {
             if (g_renderer == renderer.get()) g_renderer = nullptr;
             renderer.reset();
         }
+        ShaderManager::Instance()->ReleaseShaderTable();
         AdapterList::Clear();
     }
     // The manager as it is made, with the scene light's defaults.

@@ -67,6 +67,52 @@ const char* const kCrossOutput =
     "    xo_3 = xi_0.xy * xg.tint.xy;\n"
     "}\n";
 
+// The rewrites themselves, written out: the version and extension lines go,
+// each globals block becomes a struct and its variable, member layouts go,
+// the varyings lose their qualifiers and main is renamed.
+TEST(GlslRewrite, TheCrossOutputWrittenOut)
+{
+    const std::string two_blocks =
+        "\n"
+        "struct xg_t\n"
+        "{\n"
+        "    mat4 world;\n"
+        "    vec4 tint;\n"
+        "};\nxg_t xg;\n"
+        "\n"
+        "struct xg1_t\n"
+        "{\n"
+        "\tvec4 fog;\n"
+        "};\nxg1_t xg1;\n"
+        "\n"
+        "vec4 xi_0;\n"
+        "ivec4 xi_1;\n"
+        "vec2 xo_3;\n"
+        "vec4 xo_12;\n"
+        "\n"
+        "void xmain()\n"
+        "{\n"
+        "    xo_3 = xi_0.xy * xg.tint.xy;\n"
+        "}\n";
+    EXPECT_EQ(gpu::glsl_fit(kCrossOutput, 2), two_blocks);
+    // With one block the second stays a uniform block (its members lose
+    // their layouts all the same).
+    std::string one_block = two_blocks;
+    one_block.replace(one_block.find("struct xg1_t"), 12, "uniform xg1_t");
+    one_block.replace(one_block.find("};\nxg1_t xg1;"), 13, "}  xg1;");
+    EXPECT_EQ(gpu::glsl_fit(kCrossOutput, 1), one_block);
+    EXPECT_EQ(gpu::glsl_fit("#version 450", 0), "#version 450") << "no line end: kept";
+    EXPECT_EQ(gpu::glsl_fit("void main() voidmain()", 0), "void xmain() voidmain()");
+
+    using Registers = std::map<std::string, uint32_t>;
+    EXPECT_EQ(gpu::hlsl_explicit_registers("float4 tint : register(c5);\nfloat4x4 world[ 4 ] : register( C12 ) ;"),
+              (Registers{{"tint", 5}, {"world", 12}}));
+    EXPECT_EQ(gpu::hlsl_explicit_registers("a:register(c1) a : register(c2)"), (Registers{{"a", 2}}))
+        << "the last of a name holds";
+    EXPECT_EQ(gpu::hlsl_explicit_registers("float4 b: register(s0); c : registerX(c1); d : register(c0099)"),
+              (Registers{{"d", 99}}));
+}
+
 TEST(GlslRewrite, GivesWhatThePatternsGive)
 {
     const std::vector<std::string> texts = {

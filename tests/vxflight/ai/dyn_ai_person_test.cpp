@@ -160,6 +160,33 @@ TEST_F(PersonAi, StrikeWithoutAnOrderObjectStaysStrike)
     EXPECT_EQ(ai_order_target(m), nullptr);
 }
 
+// The orders that end a craft's step do not all end a person's: a holding
+// person (of any kind) goes on to choose its target, the area and travel
+// orders end the step as they do for craft.
+TEST_F(PersonAi, HoldingGoesOnToTheTargetChoiceAndTheAreaOrdersEndTheStep)
+{
+    const struct {
+        const char* name;
+        uint8_t order;
+        bool takes_the_hostile;
+    } cases[] = {
+        {"hold", ORDER_HOLD, true},
+        {"sad", ORDER_SAD, true},
+        {"navigate", ORDER_NAVIGATE, false},
+        {"lay", ORDER_LAY, false},
+        {"sweep", ORDER_SWEEP, false},
+    };
+    for (const auto& c : cases) {
+        dynamic* m = marine({0, 0, 0}, space);
+        dynamic* hostile = marine({300, 0, 0}, space);
+        enemies(m, hostile);
+        m->order = c.order;
+        fp_ai(m);
+        EXPECT_EQ(m->target == hostile, c.takes_the_hostile) << c.name;
+        EXPECT_EQ(m->order, c.order) << c.name;
+    }
+}
+
 TEST_F(PersonAi, APersonBoundForAPlatformDecidesNothingUnlessItIsThePlayers)
 {
     dynamic* s = platform({1000, 0, 0}, 6);

@@ -136,48 +136,47 @@ protected:
     std::vector<int> used_slots;
 };
 
-// Expected split of a seeded NPC hit: the systems share, drawn first.
-int seeded_systems_share(unsigned seed, int r, int hull)
-{
-    crt_srand(seed);
-    const int hd = hull > 200 ? hull : 200;
-    return (crt_rand() % r) * 200 / hd;
-}
-
 int integrity_sum(const dynamic* d)
 {
     return d->integrity[0] + d->integrity[1] + d->integrity[2] + d->integrity[3];
 }
 
+// The split of a hit on an object that is not the player's, with the draw
+// held: the shields take min(amount, shields) unless bypassed; of the rest r
+// the systems take (draw % r) x 200 / max(hull, 200), the hull the rest up to
+// what it has, the systems what the hull could not.
 TEST_F(Damage, SplitsAnAmountBetweenShieldsHullAndSystems)
 {
     struct Case {
         const char* name;
-        int hull, shields, amount, bypass;
+        int hull, shields, amount, bypass, draw;
+        int shields_after, hull_after, systems_lost;
     } cases[] = {
-        {"big hull, no shields", 1000, 0, 100, 0},
-        {"small hull overshoots into systems", 50, 0, 100, 0},
-        {"shields take their share first", 1000, 30, 100, 0},
-        {"shields bigger than the hit", 1000, 500, 100, 0},
-        {"bypass leaves the shields", 1000, 500, 100, 1},
+        // r 100: 41 x 200 / 1000 = 8 to the systems, 92 to the hull.
+        {"big hull, no shields", 1000, 0, 100, 0, 41, 0, 908, 8},
+        // 32767 % 100 = 67: 67 x 200 / 1000 = 13.
+        {"the draw taken modulo the rest", 1000, 0, 100, 0, 32767, 0, 913, 13},
+        // hd is 200 below a hull of 200: 99 x 200 / 200 = 99, the hull 1.
+        {"small hull, most to the systems", 50, 0, 100, 0, 99, 0, 49, 99},
+        // Draw 0: all 100 to a hull of 50, which takes 50; the systems 50.
+        {"small hull overshoots into systems", 50, 0, 100, 0, 0, 0, 0, 50},
+        // 30 to the shields; r 70: 50 x 200 / 1000 = 10, the hull 60.
+        {"shields take their share first", 1000, 30, 100, 0, 50, 0, 940, 10},
+        {"shields bigger than the hit", 1000, 500, 100, 0, 41, 400, 1000, 0},
+        // r 100: 7 x 200 / 1000 = 1.
+        {"bypass leaves the shields", 1000, 500, 100, 1, 7, 500, 901, 1},
     };
     for (const Case& c : cases) {
-        for (unsigned seed : {1u, 7u, 99u}) {
-            defs[DEF_STATION].kind = OBJKIND_STATION;   // dies by its fourth byte only
-            dynamic* d = npc(DEF_STATION, OBJKIND_STATION, c.hull, c.shields);
-            const int shield_share = c.bypass ? 0 : (c.amount < c.shields ? c.amount : c.shields);
-            const int r = c.amount - shield_share;
-            const int systems = r > 0 ? seeded_systems_share(seed, r, c.hull) : 0;
-            int hull_share = r - systems;
-            if (hull_share > c.hull) hull_share = c.hull;
-            crt_srand(seed);
-            dynamic_apply_damage(d, c.amount, nullptr, "test", c.bypass, 0);
-            SCOPED_TRACE(std::string(c.name) + " seed " + std::to_string(seed));
-            EXPECT_EQ(d->shields, c.shields - shield_share);
-            EXPECT_EQ(d->hull, c.hull - hull_share);
-            EXPECT_EQ(400 - integrity_sum(d), r - hull_share);
-            EXPECT_EQ(d->presence, PRESENCE_IN_WORLD);
-        }
+        SCOPED_TRACE(c.name);
+        defs[DEF_STATION].kind = OBJKIND_STATION;   // dies by its fourth byte only
+        dynamic* d = npc(DEF_STATION, OBJKIND_STATION, c.hull, c.shields);
+        crt_rand_hold(c.draw);
+        dynamic_apply_damage(d, c.amount, nullptr, "test", c.bypass, 0);
+        crt_rand_release();
+        EXPECT_EQ(d->shields, c.shields_after);
+        EXPECT_EQ(d->hull, c.hull_after);
+        EXPECT_EQ(400 - integrity_sum(d), c.systems_lost);
+        EXPECT_EQ(d->presence, PRESENCE_IN_WORLD);
     }
 }
 
@@ -319,8 +318,10 @@ TEST_F(Damage, FleeThresholdDependsOnTheOwnersPresence)
         bool breaks_off;
     } cases[] = {
         {"owner here, 30", true, 30, ORDER_SAD, false},
+        {"owner here, 25", true, 25, ORDER_SAD, false},
         {"owner here, 24", true, 24, ORDER_SAD, true},
         {"owner away, 34", false, 34, ORDER_SAD, true},
+        {"owner away, 35", false, 35, ORDER_SAD, false},
         {"owner away, 36", false, 36, ORDER_SAD, false},
         {"no order", false, 20, ORDER_NONE, false},
     };
@@ -339,6 +340,62 @@ TEST_F(Damage, FleeThresholdDependsOnTheOwnersPresence)
         EXPECT_EQ(d->order_param == 0, c.breaks_off) << c.name;
         owner->region_ptr = &space;
         defs[DEF_STATION].flags &= ~OBJDEF_MOVER;
+    }
+}
+
+// Health falling from above 15 to 15 or below disables an object once.
+TEST_F(Damage, DisabledWhenHealthFallsFromAbove15To15OrBelow)
+{
+    const struct {
+        const char* name;
+        int before, after;
+        bool disabled;
+    } cases[] = {
+        {"16 to 15", 16, 15, true},
+        {"16 to 14", 16, 14, true},
+        {"17 to 16", 17, 16, false},
+        {"15 to 14: it was down already", 15, 14, false},
+    };
+    for (const auto& c : cases) {
+        dynamic* d = npc(DEF_STATION, OBJKIND_FIGHTER, 1000, 10);   // mask 14: bytes 1, 2 and 4
+        d->lowest_condition = static_cast<int16_t>(c.before);
+        d->integrity[0] = d->integrity[1] = d->integrity[3] = static_cast<uint8_t>(c.after);
+        dynamic_apply_damage(d, 1, nullptr, "test", 0, 0);   // all to the shields
+        EXPECT_EQ(d->lowest_condition, c.after) << c.name;
+        EXPECT_EQ(d->dead != 0, c.disabled) << c.name;
+    }
+}
+
+// The controlled craft's voice reports at their edges.
+TEST_F(Damage, VoiceCueEdges)
+{
+    const struct {
+        const char* name;
+        int old_integrity, new_integrity, old_value, condition, old_shields, shields;
+        const char* voice;   // null: none
+    } cases[] = {
+        {"integrity 25 to 24", 25, 24, 50, 50, 10, 10, "voice:VXV18.WAV"},
+        {"integrity 26 to 25", 26, 25, 50, 50, 10, 10, nullptr},
+        {"integrity 24 to 23", 24, 23, 50, 50, 10, 10, nullptr},
+        {"condition below the old value", 90, 90, 51, 50, 10, 10, "voice:VXV4.WAV"},
+        {"condition at the old value", 90, 90, 50, 50, 10, 10, nullptr},
+        {"shields to 0", 90, 90, 50, 50, 5, 0, "voice:VXV20.WAV"},
+        {"shields below 0", 90, 90, 50, 50, 5, -3, "voice:VXV20.WAV"},
+        {"shields at 1", 90, 90, 50, 50, 5, 1, nullptr},
+        {"shields were already down", 90, 90, 50, 50, 0, 0, nullptr},
+    };
+    dynamic* d = player_slot(SLOT_FIRST_FIGHTER, 1000, 100);
+    player_object = d;
+    for (const auto& c : cases) {
+        sounds.clear();
+        d->condition = static_cast<int16_t>(c.condition);
+        d->shields = c.shields;
+        damage_voice_cue(d, c.old_integrity, c.old_value, c.old_shields, c.new_integrity);
+        if (c.voice) {
+            EXPECT_EQ(sounds, std::vector<std::string>{c.voice}) << c.name;
+        } else {
+            EXPECT_TRUE(sounds.empty()) << c.name;
+        }
     }
 }
 

@@ -214,12 +214,14 @@ TEST_F(Status, DecalLevelsAndTheModelRebuild)
     o->model = new ModelInstance();
     o->model_optimised = 0;
     settings.SettingSetBool("OptimizeModels", true);
-    ModelInstance* old = o->model;
+    // The old instance is marked: the new one may take its freed memory, so
+    // the addresses cannot tell them apart.
+    o->model->name = "the old instance";
     dynamic_damage_decals(o);
     EXPECT_EQ(o->model_optimised, 1);
-    EXPECT_NE(o->model, nullptr);
-    EXPECT_NE(o->model, old) << "made again";
-    old = o->model;
+    ASSERT_NE(o->model, nullptr);
+    EXPECT_NE(o->model->name, "the old instance") << "made again";
+    ModelInstance* old = o->model;
     old->breakupClock = 4000;
     dynamic_damage_decals(o);
     EXPECT_EQ(o->model, old) << "the same setting keeps the model";

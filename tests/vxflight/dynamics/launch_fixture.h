@@ -11,12 +11,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "host/win/crand.h"
 #include "tests/vxflight/dynamics/launch_world.h"
 #include "tests/vxflight/world/objcomp_helper.h"
+#include "tests/vxflight/world/kept_slots.h"
+#include "tests/vxflight/world/world_refs.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/angles.h"
 #include "vxflight/world/class.h"
@@ -41,9 +44,11 @@ protected:
     model_group scenes[2];
     std::vector<BoxHull*> hulls;
     FILE* log = nullptr;
+    std::optional<world_slots::KeptSlots> kept_slots;
 
     void SetUp() override
     {
+        kept_slots.emplace();
         static ObjImages images = objcomp_run(kSource);
         ASSERT_EQ(images.exit_code, 0) << images.err;
         std::string err;
@@ -72,6 +77,7 @@ protected:
 
     void TearDown() override
     {
+        world_refs::release({&space, &surface});
         for (region* r : {&space, &surface}) {
             for (object_header* h = r->objects; h; h = h->next)
                 for (BoxHull* b : hulls)
@@ -99,6 +105,7 @@ protected:
             std::fclose(log);
         opt_friendly_fire_hold = 0;
         opt_jinking = 0;
+        kept_slots.reset();
     }
 
     // Empties the space region for another run in the same test.

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/graphics/displaydevice.h"
@@ -123,10 +125,15 @@ protected:
         screen_height = 480;
         saved_log = DebugLog;
         DebugLog = nullptr;
-        for (int i : {SLOT_COMMAND_CRAFT, 1, 3, 16, 17, 32, 33, 48, SLOT_ON_FOOT}) {
-            saved_slots.push_back({i, craft_slots[i]});
+        // The copies of the slots hold no model: a copy that goes frees the
+        // model it holds, which the slot would still use. The models are
+        // kept aside and given back with the slots.
+        const int kept[] = {SLOT_COMMAND_CRAFT, 1, 3, 16, 17, 32, 33, 48, SLOT_ON_FOOT};
+        saved_slots.reserve(std::size(kept));
+        for (int i : kept) {
             craft_slot& s = craft_slots[i];
-            s.model = nullptr;
+            saved_models.push_back(std::exchange(s.model, nullptr));
+            saved_slots.emplace_back(i, s);
             s.flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
             s.slot_index = static_cast<int16_t>(i);
             s.region_ptr = &space;
@@ -153,11 +160,13 @@ protected:
 
     void TearDown() override
     {
-        for (auto& [i, s] : saved_slots) {
-            craft_slots[i] = s;
-            s.model = nullptr;   // the slot keeps it
+        for (size_t k = 0; k < saved_slots.size(); ++k) {
+            const int i = saved_slots[k].first;
+            craft_slots[i] = saved_slots[k].second;
+            craft_slots[i].model = saved_models[k];
         }
         saved_slots.clear();
+        saved_models.clear();
         watched_object = nullptr;
         viewed_region = nullptr;
         view_state = -1;
@@ -204,6 +213,7 @@ private:
     int saved_w = 0, saved_h = 0;
     FILE* saved_log = nullptr;
     std::vector<std::pair<int, craft_slot>> saved_slots;
+    std::vector<ModelInstance*> saved_models;
 };
 
 // The HUD fixture with the shape log running: draw() runs a step afresh,

@@ -353,9 +353,6 @@ TEST_F(SavedWorld, SaveLoadSaveKeepsTheWorldAndLaterSavesAreByteIdentical)
 
 TEST_F(SavedWorld, AKilledSaveKeepsThePreviousFileAndItsLeftoverGoesAtTheNextStart)
 {
-#ifdef NDEBUG
-    GTEST_SKIP() << "the hook that stops a save halfway is built only without NDEBUG";
-#else
     play(50);
     ASSERT_TRUE(save_game());
     const Bytes before = file();
@@ -380,7 +377,6 @@ TEST_F(SavedWorld, AKilledSaveKeepsThePreviousFileAndItsLeftoverGoesAtTheNextSta
     files_list((dir_ / "save\\*").c_str(), entries);
     ASSERT_EQ(entries.size(), 1u);
     EXPECT_EQ(entries[0].name, "player.sav");
-#endif
 }
 
 TEST_F(SavedWorld, AFailedSaveIsSaidAndKeepsThePreviousFile)

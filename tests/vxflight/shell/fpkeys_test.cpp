@@ -271,6 +271,62 @@ TEST_F(FpKeys, TheMapZoomKeysNeedTheDieDevice)
     EXPECT_EQ(me_->value_4234, 19);
 }
 
+// The region map zoom's edges: up to 19 on a surface and 26 in space, down
+// to 11, and Ctrl+Z to the region's top.
+TEST_F(FpKeys, TheMapZoomStopsAtItsEdges)
+{
+    me_->person_state[1] = 1;
+    person_set_die_device(me_, 1);
+    region space{};
+    const struct {
+        const char* name;
+        bool surface;
+        int32_t code;
+        int before, after;
+    } cases[] = {
+        {"surface 18 up", true, 26, 18, 19},   {"surface 19 up", true, 26, 19, 19},
+        {"space 25 up", false, 26, 25, 26},    {"space 26 up", false, 26, 26, 26},
+        {"space 19 up", false, 26, 19, 20},    {"12 down", true, 27, 12, 11},
+        {"11 down", true, 27, 11, 10},         {"10 down", true, 27, 10, 10},
+        {"Ctrl+Z on a surface", true, 444, 12, 19}, {"Ctrl+Z in space", false, 444, 12, 26},
+    };
+    for (const auto& c : cases) {
+        me_->region_ptr = c.surface ? &surface_ : &space;
+        me_->value_4234 = c.before;
+        ASSERT_GT(inject_key(c.code), 0) << c.name;
+        fp_key_commands(0);
+        EXPECT_EQ(me_->value_4234, c.after) << c.name;
+    }
+    me_->region_ptr = &surface_;
+}
+
+// Some keys end the pass over the key buffer: a zoom key after them waits.
+TEST_F(FpKeys, TheKeysThatEndTheKeyLoop)
+{
+    me_->person_state[1] = 1;
+    person_set_die_device(me_, 1);
+    const int16_t screen = active_screen;
+    const struct {
+        const char* name;
+        int32_t code;
+        bool ends;
+    } cases[] = {
+        {"P without a target", 25, true}, {"Shift+Esc without debug", 101, true}, {"Alt+G", 234, true},
+        {"Shift+H", 135, false},              {"U with nothing ahead", 22, false},
+        {"a key of no action", 57, false},
+    };
+    for (const auto& c : cases) {
+        me_->value_4234 = 15;
+        ASSERT_GT(inject_key(c.code), 0) << c.name;
+        ASSERT_GT(inject_key(26), 0) << c.name;
+        fp_key_commands(0);
+        EXPECT_EQ(me_->value_4234, c.ends ? 15 : 16) << c.name;
+        key_flush();
+        menu_state = 0;
+        active_screen = screen;
+    }
+}
+
 TEST_F(FpKeys, AnItemActionLocksTheKeys)
 {
     in_hand(5);

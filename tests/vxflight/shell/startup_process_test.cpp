@@ -270,22 +270,25 @@ TEST_F(GameProgram, MissingLanguageFileEndsWith255)
 namespace {
 
 // A close request (SDL turns SIGTERM into one) in the main menu quits the
-// way Esc does: the orderly shutdown runs and the status is 0.
+// way Esc does: the orderly shutdown runs and the status is 0. The signal is
+// sent once start-up is done, however long a loaded machine takes to get
+// there (before the event layer starts, a SIGTERM simply ends the process).
 TEST_F(GameProgram, CloseRequestInTheMenuShutsDownInOrder)
 {
     const std::string script =
         "\"$0\" -n -w1 -d1 & p=$!\n"
-        "i=0\n"
-        "while [ $i -lt 1200 ]; do\n"
-        "  grep -q 'init() completed' zkdebug.log 2>/dev/null && break\n"
-        "  sleep 0.05; i=$((i+1))\n"
+        "t=$(( $(date +%s) + 200 ))\n"
+        "until grep -q 'init() completed' zkdebug.log 2>/dev/null; do\n"
+        "  kill -0 $p 2>/dev/null && [ $(date +%s) -lt $t ] || { echo 'START-UP NOT DONE'; break; }\n"
+        "  sleep 0.05\n"
         "done\n"
         "kill -TERM $p\n"
         "wait $p\n";
     const testenv::ProcessResult r = testenv::run_process(
         {"/bin/sh", "-c", script, testenv::game_exe()}, dir_.path(),
-        {"SDL_VIDEODRIVER=offscreen", "TALVORN_NONINTERACTIVE=1"}, 120);
+        {"SDL_VIDEODRIVER=offscreen", "TALVORN_NONINTERACTIVE=1"}, 280);
     ASSERT_FALSE(r.timed_out);
+    ASSERT_EQ(r.out.find("START-UP NOT DONE"), std::string::npos) << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_NE(log().find("init() completed\n"), std::string::npos);
     EXPECT_NE(log().find("-- Game shutting down --\n"), std::string::npos);

@@ -12,15 +12,21 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/graphics/texture_load.h"
+#include "engine/models/explosion_defs.h"
 #include "platform/resource.h"
 #include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
+#include "tests/support/kept_globals.h"
 #include "tests/support/testenv.h"
+#include "tests/vxflight/world/kept_slots.h"
 #include "vxflight/world/region.h"
+#include "vxflight/world/alliance.h"
+#include "vxflight/world/angles.h"
 #include "vxflight/world/class.h"
 #include "vxflight/world/connect.h"
 #include "vxflight/world/dynamic.h"
@@ -31,6 +37,7 @@
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/view/camera.h"
+#include "vxflight/view/g2d.h"
 #include "vxflight/world/restart.h"
 
 namespace demo_archive {
@@ -112,6 +119,16 @@ protected:
     explicit World(const char* folder = "DemoWorld", bool with_log = true) : dir_(folder), with_log_(with_log) {}
     void SetUp() override
     {
+        // What the world's start and play set beyond the world itself: the
+        // clock, the screen, the relation tables and the player's side.
+        kept_.keep(game_minute, frame_ms, active_screen, return_screen, player_race, player_caste);
+        kept_.keep(race_relation_table, caste_relation_table, caste_stance_table, kind_engage_table);
+        kept_.keep(screen_flash_level, flash_colour);
+        kept_slots_.emplace();
+        // The game's start-up fills the sine table before any world exists;
+        // a world is flown on the flight screen.
+        sine_table_init();
+        active_screen = return_screen = SCREEN_FLIGHT;
         open(dir_, cwd_, saved_papi_);
         if (HasFatalFailure()) return;
         saved_log_ = DebugLog;
@@ -135,7 +152,12 @@ protected:
         external_view_on = 0;
         settings_set_exit_option(0);
         restart_hooks = {load_game};
+        // The explosion definitions are read on the first explosion and
+        // kept for the program's run; the world's run ends here.
+        if (explosion_defs_file.IsOpen()) explosion_defs_file.Close();
         close(cwd_, saved_papi_);
+        kept_slots_.reset();
+        kept_.restore();
     }
     // The lines written to the debug log so far.
     std::vector<std::string> log_lines() { return testenv::log_file_lines(log_); }
@@ -153,6 +175,8 @@ protected:
     std::FILE* saved_log_ = nullptr;
     std::FILE* log_ = nullptr;
     int saved_level_ = 0;
+    testenv::KeptGlobals kept_;
+    std::optional<world_slots::KeptSlots> kept_slots_;
 };
 
 }  // namespace demo_archive

@@ -138,6 +138,13 @@ TEST_F(DemoWorld, FlushLeavesNothingLoaded)
     restart();
     dynamic missile;
     hud_tracked_missile = &missile;
+    // The radar's choice of the ship and of a fighter, an object of the world.
+    craft_slot& cc = craft_slots[SLOT_COMMAND_CRAFT];
+    dynamic* chosen = nullptr;
+    for (object_header* h = cc.region_ptr->objects; h && !chosen; h = h->next)
+        if (h != &cc && (h->flags & OBJFLAG_DYNAMIC)) chosen = static_cast<dynamic*>(h);
+    ASSERT_NE(chosen, nullptr);
+    for (craft_slot* s : {&cc, &craft_slots[SLOT_FIRST_FIGHTER]}) s->target = s->selected_target = chosen;
     restart_flush();
     EXPECT_EQ(hud_tracked_missile, nullptr) << "no missile is tracked into the next game";
     EXPECT_EQ(loaded_regions, nullptr);
@@ -150,6 +157,8 @@ TEST_F(DemoWorld, FlushLeavesNothingLoaded)
         EXPECT_EQ(s.region_ptr, nullptr);
         EXPECT_EQ(s.launch_state, LAUNCH_ABOARD);
         EXPECT_EQ(s.call_sign, nullptr);
+        EXPECT_EQ(s.target, nullptr) << "no slot keeps a freed object as its target";
+        EXPECT_EQ(s.selected_target, nullptr);
     }
     EXPECT_EQ(group_cache_head, nullptr);
     EXPECT_EQ(event_queue_head(EVENT_QUEUE_MINUTE), nullptr);
@@ -265,7 +274,11 @@ TEST_F(DemoWorld, TheCommandShipFliesOnItsControls)
     ASSERT_GT(cc.throttle, 0);
     vec3d nose;
     mat3f_column(&cc.orientation.rotation, &nose, 0);
+    // The ship comes out of the start placement with a drift of its own:
+    // the thrust shows as the speed it gains along its nose and the way it
+    // makes beyond that drift in two seconds.
     const vec3d start = cc.position;
+    const double drift = vec3d_dot(&cc.velocity, &nose);
     region* r = cc.region_ptr;
     frame_ms = 50;
     for (int frame = 0; frame < 40; ++frame) {
@@ -274,9 +287,9 @@ TEST_F(DemoWorld, TheCommandShipFliesOnItsControls)
     }
     vec3d moved;
     vec3d_sub(&moved, &cc.position, &start);
-    const double along = vec3d_dot(&moved, &nose);
-    EXPECT_GT(along, 10.0) << "the ship moved " << along << " m along its nose";
-    EXPECT_GT(vec3d_dot(&cc.velocity, &nose), 1.0);
+    const double beyond = vec3d_dot(&moved, &nose) - drift * 2.0;
+    EXPECT_GT(beyond, 100.0) << "the ship made " << beyond << " m along its nose beyond its drift";
+    EXPECT_GT(vec3d_dot(&cc.velocity, &nose) - drift, 100.0) << "speed gained along the nose";
     // The nose goes down while Up is held (a negative pitch input).
     key_state_note(SDL_SCANCODE_UP, true);
     mat3f_column(&cc.orientation.rotation, &nose, 0);

@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "host/win/crand.h"
@@ -24,6 +25,8 @@
 #include "vxflight/planet/vxpte2.h"
 #include "vxflight/world/region.h"
 #include "vxflight/dynamics/regupdate.h"
+#include "tests/vxflight/world/kept_slots.h"
+#include "tests/vxflight/world/world_refs.h"
 
 // A ground of a test's own under every planet ground query: a height
 // function of (x, y) over a loaded terrain window (the points within
@@ -90,9 +93,11 @@ protected:
     object_def* saved_table = nullptr;
     int saved_count = 0;
     int saved_spent = 0;
+    std::optional<world_slots::KeptSlots> kept_slots;
 
     void SetUp() override
     {
+        kept_slots.emplace();
         saved_table = object_def_table;
         saved_count = object_def_count;
         saved_spent = objdef_spent_index;
@@ -133,6 +138,7 @@ protected:
 
     void TearDown() override
     {
+        world_refs::release({&space, &surface});
         for (region* r : {&space, &surface}) {
             region_unload(r);
             r->scene = nullptr;
@@ -143,6 +149,7 @@ protected:
         player_object = nullptr;
         event_camera_region = nullptr;
         event_camera_state = 0;
+        kept_slots.reset();
     }
 
     // A live NPC object of a definition, linked into the region.
