@@ -107,7 +107,7 @@ inline std::string player_session_script(const std::string& options, const std::
     return "mkdir -p shots\n"
            "fb=\"$FBDIR/Xvfb_screen0\"\n"
            "\"$0\" -w1" + options + " & p=$!\n"
-           "logged() { i=0; while [ $i -lt 2400 ]; do [ $(grep -c \"$1\" zkdebug.log 2>/dev/null || echo 0) -gt "
+           "logged() { i=0; while [ $i -lt 4800 ]; do [ $(grep -c \"$1\" zkdebug.log 2>/dev/null || echo 0) -gt "
            "${2:-0} ] && return 0; sleep 0.05; i=$((i+1)); done; echo \"NOT LOGGED: $1\"; return 1; }\n"
            "logged '" + logged + "'\n"
            "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n"
@@ -144,7 +144,7 @@ inline ProcessResult run_player_session(const std::string& script, const std::st
     mkdir(fbdir.c_str(), 0755);
     const std::string screen = "-screen 0 " + std::to_string(width) + "x" + std::to_string(height) + "x24 -fbdir " + fbdir;
     return run_process({"/usr/bin/xvfb-run", "-a", "-s", screen, "/bin/sh", "-c", script, player_game_exe()}, cwd,
-                       {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "FBDIR=" + fbdir}, 400);
+                       {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "FBDIR=" + fbdir}, 600);
 }
 
 }  // namespace testenv

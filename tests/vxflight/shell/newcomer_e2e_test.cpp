@@ -110,7 +110,8 @@ std::string career_start(const std::string& form)
         "xdotool mousemove --window $w 200 150; sleep 1.5; grab menu_a\n"
         "xdotool mousemove --window $w 520 260; sleep 1.5; grab menu_b\n"
         // P: the new-game page; profile row 0 opens the form.
-        "hold p\n"
+        "k=0; while [ $k -lt 10 ] && ! grep -q 'Initializing frontend with 27' zkdebug.log; do hold p; sleep 2; "
+        "k=$((k+1)); done\n"
         "logged 'Initializing frontend with 27'\n"
         "at 400 300; sleep 2; settled profiles\n"
         "click 100 85; settled form_open\n"
@@ -121,9 +122,14 @@ std::string career_start(const std::string& form)
         "click 420 397; settled scenarios\n"
         "click 170 86; settled description\n"
         "click 90 440; at 400 300; settled accepted\n"
-        // The screen menu, top right: FLIGHT launches from the base.
-        "at 596 35; sleep 2; at 540 52; sleep 1; grab menu_open\n"
-        "click 540 70; at 320 300\n"
+        // The screen menu, top right: FLIGHT leaves the computers (the
+        // profile's change is then taken up) and launches from the base. A
+        // slow frame may miss the pointer in the corner: again until then.
+        "k=0\n"
+        "while [ $k -lt 8 ] && ! grep -q 'PLAYER CHANGED' zkdebug.log; do\n"
+        "  at 596 35; sleep 2; at 540 52; sleep 1; [ $k -eq 0 ] && grab menu_open\n"
+        "  click 540 70; at 320 300; sleep 4; k=$((k+1))\n"
+        "done\n"
         "logged \"Launch from station : 'FLEETCOMHQ'\"\n"
         "sleep 3\n";
 }
@@ -229,7 +235,14 @@ TEST(NewcomerProgram, TheCommandShipCareerStartsAboardTheShipAtTheLargerWindow)
                                "click 136 215; settled fighters\n"
                                // Back to flight, then the external view.
                                "at 596 35; sleep 2; at 540 52; sleep 1; click 540 70\n"
-                               "xdotool mousemove --window $w 1000 80; sleep 3; hold F9; sleep 3; grab external\n";
+                               "xdotool mousemove --window $w 1000 80; sleep 3; hold F9; sleep 3; grab external\n"
+                               // Commlink's status page in flight: the ship
+                               // launched is docked nowhere.
+                               "k=0\n"
+                               "while [ $k -lt 10 ] && ! grep -q 'Initializing frontend with 17' zkdebug.log; do "
+                               "hold alt+c; sleep 1.5; k=$((k+1)); done\n"
+                               "at 320 300; sleep 2; settled commlink\n"
+                               "click 137 443; settled status\n";
     const std::string script = testenv::player_session_script(" -n -d2", "init() completed") + career_start(form) +
                                aboard + "kill -KILL $p\nwait $p\n";
     const testenv::ProcessResult r = testenv::run_player_session(script, dir.path(), 1280, 1024);
@@ -238,7 +251,7 @@ TEST(NewcomerProgram, TheCommandShipCareerStartsAboardTheShipAtTheLargerWindow)
 
     const Picture menu_a = shot(dir, "menu_a");
     expect_menu_fills(menu_a, "the main menu");
-    for (const char* name : {"profiles", "form", "description", "logistix", "fighters"}) {
+    for (const char* name : {"profiles", "form", "description", "logistix", "fighters", "status"}) {
         const Picture p = shot(dir, name);
         EXPECT_EQ(lit_box(p), centred_box(p)) << name << " stands centred in the window";
     }
@@ -261,6 +274,18 @@ TEST(NewcomerProgram, TheCommandShipCareerStartsAboardTheShipAtTheLargerWindow)
             screen_green += g > 180 && r < 140 && b > 90 && b < 190;
         }
     EXPECT_GT(screen_green, 10) << "the bridge screens in the external view";
+    // The status page's LAUNCH STATUS row, its value right-aligned at x 320:
+    // docked it would read "AT FLEETCOMHQ [...]" and reach left past x 200;
+    // flying, "IN <region> SECTOR" or nothing stays right of it.
+    const Picture status = shot(dir, "status");
+    const uint32_t sx = (status.width - 640) / 2, sy = (status.height - 480) / 2;
+    int value_pixels = 0;
+    for (uint32_t y = sy + 341; y <= sy + 353; ++y)
+        for (uint32_t x = sx + 140; x <= sx + 200; ++x) {
+            const uint32_t c = status.at(x, y);
+            value_pixels += (c >> 16 & 0xFF) > 120 && (c >> 8 & 0xFF) > 120 && (c & 0xFF) > 120;
+        }
+    EXPECT_LT(value_pixels, 5) << "in flight the launch status names no dock";
 }
 
 // Instant action as a newcomer plays it: I, the scenario, its accept, then
@@ -286,9 +311,9 @@ TEST(NewcomerProgram, InstantActionShowsTheCrewNoRawTexts)
                                "--window $w 1; sleep 0.4; xdotool mouseup --window $w 1; sleep 1; }\n"
                                "hold alt+s\n"
                                "xdotool mousemove --window $w 400 560; sleep 3; grab map\n"
-                               "wclick 763 344; xdotool mousemove --window $w 670 185; sleep 1.5\n"
-                               "wclick 660 186; wclick 420 249\n"
-                               "xdotool mousemove --window $w 700 100; sleep 3; grab zoomed\n"
+                               "wclick 763 344; sleep 2; xdotool mousemove --window $w 670 185; sleep 3\n"
+                               "wclick 660 186; sleep 2; wclick 420 249\n"
+                               "xdotool mousemove --window $w 700 100; sleep 5; grab zoomed\n"
                                "kill -KILL $p\nwait $p\n";
     const testenv::ProcessResult r = testenv::run_player_session(script, dir.path(), 800, 600);
     ASSERT_FALSE(r.timed_out);
