@@ -113,8 +113,7 @@ void draw_caption()
     if ((target->flags & OBJFLAG_MOVING) && def && (def->flags & OBJDEF_MOVER)) {
         const vec3d& v = target->velocity;
         const size_t used = std::strlen(line);
-        // Whole metres a second, as the other speed displays show them.
-        std::snprintf(line + used, sizeof line - used, " %s %.0f MPS ", msg_lookup("SPEED"),
+        std::snprintf(line + used, sizeof line - used, " %s %f MPS ", msg_lookup("SPEED"),
                       std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z));
     }
     if (region_is_surface(target->region_ptr)) {

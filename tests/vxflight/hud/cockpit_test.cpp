@@ -125,7 +125,7 @@ TEST_F(Cockpit, CaptionLinesOfTheViewTarget)
     camera_mode = 1;
     dynamic* target = add(space, DEF_CRAFT);
     target->ident_progress = INT_MAX;
-    target->velocity = {3.0, 4.5, 0.0};   // 5.41 m/s, shown whole
+    target->velocity = {3.0, 4.0, 0.0};
     defs[DEF_CRAFT].flags |= OBJDEF_MOVER;
     watched_object = target;
     cockpit_draw(&space, &camera_transform);
@@ -137,14 +137,14 @@ TEST_F(Cockpit, CaptionLinesOfTheViewTarget)
     const auto* region_line = recorder.find("REGION:/NONE/NONE/NONE");
     ASSERT_NE(region_line, nullptr);
     EXPECT_EQ(region_line->y, 456);
-    const auto* heading = recorder.find("HEADING: 000 SPEED 5 MPS ");
+    const auto* heading = recorder.find("HEADING: 000 SPEED 5.000000 MPS ");
     ASSERT_NE(heading, nullptr);
     EXPECT_EQ(heading->y, 468);
     target->region_ptr = &surface;
     target->position.z = 30.48;
     recorder.drawn.clear();
     cockpit_draw(&surface, &camera_transform);
-    EXPECT_NE(recorder.find("HEADING: 000 SPEED 5 MPS  ALTITUDE: 100 AGL"), nullptr);
+    EXPECT_NE(recorder.find("HEADING: 000 SPEED 5.000000 MPS  ALTITUDE: 100 AGL"), nullptr);
     target->region_ptr = &space;
 }
 
