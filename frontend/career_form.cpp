@@ -9,9 +9,11 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <string>
 
 #include "engine/graphics/displaydevice.h"
 #include "frontend/choosers.h"
@@ -56,7 +58,10 @@ const char* const kFieldLabels[CAREER_FIELDS] = {"SEX:",          "RACE:",      
 const char* const kPanelButtonNames[3] = {"srb60.bmp", "srb51.bmp", "srb50.bmp"};
 
 BitmapHandle dialog_under, panel_under;
-int value_width = 0, value_height = 0;
+int value_width = 0, value_height = 0, arrow_left = 0;
+// The room kept between a label and the dialog's frame, and between a value
+// cell, its arrow button and the panel.
+constexpr int FRAME_MARGIN = 3, ARROW_GAP = 10, ARROW_MARGIN = 2;
 
 int row_y(int row) { return ROW_TOP + ROW_STEP * row; }
 int field_row(int field) { return field <= CAREER_FIELD_BASE ? field + 1 : field + 2; }
@@ -100,27 +105,42 @@ void add_asset_name_entry()
                    entry_typed);
 }
 
+// A label ends at the label column; one wider than the room left of it
+// starts inside the dialog's frame instead (a wide font would cross it).
+void form_label(int row, const char* text)
+{
+    const int inner = DIALOG_LEFT + FRAME_MARGIN;
+    if (LABEL_RIGHT - width_of(text) < inner) draw_label_left(row_y(row), inner, text);
+    else draw_label_right(row_y(row), LABEL_RIGHT, text);
+}
+
 void career_form_labels()
 {
     const bool full = single_player();
-    draw_label_right(row_y(0), LABEL_RIGHT, msg_lookup("ROSTER_PLAYERNAME"));
-    draw_label_right(row_y(asset_name_row()), LABEL_RIGHT, msg_lookup("ROSTER_ASSETNAME"));
+    form_label(0, msg_lookup("ROSTER_PLAYERNAME"));
+    form_label(asset_name_row(), msg_lookup("ROSTER_ASSETNAME"));
     if (!full) return;
-    for (int f = 0; f < CAREER_FIELDS; ++f) draw_label_right(row_y(field_row(f)), LABEL_RIGHT, kFieldLabels[f]);
-    draw_label_right(row_y(MZONE_ROW), LABEL_RIGHT, msg_lookup("ROSTER_MZONE"));
+    for (int f = 0; f < CAREER_FIELDS; ++f) form_label(field_row(f), kFieldLabels[f]);
+    form_label(MZONE_ROW, msg_lookup("ROSTER_MZONE"));
 }
 
 void career_form_build()
 {
+    // The value cells are as wide as the widest value the form expects,
+    // and the arrow buttons stand after them, both left of the panel (the
+    // panel's pictures would hide a button of a wide font).
     value_width = width_of("ENGINEERING FORCE MARINE");
     value_height = height_of("MALE");
+    const int arrow_width = arrow_pictures[1][1].width > 0 ? arrow_pictures[1][1].width : 16;
+    arrow_left = std::min(VALUE_LEFT + value_width + ARROW_GAP, PANEL_LEFT - ARROW_MARGIN - arrow_width);
+    value_width = std::min(value_width, arrow_left - ARROW_MARGIN - VALUE_LEFT);
     add_asset_name_entry();
     add_text_entry(row_y(0) - 2, VALUE_LEFT, ENTRY_TEMPLATE, career_player_name, FIELD_LAYER, 0, entry_typed);
     const bool full = single_player();
     if (full)
         for (int f = 0; f < CAREER_FIELDS; ++f) {
-            Hotspot* h = add_bitmap_button(&arrow_pictures[1][1], row_y(field_row(f)), VALUE_LEFT + value_width + 10,
-                                           FIELD_LAYER, f, career_field_clicked);
+            Hotspot* h = add_bitmap_button(&arrow_pictures[1][1], row_y(field_row(f)), arrow_left, FIELD_LAYER, f,
+                                           career_field_clicked);
             if (h) h->flags |= HOTSPOT_HOVER;
         }
     select_screen_font(nullptr);
@@ -142,10 +162,13 @@ void clear_value_cell(int row)
     fill(VALUE_LEFT, y - 1, VALUE_LEFT + value_width, y + value_height + 1, BLACK);
 }
 
+// A value wider than its cell is cut to it.
 void draw_value(int row, const char* text)
 {
     clear_value_cell(row);
-    text_out(text, VALUE_LEFT, row_y(row), TEXT_GREY, 0, 0);
+    std::string shown = text ? text : "";
+    while (!shown.empty() && width_of(shown.c_str()) > value_width) shown.pop_back();
+    text_out(shown.c_str(), VALUE_LEFT, row_y(row), TEXT_GREY, 0, 0);
 }
 
 void career_gear_panel()

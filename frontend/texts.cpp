@@ -287,8 +287,9 @@ bool caste_in_first_three_or_police()
 bool asset_class_is_none()
 {
     if (!papi) return false;
+    // Only the word itself: an empty text (the instant-action ship's) names
+    // no class but is not "None".
     const std::string& a = papi->asset_class;
-    if (a.empty()) return true;
     static const char NONE[] = "none";
     if (a.size() != 4) return false;
     for (size_t i = 0; i < 4; ++i)

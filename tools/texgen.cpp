@@ -592,8 +592,10 @@ ImagePixels scanner_frame(int f)
 bool panel_picture(const std::string& name, const char* out, const TgaWriteOptions& options, bool* ok)
 {
     int f = 0;
-    if (name == "panel_strobe.tga") *ok = image_write_file(out, tga_encode(soft_spot(255, 60, 40), options));
-    else if (name == "panel_flare.tga") *ok = image_write_file(out, tga_encode(soft_spot(255, 250, 235), options));
+    // The strobe and the flare are drawn added to the picture: their spots
+    // fade to black, or the whole square would light up.
+    if (name == "panel_strobe.tga") *ok = image_write_file(out, tga_encode(dark_spot(255, 60, 40), options));
+    else if (name == "panel_flare.tga") *ok = image_write_file(out, tga_encode(dark_spot(255, 250, 235), options));
     else if (name == "hqsign.tga") *ok = image_write_file(out, tga_encode(sign_atlas(), options));
     else if (std::sscanf(name.c_str(), "hqscan%2d.tga", &f) == 1 && f >= 0 && f < 12)
         *ok = image_write_file(out, tga_encode(scanner_frame(f), options));

@@ -194,6 +194,12 @@ Resource* D3DDisplayDevice::LoadTextureFile(const char* file, int format, uint32
     Result r = ok;
     if (!(flags & texflag::plain_surface) || (flags & texflag::volume)) {
         TextureLoad p;
+        // A size asked for scales the image to it (the main menu's picture
+        // to the window); none keeps the file's.
+        if (w > 0 && h > 0) {
+            p.width = uint32_t(w);
+            p.height = uint32_t(h);
+        }
         p.mip_levels = levels;
         p.pool = pool::managed;
         p.filter = filter::box;

@@ -46,7 +46,18 @@ VideoWindow::~VideoWindow()
 
 bool VideoWindow::show_full_screen(int clip_width, int clip_height)
 {
-    SDL_SetWindowSize(window_, clip_width, clip_height);
+    // The window covers the desktop before it asks for full screen: without
+    // a window manager to honour the request (a bare X server) the window
+    // would keep the clip's size while the frames are drawn for the desktop.
+    SDL_DisplayMode desktop{};
+    if (SDL_GetDesktopDisplayMode(SDL_GetWindowDisplayIndex(window_), &desktop) == 0 && desktop.w > 0 &&
+        desktop.h > 0) {
+        SDL_SetWindowBordered(window_, SDL_FALSE);
+        SDL_SetWindowPosition(window_, 0, 0);
+        SDL_SetWindowSize(window_, desktop.w, desktop.h);
+    } else {
+        SDL_SetWindowSize(window_, clip_width, clip_height);
+    }
     SDL_ShowWindow(window_);
     full_screen_ = SDL_SetWindowFullscreen(window_, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
     int w = 0, h = 0;

@@ -2,6 +2,7 @@
 // demo's defaults with the commander's picture in its panel, the sex changes
 // the picture, the asset panel shows the type's picture and loadout, and a
 // name and OK leave it; each checked in the pixels read back.
+#include <algorithm>
 #include <deque>
 #include <vector>
 
@@ -46,6 +47,8 @@ protected:
         // The value column and the font the choosers measure with.
         select_screen_font(&profile_screen_font);
         value_width = renderer->GetTextWidth("ENGINEERING FORCE MARINE", -1);
+        // The arrow buttons follow the value cells, left of the panel at 300.
+        arrow_left = std::min(130 + value_width + 10, 300 - 2 - 16);
         item_height = renderer->GetTextHeight("MALE", -1) + 2;
     }
     void TearDown() override
@@ -70,13 +73,13 @@ protected:
     fetest::MouseState arrow(int field, int buttons) const
     {
         const int row = field <= CAREER_FIELD_BASE ? field + 1 : field + 2;
-        return {130 + value_width + 10 + 5, 85 + 15 * row + 5, buttons};
+        return {arrow_left + 5, 85 + 15 * row + 5, buttons};
     }
     fetest::MouseState list_item(int field, int r, int buttons) const
     {
         const int row = field <= CAREER_FIELD_BASE ? field + 1 : field + 2;
         const int top = 85 + 15 * row;
-        return {130 + value_width + 10 + 10, top + 2 * corner_pictures[0].height + item_height * r + item_height / 2,
+        return {arrow_left + 10, top + 2 * corner_pictures[0].height + item_height * r + item_height / 2,
                 buttons};
     }
     static Color at(const std::vector<Color>& p, int x, int y) { return FrontendGl::at(p, x, y); }
@@ -91,7 +94,7 @@ protected:
 
     std::deque<Step> steps;
     std::vector<std::vector<Color>> frames;
-    int value_width = 0, item_height = 0;
+    int value_width = 0, item_height = 0, arrow_left = 0;
 
     static constexpr fetest::MouseState AWAY{5, 5, 0}, OK{400, 390, 1}, CANCEL{480, 390, 1},
         ASSET_PANEL{250, 390, 1};
@@ -129,11 +132,28 @@ TEST_F(CareerFormGl, TheFormOpensOnTheDemoDefaultsAndLeavesWithAName)
     EXPECT_EQ(at(open, 25, 415), BLACK);
     EXPECT_EQ(at(open, 300, 70), FRAME);
     EXPECT_EQ(at(open, 450, 250), MALE_COMMANDER);
-    EXPECT_EQ(at(open, 618, 398), MALE_COMMANDER);
-    // The values were written into their black cells. The cells are as
-    // wide as the widest career name and may reach into the panel's left
-    // edge: the picture is sampled right of them.
-    EXPECT_TRUE(drawn_over(open, 130, 175, 130 + value_width, 185, BLACK)) << "the launch base";
+    EXPECT_EQ(at(open, 618, 383), MALE_COMMANDER);
+    // The values were written into their black cells, which end before the
+    // arrow buttons; the buttons stand left of the panel, in sight.
+    EXPECT_TRUE(drawn_over(open, 130, 175, arrow_left - 2, 185, BLACK)) << "the launch base";
+    EXPECT_FALSE(drawn_over(open, arrow_left - 1, 175, arrow_left - 1, 185, BLACK)) << "no value under the arrow";
+    for (int field = 0; field < CAREER_FIELDS; ++field) {
+        const int row = field <= CAREER_FIELD_BASE ? field + 1 : field + 2;
+        EXPECT_EQ(at(open, arrow_left, 85 + 15 * row), FRAME) << "the arrow button of field " << field;
+    }
+    // The labels stay inside the dialog's frame (right-aligned at 120, or
+    // from its inner edge when wider): the frame line at x 20 is whole and
+    // black follows it.
+    for (int y = 85; y < 85 + 15 * 13; ++y) {
+        EXPECT_EQ(at(open, 20, y), FRAME) << y;
+        EXPECT_FALSE(drawn_over(open, 21, y, 22, y, BLACK)) << y;
+    }
+    // OK and cancel below the panel, whole: their frames and their faces.
+    for (int left : {390, 470}) {
+        EXPECT_EQ(at(open, left, 385), FRAME) << left;
+        EXPECT_EQ(at(open, left + 59, 408), FRAME) << left;
+        EXPECT_EQ(at(open, left + 3, 388), Color(0xFF1C3060u)) << left;
+    }
 
     // The asset panel: the fighter's picture and its loadout lines,
     // right-aligned at 610 from 370 up.

@@ -120,6 +120,8 @@ TEST_F(Dispatcher, LogistixOnFootOrWithoutAShipOpensCommlink)
         {"on foot", 4, "INTERCEPTOR_MK2", "com-log.bmp", SCREEN_FLIGHT},
         {"class None", 0, "None", "com-log.bmp", SCREEN_FLIGHT},
         {"class NONE in a fighter", 1, "NONE", "com-log.bmp", SCREEN_FLIGHT},
+        // The instant-action ship keeps no class text: it is not "None".
+        {"class text empty", 0, "", "lx-on.bmp", SCREEN_LOGISTIX},
     };
     quit_every_screen();
     for (const Case& c : cases) {

@@ -143,7 +143,7 @@ TEST_F(ScreenLoop, RowsOfTheHotKeysAndOfTheScreenMenu)
         {"other craft docked", 0, 0, 3, "FLEETCOMHQ", "CARRIER", 2, 3},
         {"on foot", 0, 0, 4, "FLEETCOMHQ", "CARRIER", 4, 4},
         {"class None", 0, 0, 0, "FLEETCOMHQ", "None", 4, 1},
-        {"class empty", 0, 0, 0, "", "", 4, 0},
+        {"class text empty", 0, 0, 0, "", "", 0, 0},
         {"instant action running", GAME_MODE_INSTANT_ACTION, 1, 0, "", "CARRIER", 5, 0},
         {"instant action not running", GAME_MODE_INSTANT_ACTION, 0, 0, "", "CARRIER", 0, 5},
     };

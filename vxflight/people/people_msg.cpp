@@ -1,6 +1,7 @@
 #include "vxflight/people/people_msg.h"
 #include "vxflight/people/people.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -183,6 +184,9 @@ void step_queue(int q, bool flight, const Box& box, bool step, bool draw)
                 sound_play(p->voice[0], p->voice[1], nullptr, 0.0f, q <= 8 ? 0.935f : 0.925f, 0.0f);
             if (p->state < -5) {
                 if (papi) papi_log_append(papi, p->name, p->text);
+                // The debug log keeps what reached the message line, for the
+                // checks of the texts the player is shown.
+                if (DebugLog && p->text) std::fprintf(DebugLog, "Crew message: %s: %s\n", p->name ? p->name : "", p->text);
                 queue.head = queue.current = p->next;
                 people_log_push(p->text);
                 p->text = nullptr;

@@ -603,7 +603,11 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
     // --- screens, menus, questions and sound ---
     case 1: menu_state = 11; return true;
     case 238:
+        // Logistix runs aboard the command ship; flying a carried craft the
+        // computer says so instead of leaving the key unanswered.
         if (view_state == 0) set_screen(18, nullptr, 20);
+        else if (view_state == 6 || view_state == 12 || view_state == 18)
+            say(0, "MAINLOOP_NO_LOGISTIX", "BEEP01.WAV", 1000, 0);
         return false;
     case 246:
         set_screen(17, nullptr, 20);

@@ -193,7 +193,9 @@ void mouse_message(uintptr_t wparam, intptr_t lparam)
                     ((wparam & MOUSE_KEY_MIDDLE) ? 4 : 0);
     mouse_x = static_cast<int16_t>(static_cast<uint32_t>(lparam) & 0xFFFF);
     mouse_y = static_cast<int16_t>((static_cast<uint32_t>(lparam) >> 16) & 0xFFFF);
-    if (window_mode == 0 && g_renderer) g_renderer->SetMouseCursorPos(mouse_x, mouse_y);
+    // The renderer draws its cursor over each frame itself: in a window as in
+    // full screen it is moved to the pointer.
+    if (g_renderer) g_renderer->SetMouseCursorPos(mouse_x, mouse_y);
 }
 
 std::string working_folder()

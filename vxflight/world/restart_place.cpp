@@ -467,6 +467,9 @@ void restart_launch_from_station()
     const int group = craft_slot_group(n), index = craft_slot_group_index(n);
     if (papi) {
         papi->launch_base = dock_station_name;
+        // Launched, the ship is docked nowhere (the screens fill the dock
+        // location again when it docks).
+        papi->dock_location.clear();
         papi->current_craft_kind = group;
         papi->current_craft_number = static_cast<int16_t>(index);
     }

@@ -274,11 +274,15 @@ TEST_F(FlightKeys, MinusRaisesAndKeypadMinusLowersTheThrottle)
 
 TEST_F(FlightKeys, ScreensPowerAndViews)
 {
-    // Alt+L flying a fighter ends the pass without a screen.
+    // Alt+L flying a fighter ends the pass without a screen; the computer
+    // says why.
     view_state = 6;
+    const int before = people_said_count();
     press({238, 28});
     key_commands();
     EXPECT_EQ(active_screen, 20);
+    EXPECT_EQ(people_said_count(), before + 1);
+    EXPECT_STREQ(people_last_text(), "MAINLOOP_NO_LOGISTIX");
     EXPECT_EQ(player_gun_request, 0);
     key_commands();  // the Enter behind it waits for the next pass
     EXPECT_EQ(player_gun_request, 1);

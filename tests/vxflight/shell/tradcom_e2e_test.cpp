@@ -69,10 +69,10 @@ TEST(TradcomProgram, SellBuyHireAndTheInformationPageInANewCareer)
         "click 100 85; sleep 2\n"
         "click 150 88\n"
         "xdotool type --window $w --delay 150 ADA; sleep 1\n"
-        // The asset class's arrow, then the first class of its list: the
-        // command ship.
-        "click 331 210; sleep 1\n"
-        "click 333 229; sleep 1\n"
+        // The asset class's arrow (the arrows stand just left of the panel
+        // at 300), then the first class of its list: the command ship.
+        "click 290 210; sleep 1\n"
+        "click 293 229; sleep 1\n"
         "click 400 395; sleep 3\n"
         "click 170 86; sleep 1\n"
         "click 90 440; sleep 2\n" +

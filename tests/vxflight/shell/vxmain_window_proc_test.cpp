@@ -210,11 +210,16 @@ TEST_F(WindowProcedure, MouseState)
     EXPECT_EQ(mouse_y, -1);
     EXPECT_TRUE(renderer_.calls.empty());
 
-    // In full screen the renderer's cursor follows.
+    // The renderer's cursor follows the pointer in full screen and in both
+    // window modes (it draws the cursor over its frames itself).
     g_renderer = &renderer_;
-    window_mode = 0;
-    window_proc(nullptr, WMSG_MOUSEMOVE, 0, 30 | (40 << 16));
-    EXPECT_EQ(renderer_.calls, std::vector<std::string>{"SetMouseCursorPos 30 40"});
+    for (int mode : {0, 1, 2}) {
+        renderer_.calls.clear();
+        window_mode = mode;
+        window_proc(nullptr, WMSG_MOUSEMOVE, 0, (30 + mode) | (40 << 16));
+        EXPECT_EQ(renderer_.calls, std::vector<std::string>{"SetMouseCursorPos " + std::to_string(30 + mode) + " 40"})
+            << "window mode " << mode;
+    }
 }
 
 TEST_F(WindowProcedure, FocusHitTestsAndSystemCommands)

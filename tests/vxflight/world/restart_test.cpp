@@ -359,9 +359,11 @@ TEST_F(StartPlacement, LaunchInOpenSpaceIsWatchedFromOutside)
     cc.control_countdown = 9;
     papi->ship_systems[PAPI_HULL_SYSTEM].integrity = 50;
     std::strcpy(dock_station_name, "DOCKED");
+    papi->dock_location = "FLEETCOMHQ";
     player_object = &cc;
     restart_launch_from_station();
     EXPECT_EQ(cc.hull, 5000);
+    EXPECT_EQ(papi->dock_location, "") << "launched, the ship is docked nowhere";
     EXPECT_EQ(view_state, 31) << "the external view";
     EXPECT_EQ(external_view_on, 1);
     EXPECT_EQ(camera_mode, 3);

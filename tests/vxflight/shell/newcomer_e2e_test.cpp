@@ -1,0 +1,371 @@
+// A newcomer's first careers, played by keys and clicks alone under an X
+// server whose screen is read back at every step: the main menu (its picture
+// fills the window, the game's cursor follows the pointer), P, a free
+// profile, the career form (filled in by clicks and typing; its YES clicked
+// where it is drawn), the scenario with its ACCEPT, the screen menu's FLIGHT
+// and the launch; Alt+Q and Y back to the main menu, where P continues the
+// profile. The second career picks the command ship on the form: it starts
+// aboard the ship with its fighters, and Alt+L opens Logistix. The front-end
+// screens stand centred in the window at both sizes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <regex>
+#include <sstream>
+#include <string>
+
+#include "tests/support/screen_capture.h"
+#include "tests/support/testenv.h"
+
+namespace {
+
+using testenv::Picture;
+
+constexpr uint32_t FRAME = 0xD88A01, BUTTON = 0x1C3060;
+
+bool dark(uint32_t c) { return (c >> 16 & 0xFF) < 8 && (c >> 8 & 0xFF) < 8 && (c & 0xFF) < 8; }
+
+// A picture of the session: the game's window within the screen.
+Picture shot(const testenv::TempDir& dir, const std::string& name)
+{
+    Picture screen, p;
+    EXPECT_TRUE(testenv::read_xwd(dir / ("shots/" + name + ".xwd"), screen)) << "no picture " << name;
+    EXPECT_TRUE(testenv::window_part(screen, dir / ("shots/" + name + ".window"), p)) << "no window for " << name;
+    return p;
+}
+
+// The share of pixels of a window rectangle that are not black.
+double lit_share(const Picture& p, int left, int top, int right, int bottom)
+{
+    int lit = 0, all = 0;
+    for (int y = top; y <= bottom && y < int(p.height); ++y)
+        for (int x = left; x <= right && x < int(p.width); ++x, ++all) lit += !dark(p.at(uint32_t(x), uint32_t(y)));
+    return all ? double(lit) / all : 0.0;
+}
+
+// The box around every pixel that is not black, "l,t-r,b".
+std::string lit_box(const Picture& p)
+{
+    int l = int(p.width), t = int(p.height), r = -1, b = -1;
+    for (int y = 0; y < int(p.height); ++y)
+        for (int x = 0; x < int(p.width); ++x)
+            if (!dark(p.at(uint32_t(x), uint32_t(y)))) l = std::min(l, x), t = std::min(t, y), r = std::max(r, x), b = std::max(b, y);
+    return std::to_string(l) + "," + std::to_string(t) + "-" + std::to_string(r) + "," + std::to_string(b);
+}
+
+// A front-end screen centred in the window: its 640 x 480 area and nothing
+// around it.
+std::string centred_box(const Picture& p)
+{
+    const int ox = (int(p.width) - 640) / 2, oy = (int(p.height) - 480) / 2;
+    return std::to_string(ox) + "," + std::to_string(oy) + "-" + std::to_string(ox + 639) + "," + std::to_string(oy + 479);
+}
+
+// A button of the front end drawn at its rectangle (640 x 480 coordinates):
+// its frame along the top and the left edge, its face inside.
+void expect_button(const Picture& p, int left, int top, int right, int bottom, uint32_t face, const char* what)
+{
+    const int ox = (int(p.width) - 640) / 2, oy = (int(p.height) - 480) / 2;
+    int frame = 0;
+    for (int x = left; x <= right; ++x) frame += p.at(uint32_t(x + ox), uint32_t(top + oy)) == FRAME;
+    for (int y = top; y <= bottom; ++y) frame += p.at(uint32_t(left + ox), uint32_t(y + oy)) == FRAME;
+    EXPECT_GT(frame, (right - left + bottom - top) * 9 / 10) << what << ": its frame";
+    EXPECT_EQ(p.at(uint32_t(left + 3 + ox), uint32_t(top + 3 + oy)), face) << what << ": its face";
+}
+
+// The game's cursor follows the pointer: between two pictures of a still
+// screen with the pointer at a and at b, every change lies at the two
+// places, and each place has some.
+void expect_cursor_moved(const Picture& a, const Picture& b, int ax, int ay, int bx, int by)
+{
+    int near_a = 0, near_b = 0, elsewhere = 0;
+    for (int y = 0; y < int(std::min(a.height, b.height)); ++y)
+        for (int x = 0; x < int(std::min(a.width, b.width)); ++x) {
+            if (a.at(uint32_t(x), uint32_t(y)) == b.at(uint32_t(x), uint32_t(y))) continue;
+            if (x >= ax - 2 && x < ax + 32 && y >= ay - 2 && y < ay + 32) ++near_a;
+            else if (x >= bx - 2 && x < bx + 32 && y >= by - 2 && y < by + 32) ++near_b;
+            else ++elsewhere;
+        }
+    EXPECT_GT(near_a, 20) << "the cursor at the first place";
+    EXPECT_GT(near_b, 20) << "the cursor at the second place";
+    EXPECT_LT(elsewhere, 10) << "nothing else moved";
+}
+
+// The main menu's picture fills the window: its sky reaches the right and
+// bottom edges.
+void expect_menu_fills(const Picture& p, const char* what)
+{
+    EXPECT_GT(lit_share(p, int(p.width) - 120, 100, int(p.width) - 1, int(p.height) * 3 / 4), 0.9) << what;
+    EXPECT_GT(lit_share(p, 0, int(p.height) - 140, int(p.width) - 1, int(p.height) - 40), 0.9) << what;
+}
+
+// From the main menu to flight through a new career in profile row 0; the
+// steps in `form` fill the form after the name.
+std::string career_start(const std::string& form)
+{
+    return
+        // The main menu once drawn (its picture is scaled to the window
+        // first), the pointer at two places.
+        "settled menu\n"
+        "xdotool mousemove --window $w 200 150; sleep 1.5; grab menu_a\n"
+        "xdotool mousemove --window $w 520 260; sleep 1.5; grab menu_b\n"
+        // P: the new-game page; profile row 0 opens the form.
+        "k=0; while [ $k -lt 10 ] && ! grep -q 'Initializing frontend with 27' zkdebug.log; do hold p; sleep 2; "
+        "k=$((k+1)); done\n"
+        "logged 'Initializing frontend with 27'\n"
+        "at 400 300; sleep 2; settled profiles\n"
+        "click 100 85; settled form_open\n"
+        "click 150 88; typed ADA; sleep 1\n" +
+        form +
+        "at 560 300; sleep 1; settled form\n"
+        // YES where it is drawn, then the scenario and its ACCEPT.
+        "click 420 397; settled scenarios\n"
+        "click 170 86; settled description\n"
+        "click 90 440; at 400 300; settled accepted\n"
+        // The screen menu, top right: FLIGHT leaves the computers (the
+        // profile's change is then taken up) and launches from the base. A
+        // slow frame may miss the pointer in the corner: again until then.
+        "k=0\n"
+        "while [ $k -lt 8 ] && ! grep -q 'PLAYER CHANGED' zkdebug.log; do\n"
+        "  at 596 35; sleep 2; at 540 52; sleep 1; [ $k -eq 0 ] && grab menu_open\n"
+        "  click 540 70; at 320 300; sleep 4; k=$((k+1))\n"
+        "done\n"
+        "logged \"Launch from station : 'FLEETCOMHQ'\"\n"
+        "sleep 3\n";
+}
+
+// Alt+Q and Y until the flight has ended, then P at the main menu.
+const char* const BACK_AND_CONTINUE =
+    "n=$(grep -c 'Flushing regions' zkdebug.log)\n"
+    "hold alt+q\n"
+    "k=0\n"
+    "while [ $k -lt 60 ] && [ $(grep -c 'Flushing regions' zkdebug.log) -le $n ]; do hold y; sleep 0.5; k=$((k+1)); done\n"
+    "sleep 3; xdotool mousemove --window $w 300 200; sleep 1; grab menu_again\n"
+    "hold p\n"
+    "logged 'Loaded ' 1\n"
+    "sleep 2\n";
+
+void expect_front_end(const testenv::TempDir& dir)
+{
+    const Picture menu_a = shot(dir, "menu_a"), menu_b = shot(dir, "menu_b");
+    expect_menu_fills(menu_a, "the main menu");
+    expect_cursor_moved(menu_a, menu_b, 200, 150, 520, 260);
+    for (const char* name : {"profiles", "form", "scenarios", "description", "accepted"}) {
+        const Picture p = shot(dir, name);
+        EXPECT_EQ(lit_box(p), centred_box(p)) << name << " stands centred in the window";
+    }
+    const Picture form = shot(dir, "form");
+    expect_button(form, 390, 385, 449, 408, BUTTON, "the form's YES");
+    expect_button(form, 470, 385, 529, 408, BUTTON, "the form's NO");
+    expect_button(shot(dir, "description"), 52, 429, 133, 458, BUTTON, "ACCEPT");
+    expect_button(shot(dir, "accepted"), 572, 20, 620, 50, BUTTON, "the screen menu's MENU");
+    expect_menu_fills(shot(dir, "menu_again"), "the main menu again");
+}
+
+// The crew messages the debug log kept: none shows a message id without
+// its text ("REPORT n", a language key) or a number with all its decimals.
+void expect_plain_messages(const std::string& log)
+{
+    static const std::regex raw("REPORT [0-9]+|\\b[A-Z][A-Z0-9]*_[A-Z0-9_]+\\b|\\bVXV[0-9]{2,3}[A-Z0-9]+\\b|[0-9]\\.[0-9]{5}");
+    int messages = 0;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        if (line.rfind("Crew message: ", 0) != 0) continue;
+        ++messages;
+        EXPECT_FALSE(std::regex_search(line, raw)) << line;
+    }
+    EXPECT_GT(messages, 0) << "the run showed crew messages";
+}
+
+bool playable()
+{
+    return testenv::file_exists("/usr/bin/xvfb-run") && testenv::file_exists("/usr/bin/xdotool");
+}
+
+TEST(NewcomerProgram, ACareerFromTheMainMenuToFlightAndBack)
+{
+    if (!playable()) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    testenv::TempDir dir("TalvornNewcomer");
+    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    // In the fighter Alt+L opens no screen: the computer says why.
+    // The launch is watched from outside for a while: F1 and Alt+L again
+    // until the computer's answer has been on the message line.
+    const std::string fighter = "k=0\n"
+                                "while [ $k -lt 12 ] && ! grep -q 'Crew message: .*Logistix runs aboard' zkdebug.log; do "
+                                "hold F1; hold alt+l; sleep 8; k=$((k+1)); done\n"
+                                "logged 'Crew message: .*Logistix runs aboard the command ship'\n";
+    const std::string script = testenv::player_session_script(" -n -d2", "init() completed") + career_start("") +
+                               fighter + BACK_AND_CONTINUE + "kill -KILL $p\nwait $p\n";
+    const testenv::ProcessResult r = testenv::run_player_session(script, dir.path(), 800, 600);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.out.find("NOT LOGGED"), std::string::npos) << r.out;
+    expect_front_end(dir);
+
+    std::string log;
+    ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log));
+    const size_t launch = log.find("Launch from station : 'FLEETCOMHQ'");
+    const size_t flushed = log.find("Flushing regions", launch);
+    const size_t loaded = log.find("Loaded ", flushed);
+    ASSERT_NE(launch, std::string::npos) << log;
+    EXPECT_NE(flushed, std::string::npos) << "Alt+Q and Y end the flight\n" << log;
+    EXPECT_NE(loaded, std::string::npos) << "P continues the profile\n" << log;
+    EXPECT_TRUE(testenv::file_exists(dir / "save/player0.sgd"));
+    EXPECT_EQ(log.find("Initializing frontend with 18"), std::string::npos) << "no Logistix in the fighter";
+    expect_plain_messages(log);
+}
+
+TEST(NewcomerProgram, TheCommandShipCareerStartsAboardTheShipAtTheLargerWindow)
+{
+    if (!playable()) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    testenv::TempDir dir("TalvornCommander");
+    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    // A window of 1024 x 768 on a larger screen.
+    ASSERT_TRUE(testenv::write_file(dir / "zkconfig.ini", "[config]\nResolution=1024x768\n"));
+    // The ASSET CLASS arrow (row 8) opens its list; "command ship" is its
+    // first entry. Aboard: Alt+L opens Logistix, whose decks page lists the
+    // fighters the ship carries.
+    const std::string form = "click 290 210; sleep 1; grab class_list\n"
+                             "click 300 227; sleep 1\n";
+    const std::string aboard = "hold F1\n"
+                               "k=0\n"
+                               "while [ $k -lt 10 ] && ! grep -q 'Initializing frontend with 18' zkdebug.log; do "
+                               "hold alt+l; sleep 1.5; k=$((k+1)); done\n"
+                               "at 320 300; sleep 2; settled logistix\n"
+                               "click 80 443; settled decks\n"
+                               "click 136 215; settled fighters\n"
+                               // Back to flight, then the external view.
+                               "at 596 35; sleep 2; at 540 52; sleep 1; click 540 70\n"
+                               "xdotool mousemove --window $w 1000 80; sleep 3; hold F9; sleep 3; grab external\n"
+                               // Commlink's status page in flight: the ship
+                               // launched is docked nowhere.
+                               "k=0\n"
+                               "while [ $k -lt 10 ] && ! grep -q 'Initializing frontend with 17' zkdebug.log; do "
+                               "hold alt+c; sleep 1.5; k=$((k+1)); done\n"
+                               "at 320 300; sleep 2; settled commlink\n"
+                               "click 137 443; settled status\n";
+    const std::string script = testenv::player_session_script(" -n -d2", "init() completed") + career_start(form) +
+                               aboard + "kill -KILL $p\nwait $p\n";
+    const testenv::ProcessResult r = testenv::run_player_session(script, dir.path(), 1280, 1024);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.out.find("NOT LOGGED"), std::string::npos) << r.out;
+
+    const Picture menu_a = shot(dir, "menu_a");
+    expect_menu_fills(menu_a, "the main menu");
+    for (const char* name : {"profiles", "form", "description", "logistix", "fighters", "status"}) {
+        const Picture p = shot(dir, name);
+        EXPECT_EQ(lit_box(p), centred_box(p)) << name << " stands centred in the window";
+    }
+    std::string log;
+    ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log));
+    EXPECT_NE(log.find("Initializing frontend with 18"), std::string::npos) << "Alt+L opens Logistix\n" << log;
+    // The fighters page shows a carried fighter's picture where the decks
+    // page had none.
+    const Picture decks = shot(dir, "decks"), fighters = shot(dir, "fighters");
+    const uint32_t ox = (decks.width - 640) / 2, oy = (decks.height - 480) / 2;
+    EXPECT_EQ(decks.width, 1024u);
+    EXPECT_GT(testenv::differing(decks, fighters, ox + 50, oy + 40, ox + 305, oy + 199), 2000);
+    // F9: the ship from outside, its bridge screens playing their green clips.
+    const Picture external = shot(dir, "external");
+    int screen_green = 0;
+    for (uint32_t y = 0; y < external.height; ++y)
+        for (uint32_t x = 0; x < external.width; ++x) {
+            const uint32_t c = external.at(x, y);
+            const uint32_t r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+            screen_green += g > 180 && r < 140 && b > 90 && b < 190;
+        }
+    EXPECT_GT(screen_green, 10) << "the bridge screens in the external view";
+    // The status page's LAUNCH STATUS row, its value right-aligned at x 320:
+    // docked it would read "AT FLEETCOMHQ [...]" and reach left past x 200;
+    // flying, "IN <region> SECTOR" or nothing stays right of it.
+    const Picture status = shot(dir, "status");
+    const uint32_t sx = (status.width - 640) / 2, sy = (status.height - 480) / 2;
+    int value_pixels = 0;
+    for (uint32_t y = sy + 341; y <= sy + 353; ++y)
+        for (uint32_t x = sx + 140; x <= sx + 200; ++x) {
+            const uint32_t c = status.at(x, y);
+            value_pixels += (c >> 16 & 0xFF) > 120 && (c >> 8 & 0xFF) > 120 && (c & 0xFF) > 120;
+        }
+    EXPECT_LT(value_pixels, 5) << "in flight the launch status names no dock";
+}
+
+// Instant action as a newcomer plays it: I, the scenario, its accept, then
+// two minutes aboard the ship in the cockpit view; every crew message that
+// reached the message line was plain text.
+TEST(NewcomerProgram, InstantActionShowsTheCrewNoRawTexts)
+{
+    if (!playable()) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    testenv::TempDir dir("TalvornTexts");
+    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    const std::string script = testenv::player_session_script(" -n -d2", "init() completed") +
+                               "sleep 2\n"
+                               "hold i\n"
+                               "at 400 300; sleep 3; settled scenarios\n"
+                               "click 170 86; settled description\n"
+                               "click 90 440\n"
+                               "logged 'Launch from station'\n"
+                               "sleep 3; hold F1\n"
+                               "i=0; while [ $i -lt 20 ]; do sleep 5; i=$((i+1)); done\n"
+                               // The tactical map, then ZOOM, its FRIENDLY list
+                               // and the first object there: FLEETCOMHQ.
+                               "wclick() { xdotool mousemove --window $w $1 $2; sleep 0.6; xdotool mousedown "
+                               "--window $w 1; sleep 0.4; xdotool mouseup --window $w 1; sleep 1; }\n"
+                               "hold alt+s\n"
+                               "xdotool mousemove --window $w 400 560; sleep 3; grab map\n"
+                               "wclick 763 344; sleep 2; xdotool mousemove --window $w 670 185; sleep 3\n"
+                               "wclick 660 186; sleep 2; wclick 420 249\n"
+                               "xdotool mousemove --window $w 700 100; sleep 5; grab zoomed\n"
+                               "kill -KILL $p\nwait $p\n";
+    const testenv::ProcessResult r = testenv::run_player_session(script, dir.path(), 800, 600);
+    ASSERT_FALSE(r.timed_out);
+    EXPECT_EQ(r.out.find("NOT LOGGED"), std::string::npos) << r.out;
+    std::string log;
+    ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log));
+    expect_plain_messages(log);
+
+    // The map opens over the whole region, its objects together at the
+    // centre; zoomed to the station, the station fills the middle and the
+    // labels stand at their objects, away from the centre.
+    const Picture zoomed = shot(dir, "zoomed");
+    EXPECT_GT(lit_share(zoomed, 340, 240, 460, 360), 0.3) << "the station close up";
+    int far_labels = 0;
+    for (uint32_t y = 0; y < zoomed.height; ++y)
+        for (uint32_t x = 0; x < 700; ++x) {
+            const uint32_t c = zoomed.at(x, y);
+            const bool label = (c >> 8 & 0xFF) > 150 && (c >> 16 & 0xFF) < 100 && (c & 0xFF) < 100;
+            const int dx = int(x) - 400, dy = int(y) - 300;
+            far_labels += label && dx * dx + dy * dy > 40 * 40;
+        }
+    EXPECT_GT(far_labels, 100) << "green labels away from the centre";
+}
+
+// The logo clip plays before the game's window opens, scaled to the whole
+// screen: its title reaches past the clip's own 640 x 480 (the screen is
+// read back every fifth of a second while it plays).
+TEST(NewcomerProgram, TheLogoClipFillsTheScreen)
+{
+    if (!playable()) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+    testenv::TempDir dir("TalvornLogo");
+    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    const std::string script = "mkdir -p shots\n"
+                               "\"$0\" -w1 & p=$!\n"
+                               "i=0; while [ $i -lt 60 ]; do sleep 0.2; cp \"$FBDIR/Xvfb_screen0\" shots/logo$i.xwd; "
+                               "i=$((i+1)); done\n"
+                               "kill -KILL $p\nwait $p\n";
+    const testenv::ProcessResult r = testenv::run_player_session(script, dir.path(), 1024, 768);
+    ASSERT_FALSE(r.timed_out);
+    double best_right = 0.0, best_bottom = 0.0;
+    for (int i = 0; i < 60; ++i) {
+        Picture p;
+        if (!testenv::read_xwd(dir / ("shots/logo" + std::to_string(i) + ".xwd"), p)) continue;
+        // The game's window, once open, shows the main menu's sky: only the
+        // clip's dark frames count.
+        if (lit_share(p, 150, 100, 250, 150) > 0.5) continue;
+        // The title's letters right of x 640, the star field below y 480.
+        best_right = std::max(best_right, lit_share(p, 660, 250, 860, 420));
+        best_bottom = std::max(best_bottom, lit_share(p, 0, 500, 1023, 767));
+    }
+    EXPECT_GT(best_right, 0.05) << "the title reaches right of the clip's own width";
+    EXPECT_GT(best_bottom, 0.0001) << "stars below the clip's own height";
+}
+
+}  // namespace
