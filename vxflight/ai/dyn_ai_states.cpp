@@ -351,6 +351,7 @@ namespace {
 
 constexpr double LAND_HOVER = 30.48;   // 100 ft above the ground
 constexpr double LAND_SINK = 9.7536;   // 32 ft/s
+constexpr double LAND_SINK_FLOOR = 50.0;
 
 // The landing goal: the waypoint flown to, else the landing point, at the
 // current height.
@@ -425,9 +426,53 @@ bool final_approach(Call& c, double ground, double height, bool& level)
     return settling;
 }
 
+// The height of the object's base above the ground below it, 0 on it.
+double land_height(dynamic* obj)
+{
+    const double base = dynamic_model_base_height(obj);
+    vec3d below = obj->position;
+    below.z -= obj->radius;
+    const double ground = std::max(0.0, segment_hits_terrain(obj->region_ptr, &obj->position, &below, nullptr) - base);
+    return std::max(0.0, obj->position.z - base - ground);
+}
+
+// The way down to the landing point, whatever the step did: a craft not yet
+// over its point sinks no faster than the turn onto the approach does (50),
+// and within the last stretch no faster than the height left above the
+// hover height, where it stops sinking; down there it flies no faster than
+// its landing speed. So a craft far above its point does not dive into the
+// ground before the final approach levels it out, and it comes down over
+// the point, where the final approach settles it.
+void keep_way_down(dynamic* obj)
+{
+    if (ai_steer_distance(obj) <= 15.0f) return;
+    const double height = land_height(obj);
+    const double most = std::min(LAND_SINK_FLOOR, std::max(0.0, height - LAND_HOVER));
+    vec3d& v = obj->velocity;
+    if (v.z < -most) v.z = -most;
+    if (height > 2.0 * LAND_HOVER) return;
+    const double vmax = std::min(75.0, obj->def ? double(obj->def->vcrs) : 75.0) - 1.1;
+    const double horizontal = std::hypot(v.x, v.y);
+    if (horizontal > vmax && horizontal > 0.0) {
+        v.x *= vmax / horizontal;
+        v.y *= vmax / horizontal;
+    }
+}
+
+void land_step(Call& c);
+
 }  // namespace
 
 void state_land(Call& c)
+{
+    land_step(c);
+    dynamic* obj = c.obj;
+    if (on_surface(obj) && obj->tactical == TACTICAL_LAND && !ai_landed(obj)) keep_way_down(obj);
+}
+
+namespace {
+
+void land_step(Call& c)
 {
     dynamic* obj = c.obj;
     if (!on_surface(obj)) return;
@@ -442,10 +487,7 @@ void state_land(Call& c)
     if (aligning(obj->manoeuvre)) {
         steer_for(obj, landing_goal(obj));
         manoeuvre_steer(obj, seconds);
-        if (obj->manoeuvre == MANOEUVRE_YAW_ALIGN) {
-            obj->velocity.z -= LAND_SINK * ms * 0.01;
-            if (obj->velocity.z < -50.0) obj->velocity.z = -50.0;
-        }
+        if (obj->manoeuvre == MANOEUVRE_YAW_ALIGN) obj->velocity.z -= LAND_SINK * ms * 0.01;
         return;
     }
     // Damp the forward part of the velocity in the object's frame.
@@ -463,11 +505,14 @@ void state_land(Call& c)
     below.z -= obj->radius;
     const double ground = std::max(0.0, segment_hits_terrain(obj->region_ptr, &obj->position, &below, nullptr) - base);
     const double height = std::max(0.0, obj->position.z - base - ground);
+    // The way in aims half the hover height above the ground, not into it:
+    // the final approach then levels out over it and settles at the point.
+    const double way_in = ground + base + 0.5 * LAND_HOVER;
     const float d = ai_steer_distance(obj), arrive = arrive_radius(obj);
     if (obj->manoeuvre != MANOEUVRE_NONE && d <= 2.0f * arrive) obj->manoeuvre = MANOEUVRE_NONE;
     if (d >= 3.0f * arrive || obj->manoeuvre != MANOEUVRE_NONE) {
         if (obj->manoeuvre == MANOEUVRE_NONE) obj->manoeuvre = MANOEUVRE_FOLLOW;
-        steer_point.z = ground;
+        steer_point.z = way_in;
         // The approach flies on at its speed: without the speed step the
         // damping above stops it short of the final approach for good.
         dynamic_hyperspace(obj, nullptr, c.ms);
@@ -479,11 +524,13 @@ void state_land(Call& c)
     if (final_approach(c, ground, height, level)) {
         dynamic_turn_up_toward(obj, vec3d{0.0, 0.0, 1.0}, c.ms);
     } else if (!level) {
-        steer_point.z = ground;
+        steer_point.z = way_in;
         obj->manoeuvre = MANOEUVRE_FOLLOW;
         manoeuvre_steer(obj, seconds);
     }
 }
+
+}  // namespace
 
 namespace {
 
