@@ -237,8 +237,9 @@ void engines_key(dynamic* craft, craft_slot* s)
             craft->tactical = TACTICAL_LAND;
             s->autopilot = 1;
             if (DebugLog)
-                std::fprintf(DebugLog, "%s landing at:%08f,%08f,%08f\n", info_object_label(craft),
-                             craft->home_point.x, craft->home_point.y, craft->home_point.z);
+                std::fprintf(DebugLog, "%s landing at:%08f,%08f,%08f from %f,%f\n", info_object_label(craft),
+                             craft->home_point.x, craft->home_point.y, craft->home_point.z, craft->position.x,
+                             craft->position.y);
         }
         return;
     }
