@@ -193,6 +193,63 @@ TEST_F(RouteDemoWorld, AShotDownFightersPodLandsWhereItBailedOutAndLetsThePilotO
     papi_evacuation_word = evacuation;
 }
 
+// Rolling hills some 3,000 high, 120 from trough to crest.
+double hills(double x, double y)
+{
+    return 3000.0 + 60.0 * std::sin(x / 250.0) * std::cos(y / 310.0);
+}
+
+// The player's ship of instant action (fighter 1 posing with its
+// definition) pressed into landing as it comes down over EARTH at its
+// ceiling, 15,000 ft above hilly ground, its landing point 5 km ahead: at
+// short frames and at the long ones of a loaded machine it glides down onto
+// the point without a ground hit, never sinking faster than it may, never
+// climbing away, and never flying fast near the ground.
+TEST_F(RouteDemoWorld, AShipPressedIntoLandingAtItsCeilingGlidesDownOntoItsPointWithoutAHit)
+{
+    const int ship = objdef_find_model("icmk2.3d");
+    ASSERT_GE(ship, 0);
+    TestGround::height = hills;
+    for (const int ms : {50, 200, 500}) {
+        craft_slot& f = craft_slots[SLOT_FIRST_FIGHTER];
+        dynamic_init(&f, earth_, ship, nullptr, 1);
+        f.slot_index = SLOT_FIRST_FIGHTER;
+        f.launch_state = LAUNCH_IN_WORLD;
+        f.engines_running = 1;
+        f.reaction_timer = 10000000;   // no decisions of its own meanwhile
+        f.order = ORDER_HOLD;
+        f.tactical = TACTICAL_LAND;
+        vec3d at{0.0, 0.0, 4572.0}, aim{5000.0, 0.0, 4572.0};
+        dynamic_place_facing(&f, &at, &aim);
+        f.prev_position = at;
+        const vec3d ahead = dynamic_axis(&f, 0);
+        vec3d_scale(&f.velocity, &ahead, 250.0f);
+        ai_land_point(&f) = {5000.0, 0.0, hills(5000.0, 0.0)};
+        region_add_object(earth_, &f, nullptr);
+        frame_ms = ms;
+        const int32_t hull = f.hull;
+        double top = 0.0, sink = 0.0, near_fast = 0.0;
+        const int n = frames(&f, 400000 / ms, [&] {
+            const double above = f.position.z - dynamic_model_base_height(&f) - hills(f.position.x, f.position.y);
+            if (ai_ground_bits(&f) & GROUND_ON_WINDOW) top = std::max(top, above);
+            sink = std::max(sink, double(-f.velocity.z));
+            if (above < 30.0) near_fast = std::max(near_fast, std::hypot(f.velocity.x, f.velocity.y));
+            return f.tactical != TACTICAL_LAND;
+        });
+        EXPECT_TRUE(f.tactical == TACTICAL_LANDING_OPS || f.tactical == TACTICAL_HALT) << ms << " ms: after " << n * ms / 1000 << " s at " << f.position.x
+                                                    << ", " << f.position.y << ", " << f.position.z;
+        EXPECT_EQ(f.hull, hull) << ms << " ms: set down without a ground hit";
+        EXPECT_LT(std::hypot(f.position.x - 5000.0, f.position.y), 60.0) << ms << " ms: on its point";
+        EXPECT_LT(top, 4572.0 + 50.0) << ms << " ms: it never climbs away";
+        EXPECT_LT(sink, 0.75 * 75.0 + 0.1) << ms << " ms";
+        EXPECT_LT(near_fast, 75.0) << ms << " ms: near the ground no faster than its landing speed";
+        region_remove_object(earth_, &f, 0);
+        f.launch_state = LAUNCH_ABOARD;
+        f.engines_running = 0;
+    }
+    TestGround::height = deploy_fixture::flat_ground;
+}
+
 TEST_F(RouteDemoWorld, TheShuttleFliesItsRouteLandsToDropItsCargoAndTheDropIsCollected)
 {
     craft_slot& s = shuttle();
