@@ -352,6 +352,7 @@ namespace {
 constexpr double LAND_HOVER = 30.48;   // 100 ft above the ground
 constexpr double LAND_SINK = 9.7536;   // 32 ft/s
 constexpr double LAND_SINK_FLOOR = 50.0;
+constexpr double LAND_SAFE_SINK = 45.0;   // below the touchdown speed that does harm
 constexpr double LAND_FLOOR = 0.5 * LAND_HOVER;   // the way in stops sinking here
 
 // The landing goal: the waypoint flown to, else the landing point, at the
@@ -466,12 +467,21 @@ double land_height(dynamic* obj)
 // - within twice the hover height flies no faster than its landing speed.
 // So a craft pressed into the landing high above the ground glides down to
 // its point, neither diving into the ground nor overflying the point, and a
-// long frame changes none of that.
-void keep_way_down(dynamic* obj, bool final)
+// long frame changes none of that. Over the point, a frame's sink carries
+// the craft no lower than the hover height unless it is slower than a
+// touchdown that does harm (50): a long frame of the fast sink would meet
+// the ground at full speed.
+void keep_way_down(dynamic* obj, bool final, int ms)
 {
     const float d = ai_steer_distance(obj);
-    if (d <= 15.0f) return;
     const double height = land_height(obj);
+    if (d <= 15.0f) {
+        if (height > LAND_HOVER && ms > 0) {
+            const double most = std::max(LAND_SAFE_SINK, (height - LAND_HOVER) * 1000.0 / ms);
+            if (obj->velocity.z < -most) obj->velocity.z = -most;
+        }
+        return;
+    }
     const double landing = landing_speed(obj);
     vec3d& v = obj->velocity;
     const double own = std::hypot(v.x, v.y);
@@ -508,7 +518,7 @@ void state_land(Call& c)
 {
     const bool final = land_step(c);
     dynamic* obj = c.obj;
-    if (on_surface(obj) && obj->tactical == TACTICAL_LAND && !ai_landed(obj)) keep_way_down(obj, final);
+    if (on_surface(obj) && obj->tactical == TACTICAL_LAND && !ai_landed(obj)) keep_way_down(obj, final, c.ms);
 }
 
 namespace {
