@@ -56,6 +56,9 @@ void transit_state_step(int32_t ms)
     if (transit_timer_ms > 0) return;
     transit_timer_ms = 0;
     transit_state = 0;
+    // The launch watched from outside is over: the craft is clear of its
+    // station (level 2).
+    if (DebugLog && debug_level >= 2) std::fprintf(DebugLog, "Launch view over\n");
 }
 char dock_station_name[16] = {};
 

@@ -208,6 +208,8 @@ void autopilot_key(dynamic* craft, craft_slot* s)
         }
     }
     if (craft->tactical == TACTICAL_LAND) s->autopilot |= 3;
+    if (DebugLog && debug_level >= 2)
+        std::fprintf(DebugLog, "%s autopilot %s\n", info_object_label(craft), (s->autopilot & 1) ? "on" : "off");
 }
 
 void engines_key(dynamic* craft, craft_slot* s)
