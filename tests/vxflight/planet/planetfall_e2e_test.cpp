@@ -60,7 +60,8 @@ sleep 2
 # The scenario, then the accept button; both again while the launch waits.
 k=0; while [ $k -lt 8 ] && ! grep -q 'Launch from station' zkdebug.log; do click 170 86; sleep 1; click 90 440; wait_log 'Launch from station' 60; k=$((k+1)); done
 wait_log 'Launch from station' 600
-sleep 6
+wait_log 'Launch view over' 300
+sleep 1
 xdotool mousemove --window $w 400 271
 hold ctrl+a; sleep 1; hold n; sleep 1; hold period; sleep 1; hold period; sleep 1
 # Y answers the planetfall's question until its jump starts (a jump the
@@ -69,8 +70,11 @@ jumps=$(grep -c 'entered hyperspace' zkdebug.log)
 hold shift+9; sleep 1
 k=0; while [ $k -lt 40 ] && [ $(grep -c 'entered hyperspace' zkdebug.log) -le $jumps ]; do hold y; sleep 1; k=$((k+1)); done
 wait_log 'on planet at' 1800
-# A second Ctrl+E would call the landing off: pressed again only when the
-# first was not taken.
+# The keys reach the ship once the approach's camera is done; a second
+# Ctrl+E would call the landing off: pressed again only when the first was
+# not taken.
+n=$(grep -n 'on planet at' zkdebug.log | head -n 1 | cut -d: -f1)
+i=0; while [ $i -lt 600 ] && ! tail -n +$n zkdebug.log | grep -q 'Camera sequence over'; do sleep 0.1; i=$((i+1)); done
 k=0; while [ $k -lt 20 ] && ! grep -q 'landing at' zkdebug.log; do hold ctrl+e; wait_log 'landing at' 30; k=$((k+1)); done
 k=0; while [ $k -lt 60 ] && ! grep -q 'touched down at' zkdebug.log; do shot descent; sleep 3; k=$((k+1)); done
 wait_log 'touched down at' 600
@@ -211,9 +215,8 @@ TEST(PlanetfallProgram, TheLandingRecipeSetsTheShipDownSoftlyAndThePlayerLivesOn
     const size_t down = find_line(lines, "interceptor mk2 touched down at:", landing);
     ASSERT_NE(down, std::string::npos) << "no touchdown\n" << tail;
     // The point lies 5 km ahead of the ship (along its nose, which points a
-    // little down), by the outpost when the press came as soon as the
-    // cockpit was back; where the press waited (a loaded machine draws the
-    // approach's camera slowly) it lies as much farther on.
+    // little down): by the outpost, as Ctrl+E was pressed as soon as the
+    // cockpit was back. The ship sets down on it.
     double lx = 0, ly = 0, lz = 0, fx = 0, fy = 0, tx = 0, ty = 0, tz = 0;
     ASSERT_EQ(std::sscanf(lines[landing].c_str(), "interceptor mk2 landing at:%lf,%lf,%lf from %lf,%lf", &lx, &ly,
                           &lz, &fx, &fy),
@@ -222,7 +225,8 @@ TEST(PlanetfallProgram, TheLandingRecipeSetsTheShipDownSoftlyAndThePlayerLivesOn
     const double ahead = std::hypot(lx - fx, ly - fy);
     EXPECT_GT(ahead, 2500.0) << lines[landing];
     EXPECT_LT(ahead, 5001.0) << lines[landing];
-    EXPECT_LT(std::hypot(tx - lx, ty - ly), 1000.0) << lines[down] << ": not by the landing point";
+    EXPECT_LT(std::hypot(tx - lx, ty - ly), 60.0) << lines[down] << ": not on the landing point";
+    EXPECT_LT(std::hypot(tx + 3000.0, ty + 3200.0), 1500.0) << lines[down] << ": not by the outpost";
     for (size_t i = on; i < lines.size(); ++i)
         EXPECT_EQ(lines[i].find("unit hit on interceptor mk2"), std::string::npos) << "the hull stays at 100: " << lines[i];
 
