@@ -244,6 +244,7 @@ TEST_F(RouteDemoWorld, AShipPressedIntoLandingAtItsCeilingGlidesDownOntoItsPoint
         EXPECT_LT(sink, 0.75 * 75.0 + 0.1) << ms << " ms";
         EXPECT_LT(near_fast, 75.0) << ms << " ms: near the ground no faster than its landing speed";
         region_remove_object(earth_, &f, 0);
+        dynamic_free(&f, 0);
         f.launch_state = LAUNCH_ABOARD;
         f.engines_running = 0;
     }
