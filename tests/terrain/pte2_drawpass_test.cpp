@@ -348,7 +348,7 @@ TEST_F(Pte2NullDevicePlanet, TheDomeIsBuiltAndDrawnInTheMomentsColour)
 
     // Noon: the table's sky colour, darkened by the weather; no stars.
     pte2WeatherState.cloudDark = 20;
-    pte2Engine.localTime = 12 * 60;
+    pte2Engine.localTime = 12 * 60 * pte2Engine.planetDay / 1440;   // noon of the planet's day
     forget();
     pte2DrawSky();
     renderer->FlushStates();
@@ -381,7 +381,7 @@ TEST_F(Pte2NullDevicePlanet, TheDomeIsBuiltAndDrawnInTheMomentsColour)
     EXPECT_GT(d.starCount, 20);
     EXPECT_EQ(dev()->draws[1].state->stage[0][tss::color_op], top::select_arg2);
     // Under water: the undarkened sky, and the fog colour made from it.
-    pte2Engine.localTime = 12 * 60;
+    pte2Engine.localTime = 12 * 60 * pte2Engine.planetDay / 1440;   // noon of the planet's day
     pte2Camera.height = -5.0f;
     pte2DrawSky();
     const int r = int(noon >> 16 & 255), g = int(noon >> 8 & 255), b = int(noon & 255);

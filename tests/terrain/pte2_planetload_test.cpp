@@ -37,7 +37,7 @@ TEST_F(Pte2DemoPlanet, EarthBecomesCurrentWithItsGridTexturesCameraTimeAndWeathe
     EXPECT_STREQ(e.planetName, "EARTH");
     EXPECT_EQ(e.worldWidth, 819200);
     EXPECT_EQ(pte2PlanetSize(), 4);
-    EXPECT_EQ(pte2PlanetDayMinutes(), 1440);
+    EXPECT_EQ(pte2PlanetDayMinutes(), 1350);
     EXPECT_EQ(e.heightOffset, 40);
     EXPECT_EQ(e.hasClimates, 1);
     EXPECT_EQ(e.planetResources, 1);

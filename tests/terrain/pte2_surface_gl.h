@@ -54,7 +54,8 @@ struct Pte2SurfaceGl : Pte2GlPlanet {
     {
         const Pte2SkyDome& dome = pte2SkyDome;
         Shot shot;
-        pte2SetLocalTimeHM(hour, 0);
+        // The hour of the planet's own day (the demo EARTH's is 22.5 hours).
+        pte2SetLocalTimeOfDay(hour * 60 * pte2Engine.planetDay / 1440);
         pte2ClimateState.counter = 60;
         pte2Engine.forceRebuild = 1;
         renderer->BeginScene();

@@ -164,6 +164,9 @@ void touch_down(dynamic* obj, bool touch, bool splash)
         if (obj == player_object)
             dyn_ai_play_sound("WATER_SPLASH_BIG.WAV", obj);
     }
+    if (DebugLog && debug_level >= 2 && touch)
+        std::fprintf(DebugLog, "%s touched down at:%f,%f,%f\n", info_object_label(obj), working_position.x,
+                     working_position.y, working_position.z);
     if (obj->tactical == TACTICAL_LAND) {
         script_signal_map_leave(obj, ai_landing_key(obj));
         obj->tactical = TACTICAL_LANDING_OPS;

@@ -351,6 +351,9 @@ namespace {
 
 constexpr double LAND_HOVER = 30.48;   // 100 ft above the ground
 constexpr double LAND_SINK = 9.7536;   // 32 ft/s
+constexpr double LAND_SINK_FLOOR = 50.0;
+constexpr double LAND_SAFE_SINK = 45.0;   // below the touchdown speed that does harm
+constexpr double LAND_FLOOR = 0.5 * LAND_HOVER;   // the way in stops sinking here
 
 // The landing goal: the waypoint flown to, else the landing point, at the
 // current height.
@@ -371,6 +374,12 @@ bool aligning(uint8_t mode)
            mode == MANOEUVRE_YAW_ALIGN || mode == MANOEUVRE_ROLL_ALIGN;
 }
 
+// The landing speed: 75, or the cruise speed when that is lower.
+double landing_speed(const dynamic* obj)
+{
+    return std::min(75.0, obj->def ? double(obj->def->vcrs) : 75.0);
+}
+
 // The final approach over the landing point. True when the craft is settling
 // onto the ground; `level` is set while it flies a level approach.
 bool final_approach(Call& c, double ground, double height, bool& level)
@@ -381,8 +390,10 @@ bool final_approach(Call& c, double ground, double height, bool& level)
     if (d > 750.0f) terrain_lookahead(obj, c.ms);
     vec3d& v = obj->velocity;
     const double horizontal = std::hypot(v.x, v.y);
-    const double vmax = std::min(75.0, obj->def ? double(obj->def->vcrs) : 75.0);
-    if (horizontal > vmax || height > LAND_HOVER) {
+    const double vmax = landing_speed(obj);
+    // Over the point the craft comes down whatever its height: braking
+    // first, a craft that came in high would drift over it and off again.
+    if (d > 15.0f && (horizontal > vmax || height > LAND_HOVER)) {
         vec3d step = v;
         if (height > 0.0) {
             const double k = std::min(304.8 / (2.0 * height), 0.5);
@@ -391,7 +402,13 @@ bool final_approach(Call& c, double ground, double height, bool& level)
             vec3d_scale_by(&step, ms * 0.0005f);
         }
         vec3d_sub(&v, &v, &step);
-        if (horizontal < vmax) vec3d_scale_by(&v, float(1.0 + ms * 0.001 * (vmax - horizontal)));
+        // Picking up speed toward the landing speed stops there: a long
+        // frame would multiply a slow craft's velocity far past it.
+        if (horizontal < vmax) {
+            double gain = 1.0 + ms * 0.001 * (vmax - horizontal);
+            if (horizontal > 0.0) gain = std::min(gain, vmax / horizontal);
+            vec3d_scale_by(&v, float(gain));
+        }
         return false;
     }
     if (d > 15.0f) {
@@ -425,28 +442,105 @@ bool final_approach(Call& c, double ground, double height, bool& level)
     return settling;
 }
 
+// The height of the object's base above the ground below it, 0 on it.
+double land_height(dynamic* obj)
+{
+    const double base = dynamic_model_base_height(obj);
+    vec3d below = obj->position;
+    below.z -= obj->radius;
+    const double ground = std::max(0.0, segment_hits_terrain(obj->region_ptr, &obj->position, &below, nullptr) - base);
+    return std::max(0.0, obj->position.z - base - ground);
+}
+
+// The way down to the landing point, whatever the step did, for the
+// velocity the next move flies: that includes the thrust the speed step
+// left, which is folded in whenever a limit holds it back. Not yet over its
+// point a craft
+// - sinks no faster than the turn onto the approach does (50), and within
+//   the last stretch no faster than the height left above half the hover
+//   height, where it stops sinking; it climbs no faster than 50 either;
+// - while above the hover height, flies on no faster than lets that sink
+//   bring it down there by the time it is over the point (though at a tenth
+//   of its landing speed at least); on the approach and in its turns no
+//   slower than the step left it, which damps it down to that within
+//   seconds;
+// - within twice the hover height flies no faster than its landing speed.
+// So a craft pressed into the landing high above the ground glides down to
+// its point, neither diving into the ground nor overflying the point, and a
+// long frame changes none of that. Over the point, a frame's sink carries
+// the craft no lower than the hover height unless it is slower than a
+// touchdown that does harm (50): a long frame of the fast sink would meet
+// the ground at full speed.
+void keep_way_down(dynamic* obj, bool final, int ms)
+{
+    const float d = ai_steer_distance(obj);
+    const double height = land_height(obj);
+    if (d <= 15.0f) {
+        if (height > LAND_HOVER && ms > 0) {
+            const double most = std::max(LAND_SAFE_SINK, (height - LAND_HOVER) * 1000.0 / ms);
+            if (obj->velocity.z < -most) obj->velocity.z = -most;
+        }
+        return;
+    }
+    const double landing = landing_speed(obj);
+    vec3d& v = obj->velocity;
+    const double own = std::hypot(v.x, v.y);
+    vec3d flown = v;
+    const vec3d f = forward_of(obj);
+    vec3d thrust;
+    vec3d_scale(&thrust, &f, obj->speed);
+    vec3d_add_to(&flown, &thrust);
+
+    const double sink = std::min(LAND_SINK_FLOOR, std::max(0.0, height - LAND_FLOOR));
+    double most = HUGE_VAL;
+    if (height > LAND_HOVER) {
+        const double glide = LAND_SINK_FLOOR * (double(d) - 15.0) / (height - LAND_HOVER);
+        most = std::max(glide, 0.1 * landing);
+        if (!final) most = std::max(most, own);
+    }
+    if (height <= 2.0 * LAND_HOVER) most = std::min(most, landing - 1.1);
+    const double horizontal = std::hypot(flown.x, flown.y);
+    if (flown.z >= -sink && flown.z <= LAND_SINK_FLOOR && horizontal <= most) return;
+    flown.z = std::clamp(flown.z, -sink, LAND_SINK_FLOOR);
+    if (horizontal > most) {
+        flown.x *= most / horizontal;
+        flown.y *= most / horizontal;
+    }
+    v = flown;
+    obj->speed = 0.0f;
+}
+
+bool land_step(Call& c);
+
 }  // namespace
 
 void state_land(Call& c)
 {
+    const bool final = land_step(c);
     dynamic* obj = c.obj;
-    if (!on_surface(obj)) return;
+    if (on_surface(obj) && obj->tactical == TACTICAL_LAND && !ai_landed(obj)) keep_way_down(obj, final, c.ms);
+}
+
+namespace {
+
+// One call of the landing; true when it flew the final approach.
+bool land_step(Call& c)
+{
+    dynamic* obj = c.obj;
+    if (!on_surface(obj)) return false;
     const float ms = float(c.ms);
     const vec3d f = forward_of(obj);
     if (vec3d_dot(&obj->velocity, &f) <= 0.0) {
         dynamic_level_roll(obj, c.ms);
         dynamic_recover_forward(obj, c.ms);
-        return;
+        return false;
     }
     const float seconds = ms * 0.001f;
     if (aligning(obj->manoeuvre)) {
         steer_for(obj, landing_goal(obj));
         manoeuvre_steer(obj, seconds);
-        if (obj->manoeuvre == MANOEUVRE_YAW_ALIGN) {
-            obj->velocity.z -= LAND_SINK * ms * 0.01;
-            if (obj->velocity.z < -50.0) obj->velocity.z = -50.0;
-        }
-        return;
+        if (obj->manoeuvre == MANOEUVRE_YAW_ALIGN) obj->velocity.z -= LAND_SINK * ms * 0.01;
+        return false;
     }
     // Damp the forward part of the velocity in the object's frame.
     vec3d local;
@@ -455,7 +549,7 @@ void state_land(Call& c)
     mat3f_transform(&obj->velocity, &local, &obj->orientation.rotation);
     if (ai_landed(obj)) {
         vec3d_scale_by(&obj->velocity, 0.5f);
-        return;
+        return false;
     }
     steer_for(obj, landing_goal(obj));
     const double base = dynamic_model_base_height(obj);
@@ -463,27 +557,33 @@ void state_land(Call& c)
     below.z -= obj->radius;
     const double ground = std::max(0.0, segment_hits_terrain(obj->region_ptr, &obj->position, &below, nullptr) - base);
     const double height = std::max(0.0, obj->position.z - base - ground);
+    // The way in aims half the hover height above the ground, not into it:
+    // the final approach then levels out over it and settles at the point.
+    const double way_in = ground + base + LAND_FLOOR;
     const float d = ai_steer_distance(obj), arrive = arrive_radius(obj);
     if (obj->manoeuvre != MANOEUVRE_NONE && d <= 2.0f * arrive) obj->manoeuvre = MANOEUVRE_NONE;
     if (d >= 3.0f * arrive || obj->manoeuvre != MANOEUVRE_NONE) {
         if (obj->manoeuvre == MANOEUVRE_NONE) obj->manoeuvre = MANOEUVRE_FOLLOW;
-        steer_point.z = ground;
+        steer_point.z = way_in;
         // The approach flies on at its speed: without the speed step the
         // damping above stops it short of the final approach for good.
         dynamic_hyperspace(obj, nullptr, c.ms);
         manoeuvre_steer(obj, seconds);
         if (height > LAND_HOVER) obj->velocity.z -= LAND_SINK * ms * 0.01;
-        return;
+        return false;
     }
     bool level = false;
     if (final_approach(c, ground, height, level)) {
         dynamic_turn_up_toward(obj, vec3d{0.0, 0.0, 1.0}, c.ms);
     } else if (!level) {
-        steer_point.z = ground;
+        steer_point.z = way_in;
         obj->manoeuvre = MANOEUVRE_FOLLOW;
         manoeuvre_steer(obj, seconds);
     }
+    return true;
 }
+
+}  // namespace
 
 namespace {
 

@@ -343,6 +343,10 @@ void set_back_person(dynamic* p, dynamic* other)
     vec3d_sub(&at, &collision_hit_point, &back);
     dynamic_set_position(p, at);
     person_stop(p);
+    // Set back, the person is at rest, a falling one too: the fall speed
+    // would grow while the hull holds it up and strike all at once where it
+    // steps off.
+    vec3d_zero(&p->velocity);
     person_react_to_hit(p, 1);
     p->object_flags |= OBJBIT_PUSHED;
     dynamic_plan_avoidance(p, other);

@@ -20,6 +20,7 @@
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/ai/cargo.h"
 #include "vxflight/ai/dyn_ai.h"
+#include "vxflight/ai/dyn_ai_fields.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_launch.h"
 #include "vxflight/dynamics/dyn_nav.h"
@@ -153,11 +154,12 @@ dynamic* launch_full(region* r, int kind, int index, dynamic* obj, const char* n
 }
 
 // Pods, cargo and escape units; true when an escape unit was launched.
-bool launch_pods(dynamic* obj)
+// Returns the first escape unit launched, null when none was.
+dynamic* launch_pods(dynamic* obj)
 {
     region* r = obj->region_ptr;
-    if (!r) return false;
-    bool escaped = false;
+    if (!r) return nullptr;
+    dynamic* escaped = nullptr;
     const bool npc = !dynamic_is_player_unit(obj);
     if (obj->pod_count == 0 && obj->cargo_entries && kind_of(obj) != OBJKIND_CARGO) {
         if (dynamic* pod = launch_full(r, LAUNCH_BEHIND, 0, obj, "CARGO1.3D")) {
@@ -180,7 +182,7 @@ bool launch_pods(dynamic* obj)
         } else if (!(obj->slot_index == SLOT_COMMAND_CRAFT && j <= 3)) {
             dynamic* unit = launch_full(r, LAUNCH_ESCAPE, j, obj, nullptr);
             if (!unit) continue;
-            escaped = true;
+            if (!escaped) escaped = unit;
             if (obj != player_object) dynamic_flee(unit, 0);
         }
     }
@@ -219,7 +221,7 @@ void player_units(dynamic* obj, int* pods)
     }
 }
 
-void fighter_after_pods(dynamic* obj, bool escaped, int pods)
+void fighter_after_pods(dynamic* obj, dynamic* escaped, int pods)
 {
     craft_slot* cs = craft_slot_of(obj);
     const int slot = obj->slot_index;
@@ -236,6 +238,23 @@ void fighter_after_pods(dynamic* obj, bool escaped, int pods)
             cs->launch_state = LAUNCH_POD_OUT;
             papi_fighter_ejected(slot - 1);
             if (papi_evacuation_word != 1) papi_fighter_evacpod_lost(slot - 1);
+            // The slot record takes the escape unit's contents (the unit's
+            // record, keeping its list place, carries the exploding fighter
+            // on) and flies on as the pod: down to the ground below on a
+            // planet, home to the command craft in space.
+            dynamic_swap(cs, escaped);
+            if (model_group* pod = group_find_or_load("EJECTPOD.3D")) cs->group = pod;
+            cs->owner = &craft_slots[SLOT_COMMAND_CRAFT];
+            if (region_is_surface(cs->region_ptr)) {
+                cs->tactical = TACTICAL_LAND;
+                cs->order = ORDER_BAIL_OUT;
+                ai_land_point(cs) = cs->position;
+            } else {
+                dynamic_rtb(cs);
+            }
+            if (DebugLog && debug_level > 1)
+                fprintf(DebugLog, "%s escape pod out at %.0f,%.0f,%.0f\n", info_object_label(cs), cs->position.x,
+                        cs->position.y, cs->position.z);
         } else {
             if (papi && papi->career == 0) papi_fighter_destroyed(slot - 1);
             cs->launch_state = LAUNCH_ABOARD;
@@ -376,7 +395,7 @@ int dynamic_explode(dynamic* obj, dynamic* killer, int pods, const char* reason)
         if (obj == player_object) last_player_object = obj;
     }
     player_units(obj, &pods);
-    bool escaped = false;
+    dynamic* escaped = nullptr;
     if (pods) escaped = launch_pods(obj);
     fighter_after_pods(obj, escaped, pods);
     if (obj->slot_index == SLOT_COMMAND_CRAFT) {

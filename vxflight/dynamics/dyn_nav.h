@@ -133,9 +133,13 @@ bool dynamic_is_player_side(const dynamic* obj);
 // For a ground vehicle (kind 18) among the command craft's deployed units,
 // the text of its unit record (its state); null for any other object.
 const char* dynamic_player_vehicle_name(const dynamic* obj);
-// Whether the player on foot may take the object over: its class names an
-// asset class and its class kind is one the career (or the debug log) lets
-// the player take.
+// The asset class of an object: the one its class names, else the one of
+// its definition's model file (the demo's asset classes go by their model);
+// null when none.
+AssetClass* object_asset_class(const dynamic* obj);
+// Whether the player on foot may take the object over: it has an asset
+// class and its class kind is one the career (or the debug log) lets the
+// player take.
 bool asset_class_of_object(const dynamic* obj);
 // Heads for the region a navigation site leads to (other stands for the
 // site and it has links): a gate (4, 6) routes to its first linked region

@@ -300,9 +300,16 @@ bool kind_in(int kind, std::initializer_list<int> kinds)
 
 } // namespace
 
+AssetClass* object_asset_class(const dynamic* obj)
+{
+    if (!obj) return nullptr;
+    AssetClass* c = obj->cls && obj->cls->name ? asset_class_find(obj->cls->name) : nullptr;
+    return c ? c : asset_class_find(objdef_model_file(obj->def_index));
+}
+
 bool asset_class_of_object(const dynamic* obj)
 {
-    if (!obj || !obj->cls || !obj->cls->name || !asset_class_find(obj->cls->name)) return false;
+    if (!obj || !obj->cls || !object_asset_class(obj)) return false;
     const int kind = kind_of(obj);
     if (DebugLog || debug_level > 0) return kind_in(kind, {11, 14, 18, 19, 20, 22, 28, 33});
     switch (papi ? papi->career : 0) {

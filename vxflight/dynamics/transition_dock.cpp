@@ -439,6 +439,8 @@ bool transit_dock_complete(dynamic* c, dynamic* p)
     }
 
     if (docked) {
+        if (DebugLog && debug_level >= 2)
+            std::fprintf(DebugLog, "%s docked with %s\n", info_object_label(p), info_object_label(c));
         // 7.
         dynamic_clear_waypoints(p);
         ps->launch_state = LAUNCH_ABOARD;

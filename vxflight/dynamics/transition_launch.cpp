@@ -12,6 +12,7 @@
 #include "vxflight/world/class.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/ai/dyn_ai.h"
+#include "vxflight/ai/dyn_ai_fields.h"
 #include "vxflight/people/dyn_fp.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_kill.h"
@@ -223,13 +224,20 @@ void stand_on_ground(craft_slot* s, dynamic* carrier)
     vec3d top = s->position, bottom = s->position;
     top.z += half;
     bottom.z -= half;
-    const double hit = segment_hits_terrain(s->region_ptr, &top, &bottom, s);
+    // The segment meets the terrain, or the hull of the object the carrier
+    // stands on; never S's own model.
+    dynamic* support = s->tower && (s->tower->flags & OBJFLAG_DYNAMIC) ? s->tower : nullptr;
+    const double hit = segment_hits_terrain(s->region_ptr, &top, &bottom, support);
     const double base = dynamic_model_base_height(s);
     if (base + hit >= 0.0) {
         s->position.z = s->orientation.position.z = hit;
         object_moved(s);
         s->prev_position.z = s->snapshot.z = hit;
     }
+    // Its height counts in the carrier's frame: on the loaded terrain window
+    // it already stands on the ground there and is not lifted onto it again.
+    ai_ground_bits(s) = uint8_t((ai_ground_bits(s) & ~GROUND_ON_WINDOW) | (ai_ground_bits(carrier) & GROUND_ON_WINDOW));
+    ai_set_map_lift(s, ai_map_lift(carrier));
 }
 
 }  // namespace

@@ -104,6 +104,8 @@ void clear_target(dynamic* p)
 
 void back_to_flight(craft_slot* s)
 {
+    // The keys reach the craft again (level 2).
+    if (DebugLog && debug_level >= 2 && camera_sequence_state != 0) std::fprintf(DebugLog, "Camera sequence over\n");
     camera_sequence_state = 0;
     camera_sequence_timer_ms = 0;
     external_view_on = 0;

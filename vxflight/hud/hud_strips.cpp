@@ -5,6 +5,7 @@
 // drawn and what is clicked coincide; a panel under the resting pointer
 // shows a detail text beside it.
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -446,6 +447,21 @@ void hud_game_time_line()
         pte_local_time_text(r, local, sizeof local, s->position.x, s->position.y);
         const size_t used = std::strlen(text);
         std::snprintf(text + used, sizeof text - used, " ( %s )", local);
+    }
+    // The debug log notes each new minute of the line, read with its
+    // colons (the blink blanks them every other beat).
+    if (DebugLog && debug_level >= 2) {
+        static char shown[160];
+        char steady[160];
+        std::snprintf(steady, sizeof steady, "%s", text);
+        for (char* c = steady + 11; *c; ++c)
+            if (*c == ' ' && c > steady && std::isdigit(static_cast<unsigned char>(c[-1])) &&
+                std::isdigit(static_cast<unsigned char>(c[1])))
+                *c = ':';
+        if (std::strcmp(steady, shown) != 0) {
+            std::snprintf(shown, sizeof shown, "%s", steady);
+            std::fprintf(DebugLog, "Clock: %s\n", steady);
+        }
     }
     if (hud_kind(s) != HUD_PERSON) {
         g2d_text(text, 1, v_units(330), 1, 0, hud_colour(), 0);

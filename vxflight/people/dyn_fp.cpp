@@ -619,6 +619,8 @@ void FpCharacter::PlayWeaponSound(int s, int n)
         std::snprintf(name + length, sizeof name - length, ".wav");
     dynamic* source = owner && owner != player_object ? owner : nullptr;
     if (!source) loudness = 0.0f;
+    if (DebugLog && debug_level >= 2 && is_commander && n != FP_SOUND_FIRE)
+        std::fprintf(DebugLog, "Weapon sound %s (slot %d)\n", name, s);
     if (fp_sound_trace) fp_sound_trace(name, source, loudness);
     sound_play(name, nullptr, source, 0.0f, 1.0f, loudness);
 }
@@ -782,7 +784,8 @@ void FpCharacter::UpdateAttachments()
 
     ModelInstance* hip = body_model->FindNode(kTagHip);
     if (sel >= 1 && sel <= 4) {
-        if (hung(hip) == slot_models[sel][1]) clear_tag(hip);
+        // Drawing any of the hip weapons leaves the holster empty.
+        clear_tag(hip);
         if (ModelInstance* model = slot_models[sel][1]) model->SetPosition(Vector4(0, 0, 0));
     } else if (!hung(hip)) {
         for (int s = 1; s <= 4; ++s)
@@ -825,7 +828,9 @@ void FpCharacter::UpdateAttachments()
 
     ModelInstance* item_back = body_model->FindNode(kTagItemBack);
     if (HasSlot(kJetpack)) {
-        if (hung(item_back) == slot_models[kBackItem][1]) clear_tag(item_back);
+        // The jetpack only goes onto an empty tag: a back item already there
+        // stays while it is held.
+        if (!HasSlot(kBackItem) && hung(item_back) == slot_models[kBackItem][1]) clear_tag(item_back);
         if (!hung(item_back)) hang(item_back, slot_models[kJetpack][1]);
     } else {
         if (hung(item_back) == slot_models[kJetpack][1]) clear_tag(item_back);

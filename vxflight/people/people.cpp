@@ -22,7 +22,3 @@ bool dynamic_is_naval(const dynamic* obj)
 bool mouse_turn_active = false;
 
 int32_t crew_portrait_timer = 0;
-
-// --- declared for the first-person keys --------------------------------------------
-
-void player_weapon_ready_sound() {}

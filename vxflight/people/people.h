@@ -123,7 +123,3 @@ const char* settings_player_portrait();
 // While not 0 a crew message's portrait is on screen and the crew page
 // draws none of its own. For now: always 0.
 extern int32_t crew_portrait_timer;
-
-// --- declared for the first-person keys --------------------------------------------
-// The player on foot hears his weapon's ready sound. For now: nothing.
-void player_weapon_ready_sound();

@@ -19,6 +19,7 @@
 #include "vxflight/menus/tacops.h"
 #include "vxflight/menus/vxmenus.h"
 #include "vxflight/people/dyn_fp.h"
+#include "vxflight/people/dyn_fp_onfoot.h"
 #include "vxflight/people/people.h"
 #include "vxflight/shell/keymap.h"
 #include "vxflight/shell/mainloop.h"
@@ -299,7 +300,7 @@ bool fp_action(int32_t action, ActionPass& pass)
         if (!guard(7, 1.0f)) return false;
         player_use_armor_repair(p);
         return true;
-    case ACT_RELOAD: player_weapon_ready_sound(); return true;
+    case ACT_RELOAD: player_reload_weapon(p); return true;
     case ACT_WEAPON_MODE:
         if (!guard(0, 1.0f)) return false;
         if (fp) fp->NextMode();
@@ -331,8 +332,7 @@ bool fp_action(int32_t action, ActionPass& pass)
         }
         return true;
     }
-    const int pose = posture(p);
-    if (floating || pose == FP_FLOAT || pose == FP_SWIM) return true;
+    if (floating || dynamic_is_afloat(p)) return true;
     if (!guard(9, 0.0f)) return false;
     const int slot = throwable_slots[action - ACT_APM];
     if (selected_slot(p) == slot) {

@@ -208,6 +208,8 @@ void autopilot_key(dynamic* craft, craft_slot* s)
         }
     }
     if (craft->tactical == TACTICAL_LAND) s->autopilot |= 3;
+    if (DebugLog && debug_level >= 2)
+        std::fprintf(DebugLog, "%s autopilot %s\n", info_object_label(craft), (s->autopilot & 1) ? "on" : "off");
 }
 
 void engines_key(dynamic* craft, craft_slot* s)
@@ -237,8 +239,9 @@ void engines_key(dynamic* craft, craft_slot* s)
             craft->tactical = TACTICAL_LAND;
             s->autopilot = 1;
             if (DebugLog)
-                std::fprintf(DebugLog, "%s landing at:%08f,%08f,%08f\n", info_object_label(craft),
-                             craft->home_point.x, craft->home_point.y, craft->home_point.z);
+                std::fprintf(DebugLog, "%s landing at:%08f,%08f,%08f from %f,%f\n", info_object_label(craft),
+                             craft->home_point.x, craft->home_point.y, craft->home_point.z, craft->position.x,
+                             craft->position.y);
         }
         return;
     }

@@ -1,5 +1,6 @@
 #include "vxflight/shell/keymap.h"
 
+#include <cstdio>
 #include <string>
 
 #include "engine/models/model_instance.h"
@@ -433,6 +434,7 @@ void jump_request(dynamic* craft)
                 const int32_t base = craft->def ? craft->def->jump_time_base : 0;
                 craft->anomaly = anomaly_add(craft->region_ptr, mul_div(base, 100, engines));
                 craft->jump_recharge = 0;
+                if (DebugLog) std::fprintf(DebugLog, "%s entered hyperspace\n", info_object_label(craft));
                 if (s->target_entries) target_slot_clear(&s->target_entries[0]);
                 if (s->kind_flags[KIND_FLAG_FIGHTER]) craft_report(craft->slot_index, msg_lookup("PILOT_JUMPING"));
                 if (command) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <strings.h>
 #include <utility>
 #include <vector>
 
@@ -13,10 +14,12 @@
 #include "platform/input.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_damage.h"
+#include "vxflight/planet/planets.h"
 #include "vxflight/scripts/scripts.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/shell/worldframe.h"
+#include "vxflight/world/region.h"
 
 namespace {
 bool g_posted = false;
@@ -183,10 +186,21 @@ void test_start_apply()
         papi->start_object_zone.clear();
         papi->launch_scene.clear();
     }
-    constexpr int DAY = 1440;
+    // The minute is the local time of day at the map's centre of the
+    // planet: of the start region's, else of the first surface region's.
+    int32_t day = 0;
+    for (int i = 0; i < region_count && day <= 0; ++i) {
+        const region* r = &region_table[i];
+        const bool start = !field[0].empty() && r->key && strcasecmp(r->key, field[0].c_str()) == 0;
+        if ((field[0].empty() || start) && region_is_surface(r) && r->entrance)
+            day = int32_t(planet_site_day_length(r->entrance));
+    }
+    if (day <= 0) day = 1440;
     const long minute = std::strtol(field[3].c_str(), nullptr, 10);
-    if (!field[3].empty() && minute >= 0 && minute < DAY)
-        script_time_offset = static_cast<int32_t>((minute - game_minute % DAY + DAY) % DAY);
+    if (!field[3].empty() && minute >= 0 && minute < 1440) {
+        const int64_t tod = int64_t(minute) * day / 1440;
+        script_time_offset = static_cast<int32_t>(((tod - int64_t(game_minute) % day) % day + day) % day);
+    }
 }
 #else
 void test_start_apply() {}

@@ -9,17 +9,20 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "host/win/crand.h"
 #include "player_assets/assetclass.h"
+#include "player_assets/papi_damage.h"
 #include "tests/vxflight/dynamics/deploy_fixture.h"
 #include "vxflight/ai/cargo.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/ai/dyn_ai_fields.h"
 #include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/dynamics/dyn_update.h"
 #include "vxflight/menus/tacops.h"
@@ -27,6 +30,7 @@
 #include "vxflight/shell/msgtree.h"
 #include "vxflight/world/angles.h"
 #include "vxflight/world/dyn_access.h"
+#include "vxflight/world/group.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/world/waypoint.h"
 
@@ -110,6 +114,141 @@ TEST_F(RouteDemoWorld, ACraftLeavingThePlanetClimbsTo15240AndComesOutInEarthz)
     EXPECT_GT(highest, 15000.0) << "it climbed";
     EXPECT_EQ(d->tactical, TACTICAL_TARGET_SEARCH);
     EXPECT_GT(vec3d_length(&d->position), 150000.0) << "out beyond the planet's site";
+}
+
+// Fighter 1 shot down over EARTH with its pilot aboard (the slot posing
+// with the freighter's definition, whose model has the pod points and whose
+// class the escape pod): the slot carries on as the pod, of the pod's
+// model, the fighter's wreck exploding beside it; the pod comes down where
+// it bailed out, sets down without a ground hit, and its landing ops let
+// the pilot out.
+TEST_F(RouteDemoWorld, AShotDownFightersPodLandsWhereItBailedOutAndLetsThePilotOut)
+{
+    const int freighter = objdef_find_model("freighter.3d");
+    ASSERT_GE(freighter, 0);
+    craft_slot& f = craft_slots[SLOT_FIRST_FIGHTER];
+    dynamic_init(&f, earth_, freighter, nullptr, 1);
+    f.slot_index = SLOT_FIRST_FIGHTER;
+    f.launch_state = LAUNCH_IN_WORLD;
+    f.engines_running = 1;
+    ASSERT_GT(f.pod_count, 0) << "the model's pod points";
+    const vec3d at{2500.0, 2500.0, 410.0};
+    dynamic_set_position(&f, at);
+    f.prev_position = at;
+    const vec3d ahead = dynamic_axis(&f, 0);
+    vec3d_scale(&f.velocity, &ahead, 120.0f);
+    region_add_object(earth_, &f, nullptr);
+    auto* pilot = new TestCrew;
+    replace_crew(papi->crew[PAPI_FIRST_PILOT], pilot);
+    pilot->assignment = 777;   // in the pod of fighter 1
+    pilot->location_id = CREW_AT_FLIGHT_DECK;
+    pilot->SetFlags(CREW_ACTIVE);
+    // With the evacuation word 1 the crew of a pod live on.
+    const int evacuation = papi_evacuation_word;
+    papi_evacuation_word = 1;
+
+    dynamic_kill(&f, nullptr, 1, "Excessive Damage");
+    ASSERT_EQ(f.presence, PRESENCE_IN_WORLD) << "the slot flies on";
+    EXPECT_EQ(f.launch_state, LAUNCH_POD_OUT);
+    EXPECT_STREQ(objdef_model_file(f.def_index), "EJECTPOD.3D") << "the pod's record";
+    EXPECT_EQ(f.group, group_find_or_load("EJECTPOD.3D"));
+    EXPECT_EQ(f.slot_index, SLOT_FIRST_FIGHTER);
+    EXPECT_EQ(f.owner, &cc());
+    EXPECT_EQ(f.tactical, TACTICAL_LAND);
+    EXPECT_EQ(f.order, ORDER_BAIL_OUT);
+    const vec3d bailed = f.position;
+    EXPECT_NEAR(ai_land_point(&f).x, bailed.x, 0.01);
+    EXPECT_NEAR(ai_land_point(&f).y, bailed.y, 0.01);
+    dynamic* wreck = nullptr;
+    for (object_header* h = earth_->objects; h; h = h->next) {
+        auto* d = static_cast<dynamic*>(h);
+        if (d != &f && (h->flags & OBJFLAG_DYNAMIC) && d->def_index == freighter) wreck = d;
+    }
+    ASSERT_NE(wreck, nullptr) << "the fighter's record went to the pod's place";
+    EXPECT_EQ(wreck->presence, PRESENCE_EXPLODING);
+    EXPECT_EQ(wreck->slot_index, SLOT_NONE);
+
+    const int32_t hull = f.hull;
+    std::string said;
+    const int n = frames(&f, 6000, [&] {
+        if (people_said_count() > 0) said = people_last_text();
+        return said.find(" escape pod landed on ") != std::string::npos;
+    });
+    ASSERT_NE(said.find(" escape pod landed on "), std::string::npos)
+        << "after " << n << " frames at " << f.position.x << ", " << f.position.y << ", " << f.position.z;
+    EXPECT_EQ(f.hull, hull) << "set down without a ground hit";
+    EXPECT_LT(std::hypot(f.position.x - bailed.x, f.position.y - bailed.y), 200.0) << "down where it bailed out";
+    EXPECT_LT(f.position.z, 60.0) << "on the ground";
+    dynamic* out = nullptr;
+    for (object_header* h = earth_->objects; h; h = h->next) {
+        auto* d = static_cast<dynamic*>(h);
+        if ((h->flags & OBJFLAG_DYNAMIC) && d->crew_index == PAPI_FIRST_PILOT && d->def && object_def_is_person(d->def))
+            out = d;
+    }
+    ASSERT_NE(out, nullptr) << "the pilot stands beside the pod";
+    EXPECT_EQ(pilot->GetAssignment(), CREW_AWAY);
+    out->slot_index = SLOT_NONE;   // a plain person: the region frees it
+    f.launch_state = LAUNCH_ABOARD;
+    f.engines_running = 0;
+    papi_evacuation_word = evacuation;
+}
+
+// Rolling hills some 3,000 high, 120 from trough to crest.
+double hills(double x, double y)
+{
+    return 3000.0 + 60.0 * std::sin(x / 250.0) * std::cos(y / 310.0);
+}
+
+// The player's ship of instant action (fighter 1 posing with its
+// definition) pressed into landing as it comes down over EARTH at its
+// ceiling, 15,000 ft above hilly ground, its landing point 5 km ahead: at
+// short frames and at the long ones of a loaded machine it glides down onto
+// the point without a ground hit, never sinking faster than it may, never
+// climbing away, and never flying fast near the ground.
+TEST_F(RouteDemoWorld, AShipPressedIntoLandingAtItsCeilingGlidesDownOntoItsPointWithoutAHit)
+{
+    const int ship = objdef_find_model("icmk2.3d");
+    ASSERT_GE(ship, 0);
+    TestGround::height = hills;
+    for (const int ms : {50, 200, 500}) {
+        craft_slot& f = craft_slots[SLOT_FIRST_FIGHTER];
+        dynamic_init(&f, earth_, ship, nullptr, 1);
+        f.slot_index = SLOT_FIRST_FIGHTER;
+        f.launch_state = LAUNCH_IN_WORLD;
+        f.engines_running = 1;
+        f.reaction_timer = 10000000;   // no decisions of its own meanwhile
+        f.order = ORDER_HOLD;
+        f.tactical = TACTICAL_LAND;
+        vec3d at{0.0, 0.0, 4572.0}, aim{5000.0, 0.0, 4572.0};
+        dynamic_place_facing(&f, &at, &aim);
+        f.prev_position = at;
+        const vec3d ahead = dynamic_axis(&f, 0);
+        vec3d_scale(&f.velocity, &ahead, 250.0f);
+        ai_land_point(&f) = {5000.0, 0.0, hills(5000.0, 0.0)};
+        region_add_object(earth_, &f, nullptr);
+        frame_ms = ms;
+        const int32_t hull = f.hull;
+        double top = 0.0, sink = 0.0, near_fast = 0.0;
+        const int n = frames(&f, 400000 / ms, [&] {
+            const double above = f.position.z - dynamic_model_base_height(&f) - hills(f.position.x, f.position.y);
+            if (ai_ground_bits(&f) & GROUND_ON_WINDOW) top = std::max(top, above);
+            sink = std::max(sink, double(-f.velocity.z));
+            if (above < 30.0) near_fast = std::max(near_fast, std::hypot(f.velocity.x, f.velocity.y));
+            return f.tactical != TACTICAL_LAND;
+        });
+        EXPECT_TRUE(f.tactical == TACTICAL_LANDING_OPS || f.tactical == TACTICAL_HALT) << ms << " ms: after " << n * ms / 1000 << " s at " << f.position.x
+                                                    << ", " << f.position.y << ", " << f.position.z;
+        EXPECT_EQ(f.hull, hull) << ms << " ms: set down without a ground hit";
+        EXPECT_LT(std::hypot(f.position.x - 5000.0, f.position.y), 60.0) << ms << " ms: on its point";
+        EXPECT_LT(top, 4572.0 + 50.0) << ms << " ms: it never climbs away";
+        EXPECT_LT(sink, 0.75 * 75.0 + 0.1) << ms << " ms";
+        EXPECT_LT(near_fast, 75.0) << ms << " ms: near the ground no faster than its landing speed";
+        region_remove_object(earth_, &f, 0);
+        dynamic_free(&f, 0);
+        f.launch_state = LAUNCH_ABOARD;
+        f.engines_running = 0;
+    }
+    TestGround::height = deploy_fixture::flat_ground;
 }
 
 TEST_F(RouteDemoWorld, TheShuttleFliesItsRouteLandsToDropItsCargoAndTheDropIsCollected)

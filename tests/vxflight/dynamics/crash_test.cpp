@@ -521,6 +521,21 @@ TEST_F(Crash, APersonIsSetBackOncePerPass)
     EXPECT_EQ(wall->velocity.x, 0.0);
 }
 
+// A person falling onto a structure it cannot stand on is set back above
+// it and comes to rest there: a fall speed it kept would grow frame by
+// frame while the structure holds it up, and hit it all at once where it
+// steps off.
+TEST_F(Crash, APersonSetBackOnAPlanetStopsFallingToo)
+{
+    body(surface, DEF_STATION, {0, 0, 0}, {0, 0, 0}, 8.0f, &hull_a);
+    dynamic* p = body(surface, DEF_PERSON, {0, 0, 6.0}, {0, 0, 4.5}, 1.0f);
+    p->velocity = {0.0, 0.0, -40.0};
+    region_collisions(&surface);
+    ASSERT_TRUE(p->object_flags & OBJBIT_PUSHED);
+    EXPECT_GT(p->position.z, 5.0) << "set back above the hull";
+    EXPECT_EQ(p->velocity.z, 0.0);
+}
+
 TEST_F(Crash, ObjectsLeftOutOfThePass)
 {
     struct Case {

@@ -142,6 +142,101 @@ TEST_F(Stations, ALandedShuttlesCrewsLeaveBeforeItBlowsUp)
     EXPECT_NE(shuttle().presence, PRESENCE_IN_WORLD) << "then it blew up";
 }
 
+// A fighter of the lancer class standing on the test ground within the
+// player's reach, on his left (side 1) or right (-1): a plain object of the
+// world, no craft of his.
+dynamic* stray_lancer(region* r, const dynamic* me, int side)
+{
+    const object_class* cls = object_class_find("DEMO_LANCER");
+    if (!cls) return nullptr;
+    const vec3d at{me->position.x, me->position.y, 0.0}, aim{at.x + 1000.0, at.y, 0.0};
+    dynamic* d = region_create_object(r, cls->def_index, &at, &aim);
+    if (!d) return nullptr;
+    d->position.y += side * (d->radius + me->radius + 0.5);
+    d->position.z = 10.0 + d->radius;
+    object_moved(d);
+    return d;
+}
+
+// The player on foot takes over a stray fighter at its station: it becomes
+// fighter slot 16 with a fresh record of the asset manager and he boards
+// it. A second stray taken so leaves the first one standing as a plain
+// object that carries the slot's record; taken over again, it brings that
+// record back.
+TEST_F(Stations, TheStationTakesOverAStrayFighterAndItsRecordGoesWithIt)
+{
+    craft_slot& fc16 = craft_slots[SLOT_LAST_FIGHTER];
+    ASSERT_EQ(fc16.launch_state, LAUNCH_ABOARD);
+    craft_slot* me = step_out();
+    ASSERT_NE(me, nullptr);
+    dynamic* first = stray_lancer(earth_, me, 1);
+    ASSERT_NE(first, nullptr);
+    const int def = first->def_index;
+    papi->fighters[CRAFT_RECORDS - 1].state = CRAFT_NOT_SCHEDULED;
+    me->selected_target = first;
+    fp_use_station();
+    EXPECT_NE(first->presence, PRESENCE_IN_WORLD) << "the stray leaves play";
+    EXPECT_EQ(fc16.launch_state, LAUNCH_IN_WORLD);
+    EXPECT_EQ(fc16.region_ptr, earth_);
+    EXPECT_EQ(fc16.def_index, def);
+    EXPECT_EQ(fc16.slot_index, SLOT_LAST_FIGHTER);
+    EXPECT_NE(fc16.asset_class, nullptr) << "the slot remembers the stray's asset class";
+    EXPECT_EQ(papi->fighters[CRAFT_RECORDS - 1].state, CRAFT_READY) << "a fresh record";
+    EXPECT_EQ(player_object, &fc16) << "the player boards it: " << people_last_text();
+
+    // Out again beside it (away from his seat, as leaving on foot makes
+    // him), a second stray: the first stays as it was.
+    papi->fighters[CRAFT_RECORDS - 1].charge = 42;
+    me = step_out();
+    ASSERT_NE(me, nullptr);
+    papi_crew_slot(papi, 0)->Assign(CREW_AWAY);
+    dynamic* second = stray_lancer(earth_, me, -1);
+    ASSERT_NE(second, nullptr);
+    const vec3d first_place = fc16.position;
+    me->selected_target = second;
+    fp_use_station();
+    ASSERT_EQ(player_object, &fc16) << people_last_text();
+    EXPECT_EQ(papi->fighters[CRAFT_RECORDS - 1].charge, 100) << "the second stray's fresh record";
+    dynamic* left = nullptr;
+    for (object_header* h = earth_->objects; h; h = h->next) {
+        auto* d = static_cast<dynamic*>(h);
+        if ((h->flags & OBJFLAG_DYNAMIC) && d != &fc16 && d->presence == PRESENCE_IN_WORLD && d->asset_kind == 2)
+            left = d;
+    }
+    ASSERT_NE(left, nullptr) << "the first fighter stays in the world";
+    EXPECT_EQ(left->slot_index, SLOT_NONE);
+    EXPECT_EQ(left->def_index, def);
+    EXPECT_NEAR(left->position.x, first_place.x, 0.01);
+    EXPECT_NEAR(left->position.y, first_place.y, 0.01);
+    ASSERT_NE(left->asset_record, nullptr);
+    EXPECT_EQ(static_cast<const FighterRecord*>(left->asset_record)->charge, 42) << "with its record";
+    EXPECT_EQ(left->order, ORDER_HOLD) << "halted";
+
+    // Taken over again, it brings its record back; the second one stays.
+    me = step_out();
+    ASSERT_NE(me, nullptr);
+    papi_crew_slot(papi, 0)->Assign(CREW_AWAY);
+    me->selected_target = left;
+    fp_use_station();
+    EXPECT_EQ(player_object, &fc16);
+    EXPECT_EQ(papi->fighters[CRAFT_RECORDS - 1].charge, 42);
+    EXPECT_EQ(left->asset_record, nullptr) << "the carried record went back and was freed";
+
+    // A freighter is no craft to take over.
+    me = step_out();
+    ASSERT_NE(me, nullptr);
+    papi_crew_slot(papi, 0)->Assign(CREW_AWAY);
+    const object_class* freighter = object_class_find("FREIGHTER");
+    ASSERT_NE(freighter, nullptr);
+    const vec3d at{me->position.x + 30.0, me->position.y, 0.0}, aim{at.x + 1000.0, at.y, 0.0};
+    dynamic* big = region_create_object(earth_, freighter->def_index, &at, &aim);
+    ASSERT_NE(big, nullptr);
+    me->selected_target = big;
+    fp_use_station();
+    EXPECT_EQ(player_object, me);
+    EXPECT_EQ(big->presence, PRESENCE_IN_WORLD);
+}
+
 // The outpost scene of the demo data on a planet of the test's own: the
 // landing pad has no model group, the bunker's "bunker.3dg" holds three
 // portals.

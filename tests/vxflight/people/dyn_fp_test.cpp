@@ -745,6 +745,35 @@ TEST_F(CharacterBody, GearHangsOnTheBodysTags)
     EXPECT_EQ(hung_on("~weaponback"), nullptr) << "a weapon no longer held leaves the back";
 }
 
+// The holster and the back's item tag: the pistol on the hip leaves it as
+// soon as any hip weapon is in hand, not only itself; a back item already on
+// its tag keeps it when a jetpack comes, which only goes onto an empty tag.
+TEST_F(CharacterBody, TheHolsterEmptiesForAnyHipWeaponAndTheBackItemKeepsItsTag)
+{
+    stock[item_of(1)] = stock[item_of(2)] = 1;
+    fp->UpdateAttachments();
+    ASSERT_EQ(hung_on("~rholsterhip"), fp->slot_models[1][1]);
+    fp->SelectSlot(2);
+    run(3.0f);
+    ASSERT_EQ(fp->SelectedSlot(), 2);
+    EXPECT_EQ(hung_on("~rweapon"), fp->slot_models[2][1]);
+    EXPECT_EQ(hung_on("~rholsterhip"), nullptr) << "the holster is empty while a hip weapon is drawn";
+    fp->SelectSlot(-1);
+    run(3.0f);
+    EXPECT_EQ(hung_on("~rholsterhip"), fp->slot_models[1][1]) << "holstered, the first hip weapon is back";
+
+    stock[item_of(30)] = 1;
+    fp->UpdateAttachments();
+    ASSERT_NE(fp->slot_models[30][1], nullptr);
+    ASSERT_EQ(hung_on("~itemback"), fp->slot_models[30][1]);
+    stock[item_of(29)] = 1;
+    fp->UpdateAttachments();
+    EXPECT_EQ(hung_on("~itemback"), fp->slot_models[30][1]) << "the jetpack does not push the back item off";
+    stock[item_of(30)] = 0;
+    fp->UpdateAttachments();
+    EXPECT_EQ(hung_on("~itemback"), fp->slot_models[29][1]) << "the tag empty, the jetpack goes on";
+}
+
 TEST_F(CharacterBody, ReleasingTheCharacterTakesItsGearOffTheBody)
 {
     dynamic* obj = new dynamic;
