@@ -68,7 +68,8 @@ void ProfileFileOf100MB(benchmark::State& state)
     for (auto _ : state) {
         ProfileFile file;
         file.load(path.c_str());
-        for (const KeyBindingDef& b : settings_binding_table) file.get(b.section, b.key, b.default_text, value, sizeof value);
+        for (const KeyBindingDef& b : settings_binding_table)
+            file.get(b.section, b.key, b.default_text, value, sizeof value);
         for (const SettingDef& s : settings_setting_table)
             file.get(s.section, s.key, s.default_text ? s.default_text : "", value, sizeof value);
         for (const KeyBindingDef& b : settings_binding_table) file.set(b.section, b.key, b.default_text);

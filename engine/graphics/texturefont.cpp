@@ -159,11 +159,8 @@ Result TextureFont::BuildGlyphs()
     for (;;) {
         font = make_font(*this);
         if (!font) {
-            if (description)
-                EngineLog::Warning("Font %.*s cannot be made: %s", int(sizeof description->face_name),
-                                   description->face_name, font_last_error());
-            else
-                EngineLog::Warning("Font %s cannot be made: %s", name, font_last_error());
+            // Said once for each file, whichever face names it.
+            EngineLog::Warning("%s", font_last_error());
             return err_fail;
         }
         TextCanvas measure;

@@ -87,12 +87,12 @@ const std::vector<uint8_t>* face_bytes(const char* file)
         return &it->second;
     std::string path;
     if (!font_find_file(file, path)) {
-        last_error() = std::string("the font file ") + file + " is neither in fonts/ nor in " + SYSTEM_FONT_FOLDER;
+        last_error() = std::string("Font file ") + file + " is neither in fonts/ nor in " + SYSTEM_FONT_FOLDER;
         return nullptr;
     }
     FILE* f = std::fopen(path.c_str(), "rb");
     if (!f) {
-        last_error() = "the font file " + path + " cannot be opened: " + std::strerror(errno);
+        last_error() = "Font file " + path + " cannot be opened: " + std::strerror(errno);
         return nullptr;
     }
     std::vector<uint8_t> bytes;
@@ -102,7 +102,7 @@ const std::vector<uint8_t>* face_bytes(const char* file)
         bytes.insert(bytes.end(), chunk, chunk + n);
     std::fclose(f);
     if (!tables_fit(bytes)) {
-        last_error() = "the font file " + path + " is damaged: its tables run past its " +
+        last_error() = "Font file " + path + " is damaged: its tables run past its " +
                        std::to_string(bytes.size()) + " bytes";
         return nullptr;
     }
@@ -258,7 +258,7 @@ HostFont* font_create_from(const FontDescription& d)
     FontLibrary& lib = font_library();
     last_error().clear();
     if (!lib.library) {
-        last_error() = "the font library cannot be started";
+        last_error() = "The font library cannot be started";
         return nullptr;
     }
     const std::vector<uint8_t>* bytes = face_bytes(choice.file);
@@ -268,7 +268,7 @@ HostFont* font_create_from(const FontDescription& d)
     if (const FT_Error e = FT_New_Memory_Face(lib.library, bytes->data(), static_cast<FT_Long>(bytes->size()), 0,
                                               &font->face)) {
         font->face = nullptr;
-        last_error() = std::string("the font file ") + choice.file + " is no font the font library reads (error " +
+        last_error() = std::string("Font file ") + choice.file + " is no font the font library reads (error " +
                        std::to_string(e) + ")";
         return nullptr;
     }
@@ -306,7 +306,7 @@ HostFont* font_create_from(const FontDescription& d)
     if (x_ppem > FONT_MAX_PIXELS_PER_EM)
         x_ppem = FONT_MAX_PIXELS_PER_EM;
     if (FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(x_ppem * 64)), ppem * 64, 72, 72) != 0) {
-        last_error() = std::string("the font file ") + choice.file + " cannot be set to " + std::to_string(ppem) +
+        last_error() = std::string("Font file ") + choice.file + " cannot be set to " + std::to_string(ppem) +
                        " pixels";
         return nullptr;
     }

@@ -74,7 +74,7 @@ class HostFont;
 
 // A font by face name, height (as above), weight and italic flag,
 // antialiased. Null when no face file can be read; font_last_error() then
-// names the file and what is wrong with it.
+// says which file and what is wrong with it, in a sentence of its own.
 HostFont* font_create(const char* face_name, int height, int weight, bool italic);
 HostFont* font_create_from(const FontDescription& description);
 // Why the last font_create could not make its font ("" when it could).

@@ -352,8 +352,6 @@ bool decode_stb(const uint8_t* d, size_t n, uint32_t kind, PixelImage* out, Imag
     // pixels than the file can hold is refused before the image is allocated.
     if (kind != imgfile::jpg && uint64_t(w) * uint64_t(h) > uint64_t(n) * 128)
         return fail(error, std::string(name) + " file too short for its image size");
-    const std::string missing = pixels_missing(d, n, kind, uint32_t(w), uint32_t(h));
-    if (!missing.empty()) return fail(error, std::string(name) + " file ends early: " + missing);
     ImageInfo i;
     i.file_format = kind;
     i.width = uint32_t(w);
@@ -361,7 +359,10 @@ bool decode_stb(const uint8_t* d, size_t n, uint32_t kind, PixelImage* out, Imag
     i.format = stb_source_format(d, n, kind);
     if (i.format == fmt::r8g8b8 && (comp == 4 || comp == 2)) i.format = fmt::a8r8g8b8;
     if (info) *info = i;
+    // The header alone gives the size; the pixels must all be there.
     if (!out) return true;
+    const std::string missing = pixels_missing(d, n, kind, uint32_t(w), uint32_t(h));
+    if (!missing.empty()) return fail(error, std::string(name) + " file ends early: " + missing);
     unsigned char* rgba = stbi_load_from_memory(d, int(n), &w, &h, &comp, 4);
     if (!rgba) return fail(error, std::string(name) + " file broken: " + stbi_failure_reason());
     out->resize(uint32_t(w), uint32_t(h));

@@ -15,7 +15,6 @@ extern "C" {
 
 #include <sys/stat.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -362,14 +361,11 @@ int32_t ClipReader::open_file(const char* path, std::unique_ptr<ClipReader>& out
     if (!path) return VIDEO_E_POINTER;
     auto s = std::make_unique<State>();
     struct stat st {};
-    const bool there = stat(path, &st) == 0;
-    FILE* f = there && S_ISREG(st.st_mode) ? std::fopen(path, "rb") : nullptr;
+    FILE* f = stat(path, &st) == 0 && S_ISREG(st.st_mode) ? std::fopen(path, "rb") : nullptr;
     const int64_t size = f ? static_cast<int64_t>(st.st_size) : -1;
     if (f) std::fclose(f);
     if (!f) {
-        if (error) *error = !there && errno == ENOENT ? "it is missing"
-                            : there && !S_ISREG(st.st_mode) ? "it is no file"
-                                                            : std::string("it cannot be opened: ") + std::strerror(errno);
+        if (error) *error = std::string("cannot open ") + path;
         return VIDEO_E_CANNOT_OPEN;
     }
     // "file:" keeps a name such as "x:y" from being taken for another protocol.

@@ -33,7 +33,11 @@ unsigned long hex(int32_t r)
 // A clip that is missing or damaged, said once with what is wrong.
 void clip_notice(const std::string& file, const std::string& why)
 {
-    const std::string text = "Clip " + file + " cannot be played: " + (why.empty() ? "it is damaged" : why);
+    // The reader's own text names the file when it cannot open it.
+    const std::string reason = why.empty()                  ? "it is damaged"
+                               : why == "cannot open " + file ? "it is missing or cannot be opened"
+                                                              : why;
+    const std::string text = "Clip " + file + " cannot be played: " + reason;
     notice_once(("clip " + file).c_str(), text.c_str());
 }
 

@@ -1,10 +1,10 @@
 // The game as a program in a damaged installation: cut or missing archives,
-// models, textures, pictures, sounds and music, a damaged texture database,
-// no sound device, a read-only data folder, a debug log on a full disk, and
-// settings files the game may not or should not write. Each is said once on
-// stderr (and in the debug log when there is one), the game goes on and
-// ends normally, and no file of the installation changes. The cases that
-// need no key script run the release game when it has been built.
+// models, textures, pictures, sounds, music, fonts and clips, a damaged
+// texture database, no sound device, a read-only data folder, a debug log on
+// a full disk, and settings files the game may not or should not write.
+// Each is said once on stderr (and in the debug log when there is one), the
+// game goes on and ends normally, and no file of the installation changes.
+// The cases that need no key script run the release game when it is built.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -193,6 +193,11 @@ TEST_F(DamagedInstallation, EachDamageIsSaidOnceAndNothingCrashesOrChanges)
          {"-n", "-w1", "-d1"}, "1", nullptr, {"Cannot write the debug log %D/zkdebug.log: No space left on device"}},
         {"oversized settings file", oversized_settings, {"-n", "-w1", "-d1"}, "", "Settings file",
          {"Settings file %D/zkconfig.ini is 1572"}},
+        {"cut font", cut("fonts/DejaVuSans-Bold.ttf"), {"-n", "-w1", "-d1"}, "", "Font file",
+         {"Font file fonts/DejaVuSans-Bold.ttf is damaged: its tables run past its "}},
+        // The logo plays without a debug log.
+        {"cut logo clip", cut("gfx/avi/znlogo.avi"), {"-w1"}, "1", nullptr,
+         {"Clip %D/gfx/avi/znlogo.avi cannot be played: the clip ends after "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
