@@ -489,11 +489,9 @@ bool settings::SettingsWrite()
         notice_save_failed(files_resolve(path.c_str()).c_str(), why.c_str());
         return false;
     }
-    if (file.truncated()) {
-        // Writing it would lose everything past the bound.
-        notice_save_failed(files_resolve(path.c_str()).c_str(), "it is too large to be rewritten");
+    // Writing it would lose everything past the bound (which the load said).
+    if (file.truncated())
         return false;
-    }
     for (const KeyBinding& b : bindings)
         file.set(b.section.c_str(), b.key.c_str(), b.text);
     for (const SettingEntry& e : entries)

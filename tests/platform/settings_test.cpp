@@ -532,7 +532,7 @@ TEST(Settings, FailuresAreReported)
 // A write that would change nothing leaves the file as it is (the same
 // file, not a copy renamed over it); one that changes a value replaces it.
 // A file beyond the size a settings file may have is read up to the bound,
-// said once, and never written over.
+// said once (that it is not written, too), and never written over.
 TEST(Settings, OnlyAChangedValueIsWrittenAndAnOversizedFileNever)
 {
     testenv::TempDir dir;
@@ -575,7 +575,7 @@ TEST(Settings, OnlyAChangedValueIsWrittenAndAnOversizedFileNever)
                              " bytes, more than the 1048576 a settings file may hold";
     EXPECT_EQ(err.find(said), err.rfind(said)) << err;
     EXPECT_NE(err.find(said), std::string::npos) << err;
-    EXPECT_NE(err.find("Cannot save " + path + ": it is too large to be rewritten\n"), std::string::npos) << err;
+    EXPECT_EQ(err.find("Cannot save"), std::string::npos) << err;   // the first line said it
     std::string after;
     ASSERT_TRUE(testenv::read_file(path, after));
     EXPECT_TRUE(after == text);
