@@ -131,6 +131,9 @@ struct DebugLogSink {
     std::string path;
     bool told = false;
 };
+// The open sink, held here as well: the stream keeps its cookie where the
+// leak checker does not look.
+DebugLogSink* g_debug_log_sink = nullptr;
 
 ssize_t debug_log_write(void* cookie, const char* bytes, size_t n)
 {
@@ -156,6 +159,7 @@ int debug_log_close(void* cookie)
 {
     DebugLogSink* sink = static_cast<DebugLogSink*>(cookie);
     const int closed = std::fclose(sink->file);
+    if (g_debug_log_sink == sink) g_debug_log_sink = nullptr;
     delete sink;
     return closed;
 }
@@ -173,8 +177,10 @@ void debug_log_open(int level)
     }
     cookie_io_functions_t io = {nullptr, debug_log_write, nullptr, debug_log_close};
     DebugLogSink* sink = new DebugLogSink{file, path};
+    g_debug_log_sink = sink;
     DebugLog = fopencookie(sink, "w", io);
     if (!DebugLog) {
+        g_debug_log_sink = nullptr;
         delete sink;
         std::fclose(file);
         debug_level = 0;
