@@ -1,5 +1,6 @@
 #include "platform/resource.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -381,6 +382,19 @@ ResMember* ResFindMember(int handle, const char* name)
     return &m;
 }
 
+namespace {
+// A member the index holds that cannot be read is damage to the installation:
+// said once, naming the file it was to come from.
+unsigned char* unreadable_member(const std::string& file, const std::string& member, const char* why)
+{
+    const std::string real = files_resolve(file.c_str());
+    const std::string text = "Resource " + (real.empty() ? file : real) + (member.empty() ? "" : " (" + member + ")") +
+                             " cannot be read: " + why;
+    notice_once(("member " + text).c_str(), text.c_str());
+    return nullptr;
+}
+}  // namespace
+
 unsigned char* ResReadMember(int handle, ResMember* member)
 {
     ResourceArchive* slot = slot_of(handle);
@@ -399,25 +413,29 @@ unsigned char* ResReadMember(int handle, ResMember* member)
         size_t z = member->source - RES_ZIP_SOURCE;
         if (z >= slot->zips.size())
             return nullptr;
-        const ZipEntry* e = slot->zips[z]->find(member->name);
+        const ZipArchive& zip = *slot->zips[z];
+        const ZipEntry* e = zip.find(member->name);
         if (!e || e->size != size)
-            return nullptr;
+            return unreadable_member(zip.path(), member->name, "its entry changed since the archive was opened");
         try {
-            if (slot->zips[z]->read(*e, g_buffer, g_capacity) != size)
-                return nullptr;
-        } catch (const std::exception&) {
-            return nullptr;
+            if (zip.read(*e, g_buffer, g_capacity) != size)
+                return unreadable_member(zip.path(), member->name, "it ends early");
+        } catch (const std::exception& x) {
+            return unreadable_member(zip.path(), member->name, x.what());
         }
         return g_buffer;
     }
     if (member->source >= slot->folders.size())
         return nullptr;
-    FILE* f = files_open((slot->folders[member->source] + member->name).c_str(), "rb");
+    const std::string file = slot->folders[member->source] + member->name;
+    FILE* f = files_open(file.c_str(), "rb");
     if (!f)
-        return nullptr;
+        return unreadable_member(file, "", std::strerror(errno));
     size_t got = size ? fread(g_buffer, 1, size, f) : 0;
     fclose(f);
-    return got == size ? g_buffer : nullptr;
+    if (got != size)
+        return unreadable_member(file, "", "it is shorter than when the archive was opened");
+    return g_buffer;
 }
 
 unsigned char* ResFindAndRead(int handle, const char* name)

@@ -432,10 +432,35 @@ bool settings::SettingsOpen(const char* file_name, const KeyBindingDef* binding_
     return SettingsRead();
 }
 
+namespace {
+
+// A settings file holds a few kilobytes; one beyond this is damage, of which
+// only the whole lines within the bound are read.
+constexpr size_t kSettingsMaxBytes = 1u << 20;
+
+// Loads the settings file within the bound; an oversized one is said once.
+bool load_settings_file(ProfileFile& file, const std::string& path)
+{
+    const bool ok = file.load(path.c_str(), kSettingsMaxBytes);
+    if (file.truncated()) {
+        const std::string real = files_resolve(path.c_str());
+        uint64_t size = 0;
+        files_size(path.c_str(), size);
+        const std::string text = "Settings file " + real + " is " + std::to_string(size) +
+                                 " bytes, more than the " + std::to_string(kSettingsMaxBytes) +
+                                 " a settings file may hold: only its first " +
+                                 std::to_string(kSettingsMaxBytes) + " bytes are read and it is not written";
+        notice_once(("settings size " + real).c_str(), text.c_str());
+    }
+    return ok;
+}
+
+}  // namespace
+
 bool settings::SettingsRead()
 {
     ProfileFile file;
-    file.load(path.c_str());   // an unreadable file reads as all defaults
+    load_settings_file(file, path);   // an unreadable file reads as all defaults
     char value[256];
 
     for (size_t i = 0; i < bindings.size(); ++i) {
@@ -458,16 +483,22 @@ bool settings::SettingsWrite()
     if (!open)
         return false;
     ProfileFile file;
-    if (!file.load(path.c_str())) {
+    if (!load_settings_file(file, path)) {
         // There but unreadable: keep it rather than lose its other lines.
         const std::string why = std::string("it cannot be read (") + std::strerror(errno) + ")";
         notice_save_failed(files_resolve(path.c_str()).c_str(), why.c_str());
         return false;
     }
+    // Writing it would lose everything past the bound (which the load said).
+    if (file.truncated())
+        return false;
     for (const KeyBinding& b : bindings)
         file.set(b.section.c_str(), b.key.c_str(), b.text);
     for (const SettingEntry& e : entries)
         file.set(e.section.c_str(), e.key.c_str(), value_text(e).c_str());
+    // A file that already says all of it is left as it is.
+    if (file.exists() && !file.changed())
+        return true;
     if (file.save())
         return true;
     notice_save_failed(files_resolve(path.c_str()).c_str(), files_write_error());

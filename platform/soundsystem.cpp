@@ -7,6 +7,7 @@
 #include "host/win/files.h"
 #include "platform/resource.h"
 #include "platform/settings.h"
+#include "vxflight/shell/notices.h"
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/shell/vxmain.h"
 
@@ -30,6 +31,23 @@ int sound_archive()
 void check(int result)
 {
     if (result != SOUND_OK) throw SoundSystemError();
+}
+
+// A sound file that is missing or damaged, said once: `what` names it
+// ("Sound KLAXXON.WAV", "Music /path/MAIN_THEME.MP3").
+void sound_file_notice(const std::string& what, const std::string& fault)
+{
+    const std::string text = what + " " + fault;
+    notice_once(("sound " + what).c_str(), text.c_str());
+}
+
+// What a failed or damaged load says of the file.
+void tell_load(const std::string& what, int result, const Sound* sound)
+{
+    if (result == SOUND_ERR_FILE_NOT_FOUND) sound_file_notice(what, "is missing");
+    else if (result != SOUND_OK) sound_file_notice(what, std::string("cannot be read: ") + sound_error_text(result));
+    else if (sound && sound->IsCut())
+        sound_file_notice(what, "is damaged: the file ends before the length its header gives (the part there plays)");
 }
 
 }  // namespace
@@ -58,6 +76,8 @@ SoundSystem::SoundSystem()
         system = nullptr;
         throw SoundSystemError();
     }
+    if (system->ActiveOutput() == Output::Null)
+        notice_once("sound device", "No sound device could be opened: the game runs without sound");
 }
 
 SoundSystem::~SoundSystem() noexcept(false)
@@ -75,21 +95,34 @@ SoundClip* SoundSystem::CreateSound(const char* name, int flags)
     if (!name) return nullptr;
     Sound* sound = nullptr;
     if (flags & SOUND_CLIP_STREAM) {
-        const std::string path = files_resolve(name);
-        if (system->CreateStream(path.c_str(), SOUND_MODE_STREAM, nullptr, &sound) != SOUND_OK)
-            return nullptr;
+        std::string path = files_resolve(name);
+        if (path.empty()) path = name;
+        const int r = system->CreateStream(path.c_str(), SOUND_MODE_STREAM, nullptr, &sound);
+        tell_load("Music " + path, r, sound);
+        if (r != SOUND_OK) return nullptr;
     } else {
         ResMember* member = ResFindMember(sound_archive(), name);
-        if (!member) return nullptr;
+        if (!member) {
+            sound_file_notice(std::string("Sound ") + name, "is missing from the sound archive");
+            return nullptr;
+        }
+        // A member that cannot be read is said by the archives.
         const unsigned char* bytes = ResReadMember(sound_archive(), member);
-        if (!bytes || member->size <= 0) return nullptr;
+        if (!bytes) return nullptr;
+        const std::string what = std::string("Sound ") + name;
+        if (member->size <= 0) {
+            sound_file_notice(what, "is empty");
+            return nullptr;
+        }
         SoundCreateInfo info;
         info.size = 72;
         info.length = uint32_t(member->size);
         // The layer decodes the bytes before it returns; the shared read
         // buffer may then be reused.
         const uint32_t mode = (flags & SOUND_CLIP_3D) ? SOUND_MODE_SAMPLE_3D : SOUND_MODE_SAMPLE_2D;
-        if (system->CreateSound(bytes, mode, &info, &sound) != SOUND_OK) return nullptr;
+        const int r = system->CreateSound(bytes, mode, &info, &sound);
+        tell_load(what, r, sound);
+        if (r != SOUND_OK) return nullptr;
     }
     SoundClip* clip = new SoundClip(system, sound);
     clip->stream = (flags & SOUND_CLIP_STREAM) ? 1 : 0;

@@ -33,18 +33,6 @@ uint32_t argb(unsigned a, unsigned r, unsigned g, unsigned b)
 // planet's limb, the title, and the menu's choices drawn into the very
 // rectangles the menu answers the mouse in (so the hover highlight falls on
 // its label), each with its key above it. A later choice adds one row.
-struct MenuChoice {
-    int id;             // the hot rectangle's id
-    const char* label;
-    const char* key;
-};
-constexpr MenuChoice kMenuChoices[] = {
-    {23, "INSTANT ACTION", "I"},
-    {25, "PLAY", "P"},
-    {24, "OPTIONS", "O"},
-    {16, "QUIT", "Q / Esc"},
-};
-
 const MenuHotRect* menu_rect(int id)
 {
     for (const MenuHotRect& r : menu_hot_rects)
@@ -73,7 +61,7 @@ bool main_menu(ImagePixels& img)
     int w = 0, h = 0;
     title.measure("TALVORN - SHORES OF EMBER", &w, &h);
     title.draw(img, 320 - w / 2, 56, argb(255, 250, 200, 120), "TALVORN - SHORES OF EMBER");
-    for (const MenuChoice& c : kMenuChoices) {
+    for (const MenuChoice& c : menu_choices) {
         const MenuHotRect* r = menu_rect(c.id);
         if (!r) continue;
         // A dark plate with a thin amber edge, inside the rectangle.

@@ -8,6 +8,7 @@
 #include <strings.h>
 
 #include "engine/graphics/displaydevice.h"
+#include "engine/graphics/enginelog.h"
 #include "engine/graphics/tga_bmp.h"
 #include "platform/resource.h"
 #include "vxflight/shell/vxflight.h"
@@ -41,11 +42,25 @@ uint32_t layout_of(int format)
     }
 }
 
-// Reads every row; a row the reader refuses stays as it is (zero).
+// Reads every row; a row the reader refuses stays as it is (zero), and the
+// first is said.
 template <class Reader>
 void read_rows(Reader& reader, BitmapNode* b, int format)
 {
-    for (int i = 0; i < b->height; ++i) reader.ReadRow(b->rows[i], i, format);
+    bool told = false;
+    for (int i = 0; i < b->height; ++i) {
+        if (reader.ReadRow(b->rows[i], i, format) || told) continue;
+        EngineLog::Warning("Picture %s cannot be read: %s (row %d)", b->name, reader.Error(), i);
+        told = true;
+    }
+}
+
+// The bytes of a picture file of the archives; a missing one is said.
+const uint8_t* picture_bytes(const char* name, int32_t* size)
+{
+    const uint8_t* bytes = bitmap_read_member(name, size);
+    if (!bytes && !bitmap_member_exists(name)) EngineLog::Warning("Picture %s is missing from the archives", name);
+    return bytes;
 }
 
 }  // namespace
@@ -101,6 +116,14 @@ BitmapNode* bitmap_new(int width, int height, const char* name, uint32_t flags, 
     return b;
 }
 
+bool bitmap_member_exists(const char* name)
+{
+    if (!name) return false;
+    for (int handle : {archive_handles[2], archive_handles[0], archive_handles[1]})
+        if (ResFindMember(handle, name)) return true;
+    return false;
+}
+
 const uint8_t* bitmap_read_member(const char* name, int32_t* size)
 {
     if (size) *size = 0;
@@ -134,19 +157,25 @@ BitmapNode* bitmap_load(const char* name, int type, int format, uint32_t flags)
     BitmapNode* b = nullptr;
     if (type == BITMAP_TYPE_TGA) {
         int32_t size = 0;
-        const uint8_t* bytes = bitmap_read_member(name, &size);
+        const uint8_t* bytes = picture_bytes(name, &size);
         if (!bytes) return nullptr;
         TgaReader reader;
-        if (!reader.Open(bytes, size_t(size))) return nullptr;
+        if (!reader.Open(bytes, size_t(size))) {
+            EngineLog::Warning("Picture %s cannot be read: %s", name, reader.Error());
+            return nullptr;
+        }
         b = bitmap_new(reader.Width(), reader.Height(), name, flags + layout_of(format), 0);
         if (!b) return nullptr;
         read_rows(reader, b, format);
     } else if (type == BITMAP_TYPE_BMP) {
         int32_t size = 0;
-        const uint8_t* bytes = bitmap_read_member(name, &size);
+        const uint8_t* bytes = picture_bytes(name, &size);
         if (!bytes) return nullptr;
         BmpReader reader;
-        if (!reader.Open(bytes, size_t(size))) return nullptr;
+        if (!reader.Open(bytes, size_t(size))) {
+            EngineLog::Warning("Picture %s cannot be read: %s", name, reader.Error());
+            return nullptr;
+        }
         const uint32_t layout = format == IMAGE_FORMAT_INDEX8 ? BITMAP_FROM_FILE : layout_of(format);
         if (!layout) return nullptr;
         b = bitmap_new(reader.Width(), reader.Height(), name, flags + layout, 0);

@@ -75,6 +75,8 @@ void bitmap_free_all();
 // The bytes of a file from "RESLIB3.RES", else the data archive, else
 // "RESLIB2.RES"; null when none has it. Valid until the next archive read.
 const uint8_t* bitmap_read_member(const char* name, int32_t* size);
+// Whether one of those archives holds the member.
+bool bitmap_member_exists(const char* name);
 
 // The cache stamp and the newest bitmap of the list (inspection).
 int32_t bitmap_stamp();

@@ -231,6 +231,7 @@ void ShaderManager::LoadAuxiliaryTextures()
     const unsigned char* data = renderer_archive_file(normalizer, &size);
     if (!data) {
         EngineLog::Write("Couldn't load Normalization Cube Map!\n");
+        EngineLog::Warning("Texture %s is missing from the archives", normalizer);
         return;
     }
     gpu::TextureLoad cube;
@@ -240,8 +241,10 @@ void ShaderManager::LoadAuxiliaryTextures()
     cube.pool = gpu::pool::managed;
     cube.filter = gpu::filter::none;
     cube.mip_filter = gpu::filter::none;
-    if (gpu::failed(gpu::create_cube_texture_from_memory_ex(d, data, size, cube, nullptr, &normalizerCube)))
+    if (gpu::failed(gpu::create_cube_texture_from_memory_ex(d, data, size, cube, nullptr, &normalizerCube))) {
         normalizerCube = nullptr;
+        EngineLog::Warning("Texture %s cannot be read: %s", normalizer, gpu::last_image_error());
+    }
 
     gpu::TextureLoad flat;
     flat.width = flat.height = gpu::fromfile::default_;
@@ -258,9 +261,13 @@ void ShaderManager::LoadAuxiliaryTextures()
         data = renderer_archive_file(a.file, &size);
         if (!data) {
             EngineLog::Write(a.missing);
+            EngineLog::Warning("Texture %s is missing from the archives", a.file);
             return;
         }
-        if (gpu::failed(gpu::create_texture_from_memory_ex(d, data, size, flat, nullptr, a.out))) *a.out = nullptr;
+        if (gpu::failed(gpu::create_texture_from_memory_ex(d, data, size, flat, nullptr, a.out))) {
+            *a.out = nullptr;
+            EngineLog::Warning("Texture %s cannot be read: %s", a.file, gpu::last_image_error());
+        }
     }
 }
 

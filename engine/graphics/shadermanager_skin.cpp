@@ -199,6 +199,7 @@ void SkinningShaders::Build()
             char text[64];
             std::snprintf(text, sizeof text, "Couldn't load %s!\n", t.file);
             EngineLog::Write(text);
+            EngineLog::Warning("Texture %s is missing from the archives", t.file);
             return;
         }
         gpu::TextureLoad load;
@@ -207,8 +208,10 @@ void SkinningShaders::Build()
         load.format = gpu::fmt::a8r8g8b8;
         load.pool = gpu::pool::managed;
         gpu::Texture* out = nullptr;
-        if (gpu::failed(gpu::create_texture_from_memory_ex(*r->device, data, size, load, nullptr, &out)))
+        if (gpu::failed(gpu::create_texture_from_memory_ex(*r->device, data, size, load, nullptr, &out))) {
             out = nullptr;
+            EngineLog::Warning("Texture %s cannot be read: %s", t.file, gpu::last_image_error());
+        }
         this->*t.slot = out;
     }
 }

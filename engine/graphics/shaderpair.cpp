@@ -55,6 +55,7 @@ ShaderPair* ShaderPair::Compile(const char* file, const char* vertexEntry, const
     if (data) source.assign(reinterpret_cast<const char*>(data), size);
     if (!data || !r || !r->device) {
         EngineLog::Printf("Shader %s not found!", file);
+        if (!data) EngineLog::Warning("Shader %s is missing from the archives", file);
         return this;
     }
     gpu::Device& d = *r->device;

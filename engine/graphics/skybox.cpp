@@ -120,10 +120,13 @@ int SkyBox::Load(const char* name, const char* extension, int format)
     }
     if (!data || !g_renderer || !g_renderer->device) {
         EngineLog::Printf("Cube Map %s not found!", cube.c_str());
+        if (!data) EngineLog::Warning("Sky cube map %s is missing from the archives", cube.c_str());
         return 1;
     }
-    if (gpu::failed(gpu::create_cube_texture_from_memory(*g_renderer->device, data, bytes, &cubeTexture)))
+    if (gpu::failed(gpu::create_cube_texture_from_memory(*g_renderer->device, data, bytes, &cubeTexture))) {
         cubeTexture = nullptr;
+        EngineLog::Warning("Sky cube map %s cannot be read: %s", cube.c_str(), gpu::last_image_error());
+    }
     return 1;
 }
 

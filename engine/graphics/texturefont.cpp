@@ -2,6 +2,8 @@
 // screen quads and drawn fifty glyphs at a time; single lines drawn at once.
 #include "engine/graphics/texturefont.h"
 
+#include "engine/graphics/enginelog.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -156,7 +158,11 @@ Result TextureFont::BuildGlyphs()
     int xs[256] = {}, ys[256] = {};
     for (;;) {
         font = make_font(*this);
-        if (!font) return err_fail;
+        if (!font) {
+            // Said once for each file, whichever face names it.
+            EngineLog::Warning("%s", font_last_error());
+            return err_fail;
+        }
         TextCanvas measure;
         measure.SelectFont(font);
         for (int c = FONT_FIRST_CODE; c < 256; ++c) {

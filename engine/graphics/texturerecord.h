@@ -54,7 +54,16 @@ struct TextureDbEntry {
     int32_t number = 0;
 };
 
+// The damaged lines of a "TextureDB.ini": how many were skipped, and the
+// number (from 1) and fault of the first.
+struct TextureDbDamage {
+    int lines = 0;
+    int first_line = 0;
+    const char* first_fault = "";
+};
+
 // Parses "TextureDB.ini" text into entries by lower-case name (a later line
-// for a name replaces the earlier one). Lines over 254 characters are
-// skipped; a last line without a line end keeps all its characters.
-void ParseTextureDb(const char* text, size_t length, std::map<std::string, TextureDbEntry>& out);
+// for a name replaces the earlier one). Lines over 254 characters and lines
+// that hold control bytes (other than tabs) are damage and skipped; a last
+// line without a line end keeps all its characters.
+TextureDbDamage ParseTextureDb(const char* text, size_t length, std::map<std::string, TextureDbEntry>& out);

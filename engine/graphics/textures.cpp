@@ -105,10 +105,19 @@ TextureRecord* D3DDisplayDevice::FindRecord(int id)
 
 // ---- TextureDB.ini ---------------------------------------------------------------
 
-void ParseTextureDb(const char* text, size_t length, std::map<std::string, TextureDbEntry>& out)
+TextureDbDamage ParseTextureDb(const char* text, size_t length, std::map<std::string, TextureDbEntry>& out)
 {
+    TextureDbDamage damage;
+    auto damaged = [&damage](int line, const char* fault) {
+        if (damage.lines++ == 0) {
+            damage.first_line = line;
+            damage.first_fault = fault;
+        }
+    };
     size_t pos = 0;
+    int line_number = 0;
     while (pos < length) {
+        ++line_number;
         size_t end = pos;
         while (end < length && text[end] != '\n') ++end;
         // The line without its line feed and the carriage return before it.
@@ -119,6 +128,15 @@ void ParseTextureDb(const char* text, size_t length, std::map<std::string, Textu
         pos = end + 1;
         if (n > 254) {
             EngineLog::Write("TextureDB.ini: line too long, skipped");
+            damaged(line_number, "longer than 254 characters");
+            continue;
+        }
+        const bool binary = std::any_of(line, line + n, [](char c) {
+            const unsigned char u = static_cast<unsigned char>(c);
+            return (u < 0x20 && u != '\t' && u != '\r') || u == 0x7F;
+        });
+        if (binary) {
+            damaged(line_number, "holds bytes that are not text");
             continue;
         }
         if (n == 0 || line[0] == '#') continue;
@@ -147,6 +165,7 @@ void ParseTextureDb(const char* text, size_t length, std::map<std::string, Textu
         e.number = number;
         out[e.name] = e;
     }
+    return damage;
 }
 
 void D3DDisplayDevice::LoadTextureDb()
@@ -158,7 +177,10 @@ void D3DDisplayDevice::LoadTextureDb()
         if (!m) continue;
         const unsigned char* data = ResReadMember(handle, m);
         if (!data) continue;
-        ParseTextureDb(reinterpret_cast<const char*>(data), size_t(m->size), texture_db);
+        const TextureDbDamage damage = ParseTextureDb(reinterpret_cast<const char*>(data), size_t(m->size), texture_db);
+        if (damage.lines > 0)
+            EngineLog::Warning("TextureDB.ini is damaged: %d line%s skipped (the first, line %d, %s)", damage.lines,
+                               damage.lines == 1 ? "" : "s", damage.first_line, damage.first_fault);
         return;
     }
 }
@@ -178,17 +200,23 @@ Resource* D3DDisplayDevice::LoadTextureFile(const char* file, int format, uint32
     }
     const unsigned char* data = nullptr;
     size_t size = 0;
+    bool found = false;
     for (int handle : handles) {
         if (handle <= 0) continue;
         ResMember* m = ResFindMember(handle, name.c_str());
         if (!m) continue;
+        found = true;
         data = ResReadMember(handle, m);
         if (data) {
             size = size_t(m->size);
             break;
         }
     }
-    if (!data) return nullptr;
+    if (!data) {
+        // A member that is there but unreadable is said by the archives.
+        if (!found) EngineLog::Warning("Texture %s is missing from the archives", name.c_str());
+        return nullptr;
+    }
     const uint32_t levels = (flags & (texflag::one_level | texflag::plain_surface)) ? 1u : 0u;
     Resource* out = nullptr;
     Result r = ok;
@@ -252,6 +280,8 @@ Resource* D3DDisplayDevice::LoadTextureFile(const char* file, int format, uint32
         Check(r);
         release(out);
         EngineLog::WriteText("Failed to load texture from file: ", name.c_str());
+        const char* why = last_image_error();
+        EngineLog::Warning("Texture %s cannot be read: %s", name.c_str(), *why ? why : result_name(r).c_str());
         return nullptr;
     }
     return out;

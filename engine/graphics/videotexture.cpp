@@ -60,6 +60,8 @@ int VideoTexture::Open(const char* clipName)
     if (!path.empty()) hostvideo::ClipReader::open_file(path.c_str(), reader, &error);
     if (!reader) {
         EngineLog::WriteText("Can't open AVI stream", error.c_str());
+        EngineLog::Warning("Clip %s cannot be opened: %s", path.empty() ? (clipName ? clipName : "") : path.c_str(),
+                           error.c_str());
         return 1;
     }
     // The reader is the stream and the frame getter in one: nothing more to open.

@@ -88,6 +88,7 @@ void resolve_picture(ModelNodeTag* t)
     FILE* f = path.empty() ? nullptr : files_open(path.c_str(), "rb");
     if (!f) {
         EngineLog::WriteText("Can't open file", name.c_str());
+        EngineLog::Warning("Clip %s of a model's panel is missing", path.empty() ? name.c_str() : path.c_str());
         return;
     }
     std::fclose(f);

@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -52,6 +53,32 @@ FontLibrary& font_library()
     return lib;
 }
 
+std::string& last_error()
+{
+    static std::string text;
+    return text;
+}
+
+uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// Whether every table of a TrueType or OpenType file lies within its bytes:
+// FreeType opens a cut file and then draws its glyphs as nothing.
+bool tables_fit(const std::vector<uint8_t>& b)
+{
+    if (b.size() < 12)
+        return false;
+    const size_t tables = size_t(b[4]) << 8 | b[5];
+    if (12 + tables * 16 > b.size())
+        return false;
+    for (size_t i = 0; i < tables; ++i) {
+        const uint8_t* record = b.data() + 12 + i * 16;
+        const uint64_t end = uint64_t(be32(record + 8)) + be32(record + 12);
+        if (end > b.size())
+            return false;
+    }
+    return true;
+}
+
 const std::vector<uint8_t>* face_bytes(const char* file)
 {
     FontLibrary& lib = font_library();
@@ -59,19 +86,26 @@ const std::vector<uint8_t>* face_bytes(const char* file)
     if (it != lib.files.end())
         return &it->second;
     std::string path;
-    if (!font_find_file(file, path))
+    if (!font_find_file(file, path)) {
+        last_error() = std::string("Font file ") + file + " is neither in fonts/ nor in " + SYSTEM_FONT_FOLDER;
         return nullptr;
+    }
     FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f)
+    if (!f) {
+        last_error() = "Font file " + path + " cannot be opened: " + std::strerror(errno);
         return nullptr;
+    }
     std::vector<uint8_t> bytes;
     uint8_t chunk[65536];
     size_t n;
     while ((n = std::fread(chunk, 1, sizeof chunk, f)) > 0)
         bytes.insert(bytes.end(), chunk, chunk + n);
     std::fclose(f);
-    if (bytes.empty())
+    if (!tables_fit(bytes)) {
+        last_error() = "Font file " + path + " is damaged: its tables run past its " +
+                       std::to_string(bytes.size()) + " bytes";
         return nullptr;
+    }
     return &lib.files.emplace(file, std::move(bytes)).first->second;
 }
 
@@ -222,12 +256,20 @@ HostFont* font_create_from(const FontDescription& d)
     std::memcpy(face_name, d.face_name, sizeof d.face_name);
     const FontChoice choice = font_choose(face_name, d.weight, d.italic != 0, d.pitch_and_family);
     FontLibrary& lib = font_library();
-    const std::vector<uint8_t>* bytes = lib.library ? face_bytes(choice.file) : nullptr;
+    last_error().clear();
+    if (!lib.library) {
+        last_error() = "The font library cannot be started";
+        return nullptr;
+    }
+    const std::vector<uint8_t>* bytes = face_bytes(choice.file);
     if (!bytes)
         return nullptr;
     auto font = std::make_unique<HostFont>();
-    if (FT_New_Memory_Face(lib.library, bytes->data(), static_cast<FT_Long>(bytes->size()), 0, &font->face) != 0) {
+    if (const FT_Error e = FT_New_Memory_Face(lib.library, bytes->data(), static_cast<FT_Long>(bytes->size()), 0,
+                                              &font->face)) {
         font->face = nullptr;
+        last_error() = std::string("Font file ") + choice.file + " is no font the font library reads (error " +
+                       std::to_string(e) + ")";
         return nullptr;
     }
     FT_Face face = font->face;
@@ -263,8 +305,11 @@ HostFont* font_create_from(const FontDescription& d)
         x_ppem = 1;
     if (x_ppem > FONT_MAX_PIXELS_PER_EM)
         x_ppem = FONT_MAX_PIXELS_PER_EM;
-    if (FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(x_ppem * 64)), ppem * 64, 72, 72) != 0)
+    if (FT_Set_Char_Size(face, static_cast<FT_F26Dot6>(std::lround(x_ppem * 64)), ppem * 64, 72, 72) != 0) {
+        last_error() = std::string("Font file ") + choice.file + " cannot be set to " + std::to_string(ppem) +
+                       " pixels";
         return nullptr;
+    }
 
     FontMetrics& m = font->metrics;
     m.pixels_per_em = ppem;
@@ -278,6 +323,8 @@ HostFont* font_create_from(const FontDescription& d)
     m.max_width = round_div(static_cast<double>(face->max_advance_width) * x_ppem / units);
     return font.release();
 }
+
+const char* font_last_error() { return last_error().c_str(); }
 
 HostFont* font_create(const char* face_name, int height, int weight, bool italic)
 {

@@ -73,9 +73,12 @@ int32_t font_mul_div(int32_t a, int32_t b, int32_t c);
 class HostFont;
 
 // A font by face name, height (as above), weight and italic flag,
-// antialiased. Null when no face file can be read.
+// antialiased. Null when no face file can be read; font_last_error() then
+// says which file and what is wrong with it, in a sentence of its own.
 HostFont* font_create(const char* face_name, int height, int weight, bool italic);
 HostFont* font_create_from(const FontDescription& description);
+// Why the last font_create could not make its font ("" when it could).
+const char* font_last_error();
 void font_delete(HostFont* font);   // null is allowed
 
 struct FontMetrics {

@@ -295,6 +295,49 @@ uint32_t stb_source_format(const uint8_t* d, size_t n, uint32_t kind)
     return fmt::x8r8g8b8;
 }
 
+// Whether a TGA or BMP file holds all the pixels its header gives: stb_image
+// fills a cut file's missing pixels with black, which would show half a
+// picture as if nothing were wrong. The empty text when it does (or when its
+// kind is not checked here), else what is missing.
+std::string pixels_missing(const uint8_t* d, size_t n, uint32_t kind, uint32_t w, uint32_t h)
+{
+    auto short_by = [](size_t start, size_t n, uint64_t needed) -> std::string {
+        const uint64_t held = n > start ? n - start : 0;
+        if (held >= needed) return "";
+        return "it holds " + std::to_string(held) + " of the " + std::to_string(needed) + " bytes of its pixels";
+    };
+    if (kind == imgfile::tga) {
+        const uint32_t type = d[2];
+        const size_t pixel = (d[16] + 7u) / 8u;
+        size_t start = 18u + d[0];
+        if (d[1] == 1) start += size_t(rd16(d + 5)) * ((d[7] + 7u) / 8u);
+        const uint64_t pixels = uint64_t(w) * h;
+        if (pixel == 0) return "";
+        if (type == 1 || type == 2 || type == 3) return short_by(start, n, pixels * pixel);
+        if (type != 9 && type != 10 && type != 11) return "";
+        // Run-length packets: a header byte, then one pixel repeated or up
+        // to 128 pixels as they are.
+        size_t pos = start;
+        uint64_t filled = 0;
+        while (filled < pixels && pos < n) {
+            const uint32_t c = d[pos];
+            const size_t length = 1 + (c & 128u ? 1 : (c & 127u) + 1u) * pixel;
+            if (length > n - pos) break;
+            pos += length;
+            filled += (c & 127u) + 1u;
+        }
+        if (filled >= pixels) return "";
+        return "its packets end after " + std::to_string(filled) + " of its " + std::to_string(pixels) + " pixels";
+    }
+    if (kind == imgfile::bmp && n >= 34) {
+        const uint32_t compression = rd32(d + 30), bits = rd16(d + 28);
+        if (compression != 0 && compression != 3) return "";   // run-length rows: stb checks them
+        const uint64_t stride = (uint64_t(w) * bits + 31) / 32 * 4;
+        return short_by(rd32(d + 10), n, stride * h);
+    }
+    return "";
+}
+
 bool decode_stb(const uint8_t* d, size_t n, uint32_t kind, PixelImage* out, ImageInfo* info, std::string* error)
 {
     const char* name = kind == imgfile::bmp ? "BMP" : kind == imgfile::jpg ? "JPEG" : "TGA";
@@ -316,7 +359,10 @@ bool decode_stb(const uint8_t* d, size_t n, uint32_t kind, PixelImage* out, Imag
     i.format = stb_source_format(d, n, kind);
     if (i.format == fmt::r8g8b8 && (comp == 4 || comp == 2)) i.format = fmt::a8r8g8b8;
     if (info) *info = i;
+    // The header alone gives the size; the pixels must all be there.
     if (!out) return true;
+    const std::string missing = pixels_missing(d, n, kind, uint32_t(w), uint32_t(h));
+    if (!missing.empty()) return fail(error, std::string(name) + " file ends early: " + missing);
     unsigned char* rgba = stbi_load_from_memory(d, int(n), &w, &h, &comp, 4);
     if (!rgba) return fail(error, std::string(name) + " file broken: " + stbi_failure_reason());
     out->resize(uint32_t(w), uint32_t(h));

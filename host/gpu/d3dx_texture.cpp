@@ -89,11 +89,18 @@ Result read_surface(Surface* s, PixelImage& img, uint32_t depth = 1)
     return ok;
 }
 
+std::string& last_error()
+{
+    static std::string text;
+    return text;
+}
+
+// The callers name the file: a failure is kept for them to tell.
 bool decode(const void* data, size_t size, PixelImage& img, ImageInfo& info)
 {
-    std::string err;
-    if (decode_image_from_memory(data, size, &img, &info, &err)) return true;
-    std::fprintf(stderr, "gpu: image not loaded: %s\n", err.c_str());
+    last_error().clear();
+    if (decode_image_from_memory(data, size, &img, &info, &last_error())) return true;
+    if (last_error().empty()) last_error() = "not an image";
     return false;
 }
 
@@ -167,6 +174,8 @@ bool raw_dds(const ImageInfo& ii, uint32_t format, uint32_t w, uint32_t h, const
 }
 
 }  // namespace
+
+const char* last_image_error() { return last_error().c_str(); }
 
 Result create_texture_from_memory_ex(Device& d, const void* data, size_t size, const TextureLoad& p, ImageInfo* info,
                                      Texture** out)

@@ -36,6 +36,10 @@ struct TextureLoad {
     Color color_key = 0;
 };
 
+// Why the image of the last load below could not be decoded ("" when it
+// could): the loaders return a failed result and their callers name the file.
+const char* last_image_error();
+
 Result create_texture_from_memory_ex(Device& d, const void* data, size_t size, const TextureLoad& p, ImageInfo* info,
                                      Texture** out);
 // Size, levels and format from the file, managed, default filters.

@@ -47,30 +47,63 @@ sf_count_t mem_read(void* out, sf_count_t count, void* user)
 
 sf_count_t mem_write(const void*, sf_count_t, void*) { return 0; }
 
-// Whether every chunk of a RIFF WAVE file before its sample data fits in the
-// file's bytes: libsndfile loops without end over a list chunk that claims
-// more (one damaged file hangs the game). The sample data itself may be cut
-// short; other files are left to the decoders. `read` gives n bytes at an
-// offset, false past the end.
+// How a file's bytes stand against the lengths its headers give.
+enum class Fit { whole, cut, broken };
+
+uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// Whether every chunk of a RIFF WAVE file fits in the file's bytes:
+// libsndfile loops without end over a list chunk that claims more (one
+// damaged file hangs the game), and it plays a cut file's sample data as if
+// the file were whole. A data chunk of unknown length (0 or all ones, as
+// writers that stream leave it) is taken as it is. Other files are left to
+// the decoders. `read` gives n bytes at an offset, false past the end.
 template <typename Read>
-bool riff_chunks_fit(Read read, sf_count_t size)
+Fit riff_chunks_fit(Read read, sf_count_t size)
 {
     uint8_t head[12];
     if (size < 12 || !read(0, head, 12) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
-        return true;
+        return Fit::whole;
     for (sf_count_t at = 12; at + 8 <= size;) {
         uint8_t chunk[8];
         if (!read(at, chunk, 8))
-            return false;
-        if (std::memcmp(chunk, "data", 4) == 0)
-            return true;
+            return Fit::broken;
         const sf_count_t length = sf_count_t(chunk[4]) | sf_count_t(chunk[5]) << 8 | sf_count_t(chunk[6]) << 16 |
                                   sf_count_t(chunk[7]) << 24;
+        if (std::memcmp(chunk, "data", 4) == 0)
+            return length == 0 || length == 0xFFFFFFFF || length <= size - at - 8 ? Fit::whole : Fit::cut;
         if (length > size - at - 8)
-            return false;
+            return Fit::broken;
         at += 8 + length + (length & 1);
     }
-    return true;
+    return Fit::whole;
+}
+
+// Whether an MP3 file holds the bytes that the Xing or Info header of its
+// first frame gives (the encoders write the stream's length there; a file
+// without one claims nothing). `read` as above.
+template <typename Read>
+Fit mp3_length_fits(Read read, sf_count_t size)
+{
+    uint8_t h[10];
+    sf_count_t start = 0;
+    if (read(0, h, 10) && std::memcmp(h, "ID3", 3) == 0)
+        start = 10 + (sf_count_t(h[6] & 127) << 21 | sf_count_t(h[7] & 127) << 14 | sf_count_t(h[8] & 127) << 7 |
+                      sf_count_t(h[9] & 127));
+    uint8_t frame[64];   // the header, its side information and the tag
+    if (!read(start, frame, sizeof frame) || frame[0] != 0xFF || (frame[1] & 0xE0) != 0xE0)
+        return Fit::whole;
+    const bool mpeg1 = (frame[1] & 0x18) == 0x18;
+    const bool mono = (frame[3] & 0xC0) == 0xC0;
+    const size_t side = mpeg1 ? (mono ? 17 : 32) : (mono ? 9 : 17);
+    const uint8_t* tag = frame + 4 + side;
+    if (std::memcmp(tag, "Xing", 4) != 0 && std::memcmp(tag, "Info", 4) != 0)
+        return Fit::whole;
+    const uint32_t flags = be32(tag + 4);
+    if (!(flags & 2))
+        return Fit::whole;
+    const uint32_t bytes = be32(tag + ((flags & 1) ? 12 : 8));
+    return size - start < sf_count_t(bytes) ? Fit::cut : Fit::whole;
 }
 
 sf_count_t mem_tell(void* user) { return static_cast<MemoryFile*>(user)->pos; }
@@ -223,6 +256,20 @@ int open_mp3(const char* path, std::unique_ptr<StreamDecoder>& out)
     return SOUND_OK;
 }
 
+int open_sndfile_stream(const char* path, std::unique_ptr<StreamDecoder>& out)
+{
+    SF_INFO info;
+    std::memset(&info, 0, sizeof info);
+    SNDFILE* file = sf_open(path, SFM_READ, &info);
+    if (!file) return SOUND_ERR_FORMAT;
+    if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
+        sf_close(file);
+        return SOUND_ERR_FORMAT;
+    }
+    out = std::make_unique<SndfileStream>(file, info);
+    return SOUND_OK;
+}
+
 }  // namespace
 
 int decode_sample(const void* data, size_t size, DecodedSample& out)
@@ -236,7 +283,9 @@ int decode_sample(const void* data, size_t size, DecodedSample& out)
         std::memcpy(out, mf.data + at, n);
         return true;
     };
-    if (!riff_chunks_fit(read, mf.size)) return SOUND_ERR_FORMAT;
+    const Fit fit = riff_chunks_fit(read, mf.size);
+    if (fit == Fit::broken) return SOUND_ERR_FORMAT;
+    out.cut = fit == Fit::cut;
     SF_VIRTUAL_IO io = {mem_length, mem_seek, mem_read, mem_write, mem_tell};
     SF_INFO info;
     std::memset(&info, 0, sizeof info);
@@ -252,9 +301,10 @@ int decode_sample_file(const char* path, DecodedSample& out)
     const auto read = [probe](sf_count_t at, uint8_t* out, size_t n) {
         return fseeko(probe, off_t(at), SEEK_SET) == 0 && std::fread(out, 1, n, probe) == n;
     };
-    const bool fits = fseeko(probe, 0, SEEK_END) == 0 && riff_chunks_fit(read, sf_count_t(ftello(probe)));
+    const Fit fit = fseeko(probe, 0, SEEK_END) == 0 ? riff_chunks_fit(read, sf_count_t(ftello(probe))) : Fit::broken;
     std::fclose(probe);
-    if (!fits) return SOUND_ERR_FORMAT;
+    if (fit == Fit::broken) return SOUND_ERR_FORMAT;
+    out.cut = fit == Fit::cut;
     SF_INFO info;
     std::memset(&info, 0, sizeof info);
     SNDFILE* file = sf_open(path, SFM_READ, &info);
@@ -280,20 +330,16 @@ int open_stream(const char* path, std::unique_ptr<StreamDecoder>& out)
     const auto read = [probe](sf_count_t at, uint8_t* out, size_t n) {
         return fseeko(probe, off_t(at), SEEK_SET) == 0 && std::fread(out, 1, n, probe) == n;
     };
-    const bool fits = fseeko(probe, 0, SEEK_END) == 0 && riff_chunks_fit(read, sf_count_t(ftello(probe)));
-    std::fclose(probe);
-    if (!fits) return SOUND_ERR_FORMAT;
-    if (ends_with_mp3(path)) return open_mp3(path, out);
-    SF_INFO info;
-    std::memset(&info, 0, sizeof info);
-    SNDFILE* file = sf_open(path, SFM_READ, &info);
-    if (!file) return SOUND_ERR_FORMAT;
-    if (info.channels < 1 || info.channels > 2 || info.samplerate <= 0) {
-        sf_close(file);
-        return SOUND_ERR_FORMAT;
+    Fit fit = Fit::broken;
+    if (fseeko(probe, 0, SEEK_END) == 0) {
+        const sf_count_t size = sf_count_t(ftello(probe));
+        fit = ends_with_mp3(path) ? mp3_length_fits(read, size) : riff_chunks_fit(read, size);
     }
-    out = std::make_unique<SndfileStream>(file, info);
-    return SOUND_OK;
+    std::fclose(probe);
+    if (fit == Fit::broken) return SOUND_ERR_FORMAT;
+    const int opened = ends_with_mp3(path) ? open_mp3(path, out) : open_sndfile_stream(path, out);
+    if (opened == SOUND_OK) out->cut_ = fit == Fit::cut;
+    return opened;
 }
 
 }  // namespace hostsound

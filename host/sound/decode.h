@@ -17,6 +17,7 @@ struct DecodedSample {
     int channels = 0;   // 1 or 2
     int rate = 0;       // frames per second
     std::vector<int16_t> frames;   // interleaved
+    bool cut = false;              // the file ends before its header's length: these are the frames there were
 };
 
 // Decodes a whole sound file held in memory (WAV and whatever else
@@ -36,10 +37,15 @@ public:
     // Up to `frames` interleaved frames into out; 0 at the end of the file.
     virtual size_t read(int16_t* out, size_t frames) = 0;
     virtual bool rewind() = 0;
+    // The file ends before the length its header gives; the stream plays
+    // what there is.
+    bool cut() const { return cut_; }
 
 protected:
+    friend int open_stream(const char* path, std::unique_ptr<StreamDecoder>& out);
     int channels_ = 0;
     int rate_ = 0;
+    bool cut_ = false;
 };
 
 // Opens a stream: MP3 through mpg123 for names ending in ".mp3" (any case),

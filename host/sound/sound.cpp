@@ -74,6 +74,7 @@ struct Sound::Data {
     int channels = 0;
     int rate = 0;
     uint32_t length_ms = 0;
+    bool cut = false;                           // its file ends before its header's length
     ALuint buffer = 0;                          // a sample's data
     std::unique_ptr<StreamDecoder> decoder;     // a stream's file
     ALuint stream_buffers[kStreamBuffers] = {};
@@ -622,6 +623,7 @@ int System::CreateSoundFromSample(DecodedSample sample, uint32_t mode, Sound** o
     if (!(d.mode & (SOUND_LOOP_OFF | SOUND_LOOP_NORMAL))) d.mode |= SOUND_LOOP_OFF;
     d.channels = sample.channels;
     d.rate = sample.rate;
+    d.cut = sample.cut;
     d.length_ms = uint32_t(uint64_t(sample.frames.size() / size_t(sample.channels)) * 1000u /
                            uint64_t(sample.rate));
     d.buffer = buffer;
@@ -657,6 +659,7 @@ int System::CreateStream(const char* path, uint32_t mode, const SoundCreateInfo*
     if (!(d.mode & (SOUND_LOOP_OFF | SOUND_LOOP_NORMAL))) d.mode |= SOUND_LOOP_OFF;
     d.channels = decoder->channels();
     d.rate = decoder->rate();
+    d.cut = decoder->cut();
     d.decoder = std::move(decoder);
     d.free_buffers.assign(d.stream_buffers, d.stream_buffers + kStreamBuffers);
     m.sounds.insert(s);
@@ -953,6 +956,8 @@ int Sound::GetLengthMs(uint32_t* ms) const
     *ms = data_->length_ms;
     return SOUND_OK;
 }
+
+bool Sound::IsCut() const { return data_->cut; }
 
 int Sound::Release()
 {

@@ -98,6 +98,9 @@ public:
     int Set3DMinMaxDistance(float min_distance, float max_distance);
     // Length in milliseconds of a sample (0 for a stream of unknown length).
     int GetLengthMs(uint32_t* ms) const;
+    // Whether the file ends before the length its header gives (a damaged
+    // file): the sound then holds, or streams, the part that is there.
+    bool IsCut() const;
     // Stops every play of the sound and frees it; the pointer is then dead.
     int Release();
 

@@ -51,23 +51,25 @@ int32_t VideoGraph::render_file(const char* path)
 {
     if (!path) return VIDEO_E_POINTER;
     if (state_ != State::empty) return VIDEO_E_NOT_READY;
-    std::string error;
-    const int32_t r = ClipReader::open_file(path, reader_, &error);
+    error_.clear();
+    const int32_t r = ClipReader::open_file(path, reader_, &error_);
     if (r == VIDEO_E_NO_VIDEO) {
         no_video_ = true;
         state_ = State::stopped;
+        error_.clear();
         return VIDEO_OK;
     }
     if (r != VIDEO_OK) {
-        std::fprintf(stderr, "video: %s: %s\n", path, error.c_str());
+        if (error_.empty()) error_ = "it cannot be opened";
         return r;
     }
     if (reader_->info().has_audio) {
-        if (decode_clip_sound(path, sound_track_, &error) == VIDEO_OK)
+        std::string sound_error;
+        if (decode_clip_sound(path, sound_track_, &sound_error) == VIDEO_OK)
             sound_ms_ = uint32_t(uint64_t(sound_track_.frames.size() / size_t(sound_track_.channels)) * 1000u /
                                  uint64_t(sound_track_.rate));
         else
-            std::fprintf(stderr, "video: %s: the sound track stays silent: %s\n", path, error.c_str());
+            std::fprintf(stderr, "video: %s: the sound track stays silent: %s\n", path, sound_error.c_str());
     }
     state_ = State::stopped;
     return VIDEO_OK;
@@ -212,7 +214,7 @@ void VideoGraph::advance(uint32_t now)
             if (r == VIDEO_E_END) {
                 at_end_ = true;
             } else if (r != VIDEO_OK) {
-                std::fprintf(stderr, "video: %s\n", reader_->error().c_str());
+                error_ = reader_->error();
                 stop();
                 post_event(VIDEO_EC_ERRORABORT, r, 0);
                 return;

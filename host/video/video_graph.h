@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <string>
 
 #include "host/sound/sound.h"
 #include "host/video/clip.h"
@@ -72,6 +73,9 @@ public:
 
     // The open clip's description, null before render_file.
     const ClipInfo* clip_info() const;
+    // What went wrong with the clip: why render_file failed, or why playback
+    // aborted with an error ("" when nothing did). The caller names the clip.
+    const std::string& error() const { return error_; }
     int64_t frames_presented() const { return presented_; }
     // The sound system the track plays through (null before the first run
     // or without a playable track) and the track's length.
@@ -115,6 +119,7 @@ private:
     hostsound::System* sound_system_ = nullptr;
     hostsound::Sound* sound_ = nullptr;
     hostsound::Channel channel_ = hostsound::SOUND_NO_CHANNEL;
+    std::string error_;
 };
 
 // Called with every frame the graph presents (tests count them).

@@ -3,13 +3,16 @@
 #include "host/win/files.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 namespace {
 
+constexpr uint32_t kNoLine = 0xFFFFFFFFu;
+
 bool is_blank(char c) { return c == ' ' || c == '\t'; }
 
-std::string trim(const std::string& s)
+std::string_view trim(std::string_view s)
 {
     size_t b = 0, e = s.size();
     while (b < e && is_blank(s[b]))
@@ -21,77 +24,73 @@ std::string trim(const std::string& s)
 
 char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool same_name(const std::string& a, const char* b)
+std::string lowered(std::string_view s)
 {
-    size_t n = std::strlen(b);
-    if (a.size() != n)
+    std::string out(s);
+    for (char& c : out)
+        c = lower(c);
+    return out;
+}
+
+bool same_name(std::string_view a, std::string_view b)
+{
+    if (a.size() != b.size())
         return false;
-    for (size_t i = 0; i < n; ++i)
+    for (size_t i = 0; i < a.size(); ++i)
         if (lower(a[i]) != lower(b[i]))
             return false;
     return true;
 }
 
-// Where the line's text begins after its leading blanks.
-size_t text_start(const std::string& line)
+// FNV-1a over the lower-case text.
+uint64_t name_hash(std::string_view s)
+{
+    uint64_t h = 1469598103934665603ull;
+    for (char c : s) {
+        h ^= static_cast<unsigned char>(lower(c));
+        h *= 1099511628211ull;
+    }
+    return h;
+}
+
+// "[name]" with blanks allowed around it and around the name; an unclosed
+// bracket still opens a section.
+bool section_name(std::string_view line, std::string_view& name)
+{
+    const std::string_view t = trim(line);
+    if (t.empty() || t[0] != '[')
+        return false;
+    const size_t close = t.find(']');
+    name = trim(t.substr(1, close == std::string_view::npos ? std::string_view::npos : close - 1));
+    return true;
+}
+
+// The key of a "key=value" line: from its first non-blank to the blanks
+// before the first '='. False for comment lines (';') and lines without '='.
+bool line_key(std::string_view line, std::string_view& key)
 {
     size_t b = 0;
     while (b < line.size() && is_blank(line[b]))
         ++b;
-    return b;
-}
-
-// "[name]" with blanks allowed around it and around the name.
-bool section_name(const std::string& line, std::string& name)
-{
-    // Most lines are no section: they are told apart without a copy.
-    const size_t b = text_start(line);
-    if (b == line.size() || line[b] != '[')
-        return false;
-    std::string t = trim(line);
-    if (t.empty() || t[0] != '[')
-        return false;
-    size_t close = t.find(']');
-    name = trim(t.substr(1, close == std::string::npos ? std::string::npos : close - 1));
-    return true;
-}
-
-// Whether the line is "key=value" (as key_line reads it) for that key, told
-// without copies, since a lookup tries every line of a section.
-bool line_has_key(const std::string& line, const char* key)
-{
-    const size_t b = text_start(line);
     if (b == line.size() || line[b] == ';' || line[b] == '[')
         return false;
     const size_t eq = line.find('=', b);
-    if (eq == std::string::npos)
+    if (eq == std::string_view::npos)
         return false;
     size_t e = eq;
     while (e > b && is_blank(line[e - 1]))
         --e;
-    const size_t n = std::strlen(key);
-    if (e - b != n)
-        return false;
-    for (size_t i = 0; i < n; ++i)
-        if (lower(line[b + i]) != lower(key[i]))
-            return false;
+    key = line.substr(b, e - b);
     return true;
 }
 
-// "key=value"; comment lines (';') and lines without '=' hold no key.
-bool key_line(const std::string& line, std::string& key, std::string& value)
+// The value of a key line: blanks around it and one pair of quotes removed.
+std::string_view line_value(std::string_view line)
 {
-    std::string t = trim(line);
-    if (t.empty() || t[0] == ';' || t[0] == '[')
-        return false;
-    size_t eq = t.find('=');
-    if (eq == std::string::npos)
-        return false;
-    key = trim(t.substr(0, eq));
-    value = trim(t.substr(eq + 1));
-    if (value.size() >= 2 && (value[0] == '"' || value[0] == '\'') && value.back() == value[0])
-        value = value.substr(1, value.size() - 2);
-    return true;
+    std::string_view v = trim(line.substr(line.find('=') + 1));
+    if (v.size() >= 2 && (v[0] == '"' || v[0] == '\'') && v.back() == v[0])
+        v = v.substr(1, v.size() - 2);
+    return v;
 }
 
 size_t copy_out(const std::string& value, char* out, size_t out_size)
@@ -104,125 +103,172 @@ size_t copy_out(const std::string& value, char* out, size_t out_size)
     return n;
 }
 
+// A value without the line break and whatever follows it.
+std::string one_line(const char* value)
+{
+    std::string v(value);
+    return v.substr(0, v.find_first_of("\r\n"));
+}
+
 }  // namespace
 
-bool ProfileFile::load(const char* path)
+bool ProfileFile::load(const char* path, size_t max_bytes)
 {
     path_ = path ? path : "";
-    lines_.clear();
-    sections_known_ = false;
+    bytes_.clear();
+    owned_.clear();
+    head_.clear();
+    sections_.clear();
+    by_name_.clear();
     eol_ = "\n";
     exists_ = false;
-    std::string bytes;
-    if (!files_read_all(path_.c_str(), bytes))
+    truncated_ = false;
+    changed_ = false;
+    FILE* f = files_open(path_.c_str(), "rb");
+    if (!f)
         return !files_exists(path_.c_str());
+    uint64_t size = 0;
+    if (files_size(path_.c_str(), size))
+        bytes_.reserve(size_t(std::min<uint64_t>(size, max_bytes)));
+    char chunk[65536];
+    bool failed = false;
+    while (bytes_.size() < max_bytes) {
+        const size_t want = std::min(sizeof chunk, max_bytes - bytes_.size());
+        const size_t got = std::fread(chunk, 1, want, f);
+        bytes_.append(chunk, got);
+        if (got < want) {
+            failed = std::ferror(f) != 0;
+            break;
+        }
+    }
+    if (!failed && bytes_.size() == max_bytes && std::fgetc(f) != EOF) {
+        // More than the bound: keep the whole lines within it.
+        truncated_ = true;
+        const size_t last = bytes_.rfind('\n');
+        bytes_.resize(last == std::string::npos ? 0 : last + 1);
+    }
+    std::fclose(f);
+    if (failed) {
+        bytes_.clear();
+        return false;
+    }
     exists_ = true;
     size_t pos = 0;
     bool crlf_seen = false;
-    while (pos < bytes.size()) {
-        size_t nl = bytes.find('\n', pos);
-        size_t end = nl == std::string::npos ? bytes.size() : nl;
-        std::string line = bytes.substr(pos, end - pos);
-        if (!line.empty() && line.back() == '\r') {
-            line.pop_back();
+    std::vector<Line>* into = &head_;
+    while (pos < bytes_.size()) {
+        const size_t nl = bytes_.find('\n', pos);
+        const size_t end = nl == std::string::npos ? bytes_.size() : nl;
+        Line line{pos, uint32_t(std::min<size_t>(end - pos, UINT32_MAX)), -1};
+        if (line.length > 0 && bytes_[pos + line.length - 1] == '\r') {
+            --line.length;
             crlf_seen = true;
         }
-        lines_.push_back(Line{line});
+        std::string_view name;
+        if (section_name(view(line), name)) {
+            sections_.push_back(Section{line, lowered(name), {}, {}, 0, false});
+            into = &sections_.back().lines;
+        } else {
+            into->push_back(line);
+        }
         if (nl == std::string::npos)
             break;
         pos = nl + 1;
     }
     if (crlf_seen)
         eol_ = "\r\n";
+    index_names();
     return true;
 }
 
-void ProfileFile::index_sections() const
+std::string_view ProfileFile::view(const Line& l) const
 {
-    if (sections_known_)
+    if (l.owned >= 0)
+        return owned_[size_t(l.owned)];
+    return std::string_view(bytes_).substr(l.pos, l.length);
+}
+
+ProfileFile::Line ProfileFile::own(std::string text)
+{
+    owned_.push_back(std::move(text));
+    return Line{0, 0, int32_t(owned_.size() - 1)};
+}
+
+void ProfileFile::index_names()
+{
+    by_name_.clear();
+    for (size_t i = 0; i < sections_.size(); ++i)
+        by_name_[sections_[i].name].push_back(uint32_t(i));
+}
+
+void ProfileFile::index_add(const Section& s, uint32_t line) const
+{
+    std::string_view key;
+    if (!line_key(view(s.lines[line]), key))
         return;
-    sections_.clear();
-    std::string name;
-    for (size_t i = 0; i < lines_.size(); ++i) {
-        if (section_name(lines_[i].text, name)) {
-            sections_.push_back(Section{i, name, {}});
-            continue;
+    if ((s.keys + 1) * 2 > s.slots.size()) {
+        // Grow to twice the size and place every key again.
+        std::vector<uint32_t> old = std::move(s.slots);
+        s.slots.assign(old.empty() ? 16 : old.size() * 2, kNoLine);
+        s.keys = 0;
+        for (uint32_t l : old)
+            if (l != kNoLine)
+                index_add(s, l);
+    }
+    const size_t mask = s.slots.size() - 1;
+    for (size_t at = size_t(name_hash(key)) & mask;; at = (at + 1) & mask) {
+        const uint32_t there = s.slots[at];
+        if (there == kNoLine) {
+            s.slots[at] = line;
+            ++s.keys;
+            return;
         }
-        if (sections_.empty())
-            continue;
-        // The key as line_has_key compares it: from the first non-blank to
-        // the blanks before '=', in lower case.
-        const std::string& line = lines_[i].text;
-        const size_t b = text_start(line);
-        if (b == line.size() || line[b] == ';')
-            continue;
-        const size_t eq = line.find('=', b);
-        if (eq == std::string::npos)
-            continue;
-        size_t e = eq;
-        while (e > b && is_blank(line[e - 1]))
-            --e;
-        std::string key = line.substr(b, e - b);
-        for (char& c : key)
-            c = lower(c);
-        sections_.back().keys.emplace(std::move(key), i);
+        std::string_view other;
+        line_key(view(s.lines[there]), other);
+        if (same_name(other, key))
+            return;  // the first line of a key wins
     }
-    sections_known_ = true;
 }
 
-int ProfileFile::find_section(const char* section, size_t from) const
+void ProfileFile::index(const Section& s) const
 {
-    index_sections();
-    for (const Section& s : sections_)
-        if (s.line >= from && same_name(s.name, section))
-            return static_cast<int>(s.line);
-    return -1;
+    if (s.indexed)
+        return;
+    s.slots.clear();
+    s.keys = 0;
+    for (size_t i = 0; i < s.lines.size(); ++i)
+        index_add(s, uint32_t(i));
+    s.indexed = true;
 }
 
-int ProfileFile::find_key(size_t section_line, const char* key) const
+int ProfileFile::find_key(const Section& s, const char* key) const
 {
-    index_sections();
-    const auto at = std::lower_bound(sections_.begin(), sections_.end(), section_line,
-                                     [](const Section& s, size_t line) { return s.line < line; });
-    if (at != sections_.end() && at->line == section_line) {
-        std::string lowered = key;
-        for (char& c : lowered)
-            c = lower(c);
-        const auto k = at->keys.find(lowered);
-        return k == at->keys.end() ? -1 : static_cast<int>(k->second);
+    index(s);
+    if (s.slots.empty())
+        return -1;
+    const std::string_view k(key);
+    const size_t mask = s.slots.size() - 1;
+    for (size_t at = size_t(name_hash(k)) & mask;; at = (at + 1) & mask) {
+        const uint32_t there = s.slots[at];
+        if (there == kNoLine)
+            return -1;
+        std::string_view other;
+        line_key(view(s.lines[there]), other);
+        if (same_name(other, k))
+            return int(there);
     }
-    std::string name;
-    for (size_t i = section_line + 1; i < lines_.size(); ++i) {
-        if (section_name(lines_[i].text, name))
-            break;
-        if (line_has_key(lines_[i].text, key))
-            return static_cast<int>(i);
-    }
-    return -1;
-}
-
-size_t ProfileFile::section_end(size_t section_line) const
-{
-    std::string name;
-    size_t last = section_line;
-    for (size_t i = section_line + 1; i < lines_.size(); ++i) {
-        if (section_name(lines_[i].text, name))
-            break;
-        if (!trim(lines_[i].text).empty())
-            last = i;
-    }
-    return last + 1;
 }
 
 std::string ProfileFile::get(const char* section, const char* key, const char* default_value) const
 {
     if (section && key) {
-        for (int s = find_section(section, 0); s >= 0; s = find_section(section, s + 1)) {
-            int k = find_key(static_cast<size_t>(s), key);
-            if (k >= 0) {
-                std::string name, value;
-                key_line(lines_[k].text, name, value);
-                return value;
+        const auto named = by_name_.find(lowered(section));
+        if (named != by_name_.end()) {
+            for (uint32_t i : named->second) {
+                const Section& s = sections_[i];
+                const int k = find_key(s, key);
+                if (k >= 0)
+                    return std::string(line_value(view(s.lines[size_t(k)])));
             }
         }
     }
@@ -242,58 +288,80 @@ void ProfileFile::set(const char* section, const char* key, const char* value)
 {
     if (!section)
         return;
-    // Whatever the change, the section lines are found anew after it.
-    struct Forget {
-        bool& known;
-        ~Forget() { known = false; }
-    } forget{sections_known_};
-    int first = find_section(section, 0);
+    const auto named = by_name_.find(lowered(section));
     if (!key) {
-        if (first < 0)
+        if (named == by_name_.end())
             return;
-        size_t end = static_cast<size_t>(first) + 1;
-        std::string name;
-        while (end < lines_.size() && !section_name(lines_[end].text, name))
-            ++end;
-        lines_.erase(lines_.begin() + first, lines_.begin() + static_cast<long>(end));
+        sections_.erase(sections_.begin() + named->second.front());
+        index_names();
+        changed_ = true;
         return;
     }
-    for (int s = first; s >= 0; s = find_section(section, s + 1)) {
-        int k = find_key(static_cast<size_t>(s), key);
-        if (k < 0)
-            continue;
-        if (!value) {
-            lines_.erase(lines_.begin() + k);
+    if (named != by_name_.end()) {
+        for (uint32_t i : named->second) {
+            Section& s = sections_[i];
+            const int k = find_key(s, key);
+            if (k < 0)
+                continue;
+            if (!value) {
+                s.lines.erase(s.lines.begin() + k);
+                s.indexed = false;
+                changed_ = true;
+                return;
+            }
+            const std::string_view old = view(s.lines[size_t(k)]);
+            std::string_view name;
+            line_key(old, name);
+            std::string line = std::string(name) + "=" + one_line(value);
+            // A line that already reads as this value is kept as the
+            // player wrote it.
+            if (line_value(line) != line_value(old)) {
+                s.lines[size_t(k)] = own(std::move(line));
+                changed_ = true;
+            }
             return;
         }
-        std::string name, old;
-        key_line(lines_[k].text, name, old);
-        std::string v(value);
-        v = v.substr(0, v.find_first_of("\r\n"));
-        lines_[k].text = name + "=" + v;
-        return;
     }
     if (!value)
         return;
-    std::string v(value);
-    v = v.substr(0, v.find_first_of("\r\n"));
-    std::string line = std::string(key) + "=" + v;
-    if (first >= 0) {
-        lines_.insert(lines_.begin() + static_cast<long>(section_end(static_cast<size_t>(first))),
-                      Line{line});
+    const Line line = own(std::string(key) + "=" + one_line(value));
+    changed_ = true;
+    if (named != by_name_.end()) {
+        // After the section's last line that is not blank.
+        Section& s = sections_[named->second.front()];
+        size_t at = s.lines.size();
+        while (at > 0 && trim(view(s.lines[at - 1])).empty())
+            --at;
+        s.lines.insert(s.lines.begin() + long(at), line);
+        // Only blank lines moved: the table stays true.
+        if (s.indexed)
+            index_add(s, uint32_t(at));
         return;
     }
-    lines_.push_back(Line{"[" + std::string(section) + "]"});
-    lines_.push_back(Line{line});
+    sections_.push_back(Section{own("[" + std::string(section) + "]"), lowered(trim(section)), {line}, {}, 0, false});
+    by_name_[sections_.back().name].push_back(uint32_t(sections_.size() - 1));
 }
 
 std::string ProfileFile::text() const
 {
+    // Two passes over the lines: the size, then the text in one block.
+    auto each_line = [this](auto&& f) {
+        for (const Line& l : head_)
+            f(view(l));
+        for (const Section& s : sections_) {
+            f(view(s.header));
+            for (const Line& l : s.lines)
+                f(view(l));
+        }
+    };
+    size_t total = 0;
+    each_line([&](std::string_view l) { total += l.size() + eol_.size(); });
     std::string out;
-    for (const Line& l : lines_) {
-        out += l.text;
+    out.reserve(total);
+    each_line([&](std::string_view l) {
+        out += l;
         out += eol_;
-    }
+    });
     return out;
 }
 
@@ -303,6 +371,7 @@ bool ProfileFile::save()
     if (!files_write_atomic(path_.c_str(), bytes.data(), bytes.size()))
         return false;
     exists_ = true;
+    changed_ = false;
     return true;
 }
 

@@ -9,18 +9,26 @@
 // missing section to the end of the file. Paths are game paths (files.h).
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 // A profile file held in memory: load it once, read and change any number of
 // keys, then save it in one atomic write (a new file renamed into place).
+// Loading, every lookup and every change cost time in proportion to the
+// lines they touch, not to the file: a file of millions of keys reads and
+// writes in one pass.
 class ProfileFile {
 public:
     // Loads `path`. A missing file loads as empty (exists() is then false).
-    // False only when the file exists but cannot be read.
-    bool load(const char* path);
+    // False only when the file exists but cannot be read. With a bound, only
+    // the whole lines within the file's first `max_bytes` bytes are read
+    // (truncated() then tells that there was more).
+    bool load(const char* path, size_t max_bytes = SIZE_MAX);
     bool exists() const { return exists_; }
+    bool truncated() const { return truncated_; }
     const std::string& path() const { return path_; }
 
     // Copies the value of (section, key) into `out` (at most out_size - 1
@@ -34,6 +42,8 @@ public:
     // so that it cannot add lines. A null value removes the key; a null key
     // removes the whole section.
     void set(const char* section, const char* key, const char* value);
+    // Whether a set() since the load changed the file's text.
+    bool changed() const { return changed_; }
 
     // Writes the file (new file renamed over the old one). False on failure,
     // the old file then stays as it was.
@@ -43,28 +53,41 @@ public:
     std::string text() const;
 
 private:
+    // A line without its line end: a piece of the loaded bytes, or a line
+    // the file was given by set() (owned >= 0: its index in owned_).
     struct Line {
-        std::string text;  // without its line end
+        size_t pos = 0;
+        uint32_t length = 0;
+        int32_t owned = -1;
     };
-    int find_section(const char* section, size_t from) const;
-    int find_key(size_t section_line, const char* key) const;
-    size_t section_end(size_t section_line) const;
+    // A "[name]" line and the lines after it up to the next section. Its
+    // keys are found through an open-addressed table of line numbers, made
+    // the first time the section is searched.
+    struct Section {
+        Line header;
+        std::string name;  // lower case, blanks around it removed
+        std::vector<Line> lines;
+        mutable std::vector<uint32_t> slots;  // line numbers; kNoLine for none
+        mutable size_t keys = 0;
+        mutable bool indexed = false;
+    };
+    std::string_view view(const Line& l) const;
+    Line own(std::string text);
+    void index(const Section& s) const;
+    void index_add(const Section& s, uint32_t line) const;
+    int find_key(const Section& s, const char* key) const;
+    void index_names();
 
     std::string path_;
-    std::vector<Line> lines_;
-    // The section lines (index, name and the first line of each key), found
-    // once after each change: a file read key by key looks its sections and
-    // keys up many times.
-    struct Section {
-        size_t line;
-        std::string name;
-        std::unordered_map<std::string, size_t> keys;  // lower-cased key -> its first line
-    };
-    void index_sections() const;
-    mutable std::vector<Section> sections_;
-    mutable bool sections_known_ = false;
+    std::string bytes_;
+    std::vector<std::string> owned_;
+    std::vector<Line> head_;  // lines before the first section
+    std::vector<Section> sections_;
+    std::unordered_map<std::string, std::vector<uint32_t>> by_name_;  // lower name -> sections in order
     std::string eol_ = "\n";
     bool exists_ = false;
+    bool truncated_ = false;
+    bool changed_ = false;
 };
 
 // One-shot forms: read one key of a file, write one key of a file.

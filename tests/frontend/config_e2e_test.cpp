@@ -67,11 +67,12 @@ TEST(ConfigProgram, FromTheMainMenuApplyWritesTheFileAndTheComputersShowIt)
         "sleep 0.6; }\n"
         "wait_log() { i=0; while [ $i -lt 1200 ]; do grep -q \"$1\" zkdebug.log 2>/dev/null && break; "
         "sleep 0.05; i=$((i+1)); done; }\n"
-        // O at the main menu: the options entry writes the settings file
-        // (a new file renamed into place) before Config opens.
-        "options() { n=$(stat -c %i zkconfig.ini); at 320 300; k=0; "
-        "while [ $k -lt 10 ] && [ \"$(stat -c %i zkconfig.ini)\" = \"$n\" ]; do "
-        "xdotool key --window $w o; sleep 1; k=$((k+1)); done; sleep 2; }\n"
+        // O at the main menu until Config is open: the main menu takes no
+        // photographs, Config does (the probe's picture is removed, so the
+        // numbers of the later ones stay as they are).
+        "options() { rm -f SHOTS/PHOTO000.png; at 320 300; k=0; "
+        "while [ $k -lt 10 ] && [ ! -f SHOTS/PHOTO000.png ]; do "
+        "xdotool key --window $w o; sleep 1; sshot 000; k=$((k+1)); done; rm -f SHOTS/PHOTO000.png; sleep 1; }\n"
         "options; cp zkconfig.ini before.ini\n"
         "tap 224 120\n"
         "click 440 440; sleep 2\n"

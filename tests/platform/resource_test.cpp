@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -374,8 +376,18 @@ TEST_F(Archives, DamagedZipMembersReadAsNull)
     file("d.zip", z);
     setup("[RESOURCE]\narchive = d\ndirectory = d.zip\ninclude = *.*\n");
     int h = ResOpenArchive("d");
+    notices_reset();
+    testing::internal::CaptureStderr();
     EXPECT_EQ(read(h, "good.txt"), "good bytes");
     EXPECT_EQ(read(h, "bad.txt"), "<unread>");
+    EXPECT_EQ(read(h, "bad.txt"), "<unread>");
+    // Said once, with the zip, the member and the reason.
+    const std::string err = testing::internal::GetCapturedStderr();
+    notices_reset();
+    const std::string said = "Resource " + files_resolve(dir.path().c_str()) + "/d.zip (bad.txt) cannot be read: ";
+    EXPECT_EQ(err.rfind(said, 0), 0u) << err;
+    EXPECT_EQ(err.find(said, 1), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 TEST(ResWildcard, TheExamplesAndQuirks)

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -526,6 +527,58 @@ TEST(Settings, FailuresAreReported)
     EXPECT_NE(testing::internal::GetCapturedStderr().find(dir.path() + "/zkconfig.ini: it cannot be read ("),
               std::string::npos);
     EXPECT_TRUE(std::filesystem::is_directory(dir / "zkconfig.ini"));
+}
+
+// A write that would change nothing leaves the file as it is (the same
+// file, not a copy renamed over it); one that changes a value replaces it.
+// A file beyond the size a settings file may have is read up to the bound,
+// said once (that it is not written, too), and never written over.
+TEST(Settings, OnlyAChangedValueIsWrittenAndAnOversizedFileNever)
+{
+    testenv::TempDir dir;
+    InFolder in(dir.path());
+    const std::string path = dir / "zkconfig.ini";
+    const auto inode = [&path] {
+        struct stat st = {};
+        return stat(path.c_str(), &st) == 0 ? st.st_ino : 0;
+    };
+    {
+        SettingsFile s;   // a fresh folder: the file is made with the defaults
+        const ino_t made = inode();
+        ASSERT_NE(made, 0u);
+        EXPECT_TRUE(s.SettingsWrite());
+        EXPECT_EQ(inode(), made);
+        s.SettingSetString("Resolution", "1024x768");
+        EXPECT_TRUE(s.SettingsWrite());
+        EXPECT_NE(inode(), made);
+        char value[256];
+        profile_get_string("config", "Resolution", "", value, sizeof value, path.c_str());
+        EXPECT_STREQ(value, "1024x768");
+    }
+
+    std::string text = "[config]\nResolution=1280x1024\n";
+    while (text.size() < (1u << 20) + 100) text += "; " + std::string(60, 'x') + "\n";
+    text += "[config]\nSoundFX=FALSE\n";   // past the bound
+    ASSERT_TRUE(testenv::write_file(path, text));
+    notices_reset();
+    testing::internal::CaptureStderr();
+    settings s;
+    EXPECT_TRUE(s.SettingsOpen("zkconfig.ini", settings_binding_table, SETTINGS_BINDING_COUNT, settings_setting_table,
+                               SETTINGS_SETTING_COUNT, true, 0));
+    EXPECT_STREQ(s.SettingGetString("Resolution"), "1280x1024");
+    EXPECT_TRUE(s.SettingGetBool("SoundFX"));   // its line lies past the bound: the default
+    s.SettingSetString("Resolution", "800x600");
+    EXPECT_FALSE(s.SettingsWrite());
+    EXPECT_FALSE(s.SettingsWrite());
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::string said = "Settings file " + path + " is " + std::to_string(text.size()) +
+                             " bytes, more than the 1048576 a settings file may hold";
+    EXPECT_EQ(err.find(said), err.rfind(said)) << err;
+    EXPECT_NE(err.find(said), std::string::npos) << err;
+    EXPECT_EQ(err.find("Cannot save"), std::string::npos) << err;   // the first line said it
+    std::string after;
+    ASSERT_TRUE(testenv::read_file(path, after));
+    EXPECT_TRUE(after == text);
 }
 
 TEST(Settings, TheOneInstance)

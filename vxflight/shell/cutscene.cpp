@@ -13,6 +13,7 @@
 #include "host/win/clock.h"
 #include "host/win/dialog.h"
 #include "host/win/files.h"
+#include "vxflight/shell/notices.h"
 
 using namespace hostvideo;
 
@@ -27,6 +28,17 @@ constexpr uint32_t CUTSCENE_WAIT_MS = 100;
 unsigned long hex(int32_t r)
 {
     return static_cast<unsigned long>(static_cast<uint32_t>(r));
+}
+
+// A clip that is missing or damaged, said once with what is wrong.
+void clip_notice(const std::string& file, const std::string& why)
+{
+    // The reader's own text names the file when it cannot open it.
+    const std::string reason = why.empty()                  ? "it is damaged"
+                               : why == "cannot open " + file ? "it is missing or cannot be opened"
+                                                              : why;
+    const std::string text = "Clip " + file + " cannot be played: " + reason;
+    notice_once(("clip " + file).c_str(), text.c_str());
 }
 
 // Releases one interface and empties its pointer.
@@ -144,8 +156,10 @@ int32_t cutscene_run(const char* path)
 {
     if (!path) return CUTSCENE_E_POINTER;
     const std::string played = std::string(path).substr(0, CUTSCENE_PATH_MAX);
-    int32_t r = g_cut.graph_builder->render_file(files_resolve(played.c_str()).c_str());
+    const std::string file = files_resolve(played.c_str());
+    int32_t r = g_cut.graph_builder->render_file(file.c_str());
     if (r < 0) {
+        clip_notice(file, g_cut.graph_builder->error());
         cutscene_report_error("Failed(0x%08lx) in RenderFile(%s)!\r\n", hex(r), path);
         return r;
     }
@@ -189,6 +203,7 @@ int32_t cutscene_run(const char* path)
                 if (code == VIDEO_EC_ERRORABORT) {
                     const auto failure = static_cast<int32_t>(first);
                     abort_result = failure < 0 ? failure : CUTSCENE_E_FAIL;
+                    clip_notice(file, g_cut.graph_builder->error());
                 }
             }
             result = g_cut.media_event->free_event_params(code, first, second);

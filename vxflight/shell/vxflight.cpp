@@ -78,6 +78,13 @@ const MenuHotRect menu_hot_rects[MENU_HOT_RECTS] = {
     {0, 0, 0, 0, 0},
 };
 
+const MenuChoice menu_choices[MENU_CHOICES] = {
+    {23, "INSTANT ACTION", "I"},
+    {25, "PLAY", "P"},
+    {24, "OPTIONS", "O"},
+    {16, "QUIT", "Q / Esc"},
+};
+
 OuterLoopHooks outer_loop_hooks = {main_loop, [] { save_game(); }, save_profile};
 
 namespace {
@@ -89,6 +96,8 @@ constexpr const char* kVersion = "1.00.11";
 constexpr const char* kVersionSuffix = "DEMO";
 constexpr uint32_t kMenuDarken = 0xC0000018u;
 constexpr uint32_t kMenuHighlight = 0x40FFCC1Du;
+constexpr uint32_t kMenuChoiceEdge = 0xFFC88232u;
+constexpr uint32_t kMenuChoicePlate = 0xFF0C0A10u;
 
 void log_line(const char* text)
 {
@@ -551,10 +560,33 @@ int main_menu_run(int texture)
     }
 }
 
+namespace {
+
+// The menu without its picture: each choice as the picture would show it, a
+// dark plate with an amber edge in its hot rectangle, its label inside and
+// its key above.
+void main_menu_draw_choices()
+{
+    for (const MenuChoice& c : menu_choices) {
+        for (const MenuHotRect& r : menu_hot_rects) {
+            if (r.id != c.id) continue;
+            const int left = r.left * screen_width / 640, right = r.right * screen_width / 640;
+            const int top = r.top * screen_height / 480, bottom = r.bottom * screen_height / 480;
+            g2d_fill_rect(left, right + 1, top, bottom + 1, kMenuChoiceEdge);
+            g2d_fill_rect(left + 1, right, top + 1, bottom, kMenuChoicePlate);
+            g2d_text(c.label, (left + right + 1) / 2, (top + bottom + 1) / 2, 9, 0, 15, 0);
+            g2d_text(c.key, (left + right + 1) / 2, top - 2, 10, 0, 15, 0);
+        }
+    }
+}
+
+}  // namespace
+
 int main_menu_draw(int texture, uint32_t fill, const char* message)
 {
     FrameScope scope;
     if (g_renderer) g_renderer->BlitTexture(texture, 0, 0, 0, 0, -1, -1, 0);
+    if (texture < 0 && !fill) main_menu_draw_choices();
     if (fill) {
         g2d_fill_rect(0, screen_width, 0, screen_height, fill);
     } else {

@@ -75,6 +75,16 @@ struct MenuHotRect {
 };
 constexpr int MENU_HOT_RECTS = 8;
 extern const MenuHotRect menu_hot_rects[MENU_HOT_RECTS];
+// The choices the menu's picture shows in its hot rectangles: the label and
+// the key of each. The picture is drawn from them, and the menu draws them
+// itself when its picture is missing or damaged.
+struct MenuChoice {
+    int id;   // the hot rectangle's id
+    const char* label;
+    const char* key;
+};
+constexpr int MENU_CHOICES = 4;
+extern const MenuChoice menu_choices[MENU_CHOICES];
 
 int main_menu();
 int main_menu_run(int background_texture);

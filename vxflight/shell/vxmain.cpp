@@ -2,9 +2,12 @@
 #include "vxflight/shell/vxmain.h"
 
 #include <cctype>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 
 #include "engine/effects/effectlist.h"
 #include "engine/effects/effectscene.h"
@@ -120,12 +123,66 @@ bool token_is_nocase(const char* t, const char* name)
     return *a == 0 && *name == 0;
 }
 
+// The debug log's stream writes through this sink, so that a log that
+// cannot be written (a full disk) is said once on stderr instead of losing
+// its lines in silence; the game goes on without them.
+struct DebugLogSink {
+    FILE* file;
+    std::string path;
+    bool told = false;
+};
+// The open sink, held here as well: the stream keeps its cookie where the
+// leak checker does not look.
+DebugLogSink* g_debug_log_sink = nullptr;
+
+ssize_t debug_log_write(void* cookie, const char* bytes, size_t n)
+{
+    DebugLogSink* sink = static_cast<DebugLogSink*>(cookie);
+    for (size_t done = 0; done < n;) {
+        const ssize_t w = ::write(fileno(sink->file), bytes + done, n - done);
+        if (w > 0) {
+            done += size_t(w);
+            continue;
+        }
+        if (w < 0 && errno == EINTR) continue;
+        if (!sink->told) {
+            std::fprintf(stderr, "Cannot write the debug log %s: %s\n", sink->path.c_str(),
+                         std::strerror(w < 0 ? errno : ENOSPC));
+            sink->told = true;
+        }
+        break;
+    }
+    return ssize_t(n);
+}
+
+int debug_log_close(void* cookie)
+{
+    DebugLogSink* sink = static_cast<DebugLogSink*>(cookie);
+    const int closed = std::fclose(sink->file);
+    if (g_debug_log_sink == sink) g_debug_log_sink = nullptr;
+    delete sink;
+    return closed;
+}
+
 void debug_log_open(int level)
 {
     debug_level = level;
     if (level == 0) return;
-    DebugLog = files_open(kDebugLog, "w+t");
+    const std::string path = files_current_folder() + "/" + kDebugLog;
+    FILE* file = files_open(kDebugLog, "w+t");
+    if (!file) {
+        std::fprintf(stderr, "Cannot open the debug log %s: %s\n", path.c_str(), std::strerror(errno));
+        debug_level = 0;
+        return;
+    }
+    cookie_io_functions_t io = {nullptr, debug_log_write, nullptr, debug_log_close};
+    DebugLogSink* sink = new DebugLogSink{file, path};
+    g_debug_log_sink = sink;
+    DebugLog = fopencookie(sink, "w", io);
     if (!DebugLog) {
+        g_debug_log_sink = nullptr;
+        delete sink;
+        std::fclose(file);
         debug_level = 0;
         return;
     }

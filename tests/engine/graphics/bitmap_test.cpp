@@ -3,6 +3,8 @@
 // by use stamp (the 30,000 ms limit and the stamp wrap), texture bitmaps,
 // the icon sheets and the tables freeing clears; and the demo pictures.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <unistd.h>
 
 #include <climits>
@@ -18,6 +20,7 @@
 #include "engine/graphics/tga_bmp_writer.h"
 #include "platform/resource.h"
 #include "tests/support/testenv.h"
+#include "vxflight/shell/notices.h"
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/shell/vxmain.h"
 
@@ -118,6 +121,41 @@ TEST_F(BitmapCache, ArchivesAreSearchedThirdThenDataThenSecondAndNamesMatchInAny
     EXPECT_GT(size, 18);
     EXPECT_EQ(bitmap_read_member("none.tga", &size), nullptr);
     EXPECT_EQ(size, 0);
+}
+
+// A picture missing from the three archives, or one its reader refuses (cut
+// short, or a run-length row that runs out), is said once by name with the
+// reason, however often it is asked for.
+TEST_F(BitmapCache, MissingAndDamagedPicturesAreSaidOnce)
+{
+    std::vector<uint8_t> plain = tga_of(0xFF0000FFu);
+    plain.resize(plain.size() - 2);
+    put("reslib3", "cut.tga", plain);
+    TgaWriteOptions rle;
+    rle.run_length = true;
+    std::vector<uint8_t> packed = tga_of(0xFF0000FFu, rle);
+    packed.resize(packed.size() - 3);
+    put("reslib3", "packets.tga", packed);
+    put("reslib3", "noise.bmp", std::vector<uint8_t>(80, 'x'));
+    open();
+    notices_reset();
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(bitmap_load("lost.tga", BITMAP_TYPE_TGA, IMAGE_FORMAT_8888, 0), nullptr);
+        EXPECT_EQ(bitmap_load("cut.tga", BITMAP_TYPE_TGA, IMAGE_FORMAT_8888, 0), nullptr);
+        EXPECT_EQ(bitmap_load("noise.bmp", BITMAP_TYPE_BMP, IMAGE_FORMAT_8888, 0), nullptr);
+    }
+    // The rows before a damaged packet are kept; the picture is named.
+    EXPECT_NE(bitmap_load("packets.tga", BITMAP_TYPE_TGA, IMAGE_FORMAT_8888, 0), nullptr);
+    const std::string err = testing::internal::GetCapturedStderr();
+    notices_reset();
+    const char* said[] = {"Picture lost.tga is missing from the archives\n", "Picture cut.tga cannot be read: ",
+                          "Picture noise.bmp cannot be read: ", "Picture packets.tga cannot be read: "};
+    for (const char* line : said) {
+        EXPECT_NE(err.find(line), std::string::npos) << line << "\n" << err;
+        EXPECT_EQ(err.find(line), err.rfind(line)) << line << "\n" << err;
+    }
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 4) << err;
 }
 
 TEST_F(BitmapCache, LayoutsOfTgaAndBmpFilesAndTheirFlags)

@@ -7,6 +7,7 @@
 #include "engine/graphics/texture_load.h"
 #include "host/font/bitmap.h"
 #include "tests/engine/graphics/texture_fixture.h"
+#include "vxflight/shell/notices.h"
 
 using namespace rtest;
 using gpu::Surface;
@@ -40,6 +41,36 @@ TEST_F(Textures, OneFileWithAndWithoutFolderIsOneRecordWithTwoReferences)
     renderer->FreeTexture(-1);
     EXPECT_EQ(renderer->GetTextureFormat(a), -1);
     EXPECT_EQ(renderer->LoadTexture("missing.tga", 0, 0, 0, 0), -1);
+}
+
+// A texture missing from the archives or cut short is said once, by name
+// and reason, however often it is asked for; the load fails.
+class TexturesDamaged : public ArchiveRenderer {
+    void add_files() override
+    {
+        ArchiveRenderer::add_files();
+        const std::string whole = tga32(16, 8, ramp(16, 8));
+        file("reslib4/cut.tga", whole.substr(0, whole.size() / 2));
+        file("reslib4/noise.tga", std::string(300, 'x'));
+    }
+};
+
+TEST_F(TexturesDamaged, MissingAndCutTexturesAreSaidOnce)
+{
+    notices_reset();
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(renderer->LoadTexture("gfx\\lost.tga", 0, 0, 0, 0), -1);
+        EXPECT_EQ(renderer->LoadTexture("cut.tga", 0, 0, 0, 0), -1);
+        EXPECT_EQ(renderer->LoadTexture("noise.tga", 0, 0, 0, 0), -1);
+    }
+    EXPECT_GE(renderer->LoadTexture("ramp.tga", 0, 0, 0, 0), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    notices_reset();
+    EXPECT_EQ(err,
+              "Texture lost.tga is missing from the archives\n"
+              "Texture cut.tga cannot be read: TGA file ends early: it holds 247 of the 512 bytes of its pixels\n"
+              "Texture noise.tga cannot be read: not an image file this layer reads (PNG, TGA, BMP, DDS, PCX)\n");
 }
 
 TEST_F(Textures, PermanentRecordStaysAndReloadsOnUse)
@@ -146,6 +177,35 @@ TEST(TextureDb, LinesAreParsedSafely)
         EXPECT_EQ(it->second.alpha_blend, c.b) << c.text;
         EXPECT_EQ(it->second.glow, c.c) << c.text;
         EXPECT_EQ(it->second.number, c.n) << c.text;
+    }
+}
+
+// Damaged lines (too long, or bytes that are no text) are skipped and
+// counted, the first one named; the good lines around them still count.
+TEST(TextureDb, DamagedLinesAreSkippedAndTold)
+{
+    struct Case {
+        std::string text;
+        int damaged, first_line;
+        const char* first_fault;
+        size_t entries;
+    };
+    const std::string long_line = "long.tga t t t 5" + std::string(250, ' ') + "\r\n";
+    const Case cases[] = {
+        {"a.tga t f f 1\r\n# comment\r\n\r\nb.tga\tf f t 2\r\n", 0, 0, "", 2},
+        {"a.tga t f f 1\r\n" + long_line + "b.tga f f f 2\r\n", 1, 2, "longer than 254 characters", 2},
+        {"a.tga t f f 1\r\nb\x01\x02.tga t t t 1\r\n" + long_line + "c.tga t t t 3", 2, 2,
+         "holds bytes that are not text", 2},
+        {std::string("x.tga t t t 1\r\n\0\0\0\r\nz.tga\x7f f f f 0\r\n", 36), 2, 2,
+         "holds bytes that are not text", 1},
+    };
+    for (const Case& c : cases) {
+        std::map<std::string, TextureDbEntry> db;
+        const TextureDbDamage d = ParseTextureDb(c.text.data(), c.text.size(), db);
+        EXPECT_EQ(d.lines, c.damaged) << c.text;
+        EXPECT_EQ(d.first_line, c.first_line) << c.text;
+        EXPECT_STREQ(d.first_fault, c.first_fault) << c.text;
+        EXPECT_EQ(db.size(), c.entries) << c.text;
     }
 }
 

@@ -301,6 +301,45 @@ TEST(ImageDecode, BrokenAndTruncatedFilesFailCleanly)
     EXPECT_FALSE(decode_image_from_memory(nullptr, 0, nullptr, nullptr, &err));
 }
 
+// A TGA or BMP file cut short is refused with the reason, never shown as a
+// picture whose missing part is black (its size can still be probed); one
+// cut only in a trailer (the TGA footer) still reads.
+TEST(ImageDecode, CutPicturesAreRefusedWithTheReason)
+{
+    struct Case {
+        const char* what;
+        Bytes whole;
+        size_t keep;   // bytes kept of the whole file; 0 for half of it
+        bool reads;
+    };
+    const Bytes tga32 = fixtures::tga(16, 8, 32, false, false, fixtures::pattern);
+    Bytes footed = tga32;
+    const char footer[] = "\0\0\0\0\0\0\0\0TRUEVISION-XFILE.";
+    footed.insert(footed.end(), footer, footer + sizeof footer);
+    const Case cases[] = {
+        {"plain 32-bit TGA", tga32, 0, false},
+        {"plain 24-bit TGA, last byte", fixtures::tga(16, 8, 24, false, true, fixtures::pattern), 1, false},
+        {"grey TGA", fixtures::tga(16, 8, 8, false, false, fixtures::pattern), 0, false},
+        {"run-length TGA", fixtures::tga(16, 8, 32, true, false, fixtures::pattern), 0, false},
+        {"24-bit BMP", fixtures::bmp(16, 8, 24, false, fixtures::pattern), 0, false},
+        {"top-down 32-bit BMP, last byte", fixtures::bmp(16, 8, 32, true, fixtures::pattern), 1, false},
+        {"TGA without its footer", footed, sizeof footer, true},
+    };
+    for (const Case& c : cases) {
+        const size_t n = c.keep == 0 ? c.whole.size() / 2 : c.whole.size() - c.keep;
+        const Bytes cut(c.whole.begin(), c.whole.begin() + long(n));
+        ASSERT_TRUE(decode_image_from_memory(c.whole.data(), c.whole.size(), nullptr, nullptr, nullptr)) << c.what;
+        PixelImage img;
+        ImageInfo info;
+        std::string err;
+        EXPECT_EQ(decode_image_from_memory(cut.data(), cut.size(), &img, nullptr, &err), c.reads) << c.what;
+        EXPECT_TRUE(image_info_from_memory(cut.data(), cut.size(), &info, nullptr)) << c.what;   // the header holds
+        if (!c.reads) {
+            EXPECT_NE(err.find("file ends early: "), std::string::npos) << c.what << ": " << err;
+        }
+    }
+}
+
 TEST(ImageInfo, ProbesSizeWithoutDecoding)
 {
     Bytes b = fixtures::bmp(37, 11, 24, false, fixtures::pattern);

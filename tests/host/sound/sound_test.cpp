@@ -298,12 +298,15 @@ TEST_F(SoundLayer, BadBytesMakeNoSound)
             << c.what;
         EXPECT_EQ(s, nullptr) << c.what;
     }
-    // A truncated data chunk plays what is there.
+    // A truncated data chunk plays what is there, and the sound tells that
+    // its file was cut.
     const std::string cut = good.substr(0, good.size() / 2);
     SoundCreateInfo info;
     info.length = uint32_t(cut.size());
     Sound* s = nullptr;
     EXPECT_EQ(sys->CreateSound(cut.data(), SOUND_OPEN_MEMORY | SOUND_2D, &info, &s), SOUND_OK);
+    ASSERT_NE(s, nullptr);
+    EXPECT_TRUE(s->IsCut());
     info.length = 0;
     EXPECT_EQ(sys->CreateSound(good.data(), SOUND_OPEN_MEMORY | SOUND_2D, &info, &s), SOUND_ERR_INVALID_PARAM);
     EXPECT_EQ(sys->CreateStream("/no/such/file.mp3", SOUND_2D, nullptr, &s), SOUND_ERR_FILE_NOT_FOUND);
@@ -348,15 +351,37 @@ TEST_F(SoundLayer, StreamsPlayOnWithoutUpdatesAndEnd)
     EXPECT_EQ(s->Release(), SOUND_OK);
 }
 
-TEST_F(SoundLayer, TheDemoMusicTrackDecodes)
+// The demo track plays; cut short (its Info header gives its length), or as
+// a cut WAV stream, it still plays what is there and tells that it was cut.
+TEST_F(SoundLayer, TheDemoMusicTrackDecodesAndACutOneTells)
 {
     const std::string path = testenv::data_dir() + "/soundfx/music/MAIN_THEME.MP3";
     if (!testenv::file_exists(path)) GTEST_SKIP() << "no demo data";
-    Sound* s = nullptr;
-    ASSERT_EQ(sys->CreateStream(path.c_str(), SOUND_2D, nullptr, &s), SOUND_OK);
-    Channel ch = 0;
-    ASSERT_EQ(sys->PlaySound(s, false, &ch), SOUND_OK);
-    EXPECT_GT(measure(8192, 8192).both(), 0.01);
+    std::string mp3;
+    ASSERT_TRUE(testenv::read_file(path, mp3));
+    const std::string wav = sine_wav(1.0, 2);
+    testenv::TempDir dir;
+    struct Case {
+        const char* file;
+        std::string bytes;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"Whole.mp3", mp3, false},
+        {"Cut.mp3", mp3.substr(0, mp3.size() / 2), true},
+        {"Whole.wav", wav, false},
+        {"Cut.wav", wav.substr(0, wav.size() * 2 / 3), true},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(testenv::write_file(dir / c.file, c.bytes));
+        Sound* s = nullptr;
+        ASSERT_EQ(sys->CreateStream((dir / c.file).c_str(), SOUND_2D, nullptr, &s), SOUND_OK) << c.file;
+        EXPECT_EQ(s->IsCut(), c.cut) << c.file;
+        Channel ch = 0;
+        ASSERT_EQ(sys->PlaySound(s, false, &ch), SOUND_OK);
+        EXPECT_GT(measure(8192, 8192).both(), 0.01) << c.file;
+        EXPECT_EQ(s->Release(), SOUND_OK);
+    }
 }
 
 TEST(SoundLayerOutputs, WithoutADeviceTheNullOutputRunsInItsOwnTime)

@@ -219,6 +219,71 @@ TEST(Profile, ReadsAfterWritesSeeTheChangedLines)
     EXPECT_EQ(f.get("c", "v", ""), "5");
 }
 
+// changed() tells a set that alters the text from one that writes back
+// what the file already says.
+TEST(Profile, ChangedTellsWhetherASetAlteredTheText)
+{
+    testenv::TempDir dir;
+    std::string path = dir / "game.ini";
+    ASSERT_TRUE(testenv::write_file(path, "[a]\nk = 1\nj=2\n[b]\n"));
+    struct Step {
+        const char* section;
+        const char* key;
+        const char* value;
+        bool changed;
+    };
+    const Step steps[] = {
+        {"a", "j", "2", false},      // the same value
+        {"A", "J", "2", false},      // in any case of the names
+        {"a", "missing", nullptr, false},
+        {"c", "missing", nullptr, false},
+        {"none", nullptr, nullptr, false},
+        {"a", "k", "1", false},      // "k = 1" reads as that value already
+        {"a", "k", " \"1\" ", false},
+        {"a", "j", "3", true},
+        {"b", "new", "x", true},
+        {"d", "new", "x", true},
+        {"a", "j", nullptr, true},
+        {"b", nullptr, nullptr, true},
+    };
+    for (const Step& st : steps) {
+        ProfileFile f;
+        ASSERT_TRUE(f.load(path.c_str()));
+        f.set(st.section, st.key, st.value);
+        EXPECT_EQ(f.changed(), st.changed) << st.section << "/" << (st.key ? st.key : "(null)");
+    }
+}
+
+// A bound reads the whole lines within the file's first bytes and tells that
+// there was more; a file within the bound reads whole.
+TEST(Profile, ABoundedLoadReadsTheWholeLinesWithinIt)
+{
+    testenv::TempDir dir;
+    std::string path = dir / "big.ini";
+    const std::string text = "[a]\nk=1\nlong=" + std::string(30, 'v') + "\nafter=2\n";
+    ASSERT_TRUE(testenv::write_file(path, text));
+    struct Case {
+        size_t bound;
+        bool truncated;
+        const char* long_value;
+        const char* after;
+    };
+    const Case cases[] = {
+        {text.size(), false, "vvvvvvvvvvvvvvvvvvvvvvvvvvvvvv", "2"},
+        {text.size() - 1, true, "vvvvvvvvvvvvvvvvvvvvvvvvvvvvvv", ""},   // the last line is cut: left out
+        {12, true, "", ""},                                                // within "long=...": left out
+        {2, true, "", ""},
+    };
+    for (const Case& c : cases) {
+        ProfileFile f;
+        ASSERT_TRUE(f.load(path.c_str(), c.bound));
+        EXPECT_EQ(f.truncated(), c.truncated) << c.bound;
+        EXPECT_EQ(f.get("a", "long", ""), c.long_value) << c.bound;
+        EXPECT_EQ(f.get("a", "after", ""), c.after) << c.bound;
+        EXPECT_EQ(f.get("a", "k", ""), c.bound >= 8 ? "1" : "") << c.bound;
+    }
+}
+
 TEST(Profile, KeepsCrLfLineEndsAndRefusesLineBreaksInValues)
 {
     testenv::TempDir dir;

@@ -1,7 +1,10 @@
-// The game as a program in a damaged installation: a cut resource zip, a cut
-// ship model, a read-only data folder and a settings file the game may not
-// write. Each is said once on stderr (and in the debug log when there is
-// one), the game does not crash, and no file of the installation changes.
+// The game as a program in a damaged installation: cut or missing archives,
+// models, textures, pictures, sounds, music, fonts and clips, a damaged
+// texture database, no sound device, a read-only data folder, a debug log on
+// a full disk, and settings files the game may not or should not write.
+// Each is said once on stderr (and in the debug log when there is one), the
+// game goes on and ends normally, and no file of the installation changes.
+// The cases that need no key script run the release game when it is built.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -73,16 +76,43 @@ void read_only_settings(const std::string& dir)
     ASSERT_EQ(chmod((dir + "/zkconfig.ini").c_str(), 0444), 0);
 }
 
+// The middle third of a file overwritten with bytes of a fixed pseudo-random
+// sequence.
+void scramble_middle(const std::string& path)
+{
+    std::string bytes;
+    ASSERT_TRUE(testenv::read_file(path, bytes));
+    uint32_t state = 157;
+    for (size_t i = bytes.size() / 3; i < bytes.size() * 2 / 3; ++i) {
+        state = state * 1103515245u + 12345u;
+        bytes[i] = char(state >> 16);
+    }
+    ASSERT_TRUE(testenv::write_file(path, bytes));
+}
+
+// A settings file of well-formed lines, larger than a settings file may be.
+void oversized_settings(const std::string& dir)
+{
+    std::string text = "[config]\nResolution=640x480\n";
+    for (int k = 0; text.size() < (3u << 19); ++k) text += "Key" + std::to_string(k) + "=" + std::string(40, 'v') + "\n";
+    ASSERT_TRUE(testenv::write_file(dir + "/zkconfig.ini", text));
+}
+
 struct Case {
     const char* name;
     std::function<void(const std::string& dir)> damage;
     std::vector<std::string> args;
+    // The key script (only a debug build reads it); empty when the game is
+    // closed after `close_after` alone, which the release game can be.
     const char* keys;
     // A line of the debug log after which the game is asked to close;
     // null when the keys end the game.
     const char* close_after;
-    std::string said;  // the notice, after the folder's path
-    bool read_only_folder;
+    // The beginnings of the lines the damage is said in, each once; "%D"
+    // stands for the installation's folder.
+    std::vector<std::string> said;
+    bool read_only_folder = false;
+    std::vector<std::string> env = {};
 };
 
 class DamagedInstallation : public ::testing::Test {
@@ -106,35 +136,68 @@ protected:
                       "  kill -0 $p 2>/dev/null || break\n"
                       "  sleep 0.05; i=$((i+1))\ndone\nsleep 0.3\nkill -TERM $p 2>/dev/null\nwait $p\n";
         }
+        // Without keys the release game serves as well, and is the one a
+        // player runs.
+        const std::string game = *c.keys ? testenv::game_exe() : testenv::release_game_exe();
         std::vector<std::string> argv = testenv::unprivileged_prefix();
-        for (const std::string& a : {std::string("/bin/sh"), std::string("-c"), script, testenv::game_exe()})
+        for (const std::string& a : {std::string("/bin/sh"), std::string("-c"), script, game})
             argv.push_back(a);
-        return testenv::run_process(argv, dir_.path(),
-                                    {"SDL_VIDEODRIVER=offscreen", "TALVORN_NONINTERACTIVE=1",
-                                     std::string("TALVORN_TEST_KEYS=") + c.keys,
-                                     // Instant action is accepted on the Miscon screen.
-                                     "TALVORN_TEST_CLICKS=170,86;90,440"},
-                                    180);
+        std::vector<std::string> env = {"SDL_VIDEODRIVER=offscreen", "TALVORN_NONINTERACTIVE=1",
+                                        std::string("TALVORN_TEST_KEYS=") + c.keys,
+                                        // Instant action is accepted on the Miscon screen.
+                                        "TALVORN_TEST_CLICKS=170,86;90,440"};
+        env.insert(env.end(), c.env.begin(), c.env.end());
+        return testenv::run_process(argv, dir_.path(), env, 180);
     }
 
     testenv::TempDir dir_{"TalvornDamaged"};
 };
 
+std::string expand(std::string text, const std::string& dir)
+{
+    for (size_t at = text.find("%D"); at != std::string::npos; at = text.find("%D", at + dir.size()))
+        text.replace(at, 2, dir);
+    return text;
+}
+
 TEST_F(DamagedInstallation, EachDamageIsSaidOnceAndNothingCrashesOrChanges)
 {
+    const auto cut = [](const char* file) { return [file](const std::string& d) { cut_in_half(d + "/" + file); }; };
+    const std::vector<std::string> no_device = {"ALSOFT_DRIVERS=pulse", "PULSE_SERVER=unix:/nonexistent/talvorn"};
     const Case cases[] = {
         {"cut resource zip", cut_model_zip, {"-n", "-w1"}, "1", nullptr,
-         "/res/reslib4.zip skipped: no end of central directory", false},
+         {"Resource zip %D/res/reslib4.zip skipped: no end of central directory"}},
         {"cut resource zip, debug log", cut_model_zip, {"-n", "-w1", "-d1"}, "1", nullptr,
-         "/res/reslib4.zip skipped: no end of central directory", false},
-        {"cut ship model", [](const std::string& d) { cut_in_half(d + "/res/reslib4/icmk2.3d"); },
-         {"-n", "-w1", "-d1"}, "23", "cannot be read",
-         "Model icmk2.3d cannot be read: the file ends early",
-         false},
+         {"Resource zip %D/res/reslib4.zip skipped: no end of central directory"}},
+        {"cut ship model", cut("res/reslib4/icmk2.3d"), {"-n", "-w1", "-d1"}, "23", "cannot be read",
+         {"Model icmk2.3d cannot be read: the file ends early"}},
         {"read-only data folder", [](const std::string&) {}, {"-n", "-w1", "-d1"}, "1", nullptr,
-         "/zkconfig.ini: Permission denied", true},
+         {"Cannot save %D/zkconfig.ini: Permission denied", "Cannot open the debug log %D/zkdebug.log: Permission denied"},
+         true},
         {"unwritable settings file", read_only_settings, {"-n", "-w1", "-d1"}, "23", "Cannot save",
-         "/zkconfig.ini: Permission denied", false},
+         {"Cannot save %D/zkconfig.ini: Permission denied"}},
+        {"damaged texture database", [](const std::string& d) { scramble_middle(d + "/res/reslib4/TextureDB.ini"); },
+         {"-n", "-w1", "-d1"}, "", "TextureDB.ini is damaged", {"TextureDB.ini is damaged: "}},
+        {"cut menu picture", cut("res/reslib4/mmenu.tga"), {"-n", "-w1", "-d1"}, "", "Texture mmenu.tga",
+         {"Texture mmenu.tga cannot be read: TGA file ends early"}},
+        {"missing ship texture", [](const std::string& d) { fs::remove(d + "/res/reslib4/paint_8c96a0.tga"); },
+         {"-n", "-w1", "-d1"}, "23", "paint_8c96a0.tga is missing",
+         {"Texture paint_8c96a0.tga is missing from the archives"}},
+        {"cut alarm sound", cut("res/reslib5a/KLAXXON.WAV"), {"-n", "-w1", "-d1"}, "23", "KLAXXON.WAV is damaged",
+         {"Sound KLAXXON.WAV is damaged: the file ends before the length its header gives"}},
+        {"cut main theme", cut("soundfx/music/MAIN_THEME.MP3"), {"-n", "-w1", "-d1"}, "", "MAIN_THEME.MP3 is damaged",
+         {"Music %D/soundfx/music/MAIN_THEME.MP3 is damaged: the file ends before the length its header gives"}},
+        {"no sound device", [](const std::string&) {}, {"-n", "-w1", "-d1"}, "", "No sound device",
+         {"No sound device could be opened: the game runs without sound"}, false, no_device},
+        {"debug log on a full disk", [](const std::string& d) { fs::create_symlink("/dev/full", d + "/zkdebug.log"); },
+         {"-n", "-w1", "-d1"}, "1", nullptr, {"Cannot write the debug log %D/zkdebug.log: No space left on device"}},
+        {"oversized settings file", oversized_settings, {"-n", "-w1", "-d1"}, "", "Settings file",
+         {"Settings file %D/zkconfig.ini is 1572"}},
+        {"cut font", cut("fonts/DejaVuSans-Bold.ttf"), {"-n", "-w1", "-d1"}, "", "Font file",
+         {"Font file fonts/DejaVuSans-Bold.ttf is damaged: its tables run past its "}},
+        // The logo plays without a debug log.
+        {"cut logo clip", cut("gfx/avi/znlogo.avi"), {"-w1"}, "1", nullptr,
+         {"Clip %D/gfx/avi/znlogo.avi cannot be played: the clip ends after "}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -160,18 +223,20 @@ TEST_F(DamagedInstallation, EachDamageIsSaidOnceAndNothingCrashesOrChanges)
         EXPECT_EQ(r.err.find("Sanitizer"), std::string::npos) << r.err;
         EXPECT_FALSE(testenv::file_exists(dir_ / "zkFatalError.log"));
 
-        // The notice names the file (by its full path, or the model by its
-        // name) and the reason, once.
-        const std::string said = c.said[0] == '/' ? dir_.path() + c.said : c.said;
-        const bool saves = said.find("zkconfig.ini") != std::string::npos;
-        const std::string line = (saves ? "Cannot save " : said[0] == '/' ? "Resource zip " : "") + said + "\n";
-        EXPECT_EQ(count_of(r.err, line), 1u) << r.err;
-        // A read-only folder has no room for the debug log.
-        const bool logs = !c.read_only_folder && c.args.back() == "-d1";
+        // Each notice names the file (by its full path, or by its name in
+        // the archives) and what is wrong with it, once; in the debug log
+        // as well when the game has one to write.
+        const bool logs = fs::is_regular_file(dir_ / "zkdebug.log");
+        EXPECT_EQ(logs, !c.read_only_folder && c.args.back() == "-d1" &&
+                            !fs::is_symlink(dir_ / "zkdebug.log"));
         std::string log;
-        EXPECT_EQ(testenv::read_file(dir_ / "zkdebug.log", log), logs);
-        if (logs) {
-            EXPECT_EQ(count_of(log, line), 1u) << log;
+        if (logs) testenv::read_file(dir_ / "zkdebug.log", log);
+        for (const std::string& text : c.said) {
+            const std::string line = "\n" + expand(text, dir_.path());
+            EXPECT_EQ(count_of("\n" + r.err, line), 1u) << line << "\n" << r.err;
+            if (logs) {
+                EXPECT_EQ(count_of("\n" + log, line), 1u) << line << "\n" << log;
+            }
         }
 
         const Snapshot after = snapshot(dir_.path());

@@ -54,12 +54,13 @@ std::vector<std::string> lines_of(const std::string& text)
     return lines;
 }
 
-// The log's lines without the loaders' "Loading <file>" lines.
+// The log's lines without the loaders' "Loading <file>" lines and the line
+// of a machine without a sound device.
 std::vector<std::string> step_lines_of(const std::string& text)
 {
     std::vector<std::string> lines;
     for (const std::string& line : lines_of(text))
-        if (line.rfind("Loading ", 0) != 0) lines.push_back(line);
+        if (line.rfind("Loading ", 0) != 0 && line.rfind("No sound device", 0) != 0) lines.push_back(line);
     return lines;
 }
 
