@@ -113,10 +113,12 @@ bool ProfileFile::load(const char* path)
     sections_known_ = false;
     eol_ = "\n";
     exists_ = false;
+    stored_.clear();
     std::string bytes;
     if (!files_read_all(path_.c_str(), bytes))
         return !files_exists(path_.c_str());
     exists_ = true;
+    stored_ = bytes;
     size_t pos = 0;
     bool crlf_seen = false;
     while (pos < bytes.size()) {
@@ -300,9 +302,12 @@ std::string ProfileFile::text() const
 bool ProfileFile::save()
 {
     std::string bytes = text();
+    if (exists_ && bytes == stored_ && files_exists(path_.c_str()))
+        return true;
     if (!files_write_atomic(path_.c_str(), bytes.data(), bytes.size()))
         return false;
     exists_ = true;
+    stored_ = std::move(bytes);
     return true;
 }
 

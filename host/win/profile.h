@@ -36,7 +36,8 @@ public:
     void set(const char* section, const char* key, const char* value);
 
     // Writes the file (new file renamed over the old one). False on failure,
-    // the old file then stays as it was.
+    // the old file then stays as it was. A file whose text is still the one
+    // it was loaded or last saved with is not written again.
     bool save();
 
     // The file's text as save() would write it.
@@ -65,6 +66,7 @@ private:
     mutable bool sections_known_ = false;
     std::string eol_ = "\n";
     bool exists_ = false;
+    std::string stored_;   // the file's bytes as last loaded or saved, while exists_
 };
 
 // One-shot forms: read one key of a file, write one key of a file.
