@@ -29,8 +29,16 @@ test: build-dev
 test-release: build-release
 	bash scripts/test_run.sh release $(JOBS)
 
-# Builds the optimised game and its demo data and starts it in a framed window.
-play: build-release
+# Builds the optimised game, its tools and its demo data (no tests, no
+# benchmarks, no fuzz corpora) and starts it in a framed window. The release
+# tree is configured once: its build runs CMake again by itself when a CMake
+# file changed, and a change of the presets configures it anew.
+build/release/build.ninja: CMakePresets.json
+	cmake --preset release
+	touch $@
+
+play: deps build/release/build.ninja
+	cmake --build --preset play -j $(JOBS)
 	cd build/release/data && ../talvorn -w1
 
 bench: build-release

@@ -16,7 +16,8 @@
 // to give the pass's share of the frame. Their second argument picks the
 // contact scan (1 from the region's index, 0 reading every object), the
 // third the line-of-fire traces (1 passing over hulls the line runs clear
-// of, 0 testing every hull).
+// of, 0 testing every hull). The same fight of 500 to 5,000 craft gives the
+// growth of the frame with the fleet.
 
 #include <benchmark/benchmark.h>
 
@@ -25,6 +26,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <ctime>
 #include <cstdio>
 #include <cstdlib>
@@ -321,24 +323,27 @@ struct Fleet {
 
 constexpr int FLEET_CRAFT = 2000;
 
-// The fleet of a fleet benchmark, its pass swept or plain by the argument.
-std::unique_ptr<Fleet> fleet_for(benchmark::State& state)
+// The fleet of a fleet benchmark, its pass swept or plain by the argument
+// (every form indexed when the benchmark's one argument is the craft count).
+std::unique_ptr<Fleet> fleet_for(benchmark::State& state, bool by_count = false)
 {
     if (!load_fleet_definitions()) {
         state.SkipWithError("no definitions");
         return nullptr;
     }
     frame_ms = 20;
-    auto fleet = std::make_unique<Fleet>(FLEET_CRAFT);
-    collision_pair_filter = static_cast<uint8_t>(state.range(0));
-    contact_scan_indexed = static_cast<uint8_t>(state.range(1));
-    line_of_fire_broad_phase = static_cast<uint8_t>(state.range(2));
+    auto fleet = std::make_unique<Fleet>(by_count ? static_cast<int>(state.range(0)) : FLEET_CRAFT);
+    collision_pair_filter = by_count ? 1 : static_cast<uint8_t>(state.range(0));
+    contact_scan_indexed = by_count ? 1 : static_cast<uint8_t>(state.range(1));
+    line_of_fire_broad_phase = by_count ? 1 : static_cast<uint8_t>(state.range(2));
     return fleet;
 }
 
-void BM_FleetFrame(benchmark::State& state)
+// The fleet's frames; with `by_count` the benchmark's one argument is the
+// craft count and every form is indexed.
+void fleet_frames(benchmark::State& state, bool by_count)
 {
-    const std::unique_ptr<Fleet> fleet = fleet_for(state);
+    const std::unique_ptr<Fleet> fleet = fleet_for(state, by_count);
     if (!fleet)
         return;
     for (auto _ : state) {
@@ -352,6 +357,12 @@ void BM_FleetFrame(benchmark::State& state)
     contact_scan_indexed = 1;
     line_of_fire_broad_phase = 1;
 }
+
+void BM_FleetFrame(benchmark::State& state) { fleet_frames(state, false); }
+
+// The frame of fleets of 500 to 5,000 craft, every form indexed: how its
+// cost grows with the fleet.
+void BM_FleetFrameAt(benchmark::State& state) { fleet_frames(state, true); }
 
 // The same frames with one craft thrown far out of the world (as the fight
 // does after some hundred frames): the indexes must keep their cells fine.
@@ -433,6 +444,14 @@ void fleet_arguments(benchmark::internal::Benchmark* b)
 
 BENCHMARK(BM_FleetFrame)->Apply(fleet_arguments);
 BENCHMARK(BM_FleetFrameShare)->Apply(fleet_arguments);
+BENCHMARK(BM_FleetFrameAt)
+    ->ArgName("craft")
+    ->Arg(500)
+    ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FleetFrameOneFarOff)
     ->Args({1, 1, 1})
     ->ArgNames({"sweep", "indexed", "broad"})
@@ -538,6 +557,19 @@ int main(int argc, char** argv)
             std::printf(" (fastest %.2f, %.2f)", frame("sweep:1/indexed:1/broad:1", true),
                         frame("sweep:1/indexed:1/broad:0", true));
         std::printf(" (goal: under 8)\n");
+    }
+    const auto at = [&](int craft, bool fastest = false) {
+        return reporter.ms("BM_FleetFrameAt/craft:" + std::to_string(craft) + "/iterations:300", fastest);
+    };
+    if (at(2000) > 0.0 && at(5000) > 0.0) {
+        std::printf("fleet frame by craft, CPU ms:");
+        for (int craft : {500, 1000, 2000, 5000})
+            if (at(craft) > 0.0)
+                std::printf(" %d: %.2f", craft, at(craft));
+        std::printf("; growth from 2,000 to 5,000: n^%.2f", std::log(at(5000) / at(2000)) / std::log(2.5));
+        if (reps > 1)
+            std::printf(" (fastest n^%.2f)", std::log(at(5000, true) / at(2000, true)) / std::log(2.5));
+        std::printf(" (goals: 5,000 under 8, growth at most n^1.2)\n");
     }
     benchmark::Shutdown();
     return 0;

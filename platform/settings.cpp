@@ -360,8 +360,11 @@ const char* settings_level_name(int32_t level)
 // ---------------------------------------------------------------------------
 // settings
 
+uint32_t settings::value_changes_ = 0;
+
 settings::settings()
 {
+    ++value_changes_;
     std::memset(key_action, 0, sizeof key_action);
     std::memset(joystick_action, 0, sizeof joystick_action);
     std::memset(mouse_action, 0, sizeof mouse_action);
@@ -369,7 +372,10 @@ settings::settings()
     parse_modifiers = true;
 }
 
-settings::~settings() = default;
+settings::~settings()
+{
+    ++value_changes_;
+}
 
 bool settings::WriteHeader(FILE* file)
 {
@@ -406,6 +412,7 @@ bool settings::SettingsOpen(const char* file_name, const KeyBindingDef* binding_
         folder = ".";
     path = folder + "\\" + (file_name ? file_name : "");
 
+    ++value_changes_;
     entries.clear();
     lookup_cache.clear();
     for (int i = 0; setting_defs && i < setting_count; ++i) {
@@ -507,6 +514,7 @@ bool settings::SettingsWrite()
 
 void settings::store_text(SettingEntry& e, const char* text)
 {
+    ++value_changes_;
     std::string t = e.type == SETTING_STRING ? std::string(text ? text : "") : upper_copy(text);
     switch (e.type) {
     case SETTING_BOOL:
@@ -608,10 +616,11 @@ const char* settings::SettingGetString(const char* name) const
 
 namespace {
 // The entry a setter of `type` may store into, or null.
-SettingEntry* settable(SettingEntry* e, int32_t type)
+SettingEntry* settable(SettingEntry* e, int32_t type, uint32_t* changes)
 {
     if (!e)
         return nullptr;
+    ++*changes;
     if (e->type == SETTING_NONE)
         e->type = type;
     if (e->type != type)
@@ -623,31 +632,31 @@ SettingEntry* settable(SettingEntry* e, int32_t type)
 
 void settings::SettingSetBool(const char* name, bool value)
 {
-    if (SettingEntry* e = settable(find_entry(name), SETTING_BOOL))
+    if (SettingEntry* e = settable(find_entry(name), SETTING_BOOL, &value_changes_))
         e->value_bool = value;
 }
 
 void settings::SettingSetInt(const char* name, int32_t value)
 {
-    if (SettingEntry* e = settable(find_entry(name), SETTING_INT))
+    if (SettingEntry* e = settable(find_entry(name), SETTING_INT, &value_changes_))
         e->value_int = value;
 }
 
 void settings::SettingSetFloat(const char* name, double value)
 {
-    if (SettingEntry* e = settable(find_entry(name), SETTING_FLOAT))
+    if (SettingEntry* e = settable(find_entry(name), SETTING_FLOAT, &value_changes_))
         e->value_float = value;
 }
 
 void settings::SettingSetLevel(const char* name, int32_t value)
 {
-    if (SettingEntry* e = settable(find_entry(name), SETTING_LEVEL))
+    if (SettingEntry* e = settable(find_entry(name), SETTING_LEVEL, &value_changes_))
         e->value_int = value;
 }
 
 void settings::SettingSetString(const char* name, const char* text)
 {
-    if (SettingEntry* e = settable(find_entry(name), SETTING_STRING))
+    if (SettingEntry* e = settable(find_entry(name), SETTING_STRING, &value_changes_))
         e->value_text = text ? text : "";
 }
 

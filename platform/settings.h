@@ -124,6 +124,11 @@ public:
     void SettingSetLevel(const char* name, int32_t value);
     void SettingSetString(const char* name, const char* text);
 
+    // Counts every change of a value or of the table of any settings object
+    // of the program (setters, reads of the file, objects made and gone): a
+    // value read by name can be kept until the count moves.
+    static uint32_t value_changes() { return value_changes_; }
+
     // Stores `text` as the binding text of the action and enters the action
     // in the table of the key, mouse button or joystick button it names.
     void ParseKeyBinding(int32_t action, const char* text);
@@ -187,6 +192,7 @@ public:
     int32_t action_cursor = 0;         // where SettingsNextPolledAction goes on
 
 protected:
+    static uint32_t value_changes_;
     SettingEntry* find_entry(const char* name);
     const SettingEntry* find_entry(const char* name) const;
     std::string value_text(const SettingEntry& entry) const;

@@ -367,6 +367,8 @@ std::string ProfileFile::text() const
 
 bool ProfileFile::save()
 {
+    if (exists_ && !changed_ && files_exists(path_.c_str()))
+        return true;
     std::string bytes = text();
     if (!files_write_atomic(path_.c_str(), bytes.data(), bytes.size()))
         return false;

@@ -46,7 +46,8 @@ public:
     bool changed() const { return changed_; }
 
     // Writes the file (new file renamed over the old one). False on failure,
-    // the old file then stays as it was.
+    // the old file then stays as it was. A file whose text is still the one
+    // it was loaded or last saved with is not written again.
     bool save();
 
     // The file's text as save() would write it.

@@ -17,7 +17,6 @@
 #include "engine/models/effect_link.h"
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
-#include "platform/settings.h"
 #include "vxflight/world/class.h"
 #include "vxflight/world/angles.h"
 #include "vxflight/world/dyn_access.h"
@@ -147,7 +146,7 @@ vec3d random_unit()
 void fragment_trail(shot* frag, bool smoke)
 {
     if (!frag->model)
-        dynamic_create_model(frag, game_settings().SettingGetBool("OptimizeModels") ? 1 : 0);
+        dynamic_create_model(frag, settings_optimize_models() ? 1 : 0);
     if (!frag->model)
         return;
     ParticleEffect* e;

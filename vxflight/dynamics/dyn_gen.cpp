@@ -10,7 +10,6 @@
 #include "engine/math/matrix4.h"
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
-#include "platform/settings.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/class.h"
 #include "vxflight/world/dyn_access.h"
@@ -555,7 +554,7 @@ int make_contrail(dynamic* obj)
     const region* viewed = player_object ? player_object->region_ptr : nullptr;
     if (!viewed || obj->region_ptr != viewed)
         return 0;
-    const char* setting = game_settings().SettingGetString("ContrailFX");
+    const char* setting = settings_contrail_fx();
     if (setting && strcasecmp(setting, "off") == 0)
         return 0;
     if (!obj->def)

@@ -15,7 +15,6 @@
 #include "player_assets/gamedata.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_damage.h"
-#include "platform/settings.h"
 #include "vxflight/dynamics/cloak.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/ai/cargo.h"
@@ -307,7 +306,7 @@ int dynamic_kill(shot* obj, shot* killer, int pods, const char* reason)
     dynamic* killer_full = as_full(killer);
     if (full && !object_def_is_person(full->def) && full->model) {
         const bool wreck = object_def_leaves_wreck(full->def);
-        if (!wreck && game_settings().SettingGetBool("OptimizeModels")) dynamic_create_model(full, 0);
+        if (!wreck && settings_optimize_models()) dynamic_create_model(full, 0);
     }
     if (full && killer) credit_kill(full, killer_full);
     if (!full) {

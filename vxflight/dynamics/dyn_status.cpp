@@ -22,6 +22,7 @@
 #include "vxflight/planet/vxplanet.h"
 #include "vxflight/dynamics/dyn_update.h"
 #include "vxflight/shell/mainloop.h"
+#include "vxflight/shell/vxmain.h"
 #include "vxflight/shell/worldframe.h"
 #include "vxflight/world/group.h"
 #include "vxflight/world/region.h"
@@ -60,7 +61,7 @@ void dynamic_damage_decals(dynamic* obj)
     if (!obj) return;
     if (obj->model) {
         // A person's model is never optimised, so its flag always stays 0.
-        const uint8_t optimise = setting_optimize_models() && !dynamic_is_person(obj) ? 1 : 0;
+        const uint8_t optimise = settings_optimize_models() && !dynamic_is_person(obj) ? 1 : 0;
         if (optimise != obj->model_optimised) {
             dynamic_free_model(obj);
             dynamic_create_model(obj, optimise);

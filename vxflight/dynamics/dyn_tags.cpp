@@ -12,7 +12,6 @@
 #include "engine/models/mesh.h"
 #include "engine/models/model_instance.h"
 #include "engine/models/model_tag.h"
-#include "platform/settings.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/dynamics/firectl.h"
 #include "vxflight/hud/info.h"
@@ -281,7 +280,7 @@ void dynamic_attach_tag_effects(ModelInstance* node, const char* name, bool* mad
         return;
     const bool jetpack = strcasecmp(name, "jetpack") == 0;
     if (!jetpack || strncasecmp(node_name(node), "jetpack", 7) == 0) {
-        const char* setting = game_settings().SettingGetString("ContrailFX");
+        const char* setting = settings_contrail_fx();
         for (ModelNodeTag* t = node->hardpoints; t; t = t->next) {
             if (t->kind != TAGTYPE_EMITTER)
                 continue;

@@ -13,7 +13,6 @@
 
 #include "engine/models/model_instance.h"
 #include "platform/input.h"
-#include "platform/settings.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
 #include "vxflight/ai/dyn_ai.h"
@@ -300,13 +299,6 @@ char* person_state_text(const dynamic* person)
 bool dynamic_is_afloat(const dynamic* obj)
 {
     return obj && (obj->manoeuvre == MANOEUVRE_FLOATING || obj->manoeuvre == MANOEUVRE_SINKING_LISTED);
-}
-
-const char* settings_contrail_fx()
-{
-    SettingsFile& s = game_settings();
-    if (s.SettingGetType("ContrailFX") == SETTING_NONE) return nullptr;
-    return s.SettingGetString("ContrailFX");
 }
 
 vec3d* vec3d_sub_assign(vec3d* a, const vec3d* b)

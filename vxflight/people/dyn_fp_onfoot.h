@@ -66,8 +66,6 @@ void person_exertion_step(dynamic* person, int ms);
 bool person_too_tired(const dynamic* person);
 // Afloat: the manoeuvre mode FLOATING, or the second SINKING mode.
 bool dynamic_is_afloat(const dynamic* obj);
-// The "ContrailFX" setting's text, null when no such setting exists.
-const char* settings_contrail_fx();
 // a := a - b, component by component; answers a.
 vec3d* vec3d_sub_assign(vec3d* a, const vec3d* b);
 

@@ -106,6 +106,3 @@ void planet_draw(object_header* planet, int level, int textured);
 float planet_ring_near_depth(object_header* planet, int textured, const xform3d* camera);
 // The "ExtPlanetCloudMap" setting, read at every planet draw.
 bool setting_ext_planet_cloud_map();
-
-// The "OptimizeModels" setting: models are made optimised while it is on.
-bool setting_optimize_models();

@@ -353,7 +353,3 @@ float planet_ring_near_depth(object_header* planet, int textured, const xform3d*
     return best;
 }
 
-bool setting_optimize_models()
-{
-    return game_settings().SettingGetBool("OptimizeModels");
-}

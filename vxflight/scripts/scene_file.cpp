@@ -18,7 +18,6 @@
 #include "engine/graphics/texture_load.h"
 #include "host/win/process.h"
 #include "platform/resource.h"
-#include "platform/settings.h"
 #include "vxflight/scripts/scripts.h"
 #include "vxflight/shell/msgtree.h"
 #include "vxflight/shell/vxflight.h"
@@ -345,7 +344,7 @@ bool scene_bind_region(model_group* g, region* r, std::string* unbound_site)
         r->sites[i].object = nullptr;
         r->sites[i].arrived = 0;
     }
-    const int optimise = game_settings().SettingGetBool("OptimizeModels") ? 1 : 0;
+    const int optimise = settings_optimize_models() ? 1 : 0;
     for (object_header* h = g->objects; h; h = h->next) {
         if (!(h->flags & OBJFLAG_HEADER))
             continue;

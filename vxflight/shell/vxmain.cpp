@@ -732,40 +732,74 @@ void fatal_error(const char* text)
 
 // --- settings accessors -------------------------------------------------------------------------
 
-const char* settings_resolution() { return game_settings().SettingGetString("Resolution"); }
-bool settings_specular_lighting() { return game_settings().SettingGetBool("SpecularLighting"); }
-bool settings_compressed_textures() { return game_settings().SettingGetBool("CompressedTextures"); }
-bool settings_hardware_tl() { return game_settings().SettingGetBool("HardwareTL"); }
-int settings_player_profile() { return game_settings().SettingGetInt("PlayerProfile"); }
-bool settings_preload_models() { return game_settings().SettingGetBool("PreloadModels"); }
-bool settings_preload_skel_models() { return game_settings().SettingGetBool("PreloadSkelModels"); }
-int settings_full_screen_aa() { return game_settings().SettingGetInt("FullScreenAA"); }
-const char* settings_gamma() { return game_settings().SettingGetString("Gamma"); }
-bool settings_environment_map() { return game_settings().SettingGetBool("EnvironmentMap"); }
-bool settings_hyperspace_fx() { return game_settings().SettingGetBool("HyperspaceFX"); }
-const char* settings_terrain_visibility() { return game_settings().SettingGetString("TerrainVisibility"); }
-const char* settings_texture_filtering() { return game_settings().SettingGetString("TextureFiltering"); }
-const char* settings_npc_craft_gun_sounds() { return game_settings().SettingGetString("NpcCraftGunSounds"); }
-bool settings_impact_damage_fx() { return game_settings().SettingGetBool("ImpactDamageFX"); }
-bool settings_flight_path_trails() { return game_settings().SettingGetBool("FlightPathTrails"); }
-bool settings_dynamic_stars_fx() { return game_settings().SettingGetBool("DynamicStarsFX"); }
-bool settings_leak_damage_fx() { return game_settings().SettingGetBool("LeakDamageFX"); }
-bool settings_exploding_child_fx() { return game_settings().SettingGetBool("ExplodingChildParticleFX"); }
-bool settings_explosion_fragments() { return game_settings().SettingGetBool("ExplosionFragments"); }
-bool settings_pte_grass() { return game_settings().SettingGetBool("PteGrass"); }
-bool settings_pte_trees() { return game_settings().SettingGetBool("PteTrees"); }
-bool settings_pte_flocks() { return game_settings().SettingGetBool("PteFlocks"); }
-bool settings_pte_ocean_detail_mesh() { return game_settings().SettingGetBool("PteOceanDetailMesh"); }
-bool settings_pte_ocean_detail_texture() { return game_settings().SettingGetBool("PteOceanDetailTexture"); }
-bool settings_pte_ground_detail_mesh() { return game_settings().SettingGetBool("PteGroundDetailMesh"); }
-bool settings_pte_ground_detail_texture() { return game_settings().SettingGetBool("PteGroundDetailTexture"); }
-bool settings_pte_cloud_plane() { return game_settings().SettingGetBool("PteCloudPlane"); }
-bool settings_pte_no_cloud_shader() { return game_settings().SettingGetBool("PteNoCloudShader"); }
-bool settings_pte_no_ocean_shader() { return game_settings().SettingGetBool("PteNoOceanShader"); }
-int settings_exit_option() { return game_settings().SettingGetInt("ExitOption"); }
+namespace {
+
+// A setting's value, looked up by name once and again only after a setting
+// changed: the frames ask for some of these thousands of times.
+template <typename T>
+class kept_setting {
+public:
+    kept_setting(T (settings::*get)(const char*) const, const char* name) : get_(get), name_(name) {}
+    T operator()()
+    {
+        if (!known_ || settings::value_changes() != seen_) {
+            value_ = (game_settings().*get_)(name_);
+            seen_ = settings::value_changes();
+            known_ = true;
+        }
+        return value_;
+    }
+
+private:
+    T (settings::*get_)(const char*) const;
+    const char* name_;
+    T value_{};
+    uint32_t seen_ = 0;
+    bool known_ = false;
+};
+
+kept_setting<const char*> kept_text(const char* name) { return {&settings::SettingGetString, name}; }
+kept_setting<bool> kept_flag(const char* name) { return {&settings::SettingGetBool, name}; }
+kept_setting<int32_t> kept_number(const char* name) { return {&settings::SettingGetInt, name}; }
+
+}  // namespace
+
+const char* settings_resolution() { static auto kept = kept_text("Resolution"); return kept(); }
+bool settings_specular_lighting() { static auto kept = kept_flag("SpecularLighting"); return kept(); }
+bool settings_compressed_textures() { static auto kept = kept_flag("CompressedTextures"); return kept(); }
+bool settings_hardware_tl() { static auto kept = kept_flag("HardwareTL"); return kept(); }
+int settings_player_profile() { static auto kept = kept_number("PlayerProfile"); return kept(); }
+bool settings_preload_models() { static auto kept = kept_flag("PreloadModels"); return kept(); }
+bool settings_preload_skel_models() { static auto kept = kept_flag("PreloadSkelModels"); return kept(); }
+int settings_full_screen_aa() { static auto kept = kept_number("FullScreenAA"); return kept(); }
+const char* settings_gamma() { static auto kept = kept_text("Gamma"); return kept(); }
+bool settings_environment_map() { static auto kept = kept_flag("EnvironmentMap"); return kept(); }
+bool settings_hyperspace_fx() { static auto kept = kept_flag("HyperspaceFX"); return kept(); }
+const char* settings_terrain_visibility() { static auto kept = kept_text("TerrainVisibility"); return kept(); }
+const char* settings_texture_filtering() { static auto kept = kept_text("TextureFiltering"); return kept(); }
+const char* settings_npc_craft_gun_sounds() { static auto kept = kept_text("NpcCraftGunSounds"); return kept(); }
+const char* settings_contrail_fx() { static auto kept = kept_text("ContrailFX"); return kept(); }
+bool settings_optimize_models() { static auto kept = kept_flag("OptimizeModels"); return kept(); }
+bool settings_impact_damage_fx() { static auto kept = kept_flag("ImpactDamageFX"); return kept(); }
+bool settings_flight_path_trails() { static auto kept = kept_flag("FlightPathTrails"); return kept(); }
+bool settings_dynamic_stars_fx() { static auto kept = kept_flag("DynamicStarsFX"); return kept(); }
+bool settings_leak_damage_fx() { static auto kept = kept_flag("LeakDamageFX"); return kept(); }
+bool settings_exploding_child_fx() { static auto kept = kept_flag("ExplodingChildParticleFX"); return kept(); }
+bool settings_explosion_fragments() { static auto kept = kept_flag("ExplosionFragments"); return kept(); }
+bool settings_pte_grass() { static auto kept = kept_flag("PteGrass"); return kept(); }
+bool settings_pte_trees() { static auto kept = kept_flag("PteTrees"); return kept(); }
+bool settings_pte_flocks() { static auto kept = kept_flag("PteFlocks"); return kept(); }
+bool settings_pte_ocean_detail_mesh() { static auto kept = kept_flag("PteOceanDetailMesh"); return kept(); }
+bool settings_pte_ocean_detail_texture() { static auto kept = kept_flag("PteOceanDetailTexture"); return kept(); }
+bool settings_pte_ground_detail_mesh() { static auto kept = kept_flag("PteGroundDetailMesh"); return kept(); }
+bool settings_pte_ground_detail_texture() { static auto kept = kept_flag("PteGroundDetailTexture"); return kept(); }
+bool settings_pte_cloud_plane() { static auto kept = kept_flag("PteCloudPlane"); return kept(); }
+bool settings_pte_no_cloud_shader() { static auto kept = kept_flag("PteNoCloudShader"); return kept(); }
+bool settings_pte_no_ocean_shader() { static auto kept = kept_flag("PteNoOceanShader"); return kept(); }
+int settings_exit_option() { static auto kept = kept_number("ExitOption"); return kept(); }
 void settings_set_exit_option(int value) { game_settings().SettingSetInt("ExitOption", value); }
-bool settings_default_roll_yaw() { return game_settings().SettingGetBool("DefaultRollYaw"); }
-int settings_flight_dynamics() { return game_settings().SettingGetInt("FlightDynamics"); }
-int settings_sound_fx_volume() { return game_settings().SettingGetInt("SoundFXVolume"); }
-int settings_music_volume() { return game_settings().SettingGetInt("MusicVolume"); }
-const char* settings_lighting_quality() { return game_settings().SettingGetString("LightingQuality"); }
+bool settings_default_roll_yaw() { static auto kept = kept_flag("DefaultRollYaw"); return kept(); }
+int settings_flight_dynamics() { static auto kept = kept_number("FlightDynamics"); return kept(); }
+int settings_sound_fx_volume() { static auto kept = kept_number("SoundFXVolume"); return kept(); }
+int settings_music_volume() { static auto kept = kept_number("MusicVolume"); return kept(); }
+const char* settings_lighting_quality() { static auto kept = kept_text("LightingQuality"); return kept(); }

@@ -148,6 +148,9 @@ bool settings_hyperspace_fx();
 const char* settings_terrain_visibility();
 const char* settings_texture_filtering();
 const char* settings_npc_craft_gun_sounds();
+// The "ContrailFX" setting's text, null when no such setting exists.
+const char* settings_contrail_fx();
+bool settings_optimize_models();
 bool settings_impact_damage_fx();
 bool settings_flight_path_trails();
 bool settings_dynamic_stars_fx();

@@ -11,7 +11,6 @@
 #include "engine/graphics/displaydevice.h"
 #include "engine/math/matrix4.h"
 #include "host/win/crand.h"
-#include "platform/settings.h"
 #include "vxflight/dynamics/crash.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_nav.h"
@@ -213,7 +212,7 @@ shot* asteroid_field_spawn(int32_t code, int32_t index, region* r, vec3d positio
     s->speed = 0.0f;
     // A shot is drawn through its own model instance.
     if (s->group)
-        dynamic_create_model(s, game_settings().SettingGetBool("OptimizeModels") ? 1 : 0);
+        dynamic_create_model(s, settings_optimize_models() ? 1 : 0);
     vec3d_add(&aim, &position, &shell);
     dynamic_place_facing(s, &position, &aim);
     shot_set_spin_rate(s, spin);

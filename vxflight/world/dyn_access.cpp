@@ -4,7 +4,7 @@
 #include <initializer_list>
 
 #include "engine/math/vector4.h"
-#include "platform/settings.h"
+#include "vxflight/shell/vxmain.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/world/dynamic.h"
@@ -141,7 +141,7 @@ dynamic* dynamic_get_target(const dynamic* d)
 ModelInstance* dynamic_get_model(dynamic* d)
 {
     if (!d->model)
-        dynamic_create_model(d, game_settings().SettingGetBool("OptimizeModels") ? 1 : 0);
+        dynamic_create_model(d, settings_optimize_models() ? 1 : 0);
     return d->model;
 }
 

@@ -1,6 +1,6 @@
 #include "vxflight/world/dynamic.h"
 
-#include "platform/settings.h"
+#include "vxflight/shell/vxmain.h"
 #include "vxflight/world/region.h"
 
 object_header* object_header_init(object_header* h)
@@ -33,7 +33,7 @@ void object_header_setup(object_header* h, region* r, int def_index, model_group
     h->group = group;
     h->model = nullptr;
     if (make_model)
-        dynamic_create_model(h, game_settings().SettingGetBool("OptimizeModels") ? 1 : 0);
+        dynamic_create_model(h, settings_optimize_models() ? 1 : 0);
     h->flags |= OBJFLAG_HEADER;
     if (group)
         h->radius = model_group_radius(group);

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -317,6 +318,42 @@ TEST(Profile, AWriteLeavesNoTemporaryFileAndAnUnreadableFileUntouched)
     char out[256];
     profile_get_string("a", "k", "dflt", out, sizeof out, blocked.c_str());
     EXPECT_STREQ(out, "dflt");
+}
+
+// A save is a new file renamed into place, so a file left alone keeps its
+// inode: the game's start, which saves its settings, writes nothing then.
+TEST(Profile, ASaveThatChangesNothingLeavesTheFileAlone)
+{
+    testenv::TempDir dir;
+    const std::string path = dir / "game.ini";
+    const auto inode = [&] {
+        struct stat st {};
+        return stat(path.c_str(), &st) == 0 ? st.st_ino : ino_t{0};
+    };
+    ASSERT_TRUE(testenv::write_file(path, "[a]\nk=1\n"));
+    const ino_t first = inode();
+    ProfileFile f;
+    ASSERT_TRUE(f.load(path.c_str()));
+    f.set("a", "k", "1");
+    ASSERT_TRUE(f.save());
+    EXPECT_EQ(inode(), first);
+
+    f.set("a", "k", "2");
+    ASSERT_TRUE(f.save());
+    EXPECT_EQ(read_back(path), "[a]\nk=2\n");
+    const ino_t second = inode();
+    EXPECT_NE(second, first);
+    ASSERT_TRUE(f.save());   // the text it saved last
+    EXPECT_EQ(inode(), second);
+
+    // Gone since: written again. Without its last line end: written whole.
+    ASSERT_EQ(unlink(path.c_str()), 0);
+    ASSERT_TRUE(f.save());
+    EXPECT_EQ(read_back(path), "[a]\nk=2\n");
+    ASSERT_TRUE(testenv::write_file(path, "[a]\nk=2"));
+    ASSERT_TRUE(f.load(path.c_str()));
+    ASSERT_TRUE(f.save());
+    EXPECT_EQ(read_back(path), "[a]\nk=2\n");
 }
 
 TEST(Profile, GamePathsFindTheFileInAnyCase)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -226,13 +227,33 @@ std::vector<dynamic*> scan_both_ways(dynamic* self, const char* when)
     return plain;
 }
 
+// The target search by the index and by the whole list, from self and from
+// another centre, with and without a range and for attackers only; the
+// number of searches that found a target.
+int find_both_ways(dynamic* self, dynamic* other, int32_t range, const char* when)
+{
+    int found = 0;
+    for (dynamic* centre : {self, other})
+        for (int32_t limit : {0, range, range / 8 + 1})
+            for (int which : {0, int(FIND_ATTACKING_SELF), int(FIND_ATTACKING_CENTRE)}) {
+                contact_scan_indexed = 0;
+                dynamic* const plain = dynamic_find_target(self, centre, limit, which);
+                contact_scan_indexed = 1;
+                EXPECT_EQ(dynamic_find_target(self, centre, limit, which), plain)
+                    << when << ", range " << limit << ", which " << which;
+                found += plain != nullptr;
+            }
+    return found;
+}
+
 // The contact scan from the region's index against the scan of every
 // object, on scenes made to catch what an index can miss: ties at one gap
 // (a lattice), everything in one spot, large radii reaching in from far
 // cells, a planet's engage range, centres and radii that are not finite,
 // self outside the others' span, fewer objects than slots, few and many of
 // the nearest not sensed; and the same scene again after objects moved, one
-// left the list and one was made.
+// left the list and one was made. The target search from the index finds
+// what the walk of the list finds on the same scenes.
 TEST_F(Contacts, TheIndexedScanGivesThePlainScansContacts)
 {
     struct Case {
@@ -311,14 +332,26 @@ TEST_F(Contacts, TheIndexedScanGivesThePlainScansContacts)
         // planet beyond the engage range's reach).
         dynamic* outside = make(r, CARRIER, {c.spread * 50.0 + 1.0e6, 0.0, 0.0});
         std::vector<dynamic*> selves = {made[made.size() / 2], made.front(), made.back(), outside};
+        // Two in three of the others hostile to each self, one in five
+        // attacking the first self or the centre the search is made from.
+        for (size_t i = 0; i < made.size(); ++i) {
+            for (dynamic* self : selves)
+                if (i % 3 != 1 && made[i] != self)
+                    enemies(self, made[i]);
+            if (i % 5 == 0)
+                made[i]->target = i % 10 == 0 ? selves[0] : made[made.size() / 3];
+        }
+        const int32_t range = int32_t(std::min(c.spread * 4.0 + 100.0, 2.0e9));
         const auto compare = [&](const char* when) {
-            int sensed = 0;
+            int sensed = 0, found = 0;
             for (dynamic* self : selves) {
                 const std::vector<dynamic*> plain = scan_both_ways(self, when);
                 for (dynamic* d : plain)
                     sensed += d != nullptr;
+                found += find_both_ways(self, made[made.size() / 3], range, when);
             }
             EXPECT_GT(sensed, 0) << when;
+            EXPECT_GT(found, 0) << when;
         };
         compare("as made");
         for (size_t i = 0; i < made.size(); i += 3)

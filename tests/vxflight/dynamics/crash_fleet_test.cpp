@@ -333,6 +333,16 @@ TEST_F(CrashFleet, SweptPassFightsAsThePlainOneAtTwoThousand)
 #endif
 }
 
+// Fleets of five thousand: fewer frames, the same fight from the first.
+TEST_F(CrashFleet, SweptPassFightsAsThePlainOneAtFiveThousand)
+{
+#ifdef NDEBUG
+    expect_same(5000, false, 120);
+#else
+    GTEST_SKIP() << "120 frames of the plain pass at 5,000 craft: run by the optimised build";
+#endif
+}
+
 // Each wing on top of itself: the index has nothing to pass over.
 TEST_F(CrashFleet, SweptPassFightsAsThePlainOneBunched)
 {
@@ -355,6 +365,15 @@ TEST_F(CrashFleet, IndexedContactScanDecidesAsThePlainOneAtTwoThousand)
 #endif
 }
 
+TEST_F(CrashFleet, IndexedContactScanDecidesAsThePlainOneAtFiveThousand)
+{
+#ifdef NDEBUG
+    expect_same(5000, false, 120, SCANS);
+#else
+    GTEST_SKIP() << "120 frames of the plain scan at 5,000 craft: run by the optimised build";
+#endif
+}
+
 TEST_F(CrashFleet, IndexedContactScanDecidesAsThePlainOneBunched)
 {
     expect_same(300, true, 30, SCANS);
@@ -373,6 +392,15 @@ TEST_F(CrashFleet, BroadLineOfFireFightsAsThePlainOneAtTwoThousand)
     expect_same(2000, false, 600, LINES);
 #else
     GTEST_SKIP() << "600 frames of the plain traces at 2,000 craft: run by the optimised build";
+#endif
+}
+
+TEST_F(CrashFleet, BroadLineOfFireFightsAsThePlainOneAtFiveThousand)
+{
+#ifdef NDEBUG
+    expect_same(5000, false, 120, LINES);
+#else
+    GTEST_SKIP() << "120 frames of the plain traces at 5,000 craft: run by the optimised build";
 #endif
 }
 

@@ -49,6 +49,40 @@ TEST(StartUp, GammaAndTerrainVisibilityTexts)
     for (const auto& [text, value] : table) EXPECT_EQ(terrain_visibility_value(text, 7), value) << text;
 }
 
+// The settings the frames read are kept between look-ups: each read after a
+// change of the value, of its type or of the whole table answers the new one.
+TEST(StartUp, KeptSettingsFollowEveryChange)
+{
+    SettingsFile& s = game_settings();
+    const bool optimise = s.SettingGetBool("OptimizeModels");
+    const int exit_option = s.SettingGetInt("ExitOption");
+    const std::string sounds = s.SettingGetString("NpcCraftGunSounds") ? s.SettingGetString("NpcCraftGunSounds") : "";
+
+    for (bool on : {true, false, true}) {
+        s.SettingSetBool("OptimizeModels", on);
+        EXPECT_EQ(settings_optimize_models(), on);
+    }
+    for (int value : {0, 3, 12}) {
+        settings_set_exit_option(value);
+        EXPECT_EQ(settings_exit_option(), value);
+    }
+    // A longer text moves the value's storage: the kept pointer must follow.
+    for (const char* text : {"ALL", "AT MY CRAFT", "A MUCH LONGER TEXT THAN ANY SHORT STRING HOLDS", "NONE"}) {
+        s.SettingSetString("NpcCraftGunSounds", text);
+        ASSERT_NE(settings_npc_craft_gun_sounds(), nullptr);
+        EXPECT_STREQ(settings_npc_craft_gun_sounds(), text);
+    }
+    // A value of another type reads as none, as the look-up by name does.
+    s.SettingSetInt("NpcCraftGunSounds", 1);
+    EXPECT_EQ(settings_npc_craft_gun_sounds(), s.SettingGetString("NpcCraftGunSounds"));
+
+    s.SettingSetBool("OptimizeModels", optimise);
+    settings_set_exit_option(exit_option);
+    s.SettingSetString("NpcCraftGunSounds", sounds.c_str());
+    EXPECT_EQ(settings_optimize_models(), optimise);
+    EXPECT_STREQ(settings_npc_craft_gun_sounds(), sounds.c_str());
+}
+
 // The graphics start-up with the settings read: texture format, filtering,
 // anti-aliasing, gamma, terrain distance and the virtual back buffer.
 TEST(StartUp, GraphicsStartupAppliesTheSettings)
