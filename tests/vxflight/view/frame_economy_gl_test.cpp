@@ -83,6 +83,7 @@ TEST_F(FrameEconomyGl, TheCheapFrameShowsWhatTheLongOneShows)
 {
     const Case cases[] = {
         {"nothing glows", 1, false, 0},
+        {"nothing glows, lighting level 0", 0, false, 0},
         {"the ports glow", 1, true, 6},
         {"the ports glow, lighting level 0: the blur saturates and is drawn in full", 0, true, 0},
     };
