@@ -2,7 +2,10 @@
 // The demo data folder of the GL benchmarks: build/<preset>/data next to the
 // benchmark programs, or where TALVORN_DATA names it.
 
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <cstdio>
 
 #include <cstdlib>
 #include <string>
@@ -30,4 +33,29 @@ inline bool bench_enter_data_folder()
     ResCloseAll();
     ResClearSetup();
     return ResReadSetupFile("zksetup.ini");
+}
+
+// Runs `child` (which never returns: it writes its figures to the descriptor
+// it is given and ends the process) in a forked process and collects what
+// it wrote. The result is an error text, empty when the child ended with 0.
+template <typename Child>
+std::string bench_run_child(Child child, std::string& text)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return "no pipe";
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid < 0) return "no child";
+    if (pid == 0) {
+        close(fds[0]);
+        child(fds[1]);
+    }
+    close(fds[1]);
+    char buf[4096];
+    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
+    close(fds[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "status " + std::to_string(status);
+    return "";
 }

@@ -1,8 +1,11 @@
 // The glow pass on the OpenGL device at 1024 x 768: one pass over 0, 20 and
-// 200 queued glow-mapped materials (each also a depth occluder) and 20
-// models whose electric arcs are on, with the demo data's glow programs;
-// cost per frame. The demo data is found next to the build (../data from
-// the program) or where TALVORN_DATA names it.
+// 200 queued glow-mapped materials (each also a depth occluder), with and
+// without 20 models whose electric arcs are on, with the demo data's glow
+// programs at the settings' default lighting; cost per frame, each frame
+// presented and waited for (glFinish), with the device's economy and
+// without it (every draw rasterised in full). With nothing queued nothing
+// glows. The demo data is found next to the build (../data from the
+// program) or where TALVORN_DATA names it.
 
 #include "bench/bench_data.h"
 #include <SDL2/SDL.h>
@@ -73,6 +76,7 @@ Mesh* lamp(int base, int glow)
 void glow_pass(benchmark::State& state)
 {
     const int materials = int(state.range(0));
+    const bool arcs_on = state.range(1) != 0, economy = state.range(2) != 0;
     if (!bench_enter_data_folder()) {
         state.SkipWithError("no demo data (set TALVORN_DATA)");
         return;
@@ -91,6 +95,9 @@ void glow_pass(benchmark::State& state)
         return;
     }
     r->device->recording = false;
+    r->device->economy = economy;
+    ShaderManager::Instance()->Reload(1);  // the "MEDIUM" lighting of the settings' default
+    const auto finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
     gpu::Matrix p;
     gpu::matrix_perspective_fov_lh(&p, 1.2f, float(screen_w) / screen_h, 1.0f, 20000.0f);
     Matrix4 proj;
@@ -111,13 +118,14 @@ void glow_pass(benchmark::State& state)
     }
     std::vector<std::unique_ptr<ModelInstance>> arcs;
     std::vector<Matrix4> arcPlaces;
-    for (int i = 0; i < arc_models; ++i) {
+    for (int i = 0; arcs_on && i < arc_models; ++i) {
         arcs.push_back(std::make_unique<ModelInstance>("demo_fighter.3d", nullptr, 0));
         arcs.back()->SetGasEffect(true);
         Matrix4 m;
         m.SetTranslation(Vector4(float(i % 5) * 40.0f - 80.0f, float(i / 5) * 30.0f - 45.0f, 300.0f));
         arcPlaces.push_back(m);
     }
+    if (!sm->glowTargetA || !sm->glowTargetB) state.SkipWithError("the device made no glow targets");
     for (auto _ : state) {
         r->BeginScene();
         r->Clear(CLEAR_COLOUR | CLEAR_DEPTH);
@@ -126,10 +134,11 @@ void glow_pass(benchmark::State& state)
             sm->QueueGlowMesh(square, m);
             sm->QueueGlowMaterial(square, 0, m);
         }
-        for (int i = 0; i < arc_models; ++i) sm->QueueGlowNode(arcs[size_t(i)].get(), arcPlaces[size_t(i)]);
+        for (size_t i = 0; i < arcs.size(); ++i) sm->QueueGlowNode(arcs[i].get(), arcPlaces[i]);
         sm->DoGlowPass();
         r->EndScene();
         r->Flip(-1, 0, 0);
+        finish();
     }
     state.counters["materials"] = materials;
     sm->ResetFrameLists();
@@ -145,4 +154,7 @@ void glow_pass(benchmark::State& state)
 
 }  // namespace
 
-BENCHMARK(glow_pass)->Arg(0)->Arg(20)->Arg(200)->Unit(benchmark::kMillisecond);
+BENCHMARK(glow_pass)
+    ->ArgsProduct({{0, 20, 200}, {0, 1}, {1, 0}})
+    ->ArgNames({"materials", "arcs", "economy"})
+    ->Unit(benchmark::kMillisecond);

@@ -13,6 +13,7 @@
 //
 // The demo data is found next to the build (../data from the program) or
 // where TALVORN_DATA names it.
+#include "bench/bench_data.h"
 #include <benchmark/benchmark.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -161,30 +162,10 @@ struct Run {
 Run start_up_once(const std::string& folder)
 {
     Run run;
-    int fds[2];
-    if (pipe(fds) != 0) {
-        run.error = "no pipe";
-        return run;
-    }
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child < 0) {
-        run.error = "no child";
-        return run;
-    }
-    if (child == 0) {
-        close(fds[0]);
-        child_start_up(folder, fds[1]);
-    }
-    close(fds[1]);
     std::string text;
-    char buf[4096];
-    for (ssize_t n; (n = read(fds[0], buf, sizeof buf)) > 0;) text.append(buf, size_t(n));
-    close(fds[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        run.error = "the start-up did not reach the main menu (status " + std::to_string(status) + ")";
+    const std::string failed = bench_run_child([&](int out) { child_start_up(folder, out); }, text);
+    if (!failed.empty()) {
+        run.error = "the start-up did not reach the main menu (" + failed + ")";
         return run;
     }
     size_t at = 0;

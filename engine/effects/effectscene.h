@@ -86,6 +86,7 @@ public:
 
     // ---- beams
     void ClearBeams() { beams.clear(); }
+    bool HasBeams() const { return !beams.empty(); }
     void AddBeam(const Vector4& start, const Vector4& end, const Vector4& spare, const Matrix4& m, bool thick);
     // Draws the frame's beams as viewer-facing strips with a flare at each
     // end (and one where a beam crosses depth 1), additively; thinner, and

@@ -228,6 +228,14 @@ void ShaderManager::RunGlowPass()
     d.set_viewport(gpu::Viewport{0, 0, kGlowSize, kGlowSize, 0.0f, 1.0f});
     d.clear(0, nullptr, clear::target | clear::zbuffer | clear::stencil, 0x00000000u, 1.0f, 0);
 
+    // With nothing to draw in colour the glow target stays black, its blur
+    // is black and adding it changes no pixel of the frame: the pass makes
+    // its calls and leaves its states as always, and the device rasterises
+    // none of its draws.
+    const bool nothing_glows = glowMaterials.empty() && (!sm2 || glowSources.empty()) && arcModels.empty() &&
+                               glowAnomalies.empty() && !EffectScene::Instance()->HasBeams();
+    if (nothing_glows) d.set_draws_unseen(true);
+
     // 7: the occluders fill the depth buffer only.
     d.set_render_state(rs::shade_mode, shade::flat);
     d.set_render_state(rs::alpha_blend_enable, 1);
@@ -301,9 +309,13 @@ void ShaderManager::RunGlowPass()
     d.set_render_target(0, surfaceB);
     draw_screen_quad(d);
 
-    // 20: B added onto the frame.
+    // 20: B added onto the frame. The blur of B varies no faster than B's
+    // own texels, so the device may shade it at B's size and stretch it;
+    // not in the basic variant, whose blur saturates (an intensity of 2.5),
+    // which a stretched picture would soften at the edges.
     d.set_render_target(0, keptTarget);
     d.set_texture(0, glowTargetB);
+    if (sm2) d.set_draw_resolution(kGlowSize, kGlowSize);
     if (!sm2) {
         if (tablePath != 2 && glowCompositePair) glowCompositePair->Apply();
         d.set_sampler_state(0, samp::address_u, taddress::clamp);
@@ -320,6 +332,8 @@ void ShaderManager::RunGlowPass()
         d.set_pixel_shader(nullptr);
         d.set_depth_stencil_surface(keptDepth);
     }
+    d.set_draw_resolution(0, 0);
+    d.set_draws_unseen(false);
 
     // 21.
     d.set_render_state(rs::src_blend, blend::src_alpha);

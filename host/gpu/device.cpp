@@ -688,7 +688,7 @@ Result Device::draw_primitive(uint32_t type, uint32_t start_vertex, uint32_t pri
     c.primitive_count = primitive_count;
     c.element_count = n;
     c.start = start_vertex;
-    if (!script_.lost) backend_->draw(*this, c);
+    if (!script_.lost && !draws_unseen()) backend_->draw(*this, c);
     if (render_targets_[0]) render_targets_[0]->gpu_newer = !null_;
     if (!recording) return ok;
     DrawRecord d;
@@ -728,7 +728,7 @@ Result Device::draw_indexed_primitive(uint32_t type, int32_t base_vertex, uint32
     c.start = start_index;
     c.min_index = min_index;
     c.num_vertices = num_vertices;
-    if (!script_.lost) backend_->draw(*this, c);
+    if (!script_.lost && !draws_unseen()) backend_->draw(*this, c);
     if (render_targets_[0]) render_targets_[0]->gpu_newer = !null_;
     if (!recording) return ok;
     DrawRecord d;
@@ -760,7 +760,7 @@ Result Device::draw_primitive_up(uint32_t type, uint32_t primitive_count, const 
     c.user_vertices = vertices;
     c.user_stride = stride;
     c.user_vertex_bytes = n * stride;
-    if (!script_.lost) backend_->draw(*this, c);
+    if (!script_.lost && !draws_unseen()) backend_->draw(*this, c);
     if (render_targets_[0]) render_targets_[0]->gpu_newer = !null_;
     // As on the original platform, a user-pointer draw leaves stream 0 unbound.
     state_.streams[0] = StreamSource{};
@@ -796,7 +796,7 @@ Result Device::draw_indexed_primitive_up(uint32_t type, uint32_t min_index, uint
     c.user_stride = stride;
     c.user_vertex_bytes = (min_index + num_vertices) * stride;
     c.user_indices = idx;
-    if (!script_.lost) backend_->draw(*this, c);
+    if (!script_.lost && !draws_unseen()) backend_->draw(*this, c);
     if (render_targets_[0]) render_targets_[0]->gpu_newer = !null_;
     state_.streams[0] = StreamSource{};
     state_.indices = nullptr;

@@ -204,6 +204,28 @@ public:
                                      uint32_t primitive_count, const void* indices, uint32_t index_format,
                                      const void* vertices, uint32_t stride);
 
+    // ---- economy: where the caller knows more than the calls say, the layer
+    // draws the frame cheaper. Cleared, every draw is rasterised as it comes,
+    // at full size, and every frame presented through the gamma ramp (the
+    // benchmarks and the picture tests compare the two ways).
+    bool economy = true;
+    // The draws from now on change no pixel (an additive draw of a black
+    // picture, a depth fill nothing reads): they are checked, recorded and
+    // set their states as always, and are not rasterised, until cleared.
+    void set_draws_unseen(bool on) { draws_unseen_ = on; }
+    // The pictures of the draws from now on vary slowly at width x height
+    // (a blur of a smaller target stretched over the whole of this one):
+    // a draw that covers the whole target may be shaded at that size and
+    // stretched onto it with its own blending. 0, 0 ends it.
+    void set_draw_resolution(uint32_t width, uint32_t height)
+    {
+        draw_width_ = width;
+        draw_height_ = height;
+    }
+    bool draws_unseen() const { return economy && draws_unseen_; }
+    uint32_t draw_width() const { return economy ? draw_width_ : 0; }
+    uint32_t draw_height() const { return economy ? draw_height_ : 0; }
+
     // ---- for tests and the layer's own helpers
     const DeviceState& state() const { return state_; }
     DeviceScript& script() { return script_; }
@@ -272,6 +294,8 @@ private:
     StateBlock* recording_block_ = nullptr;
     GammaRamp gamma_;
     bool in_scene_ = false;
+    bool draws_unseen_ = false;
+    uint32_t draw_width_ = 0, draw_height_ = 0;
     bool cursor_visible_ = false;
     int32_t cursor_x_ = 0, cursor_y_ = 0;
     uint32_t cursor_hot_x_ = 0, cursor_hot_y_ = 0;

@@ -75,6 +75,13 @@ const char* present_fs =
     " o = vec4(texelFetch(ramp, ivec2(i.r, 0), 0).r, texelFetch(ramp, ivec2(i.g, 0), 0).g,"
     " texelFetch(ramp, ivec2(i.b, 0), 0).b, 1.0); }\n";
 
+const char* present_plain_fs =
+    "#version 410 core\nin vec2 uv;\nuniform sampler2D image;\nlayout(location = 0) out vec4 o;\n"
+    "void main() { o = vec4(texture(image, vec2(uv.x, 1.0 - uv.y)).rgb, 1.0); }\n";
+const char* stretch_fs =
+    "#version 410 core\nuniform sampler2D image;\nuniform vec4 map;\nlayout(location = 0) out vec4 o;\n"
+    "void main() { o = texture(image, gl_FragCoord.xy * map.xy + map.zw); }\n";
+
 const char* cursor_vs =
     "#version 410 core\nout vec2 uv;\nuniform vec4 rect;\n"
     "void main() { vec2 p = vec2(float(gl_VertexID & 1), float(gl_VertexID >> 1)); uv = p;"
@@ -99,6 +106,13 @@ GlBackend::~GlBackend()
     f_.DeleteTextures(1, &ramp_tex_);
     f_.DeleteSamplers(1, &present_sampler_);
     f_.DeleteProgram(present_program_);
+    f_.DeleteProgram(present_plain_program_);
+    f_.DeleteProgram(stretch_program_);
+    f_.DeleteSamplers(1, &stretch_sampler_);
+    if (coarse_tex_) {
+        f_.DeleteTextures(1, &coarse_tex_);
+        f_.DeleteFramebuffers(1, &coarse_fbo_);
+    }
     f_.DeleteProgram(cursor_program_);
     if (cursor_tex_) f_.DeleteTextures(1, &cursor_tex_);
     SDL_GL_DeleteContext(context_);
@@ -151,32 +165,31 @@ Result GlBackend::initialise(Device& d, SDL_Window* window, PresentParams& p)
     GammaRamp identity;
     for (int i = 0; i < 256; ++i) identity.red[i] = identity.green[i] = identity.blue[i] = uint16_t(i * 257);
     set_gamma(identity);
-    f_.GenSamplers(1, &present_sampler_);
-    f_.SamplerParameteri(present_sampler_, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-    f_.SamplerParameteri(present_sampler_, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-    f_.SamplerParameteri(present_sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    f_.SamplerParameteri(present_sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    const auto clamped_sampler = [&](GLint filter) {
+        GLuint smp = 0;
+        f_.GenSamplers(1, &smp);
+        f_.SamplerParameteri(smp, GL_TEXTURE_MIN_FILTER, filter);
+        f_.SamplerParameteri(smp, GL_TEXTURE_MAG_FILTER, filter);
+        f_.SamplerParameteri(smp, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        f_.SamplerParameteri(smp, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        return smp;
+    };
+    present_sampler_ = clamped_sampler(GL_NEAREST);
+    stretch_sampler_ = clamped_sampler(GL_LINEAR);
     std::string log;
-    GLuint vs = compile(GL_VERTEX_SHADER, present_vs, log), fs = compile(GL_FRAGMENT_SHADER, present_fs, log);
-    present_program_ = f_.CreateProgram();
-    f_.AttachShader(present_program_, vs);
-    f_.AttachShader(present_program_, fs);
-    f_.LinkProgram(present_program_);
-    f_.DeleteShader(vs);
-    f_.DeleteShader(fs);
-    f_.UseProgram(present_program_);
-    f_.Uniform1i(f_.GetUniformLocation(present_program_, "image"), 0);
+    // A program of the layer's own, its picture on unit 0.
+    const auto own = [&](const char* vs_text, const char* fs_text) {
+        GLuint prog = link(vs_text, fs_text, log);
+        f_.UseProgram(prog);
+        f_.Uniform1i(f_.GetUniformLocation(prog, "image"), 0);
+        return prog;
+    };
+    present_program_ = own(present_vs, present_fs);
     f_.Uniform1i(f_.GetUniformLocation(present_program_, "ramp"), 1);
-    vs = compile(GL_VERTEX_SHADER, cursor_vs, log);
-    fs = compile(GL_FRAGMENT_SHADER, cursor_fs, log);
-    cursor_program_ = f_.CreateProgram();
-    f_.AttachShader(cursor_program_, vs);
-    f_.AttachShader(cursor_program_, fs);
-    f_.LinkProgram(cursor_program_);
-    f_.DeleteShader(vs);
-    f_.DeleteShader(fs);
-    f_.UseProgram(cursor_program_);
-    f_.Uniform1i(f_.GetUniformLocation(cursor_program_, "image"), 0);
+    present_plain_program_ = own(present_vs, present_plain_fs);
+    stretch_program_ = own(present_vs, stretch_fs);
+    stretch_map_ = f_.GetUniformLocation(stretch_program_, "map");
+    cursor_program_ = own(cursor_vs, cursor_fs);
     cursor_rect_ = f_.GetUniformLocation(cursor_program_, "rect");
     if (!log.empty()) std::fprintf(stderr, "gpu: presentation programs: %s\n", log.c_str());
     return reset(d, p);
@@ -515,18 +528,9 @@ Result GlBackend::present(Device& d)
     }
     f_.Viewport(0, 0, w, h);
     sh_.viewport = Viewport{~0u, ~0u, 0, 0, -1, -1};
-    use_program(present_program_);
-    f_.ActiveTexture(GL_TEXTURE0);
-    f_.BindTexture(GL_TEXTURE_2D, image);
-    f_.BindSampler(0, present_sampler_);
-    f_.ActiveTexture(GL_TEXTURE1);
-    f_.BindTexture(GL_TEXTURE_2D, ramp_tex_);
-    f_.BindSampler(1, present_sampler_);
-    sh_.tex[0] = image;
-    sh_.tex_target[0] = GL_TEXTURE_2D;
-    sh_.tex[1] = ramp_tex_;
-    sh_.tex_target[1] = GL_TEXTURE_2D;
-    sh_.sampler[0] = sh_.sampler[1] = present_sampler_;
+    use_program(d.economy && ramp_identity_ ? present_plain_program_ : present_program_);
+    bind_own(0, image, present_sampler_);
+    bind_own(1, ramp_tex_, present_sampler_);
     f_.BindVertexArray(empty_vao_);
     f_.DrawArrays(GL_TRIANGLES, 0, 3);
     if (d.cursor_visible() && cursor_tex_) {
@@ -563,10 +567,26 @@ Result GlBackend::present(Device& d)
     return ok;
 }
 
+void GlBackend::bind_own(uint32_t unit, GLuint texture, GLuint sampler)
+{
+    f_.ActiveTexture(GL_TEXTURE0 + unit);
+    f_.BindTexture(GL_TEXTURE_2D, texture);
+    f_.BindSampler(unit, sampler);
+    sh_.tex[unit] = texture;
+    sh_.tex_target[unit] = GL_TEXTURE_2D;
+    sh_.sampler[unit] = sampler;
+}
+
 void GlBackend::set_gamma(const GammaRamp& ramp)
 {
     std::vector<uint16_t> rgb(256 * 3);
+    ramp_identity_ = true;
     for (int i = 0; i < 256; ++i) {
+        // The window holds 8 bits a channel: a ramp that gives each level
+        // back after rounding changes nothing there.
+        const auto level = [](uint16_t v) { return (uint32_t(v) * 255u + 32767u) / 65535u; };
+        if (level(ramp.red[i]) != uint32_t(i) || level(ramp.green[i]) != uint32_t(i) || level(ramp.blue[i]) != uint32_t(i))
+            ramp_identity_ = false;
         rgb[size_t(i) * 3] = ramp.red[i];
         rgb[size_t(i) * 3 + 1] = ramp.green[i];
         rgb[size_t(i) * 3 + 2] = ramp.blue[i];

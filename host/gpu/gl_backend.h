@@ -186,16 +186,23 @@ private:
     void bind_targets(Device& d);
     GLuint resolve(Surface& s);  // single-sample texture holding s's colour
     GLuint compile(GLenum type, const std::string& src, std::string& log);
+    GLuint link(const std::string& vs, const std::string& fs, std::string& log);  // compile errors go to log
     GlProgram* program_for(const std::string& key, const std::string& vs, const std::string& fs);
     void set_uniform(GlProgram& p, UniformId id, const float* v, size_t n, int kind);
     GLuint sampler_for(const uint32_t* s);
     void apply_render_state(const DeviceState& s, Surface* rt, bool have_depth);
+    // One draw with the given states into the bound framebuffer (rt null: a
+    // picture of the layer's own, all channels written).
+    void render(Device& d, const DeviceState& s, Surface* rt, bool have_depth, const DrawCall& c);
+    bool draw_coarse(Device& d, Surface& rt, const DrawCall& c);
     void set_viewport(const Viewport& v);
     void set_scissor(bool on, const Rect& r);
     void set_color_mask(bool r, bool g, bool b, bool a);
     void set_depth_mask(bool on);
     void enable(GLenum cap, int& cached, bool on);
     void use_program(GLuint p);
+    // A 2-D texture of the layer's own and its sampler on a unit.
+    void bind_own(uint32_t unit, GLuint texture, GLuint sampler);
 
     gl::Functions f_;
     SDL_Window* window_ = nullptr;
@@ -203,6 +210,14 @@ private:
     GLuint vao_ = 0, empty_vao_ = 0, draw_fbo_ = 0, read_fbo_ = 0, blit_fbo_ = 0;
     GLuint user_vbo_ = 0, user_ibo_ = 0, ramp_tex_ = 0, present_sampler_ = 0;
     GLuint present_program_ = 0, cursor_program_ = 0, cursor_tex_ = 0;
+    // The frame presented without the ramp while the ramp changes nothing.
+    GLuint present_plain_program_ = 0;
+    bool ramp_identity_ = true;
+    // The small picture of a coarse draw and the program that stretches it.
+    GLuint coarse_tex_ = 0, coarse_fbo_ = 0, stretch_program_ = 0, stretch_sampler_ = 0;
+    GLint stretch_map_ = -1;
+    uint32_t coarse_w_ = 0, coarse_h_ = 0;
+    DeviceState coarse_state_;
     GLint cursor_rect_ = -1;
     uint32_t cursor_w_ = 0, cursor_h_ = 0;
     GLint max_samples_ = 0;

@@ -154,12 +154,8 @@ GLuint GlBackend::compile(GLenum type, const std::string& src, std::string& log)
     return s;
 }
 
-GlProgram* GlBackend::program_for(const std::string& key, const std::string& vs_text, const std::string& fs_text)
+GLuint GlBackend::link(const std::string& vs_text, const std::string& fs_text, std::string& log)
 {
-    auto it = programs_.find(key);
-    if (it != programs_.end()) return it->second.name ? &it->second : nullptr;
-    GlProgram& p = programs_[key];
-    std::string log;
     GLuint vs = compile(GL_VERTEX_SHADER, vs_text, log), fs = compile(GL_FRAGMENT_SHADER, fs_text, log);
     GLuint prog = f_.CreateProgram();
     f_.AttachShader(prog, vs);
@@ -167,6 +163,16 @@ GlProgram* GlBackend::program_for(const std::string& key, const std::string& vs_
     f_.LinkProgram(prog);
     f_.DeleteShader(vs);
     f_.DeleteShader(fs);
+    return prog;
+}
+
+GlProgram* GlBackend::program_for(const std::string& key, const std::string& vs_text, const std::string& fs_text)
+{
+    auto it = programs_.find(key);
+    if (it != programs_.end()) return it->second.name ? &it->second : nullptr;
+    GlProgram& p = programs_[key];
+    std::string log;
+    GLuint prog = link(vs_text, fs_text, log);
     GLint linked = 0;
     f_.GetProgramiv(prog, GL_LINK_STATUS, &linked);
     if (!linked) {
@@ -363,7 +369,7 @@ void GlBackend::apply_render_state(const DeviceState& s, Surface* rt, bool have_
     }
 
     uint32_t w = r[rs::color_write_enable];
-    bool rt_alpha = rt && gl_format(rt->desc().format).alpha;
+    bool rt_alpha = !rt || gl_format(rt->desc().format).alpha;  // the layer's own pictures keep alpha
     set_color_mask(w & 4, w & 2, w & 1, (w & 8) && rt_alpha);
 
     set_scissor(r[rs::scissor_test_enable] != 0, s.scissor);
@@ -387,11 +393,78 @@ void GlBackend::apply_render_state(const DeviceState& s, Surface* rt, bool have_
 
 void GlBackend::draw(Device& d, const DrawCall& c)
 {
-    const DeviceState& s = d.state();
     bind_targets(d);
     Surface* rt = d.current_render_target();
     if (!rt) return;
+    if (draw_coarse(d, *rt, c)) return;
+    render(d, d.state(), rt, d.current_depth_stencil() != nullptr, c);
+}
 
+// A slowly varying additive draw over the whole target, shaded at the size
+// the device was given: into a cleared picture of that size, which is then
+// stretched onto the target with the draw's blending. Where the draw does
+// not reach, the picture holds black and adds nothing (but for the stretch's
+// blend of the texels at the edge of what it reached).
+bool GlBackend::draw_coarse(Device& d, Surface& rt, const DrawCall& c)
+{
+    const uint32_t w = d.draw_width(), h = d.draw_height();
+    if (!w || !h || (w >= rt_w_ && h >= rt_h_)) return false;
+    const DeviceState& s = d.state();
+    const uint32_t* r = s.render;
+    const Viewport& v = s.viewport;
+    const bool whole = v.x == 0 && v.y == 0 && v.width == rt_w_ && v.height == rt_h_;
+    const bool additive = r[rs::alpha_blend_enable] && r[rs::src_blend] == blend::one &&
+                          r[rs::dest_blend] == blend::one && r[rs::blend_op] == blendop::add &&
+                          !r[rs::separate_alpha_blend_enable];
+    const bool plain = !(r[rs::zenable] && d.current_depth_stencil()) && !r[rs::stencil_enable] &&
+                       !r[rs::alpha_test_enable] && !r[rs::fog_enable] && !r[rs::scissor_test_enable] &&
+                       r[rs::fill_mode] == fill::solid && !gl_format(rt.desc().format).alpha;
+    if (!whole || !additive || !plain || !s.pixel_shader) return false;
+    if (!coarse_tex_ || coarse_w_ != w || coarse_h_ != h) {
+        if (!coarse_tex_) {
+            f_.GenTextures(1, &coarse_tex_);
+            f_.GenFramebuffers(1, &coarse_fbo_);
+        }
+        f_.ActiveTexture(GL_TEXTURE0);
+        f_.BindTexture(GL_TEXTURE_2D, coarse_tex_);
+        sh_.tex[0] = coarse_tex_;
+        sh_.tex_target[0] = GL_TEXTURE_2D;
+        f_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        f_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, GLsizei(w), GLsizei(h), 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        f_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, coarse_fbo_);
+        f_.FramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, coarse_tex_, 0);
+        coarse_w_ = w;
+        coarse_h_ = h;
+    }
+    // The draw at the small size, unblended, over black.
+    f_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, coarse_fbo_);
+    coarse_state_ = s;
+    coarse_state_.viewport = Viewport{0, 0, w, h, v.min_z, v.max_z};
+    coarse_state_.render[rs::alpha_blend_enable] = 0;
+    coarse_state_.render[rs::zenable] = 0;
+    coarse_state_.render[rs::color_write_enable] = 0xF;
+    set_scissor(false, s.scissor);
+    set_color_mask(true, true, true, true);
+    f_.ClearColor(0, 0, 0, 0);
+    f_.Clear(GL_COLOR_BUFFER_BIT);
+    render(d, coarse_state_, nullptr, false, c);
+    // Its picture stretched onto the target. The original platform samples
+    // a target pixel i at i / size: the picture's texel centres stand at
+    // i * w / size, so i is read at (i * w / size + 0.5) / w.
+    f_.BindFramebuffer(GL_DRAW_FRAMEBUFFER, draw_fbo_);
+    apply_render_state(s, &rt, false);
+    use_program(stretch_program_);
+    const float W = float(rt_w_), H = float(rt_h_);
+    f_.Uniform4f(stretch_map_, 1.0f / W, 1.0f / H, 0.5f / float(w) - 0.5f / W, 0.5f / float(h) - 0.5f / H);
+    bind_own(0, coarse_tex_, stretch_sampler_);
+    f_.BindVertexArray(empty_vao_);
+    f_.DrawArrays(GL_TRIANGLES, 0, 3);
+    f_.BindVertexArray(vao_);
+    return true;
+}
+
+void GlBackend::render(Device& d, const DeviceState& s, Surface* rt, bool have_depth, const DrawCall& c)
+{
     // Vertex layout.
     const std::vector<VertexElement>* elements;
     if (s.decl) {
@@ -570,7 +643,7 @@ void GlBackend::draw(Device& d, const DrawCall& c)
     if (prog->has(u_pc)) set_uniform(*prog, u_pc, &s.ps_const[0][0], 4 * ps_const_count, 4);
 
     // Fixed GL state, textures and samplers.
-    apply_render_state(s, rt, d.current_depth_stencil() != nullptr);
+    apply_render_state(s, rt, have_depth);
     uint32_t units = s.pixel_shader ? max_stages : stages;
     for (uint32_t i = 0; i < units; ++i) {
         BaseTexture* t = s.textures[i];

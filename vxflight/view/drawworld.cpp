@@ -35,6 +35,7 @@ uint32_t drawn_external_yaw = 0, drawn_external_pitch = 0, drawn_external_roll =
 float drawn_external_distance = 0.0f;
 int32_t drawn_view_state = -1;
 float frame_near_plane = 2.0f, frame_far_plane = 90000.0f;
+void (*draw_pass_observer)(int pass) = nullptr;
 
 namespace {
 
@@ -163,14 +164,21 @@ void draw_all()
     set_frame_viewport(r);
     frame_clear_and_begin_2d();
 
+    const auto passed = [](int pass) {
+        if (draw_pass_observer) draw_pass_observer(pass);
+    };
     if (world) draw_world(r);
+    passed(0);
     if (!region_is_surface(r)) ShaderManager::Instance()->DoGlowPass();
+    passed(1);
 
     cockpit_draw(r, &camera_transform);
     drawn_view_state = view_state;
+    passed(2);
     menu_update();
     menu_draw_tooltip();
     if (debug_overlay_on) debug_overlay_draw();
+    passed(3);
 }
 
 void draw_region_scene(region* r)

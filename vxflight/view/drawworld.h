@@ -13,6 +13,10 @@ struct region;
 // A frame with no region to draw is fatal ("NULL region in draw_all()"):
 // the game is shut down and the process ends with code 1.
 void draw_all();
+// Called by draw_all after each of its passes when set (the flight-screen
+// benchmark times them): 0 the world, 1 the glow pass, 2 the cockpit and
+// HUD, 3 the menus and overlays.
+extern void (*draw_pass_observer)(int pass);
 
 // Field of view of the frame in degrees: 60, or 85 / zoom_factor for a
 // person on foot in its forward view.
