@@ -208,6 +208,7 @@ void autopilot_key(dynamic* craft, craft_slot* s)
         }
     }
     if (craft->tactical == TACTICAL_LAND) s->autopilot |= 3;
+    if (DebugLog && debug_level > 1) std::fprintf(DebugLog, "autopilot %s\n", (s->autopilot & 1) ? "on" : "off");
 }
 
 void engines_key(dynamic* craft, craft_slot* s)
