@@ -168,4 +168,25 @@ inline std::string main_menu_script(const std::string& logged, int settle_second
            "sleep 0.8; }\n";
 }
 
+// After main_menu_script: into instant action as a new player goes, with a
+// hand's keys and clicks: `key K [SECONDS]` presses and holds a key, `press
+// X Y` rests on a point of the front-end area, holds the left button down
+// long enough for a slow frame and lets it go; the I key of the main menu,
+// then the instant-action scenario and the accept button, all tried again
+// until the ship leaves the station. t0 is the second just before the
+// accept click that worked; "ACCEPTED" goes to the output.
+inline std::string instant_action_by_hand()
+{
+    return "key() { xdotool keydown --window $w $1; sleep ${2:-0.3}; xdotool keyup --window $w $1; }\n"
+           "press() { at $1 $2; sleep 0.6; xdotool mousedown --window $w 1; sleep 0.6; xdotool mouseup --window $w 1; "
+           "sleep 1; }\n"
+           "t0=$(date +%s); k=0\n"
+           "while [ $k -lt 6 ] && ! grep -q 'Launch from station' zkdebug.log; do\n"
+           "  key i; sleep 3; press 170 86; t0=$(date +%s); press 90 440\n"
+           "  i=0; while [ $i -lt 300 ] && ! grep -q 'Launch from station' zkdebug.log; do sleep 0.1; i=$((i+1)); done\n"
+           "  k=$((k+1))\n"
+           "done\n"
+           "grep -q 'Launch from station' zkdebug.log && echo ACCEPTED\n";
+}
+
 }  // namespace testenv
