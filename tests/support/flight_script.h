@@ -15,6 +15,23 @@
 
 namespace testenv {
 
+// `shot NNN` once the window $w is known: Ctrl+G held until the flight's
+// screenshot SHOTS/PHOTONNN.PNG is written (tried again on a slow frame).
+inline std::string screenshot_function()
+{
+    return "shot() {\n"
+           "  j=0\n"
+           "  while [ $j -lt 40 ] && [ ! -f SHOTS/PHOTO$1.PNG ]; do\n"
+           "    xdotool keydown --window $w ctrl+g\n"
+           "    i=0\n"
+           "    while [ $i -lt 10 ] && [ ! -f SHOTS/PHOTO$1.PNG ]; do sleep 0.05; i=$((i+1)); done\n"
+           "    xdotool keyup --window $w ctrl+g\n"
+           "    while [ $i -lt 40 ] && [ ! -f SHOTS/PHOTO$1.PNG ]; do sleep 0.05; i=$((i+1)); done\n"
+           "    j=$((j+1))\n"
+           "  done\n"
+           "}\n";
+}
+
 inline std::string flight_screen_script(const std::string& steps, const std::string& options = "")
 {
     return "\"$0\" -n -w1 -d2" + options + " & p=$!\n"
@@ -28,19 +45,8 @@ inline std::string flight_screen_script(const std::string& steps, const std::str
            "xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w\n"
            // The pointer rests at the view's centre, away from every cockpit
            // hot area (over a display it would light that display's bezel).
-           "xdotool mousemove --window $w 400 271\n"
-           "shot() {\n"
-           "  j=0\n"
-           "  while [ $j -lt 40 ] && [ ! -f SHOTS/PHOTO$1.PNG ]; do\n"
-           "    xdotool keydown --window $w ctrl+g\n"
-           "    i=0\n"
-           "    while [ $i -lt 10 ] && [ ! -f SHOTS/PHOTO$1.PNG ]; do sleep 0.05; i=$((i+1)); done\n"
-           "    xdotool keyup --window $w ctrl+g\n"
-           "    while [ $i -lt 40 ] && [ ! -f SHOTS/PHOTO$1.PNG ]; do sleep 0.05; i=$((i+1)); done\n"
-           "    j=$((j+1))\n"
-           "  done\n"
-           "}\n" +
-           steps +
+           "xdotool mousemove --window $w 400 271\n" +
+           screenshot_function() + steps +
            "sleep 0.5\n"
            "kill -TERM $p\n"
            "wait $p\n";

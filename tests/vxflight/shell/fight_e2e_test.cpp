@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/flight_script.h"
+#include "tests/support/png_picture.h"
 #include "tests/support/testenv.h"
 
 namespace {
@@ -40,6 +41,23 @@ std::vector<Kill> kills_reported(const std::string& out)
 
 bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// Pixels of a screenshot brighter than the black of empty space.
+int lit_pixels(const testenv::Picture& p)
+{
+    int n = 0;
+    for (size_t i = 0; i + 2 < p.rgb.size(); i += 3)
+        if (p.rgb[i] + p.rgb[i + 1] + p.rgb[i + 2] > 90) ++n;
+    return n;
+}
+
+// With TALVORN_TEST_SHOTS naming a folder, the run's screenshots are copied
+// there, for a person to look at.
+void keep_shots(const testenv::TempDir& dir)
+{
+    const char* to = std::getenv("TALVORN_TEST_SHOTS");
+    if (to && *to) testenv::copy_tree(dir / "SHOTS", to);
+}
+
 // Reports each new kill line of the debug log with its second after the
 // accept, while the game runs: `watch_kills &`.
 const char* const kill_watch =
@@ -62,7 +80,7 @@ testenv::ProcessResult play(const std::string& steps, const testenv::TempDir& di
     const testenv::GameBuild game = testenv::player_game();
     EXPECT_TRUE(testenv::copy_tree(game.data, dir.path()));
     const std::string script = testenv::main_menu_script("Initializing frontend with 10", 2) +
-                               testenv::instant_action_by_hand() + kill_watch + steps +
+                               testenv::instant_action_by_hand() + testenv::screenshot_function() + kill_watch + steps +
                                "kill -TERM $p 2>/dev/null\n"
                                "wait $p\n";
     return testenv::run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, game.exe},
@@ -160,6 +178,7 @@ TEST(FightProgram, TheNewPlayerHuntsDownARaider)
         "key space 0.25; missile=$(date +%s); fi\n"
         "  tol=$(( 9000 / (rng + 1) )); [ $tol -lt 6 ] && tol=6; [ $tol -gt 40 ] && tol=40\n"
         "  if [ $e -le $tol ] && [ $rng -lt 2500 ]; then\n"
+        "    [ ! -f SHOTS/PHOTO000.PNG ] && shot 000\n"
         "    [ $firing = 0 ] && { xdotool keydown --window $w Return; firing=1; }\n"
         "  elif [ $firing = 1 ]; then xdotool keyup --window $w Return; firing=0; fi\n"
         "  [ $rs -gt 0 ] && xdotool keydown --window $w $rk\n"
@@ -173,6 +192,7 @@ TEST(FightProgram, TheNewPlayerHuntsDownARaider)
         "xdotool keyup --window $w Return\n"
         "if grep -q 'destroyed by interceptor' zkdebug.log; then\n"
         "  echo HUNTED $(( $(date +%s) - t0 ))\n"
+        "  shot 001\n"
         "  k=0; while [ $k -lt 5 ] && ! grep -q '^memo: ' zkdebug.log; do\n"
         "    key ctrl+alt+e; sleep 1.5; key y; sleep 4; k=$((k+1)); done\n"
         "  i=0; while [ $i -lt 100 ] && ! grep -q '^memo: COMBAT KILLS' zkdebug.log; do sleep 0.2; i=$((i+1)); done\n"
@@ -191,6 +211,16 @@ TEST(FightProgram, TheNewPlayerHuntsDownARaider)
     }
     EXPECT_TRUE(hunted) << "kills:\n" << seen;
     EXPECT_TRUE(contains(log, "memo: COMBAT KILLS: 1\n")) << "the debrief's tally";
+    // The view as the guns opened up and after the kill: the flight is
+    // drawn (not a black window), and the two differ.
+    keep_shots(dir);
+    testenv::Picture firing, after;
+    ASSERT_TRUE(testenv::read_png(dir / "SHOTS/PHOTO000.PNG", firing)) << "no screenshot as the guns fired";
+    ASSERT_TRUE(testenv::read_png(dir / "SHOTS/PHOTO001.PNG", after)) << "no screenshot after the kill";
+    EXPECT_GT(lit_pixels(firing), int(firing.width * firing.height / 50));
+    EXPECT_GT(lit_pixels(after), int(after.width * after.height / 50));
+    ASSERT_EQ(firing.width, after.width);
+    EXPECT_GT(testenv::differing(firing, after, 0, 0, firing.width - 1, firing.height - 1), 1000);
 }
 
 }  // namespace

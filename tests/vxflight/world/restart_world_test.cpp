@@ -428,7 +428,7 @@ TEST_F(DemoWorld, InstantActionFillsTheRegionsFromItsMission)
     expect_demo_objects();
     const region* earthz = region_find("EARTHZ");
     // The mission's objects and the command ship: the station launches no
-    // wing at the start (its bays answer raiders that come near it).
+    // wing at the start (BLUE 1 and 2 of the mission are its defenders).
     int launched = 0;
     for (const object_header* h = earthz->objects; h; h = h->next)
         if ((h->flags & OBJFLAG_DYNAMIC) && static_cast<const dynamic*>(h)->script_id == 0 &&
