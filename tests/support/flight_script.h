@@ -192,7 +192,7 @@ inline std::string instant_action_by_hand()
            "  i=0; while [ $i -lt 300 ] && ! grep -q 'Launch from station' zkdebug.log; do sleep 0.1; i=$((i+1)); done\n"
            "  k=$((k+1))\n"
            "done\n"
-           "grep -q 'Launch from station' zkdebug.log && echo ACCEPTED\n";
+           "grep -q 'Launch from station' zkdebug.log && echo \"ACCEPTED after $k tries\"\n";
 }
 
 }  // namespace testenv

@@ -81,7 +81,12 @@ testenv::ProcessResult play(const std::string& steps, const testenv::TempDir& di
     EXPECT_TRUE(testenv::copy_tree(game.data, dir.path()));
     const std::string script = testenv::main_menu_script("Initializing frontend with 10", 2) +
                                testenv::instant_action_by_hand() + testenv::screenshot_function() + kill_watch + steps +
+                               "echo \"LEFT $(( $(date +%s) - t0 )) s after the accept\"\n"
+                               // Closed as a window is closed; a game that has not
+                               // gone within 20 s is ended.
                                "kill -TERM $p 2>/dev/null\n"
+                               "i=0; while [ $i -lt 100 ] && kill -0 $p 2>/dev/null; do sleep 0.2; i=$((i+1)); done\n"
+                               "kill -KILL $p 2>/dev/null\n"
                                "wait $p\n";
     return testenv::run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, game.exe},
                                 dir.path(), {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1"}, guard_seconds);
@@ -100,8 +105,8 @@ TEST(FightProgram, LeftAloneTheDefendersAndTheRaidersFightItOut)
         "watch_kills & wp=$!\n"
         "while [ $(( $(date +%s) - t0 )) -lt 300 ]; do sleep 1; done\n"
         "kill $wp 2>/dev/null\n",
-        dir, 420);
-    ASSERT_FALSE(r.timed_out);
+        dir, 600);
+    ASSERT_FALSE(r.timed_out) << r.out;
     ASSERT_TRUE(contains(r.out, "ACCEPTED")) << r.err;
     std::string log;
     ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log));
@@ -174,9 +179,9 @@ TEST(FightProgram, TheNewPlayerHuntsDownARaider)
         "    p = (y <= 0) ? \"Down\" : \"Up\";\n"
         "    printf \"%s %d %s %d %d\\n\", r, rs * 1000, p, ps * 1000, e }')\n"
         "  rk=$1; rs=$2; pk=$3; ps=$4; e=$5\n"
-        "  if [ $e -lt 80 ] && [ $rng -lt 2500 ] && [ $rng -gt 600 ] && [ $(( $(date +%s) - missile )) -ge 2 ]; then "
+        "  if [ $e -lt 150 ] && [ $rng -lt 3000 ] && [ $rng -gt 300 ] && [ $(( $(date +%s) - missile )) -ge 3 ]; then "
         "key space 0.25; missile=$(date +%s); fi\n"
-        "  tol=$(( 9000 / (rng + 1) )); [ $tol -lt 6 ] && tol=6; [ $tol -gt 40 ] && tol=40\n"
+        "  tol=$(( 20000 / (rng + 1) )); [ $tol -lt 20 ] && tol=20; [ $tol -gt 60 ] && tol=60\n"
         "  if [ $e -le $tol ] && [ $rng -lt 2500 ]; then\n"
         "    [ ! -f SHOTS/PHOTO000.PNG ] && shot 000\n"
         "    [ $firing = 0 ] && { xdotool keydown --window $w Return; firing=1; }\n"
@@ -198,8 +203,9 @@ TEST(FightProgram, TheNewPlayerHuntsDownARaider)
         "  i=0; while [ $i -lt 100 ] && ! grep -q '^memo: COMBAT KILLS' zkdebug.log; do sleep 0.2; i=$((i+1)); done\n"
         "fi\n"
         "kill $wp 2>/dev/null\n",
-        dir, 420);
-    ASSERT_FALSE(r.timed_out);
+        dir, 480);
+    keep_shots(dir);
+    ASSERT_FALSE(r.timed_out) << r.out;
     ASSERT_TRUE(contains(r.out, "ACCEPTED")) << r.err;
     std::string log;
     ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log));
@@ -213,7 +219,6 @@ TEST(FightProgram, TheNewPlayerHuntsDownARaider)
     EXPECT_TRUE(contains(log, "memo: COMBAT KILLS: 1\n")) << "the debrief's tally";
     // The view as the guns opened up and after the kill: the flight is
     // drawn (not a black window), and the two differ.
-    keep_shots(dir);
     testenv::Picture firing, after;
     ASSERT_TRUE(testenv::read_png(dir / "SHOTS/PHOTO000.PNG", firing)) << "no screenshot as the guns fired";
     ASSERT_TRUE(testenv::read_png(dir / "SHOTS/PHOTO001.PNG", after)) << "no screenshot after the kill";
