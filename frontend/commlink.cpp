@@ -23,6 +23,7 @@
 #include "player_assets/papi_util.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/msgtree.h"
+#include "vxflight/shell/vxmain.h"
 #include "vxflight/view/drawsource.h"
 
 std::string commlink_code;
@@ -394,6 +395,8 @@ void print_memo_line(const MemoLine& l)
         break;
     }
     print_text(text, l.x, l.y);
+    // The debug log keeps what the memo says, for whoever reads it back.
+    if (DebugLog && debug_level > 1) std::fprintf(DebugLog, "memo: %s\n", text);
 }
 
 void print_header(int kind)

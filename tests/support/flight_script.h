@@ -15,6 +15,23 @@
 
 namespace testenv {
 
+// `shot NNN` once the window $w is known: Ctrl+G held until the flight's
+// screenshot SHOTS/PHOTONNN.PNG is written (tried again on a slow frame).
+inline std::string screenshot_function()
+{
+    return "shot() {\n"
+           "  j=0\n"
+           "  while [ $j -lt 40 ] && [ ! -f SHOTS/PHOTO$1.PNG ]; do\n"
+           "    xdotool keydown --window $w ctrl+g\n"
+           "    i=0\n"
+           "    while [ $i -lt 10 ] && [ ! -f SHOTS/PHOTO$1.PNG ]; do sleep 0.05; i=$((i+1)); done\n"
+           "    xdotool keyup --window $w ctrl+g\n"
+           "    while [ $i -lt 40 ] && [ ! -f SHOTS/PHOTO$1.PNG ]; do sleep 0.05; i=$((i+1)); done\n"
+           "    j=$((j+1))\n"
+           "  done\n"
+           "}\n";
+}
+
 inline std::string flight_screen_script(const std::string& steps, const std::string& options = "")
 {
     return "\"$0\" -n -w1 -d2" + options + " & p=$!\n"
@@ -28,19 +45,8 @@ inline std::string flight_screen_script(const std::string& steps, const std::str
            "xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w\n"
            // The pointer rests at the view's centre, away from every cockpit
            // hot area (over a display it would light that display's bezel).
-           "xdotool mousemove --window $w 400 271\n"
-           "shot() {\n"
-           "  j=0\n"
-           "  while [ $j -lt 40 ] && [ ! -f SHOTS/PHOTO$1.PNG ]; do\n"
-           "    xdotool keydown --window $w ctrl+g\n"
-           "    i=0\n"
-           "    while [ $i -lt 10 ] && [ ! -f SHOTS/PHOTO$1.PNG ]; do sleep 0.05; i=$((i+1)); done\n"
-           "    xdotool keyup --window $w ctrl+g\n"
-           "    while [ $i -lt 40 ] && [ ! -f SHOTS/PHOTO$1.PNG ]; do sleep 0.05; i=$((i+1)); done\n"
-           "    j=$((j+1))\n"
-           "  done\n"
-           "}\n" +
-           steps +
+           "xdotool mousemove --window $w 400 271\n" +
+           screenshot_function() + steps +
            "sleep 0.5\n"
            "kill -TERM $p\n"
            "wait $p\n";
@@ -166,6 +172,27 @@ inline std::string main_menu_script(const std::string& logged, int settle_second
            "at() { xdotool mousemove --window $w $(( $1 + ox )) $(( $2 + oy )); }\n"
            "click() { at $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.2; xdotool mouseup --window $w 1; "
            "sleep 0.8; }\n";
+}
+
+// After main_menu_script: into instant action as a new player goes, with a
+// hand's keys and clicks: `key K [SECONDS]` presses and holds a key, `press
+// X Y` rests on a point of the front-end area, holds the left button down
+// long enough for a slow frame and lets it go; the I key of the main menu,
+// then the instant-action scenario and the accept button, all tried again
+// until the ship leaves the station. t0 is the second just before the
+// accept click that worked; "ACCEPTED" goes to the output.
+inline std::string instant_action_by_hand()
+{
+    return "key() { xdotool keydown --window $w $1; sleep ${2:-0.3}; xdotool keyup --window $w $1; }\n"
+           "press() { at $1 $2; sleep 0.6; xdotool mousedown --window $w 1; sleep 0.6; xdotool mouseup --window $w 1; "
+           "sleep 1; }\n"
+           "t0=$(date +%s); k=0\n"
+           "while [ $k -lt 6 ] && ! grep -q 'Launch from station' zkdebug.log; do\n"
+           "  key i; sleep 3; press 170 86; t0=$(date +%s); press 90 440\n"
+           "  i=0; while [ $i -lt 300 ] && ! grep -q 'Launch from station' zkdebug.log; do sleep 0.1; i=$((i+1)); done\n"
+           "  k=$((k+1))\n"
+           "done\n"
+           "grep -q 'Launch from station' zkdebug.log && echo \"ACCEPTED after $k tries\"\n";
 }
 
 }  // namespace testenv

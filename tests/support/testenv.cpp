@@ -97,6 +97,18 @@ std::string release_game_exe()
 std::string tools_dir() { return TALVORN_TOOLS_DIR; }
 std::string fixtures_dir() { return TALVORN_FIXTURES_DIR; }
 
+GameBuild player_game()
+{
+    const GameBuild own{game_exe(), data_dir()};
+    const fs::path release = fs::path(source_dir()) / "build" / "release";
+    const GameBuild optimised{(release / "talvorn").string(), (release / "data").string()};
+    std::error_code e1, e2, e3;
+    const auto release_time = fs::last_write_time(optimised.exe, e1);
+    const auto own_time = fs::last_write_time(own.exe, e2);
+    if (e1 || e2 || !fs::exists(fs::path(optimised.data) / "zksetup.ini", e3) || release_time < own_time) return own;
+    return optimised;
+}
+
 TempDir::TempDir(const std::string& name_hint)
 {
     std::random_device rd;

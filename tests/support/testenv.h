@@ -19,6 +19,15 @@ std::string release_game_exe();
 std::string tools_dir();      // the content tools
 std::string fixtures_dir();   // tests/fixtures
 
+// The game a player starts with "make play": the optimised build's game and
+// demo data (build/release) when that build holds both and its game is no
+// older than this build's; otherwise this build's own.
+struct GameBuild {
+    std::string exe;
+    std::string data;
+};
+GameBuild player_game();
+
 // A fresh folder under the system's temporary folder, removed with the object.
 // `name_hint` may hold upper-case letters so that case handling is exercised.
 class TempDir {

@@ -719,6 +719,25 @@ sweep_box shot_box(const double lo[3], const double hi[3], double radius)
     return widened(lo, hi, margin);
 }
 
+// The hull test of a shot against an object that moves too: the shot's
+// segment taken relative to the object's own motion of the frame, against
+// the hull where the object started it. Against the hull alone, an object
+// flying at the shot (head-on, the two closing by both speeds) would slip
+// through it whenever it moves more than its length in a frame: the
+// segment ends short of where the object starts the frame and begins, the
+// next frame, beyond where it has got to. For an object at rest the segment
+// is the shot's own.
+bool shot_meets(dynamic* o, shot* s)
+{
+    const vec3d end = s->snapshot;
+    vec3d moved;
+    vec3d_sub(&moved, &o->snapshot, &o->prev_position);
+    vec3d_sub(&s->snapshot, &end, &moved);
+    const bool hit = dynamic_hits_model(o, s, &o->prev_position, 1, 0, 0.0f);
+    s->snapshot = end;
+    return hit;
+}
+
 // Stage 4: one gun shot or rock against the objects of its region; with
 // `swept` the objects come from the span copy: those the index gives whose
 // box reaches the shot's on every axis (beyond both box margins and the
@@ -741,7 +760,7 @@ void trace_shot(region* r, shot* s, bool swept)
             return;
         ++collision_box_count;
         const float d = squared_distance(o->position, s->prev_position);
-        if (d > best_distance || !dynamic_hits_model(o, s, &o->prev_position, 1, 0, 0.0f))
+        if (d > best_distance || !shot_meets(o, s))
             return;
         hit.best = o;
         best_distance = d;

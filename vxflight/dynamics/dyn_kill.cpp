@@ -114,9 +114,13 @@ void credit_kill(dynamic* obj, dynamic* killer)
             CrewMember* member = papi ? papi_crew_slot(papi, crew) : nullptr;
             if (crew >= 0 && (!member || member->GetHealth() > 0)) papi_crew_add_kill(crew);
         }
-        // The player's own kills on foot count as the commander's.
+        // The player's own kills, on foot or with the command craft he
+        // flies, count as the commander's: the combat kills of his debrief
+        // (with the ship, craft only: not its own self-destruct, nor a
+        // missile shot down).
         if (killer == player_object && ks && ks->kind_flags[KIND_FLAG_ON_FOOT]) papi_crew_add_kill(0);
         if (killer == player_object && ks && ks->kind_flags[KIND_FLAG_COMMAND_CRAFT]) {
+            if (obj != killer && !(obj->def && (obj->def->flags & OBJDEF_WEAPON))) papi_crew_add_kill(0);
             if (dynamic_sound_trace) dynamic_sound_trace("VXV11.WAV", 1);
             sound_queue_voice("VXV11.WAV", 10000);
         }

@@ -186,6 +186,34 @@ void own_gun_sound(dynamic* launcher)
         sound_play_own_weapon(launcher, wav);
 }
 
+// How far ahead the guns' shots cross the line of sight: where a shot from
+// the muzzle meets the target flying on as it flies (the time t with
+// |D + V t| = s t, D the target's drawn place from the muzzle, V its
+// velocity, s the shot's speed), or, when no shot can catch it, where it is
+// drawn now. Converged on the target's present place, the shots of guns set
+// well off that line (a command ship's) pass beside a target that closes on
+// them or draws away, short of or beyond the crossing.
+double convergence_distance(const dynamic* launcher, const vec3d& muzzle, const dynamic* target,
+                            const object_def& weapon)
+{
+    const vec3d nose = axis0(launcher);
+    const double own = vec3d_dot(&launcher->velocity, &nose) >= 0.0f ? vec3d_length(&launcher->velocity) : 0.0;
+    const double speed = double(weapon.vmax) + own;
+    vec3d D;
+    vec3d_sub(&D, &target->orientation.position, &muzzle);
+    const vec3d& V = target->velocity;
+    const double a = V.x * V.x + V.y * V.y + V.z * V.z - speed * speed;
+    const double b = 2.0 * (D.x * V.x + D.y * V.y + D.z * V.z);
+    const double c = D.x * D.x + D.y * D.y + D.z * D.z;
+    const double disc = b * b - 4.0 * a * c;
+    double t = -1.0;
+    if (a < 0.0 && disc >= 0.0)
+        t = (-b - std::sqrt(disc)) / (2.0 * a);   // the one positive root while the shot is the faster
+    if (!(t > 0.0))
+        return std::sqrt(c);
+    return speed * t;
+}
+
 shot* launch_gun(region* r, int index, dynamic* target, dynamic* launcher)
 {
     launcher->gun_recharge += tgcharge(launcher);
@@ -225,12 +253,8 @@ shot* launch_gun(region* r, int index, dynamic* target, dynamic* launcher)
             vec3d_add(&aim, &point, &d);
         } else {
             double dist = 10000.0;
-            if (target && target != player_object) {
-                const vec3d muzzle = world_point(launcher, point);
-                vec3d t;
-                vec3d_sub(&t, &target->orientation.position, &muzzle);
-                dist = vec3d_length(&t);
-            }
+            if (target && target != player_object)
+                dist = convergence_distance(launcher, world_point(launcher, point), target, *wdef);
             vec3d_set(&aim, point.x + dist, def->cockpit_point.y, def->cockpit_point.z);
         }
     }

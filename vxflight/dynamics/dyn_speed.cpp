@@ -1,6 +1,7 @@
 #include "vxflight/dynamics/dyn_speed.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 #include "vxflight/menus/menu.h"
@@ -108,8 +109,19 @@ void dynamic_hyperspace(dynamic* obj, dynamic* target, int)
         k = std::clamp(k, 0.0f, 1.0f);
         goal = cruise + (top - cruise) * k;
     }
-    if (obj->manoeuvre == MANOEUVRE_FOLLOW && goal > obj->speed)
+    // The speed value holds the length of the velocity (the movement step
+    // leaves it there); flying backwards it counts as negative. Taken as it
+    // stands, a craft backing away faster than its goal (an escort that
+    // overshot its place and turned round) gets a negative step along its
+    // nose, which drives it on backwards: its speed grows by the response
+    // every frame until it leaves the region.
+    float current = obj->speed;
+    vec3d nose;
+    mat3f_column(&obj->orientation.rotation, &nose, 0);
+    if (vec3d_dot(&obj->velocity, &nose) < 0.0)
+        current = -std::fabs(current);
+    if (obj->manoeuvre == MANOEUVRE_FOLLOW && goal > current)
         make_contrail(obj);
-    obj->speed = (goal - obj->speed) * f;
+    obj->speed = (goal - current) * f;
     obj->object_flags &= static_cast<uint8_t>(~0x10u);
 }

@@ -33,11 +33,17 @@ bool name_contains(const ModelInstance* node, const char* word)
     return strcasestr(node_name(node), word) != nullptr;
 }
 
+// A child's own matrix is its place in the parent (the transform its node
+// was read with) and, after it, its local turn, as the model's drawing
+// composes them; without the place, the tags of a child node (a gun in its
+// own node) would all sit at the parent's origin.
 Matrix4 child_matrix(const Matrix4& parent, const ModelInstance* child)
 {
-    Matrix4 local, m;
+    Matrix4 local, place, own, m;
     child->GetLocalMatrix(local);
-    parent.Multiply(m, local);
+    child->GetPivotMatrix(place);
+    place.Multiply(own, local);
+    parent.Multiply(m, own);
     return m;
 }
 

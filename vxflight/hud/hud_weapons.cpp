@@ -566,6 +566,47 @@ void hud_target_text()
 
 // --- the target box -------------------------------------------------------------------
 
+namespace {
+
+// With the debug log at level 2 and above, where the target stands on the
+// screen, every fifth of a second of flight: its pixel (behind the viewer,
+// the pixel of the point mirrored to the front), whether it is ahead, the
+// pixel straight ahead of the view, the range and, while the weapons are
+// armed, the pixel of the first gun's lead marker and the lock state of the
+// main designation (0 searching, 1 tracking, 2 locked). A tester steers and
+// fires by it.
+void target_point_log(const dynamic* target, const xform3d* view, vec3d p)
+{
+    static int32_t since_ms = 0;
+    if (!DebugLog || debug_level < 2) return;
+    since_ms += frame_ms;
+    if (since_ms < 200) return;
+    since_ms = 0;
+    const bool ahead = p.z > 0.0;
+    if (!ahead) p.z = -p.z;
+    if (p.z < 0.01) return;
+    int32_t sx = 0, sy = 0;
+    view_to_screen(p.x, p.y, p.z, &sx, &sy);
+    char armed_text[64] = "";
+    const craft_slot* s = craft_slot_of(player_object);
+    if (s && s->weapons_armed) {
+        int lx = sx, ly = sy;
+        vec3d lead;
+        float seconds = 0.0f;
+        if (radar_gun_lead(s, target, 0, &lead, &seconds)) {
+            const vec3d vp = radar_view_point(view, &lead);
+            if (vp.z > 0.01) view_to_screen(vp.x, vp.y, vp.z, &lx, &ly);
+        }
+        const int lock = s->target_entries ? s->target_entries[0].value : 0;
+        std::snprintf(armed_text, sizeof armed_text, ", lead %d,%d, lock %d", lx, ly, lock);
+    }
+    std::fprintf(DebugLog, "target %s on screen at %d,%d %s, centre %d,%d, range %.0f%s\n",
+                 info_object_label(target), sx, sy, ahead ? "ahead" : "behind", screen_centre_x, screen_centre_y,
+                 vec3d_length(&p), armed_text);
+}
+
+}  // namespace
+
 void hud_target_box(int a, const xform3d* view, int left, int top, int right, int bottom)
 {
     dynamic* self = player_object;
@@ -575,6 +616,7 @@ void hud_target_box(int a, const xform3d* view, int left, int top, int right, in
     const int k = hud_last_marker_colour ? hud_last_marker_colour : hud_colour();
     hud_last_marker_colour = 0;
     vec3d p = radar_view_point(view, &target->position);
+    target_point_log(target, view, p);
     if (p.z < 0.0) {
         if (!hud_fast_blink()) return;
         p.z = -p.z;

@@ -9,6 +9,7 @@
 
 struct object_header;
 struct dynamic;
+struct craft_slot;
 struct region;
 struct xform3d;
 class QuadBatch2D;
@@ -69,6 +70,11 @@ void radar_scope(QuadBatch2D* batch, int left, int right, int top, int bottom, c
 // The view-space point of a world point: the view's rotation of the point
 // less the render origin, plus the view's translation.
 vec3d radar_view_point(const xform3d* view, const vec3d* p);
+// Where a shot of gun `gun` of the controlled craft would meet the target
+// (its weapon's speed, plus the craft's own when it flies forwards), and
+// the flight time; false for a gun without a shot weapon or a target it
+// cannot catch.
+bool radar_gun_lead(const craft_slot* s, const dynamic* target, int gun, vec3d* lead, float* seconds);
 // The azimuthal scope projection of a view-space vector into a scope of
 // radius R; false within 10 units or outside the square of the scope.
 bool radar_project_scope(const vec3d* v, int* out_x, int* out_y, int R);

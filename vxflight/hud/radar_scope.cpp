@@ -52,9 +52,6 @@ constexpr int MARK_RED = 4, MARK_GREEN = 2;
 void weapon_markers(craft_slot* s, dynamic* target, const xform3d* view)
 {
     if (!s->def || !s->guns || s->def->gun_tags.count <= 0) return;
-    vec3d axis;
-    mat3f_column(&s->orientation.rotation, &axis, 0);
-    const float own_speed = vec3d_dot(&s->velocity, &axis) >= 0.0 ? float(vec3d_length(&s->velocity)) : 0.0f;
     bool beam = false;
     for (int i = 0; i < s->def->gun_tags.count; ++i) {
         const object_def* w = objdef_at(s->guns[i].weapon_def);
@@ -65,9 +62,7 @@ void weapon_markers(craft_slot* s, dynamic* target, const xform3d* view)
         }
         vec3d lead;
         float seconds = 0.0f;
-        if (!ray_sphere_hit(&lead, &seconds, &target->position, &target->velocity, &s->position,
-                            float(w->vmax) + own_speed))
-            continue;
+        if (!radar_gun_lead(s, target, i, &lead, &seconds)) continue;
         const vec3d vp = radar_view_point(view, &lead);
         const int colour = float(w->life_ms) < 1000.0f * seconds ? MARK_RED : MARK_GREEN;
         hud_draw_contact(target, &s->position, &vp, colour, MARKER_LEAD, 0, 0, 0);
@@ -81,6 +76,22 @@ void weapon_markers(craft_slot* s, dynamic* target, const xform3d* view)
     const int colour = double(s->def->gun_range) > distance ? MARK_RED : MARK_GREEN;
     hud_draw_contact(target, &s->position, &ahead, colour, MARKER_LEAD, 0, 0, 0);
 }
+
+}  // namespace
+
+bool radar_gun_lead(const craft_slot* s, const dynamic* target, int gun, vec3d* lead, float* seconds)
+{
+    if (!s->def || !s->guns || gun < 0 || gun >= s->def->gun_tags.count) return false;
+    const object_def* w = objdef_at(s->guns[gun].weapon_def);
+    if (!w || (w->flags & DEF_BEAM)) return false;
+    vec3d axis;
+    mat3f_column(&s->orientation.rotation, &axis, 0);
+    const float own_speed = vec3d_dot(&s->velocity, &axis) >= 0.0 ? float(vec3d_length(&s->velocity)) : 0.0f;
+    return ray_sphere_hit(lead, seconds, &target->position, &target->velocity, &s->position,
+                          float(w->vmax) + own_speed);
+}
+
+namespace {
 
 struct Cut {
     int top, bottom, left, right;

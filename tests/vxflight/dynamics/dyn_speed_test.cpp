@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "tests/vxflight/ai/dyn_ai_stand_ins.h"
 #include "tests/vxflight/dynamics/launch_fixture.h"
+#include "vxflight/ai/dyn_ai.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_speed.h"
 #include "vxflight/menus/menu.h"
@@ -68,6 +71,57 @@ TEST_F(Speed, GoalBetweenCruiseAndTopByRange)
         EXPECT_FLOAT_EQ(craft->speed, c.expected) << c.name;
         EXPECT_EQ(craft->object_flags & 0x10, 0) << c.name;
     }
+}
+
+// The movement step leaves the length of the velocity in the speed value.
+// A craft whose velocity points backwards (an escort that overshot its place
+// and turned round toward it) counts that speed as negative: the step
+// brakes the backward motion instead of driving it on.
+TEST_F(Speed, FlyingBackwardsTheSpeedCountsAsNegative)
+{
+    struct Case {
+        const char* name;
+        vec3d velocity;
+        float speed;
+        float expected;
+    } cases[] = {
+        {"forwards above the goal", {700, 0, 0}, 700.0f, 600.0f - 700.0f},
+        {"backwards above the goal", {-700, 0, 0}, 700.0f, 600.0f + 700.0f},
+        {"backwards and slow", {-50, 0, 0}, 50.0f, 600.0f + 50.0f},
+        {"sideways", {0, 300, 0}, 300.0f, 600.0f - 300.0f},
+    };
+    for (const Case& c : cases) {
+        aim_at({1000, 0, 0}, 1000.0f);
+        craft->velocity = c.velocity;
+        craft->speed = c.speed;
+        dynamic_hyperspace(craft, target, 100);
+        EXPECT_FLOAT_EQ(craft->speed, c.expected) << c.name;
+    }
+}
+
+// Frame after frame of the movement and the speed step, a craft backing
+// away from its goal at twice its top speed slows, turns its motion to the
+// nose and settles at its goal speed; it never speeds up on the way.
+TEST_F(Speed, ACraftBackingAwayIsBroughtRoundToItsGoalSpeed)
+{
+    object_def& d = object_def_table[FIGHTER];
+    d.flags |= OBJDEF_MOVER | OBJDEF_FREE_FLYING;
+    d.acc = 0.65f;
+    craft->presence = PRESENCE_IN_WORLD;
+    craft->velocity = {-1200, 0, 0};
+    craft->speed = 0.0f;   // no step yet: the movement only carries the craft on
+    float fastest = 0.0f;
+    for (int frame = 0; frame < 200; ++frame) {
+        working_position = craft->position;
+        surface_move(craft, 50);
+        craft->position = working_position;
+        fastest = std::max(fastest, float(vec3d_length(&craft->velocity)));
+        working_vector_a = {craft->position.x + 100000.0, craft->position.y, craft->position.z};
+        craft->target_range = 100000.0f;
+        dynamic_hyperspace(craft, target, 50);
+    }
+    EXPECT_LE(fastest, 1200.0f);
+    EXPECT_NEAR(craft->velocity.x, 600.0, 1.0) << "at the top speed, along the nose";
 }
 
 TEST_F(Speed, CasesThatLeaveTheSpeedAlone)

@@ -70,14 +70,20 @@ TEST_F(DemoMission, TheStartInstructionsPlaceTheObjectsAndTheirBlocksRun)
     EXPECT_EQ(hauler->order, ORDER_LEAVE);
     EXPECT_STREQ(region_table[hauler->order_region].key, "SIRIUSZ");
     EXPECT_EQ(script_nav_cursor(hauler)[0], 18);
-    // The raiders wait hidden for 20 s, not yet in play nor arrived.
+    // The raiders wait hidden for 20 s, not yet in play nor arrived, some
+    // 13 km out from the station's anchorage: within a fighter's reach of
+    // the station, not at the far gate.
     EXPECT_EQ(raider->presence, PRESENCE_OUTSIDE);
     EXPECT_EQ(raider->hold_timer, 20000);
     EXPECT_FALSE(dynamic_arrival_signalled(raider));
     EXPECT_TRUE(dynamic_arrival_signalled(hq));
-    // The station's enter block ran its launch.
-    EXPECT_TRUE(logged(":Launch "));
-    EXPECT_TRUE(logged("FLEETCOMHQ"));
+    vec3d_sub(&d, &raider->position, &hq->position);
+    EXPECT_GT(vec3d_length(&d), 8000.0);
+    EXPECT_LT(vec3d_length(&d), 25000.0);
+    // The station's restart block ran its signal; every selector of the
+    // start instructions found its object.
+    EXPECT_TRUE(logged("FLEETCOMHQ:signal"));
+    EXPECT_FALSE(logged("SCRIPT ERROR"));
 }
 
 TEST_F(DemoMission, TheCombatMissionOfVegazBeginsWithItsHqLog)

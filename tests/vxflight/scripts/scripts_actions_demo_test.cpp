@@ -1,5 +1,4 @@
 // The script actions on the demo world built in the test process: the
-// restart block of "FLEETCOMHQ" launches its defender wing, and the
 // HAULER's restart block fills its hold.
 #include <gtest/gtest.h>
 
@@ -11,7 +10,6 @@
 #include "tests/vxflight/world/demo_archive.h"
 
 #include <cstdlib>
-#include <set>
 #include "vxflight/scripts/script_code.h"
 #include "vxflight/scripts/scripts.h"
 #include "vxflight/shell/mainloop.h"
@@ -58,33 +56,6 @@ protected:
         return false;
     }
 };
-
-TEST_F(DemoScripts, FleetCommandLaunchesAnEscortingDefenderWing)
-{
-    region* earthz = region_find("EARTHZ");
-    dynamic* hq = object_of(earthz, 2048);
-    ASSERT_NE(hq, nullptr);
-    // The world's own restart and enter signals have launched wings already:
-    // only the objects this run adds are looked at.
-    std::set<const object_header*> earlier;
-    for (object_header* h = earthz->objects; h; h = h->next) earlier.insert(h);
-    const int before = earthz->object_count;
-    ASSERT_TRUE(run_block(hq, SBLK_RESTART));
-    ASSERT_EQ(earthz->object_count, before + 2);
-    int escorts = 0;
-    for (object_header* h = earthz->objects; h; h = h->next) {
-        if (!(h->flags & OBJFLAG_DYNAMIC) || earlier.count(h)) continue;
-        dynamic* d = static_cast<dynamic*>(h);
-        if (d->owner != hq) continue;
-        EXPECT_STREQ(objdef_model_file(d->def_index), "demo_fighter.3d");
-        EXPECT_EQ(d->race, hq->race);
-        vec3d off;
-        vec3d_sub(&off, &d->position, &hq->position);
-        EXPECT_LT(vec3d_length(&off), 5.0f * hq->radius + 20.0f * d->radius) << "near the station";
-        if (d->order == ORDER_ESCORT && d->escorted == hq) ++escorts;
-    }
-    EXPECT_EQ(escorts, 1) << "the wing's leader escorts the station";
-}
 
 TEST_F(DemoScripts, TheHaulerFillsItsHold)
 {

@@ -427,14 +427,14 @@ TEST_F(DemoWorld, InstantActionFillsTheRegionsFromItsMission)
     restart();
     expect_demo_objects();
     const region* earthz = region_find("EARTHZ");
-    // The mission's objects, the command ship and the defender wings the
-    // station's restart and enter blocks launched.
+    // The mission's objects and the command ship: the station launches no
+    // wing at the start (BLUE 1 and 2 of the mission are its defenders).
     int launched = 0;
     for (const object_header* h = earthz->objects; h; h = h->next)
         if ((h->flags & OBJFLAG_DYNAMIC) && static_cast<const dynamic*>(h)->script_id == 0 &&
             static_cast<const dynamic*>(h)->slot_index < 0)
             ++launched;
-    EXPECT_EQ(launched, 4);
+    EXPECT_EQ(launched, 0);
     EXPECT_EQ(earthz->object_count, int16_t(mission_objects_of("EARTHZ").size() + 1 + launched))
         << "and the command ship";
     EXPECT_STREQ(script_string(1), "Fleet Command is under attack!");
