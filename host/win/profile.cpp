@@ -116,6 +116,7 @@ bool ProfileFile::load(const char* path, size_t max_bytes)
 {
     path_ = path ? path : "";
     bytes_.clear();
+    stored_.clear();
     owned_.clear();
     head_.clear();
     sections_.clear();
@@ -153,6 +154,7 @@ bool ProfileFile::load(const char* path, size_t max_bytes)
         return false;
     }
     exists_ = true;
+    stored_ = bytes_;
     size_t pos = 0;
     bool crlf_seen = false;
     std::vector<Line>* into = &head_;
@@ -367,13 +369,14 @@ std::string ProfileFile::text() const
 
 bool ProfileFile::save()
 {
-    if (exists_ && !changed_ && files_exists(path_.c_str()))
-        return true;
     std::string bytes = text();
+    if (exists_ && bytes == stored_ && files_exists(path_.c_str()))
+        return true;
     if (!files_write_atomic(path_.c_str(), bytes.data(), bytes.size()))
         return false;
     exists_ = true;
     changed_ = false;
+    stored_ = std::move(bytes);
     return true;
 }
 

@@ -89,6 +89,7 @@ private:
     bool exists_ = false;
     bool truncated_ = false;
     bool changed_ = false;
+    std::string stored_;  // the file's bytes as last loaded or saved, while exists_
 };
 
 // One-shot forms: read one key of a file, write one key of a file.
