@@ -18,7 +18,6 @@
 #include "host/win/crand.h"
 #include "tests/vxflight/dynamics/launch_world.h"
 #include "tests/vxflight/world/objcomp_helper.h"
-#include "tests/vxflight/world/kept_slots.h"
 #include "tests/vxflight/world/world_refs.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/angles.h"
@@ -44,11 +43,9 @@ protected:
     model_group scenes[2];
     std::vector<BoxHull*> hulls;
     FILE* log = nullptr;
-    std::optional<world_slots::KeptSlots> kept_slots;
 
     void SetUp() override
     {
-        kept_slots.emplace();
         static ObjImages images = objcomp_run(kSource);
         ASSERT_EQ(images.exit_code, 0) << images.err;
         std::string err;
@@ -105,7 +102,6 @@ protected:
             std::fclose(log);
         opt_friendly_fire_hold = 0;
         opt_jinking = 0;
-        kept_slots.reset();
     }
 
     // Empties the space region for another run in the same test.

@@ -23,7 +23,6 @@
 #include "player_assets/papi.h"
 #include "tests/support/kept_globals.h"
 #include "tests/support/testenv.h"
-#include "tests/vxflight/world/kept_slots.h"
 #include "vxflight/world/region.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/angles.h"
@@ -124,7 +123,6 @@ protected:
         kept_.keep(game_minute, frame_ms, active_screen, return_screen, player_race, player_caste);
         kept_.keep(race_relation_table, caste_relation_table, caste_stance_table, kind_engage_table);
         kept_.keep(screen_flash_level, flash_colour);
-        kept_slots_.emplace();
         // The game's start-up fills the sine table before any world exists;
         // a world is flown on the flight screen.
         sine_table_init();
@@ -156,7 +154,6 @@ protected:
         // kept for the program's run; the world's run ends here.
         if (explosion_defs_file.IsOpen()) explosion_defs_file.Close();
         close(cwd_, saved_papi_);
-        kept_slots_.reset();
         kept_.restore();
     }
     // The lines written to the debug log so far.
@@ -176,7 +173,6 @@ protected:
     std::FILE* log_ = nullptr;
     int saved_level_ = 0;
     testenv::KeptGlobals kept_;
-    std::optional<world_slots::KeptSlots> kept_slots_;
 };
 
 }  // namespace demo_archive

@@ -25,7 +25,6 @@
 #include "vxflight/planet/vxpte2.h"
 #include "vxflight/world/region.h"
 #include "vxflight/dynamics/regupdate.h"
-#include "tests/vxflight/world/kept_slots.h"
 #include "tests/vxflight/world/world_refs.h"
 
 // A ground of a test's own under every planet ground query: a height
@@ -93,11 +92,9 @@ protected:
     object_def* saved_table = nullptr;
     int saved_count = 0;
     int saved_spent = 0;
-    std::optional<world_slots::KeptSlots> kept_slots;
 
     void SetUp() override
     {
-        kept_slots.emplace();
         saved_table = object_def_table;
         saved_count = object_def_count;
         saved_spent = objdef_spent_index;
@@ -149,7 +146,6 @@ protected:
         player_object = nullptr;
         event_camera_region = nullptr;
         event_camera_state = 0;
-        kept_slots.reset();
     }
 
     // A live NPC object of a definition, linked into the region.
