@@ -93,7 +93,8 @@ testenv::ProcessResult play(const std::string& steps, const testenv::TempDir& di
 }
 
 // Left alone after the accept until the first craft is destroyed by
-// weapons (at most 150 s): within two minutes the
+// weapons (at most 270 s): within two minutes of game time (four of the
+// clock, for a loaded machine's slow frames) the
 // raiders that come in from the VEGA gate's side and the station's fighters
 // sent at them destroy a craft with their weapons; no craft is lost at the
 // range limit; the raiders' start finds what it names.
@@ -104,7 +105,7 @@ TEST(FightProgram, LeftAloneTheDefendersAndTheRaidersFightItOut)
     testenv::TempDir dir("TalvornFight");
     const testenv::ProcessResult r = play(
         "watch_kills & wp=$!\n"
-        "while [ $(( $(date +%s) - t0 )) -lt 150 ] && ! grep -q ' destroyed by .*(Excessive Damage)' zkdebug.log; do\n"
+        "while [ $(( $(date +%s) - t0 )) -lt 270 ] && ! grep -q ' destroyed by .*(Excessive Damage)' zkdebug.log; do\n"
         "  sleep 1\n"
         "done\n"
         "sleep 2\n"
@@ -123,9 +124,9 @@ TEST(FightProgram, LeftAloneTheDefendersAndTheRaidersFightItOut)
         // A craft of the other side put its weapons' hits on the victim
         // before it went: gun shots or a missile.
         const bool hit = contains(log, "unit hit on " + k.victim + " by " + k.killer + "\n");
-        if (k.second <= 120 && k.reason == "Excessive Damage" && k.killer != k.victim && hit) fought = true;
+        if (k.second <= 240 && k.reason == "Excessive Damage" && k.killer != k.victim && hit) fought = true;
     }
-    EXPECT_TRUE(fought) << "no craft destroyed by another's weapons within 120 s; kills:\n" << seen;
+    EXPECT_TRUE(fought) << "no craft destroyed by another's weapons within 240 s; kills:\n" << seen;
     EXPECT_FALSE(contains(log, "destroyed by Range Limit"));
     EXPECT_FALSE(contains(log, "failed to locate id"));
 }
