@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/math/bytes.h"
+#include "vxflight/scripts/scripts.h"
 #include "vxflight/world/strf.h"
 
 namespace {
@@ -174,8 +175,7 @@ const char* script_op_name(const uint8_t* pos, const uint8_t* end, char* buf, si
         return buf;
     case 140: {
         const int period = len >= 8 ? int(bytes_get<int32_t>(pos + 4)) : 0;
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", int(len >= 3 ? bytes_get<uint16_t>(pos + 1) : 0));
+        const char* text = script_string(len >= 3 ? bytes_get<uint16_t>(pos + 1) : 0);
         std::snprintf(buf, size, "Set Sound %s %d,%d,%d,%d", text, len > 3 ? int(pos[3]) : 0, period,
                       len > 8 ? int(pos[8]) : 0, i16(9));
         return buf;
