@@ -120,6 +120,6 @@ void people_draw_portrait(int slot, int shown, int position, int x, int y, int w
 const char* people_portrait_name(int slot);
 // The player's own portrait picture from the settings; null when unset.
 const char* settings_player_portrait();
-// While not 0 a crew message's portrait is on screen and the crew page
-// draws none of its own. For now: always 0.
+// Milliseconds: 4,000 each time a crew message's portrait is drawn, counted
+// down by the main loop; while not 0 the crew page draws no portrait of its own.
 extern int32_t crew_portrait_timer;
