@@ -340,7 +340,6 @@ void wing_view_next(dynamic* craft, craft_slot* s)
     else set_external_view(0, 2, 2.0f);
 }
 
-// One key press; false when the pass ends.
 // The active combat mission's skip key: phase 2 ends at once when the
 // mission allows it.
 void acm_skip_key()
@@ -376,6 +375,7 @@ void acm_advance_key()
     }
 }
 
+// One key press; false when the pass ends.
 bool key_command(int32_t code, dynamic* craft, craft_slot* s)
 {
     switch (code) {
