@@ -106,8 +106,9 @@ bool dynamic_is_naval(const dynamic* obj);
 #include "vxflight/people/dyn_fp_onfoot.h"
 
 
-// Set by the on-foot control while the mouse turns the person. For now:
-// never set (the mouse turn is not built yet).
+// While set the mouse turns the person and the HUD draws the turn pointer.
+// The on-foot control's mouse look turns the person at once and never sets
+// it, so it stays false.
 extern bool mouse_turn_active;
 // The portrait panel of the crew member in a slot (0 the player): nothing
 // unless shown is 1; the cell at a position of a row of panels, its place (x,
