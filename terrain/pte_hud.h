@@ -1,12 +1,12 @@
 #pragma once
 // What the HUD's navigation display reads of the terrain engine: the
-// forecast and the sites and buildings on the planet's map. Until the
-// terrain engine keeps a forecast and site list these answer "none".
+// forecast and the sites and buildings on the planet's map.
 // (The camera's place and the map picture: vxflight/planet/vxpte2.h.)
 
 #include <cstdint>
+#include <vector>
 
-struct Pte2Planet;
+struct Pte2Mzone;
 
 // The current weather level (0..255) of the climate; -1 before the first
 // weather is set.
@@ -30,6 +30,8 @@ struct PteMapSite {
     int32_t building_count = 0;
     const PteMapBuilding* buildings = nullptr;
 };
-// The terrain sites of a planet. For now: none.
-int pte_map_site_count(const Pte2Planet* planet);
-const PteMapSite* pte_map_site_at(const Pte2Planet* planet, int index);
+// The terrain site of a mission zone of the planet: the zone's map cell,
+// with a building for each scene placed in it (at the placement's point,
+// bounded by the placed scene's extents). The buildings are written into
+// `buildings`, which the site points into until the next call.
+PteMapSite pte_map_site_of(const Pte2Mzone& zone, std::vector<PteMapBuilding>* buildings);

@@ -3,7 +3,7 @@
 // one reaches the ground plane (y = 0), it leaves a splat, a flat square on
 // that plane drawn by a companion splat effect that the blood effect hands
 // to the effect list. The drops are drawn as point sprites; the splats are
-// batched like base particles. No creator in the game makes them yet.
+// batched like base particles. The game has no call that creates one.
 
 #include <string>
 

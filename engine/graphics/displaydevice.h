@@ -136,7 +136,7 @@ struct QueuedQuad {
 };
 
 // Draws a deferred render node with its children, its own-transform flag
-// cleared while it draws. Null until the effects are built: the nodes are
+// cleared while it draws. Null until the effects are set up: the nodes are
 // then dropped with their list.
 extern void (*viewport_render_node)(RenderNode* node);
 

@@ -2,8 +2,7 @@
 // The craft AI and flight control: repair and re-arming, recovery, tugs and
 // leaving a region; order groups, state rules and object tests; bay
 // launches, break-off and wings; the movement step and take-off; manoeuvre
-// steering and the turning primitives. The steps not built yet do the least
-// their callers need, noted at each.
+// steering and the turning primitives.
 
 #include <cstdint>
 
@@ -348,7 +347,3 @@ void dynamic_pick_holding_point(dynamic* obj);
 // their leader's region decide less).
 void fp_ai(dynamic* obj);
 
-// The order "proceed to supply station": the object picks a docking port of
-// a supply station and heads for it. For now: nothing (declared for the
-// orders menu).
-void dynamic_pick_dock_port(dynamic* obj);

@@ -26,7 +26,7 @@ void dynamic_apply_damage(dynamic* obj, int amount, dynamic* source, const char*
 // The key commands' hit: a full object as dynamic_apply_damage; a bare
 // record loses the amount from its energy and is killed below 0.
 void dynamic_apply_hit_unshielded(shot* obj, int amount, dynamic* source, const char* text, int bypass, int flag);
-// Calls of dynamic_apply_damage, and a recording stand-in for tests: when
+// Calls of dynamic_apply_damage, and a recording hook for tests: when
 // set, the call is handed to it in place of the damage.
 extern int dynamic_damage_calls;
 extern void (*dynamic_damage_hook)(dynamic* obj, int amount, dynamic* source, const char* text, int bypass,

@@ -337,11 +337,9 @@ void cockpit_draw(region* r, const xform3d* view)
     const int c = hud_colour();
     if (item_action_text) g2d_text(item_action_text, screen_width / 2, screen_height / 2, 0x109, 0, c << 16, 0);
     if (person && person->tactical == TACTICAL_LAND && controlled_slot() && controlled_slot()->autopilot) {
-        vec3d point, rel, vp;
+        vec3d point;
         dynamic_nav_point(person, &point, 0);
-        vec3d_sub(&rel, &point, &render_origin);
-        vec3d_sub(&rel, &rel, &camera_transform.position);
-        mat3f_transform(&vp, &rel, &camera_transform.rotation);
+        const vec3d vp = radar_view_point(&camera_transform, &point);
         hud_draw_contact(nullptr, &person->position, &vp, c, 7, 0, 0, 0);
     }
 }

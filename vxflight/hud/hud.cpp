@@ -152,6 +152,9 @@ void draw_frame(void (*frame)(int, int, int, int), bool active)
 // Step 7: the three bottom displays, their frames and mode buttons.
 void bottom_displays(craft_slot* s, QuadBatch2D* batch, const xform3d* view)
 {
+    // Every contact is off the screen until a display draws it this frame.
+    for (int i = 0; radar_contacts && i < RADAR_CONTACT_MAX; ++i)
+        radar_contacts[i].screen_x = radar_contacts[i].screen_y = -1;
     g2d_end();
     const int top = v_units(344), bottom = v_units(477);
     if (s->display_toggles[DISPLAY_RADAR]) {
@@ -309,27 +312,20 @@ void hud_view_markers(const xform3d* view)
     if (!self || !self->region_ptr || !view) return;
     const craft_slot* s = craft_slot_of(self);
     const bool bracket = s && s->value_4244 != 0;
-    const auto view_point = [](const xform3d& x, const dynamic* d) {
-        vec3d rel, vp;
-        vec3d_sub(&rel, &d->position, &render_origin);
-        vec3d_sub(&rel, &rel, &x.position);
-        mat3f_transform(&vp, &rel, &x.rotation);
-        return vp;
-    };
     for (object_header* o = self->region_ptr->objects; o; o = o->next) {
         if (!(o->flags & OBJFLAG_DYNAMIC) || o == self) continue;
         dynamic* d = static_cast<dynamic*>(o);
         const int k = d->def ? d->def->kind : -1;
         const bool person = k == 5 || k == 7 || k == 8 || k == 9 || (k >= 34 && k <= 37);
         if (!d->designation_timer && !person) continue;
-        const vec3d vp = view_point(*view, d);
+        const vec3d vp = radar_view_point(view, &d->position);
         hud_draw_contact(d, &self->position, &vp, hud_contact_colour(d, info_object_class_flags(d)), 6, 0, 0, 0);
     }
     for (object_header* o = self->region_ptr->objects; o; o = o->next) {
         dynamic* d = static_cast<dynamic*>(o);
         const bool fired = (o->flags & OBJFLAG_DYNAMIC) && d->designation_timer;
         if (!fired && !(d == self->target && bracket)) continue;
-        const vec3d vp = view_point(camera_transform, d);
+        const vec3d vp = radar_view_point(&camera_transform, &d->position);
         hud_draw_contact(d, &self->position, &vp, hud_contact_colour(d, info_object_class_flags(d)), 1, 1, 0, 0);
     }
 }

@@ -169,8 +169,7 @@ void hud_status_icons(QuadBatch2D* batch);
 // The mode buttons beside each bottom display that is switched on.
 void hud_mode_buttons(QuadBatch2D* batch);
 
-// --- flight instruments, aim markers and the panels of later HUD issues -------------
-// The panels of hud_panels.cpp draw nothing for now.
+// --- flight instruments and aim markers --------------------------------------------
 
 // Flight instruments (hud_instruments.cpp; more in hud_instruments.h): the
 // altitude readout, compact or as a full tape with its markers (surface

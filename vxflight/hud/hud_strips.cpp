@@ -22,6 +22,7 @@
 #include "vxflight/shell/msgtree.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/view/g2d.h"
+#include "vxflight/world/anomaly.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/objdefs.h"
@@ -262,9 +263,15 @@ bool system_case(const HotArea& a, craft_slot* s, int bar_length, PanelState& st
             detail_text(p, msg_lookup(s->engines_running ? "HUD_ENGINE_ON" : "HUD_ENGINEOFF"),
                         s->engines_running ? GOOD : WARNING);
         } else {
-            // A drive without a recharge time is always ready.
+            // The time left of the craft's open anomaly, else the drive's
+            // recharge; a drive without a recharge time is always ready.
             const int32_t recharge = s->def ? s->def->jump_recharge_ms : 0;
-            bar(p, bar_length, recharge > 0 ? 100 - mul_div(100, s->jump_recharge, recharge) : 100, 1);
+            int level = 100;
+            if (const anomaly_node* a = s->anomaly)
+                level = 100 - mul_div(100, a->elapsed, a->duration);
+            else if (recharge > 0)
+                level = 100 - mul_div(100, s->jump_recharge, recharge);
+            bar(p, bar_length, level, 1);
         }
         return true;
     }

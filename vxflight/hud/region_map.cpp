@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <vector>
 
 #include "terrain/pte2.h"
 #include "terrain/pte_hud.h"
@@ -247,9 +248,11 @@ void hud_map_sites(int left, int right, int top, int bottom, const mat3f* camera
     const Pte2Planet* planet = pte2CurrentPlanet;
     craft_slot* s = craft_slot_of(player_object);
     if (!planet || !s) return;
-    for (int i = 0, n = pte_map_site_count(planet); i < n; ++i)
-        if (const PteMapSite* site = pte_map_site_at(planet, i))
-            hud_map_site(*site, left, right, top, bottom, s->position, s->value_4234, planet->size);
+    // Kept from frame to frame: the buildings of one site at a time.
+    static std::vector<PteMapBuilding> buildings;
+    for (const Pte2Mzone* zone = planet->zones; zone; zone = zone->next)
+        hud_map_site(pte_map_site_of(*zone, &buildings), left, right, top, bottom, s->position, s->value_4234,
+                     planet->size);
 }
 
 void hud_surface_map(int left, int right, int top, int bottom, const mat3f* camera)

@@ -223,7 +223,7 @@ extern dynamic* menu_chosen_object;
 
 // The control modes of the player's other craft: the drive mode (1 and 2
 // driven) and the two turret-control flags (either puts it under turret
-// control). For now: 0 (the craft control menus do not exist yet).
+// control). No key or menu of the game switches them, so they stay 0.
 extern int32_t other_craft_drive_mode;
 extern int32_t turret_control_mode;
 extern int32_t turret_control_mode_2;

@@ -137,7 +137,7 @@ void probe_info(int p)
     // region's watch).
     popup.row("%s: %s", msg_lookup("HUD_P_PROGRAM"), msg_lookup(slot.detached ? "HUD_P_SILENT" : "HUD_P_NORMAL"));
     if (probe->next_nav) popup.row("Target: %s", info_object_label(probe->next_nav));
-    popup.row("%s: %d", msg_lookup("HUD_P_JUMPS"), slot.jumps);
+    popup.row("%s: %d/%d", msg_lookup("HUD_P_JUMPS"), slot.jumps, probe_item_level(&slot));
     popup.show(mouse_x, mouse_y);
 }
 

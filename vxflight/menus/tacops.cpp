@@ -7,6 +7,7 @@
 
 #include "vxflight/menus/tacops.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -194,17 +195,25 @@ void pan_drag(int x, int y)
     vec3d_sub(&tacops_camera_pos, &tacops_pan_anchor, &shift);
 }
 
+// A zoom drag in the target panel zooms the panel's view, any other the map's.
 void zoom_drag_begin(int y)
 {
+    const bool panel = tacops_mouse_in_target_panel() != 0;
     tacops_mouse.zoom_drag = 1;
-    tacops_mouse.drag_distance = tacops_view_distance;
+    tacops_mouse.zoom_in_panel = panel;
+    tacops_mouse.drag_distance = panel ? tacops_target_zoom : tacops_view_distance;
     tacops_mouse.drag_y = y;
 }
 
 void zoom_drag(int y)
 {
+    const int dy = y - tacops_mouse.drag_y;
+    if (tacops_mouse.zoom_in_panel) {
+        tacops_target_zoom = std::max(tacops_mouse.drag_distance + 4.0f * float(dy), 100.0f);
+        return;
+    }
     const int h = screen_height > 0 ? screen_height : 1;
-    tacops_view_distance = float(double(tacops_mouse.drag_distance) + double(y - tacops_mouse.drag_y) * 4294967296.0 / h);
+    tacops_view_distance = float(double(tacops_mouse.drag_distance) + double(dy) * 4294967296.0 / h);
 }
 
 // The modes that place something follow the cursor every frame.

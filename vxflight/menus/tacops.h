@@ -116,9 +116,10 @@ struct TacopsMouse {
     uint8_t zoom_drag = 0;
     uint8_t press_in_panel = 0;
     uint8_t rotate_in_panel = 0;   // the rotate drag turns the target panel's camera
+    uint8_t zoom_in_panel = 0;     // the zoom drag zooms the target panel's view
     int32_t drag_x = 0, drag_y = 0;
     uint32_t drag_yaw = 0, drag_pitch = 0;
-    float drag_distance = 0.0f;
+    float drag_distance = 0.0f;    // at the zoom drag's start: the distance, or the panel's zoom
 };
 extern TacopsMouse tacops_mouse;
 

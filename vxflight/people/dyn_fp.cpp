@@ -74,12 +74,12 @@ uint8_t jetpack_boost = 0;
 
 const char* person_movement_text(const dynamic* person)
 {
-    return person && person->fp_character ? person->fp_character->stand_in_movement_text : nullptr;
+    return person && person->fp_character ? person->fp_character->movement_text : nullptr;
 }
 
 bool person_movement_text_highlighted(const dynamic* person)
 {
-    return person && person->fp_character && person->fp_character->stand_in_movement_highlight;
+    return person && person->fp_character && person->fp_character->movement_highlight;
 }
 
 

@@ -143,8 +143,8 @@ void person_set_motion(dynamic* person, int motion);
 // while it is drawn, put away or reloaded).
 int person_selected_slot(const dynamic* person);
 // The movement-state text the on-foot control shows for a person (null for
-// none), and whether an on-foot key has it highlighted. For now: the
-// stand-in values of the person's character (none without one).
+// none), and whether it is highlighted: the values the on-foot control
+// leaves in the person's character (none without one).
 const char* person_movement_text(const dynamic* person);
 bool person_movement_text_highlighted(const dynamic* person);
 // The boost key of the player's jetpack is held this frame.
@@ -317,9 +317,10 @@ public:
     int16_t item_counts[FP_ITEM_KINDS] = {};
     std::string model_base;
     uint32_t save_reserved = 0;
-    // The movement text of the on-foot control, until that control lands.
-    const char* stand_in_movement_text = nullptr;
-    bool stand_in_movement_highlight = false;
+    // The on-foot control's state text buffer, and its highlight (nothing
+    // sets it: the text is shown plain).
+    const char* movement_text = nullptr;
+    bool movement_highlight = false;
     // The owner's working values (see FpPersonBlock).
     FpPersonBlock person;
 

@@ -694,7 +694,7 @@ void player_on_foot_update(dynamic* p, int ms)
         if (!f.state_text) alloc_failed("dyn_fp", __LINE__);
     }
     f.state_text[0] = 0;
-    if (p->fp_character) p->fp_character->stand_in_movement_text = f.state_text;
+    if (p->fp_character) p->fp_character->movement_text = f.state_text;
     if (landed(p) && !space && (person_posture(p) == FP_FLOAT || person_posture(p) == FP_FLY)) {
         person_set_posture(p, FP_STAND);
         set_text("STAND");

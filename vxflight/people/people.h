@@ -106,8 +106,9 @@ bool dynamic_is_naval(const dynamic* obj);
 #include "vxflight/people/dyn_fp_onfoot.h"
 
 
-// Set by the on-foot control while the mouse turns the person. For now:
-// never set (the mouse turn is not built yet).
+// While set the mouse turns the person and the HUD draws the turn pointer.
+// The on-foot control's mouse look turns the person at once and never sets
+// it, so it stays false.
 extern bool mouse_turn_active;
 // The portrait panel of the crew member in a slot (0 the player): nothing
 // unless shown is 1; the cell at a position of a row of panels, its place (x,
@@ -120,6 +121,6 @@ void people_draw_portrait(int slot, int shown, int position, int x, int y, int w
 const char* people_portrait_name(int slot);
 // The player's own portrait picture from the settings; null when unset.
 const char* settings_player_portrait();
-// While not 0 a crew message's portrait is on screen and the crew page
-// draws none of its own. For now: always 0.
+// Milliseconds: 4,000 each time a crew message's portrait is drawn, counted
+// down by the main loop; while not 0 the crew page draws no portrait of its own.
 extern int32_t crew_portrait_timer;

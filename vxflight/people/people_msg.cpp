@@ -227,6 +227,8 @@ void people_draw_face(BitmapNode* bitmap, int x)
     g2d_draw_bitmap(top, bottom, left, right, bitmap, 1, 0xFFFFFF);
     if (g_renderer) g_renderer->PopState(5);
     g2d_clip = saved;
+    // The crew page keeps its own portrait away while this one is shown.
+    crew_portrait_timer = 4000;
 }
 
 bool people_assign_face_slot(CrewMessage* m) { return assign_position(m, &CrewMessage::face, face_positions()); }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/math/bytes.h"
+#include "vxflight/scripts/scripts.h"
 #include "vxflight/world/strf.h"
 
 namespace {
@@ -174,8 +175,13 @@ const char* script_op_name(const uint8_t* pos, const uint8_t* end, char* buf, si
         return buf;
     case 140: {
         const int period = len >= 8 ? int(bytes_get<int32_t>(pos + 4)) : 0;
-        char text[16];
-        std::snprintf(text, sizeof text, "%d", int(len >= 3 ? bytes_get<uint16_t>(pos + 1) : 0));
+        // The sound's text when the loaded string table holds it, else its
+        // number: naming an action never loads the table (the mission check
+        // names actions before the table is taken).
+        const int id = len >= 3 ? bytes_get<uint16_t>(pos + 1) : 0;
+        char number[16];
+        std::snprintf(number, sizeof number, "%d", id);
+        const char* text = id < script_string_count() && *script_string(id) ? script_string(id) : number;
         std::snprintf(buf, size, "Set Sound %s %d,%d,%d,%d", text, len > 3 ? int(pos[3]) : 0, period,
                       len > 8 ? int(pos[8]) : 0, i16(9));
         return buf;

@@ -1,6 +1,6 @@
 #include "vxflight/scripts/scripts.h"
 
-// No script action writes it yet: it stays 0.
+// No script action writes it: it stays 0.
 int32_t script_end_request = 0;
 
 #include "vxflight/world/dynamic.h"

@@ -31,9 +31,6 @@ using namespace script_ops;
 
 namespace {
 
-// Flags word bit of an object in contact (cleared by a relocation).
-constexpr uint32_t OBJFLAG_CONTACT = 0x8000u;
-
 dynamic* full(dynamic* self, int selector)
 {
     return script_find_full_object(self, selector);
@@ -161,7 +158,8 @@ void relocate(dynamic* self, const uint8_t* pos)
         move_to_region(obj, target->region_ptr);
         place_beside(obj, target);
     }
-    obj->flags &= ~OBJFLAG_CONTACT;
+    // A relocated object is no longer in contact with what it touched.
+    script_id_flag_clear(SCRIPT_FLAG_CONTACT, dynamic_id(obj));
 }
 
 void navigate_on_planet(dynamic* self, const uint8_t* pos)

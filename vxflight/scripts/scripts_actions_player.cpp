@@ -109,8 +109,9 @@ void damage_object(dynamic* self, const uint8_t* pos)
     if (hull >= 0) obj->hull = int32_t(int64_t(obj->hull_max) * hull / 100);
     int mask = obj->def ? object_def_death_mask(obj->def) : 0;
     if (mask & 0x10) mask |= 0x8;
-    // Death-mask bit, the subsystem it names (record order 1-4) and its value.
-    static const int bits[4][2] = {{0x2, 3}, {0x4, 2}, {0x10, 1}, {0x8, 4}};
+    // Death-mask bit and the subsystem it names (record order 1-4), the bits
+    // the damage level averages over; from[] is the single value each takes.
+    static const int bits[4][2] = {{0x1, 3}, {0x2, 2}, {0x4, 1}, {0x8, 4}};
     static const int from[4] = {1, 2, 0, 3};
     for (int i = 0; i < 4; ++i) {
         if (!(mask & bits[i][0])) continue;

@@ -96,9 +96,18 @@ void destroy_planet(dynamic* self, const uint8_t* pos)
         if (d->slot_index >= 0 || d->crew_index >= 0) dynamic_kill(d, nullptr, 0, "RANDOM Weapon");
         else dynamic_vanish(d);
     }
+    // Every surface record is freed: an object standing for one is detached
+    // from it first (the purge reads the record of what it removes), and a
+    // full one vanishes.
     while (tio_record* t = r->tios) {
         r->tios = t->next;
-        if (t->object && (t->object->flags & OBJFLAG_DYNAMIC)) dynamic_vanish(static_cast<dynamic*>(t->object));
+        for (object_header* h = r->objects; h; h = h->next)
+            if (h->surface == t) h->surface = nullptr;
+        if (t->object && (t->object->flags & OBJFLAG_DYNAMIC)) {
+            dynamic* d = static_cast<dynamic*>(t->object);
+            d->surface = nullptr;
+            dynamic_vanish(d);
+        }
         delete t;
     }
     region_purge(r, 0);

@@ -108,7 +108,12 @@ void create_mission_object(region* r, const MissionObjectRecord& rec)
     obj->shields = mul_div(obj->shields_max, rec.shield_percent, 100);
     obj->hull = mul_div(obj->hull_max, rec.hull_percent, 100);
     for (int i = 0; i < 4; ++i) obj->integrity[i] = static_cast<uint8_t>(rec.subsystems[i]);
-    if (rec.cloaked) dynamic_cloak_complete(obj);
+    // A cloaked start makes the object one that cloaks: it uncloaks when
+    // badly damaged and cloaks again once repaired.
+    if (rec.cloaked) {
+        obj->effect_flags_946 = 1;
+        dynamic_cloak_complete(obj);
+    }
     if (object_def_is_person(obj->def)) person_setup_character(obj);
     region_add_object(r, obj, nullptr);
 }

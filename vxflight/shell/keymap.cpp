@@ -25,6 +25,7 @@
 #include "vxflight/hud/hud.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/scripts/loadsave.h"
+#include "vxflight/scripts/scripts.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/menus/menu.h"
 #include "vxflight/shell/msgtree.h"
@@ -339,6 +340,41 @@ void wing_view_next(dynamic* craft, craft_slot* s)
     else set_external_view(0, 2, 2.0f);
 }
 
+// The active combat mission's skip key: phase 2 ends at once when the
+// mission allows it.
+void acm_skip_key()
+{
+    switch (acm_state) {
+    case 0: case 4: say(0, "SYS_ACM_NOT_ACTIVE", "BEEP01.WAV", 250, 0); break;
+    case 1: say(0, "SYS_ACM_NOT_IN_THEATRE", "BEEP01.WAV", 250, 0); break;
+    case 2:
+        if (!acm_skip_enabled) {
+            say(0, "SYS_ACM_NO_SKIP", "BEEP01.WAV", 1000, 0);
+            break;
+        }
+        acm_skip_enabled = 0;
+        acm_due_minute = 0;
+        acm_tick();
+        break;
+    case 3: say(0, "SYS_ACM_RESOLVED", "BEEP01.WAV", 250, 0); break;
+    default: break;
+    }
+}
+
+// The advance key: a resolved mission (phase 3) ends now.
+void acm_advance_key()
+{
+    switch (acm_state) {
+    case 0: case 4: say(0, "MAINLOOP_NO_ACM", "BEEP01.WAV", 250, 0); break;
+    case 1: case 2: say(0, "MAINLOOP_ACM_UNRESOLVED", "BEEP01.WAV", 250, 0); break;
+    case 3:
+        acm_due_minute = 0;
+        acm_tick();
+        break;
+    default: break;
+    }
+}
+
 // One key press; false when the pass ends.
 bool key_command(int32_t code, dynamic* craft, craft_slot* s)
 {
@@ -596,6 +632,8 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
         if (papi && papi->career == 0 && !dynamic_is_immobile(craft)) tow_request(craft);
         return true;
     case 636: controller_recentre(); return true;
+    case 630: acm_skip_key(); return true;
+    case 646: acm_advance_key(); return true;
     case 235: transit_hyperspace_check(); return true;
     case 336:
         if (opt_cheats) {

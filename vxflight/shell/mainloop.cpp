@@ -92,11 +92,21 @@ dynamic* full_dynamic(object_header* h)
     return h && (h->flags & OBJFLAG_DYNAMIC) ? static_cast<dynamic*>(h) : nullptr;
 }
 
+// The key pass of the frame. The frame's wheel movement, which the on-foot
+// zoom reads, is the person's wheel reading of the pass: none when the pass
+// ended before the bound actions, and none in a craft (whose wheel steps
+// the missiles).
 void key_handler_default()
 {
     craft_slot* s = player_object ? craft_slot_of(player_object) : nullptr;
-    if (s && s->kind_flags[KIND_FLAG_ON_FOOT]) fp_key_commands(player_object->tactical);
-    else key_commands();
+    mouse_wheel_delta = 0;
+    if (s && s->kind_flags[KIND_FLAG_ON_FOOT]) {
+        fp_mouse_wheel = 0;
+        fp_key_commands(player_object->tactical);
+        mouse_wheel_delta = fp_mouse_wheel;
+    } else {
+        key_commands();
+    }
 }
 
 bool key_held_default(int scan)
@@ -533,6 +543,7 @@ bool main_loop_pass()
         if (screen_flash_level < 0) screen_flash_level = 0;
     }
     zoom_sound_timer = zoom_sound_timer > frame_ms ? zoom_sound_timer - frame_ms : 0;
+    crew_portrait_timer = crew_portrait_timer > frame_ms ? crew_portrait_timer - frame_ms : 0;
     const int32_t sweep_before = radar_sweep_ms;
     radar_sweep_ms -= frame_ms;
     if (sweep_before > 1850 && radar_sweep_ms <= 1850 && view_state != 32 && player_object &&

@@ -32,6 +32,7 @@
 #include "player_assets/papi.h"
 #include "player_assets/papi_util.h"
 #include "terrain/pte.h"
+#include "terrain/pte2.h"
 #include "vxflight/planet/vxpte2.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/angles.h"
@@ -458,6 +459,7 @@ void graphics_startup(WindowHandle window)
     r->SetGamma(gamma);
     ShaderManager::Instance()->SetEnvironmentMap(settings_environment_map());
     pte_view_distance = terrain_visibility_value(settings_terrain_visibility(), pte_view_distance);
+    pte2Engine.viewRadius = pte_view_distance;
 
     // 9. The effects.
     ParticleEffect* probe = EffectList::Global().Add(new ParticleEffect(0, Vector4(), EFFECT_BLEND_ADD, nullptr, EFFECT_MANUAL));

@@ -60,8 +60,9 @@ void frontend_area_offset(int* x, int* y);
 // --- mouse state -------------------------------------------------------------
 extern int mouse_x, mouse_y;              // client pixels; -1, -1 after leaving the client area
 extern int mouse_buttons;                 // bit 0 left, bit 1 right, bit 2 middle
-// Wheel movement of the frame (120 a notch, negative towards the user). For
-// now: 0 (the input code does not pass the wheel on yet).
+// Wheel movement of the frame (120 a notch, negative towards the user): the
+// on-foot key pass's wheel reading, 0 in a craft (written by the main loop's
+// key pass).
 extern int32_t mouse_wheel_delta;
 extern int mouse_buttons_prev;
 

@@ -7,7 +7,9 @@
 #include <climits>
 #include <cstring>
 
+#include "tests/vxflight/hud/straight_projection.h"
 #include "vxflight/dynamics/dyn_nav.h"
+#include "vxflight/hud/radar.h"
 #include "vxflight/people/dyn_fp.h"
 
 namespace {
@@ -280,6 +282,52 @@ TEST_F(Cockpit, AViewChangeSkipsOneMenuFrame)
     player_object->tactical = 0;
     menu_close_all();
     EXPECT_FALSE(menu_update()) << "no menu open";
+}
+
+TEST_F(Cockpit, LandingMarkerStandsAtTheViewPointOfTheLandingPoint)
+{
+    // The camera's rotation of the point less the render origin, plus the
+    // camera's translation, as every view point of the HUD.
+    hudtest::StraightProjection projection;
+    projection.apply();
+    const xform3d saved_camera = camera_transform;
+    const vec3d saved_origin = render_origin;
+    const struct {
+        vec3d translation, origin, place;
+    } cases[] = {
+        {{-100, 0, 0}, {0, 0, 0}, {0, 0, 2000}},
+        {{0, 250, 400}, {0, 0, 300}, {-150, 80, 1800}},
+    };
+    player_object = person;
+    view_state = 25;
+    person->tactical = TACTICAL_LAND;
+    person->autopilot = 1;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.translation.x);
+        person->position = c.place;
+        render_origin = c.origin;
+        camera_transform.rotation = mat3f{{1, 0, 0, 0, 1, 0, 0, 0, 1}};
+        camera_transform.position = c.translation;
+        vec3d point, vp;
+        dynamic_nav_point(person, &point, 0);
+        vec3d_sub(&vp, &point, &c.origin);
+        vec3d_add(&vp, &vp, &c.translation);
+        recorder.drawn.clear();
+        hud_draw_contact(nullptr, &person->position, &vp, hud_colour(), 7, 0, 0, 0);
+        const auto* expected = recorder.find("CALS");
+        ASSERT_NE(expected, nullptr);
+        const hudtest::TextRecorder::Text want = *expected;
+        recorder.drawn.clear();
+        cockpit_draw(&space, &camera_transform);
+        const auto* drawn = recorder.find("CALS");
+        ASSERT_NE(drawn, nullptr);
+        EXPECT_EQ(drawn->x, want.x);
+        EXPECT_EQ(drawn->y, want.y);
+    }
+    person->tactical = 0;
+    person->autopilot = 0;
+    camera_transform = saved_camera;
+    render_origin = saved_origin;
 }
 
 TEST_F(Cockpit, ActionPromptOnAHudColourBox)

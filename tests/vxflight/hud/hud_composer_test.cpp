@@ -4,11 +4,16 @@
 // status icon row and its hot areas, and the warning tests.
 #include "tests/vxflight/hud/hud_fixture.h"
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <tuple>
 
 #include "player_assets/papi_damage.h"
+#include "tests/vxflight/hud/straight_projection.h"
+#include "vxflight/hud/radar.h"
+#include "vxflight/view/drawsource.h"
+#include "vxflight/world/anomaly.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/worldframe.h"
 #include "vxflight/world/alliance.h"
@@ -128,6 +133,110 @@ TEST_F(HudComposer, ElementsByKindOfControlledObject)
             EXPECT_EQ(hud_view_rect.left, 190);
         }
     }
+}
+
+TEST_F(HudComposer, ContactsLoseTheirScreenPlacesEveryCraftFrame)
+{
+    // A contact placed by an earlier frame, under the mouse; this frame draws
+    // no display, so a craft's frame leaves it off the screen. A person's
+    // frame has no displays and leaves the block alone.
+    radar_contact* saved_block = radar_contacts;
+    radar_contact block[RADAR_CONTACT_MAX];
+    radar_contacts = block;
+    const int saved_count = radar_contact_count;
+    region* saved_region = radar_contact_region;
+    const int saved_mouse[2] = {mouse_x, mouse_y};
+    const struct {
+        int slot;
+        bool cleared;
+    } cases[] = {{SLOT_COMMAND_CRAFT, true}, {1, true}, {17, true}, {33, true}, {SLOT_ON_FOOT, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        craft_slot& s = fly(c.slot);
+        for (uint8_t& on : s.display_toggles) on = 0;
+        dynamic* d = add(space, DEF_CRAFT, {0, 0, 5000});
+        block[0] = {};
+        block[0].object = d;
+        block[0].screen_x = 300;
+        block[0].screen_y = 400;
+        block[RADAR_CONTACT_MAX - 1].screen_x = block[RADAR_CONTACT_MAX - 1].screen_y = 7;
+        radar_contact_count = 1;
+        radar_contact_region = &space;
+        mouse_x = 300;
+        mouse_y = 400;
+        ASSERT_EQ(radar_contact_at_mouse(-1), 0);
+        draw();
+        EXPECT_EQ(block[0].screen_x, c.cleared ? -1 : 300);
+        EXPECT_EQ(block[0].screen_y, c.cleared ? -1 : 400);
+        EXPECT_EQ(block[RADAR_CONTACT_MAX - 1].screen_x, c.cleared ? -1 : 7) << "the whole block";
+        radar_contact_count = 1;
+        EXPECT_EQ(radar_contact_at_mouse(-1), c.cleared ? -1 : 0);
+    }
+    radar_contacts = saved_block;
+    radar_contact_count = saved_count;
+    radar_contact_region = saved_region;
+    mouse_x = saved_mouse[0];
+    mouse_y = saved_mouse[1];
+}
+
+TEST_F(HudComposer, ViewMarkersStandAtTheViewPointOfTheTransform)
+{
+    // The view point of an object is the transform's rotation of its place
+    // less the render origin, plus the transform's translation: the markers
+    // of the pass stand where the marker itself puts that point. The first
+    // pass uses the given transform, the brackets of the second the camera's.
+    hudtest::StraightProjection projection;
+    projection.apply();
+    const xform3d saved_camera = camera_transform;
+    const vec3d saved_origin = render_origin;
+    const mat3f identity{{1, 0, 0, 0, 1, 0, 0, 0, 1}}, roll{{0, -1, 0, 1, 0, 0, 0, 0, 1}};
+    const struct {
+        const char* what;
+        mat3f rotation;
+        vec3d translation, origin, place;
+    } cases[] = {
+        {"offset left", identity, {-100, 0, 0}, {0, 0, 0}, {0, 0, 2000}},
+        {"offset up and ahead", identity, {0, 300, 500}, {0, 0, 0}, {200, 0, 1500}},
+        {"render origin", identity, {-100, 0, 0}, {0, 0, 500}, {50, 20, 2500}},
+        {"rolled", roll, {-100, 40, 0}, {10, 0, 0}, {300, -200, 3000}},
+    };
+    craft_slot& self = fly(SLOT_COMMAND_CRAFT);
+    self.position = {};
+    self.value_4244 = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dynamic* d = add(space, DEF_CRAFT, c.place);
+        d->designation_timer = 5000;
+        render_origin = c.origin;
+        xform3d view;
+        view.rotation = c.rotation;
+        view.position = c.translation;
+        camera_transform = view;
+        const auto view_point = [&] {
+            vec3d rel, vp;
+            vec3d_sub(&rel, &d->position, &c.origin);
+            mat3f_transform(&vp, &rel, &c.rotation);
+            vec3d_add(&vp, &vp, &c.translation);
+            return vp;
+        }();
+        const int colour = hud_contact_colour(d, info_object_class_flags(d));
+        recorder.drawn.clear();
+        hud_draw_contact(d, &self.position, &view_point, colour, 6, 0, 0, 0);
+        hud_draw_contact(d, &self.position, &view_point, colour, 1, 1, 0, 0);
+        const auto expected = recorder.drawn;
+        ASSERT_FALSE(expected.empty()) << "on the screen";
+        recorder.drawn.clear();
+        hud_view_markers(&view);
+        ASSERT_EQ(recorder.drawn.size(), expected.size());
+        for (size_t i = 0; i < expected.size(); ++i) {
+            EXPECT_EQ(recorder.drawn[i].text, expected[i].text) << i;
+            EXPECT_EQ(recorder.drawn[i].x, expected[i].x) << i;
+            EXPECT_EQ(recorder.drawn[i].y, expected[i].y) << i;
+        }
+        d->designation_timer = 0;
+    }
+    camera_transform = saved_camera;
+    render_origin = saved_origin;
 }
 
 TEST_F(HudComposer, GameTimeLineForACraftAndForAPerson)
@@ -369,6 +478,44 @@ TEST_F(HudComposer, HyperdriveCaptionAndEngineDetail)
     draw();
     ASSERT_TRUE(drew("HUD_ENGINEOFF"));
     EXPECT_EQ(recorder.find("HUD_ENGINEOFF")->colour, text_argb(79));
+}
+
+TEST_F(HudComposer, HyperdriveBarShowsTheOpenAnomalyElseTheRecharge)
+{
+    craft_slot& s = fly(1);
+    const int32_t saved_recharge = defs[DEF_CRAFT].jump_recharge_ms;
+    const struct {
+        bool open;
+        int32_t elapsed, duration, counter, recharge;
+        const char* value;
+    } cases[] = {
+        {false, 0, 0, 170, 1000, "83"},
+        {true, 630, 1000, 170, 1000, "37"},   // the anomaly's time left, not the recharge
+        {true, 0, 2000, 500, 1000, "100"},
+        {true, 1500, 2000, 0, 0, "25"},
+        {false, 0, 0, 170, 0, "100"},        // no recharge time: always ready
+    };
+    anomaly_node node;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.value);
+        node.elapsed = c.elapsed;
+        node.duration = c.duration;
+        s.anomaly = c.open ? &node : nullptr;
+        s.jump_recharge = c.counter;
+        defs[DEF_CRAFT].jump_recharge_ms = c.recharge;
+        draw();
+        const HotArea* a = area(44);
+        ASSERT_NE(a, nullptr);
+        // The bar's value stands on the middle row of the panel.
+        const hudtest::TextRecorder::Text* shown = nullptr;
+        for (const auto& t : recorder.drawn)
+            if (t.y == a->top + a->height / 2 && !t.text.empty() && std::isdigit(uint8_t(t.text[0]))) shown = &t;
+        ASSERT_NE(shown, nullptr);
+        EXPECT_EQ(shown->text, c.value);
+    }
+    s.anomaly = nullptr;
+    s.jump_recharge = 0;
+    defs[DEF_CRAFT].jump_recharge_ms = saved_recharge;
 }
 
 TEST_F(HudComposer, CheatsPanelOnlyWithTheCheatOption)

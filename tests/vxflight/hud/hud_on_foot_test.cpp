@@ -319,8 +319,8 @@ TEST_F(OnFoot, MovementStateTextPlainOrHighlighted)
     uint32_t colours[2] = {};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.text ? c.text : "null") + (c.highlighted ? " highlighted" : ""));
-        fp->stand_in_movement_text = c.text;
-        fp->stand_in_movement_highlight = c.highlighted;
+        fp->movement_text = c.text;
+        fp->movement_highlight = c.highlighted;
         fp_frame(-1);
         const hudtest::TextRecorder::Text* t = recorder.find(" RUN ");
         if (!t) t = recorder.find("RUN");
@@ -335,7 +335,7 @@ TEST_F(OnFoot, MovementStateTextPlainOrHighlighted)
     }
     // Highlighted: black on a box of colour 95; else colour 95 itself.
     EXPECT_NE(colours[0], colours[1]);
-    fp->stand_in_movement_text = nullptr;
+    fp->movement_text = nullptr;
 }
 
 // --- the TDU panel -------------------------------------------------------------------------

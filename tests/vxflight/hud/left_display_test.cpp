@@ -481,6 +481,65 @@ TEST_F(SurfaceMap, ABuildingWithinOnePixelIsDrawnThreeWide)
     EXPECT_TRUE(shapes.of(HUD_SHAPE_RECT).empty());
 }
 
+TEST_F(SurfaceMap, TheSitesAreThePlanetsZonesWithTheirPlacedScenes)
+{
+    // A planet of one map cell: zone 0 on it holds two placed scenes, one of
+    // them with no scene (no bounds: no outline); zone 1 lies on the cell to
+    // the east, wholly right of the display at this zoom.
+    Pte2Planet planet;
+    planet.size = 1;
+    Pte2Scene wide, narrow;
+    wide.xMin = -20000.0;
+    wide.xMax = 20000.0;
+    wide.zMin = -10000.0;
+    wide.zMax = 10000.0;
+    narrow.xMin = narrow.zMin = -1.0;
+    narrow.xMax = narrow.zMax = 1.0;
+    Pte2ScenePlacement a, b, c;
+    a.x = 102400.0;
+    a.z = 102400.0;
+    a.scene = &wide;
+    b.x = 60000.0;
+    b.z = 80000.0;
+    b.scene = nullptr;
+    c.x = 103000.0;
+    c.z = 102000.0;
+    c.scene = &narrow;
+    a.next = &b;
+    b.next = &c;
+    Pte2Mzone here, east;
+    here.placements = &a;
+    east.xCell = 3;
+    here.next = &east;
+    planet.zones = &here;
+    std::vector<PteMapBuilding> buildings;
+    const PteMapSite site = pte_map_site_of(here, &buildings);
+    EXPECT_EQ(site.i, 0);
+    EXPECT_EQ(site.building_count, 3);
+    ASSERT_NE(site.buildings, nullptr);
+    EXPECT_TRUE(site.buildings[0].has_bounds);
+    EXPECT_EQ(site.buildings[0].p, 102400.0);
+    EXPECT_EQ(site.buildings[0].bounds[0], -20000.0);
+    EXPECT_EQ(site.buildings[0].bounds[1], 20000.0);
+    EXPECT_EQ(site.buildings[0].bounds[2], -10000.0);
+    EXPECT_EQ(site.buildings[0].bounds[3], 10000.0);
+    EXPECT_FALSE(site.buildings[1].has_bounds);
+
+    pte2CurrentPlanet = &planet;
+    shapes.start();
+    hud_map_sites(4, 195, 346, 475, &camera_transform.rotation);
+    const auto rects = shapes.of(HUD_SHAPE_RECT);
+    ASSERT_EQ(rects.size(), 3u) << "the zone's outline, then the two scenes with extents";
+    EXPECT_EQ(rects[0].colour, 14);
+    EXPECT_EQ(rects[1].colour, 15);
+    EXPECT_GT(rects[1].x1 - rects[1].x0, rects[1].y1 - rects[1].y0) << "wider across p than q";
+    EXPECT_EQ(rects[2].x1 - rects[2].x0, 2) << "a scene within a pixel";
+    shapes.shapes.clear();
+    pte2CurrentPlanet = nullptr;
+    hud_map_sites(4, 195, 346, 475, &camera_transform.rotation);
+    EXPECT_TRUE(shapes.of(HUD_SHAPE_RECT).empty()) << "no planet: no sites";
+}
+
 TEST_F(LeftDisplay, TheSpaceGridIsDrawnOnlyWithATarget)
 {
     shapes.start();

@@ -8,12 +8,14 @@
 
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 #include <string>
 
 #include "player_assets/papi_craft.h"
 #include "player_assets/papi_damage.h"
+#include "vxflight/dynamics/probes.h"
 #include "vxflight/hud/radar.h"
 #include "vxflight/menus/commlink_settings.h"
 #include "vxflight/menus/tacops.h"
@@ -360,6 +362,38 @@ TEST_F(HotAreas, AFighterPopupShowsPilotHeadingAndSpeed)
     menu_run_frame();
     EXPECT_EQ(menu_transient, nullptr) << "one frame";
     EXPECT_EQ(menu_root, nullptr);
+}
+
+TEST_F(HotAreas, AProbePopupShowsItsJumpsOutOfItsLevel)
+{
+    // The jumps made and the jumps the probe's item allows: 8, 6 or 4.
+    craft_slot& ship = craft_slots[SLOT_COMMAND_CRAFT];
+    dynamic* probe = add(space, DEF_CRAFT);
+    const struct {
+        int item, jumps, state;
+        const char* row;
+    } cases[] = {{196, 0, 2, ": 0/8"}, {197, 2, 2, ": 2/6"}, {198, 3, 3, ": 3/4"}, {9999, 1, 2, ": 1/0"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.row);
+        probe_slot& slot = ship.probes[4];
+        probe_slot_clear(&slot);
+        slot.object = probe;
+        slot.item = c.item;
+        slot.jumps = c.jumps;
+        slot.state = c.state;
+        menu_transient = nullptr;
+        HotArea area{};
+        area.command = 144;
+        menu_hot_area_info(&area);
+        ASSERT_NE(menu_transient, nullptr);
+        const std::vector<std::string> rows = item_texts(menu_transient);
+        ASSERT_FALSE(rows.empty());
+        std::string jumps = msg_lookup("HUD_P_JUMPS");   // the menu shows its texts in capitals
+        for (char& ch : jumps) ch = char(std::toupper(uint8_t(ch)));
+        EXPECT_EQ(rows.back(), jumps + c.row);
+        menu_run_frame();
+    }
+    probe_slot_clear(&ship.probes[4]);
 }
 
 TEST_F(HotAreas, TheCommandCraftPopupEndsWithItsSystemLines)

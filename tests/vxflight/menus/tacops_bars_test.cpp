@@ -447,6 +447,43 @@ TEST_F(TacopsBar, APressInThePanelAreaActsOnTheMapWhileTheCameraIsOff)
     mouse(260, 400, 0);
 }
 
+TEST_F(TacopsBar, AZoomDragInThePanelZoomsThePanelsViewNotBelowAHundred)
+{
+    // Right button, then the left one too, then the mouse moves down or up:
+    // in the panel the panel's zoom goes 4 a pixel from where it stood (never
+    // below 100), elsewhere the map's distance goes 2^32 a screen height.
+    tacops_filter |= TACOPS_TARGET_CAMERA;
+    const struct {
+        const char* what;
+        int x, y, dy;
+        float zoom;   // the panel's zoom after the drag; 0: as it was
+        bool distance_moves;
+    } cases[] = {
+        {"down in the panel", 100, 400, 40, 161.0f, false},
+        {"a little in the panel", 100, 400, 10, 100.0f, false},
+        {"up in the panel", 100, 400, -30, 100.0f, false},
+        {"on the map", 320, 200, 48, 0.0f, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tacops_target_zoom = 1.0f;
+        tacops_view_distance = 5000.0f;
+        mouse(c.x, c.y, 2);
+        mouse(c.x, c.y, 3);
+        mouse(c.x, c.y + c.dy, 3);
+        EXPECT_FLOAT_EQ(tacops_target_zoom, c.zoom != 0.0f ? c.zoom : 1.0f);
+        if (c.distance_moves) {
+            EXPECT_FLOAT_EQ(tacops_view_distance, float(5000.0 + 48.0 * 4294967296.0 / 480.0));
+        } else {
+            EXPECT_FLOAT_EQ(tacops_view_distance, 5000.0f);
+        }
+        mouse(c.x, c.y + c.dy, 2);
+        mouse(c.x, c.y + c.dy, 0);
+        tacops_mouse_mode = TACOPS_MOUSE_NORMAL;
+    }
+    tacops_target_zoom = 1.0f;
+}
+
 // --- the tracking list -----------------------------------------------------------------------
 
 class TacopsTracking : public TacopsBar {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/graphics/bitmap.h"
 #include "platform/settings.h"
 #include "player_assets/crew_officers.h"
 #include "tests/support/testenv.h"
@@ -129,6 +130,39 @@ TEST_F(Portrait, FacesByCrewSlot)
     EXPECT_STREQ(people_portrait_name(9), "PILOT_SCORPION.BMP");
     EXPECT_STREQ(people_portrait_name(17), "SENGINEER.BMP");
     for (int slot : {117, 157, 197, 236, 237, -1}) EXPECT_EQ(people_portrait_name(slot), nullptr) << slot;
+}
+
+TEST_F(Portrait, AMessagesFaceKeepsTheCrewPagePortraitAwayForFourSeconds)
+{
+    // The face of a crew message sets the timer each time it is drawn; a
+    // face that is not drawn (no picture, the target panel's time, a crew
+    // portrait panel already this frame) leaves it.
+    BitmapNode* picture = bitmap_new(4, 4, "face", 0, 0);
+    D3DDisplayDevice* renderer = g_renderer;
+    g_renderer = nullptr;   // nothing to draw on: only the bookkeeping
+    const struct {
+        const char* what;
+        bool picture, panel_first;
+        int32_t target_info;
+        int32_t timer;
+    } cases[] = {{"drawn", true, false, 0, 4000},
+                 {"no picture", false, false, 0, 0},
+                 {"target panel", true, false, 500, 0},
+                 {"after a portrait panel", true, true, 0, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        people_draw_messages(0, 639, 0, 12);   // a new frame
+        crew_portrait_timer = 0;
+        hud_target_info_timer = c.target_info;
+        if (c.panel_first) people_portrait_drawn();
+        people_draw_face(c.picture ? picture : nullptr, 0);
+        EXPECT_EQ(crew_portrait_timer, c.timer);
+    }
+    people_draw_messages(0, 639, 0, 12);
+    g_renderer = renderer;
+    hud_target_info_timer = 0;
+    crew_portrait_timer = 0;
+    bitmap_free(picture);
 }
 
 TEST_F(Portrait, TheQueueWaitsWhileTheCraftPassesBetweenRegions)

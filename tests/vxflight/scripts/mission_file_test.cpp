@@ -464,6 +464,7 @@ TEST_F(MissionLoad, ObjectsTakeEveryFieldOfTheirRecords)
     EXPECT_EQ(d->integrity[0], 90);
     EXPECT_EQ(d->integrity[3], 10);
     EXPECT_EQ(d->cloak_state, CLOAK_ON);
+    EXPECT_EQ(d->effect_flags_946, 1) << "a cloaked start gives the cloak flag";
     EXPECT_EQ(d->race, 10);
     EXPECT_EQ(d->caste, 7);
     EXPECT_EQ(d->script_value_707, int16_t(a.script.size()));
@@ -471,6 +472,8 @@ TEST_F(MissionLoad, ObjectsTakeEveryFieldOfTheirRecords)
     EXPECT_EQ(d->region_ptr, &table[1]);
     const dynamic* e = made[1];
     EXPECT_EQ(e->cls, &classes[DEF_STATION]) << "class 0 keeps the definition's class";
+    EXPECT_EQ(e->cloak_state, CLOAK_OFF);
+    EXPECT_EQ(e->effect_flags_946, 0);
     EXPECT_EQ(e->call_sign, nullptr);
     EXPECT_EQ(e->text_679, nullptr);
     EXPECT_EQ(e->script_value_707, 0);

@@ -253,13 +253,42 @@ TEST_F(ActionWorld, CreateHostileMakesAWingAroundTheObjectInThePlayersRegion)
 
 TEST_F(ActionWorld, RelocateBesideATargetKeepsTheSeparation)
 {
-    third->flags |= 0x8000;
     run({Ins(126).h(THIRD).b(0).h(OTHER).h(0).f(0).f(0).i(0).h(0)});
     vec3d d;
     vec3d_sub(&d, &third->position, &other->position);
     EXPECT_NEAR(vec3d_length(&d), (third->radius + other->radius) * 1.05, 0.01);
-    EXPECT_EQ(third->flags & 0x8000u, 0u);
     EXPECT_TRUE(holds(space, third));
+}
+
+TEST_F(ActionWorld, RelocateEndsTheContactOfTheMovedObjectOnly)
+{
+    // The contact signal's bit in the flag table of script ids, which
+    // condition 31 reads; the same bit of the object's own flags is not it.
+    const std::vector<uint8_t> modes[] = {
+        Ins(126).h(THIRD).b(0).h(OTHER).h(0).f(0).f(0).i(0).h(0),
+        Ins(126).h(THIRD).b(1).h(2).h(3).f(10).f(20).i(0).h(0),
+    };
+    const uint32_t flags = third->flags;
+    for (const std::vector<uint8_t>& bytes : modes) {
+        SCOPED_TRACE(int(bytes[3]));
+        script_id_flags_clear();
+        third->flags = flags | 0x8000u;
+        script_id_flag_set(SCRIPT_FLAG_CONTACT, THIRD);
+        script_id_flag_set(SCRIPT_FLAG_CONTACT, OTHER);
+        EXPECT_NE(script_flag_test_by_selector(SCRIPT_FLAG_CONTACT, self, THIRD), 0u);
+        run({bytes});
+        EXPECT_EQ(script_flag_test_by_selector(SCRIPT_FLAG_CONTACT, self, THIRD), 0u);
+        EXPECT_NE(script_id_flag_test(SCRIPT_FLAG_CONTACT, OTHER), 0u);
+        EXPECT_EQ(third->flags, flags | 0x8000u);
+        if (third->region_ptr != &space) {   // back for the next row and the teardown
+            ASSERT_EQ(third->region_ptr, &table[2]);
+            region_remove_object(&table[2], third, 0);
+            third->region_ptr = &space;
+            region_add_object(&space, third, nullptr);
+        }
+    }
+    script_id_flags_clear();
+    third->flags = flags;
 }
 
 TEST_F(ActionWorld, RegionAndClassOperandsOutOfRangeDoNothing)

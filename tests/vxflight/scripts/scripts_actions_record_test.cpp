@@ -131,6 +131,35 @@ TEST_F(ActionWorld, DestroyPlanetEndsEverythingOnTheSurface)
     script_planet_destroyed = 0;
 }
 
+TEST_F(ActionWorld, DestroyPlanetDetachesTheObjectsOfTheSurfaceRecords)
+{
+    // Two records: one that names its object, one whose object was killed
+    // before (the record no longer names it, the object still points at it).
+    // Both objects are still fading when the purge runs; none may be left
+    // pointing at a freed record.
+    table[2].kind = 1;
+    dynamic* named = add(table[2], DEF_CRAFT);
+    dynamic* unnamed = add(table[2], DEF_CRAFT);
+    for (dynamic* d : {named, unnamed}) {
+        tio_record* rec = new tio_record;
+        rec->object = d == named ? d : nullptr;
+        region_add_tio(&table[2], rec);
+        d->surface = rec;
+        d->fade_timer = 500;
+    }
+    run({Ins(144).h(2)});
+    EXPECT_EQ(table[2].tios, nullptr);
+    for (dynamic* d : {named, unnamed}) {
+        ASSERT_TRUE(region_holds(&table[2], d));
+        EXPECT_EQ(d->presence, PRESENCE_REMOVED);
+        EXPECT_EQ(d->surface, nullptr);
+        d->fade_timer = 0;
+    }
+    region_purge(&table[2], 0);
+    EXPECT_EQ(table[2].objects, nullptr);
+    script_planet_destroyed = 0;
+}
+
 TEST_F(ActionWorld, PlayerRecordActions)
 {
     papi->career = 0;
@@ -186,23 +215,54 @@ TEST_F(ActionWorld, SetRegionWritesTheStartFields)
     mission_start_heading = 0;
 }
 
-TEST_F(ActionWorld, DamageObjectAllSetsTheSubsystemsOfTheDeathMask)
+TEST_F(ActionWorld, DamageObjectSetsTheSubsystemsOfTheDeathMask)
+{
+    // Death mask by kind: 1 -> 0x2, 2 -> 0x10, 10 -> 0xA, 11 -> 0xF, 13 -> 0x8,
+    // 14 (a fighter) -> 0xE, 20 -> 0xD. Bit 0x1 is subsystem 3 from s1, 0x2
+    // subsystem 2 from s2, 0x4 subsystem 1 from s0, 0x8 (or 0x10) subsystem 4
+    // from s3; "all" replaces the four single values.
+    struct Row {
+        int kind, all;
+        int integrity[4];
+        int condition;
+    };
+    const Row rows[] = {
+        {14, -1, {10, 30, 100, 40}, 26},   // (10 + 30 + 40) / 3
+        {14, 0, {0, 0, 100, 0}, 0},
+        {11, -1, {10, 30, 20, 40}, 25},
+        {11, 0, {0, 0, 0, 0}, 0},
+        {1, -1, {100, 30, 100, 100}, 30},
+        {2, -1, {100, 100, 100, 40}, 40},  // 0x10 turns on 0x8
+        {10, -1, {100, 30, 100, 40}, 35},
+        {13, 55, {100, 100, 100, 55}, 55},
+        {20, -1, {10, 100, 20, 40}, 23},
+    };
+    object_def def = *third->def;
+    object_def* saved = third->def;
+    third->def = &def;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.kind * 1000 + row.all);
+        def.kind = row.kind;
+        for (uint8_t& s : third->integrity) s = 100;
+        run({Ins(124).h(THIRD).b(-1).b(-1).b(10).b(20).b(30).b(40).b(row.all)});
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(third->integrity[k], row.integrity[k]) << k;
+        EXPECT_EQ(third->condition, row.condition);
+    }
+    third->def = saved;
+}
+
+TEST_F(ActionWorld, DamageObjectScalesShieldsAndHull)
 {
     third->shields_max = 1000;
     third->hull_max = 300;
     third->shields = 1000;
     third->hull = 300;
-    for (uint8_t& s : third->integrity) s = 100;
-    const int mask = object_def_death_mask(third->def);
-    run({Ins(124).h(THIRD).b(50).b(-1).b(10).b(10).b(10).b(10).b(50)});
+    run({Ins(124).h(THIRD).b(50).b(-1).b(-1).b(-1).b(-1).b(-1).b(-1)});
     EXPECT_EQ(third->shields, 500);
     EXPECT_EQ(third->hull, 300);
-    int m = mask & 0x10 ? mask | 0x8 : mask;
-    EXPECT_EQ(third->integrity[2], m & 0x2 ? 50 : 100);
-    EXPECT_EQ(third->integrity[1], m & 0x4 ? 50 : 100);
-    EXPECT_EQ(third->integrity[0], m & 0x10 ? 50 : 100);
-    EXPECT_EQ(third->integrity[3], m & 0x8 ? 50 : 100);
-    for (uint8_t s : third->integrity) EXPECT_NE(s, 10);
+    run({Ins(124).h(THIRD).b(-1).b(33).b(-1).b(-1).b(-1).b(-1).b(-1)});
+    EXPECT_EQ(third->shields, 500);
+    EXPECT_EQ(third->hull, 99);
 }
 
 TEST_F(ActionWorld, DamageSystemIsCappedByTheIntegrity)

@@ -116,8 +116,16 @@ TEST(ScriptCode, LengthsOfTheTableAndItsCountedForms)
     EXPECT_STREQ(script_op_name(weather, weather + 2, buf, sizeof buf), "Set Weather 2");
     const uint8_t tod[3] = {139, 0, 0};
     EXPECT_STREQ(script_op_name(tod, tod + 3, buf, sizeof buf), "Set TOD");
+    // The sound is named by its text in the mission's string table, by its
+    // number when the table has no such text.
+    std::vector<MissionText> texts(8);
+    texts[7] = {true, "ALARM2.WAV"};
+    script_strings_set(std::move(texts));
     const uint8_t sound[11] = {140, 7, 0, 1, 0xE8, 0x03, 0, 0, 80, 2, 0};
-    EXPECT_STREQ(script_op_name(sound, sound + 11, buf, sizeof buf), "Set Sound 7 1,1000,80,2");
+    EXPECT_STREQ(script_op_name(sound, sound + 11, buf, sizeof buf), "Set Sound ALARM2.WAV 1,1000,80,2");
+    const uint8_t no_text[11] = {140, 6, 0, 1, 0xE8, 0x03, 0, 0, 80, 2, 0};
+    EXPECT_STREQ(script_op_name(no_text, no_text + 11, buf, sizeof buf), "Set Sound 6 1,1000,80,2");
+    script_strings_free();
     const uint8_t flag[4] = {92, 1, 0, 8};
     EXPECT_STREQ(script_op_name(flag, flag + 4, buf, sizeof buf), "flag3");
     const uint8_t prefix_byte[8] = {157};

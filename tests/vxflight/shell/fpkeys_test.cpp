@@ -34,6 +34,7 @@
 #include "vxflight/shell/keymap.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/orders.h"
+#include "vxflight/shell/vxmain.h"
 #include "vxflight/view/camera.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/objdefs.h"
@@ -367,6 +368,36 @@ TEST_F(FpKeys, TheFireButtonFiresUnlessTheMenusTookTheClick)
     mouse(SDL_BUTTON_LEFT, true);
     fp_key_commands(0);
     EXPECT_EQ(calls.fired, (std::vector<int>{0}));
+}
+
+TEST_F(FpKeys, TheFrameWheelOfThePassIsTheWheelReadingOfThePerson)
+{
+    // The key pass of the main loop leaves the frame's wheel movement for the
+    // on-foot zoom: the wheel turned before a frame is read on the next one,
+    // for that one frame only, and not while the right or middle button is held.
+    const struct {
+        int notches;
+        int button;   // held through the frames, 0 none
+        int32_t delta;
+    } cases[] = {{1, 0, 120}, {-2, 0, -240}, {1, SDL_BUTTON_RIGHT, 0}, {1, SDL_BUTTON_MIDDLE, 0}};
+    void (*pass)() = main_loop_default_hooks().key_handler;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.notches * 10 + c.button);
+        pass();
+        if (c.button) mouse(c.button, true);
+        SDL_Event e{};
+        e.type = SDL_MOUSEWHEEL;
+        e.wheel.y = c.notches;
+        input_feed_event(e);
+        pass();
+        pass();
+        EXPECT_EQ(mouse_wheel_delta, c.delta);
+        pass();
+        EXPECT_EQ(mouse_wheel_delta, 0) << "one frame only";
+        if (c.button) mouse(c.button, false);
+    }
+    pass();
+    mouse_wheel_delta = 0;
 }
 
 namespace {

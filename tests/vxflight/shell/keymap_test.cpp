@@ -25,6 +25,8 @@
 #include "vxflight/shell/orders.h"
 #include "vxflight/people/people.h"
 #include "vxflight/people/people_msg.h"
+#include "vxflight/scripts/mission_file.h"
+#include "vxflight/scripts/scripts.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/hud/radar.h"
 #include "vxflight/menus/vxmenus.h"
@@ -311,6 +313,69 @@ TEST_F(FlightKeys, ShiftNineInSpaceStartsAJumpRequest)
     key_commands();
     EXPECT_EQ(people_said_count(), before + 1);
     EXPECT_STREQ(people_last_text(), "VXV81FFO");  // the engines stand: the drive is not ready
+}
+
+TEST_F(FlightKeys, CombatMissionSkipAndAdvanceKeysByState)
+{
+    // Ctrl+Alt+A (630) skips phase 2 when the mission allows it; Ctrl+Alt+C
+    // (646) ends a resolved mission (phase 3). A schedule of two records,
+    // phases of 2, 5 and 5 minutes, at game minute 0.
+    struct Row {
+        int key, state, skip, current;
+        const char* said;   // null: nothing said
+        int state_after, current_after, due_after, skip_after;
+    };
+    const Row rows[] = {
+        {630, 0, 0, 0, "SYS_ACM_NOT_ACTIVE", 0, 0, 40, 0},
+        {630, 4, 1, 0, "SYS_ACM_NOT_ACTIVE", 4, 0, 40, 1},
+        {630, 1, 1, 0, "SYS_ACM_NOT_IN_THEATRE", 1, 0, 40, 1},
+        {630, 2, 0, 0, "SYS_ACM_NO_SKIP", 2, 0, 40, 0},
+        {630, 2, 1, 0, nullptr, 3, 0, 5, 0},   // phase 3 starts now
+        {630, 3, 1, 0, "SYS_ACM_RESOLVED", 3, 0, 40, 1},
+        {630, 5, 1, 0, nullptr, 5, 0, 40, 1},
+        {646, 0, 0, 0, "MAINLOOP_NO_ACM", 0, 0, 40, 0},
+        {646, 4, 0, 0, "MAINLOOP_NO_ACM", 4, 0, 40, 0},
+        {646, 1, 0, 0, "MAINLOOP_ACM_UNRESOLVED", 1, 0, 40, 0},
+        {646, 2, 1, 0, "MAINLOOP_ACM_UNRESOLVED", 2, 0, 40, 1},
+        {646, 3, 0, 0, "VXV24", 1, 1, 2, 0},   // the next record begins
+        {646, 3, 0, 1, nullptr, 3, 1, 0, 0},   // the last one rests in phase 3
+        {646, 5, 0, 0, nullptr, 5, 0, 40, 0},
+    };
+    bool (*saved_log)(const int16_t*, int) = acm_hq_log_hook;
+    acm_hq_log_hook = [](const int16_t*, int) { return true; };
+    acm_table = new AcmRecord[2];
+    acm_count = 2;
+    for (int i = 0; i < 2; ++i) {
+        acm_table[i].phase_minutes[0] = 2;
+        acm_table[i].phase_minutes[1] = 5;
+        acm_table[i].phase_minutes[2] = 5;
+    }
+    papi->game_minutes = 0;
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.key) + " in state " + std::to_string(r.state));
+        acm_state = r.state;
+        acm_skip_enabled = r.skip;
+        acm_current = &acm_table[r.current];
+        acm_due_minute = 40;
+        const int before = people_said_count();
+        press({r.key});
+        key_commands();
+        if (r.said) {
+            EXPECT_EQ(people_said_count(), before + 1);
+            EXPECT_STREQ(people_last_text(), r.said);
+        } else {
+            EXPECT_EQ(people_said_count(), before);
+        }
+        if (r.said && std::strncmp(r.said, "VXV", 3) != 0) EXPECT_STREQ(people_last_voice(), "BEEP01.WAV");
+        EXPECT_EQ(acm_state, r.state_after);
+        EXPECT_EQ(acm_current, &acm_table[r.current_after]);
+        EXPECT_EQ(acm_due_minute, r.due_after);
+        EXPECT_EQ(acm_skip_enabled, r.skip_after);
+        people_clear();
+    }
+    acm_free();
+    acm_skip_enabled = 0;
+    acm_hq_log_hook = saved_log;
 }
 
 TEST_F(FlightKeys, ShieldSetterSteps)

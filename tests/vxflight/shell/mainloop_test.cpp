@@ -327,6 +327,19 @@ TEST_F(MainLoopPass, TheWorldStandsStillUnderAnOpenMenu)
     EXPECT_EQ(craft_slots[0].cloak_supply, 4500) << "the world goes on after the close";
 }
 
+TEST_F(MainLoopPass, TheCrewPortraitTimerCountsDownToZero)
+{
+    g_now += 500;
+    EXPECT_TRUE(main_loop_pass());
+    crew_portrait_timer = 1200;
+    for (int32_t left : {700, 200, 0, 0}) {
+        g_now += 500;
+        EXPECT_TRUE(main_loop_pass());
+        ASSERT_EQ(frame_ms, 500);
+        EXPECT_EQ(crew_portrait_timer, left);
+    }
+}
+
 TEST_F(MainLoopPass, PlayerAssetMessagesAreLoggedAndDropped)
 {
     testenv::TempDir dir("Messages");

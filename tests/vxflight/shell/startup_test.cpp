@@ -14,6 +14,7 @@
 #include "host/win/crand.h"
 #include "frontend/dispatcher.h"
 #include "platform/settings.h"
+#include "terrain/pte2.h"
 #include "player_assets/papi.h"
 #include "terrain/pte.h"
 #include "vxflight/planet/vxpte2.h"
@@ -105,9 +106,11 @@ TEST(StartUp, GraphicsStartupAppliesTheSettings)
     s.SettingSetString("TextureFiltering", "ANISO NORMAL");
     s.SettingSetInt("FullScreenAA", 3);
     pte_view_distance = 13;
+    const int32_t radius_before = pte2Engine.viewRadius;
     graphics_startup(nullptr);
     EXPECT_FLOAT_EQ(renderer.gamma, 1.4f);
     EXPECT_EQ(pte_view_distance, 13);
+    EXPECT_EQ(pte2Engine.viewRadius, 13) << "the terrain draws as far as the value says";
     EXPECT_EQ(ShaderManager::Instance()->filtering, 1);
     EXPECT_EQ(renderer.multisample, 6);
     EXPECT_EQ(renderer.texture_format, TEXTURE_FORMAT_A8R8G8B8);
@@ -121,6 +124,7 @@ TEST(StartUp, GraphicsStartupAppliesTheSettings)
     graphics_startup(nullptr);
     EXPECT_FLOAT_EQ(renderer.gamma, 1.0f);
     EXPECT_EQ(pte_view_distance, 20);
+    EXPECT_EQ(pte2Engine.viewRadius, 20);
     EXPECT_EQ(ShaderManager::Instance()->filtering, 0);
     EXPECT_EQ(renderer.multisample, 6) << "an unsupported value changes nothing";
 
@@ -129,6 +133,7 @@ TEST(StartUp, GraphicsStartupAppliesTheSettings)
     s.SettingSetString("TextureFiltering", filter.c_str());
     s.SettingSetInt("FullScreenAA", aa);
     pte_view_distance = view_before;
+    pte2Engine.viewRadius = radius_before;
     virtual_backbuffer_texture = -1;
     graphics_started = 0;
     g_renderer = before;
