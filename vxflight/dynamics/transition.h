@@ -121,8 +121,10 @@ void visitor_cleanup_on_dock();
 void player_switch_craft(int slot);
 // Control mode and view after the current craft changed.
 void transit_set_player_mode(dynamic* previous, int number);
-// The player on foot takes over a craft object at a station. For now:
-// nothing (craft taken over at stations come with the asset classes).
+// The player on foot takes over a craft object at a station: a craft with an
+// asset class goes into the first free slot of its kind (16, 32 or 48),
+// bringing the asset record it carries or a fresh one, takes the object's
+// place and the player boards it; the object goes.
 void player_craft_create(dynamic* obj);
 // Sets the eye offset of the player on foot by the commander's model.
 void person_pick_model(dynamic* person);

@@ -1,7 +1,7 @@
 #pragma once
 // Persons on foot: the first-person character every person carries, and the
 // person operations around it (set-up, posture and locomotion, weapons and
-// the death step; those not yet built do nothing).
+// the death step).
 
 #include <cstdint>
 #include <string>
