@@ -1,14 +1,16 @@
 #pragma once
-// The demo data folder of the GL benchmarks: build/<preset>/data next to the
-// benchmark programs, or where TALVORN_DATA names it.
+// What the benchmarks share: the demo data folder of the GL benchmarks
+// (build/<preset>/data next to the benchmark programs, or where TALVORN_DATA
+// names it), a child process's figures and their medians.
 
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
-
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/resource.h"
 
@@ -58,4 +60,13 @@ std::string bench_run_child(Child child, std::string& text)
     waitpid(pid, &status, 0);
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "status " + std::to_string(status);
     return "";
+}
+
+// The median of the figures (the mean of the middle two of an even count);
+// 0 for none.
+inline double bench_median(std::vector<double> v)
+{
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
 }

@@ -28,7 +28,6 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -81,13 +80,6 @@ constexpr int kFrames = 15;  // timed frames of each way, scene and kind
 double ms_between(Clock::time_point a, Clock::time_point b)
 {
     return std::chrono::duration<double, std::milli>(b - a).count();
-}
-
-double median(std::vector<double> v)
-{
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
 }
 
 // ---- the child: the stage and its frames ----
@@ -308,10 +300,11 @@ void write_all(int out, const std::string& text)
             }
         for (int way = 0; way < 2; ++way) {
             char line[160];
-            std::snprintf(line, sizeof line, "%d\t%d\tframe\t%.3f\n", way, s, median(frames[way]));
+            std::snprintf(line, sizeof line, "%d\t%d\tframe\t%.3f\n", way, s, bench_median(frames[way]));
             text += line;
             for (int k = 0; k < kPasses; ++k) {
-                std::snprintf(line, sizeof line, "%d\t%d\t%s\t%.3f\n", way, s, kPassNames[k], median(passes[way][k]));
+                std::snprintf(line, sizeof line, "%d\t%d\t%s\t%.3f\n", way, s, kPassNames[k],
+                              bench_median(passes[way][k]));
                 text += line;
             }
         }

@@ -18,7 +18,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -217,13 +216,6 @@ BENCHMARK(BM_StartUpToMainMenu)
     ->Repetitions(15)
     ->Unit(benchmark::kMillisecond);
 
-double median(std::vector<double> v)
-{
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
-}
-
 // Each step's median over the runs, in start-up order.
 void print_steps()
 {
@@ -239,8 +231,8 @@ void print_steps()
         }
     }
     std::printf("\nStart-up steps, median of %zu runs (ms):\n", runs().size());
-    for (const std::string& name : order) std::printf("  %9.2f  %s\n", median(times[name]), name.c_str());
-    std::printf("  %9.2f  whole start-up to the main menu's first frame\n", median(totals));
+    for (const std::string& name : order) std::printf("  %9.2f  %s\n", bench_median(times[name]), name.c_str());
+    std::printf("  %9.2f  whole start-up to the main menu's first frame\n", bench_median(totals));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 //
 // The program and the demo data are found next to the benchmark (../talvorn,
 // ../data) or where TALVORN_EXE and TALVORN_DATA name them.
+#include "bench/bench_data.h"
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -18,7 +19,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -158,13 +158,6 @@ BENCHMARK(BM_StartUpFromExec)
     ->Repetitions(15)
     ->Unit(benchmark::kMillisecond);
 
-double median(std::vector<double> v)
-{
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -180,8 +173,8 @@ int main(int argc, char** argv)
             menu.push_back(r.menu_ms);
         }
         std::printf("\nStart-up from exec, median of %zu runs (ms):\n", runs().size());
-        std::printf("  %9.2f  the program and its libraries loaded\n", median(loaded));
-        std::printf("  %9.2f  the main menu's first frame (goal: under 350)\n", median(menu));
+        std::printf("  %9.2f  the program and its libraries loaded\n", bench_median(loaded));
+        std::printf("  %9.2f  the main menu's first frame (goal: under 350)\n", bench_median(menu));
     }
     return 0;
 }
