@@ -14,23 +14,26 @@
 
 #include "platform/resource.h"
 
+// A path relative to the folder of the running program; empty when the
+// program's own path cannot be read.
+inline std::string bench_beside_program(const char* relative)
+{
+    char exe[4096];
+    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+    if (n <= 0)
+        return "";
+    exe[n] = '\0';
+    const std::string path = exe;
+    return path.substr(0, path.rfind('/')) + "/" + relative;
+}
+
 // Makes the data folder the working folder and reads its archive set-up;
 // false when there is no data folder or set-up.
 inline bool bench_enter_data_folder()
 {
-    std::string dir;
-    if (const char* env = std::getenv("TALVORN_DATA")) {
-        dir = env;
-    } else {
-        char exe[4096];
-        const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-        if (n <= 0)
-            return false;
-        exe[n] = '\0';
-        dir = exe;
-        dir = dir.substr(0, dir.rfind('/')) + "/../data";
-    }
-    if (chdir(dir.c_str()) != 0)
+    const char* env = std::getenv("TALVORN_DATA");
+    const std::string dir = env ? env : bench_beside_program("../data");
+    if (dir.empty() || chdir(dir.c_str()) != 0)
         return false;
     ResCloseAll();
     ResClearSetup();

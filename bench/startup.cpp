@@ -41,12 +41,7 @@ using Clock = std::chrono::steady_clock;
 std::string data_folder()
 {
     if (const char* env = std::getenv("TALVORN_DATA")) return env;
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "";
-    exe[n] = '\0';
-    const std::string path = exe;
-    return path.substr(0, path.rfind('/')) + "/../data";
+    return bench_beside_program("../data");
 }
 
 // The lines that end their step; every other step line begins its step.

@@ -29,21 +29,11 @@ extern "C" char** environ;
 
 namespace {
 
-std::string beside_me(const char* relative)
-{
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "";
-    exe[n] = '\0';
-    const std::string path = exe;
-    return path.substr(0, path.rfind('/')) + "/" + relative;
-}
-
 // Whole paths: the child moves to the data folder before its exec.
 std::string from_env_or(const char* name, const char* relative)
 {
     const char* env = std::getenv(name);
-    const std::string path = env ? env : beside_me(relative);
+    const std::string path = env ? env : bench_beside_program(relative);
     char whole[4096];
     return realpath(path.c_str(), whole) ? whole : path;
 }
@@ -134,7 +124,7 @@ void BM_StartUpFromExec(benchmark::State& state)
 {
     const std::string exe = from_env_or("TALVORN_EXE", "../talvorn");
     const std::string folder = from_env_or("TALVORN_DATA", "../data");
-    const std::string hook = beside_me("libbench_first_present.so");
+    const std::string hook = bench_beside_program("libbench_first_present.so");
     if (access(exe.c_str(), X_OK) != 0 || access((folder + "/zksetup.ini").c_str(), R_OK) != 0 ||
         access(hook.c_str(), R_OK) != 0) {
         state.SkipWithError("no game, demo data or present hook (set TALVORN_EXE, TALVORN_DATA)");
