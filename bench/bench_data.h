@@ -40,6 +40,17 @@ inline bool bench_enter_data_folder()
     return ResReadSetupFile("zksetup.ini");
 }
 
+// Writes the whole text to the descriptor (a child's figures); stops at the
+// first write that fails.
+inline void bench_write_all(int fd, const std::string& text)
+{
+    for (size_t at = 0; at < text.size();) {
+        const ssize_t n = write(fd, text.data() + at, text.size() - at);
+        if (n <= 0) return;
+        at += size_t(n);
+    }
+}
+
 // Runs `child` (which never returns: it writes its figures to the descriptor
 // it is given and ends the process) in a forked process and collects what
 // it wrote. The result is an error text, empty when the child ended with 0.

@@ -264,21 +264,12 @@ struct Stage {
     }
 };
 
-void write_all(int out, const std::string& text)
-{
-    for (size_t at = 0; at < text.size();) {
-        const ssize_t n = write(out, text.data() + at, text.size() - at);
-        if (n <= 0) return;
-        at += size_t(n);
-    }
-}
-
 // Lines "way<TAB>scene<TAB>kind<TAB>median ms", kind "frame" or a pass name.
 [[noreturn]] void child_frames(int w, int h, int out)
 {
     Stage st(w, h);
     if (!st.error.empty()) {
-        write_all(out, "#error\t" + st.error + "\n");
+        bench_write_all(out, "#error\t" + st.error + "\n");
         _exit(0);
     }
     draw_pass_observer = mark_pass;
@@ -309,7 +300,7 @@ void write_all(int out, const std::string& text)
             }
         }
     }
-    write_all(out, text);
+    bench_write_all(out, text);
     _exit(0);
 }
 

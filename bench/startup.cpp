@@ -109,11 +109,7 @@ void first_menu_frame()
     char tail[128];
     std::snprintf(tail, sizeof tail, "#checks\t%u\n#total\t%.3f\n", gpu::hlsl_front_end_checks(), total);
     text += tail;
-    for (size_t at = 0; at < text.size();) {
-        const ssize_t n = write(g_out, text.data() + at, text.size() - at);
-        if (n <= 0) break;
-        at += size_t(n);
-    }
+    bench_write_all(g_out, text);
     _exit(0);
 }
 
