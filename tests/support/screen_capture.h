@@ -107,8 +107,11 @@ inline std::string player_session_script(const std::string& options, const std::
     return "mkdir -p shots\n"
            "fb=\"$FBDIR/Xvfb_screen0\"\n"
            "\"$0\" -w1" + options + " & p=$!\n"
-           "logged() { i=0; while [ $i -lt 4800 ]; do [ $(grep -c \"$1\" zkdebug.log 2>/dev/null || echo 0) -gt "
-           "${2:-0} ] && return 0; sleep 0.05; i=$((i+1)); done; echo \"NOT LOGGED: $1\"; return 1; }\n"
+           // grep -c prints its own 0 (and fails) when nothing matches, and
+           // nothing at all while the log is not there yet.
+           "logged() { i=0; while [ $i -lt 4800 ]; do n=$(grep -c \"$1\" zkdebug.log 2>/dev/null); "
+           "[ \"${n:-0}\" -gt \"${2:-0}\" ] && return 0; sleep 0.05; i=$((i+1)); done; echo \"NOT LOGGED: $1\"; "
+           "return 1; }\n"
            "logged '" + logged + "'\n"
            "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n"
            "sleep 1\n"
