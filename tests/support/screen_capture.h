@@ -73,18 +73,6 @@ inline bool window_part(const Picture& screen, const std::string& window_file, P
     return true;
 }
 
-// The game a player runs: the optimised build's when it is there and at
-// least as new as this build's game (an older one would test old code),
-// else this build's.
-inline std::string player_game_exe()
-{
-    const std::string release = source_dir() + "/build/release/talvorn";
-    struct stat r {}, d {};
-    if (stat(release.c_str(), &r) == 0 && stat(game_exe().c_str(), &d) == 0 && r.st_mtime >= d.st_mtime)
-        return release;
-    return game_exe();
-}
-
 // The start of a session's script: the game (options after its own "-w1")
 // in the background from the folder, then, once the debug log has the line
 // `logged`, its window found and focused, and the screen taken as it is then
@@ -146,7 +134,7 @@ inline ProcessResult run_player_session(const std::string& script, const std::st
     const std::string fbdir = cwd + "/FB";
     mkdir(fbdir.c_str(), 0755);
     const std::string screen = "-screen 0 " + std::to_string(width) + "x" + std::to_string(height) + "x24 -fbdir " + fbdir;
-    return run_process({"/usr/bin/xvfb-run", "-a", "-s", screen, "/bin/sh", "-c", script, player_game_exe()}, cwd,
+    return run_process({"/usr/bin/xvfb-run", "-a", "-s", screen, "/bin/sh", "-c", script, player_game().exe}, cwd,
                        {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "FBDIR=" + fbdir}, 600);
 }
 

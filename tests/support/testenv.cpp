@@ -89,11 +89,6 @@ std::string source_dir() { return TALVORN_SOURCE_DIR; }
 std::string build_dir() { return TALVORN_BUILD_DIR; }
 std::string data_dir() { return TALVORN_DATA_DIR; }
 std::string game_exe() { return TALVORN_EXE; }
-std::string release_game_exe()
-{
-    const std::string release = source_dir() + "/build/release/talvorn";
-    return access(release.c_str(), X_OK) == 0 ? release : game_exe();
-}
 std::string tools_dir() { return TALVORN_TOOLS_DIR; }
 std::string fixtures_dir() { return TALVORN_FIXTURES_DIR; }
 

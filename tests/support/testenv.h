@@ -13,9 +13,6 @@ std::string source_dir();
 std::string build_dir();
 std::string data_dir();       // the built demo data
 std::string game_exe();       // the talvorn executable
-// The release build's executable of the same source tree when it has been
-// built (build/release), else game_exe().
-std::string release_game_exe();
 std::string tools_dir();      // the content tools
 std::string fixtures_dir();   // tests/fixtures
 
