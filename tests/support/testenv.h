@@ -73,4 +73,9 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
 // file is left at its end for further writing.
 std::vector<std::string> log_file_lines(std::FILE* log);
 
+// The lines of a text, without their line ends.
+std::vector<std::string> lines_of(const std::string& text);
+// How often `what` occurs in a text, overlapping occurrences included.
+size_t count_of(const std::string& text, const std::string& what);
+
 }  // namespace testenv

@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -112,13 +111,7 @@ kill -TERM $p
 wait $p
 )SH";
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
+using testenv::lines_of;
 
 size_t find_line(const std::vector<std::string>& lines, const std::string& start, size_t from = 0)
 {

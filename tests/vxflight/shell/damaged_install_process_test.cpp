@@ -37,12 +37,7 @@ Snapshot snapshot(const std::string& root)
     return s;
 }
 
-size_t count_of(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
+using testenv::count_of;
 
 void cut_in_half(const std::string& path)
 {
