@@ -45,10 +45,6 @@ protected:
         Deploy::SetUp();
         if (HasFatalFailure()) return;
         crt_srand(88);
-        // The turns need the sine table start-up fills; it is given back.
-        std::memcpy(saved_sines_, sine_table, sizeof saved_sines_);
-        sine_table_init();
-        saved_frame_ms_ = frame_ms;
         frame_ms = 50;
         waypoint_init_all();
         people_clear();
@@ -56,8 +52,6 @@ protected:
     void TearDown() override
     {
         waypoint_init_all();
-        frame_ms = saved_frame_ms_;
-        std::memcpy(sine_table, saved_sines_, sizeof saved_sines_);
         Deploy::TearDown();
     }
     // Frames of the object update until done() holds (at most n frames);
@@ -86,8 +80,6 @@ protected:
         }
         w.executing = -1;
     }
-    int32_t saved_frame_ms_ = 0;
-    int32_t saved_sines_[513] = {};
 };
 
 TEST_F(RouteDemoWorld, ACraftLeavingThePlanetClimbsTo15240AndComesOutInEarthz)

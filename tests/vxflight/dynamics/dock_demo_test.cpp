@@ -42,7 +42,6 @@ protected:
     {
         World::SetUp();
         if (HasFatalFailure()) return;
-        sine_table_init();   // the turns of the flight steps
         restart();
         earthz = find("EARTHZ");
         ASSERT_NE(earthz, nullptr);

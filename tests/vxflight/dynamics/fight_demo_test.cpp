@@ -32,7 +32,6 @@ protected:
     {
         World::SetUp();
         if (HasFatalFailure()) return;
-        sine_table_init();
         papi->scenario_file = "IA0001";
         restart();
         earthz = find("EARTHZ");
