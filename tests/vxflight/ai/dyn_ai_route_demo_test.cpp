@@ -136,7 +136,7 @@ TEST_F(RouteDemoWorld, AShotDownFightersPodLandsWhereItBailedOutAndLetsThePilotO
     pilot->location_id = CREW_AT_FLIGHT_DECK;
     pilot->SetFlags(CREW_ACTIVE);
     // With the evacuation word 1 the crew of a pod live on.
-    const int evacuation = papi_evacuation_word;
+    kept_.keep(papi_evacuation_word);
     papi_evacuation_word = 1;
 
     dynamic_kill(&f, nullptr, 1, "Excessive Damage");
@@ -182,7 +182,6 @@ TEST_F(RouteDemoWorld, AShotDownFightersPodLandsWhereItBailedOutAndLetsThePilotO
     out->slot_index = SLOT_NONE;   // a plain person: the region frees it
     f.launch_state = LAUNCH_ABOARD;
     f.engines_running = 0;
-    papi_evacuation_word = evacuation;
 }
 
 // Rolling hills some 3,000 high, 120 from trough to crest.
