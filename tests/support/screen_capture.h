@@ -62,7 +62,7 @@ inline bool window_part(const Picture& screen, const std::string& window_file, P
     if (!read_file(window_file, text)) return false;
     int x = 0, y = 0, w = 0, h = 0;
     if (std::sscanf(text.c_str(), "%d %d %d %d", &x, &y, &w, &h) != 4 || x < 0 || y < 0 || w <= 0 || h <= 0 ||
-        uint32_t(x + w) > screen.width || uint32_t(y + h) > screen.height)
+        int64_t(x) + w > int64_t(screen.width) || int64_t(y) + h > int64_t(screen.height))
         return false;
     out.width = uint32_t(w);
     out.height = uint32_t(h);
