@@ -192,18 +192,7 @@ bool parse_on_foot(const std::string& line, OnFootLine& out)
            std::sscanf(line.c_str() + heading, " heading %lf", &out.heading) == 1;
 }
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> out;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return out;
-}
+using testenv::lines_of;
 
 // Instant action: the ship is taken off its launch autopilot and stopped;
 // Alt+E leaves it and the commander floats beside it on foot, a space-force
