@@ -32,8 +32,9 @@ test-release: build-release
 # Builds the optimised game, its tools and its demo data (no tests, no
 # benchmarks, no fuzz corpora) and starts it in a framed window. The release
 # tree is configured once: its build runs CMake again by itself when a CMake
-# file changed, and a change of the presets configures it anew.
-build/release/build.ninja: CMakePresets.json
+# file changed, and a change of the presets configures it anew (after the
+# packages are there, also under make -j).
+build/release/build.ninja: CMakePresets.json | deps
 	cmake --preset release
 	touch $@
 

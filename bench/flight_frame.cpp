@@ -23,12 +23,11 @@
 //
 // The demo data is found next to the build (../data from the program) or
 // where TALVORN_DATA names it.
-#include "bench/bench_data.h"
+#include "bench/bench_stage.h"
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -40,13 +39,8 @@
 #include "engine/effects/effectlist.h"
 #include "engine/effects/smoke.h"
 #include "engine/effects/sparks.h"
-#include "engine/graphics/adapterlist.h"
-#include "engine/graphics/batch2d.h"
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/shadermanager.h"
-#include "engine/graphics/texture_load.h"
-#include "platform/resource.h"
-#include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/menus/menu.h"
@@ -83,13 +77,6 @@ double ms_between(Clock::time_point a, Clock::time_point b)
     return std::chrono::duration<double, std::milli>(b - a).count();
 }
 
-double median(std::vector<double> v)
-{
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v[v.size() / 2];
-}
-
 // ---- the child: the stage and its frames ----
 
 void (*g_finish)() = nullptr;
@@ -103,60 +90,24 @@ void mark_pass(int pass)
     g_marks[pass] = Clock::now();
 }
 
-struct Stage {
-    SDL_Window* window = nullptr;
-    std::unique_ptr<D3DDisplayDevice> device;
+struct Stage : BenchGlStage {
     region space{};
     object_def def{};
-    AssetClass cls;
     std::vector<std::unique_ptr<dynamic>> craft;
     std::unique_ptr<dynamic> ship;  // the glowing command ship
-    std::string error;
 
-    Stage(int w, int h)
+    Stage(int w, int h) : BenchGlStage(w, h)
     {
-        if (!bench_enter_data_folder()) {
-            error = "no demo data (set TALVORN_DATA)";
-            return;
-        }
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error = "no video";
-            return;
-        }
-        window = SDL_CreateWindow("bench", 0, 0, w, h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window || !AdapterList::Build(std::make_unique<D3DObject>(gpu::create_object()))) {
-            error = "no window or adapter";
-            return;
-        }
-        for (int i = 0; i < 5; ++i) archive_handles[i] = ResOpenArchive(archive_file_name(i, 0).c_str());
-        renderer_primary_archive = archive_handles[3];
-        device = std::make_unique<D3DDisplayDevice>(0);
-        g_renderer = device.get();
-        if (device->InitDevice(nullptr, window) != 1) {
-            error = "no device";
-            g_renderer = nullptr;
-            return;
-        }
-        device->SetTextureArchives(archive_handles[0], archive_handles[2]);
+        if (!error.empty()) return;
         ShaderManager::Instance()->Reload(1);  // the "MEDIUM" lighting of the settings' default
-        g_finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-        batch_streams_reset();
-        screen_width = w;
-        screen_height = h;
+        g_finish = finish;
         screen_centre_x = w / 2;
         screen_centre_y = h / 2;
-        palette_load(0);
-        sine_table_init();
         sqrt_table_init();
         region_clear(&space);
         space.display = "EARTH SYSTEM";
         space.third = "sky_earth";
         EffectList::Global().Init();
-        for (int i = 0; i < 16; ++i) cls.fighter_classes.push_back(&cls);
-        for (int i = 0; i < 3; ++i) cls.shuttle_classes.push_back(&cls);
-        papi = new PlayerAssets;  // the HUD reads its class and stock only
-        papi->asset_class_cache = &cls;
         make_player();
         make_world();
     }
@@ -164,20 +115,9 @@ struct Stage {
     // The command craft in flight, its HUD with both strips and every display.
     void make_player()
     {
-        craft_slot* s = &craft_slots[SLOT_COMMAND_CRAFT];
-        for (uint8_t& k : s->kind_flags) k = 0;
-        s->kind_flags[KIND_FLAG_COMMAND_CRAFT] = 1;
-        s->flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
-        s->region_ptr = &space;
-        s->def = &def;
-        s->model = nullptr;
+        craft_slot* s = bench_command_craft(&space, &def);
         s->presence = PRESENCE_IN_WORLD;
-        s->cockpit_mode[HUD_LAYOUT] = HUD_SHOW_CRAFT_STRIP | HUD_SHOW_SYSTEM_STRIP;
-        for (uint8_t& on : s->display_toggles) on = 1;
-        s->shields = 750;
-        s->shields_max = 1000;
-        s->hull = 400;
-        s->hull_max = 500;
+        bench_full_hud(s);
         xform3d_reset(&s->orientation);
         vec3d_zero(&s->position);
         player_object = s;
@@ -272,21 +212,12 @@ struct Stage {
     }
 };
 
-void write_all(int out, const std::string& text)
-{
-    for (size_t at = 0; at < text.size();) {
-        const ssize_t n = write(out, text.data() + at, text.size() - at);
-        if (n <= 0) return;
-        at += size_t(n);
-    }
-}
-
 // Lines "way<TAB>scene<TAB>kind<TAB>median ms", kind "frame" or a pass name.
 [[noreturn]] void child_frames(int w, int h, int out)
 {
     Stage st(w, h);
     if (!st.error.empty()) {
-        write_all(out, "#error\t" + st.error + "\n");
+        bench_write_all(out, "#error\t" + st.error + "\n");
         _exit(0);
     }
     draw_pass_observer = mark_pass;
@@ -308,15 +239,16 @@ void write_all(int out, const std::string& text)
             }
         for (int way = 0; way < 2; ++way) {
             char line[160];
-            std::snprintf(line, sizeof line, "%d\t%d\tframe\t%.3f\n", way, s, median(frames[way]));
+            std::snprintf(line, sizeof line, "%d\t%d\tframe\t%.3f\n", way, s, bench_median(frames[way]));
             text += line;
             for (int k = 0; k < kPasses; ++k) {
-                std::snprintf(line, sizeof line, "%d\t%d\t%s\t%.3f\n", way, s, kPassNames[k], median(passes[way][k]));
+                std::snprintf(line, sizeof line, "%d\t%d\t%s\t%.3f\n", way, s, kPassNames[k],
+                              bench_median(passes[way][k]));
                 text += line;
             }
         }
     }
-    write_all(out, text);
+    bench_write_all(out, text);
     _exit(0);
 }
 

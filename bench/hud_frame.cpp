@@ -20,7 +20,7 @@
 // surface, inside the whole HUD. A fifth is the radar scope with those
 // 250 contacts, drawn over the built list and rebuilding it every frame. A
 // frame that draws no pixel reports an error instead of a time.
-#include "bench/bench_data.h"
+#include "bench/bench_stage.h"
 #include <SDL2/SDL.h>
 #include <benchmark/benchmark.h>
 #include <unistd.h>
@@ -31,12 +31,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/graphics/adapterlist.h"
-#include "engine/graphics/batch2d.h"
 #include "engine/graphics/displaydevice.h"
-#include "engine/graphics/texture_load.h"
-#include "platform/resource.h"
-#include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/hud/hud_instruments.h"
@@ -59,59 +54,21 @@ namespace {
 constexpr int screen_w = 1024, screen_h = 768;
 
 
-// The window, the device, the region and the player's assets, made on
+// The window, the device, the regions and the player's assets, made on
 // first use and kept for the program's life.
-struct Stage {
-    SDL_Window* window = nullptr;
-    std::unique_ptr<D3DDisplayDevice> device;
+struct Stage : BenchGlStage {
     region space{}, surface{};
     object_def def{};
-    AssetClass cls;
-    void (*finish)() = nullptr;
-    std::string error;
 
-    Stage()
+    Stage() : BenchGlStage(screen_w, screen_h)
     {
-        if (!bench_enter_data_folder()) {
-            error = "no demo data (set TALVORN_DATA)";
-            return;
-        }
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-            error = "no video";
-            return;
-        }
-        window = SDL_CreateWindow("bench", 0, 0, screen_w, screen_h, SDL_WINDOW_OPENGL | SDL_WINDOW_HIDDEN);
-        if (!window || !AdapterList::Build(std::make_unique<D3DObject>(gpu::create_object()))) {
-            error = "no window or adapter";
-            return;
-        }
-        for (int i = 0; i < 5; ++i) archive_handles[i] = ResOpenArchive(archive_file_name(i, 0).c_str());
-        renderer_primary_archive = archive_handles[3];
-        device = std::make_unique<D3DDisplayDevice>(0);
-        g_renderer = device.get();
-        if (device->InitDevice(nullptr, window) != 1) {
-            error = "no device";
-            g_renderer = nullptr;
-            return;
-        }
-        device->SetTextureArchives(archive_handles[0], archive_handles[2]);
-        finish = reinterpret_cast<void (*)()>(SDL_GL_GetProcAddress("glFinish"));
-        batch_streams_reset();
-        screen_width = screen_w;
-        screen_height = screen_h;
-        palette_load(0);
-        sine_table_init();   // the bearing marks and the scope take inverse sines
+        if (!error.empty()) return;
         region_clear(&space);
         space.display = "EARTH SYSTEM";
         region_clear(&surface);
         surface.kind = 1;
         surface.display = "EARTH";
         def.flags = 0x20;   // flight instruments
-        for (int i = 0; i < 16; ++i) cls.fighter_classes.push_back(&cls);
-        for (int i = 0; i < 3; ++i) cls.shuttle_classes.push_back(&cls);
-        papi = new PlayerAssets;   // the HUD reads its class and stock only
-        papi->asset_class_cache = &cls;
     }
 };
 
@@ -156,17 +113,7 @@ void run_frames(benchmark::State& state, Stage& st, F frame, const char* nothing
 }
 
 // The command craft in the stage's space region, in flight.
-craft_slot* command_craft(Stage& st)
-{
-    craft_slot* ship = &craft_slots[SLOT_COMMAND_CRAFT];
-    for (uint8_t& k : ship->kind_flags) k = 0;
-    ship->kind_flags[KIND_FLAG_COMMAND_CRAFT] = 1;
-    ship->flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
-    ship->region_ptr = &st.space;
-    ship->def = &st.def;
-    ship->model = nullptr;
-    return ship;
-}
+craft_slot* command_craft(Stage& st) { return bench_command_craft(&st.space, &st.def); }
 
 void hud_frame(benchmark::State& state)
 {
@@ -177,12 +124,7 @@ void hud_frame(benchmark::State& state)
     }
     D3DDisplayDevice* r = st.device.get();
     craft_slot* ship = command_craft(st);
-    ship->cockpit_mode[HUD_LAYOUT] = HUD_SHOW_CRAFT_STRIP | HUD_SHOW_SYSTEM_STRIP;
-    for (uint8_t& on : ship->display_toggles) on = 1;
-    ship->shields = 750;
-    ship->shields_max = 1000;
-    ship->hull = 400;
-    ship->hull_max = 500;
+    bench_full_hud(ship);
     ship->weapons_armed = 1;
     ship->gun_level = 10;
     ship->main_gun_charge = 20000;

@@ -18,7 +18,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -42,12 +41,7 @@ using Clock = std::chrono::steady_clock;
 std::string data_folder()
 {
     if (const char* env = std::getenv("TALVORN_DATA")) return env;
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "";
-    exe[n] = '\0';
-    const std::string path = exe;
-    return path.substr(0, path.rfind('/')) + "/../data";
+    return bench_beside_program("../data");
 }
 
 // The lines that end their step; every other step line begins its step.
@@ -115,11 +109,7 @@ void first_menu_frame()
     char tail[128];
     std::snprintf(tail, sizeof tail, "#checks\t%u\n#total\t%.3f\n", gpu::hlsl_front_end_checks(), total);
     text += tail;
-    for (size_t at = 0; at < text.size();) {
-        const ssize_t n = write(g_out, text.data() + at, text.size() - at);
-        if (n <= 0) break;
-        at += size_t(n);
-    }
+    bench_write_all(g_out, text);
     _exit(0);
 }
 
@@ -217,13 +207,6 @@ BENCHMARK(BM_StartUpToMainMenu)
     ->Repetitions(15)
     ->Unit(benchmark::kMillisecond);
 
-double median(std::vector<double> v)
-{
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
-}
-
 // Each step's median over the runs, in start-up order.
 void print_steps()
 {
@@ -239,8 +222,8 @@ void print_steps()
         }
     }
     std::printf("\nStart-up steps, median of %zu runs (ms):\n", runs().size());
-    for (const std::string& name : order) std::printf("  %9.2f  %s\n", median(times[name]), name.c_str());
-    std::printf("  %9.2f  whole start-up to the main menu's first frame\n", median(totals));
+    for (const std::string& name : order) std::printf("  %9.2f  %s\n", bench_median(times[name]), name.c_str());
+    std::printf("  %9.2f  whole start-up to the main menu's first frame\n", bench_median(totals));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 //
 // The program and the demo data are found next to the benchmark (../talvorn,
 // ../data) or where TALVORN_EXE and TALVORN_DATA name them.
+#include "bench/bench_data.h"
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -18,7 +19,6 @@
 #include <time.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,21 +29,11 @@ extern "C" char** environ;
 
 namespace {
 
-std::string beside_me(const char* relative)
-{
-    char exe[4096];
-    const ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
-    if (n <= 0) return "";
-    exe[n] = '\0';
-    const std::string path = exe;
-    return path.substr(0, path.rfind('/')) + "/" + relative;
-}
-
 // Whole paths: the child moves to the data folder before its exec.
 std::string from_env_or(const char* name, const char* relative)
 {
     const char* env = std::getenv(name);
-    const std::string path = env ? env : beside_me(relative);
+    const std::string path = env ? env : bench_beside_program(relative);
     char whole[4096];
     return realpath(path.c_str(), whole) ? whole : path;
 }
@@ -134,7 +124,7 @@ void BM_StartUpFromExec(benchmark::State& state)
 {
     const std::string exe = from_env_or("TALVORN_EXE", "../talvorn");
     const std::string folder = from_env_or("TALVORN_DATA", "../data");
-    const std::string hook = beside_me("libbench_first_present.so");
+    const std::string hook = bench_beside_program("libbench_first_present.so");
     if (access(exe.c_str(), X_OK) != 0 || access((folder + "/zksetup.ini").c_str(), R_OK) != 0 ||
         access(hook.c_str(), R_OK) != 0) {
         state.SkipWithError("no game, demo data or present hook (set TALVORN_EXE, TALVORN_DATA)");
@@ -158,13 +148,6 @@ BENCHMARK(BM_StartUpFromExec)
     ->Repetitions(15)
     ->Unit(benchmark::kMillisecond);
 
-double median(std::vector<double> v)
-{
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    return v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2.0;
-}
-
 }  // namespace
 
 int main(int argc, char** argv)
@@ -180,8 +163,8 @@ int main(int argc, char** argv)
             menu.push_back(r.menu_ms);
         }
         std::printf("\nStart-up from exec, median of %zu runs (ms):\n", runs().size());
-        std::printf("  %9.2f  the program and its libraries loaded\n", median(loaded));
-        std::printf("  %9.2f  the main menu's first frame (goal: under 350)\n", median(menu));
+        std::printf("  %9.2f  the program and its libraries loaded\n", bench_median(loaded));
+        std::printf("  %9.2f  the main menu's first frame (goal: under 350)\n", bench_median(menu));
     }
     return 0;
 }

@@ -45,22 +45,12 @@ Matrix4 times(const Matrix4& a, const Matrix4& b)
 // holds a readable copy.
 bool load_jump_texture(Device& d, const char* name, Texture** out)
 {
-    size_t size = 0;
-    const unsigned char* data = renderer_archive_file(name, &size);
-    if (!data) {
-        EngineLog::Warning("Texture %s is missing from the archives", name);
-        return false;
-    }
     TextureLoad load;
     load.width = load.height = fromfile::default_;
     load.mip_levels = 0;
     load.format = fmt::a8r8g8b8;
     load.pool = pool::managed;
-    if (failed(create_texture_from_memory_ex(d, data, size, load, nullptr, out))) {
-        *out = nullptr;
-        EngineLog::Warning("Texture %s cannot be read: %s", name, last_image_error());
-    }
-    return true;
+    return renderer_archive_texture(d, name, load, out);
 }
 
 // Half the largest extent of the mesh's box.

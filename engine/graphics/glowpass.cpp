@@ -315,7 +315,6 @@ void ShaderManager::RunGlowPass()
     // which a stretched picture would soften at the edges.
     d.set_render_target(0, keptTarget);
     d.set_texture(0, glowTargetB);
-    if (sm2) d.set_draw_resolution(kGlowSize, kGlowSize);
     if (!sm2) {
         if (tablePath != 2 && glowCompositePair) glowCompositePair->Apply();
         d.set_sampler_state(0, samp::address_u, taddress::clamp);
@@ -328,11 +327,12 @@ void ShaderManager::RunGlowPass()
         d.set_sampler_state(0, samp::address_u, taddress::clamp);
         d.set_sampler_state(0, samp::address_v, taddress::clamp);
         d.set_depth_stencil_surface(nullptr);
+        d.set_draw_resolution(kGlowSize, kGlowSize);
         draw_screen_quad(d);
+        d.set_draw_resolution(0, 0);
         d.set_pixel_shader(nullptr);
         d.set_depth_stencil_surface(keptDepth);
     }
-    d.set_draw_resolution(0, 0);
     d.set_draws_unseen(false);
 
     // 21.

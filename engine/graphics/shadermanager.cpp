@@ -112,6 +112,21 @@ const unsigned char* renderer_archive_file(const char* name, size_t* size)
     return nullptr;
 }
 
+bool renderer_archive_texture(gpu::Device& device, const char* name, const gpu::TextureLoad& load, gpu::Texture** out)
+{
+    size_t size = 0;
+    const unsigned char* data = renderer_archive_file(name, &size);
+    if (!data) {
+        EngineLog::Warning("Texture %s is missing from the archives", name);
+        return false;
+    }
+    if (gpu::failed(gpu::create_texture_from_memory_ex(device, data, size, load, nullptr, out))) {
+        *out = nullptr;
+        EngineLog::Warning("Texture %s cannot be read: %s", name, gpu::last_image_error());
+    }
+    return true;
+}
+
 // The digests in the sealed "shadercheck.txt", one a line. With a list that
 // is missing or does not match its seal, every program is checked as it is
 // compiled.
@@ -258,15 +273,9 @@ void ShaderManager::LoadAuxiliaryTextures()
     };
     for (const Aux& a : {Aux{"ExtPlanetCloudMap.png", "Couldn't load ExtPlanetCloudMap.png!\n", &cloudMap},
                          Aux{"envmapSpec.png", "Couldn't load envmapSpec.png!\n", &specularLookup}}) {
-        data = renderer_archive_file(a.file, &size);
-        if (!data) {
+        if (!renderer_archive_texture(d, a.file, flat, a.out)) {
             EngineLog::Write(a.missing);
-            EngineLog::Warning("Texture %s is missing from the archives", a.file);
             return;
-        }
-        if (gpu::failed(gpu::create_texture_from_memory_ex(d, data, size, flat, nullptr, a.out))) {
-            *a.out = nullptr;
-            EngineLog::Warning("Texture %s cannot be read: %s", a.file, gpu::last_image_error());
         }
     }
 }

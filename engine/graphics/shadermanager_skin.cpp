@@ -11,7 +11,6 @@
 #include "engine/graphics/texture_load.h"
 #include "engine/models/mesh.h"
 #include "host/gpu/d3dx_texture.h"
-#include "platform/resource.h"
 
 namespace {
 
@@ -183,34 +182,17 @@ void SkinningShaders::Build()
     for (const Tex& t : textures) {
         if (this->*t.slot)
             continue;
-        const unsigned char* data = nullptr;
-        size_t size = 0;
-        for (int handle : {renderer_primary_archive, renderer_secondary_archive}) {
-            if (handle <= 0)
-                continue;
-            if (ResMember* m = ResFindMember(handle, t.file)) {
-                data = ResReadMember(handle, m);
-                size = size_t(m->size);
-                if (data)
-                    break;
-            }
-        }
-        if (!data) {
-            char text[64];
-            std::snprintf(text, sizeof text, "Couldn't load %s!\n", t.file);
-            EngineLog::Write(text);
-            EngineLog::Warning("Texture %s is missing from the archives", t.file);
-            return;
-        }
         gpu::TextureLoad load;
         load.width = load.height = gpu::fromfile::default_;
         load.mip_levels = gpu::fromfile::default_;
         load.format = gpu::fmt::a8r8g8b8;
         load.pool = gpu::pool::managed;
         gpu::Texture* out = nullptr;
-        if (gpu::failed(gpu::create_texture_from_memory_ex(*r->device, data, size, load, nullptr, &out))) {
-            out = nullptr;
-            EngineLog::Warning("Texture %s cannot be read: %s", t.file, gpu::last_image_error());
+        if (!renderer_archive_texture(*r->device, t.file, load, &out)) {
+            char text[64];
+            std::snprintf(text, sizeof text, "Couldn't load %s!\n", t.file);
+            EngineLog::Write(text);
+            return;
         }
         this->*t.slot = out;
     }

@@ -6,6 +6,12 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace gpu {
+class Device;
+class Texture;
+struct TextureLoad;
+}  // namespace gpu
+
 // Load flag: search only the first archive the game gave the renderer.
 constexpr uint32_t TEXTURE_LOAD_FIRST_ARCHIVE = 8;
 
@@ -17,6 +23,11 @@ extern int renderer_secondary_archive;
 // archive layer's shared buffer, valid until its next read); null when
 // neither holds a readable copy.
 const unsigned char* renderer_archive_file(const char* name, size_t* size);
+// A texture made as `load` asks from such a file; false when neither archive
+// holds a readable copy. A file missing or unreadable is warned of once;
+// *out is null when the file is there but no texture can be made of it.
+bool renderer_archive_texture(gpu::Device& device, const char* name, const gpu::TextureLoad& load,
+                              gpu::Texture** out);
 
 // g_renderer->LoadTexture: a texture file (format 0 = the default format,
 // width and height 0 = the file's own size); its id, or -1 when it cannot be

@@ -528,9 +528,10 @@ Result GlBackend::present(Device& d)
     }
     f_.Viewport(0, 0, w, h);
     sh_.viewport = Viewport{~0u, ~0u, 0, 0, -1, -1};
-    use_program(d.economy && ramp_identity_ ? present_plain_program_ : present_program_);
+    const bool through_ramp = !(d.economy && ramp_identity_);
+    use_program(through_ramp ? present_program_ : present_plain_program_);
     bind_own(0, image, present_sampler_);
-    bind_own(1, ramp_tex_, present_sampler_);
+    if (through_ramp) bind_own(1, ramp_tex_, present_sampler_);
     f_.BindVertexArray(empty_vao_);
     f_.DrawArrays(GL_TRIANGLES, 0, 3);
     if (d.cursor_visible() && cursor_tex_) {

@@ -116,7 +116,6 @@ bool ProfileFile::load(const char* path, size_t max_bytes)
 {
     path_ = path ? path : "";
     bytes_.clear();
-    stored_.clear();
     owned_.clear();
     head_.clear();
     sections_.clear();
@@ -125,6 +124,7 @@ bool ProfileFile::load(const char* path, size_t max_bytes)
     exists_ = false;
     truncated_ = false;
     changed_ = false;
+    plain_ = false;
     FILE* f = files_open(path_.c_str(), "rb");
     if (!f)
         return !files_exists(path_.c_str());
@@ -154,17 +154,19 @@ bool ProfileFile::load(const char* path, size_t max_bytes)
         return false;
     }
     exists_ = true;
-    stored_ = bytes_;
     size_t pos = 0;
-    bool crlf_seen = false;
+    bool crlf_seen = false, lf_seen = false, cut = false;
     std::vector<Line>* into = &head_;
     while (pos < bytes_.size()) {
         const size_t nl = bytes_.find('\n', pos);
         const size_t end = nl == std::string::npos ? bytes_.size() : nl;
+        cut = cut || end - pos > UINT32_MAX;
         Line line{pos, uint32_t(std::min<size_t>(end - pos, UINT32_MAX)), -1};
         if (line.length > 0 && bytes_[pos + line.length - 1] == '\r') {
             --line.length;
             crlf_seen = true;
+        } else if (nl != std::string::npos) {
+            lf_seen = true;
         }
         std::string_view name;
         if (section_name(view(line), name)) {
@@ -179,6 +181,7 @@ bool ProfileFile::load(const char* path, size_t max_bytes)
     }
     if (crlf_seen)
         eol_ = "\r\n";
+    plain_ = !cut && !(crlf_seen && lf_seen) && (bytes_.empty() || bytes_.back() == '\n');
     index_names();
     return true;
 }
@@ -369,14 +372,14 @@ std::string ProfileFile::text() const
 
 bool ProfileFile::save()
 {
-    std::string bytes = text();
-    if (exists_ && bytes == stored_ && files_exists(path_.c_str()))
+    if (exists_ && plain_ && !changed_ && files_exists(path_.c_str()))
         return true;
+    const std::string bytes = text();
     if (!files_write_atomic(path_.c_str(), bytes.data(), bytes.size()))
         return false;
     exists_ = true;
+    plain_ = true;
     changed_ = false;
-    stored_ = std::move(bytes);
     return true;
 }
 

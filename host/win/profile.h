@@ -42,12 +42,14 @@ public:
     // so that it cannot add lines. A null value removes the key; a null key
     // removes the whole section.
     void set(const char* section, const char* key, const char* value);
-    // Whether a set() since the load changed the file's text.
+    // Whether a set() since the load or the last save changed the file's text.
     bool changed() const { return changed_; }
 
     // Writes the file (new file renamed over the old one). False on failure,
-    // the old file then stays as it was. A file whose text is still the one
-    // it was loaded or last saved with is not written again.
+    // the old file then stays as it was. A file that no set() has changed
+    // since it was loaded or last saved is not written again, unless its
+    // line ends were not the ones it is written with (one missing at the
+    // end, or LF and CR LF mixed).
     bool save();
 
     // The file's text as save() would write it.
@@ -89,7 +91,8 @@ private:
     bool exists_ = false;
     bool truncated_ = false;
     bool changed_ = false;
-    std::string stored_;  // the file's bytes as last loaded or saved, while exists_
+    // The loaded bytes are what text() makes of them: every line ends in eol_.
+    bool plain_ = false;
 };
 
 // One-shot forms: read one key of a file, write one key of a file.

@@ -19,18 +19,6 @@ public:
     KeptGlobals& operator=(const KeptGlobals&) = delete;
     ~KeptGlobals() { restore(); }
 
-    template <class T>
-    void keep(T& value)
-    {
-        if constexpr (std::is_trivially_copyable_v<T>) {
-            auto copy = std::make_shared<std::vector<unsigned char>>(sizeof(T));
-            std::memcpy(copy->data(), &value, sizeof(T));
-            undo_.push_back([&value, copy] { std::memcpy(&value, copy->data(), sizeof(T)); });
-        } else {
-            auto copy = std::make_shared<T>(value);
-            undo_.push_back([&value, copy] { value = *copy; });
-        }
-    }
     template <class... T>
     void keep(T&... values)
     {
@@ -49,7 +37,14 @@ private:
     template <class T>
     void keep_one(T& value)
     {
-        keep<T>(value);
+        if constexpr (std::is_trivially_copyable_v<T>) {
+            auto copy = std::make_shared<std::vector<unsigned char>>(sizeof(T));
+            std::memcpy(copy->data(), &value, sizeof(T));
+            undo_.push_back([&value, copy] { std::memcpy(&value, copy->data(), sizeof(T)); });
+        } else {
+            auto copy = std::make_shared<T>(value);
+            undo_.push_back([&value, copy] { value = *copy; });
+        }
     }
     std::vector<std::function<void()>> undo_;
 };

@@ -62,7 +62,7 @@ inline bool window_part(const Picture& screen, const std::string& window_file, P
     if (!read_file(window_file, text)) return false;
     int x = 0, y = 0, w = 0, h = 0;
     if (std::sscanf(text.c_str(), "%d %d %d %d", &x, &y, &w, &h) != 4 || x < 0 || y < 0 || w <= 0 || h <= 0 ||
-        uint32_t(x + w) > screen.width || uint32_t(y + h) > screen.height)
+        int64_t(x) + w > int64_t(screen.width) || int64_t(y) + h > int64_t(screen.height))
         return false;
     out.width = uint32_t(w);
     out.height = uint32_t(h);
@@ -71,18 +71,6 @@ inline bool window_part(const Picture& screen, const std::string& window_file, P
         std::copy_n(&screen.rgb[((size_t(y) + row) * screen.width + size_t(x)) * 3], size_t(w) * 3,
                     &out.rgb[size_t(row) * size_t(w) * 3]);
     return true;
-}
-
-// The game a player runs: the optimised build's when it is there and at
-// least as new as this build's game (an older one would test old code),
-// else this build's.
-inline std::string player_game_exe()
-{
-    const std::string release = source_dir() + "/build/release/talvorn";
-    struct stat r {}, d {};
-    if (stat(release.c_str(), &r) == 0 && stat(game_exe().c_str(), &d) == 0 && r.st_mtime >= d.st_mtime)
-        return release;
-    return game_exe();
 }
 
 // The start of a session's script: the game (options after its own "-w1")
@@ -107,8 +95,11 @@ inline std::string player_session_script(const std::string& options, const std::
     return "mkdir -p shots\n"
            "fb=\"$FBDIR/Xvfb_screen0\"\n"
            "\"$0\" -w1" + options + " & p=$!\n"
-           "logged() { i=0; while [ $i -lt 4800 ]; do [ $(grep -c \"$1\" zkdebug.log 2>/dev/null || echo 0) -gt "
-           "${2:-0} ] && return 0; sleep 0.05; i=$((i+1)); done; echo \"NOT LOGGED: $1\"; return 1; }\n"
+           // grep -c prints its own 0 (and fails) when nothing matches, and
+           // nothing at all while the log is not there yet.
+           "logged() { i=0; while [ $i -lt 4800 ]; do n=$(grep -c \"$1\" zkdebug.log 2>/dev/null); "
+           "[ \"${n:-0}\" -gt \"${2:-0}\" ] && return 0; sleep 0.05; i=$((i+1)); done; echo \"NOT LOGGED: $1\"; "
+           "return 1; }\n"
            "logged '" + logged + "'\n"
            "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n"
            "sleep 1\n"
@@ -143,7 +134,7 @@ inline ProcessResult run_player_session(const std::string& script, const std::st
     const std::string fbdir = cwd + "/FB";
     mkdir(fbdir.c_str(), 0755);
     const std::string screen = "-screen 0 " + std::to_string(width) + "x" + std::to_string(height) + "x24 -fbdir " + fbdir;
-    return run_process({"/usr/bin/xvfb-run", "-a", "-s", screen, "/bin/sh", "-c", script, player_game_exe()}, cwd,
+    return run_process({"/usr/bin/xvfb-run", "-a", "-s", screen, "/bin/sh", "-c", script, player_game().exe}, cwd,
                        {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "FBDIR=" + fbdir}, 600);
 }
 

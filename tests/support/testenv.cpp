@@ -89,11 +89,6 @@ std::string source_dir() { return TALVORN_SOURCE_DIR; }
 std::string build_dir() { return TALVORN_BUILD_DIR; }
 std::string data_dir() { return TALVORN_DATA_DIR; }
 std::string game_exe() { return TALVORN_EXE; }
-std::string release_game_exe()
-{
-    const std::string release = source_dir() + "/build/release/talvorn";
-    return access(release.c_str(), X_OK) == 0 ? release : game_exe();
-}
 std::string tools_dir() { return TALVORN_TOOLS_DIR; }
 std::string fixtures_dir() { return TALVORN_FIXTURES_DIR; }
 
@@ -295,6 +290,21 @@ std::vector<std::string> log_file_lines(std::FILE* log)
     }
     std::fseek(log, 0, SEEK_END);
     return lines;
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+size_t count_of(const std::string& text, const std::string& what)
+{
+    size_t n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
 }
 
 }  // namespace testenv

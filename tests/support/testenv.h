@@ -13,9 +13,6 @@ std::string source_dir();
 std::string build_dir();
 std::string data_dir();       // the built demo data
 std::string game_exe();       // the talvorn executable
-// The release build's executable of the same source tree when it has been
-// built (build/release), else game_exe().
-std::string release_game_exe();
 std::string tools_dir();      // the content tools
 std::string fixtures_dir();   // tests/fixtures
 
@@ -75,5 +72,10 @@ ProcessResult run_process(const std::vector<std::string>& argv, const std::strin
 // The lines written to an open log file so far, without their line ends; the
 // file is left at its end for further writing.
 std::vector<std::string> log_file_lines(std::FILE* log);
+
+// The lines of a text, without their line ends.
+std::vector<std::string> lines_of(const std::string& text);
+// How often `what` occurs in a text, overlapping occurrences included.
+size_t count_of(const std::string& text, const std::string& what);
 
 }  // namespace testenv

@@ -487,13 +487,21 @@ void graphics_startup(WindowHandle window)
 
 // --- main menu ---------------------------------------------------------------------------
 
+namespace {
+
+// A hot rectangle in the screen's pixels.
+MenuHotRect on_screen(const MenuHotRect& r)
+{
+    return {r.id, r.left * screen_width / 640, r.top * screen_height / 480, r.right * screen_width / 640,
+            r.bottom * screen_height / 480};
+}
+
+}  // namespace
+
 int menu_hot_rect_hit(const MenuHotRect* rect, int x, int y)
 {
-    const int left = rect->left * screen_width / 640;
-    const int right = rect->right * screen_width / 640;
-    const int top = rect->top * screen_height / 480;
-    const int bottom = rect->bottom * screen_height / 480;
-    if (x >= left && x <= right && y >= top && y <= bottom) return rect->id;
+    const MenuHotRect r = on_screen(*rect);
+    if (x >= r.left && x <= r.right && y >= r.top && y <= r.bottom) return rect->id;
     return 0;
 }
 
@@ -570,14 +578,13 @@ namespace {
 void main_menu_draw_choices()
 {
     for (const MenuChoice& c : menu_choices) {
-        for (const MenuHotRect& r : menu_hot_rects) {
-            if (r.id != c.id) continue;
-            const int left = r.left * screen_width / 640, right = r.right * screen_width / 640;
-            const int top = r.top * screen_height / 480, bottom = r.bottom * screen_height / 480;
-            g2d_fill_rect(left, right + 1, top, bottom + 1, kMenuChoiceEdge);
-            g2d_fill_rect(left + 1, right, top + 1, bottom, kMenuChoicePlate);
-            g2d_text(c.label, (left + right + 1) / 2, (top + bottom + 1) / 2, 9, 0, 15, 0);
-            g2d_text(c.key, (left + right + 1) / 2, top - 2, 10, 0, 15, 0);
+        for (const MenuHotRect& hot : menu_hot_rects) {
+            if (hot.id != c.id) continue;
+            const MenuHotRect r = on_screen(hot);
+            g2d_fill_rect(r.left, r.right + 1, r.top, r.bottom + 1, kMenuChoiceEdge);
+            g2d_fill_rect(r.left + 1, r.right, r.top + 1, r.bottom, kMenuChoicePlate);
+            g2d_text(c.label, (r.left + r.right + 1) / 2, (r.top + r.bottom + 1) / 2, 9, 0, 15, 0);
+            g2d_text(c.key, (r.left + r.right + 1) / 2, r.top - 2, 10, 0, 15, 0);
         }
     }
 }
@@ -603,9 +610,8 @@ int main_menu_draw(int texture, uint32_t fill, const char* message)
         for (const MenuHotRect& rect : menu_hot_rects) {
             const int id = menu_hot_rect_hit(&rect, mouse_x, mouse_y);
             if (!id) continue;
-            g2d_fill_chamfered_rect(rect.left * screen_width / 640, rect.top * screen_height / 480,
-                                    rect.right * screen_width / 640, rect.bottom * screen_height / 480, 4,
-                                    kMenuHighlight);
+            const MenuHotRect r = on_screen(rect);
+            g2d_fill_chamfered_rect(r.left, r.top, r.right, r.bottom, 4, kMenuHighlight);
             hovered = id;
         }
     }

@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "tests/support/testenv.h"
 #include "vxflight/shell/notices.h"
 #include "vxflight/shell/vxmain.h"
 
@@ -21,12 +22,7 @@ std::string contents(FILE* f)
     return out;
 }
 
-size_t count_of(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
+using testenv::count_of;
 
 TEST(EngineLog, TracesWhileOnWarningsAlwaysAndOnce)
 {

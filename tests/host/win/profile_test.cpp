@@ -354,6 +354,14 @@ TEST(Profile, ASaveThatChangesNothingLeavesTheFileAlone)
     ASSERT_TRUE(f.load(path.c_str()));
     ASSERT_TRUE(f.save());
     EXPECT_EQ(read_back(path), "[a]\nk=2\n");
+    // LF and CR LF mixed: written with the one line end it keeps.
+    ASSERT_TRUE(testenv::write_file(path, "[a]\r\nk=2\n"));
+    ASSERT_TRUE(f.load(path.c_str()));
+    ASSERT_TRUE(f.save());
+    EXPECT_EQ(read_back(path), "[a]\r\nk=2\r\n");
+    const ino_t third = inode();
+    ASSERT_TRUE(f.save());
+    EXPECT_EQ(inode(), third);
 }
 
 TEST(Profile, GamePathsFindTheFileInAnyCase)

@@ -40,29 +40,19 @@ double flat(double, double) { return 0.0; }
 class DemoPersonAi : public demo_archive::World {
 protected:
     DemoPersonAi() : demo_archive::World("DemoPersonAi", false) {}
-    int8_t saved_engage[KIND_COUNT][KIND_COUNT];
 
     void SetUp() override
     {
         World::SetUp();
         if (HasFatalFailure()) return;
         restart();
-        // The turns need the sine table start-up fills; it is given back
-        // as it was.
-        std::memcpy(saved_sines_, sine_table, sizeof saved_sines_);
-        sine_table_init();
-        std::memcpy(saved_engage, kind_engage_table, sizeof saved_engage);
         kind_engage_table[5][5] = 1;
         for (int i = 0; i < region_count && !ground_; ++i)
             if (region_is_surface(&region_table[i])) ground_ = &region_table[i];
-        saved_frame_ms_ = frame_ms;
         frame_ms = 50;
     }
     void TearDown() override
     {
-        std::memcpy(kind_engage_table, saved_engage, sizeof saved_engage);
-        frame_ms = saved_frame_ms_;
-        std::memcpy(sine_table, saved_sines_, sizeof saved_sines_);
         // The world's flush frees the objects with their region.
         for (dynamic* d : made_)
             person_character_release(d);
@@ -117,8 +107,6 @@ protected:
                 if (d->presence == PRESENCE_IN_WORLD) dynamic_update(d, frame_ms);
     }
     region* ground_ = nullptr;
-    int32_t saved_frame_ms_ = 0;
-    int32_t saved_sines_[513] = {};
     std::vector<dynamic*> made_;
 };
 

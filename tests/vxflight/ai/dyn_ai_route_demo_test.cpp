@@ -45,10 +45,6 @@ protected:
         Deploy::SetUp();
         if (HasFatalFailure()) return;
         crt_srand(88);
-        // The turns need the sine table start-up fills; it is given back.
-        std::memcpy(saved_sines_, sine_table, sizeof saved_sines_);
-        sine_table_init();
-        saved_frame_ms_ = frame_ms;
         frame_ms = 50;
         waypoint_init_all();
         people_clear();
@@ -56,8 +52,6 @@ protected:
     void TearDown() override
     {
         waypoint_init_all();
-        frame_ms = saved_frame_ms_;
-        std::memcpy(sine_table, saved_sines_, sizeof saved_sines_);
         Deploy::TearDown();
     }
     // Frames of the object update until done() holds (at most n frames);
@@ -86,8 +80,6 @@ protected:
         }
         w.executing = -1;
     }
-    int32_t saved_frame_ms_ = 0;
-    int32_t saved_sines_[513] = {};
 };
 
 TEST_F(RouteDemoWorld, ACraftLeavingThePlanetClimbsTo15240AndComesOutInEarthz)
@@ -144,7 +136,7 @@ TEST_F(RouteDemoWorld, AShotDownFightersPodLandsWhereItBailedOutAndLetsThePilotO
     pilot->location_id = CREW_AT_FLIGHT_DECK;
     pilot->SetFlags(CREW_ACTIVE);
     // With the evacuation word 1 the crew of a pod live on.
-    const int evacuation = papi_evacuation_word;
+    kept_.keep(papi_evacuation_word);
     papi_evacuation_word = 1;
 
     dynamic_kill(&f, nullptr, 1, "Excessive Damage");
@@ -190,7 +182,6 @@ TEST_F(RouteDemoWorld, AShotDownFightersPodLandsWhereItBailedOutAndLetsThePilotO
     out->slot_index = SLOT_NONE;   // a plain person: the region frees it
     f.launch_state = LAUNCH_ABOARD;
     f.engines_running = 0;
-    papi_evacuation_word = evacuation;
 }
 
 // Rolling hills some 3,000 high, 120 from trough to crest.

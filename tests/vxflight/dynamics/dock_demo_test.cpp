@@ -16,7 +16,7 @@
 #include "player_assets/market.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_crew.h"
-#include "tests/vxflight/world/demo_archive.h"
+#include "tests/vxflight/dynamics/raider_world.h"
 #include "vxflight/dynamics/dock.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_kill.h"
@@ -33,34 +33,14 @@
 
 namespace {
 
-class DockDemo : public demo_archive::World {
+class DockDemo : public RaiderWorld {
 protected:
-    DockDemo() : World("DockDemo", true) {}
-    region* earthz = nullptr;
-
-    void SetUp() override
-    {
-        World::SetUp();
-        if (HasFatalFailure()) return;
-        sine_table_init();   // the turns of the flight steps
-        restart();
-        earthz = find("EARTHZ");
-        ASSERT_NE(earthz, nullptr);
-    }
-    // A new object of a class in EARTHZ at a point, of race 10 and caste 7
-    // (the raiders).
+    DockDemo() : RaiderWorld("DockDemo") {}
+    // A new object of a class in EARTHZ at a point, of the raiders' side,
+    // facing along +x.
     dynamic* raider(const char* class_name, vec3d at)
     {
-        const object_class* cls = object_class_find(class_name);
-        dynamic* d = new dynamic;
-        dynamic_init(d, earthz, cls->def_index, nullptr, 0);
-        orientation_from_direction(&d->orientation.rotation, vec3d{1.0, 0.0, 0.0});
-        dynamic_set_position(d, at);
-        d->race = 10;
-        d->caste = 7;
-        d->order = ORDER_HOLD;
-        region_add_object(earthz, d, nullptr);
-        return d;
+        return RaiderWorld::raider(class_name, at, vec3d{1.0, 0.0, 0.0});
     }
     std::string log_text()
     {

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "player_assets/papi.h"
-#include "tests/vxflight/world/demo_archive.h"
+#include "tests/vxflight/dynamics/raider_world.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_launch.h"
 #include "vxflight/dynamics/dyn_nav.h"
@@ -23,35 +23,18 @@
 
 namespace {
 
-class FightDemo : public demo_archive::World {
+// The instant-action start: the player's command ship is there.
+class FightDemo : public RaiderWorld {
 protected:
-    FightDemo() : World("FightDemo", true) {}
-    region* earthz = nullptr;
-
+    FightDemo() : RaiderWorld("FightDemo", "IA0001") {}
     void SetUp() override
     {
-        World::SetUp();
+        RaiderWorld::SetUp();
         if (HasFatalFailure()) return;
-        sine_table_init();
-        papi->scenario_file = "IA0001";
-        restart();
-        earthz = find("EARTHZ");
-        ASSERT_NE(earthz, nullptr);
         ASSERT_NE(player_object, nullptr);
     }
-    dynamic* raider(vec3d at)
-    {
-        const object_class* cls = object_class_find("RAIDER_FIGHTER");
-        dynamic* d = new dynamic;
-        dynamic_init(d, earthz, cls->def_index, nullptr, 0);
-        orientation_from_direction(&d->orientation.rotation, vec3d{-1.0, 0.0, 0.0});
-        dynamic_set_position(d, at);
-        d->race = 10;
-        d->caste = 7;
-        d->order = ORDER_HOLD;
-        region_add_object(earthz, d, nullptr);
-        return d;
-    }
+    // A raider fighter at a point, facing back along -x.
+    dynamic* raider(vec3d at) { return RaiderWorld::raider("RAIDER_FIGHTER", at, vec3d{-1.0, 0.0, 0.0}); }
 };
 
 TEST_F(FightDemo, TheShipsGunsHitARaiderOnTheViewsCentreLine)

@@ -75,12 +75,7 @@ Dots dots_of(const Picture& p)
 
 bool hud_colour(uint32_t c) { return testenv::colour_near(c, 0x54FC54u, 40); }   // palette 10
 
-size_t count_of(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
+using testenv::count_of;
 
 TEST(RadarProgram, TheWingsDotsTheTargetsLabelsAndNoFleetCommandAnnouncement)
 {

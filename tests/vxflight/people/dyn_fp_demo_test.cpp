@@ -232,9 +232,6 @@ TEST_F(DemoPersons, EveryDemoPersonTurnsTowardsAGoalBehindIt)
     // A person has no drive and turns at a fifth of its definition's yaw
     // rate: each demo person must come round to a goal behind it within two
     // seconds.
-    int32_t sines[513];
-    std::memcpy(sines, sine_table, sizeof sines);
-    sine_table_init();
     for (const char* model : {"MARINE_SFORCE.3D", "MARINE_INFANTRY.3D", "PILOT_SCORPION.3D", "PILOT_NIGHTWING.3D",
                               "officer_mcmdr.3d", "officer_fcmdr.3d", "MARINE_HOSTILE.3D"}) {
         const int def = objdef_find_model(model);
@@ -251,7 +248,6 @@ TEST_F(DemoPersons, EveryDemoPersonTurnsTowardsAGoalBehindIt)
         dynamic_free(&p, 0);
     }
     steer_point = vec3d{};
-    std::memcpy(sine_table, sines, sizeof sines);
 }
 
 }  // namespace

@@ -192,18 +192,7 @@ bool parse_on_foot(const std::string& line, OnFootLine& out)
            std::sscanf(line.c_str() + heading, " heading %lf", &out.heading) == 1;
 }
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> out;
-    size_t at = 0;
-    while (at < text.size()) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos) end = text.size();
-        out.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return out;
-}
+using testenv::lines_of;
 
 // Instant action: the ship is taken off its launch autopilot and stopped;
 // Alt+E leaves it and the commander floats beside it on foot, a space-force
@@ -217,6 +206,9 @@ std::vector<std::string> lines_of(const std::string& text)
 // running. A and D step aside to either side, Q and E turn him either way,
 // and the salute key plays the body's salute. Still on the deck, the debug
 // hits (Alt held, W tapped) wound him and the medikit key heals him by 10.
+// The ship starts in SIRIUSZ, out of the way of instant action's raiders:
+// in EARTHZ they come out of hiding two minutes in and shoot the commander
+// off the deck when a loaded machine stretches the walk past that.
 TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
 {
 #ifdef NDEBUG
@@ -287,7 +279,7 @@ TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
         "sleep 0.05; k=$((k+1)); done\n"
         "xdotool keyup --window $w m; sleep 0.5\n"
         "m=$(mark); echo \"END $m\" >> marks.txt\n";
-    const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
+    const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path(), "", "23", {"TALVORN_TEST_START=SIRIUSZ,,,"});
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;
 

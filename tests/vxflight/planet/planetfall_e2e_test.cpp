@@ -6,16 +6,16 @@
 // without a ground hit, and both clocks of the HUD run on once it stands. Then Alt+E: half a minute later the commander is alive on foot, W
 // held for five seconds walks him, R reloads his rifle with its sound, and,
 // turned toward the ship with Q and E, U picks it and Alt+D takes him back
-// aboard. The optimised game (build/release) plays when it has been built,
-// the test build otherwise: a slow frame of the sanitised build stretches
-// the way down, not what happens on it.
+// aboard. The optimised game (build/release) plays when it has been built
+// and is no older than the test build's, the test build otherwise: a slow
+// frame of the sanitised build stretches the way down, not what happens on
+// it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -111,13 +111,7 @@ kill -TERM $p
 wait $p
 )SH";
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> out;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) out.push_back(line);
-    return out;
-}
+using testenv::lines_of;
 
 size_t find_line(const std::vector<std::string>& lines, const std::string& start, size_t from = 0)
 {
@@ -186,20 +180,15 @@ bool clock_minutes(const std::string& line, int* game, int* local)
     return true;
 }
 
-std::string release_dir() { return testenv::source_dir() + "/build/release"; }
-
 TEST(PlanetfallProgram, TheLandingRecipeSetsTheShipDownSoftlyAndThePlayerLivesOnFoot)
 {
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-    const bool release =
-        testenv::file_exists(release_dir() + "/talvorn") && testenv::file_exists(release_dir() + "/data/zksetup.ini");
-    const std::string game = release ? release_dir() + "/talvorn" : testenv::game_exe();
-    const std::string data = release ? release_dir() + "/data" : testenv::data_dir();
+    const testenv::GameBuild game = testenv::player_game();
     testenv::TempDir dir("TalvornPlanetfall");
-    ASSERT_TRUE(testenv::copy_tree(data, dir.path()));
+    ASSERT_TRUE(testenv::copy_tree(game.data, dir.path()));
     const testenv::ProcessResult r =
-        testenv::run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", kScript, game},
+        testenv::run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", kScript, game.exe},
                              dir.path(), {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1"}, 900);
     ASSERT_FALSE(r.timed_out);
     std::string log;

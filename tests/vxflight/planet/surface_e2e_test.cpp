@@ -118,12 +118,16 @@ TEST(SurfaceProgram, APlanetfallFromInstantActionComesDownOnEarth)
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     // Y is pressed until the jump to the planet has ended (the question
     // reaches the screen after the messages before it); then the script
-    // waits for the craft to come down, and Ctrl+E, pressed until the
-    // approach's camera has handed back the cockpit and the game takes it,
-    // asks the ship to land 5 km ahead; pictures of the cockpit view follow,
-    // one every two seconds or so.
+    // waits for the craft to come down and for the approach's camera to hand
+    // back the cockpit. Ctrl+E asks the ship to land 5 km ahead (a second
+    // press would call the landing off, so it is pressed again only when the
+    // first was not taken). A picture of the cockpit view follows every two
+    // seconds or so until the ship stands on the ground, then one of the
+    // forward view and one of the rear view (F4) there (the game numbers its
+    // pictures in order; the forward one's number goes to "touchdown.txt").
     const std::string steps =
         "hold() { xdotool keydown --window $w $1; sleep 0.3; xdotool keyup --window $w $1; sleep 0.5; }\n"
+        "wait_log() { i=0; while [ $i -lt $2 ] && ! grep -q \"$1\" zkdebug.log; do sleep 0.5; i=$((i+1)); done; }\n"
         "sleep 2\n"
         "hold ctrl+a\n"
         "hold n\n"
@@ -132,11 +136,18 @@ TEST(SurfaceProgram, APlanetfallFromInstantActionComesDownOnEarth)
         "hold shift+9\n"
         "k=0\n"
         "while [ $k -lt 60 ] && ! grep -q 'leaving hyperspace' zkdebug.log; do hold y; k=$((k+1)); done\n"
+        "wait_log 'on planet at' 240\n"
+        "n=$(grep -n 'on planet at' zkdebug.log | head -n 1 | cut -d: -f1)\n"
+        "i=0; while [ $i -lt 600 ] && ! tail -n +${n:-1} zkdebug.log | grep -q 'Camera sequence over'; do sleep 0.1; i=$((i+1)); done\n"
         "k=0\n"
-        "while [ $k -lt 240 ] && ! grep -q 'on planet at' zkdebug.log; do sleep 0.5; k=$((k+1)); done\n"
+        "while [ $k -lt 10 ] && ! grep -q 'landing at' zkdebug.log; do hold ctrl+e; wait_log 'landing at' 20; k=$((k+1)); done\n"
         "k=0\n"
-        "while [ $k -lt 40 ] && ! grep -q 'landing at' zkdebug.log; do hold ctrl+e; k=$((k+1)); done\n"
-        "for n in 00 01 02 03 04 05 06 07 08 09 10 11 12 13 14 15 16 17 18 19; do shot 0$n; sleep 2; done\n";
+        "while [ $k -lt 40 ] && ! grep -q 'touched down at' zkdebug.log; do shot $(printf %03d $k); sleep 2; k=$((k+1)); done\n"
+        "wait_log 'touched down at' 60\n"
+        "sleep 2\n"
+        "shot $(printf %03d $k); echo $k > touchdown.txt\n"
+        "xdotool key --window $w F4; sleep 1\n"
+        "shot $(printf %03d $((k+1)))\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path(), "", "23", {"TALVORN_TEST_START=,,,720"});
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -167,18 +178,29 @@ TEST(SurfaceProgram, APlanetfallFromInstantActionComesDownOnEarth)
     EXPECT_GT(z, 3000.0) << "not on the plateau";
     EXPECT_LT(z, 3300.0) << "not on the plateau";
 
-    // Over the planet at noon the sky is blue, not the black of space, once
-    // the ship looks up from its dive on the way to the landing point.
-    int pictures = 0, skies = 0;
-    for (int n = 0; n < 20; ++n) {
+    // Over the planet at noon the sky is blue, not the black of space: the
+    // ship glides down nose first; standing on the plateau it looks out over
+    // the ground to the day sky, ahead or, where the outpost's buildings
+    // stand before it, behind.
+    std::string touchdown_text;
+    ASSERT_TRUE(testenv::read_file(dir / "touchdown.txt", touchdown_text)) << "the script ran to its end";
+    const int last = std::atoi(touchdown_text.c_str());
+    ASSERT_GE(last, 5) << "pictures of the way down";
+    ASSERT_NE(log.find("interceptor mk2 touched down at:", landing), std::string::npos) << "no touchdown";
+    int pictures = 0;
+    double sky_at_touchdown = 0;
+    for (int n = 0; n <= last + 1; ++n) {
         Picture a;
-        const std::string name = "SHOTS/PHOTO0" + std::string(n < 10 ? "0" : "") + std::to_string(n) + ".PNG";
+        char name[32];
+        std::snprintf(name, sizeof name, "SHOTS/PHOTO%03d.PNG", n);
         if (!read_png(dir / name, a) || a.width == 0) continue;
         ++pictures;
-        skies += share(a, a.width / 8, a.height / 8, a.width * 7 / 8, a.height / 4, day_sky) > 0.5;
+        if (n >= last)
+            sky_at_touchdown =
+                std::max(sky_at_touchdown, share(a, a.width / 8, a.height / 8, a.width * 7 / 8, a.height / 4, day_sky));
     }
-    EXPECT_GE(pictures, 10) << r.err;
-    EXPECT_GT(skies, 0) << "no day sky over the planet";
+    EXPECT_EQ(pictures, last + 2) << r.err;
+    EXPECT_GT(sky_at_touchdown, 0.5) << "no day sky over the planet";
 }
 
 }  // namespace

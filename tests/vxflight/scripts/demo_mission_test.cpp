@@ -33,7 +33,6 @@ protected:
         World::SetUp();
         if (HasFatalFailure()) return;
         papi->scenario_file = "IA0001";
-        sine_table_init();   // as start-up does: formation places are turned by it
         restart();
     }
     static dynamic* object(int id)

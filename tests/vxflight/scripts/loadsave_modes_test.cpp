@@ -21,6 +21,7 @@ protected:
     SavedModes() : demo_archive::World("SavedModes", false) {}
     void SetUp() override
     {
+        // Given back by the world's keeper, after the world has gone.
         kept_.keep(mode_flags, fleet_command_override);
         demo_archive::World::SetUp();
         if (HasFatalFailure()) return;
@@ -28,12 +29,6 @@ protected:
         restart();
         restart_hooks = {load_game};
     }
-    void TearDown() override
-    {
-        demo_archive::World::TearDown();
-        kept_.restore();
-    }
-    testenv::KeptGlobals kept_;
 };
 
 TEST_F(SavedModes, EachFlagComesBackAloneFromItsBit)

@@ -4,7 +4,8 @@
 // a full disk, and settings files the game may not or should not write.
 // Each is said once on stderr (and in the debug log when there is one), the
 // game goes on and ends normally, and no file of the installation changes.
-// The cases that need no key script run the release game when it is built.
+// The cases that need no key script run the release game when it is built
+// and no older than this build's.
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -36,12 +37,7 @@ Snapshot snapshot(const std::string& root)
     return s;
 }
 
-size_t count_of(const std::string& text, const std::string& what)
-{
-    size_t n = 0;
-    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
-    return n;
-}
+using testenv::count_of;
 
 void cut_in_half(const std::string& path)
 {
@@ -138,7 +134,7 @@ protected:
         }
         // Without keys the release game serves as well, and is the one a
         // player runs.
-        const std::string game = *c.keys ? testenv::game_exe() : testenv::release_game_exe();
+        const std::string game = *c.keys ? testenv::game_exe() : testenv::player_game().exe;
         std::vector<std::string> argv = testenv::unprivileged_prefix();
         for (const std::string& a : {std::string("/bin/sh"), std::string("-c"), script, game})
             argv.push_back(a);

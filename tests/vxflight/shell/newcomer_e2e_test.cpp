@@ -177,16 +177,20 @@ void expect_plain_messages(const std::string& log)
     EXPECT_GT(messages, 0) << "the run showed crew messages";
 }
 
-bool playable()
-{
-    return testenv::file_exists("/usr/bin/xvfb-run") && testenv::file_exists("/usr/bin/xdotool");
-}
+// Each session plays in a fresh copy of the demo data.
+class NewcomerProgram : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
+            GTEST_SKIP() << "xvfb-run or xdotool is not installed";
+        ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    }
+    testenv::TempDir dir{"TalvornNewcomer"};
+};
 
-TEST(NewcomerProgram, ACareerFromTheMainMenuToFlightAndBack)
+TEST_F(NewcomerProgram, ACareerFromTheMainMenuToFlightAndBack)
 {
-    if (!playable()) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-    testenv::TempDir dir("TalvornNewcomer");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     // In the fighter Alt+L opens no screen: the computer says why.
     // The launch is watched from outside for a while: F1 and Alt+L again
     // until the computer's answer has been on the message line.
@@ -214,11 +218,8 @@ TEST(NewcomerProgram, ACareerFromTheMainMenuToFlightAndBack)
     expect_plain_messages(log);
 }
 
-TEST(NewcomerProgram, TheCommandShipCareerStartsAboardTheShipAtTheLargerWindow)
+TEST_F(NewcomerProgram, TheCommandShipCareerStartsAboardTheShipAtTheLargerWindow)
 {
-    if (!playable()) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-    testenv::TempDir dir("TalvornCommander");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     // A window of 1024 x 768 on a larger screen.
     ASSERT_TRUE(testenv::write_file(dir / "zkconfig.ini", "[config]\nResolution=1024x768\n"));
     // The ASSET CLASS arrow (row 8) opens its list; "command ship" is its
@@ -291,11 +292,8 @@ TEST(NewcomerProgram, TheCommandShipCareerStartsAboardTheShipAtTheLargerWindow)
 // Instant action as a newcomer plays it: I, the scenario, its accept, then
 // two minutes aboard the ship in the cockpit view; every crew message that
 // reached the message line was plain text.
-TEST(NewcomerProgram, InstantActionShowsTheCrewNoRawTexts)
+TEST_F(NewcomerProgram, InstantActionShowsTheCrewNoRawTexts)
 {
-    if (!playable()) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-    testenv::TempDir dir("TalvornTexts");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     const std::string script = testenv::player_session_script(" -n -d2", "init() completed") +
                                "sleep 2\n"
                                "hold i\n"
@@ -341,11 +339,8 @@ TEST(NewcomerProgram, InstantActionShowsTheCrewNoRawTexts)
 // The logo clip plays before the game's window opens, scaled to the whole
 // screen: its title reaches past the clip's own 640 x 480 (the screen is
 // read back every fifth of a second while it plays).
-TEST(NewcomerProgram, TheLogoClipFillsTheScreen)
+TEST_F(NewcomerProgram, TheLogoClipFillsTheScreen)
 {
-    if (!playable()) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-    testenv::TempDir dir("TalvornLogo");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     const std::string script = "mkdir -p shots\n"
                                "\"$0\" -w1 & p=$!\n"
                                "i=0; while [ $i -lt 60 ]; do sleep 0.2; cp \"$FBDIR/Xvfb_screen0\" shots/logo$i.xwd; "

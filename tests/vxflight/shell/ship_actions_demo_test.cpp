@@ -22,7 +22,6 @@ class ShipActionsDemo : public demo_archive::World {
 protected:
     ShipActionsDemo() : World("ShipActionsDemo", false) {}
     craft_slot& cc = craft_slots[SLOT_COMMAND_CRAFT];
-    int32_t saved_frame_ms = 0;
 
     void SetUp() override
     {
@@ -30,12 +29,10 @@ protected:
         if (HasFatalFailure()) return;
         info_item_def_cache_reset();
         restart();
-        saved_frame_ms = frame_ms;
         frame_ms = 100;
     }
     void TearDown() override
     {
-        frame_ms = saved_frame_ms;
         info_item_def_cache_reset();
         World::TearDown();
     }

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -45,14 +44,7 @@ const std::vector<std::string> kInitLines = {
     "init() completed",
 };
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
+using testenv::lines_of;
 
 // The log's lines without the loaders' "Loading <file>" lines and the line
 // of a machine without a sound device.

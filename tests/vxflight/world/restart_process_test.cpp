@@ -4,7 +4,6 @@
 // status 0 and (under the sanitizers) no leak.
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -12,14 +11,7 @@
 
 namespace {
 
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    std::string line;
-    while (std::getline(in, line)) lines.push_back(line);
-    return lines;
-}
+using testenv::lines_of;
 
 // The index of the first line at or after `from` that begins with `head`;
 // the line count when there is none.
