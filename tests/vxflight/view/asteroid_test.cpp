@@ -14,6 +14,7 @@
 #include "vxflight/dynamics/crash.h"
 #include "vxflight/view/asteroid.h"
 #include "vxflight/view/camera.h"
+#include "vxflight/world/group.h"
 #include "vxflight/world/region.h"
 #include "vxflight/world/restart.h"
 
@@ -134,11 +135,13 @@ TEST_F(AsteroidField, CellZeroIsNeverBuiltAndOutsideTheBandNothingIs)
     belt->object->radius = radius;
 }
 
-// Off until mended: since the fight's shot and tag changes a rebuilt cell
-// after a promotion gives other rocks (the draws of a made and a blocked
-// rock no longer match).
-TEST_F(AsteroidField, DISABLED_ACellBuiltAgainGivesTheSameRocksButThePromotedOnes)
+TEST_F(AsteroidField, ACellBuiltAgainGivesTheSameRocksButThePromotedOnes)
 {
+    // The table of random unit directions is filled from the generator on
+    // its first use, which a game has made long before it reaches a field;
+    // filled inside the first build it would draw that build's numbers.
+    vec3d unit;
+    vec3d_random_unit(&unit);
     const int code = 15 + 17 * 32 + 16 * 1024;
     // On the region's list, as the field pass puts it, so that the cell
     // hears of the promotion.
