@@ -21,6 +21,9 @@ using namespace gpu;
 namespace {
 
 constexpr uint32_t kGlowSize = 512;
+// How far the blur and the composite each reach from a pixel, in texels of
+// the glow targets: their widest tap (5) and the filter's texel.
+constexpr float kBlurReach = 6.0f / float(kGlowSize);
 
 // The full-screen quad in clip space (the screen layout of the glow pairs).
 const float kScreenQuad[16] = {1, 1, 0, 1, -1, 1, 0, 1, -1, -1, 0, 1, 1, -1, 0, 1};
@@ -256,7 +259,11 @@ void ShaderManager::RunGlowPass()
             item.mesh->DrawAll();
     }
 
-    // 8-13: the glowing parts.
+    // 8-13: the glowing parts. The device measures where they fall: the
+    // blur changes nothing farther from them than its reach, nor the
+    // composite farther than both reaches, so those two draws are limited
+    // to that much of the screen.
+    d.measure_draws(true);
     d.set_render_state(rs::src_blend, blend::one);
     d.set_render_state(rs::dest_blend, blend::zero);
     d.set_render_state(rs::shade_mode, shade::gouraud);
@@ -281,6 +288,9 @@ void ShaderManager::RunGlowPass()
     for (AnomalyEffect* a : glowAnomalies)
         if (a) a->DrawGlow();
     EffectScene::Instance()->DrawBeams(true);
+    DrawArea reach;
+    const bool measured = d.measured_reach(&reach);
+    d.measure_draws(false);
     // 14.
     if (sm2) r->SetTextureStageState(1, tss::tex_coord_index, 1);
 
@@ -307,7 +317,9 @@ void ShaderManager::RunGlowPass()
     if (glowPair) glowPair->Apply();
     if (!sm2 && glowPair) glowPair->SetPixelFloat("BlurIntensity", 2.5f);
     d.set_render_target(0, surfaceB);
+    if (measured) d.set_draw_area(reach.grown(kBlurReach, kBlurReach));
     draw_screen_quad(d);
+    if (measured) d.set_draw_area(reach.grown(2 * kBlurReach, 2 * kBlurReach));
 
     // 20: B added onto the frame. The blur of B varies no faster than B's
     // own texels, so the device may shade it at B's size and stretch it;
@@ -333,6 +345,7 @@ void ShaderManager::RunGlowPass()
         d.set_pixel_shader(nullptr);
         d.set_depth_stencil_surface(keptDepth);
     }
+    d.set_draw_area(DrawArea::whole());
     d.set_draws_unseen(false);
 
     // 21.

@@ -217,6 +217,20 @@ struct Matrix {
 Matrix multiply(const Matrix& a, const Matrix& b);  // a then b: a x b
 
 struct Rect { int32_t left = 0, top = 0, right = 0, bottom = 0; };
+// A part of a target in fractions of its width and height (0 to 1, top-down);
+// empty when left >= right or top >= bottom.
+struct DrawArea {
+    float left = 1, top = 1, right = 0, bottom = 0;
+    static DrawArea whole() { return DrawArea{0, 0, 1, 1}; }
+    bool empty() const { return !(left < right && top < bottom); }
+    bool covers_whole() const { return left <= 0 && top <= 0 && right >= 1 && bottom >= 1; }
+    // The area grown by dx of the width and dy of the height each way (an
+    // empty one stays empty).
+    DrawArea grown(float dx, float dy) const
+    {
+        return empty() ? *this : DrawArea{left - dx, top - dy, right + dx, bottom + dy};
+    }
+};
 struct Box { uint32_t left = 0, top = 0, right = 0, bottom = 0, front = 0, back = 0; };
 struct Viewport { uint32_t x = 0, y = 0, width = 0, height = 0; float min_z = 0, max_z = 1; };
 

@@ -674,6 +674,129 @@ void Device::record_draw(DrawRecord&& d, const void* vertices, size_t vertex_byt
     draws.push_back(std::move(d));
 }
 
+void Device::measure_draws(bool on)
+{
+    measuring_ = on;
+    reach_known_ = true;
+    reach_ = DrawArea{};
+}
+
+bool Device::measured_reach(DrawArea* out) const
+{
+    if (!economy || !measuring_ || !reach_known_) return false;
+    *out = reach_;
+    return true;
+}
+
+bool Device::draw_area(DrawArea* out) const
+{
+    if (!economy || draw_area_.covers_whole()) return false;
+    *out = draw_area_;
+    return true;
+}
+
+void Device::draw(const DrawCall& c)
+{
+    if (script_.lost || draws_unseen()) return;
+    if (measuring_ && reach_known_ && economy) reach_known_ = measure(c);
+    backend_->draw(*this, c);
+}
+
+// Adds the part of the target one draw reaches to the measured reach: the
+// box of its vertices on the target (a primitive is clipped inside the box
+// of its corners while every corner lies in front of the eye), a pixel
+// wider each way. False when the draw cannot be measured so.
+bool Device::measure(const DrawCall& c)
+{
+    const DeviceState& s = state_;
+    Surface* rt = render_targets_[0];
+    if (!rt || s.vertex_shader || c.primitive_type == pt::point_list || s.render[rs::vertex_blend] ||
+        s.render[rs::indexed_vertex_blend_enable])
+        return false;
+    uint32_t stream = 0, offset = 0;
+    bool pretransformed = false, homogeneous = false;
+    if (s.decl) {
+        const VertexElement* p = nullptr;
+        for (const VertexElement& e : s.decl->elements())
+            if ((e.usage == declusage::position || e.usage == declusage::position_t) && e.usage_index == 0 &&
+                e.stream < max_streams) {
+                p = &e;
+                break;
+            }
+        if (!p || (p->type != decltype_::float3 && p->type != decltype_::float4)) return false;
+        stream = p->stream;
+        offset = p->offset;
+        pretransformed = p->usage == declusage::position_t;
+        homogeneous = p->type == decltype_::float4;
+    } else {
+        const uint32_t pos = s.fvf & fvf::position_mask;
+        pretransformed = pos == fvf::xyzrhw;
+        homogeneous = pretransformed || pos == fvf::xyzw;
+        if (!homogeneous && (pos < fvf::xyz || pos > fvf::xyzb5)) return false;
+    }
+    const uint8_t* base = nullptr;
+    size_t bytes = 0, stride = 0;
+    if (c.user_vertices) {
+        if (stream != 0) return false;
+        base = static_cast<const uint8_t*>(c.user_vertices);
+        bytes = c.user_vertex_bytes;
+        stride = c.user_stride;
+    } else {
+        const StreamSource& ss = s.streams[stream];
+        if (!ss.buffer || !ss.stride || ss.offset > ss.buffer->size()) return false;
+        base = ss.buffer->data() + ss.offset;
+        bytes = ss.buffer->size() - ss.offset;
+        stride = ss.stride;
+    }
+    const size_t need = offset + (homogeneous ? 16 : 12);
+    const Matrix m = multiply(multiply(s.world, s.view), s.projection);
+    const Viewport& v = s.viewport;
+    float left = 1e30f, top = 1e30f, right = -1e30f, bottom = -1e30f;
+    auto add = [&](int64_t i) {
+        if (i < 0 || uint64_t(i) * stride + need > bytes) return false;
+        float p[4] = {0, 0, 0, 1};
+        std::memcpy(p, base + size_t(i) * stride + offset, homogeneous ? 16 : 12);
+        float x = p[0], y = p[1];
+        if (!pretransformed) {
+            float q[4];
+            for (int k = 0; k < 4; ++k) q[k] = p[0] * m.m[0][k] + p[1] * m.m[1][k] + p[2] * m.m[2][k] + p[3] * m.m[3][k];
+            if (!(q[3] > 1e-6f)) return false;
+            x = float(v.x) + (q[0] / q[3] + 1.0f) * 0.5f * float(v.width);
+            y = float(v.y) + (1.0f - q[1] / q[3]) * 0.5f * float(v.height);
+        }
+        if (!(x > -1e9f && x < 1e9f && y > -1e9f && y < 1e9f)) return false;
+        left = std::min(left, x);
+        right = std::max(right, x);
+        top = std::min(top, y);
+        bottom = std::max(bottom, y);
+        return true;
+    };
+    if (c.indexed) {
+        const uint16_t* idx = c.user_indices;
+        if (!idx) {
+            if (!s.indices || (uint64_t(c.start) + c.element_count) * 2 > s.indices->size()) return false;
+            idx = reinterpret_cast<const uint16_t*>(s.indices->data()) + c.start;
+        }
+        for (uint32_t i = 0; i < c.element_count; ++i)
+            if (!add(int64_t(c.base_vertex) + idx[i])) return false;
+    } else {
+        const uint32_t first = c.user_vertices ? 0 : c.start;
+        for (uint32_t i = 0; i < c.element_count; ++i)
+            if (!add(int64_t(first) + i)) return false;
+    }
+    const float w = float(rt->desc().width), h = float(rt->desc().height);
+    const DrawArea a{(left - 1.0f) / w, (top - 1.0f) / h, (right + 1.0f) / w, (bottom + 1.0f) / h};
+    if (reach_.empty()) {
+        reach_ = a;
+    } else {
+        reach_.left = std::min(reach_.left, a.left);
+        reach_.top = std::min(reach_.top, a.top);
+        reach_.right = std::max(reach_.right, a.right);
+        reach_.bottom = std::max(reach_.bottom, a.bottom);
+    }
+    return true;
+}
+
 Result Device::draw_primitive(uint32_t type, uint32_t start_vertex, uint32_t primitive_count)
 {
     Result r = check_draw(type, primitive_count);
@@ -688,7 +811,7 @@ Result Device::draw_primitive(uint32_t type, uint32_t start_vertex, uint32_t pri
     c.primitive_count = primitive_count;
     c.element_count = n;
     c.start = start_vertex;
-    if (!script_.lost && !draws_unseen()) backend_->draw(*this, c);
+    draw(c);
     if (render_targets_[0]) render_targets_[0]->gpu_newer = !null_;
     if (!recording) return ok;
     DrawRecord d;
@@ -728,7 +851,7 @@ Result Device::draw_indexed_primitive(uint32_t type, int32_t base_vertex, uint32
     c.start = start_index;
     c.min_index = min_index;
     c.num_vertices = num_vertices;
-    if (!script_.lost && !draws_unseen()) backend_->draw(*this, c);
+    draw(c);
     if (render_targets_[0]) render_targets_[0]->gpu_newer = !null_;
     if (!recording) return ok;
     DrawRecord d;
@@ -760,7 +883,7 @@ Result Device::draw_primitive_up(uint32_t type, uint32_t primitive_count, const 
     c.user_vertices = vertices;
     c.user_stride = stride;
     c.user_vertex_bytes = n * stride;
-    if (!script_.lost && !draws_unseen()) backend_->draw(*this, c);
+    draw(c);
     if (render_targets_[0]) render_targets_[0]->gpu_newer = !null_;
     // As on the original platform, a user-pointer draw leaves stream 0 unbound.
     state_.streams[0] = StreamSource{};
@@ -796,7 +919,7 @@ Result Device::draw_indexed_primitive_up(uint32_t type, uint32_t min_index, uint
     c.user_stride = stride;
     c.user_vertex_bytes = (min_index + num_vertices) * stride;
     c.user_indices = idx;
-    if (!script_.lost && !draws_unseen()) backend_->draw(*this, c);
+    draw(c);
     if (render_targets_[0]) render_targets_[0]->gpu_newer = !null_;
     state_.streams[0] = StreamSource{};
     state_.indices = nullptr;

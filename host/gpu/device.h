@@ -20,6 +20,7 @@ namespace gpu {
 
 class Backend;
 class StateBlock;
+struct DrawCall;
 
 constexpr uint32_t max_stages = 8;
 constexpr uint32_t max_samplers = 16;
@@ -222,6 +223,20 @@ public:
         draw_width_ = width;
         draw_height_ = height;
     }
+    // From now on the device measures which part of the target the draws
+    // reach, from their vertices, until cleared; a draw it cannot measure
+    // (through a vertex program, of points, of blended vertices) makes the
+    // reach unknown.
+    void measure_draws(bool on);
+    // The part of the target the draws measured since measure_draws(true)
+    // may have changed, in fractions of its width and height (empty when
+    // nothing was drawn); false when the reach is unknown or the economy off.
+    bool measured_reach(DrawArea* out) const;
+    // The draws from now on change no pixel of the target outside `area`
+    // (fractions of its width and height): they are drawn within it alone,
+    // until ended by an area reaching past the whole target.
+    void set_draw_area(const DrawArea& area) { draw_area_ = area; }
+    bool draw_area(DrawArea* out) const;
     bool draws_unseen() const { return economy && draws_unseen_; }
     uint32_t draw_width() const { return economy ? draw_width_ : 0; }
     uint32_t draw_height() const { return economy ? draw_height_ : 0; }
@@ -275,6 +290,8 @@ private:
     void release_implicit_surfaces();
     Result check_draw(uint32_t type, uint32_t primitive_count) const;
     void record_draw(DrawRecord&& d, const void* vertices, size_t vertex_bytes, const void* indices, size_t count);
+    void draw(const DrawCall& c);
+    bool measure(const DrawCall& c);
     void apply_defaults();
     void unbind(Shared* o);
 
@@ -296,6 +313,9 @@ private:
     bool in_scene_ = false;
     bool draws_unseen_ = false;
     uint32_t draw_width_ = 0, draw_height_ = 0;
+    DrawArea draw_area_ = DrawArea::whole();
+    bool measuring_ = false, reach_known_ = false;
+    DrawArea reach_;
     bool cursor_visible_ = false;
     int32_t cursor_x_ = 0, cursor_y_ = 0;
     uint32_t cursor_hot_x_ = 0, cursor_hot_y_ = 0;

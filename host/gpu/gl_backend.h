@@ -195,6 +195,9 @@ private:
     // picture of the layer's own, all channels written).
     void render(Device& d, const DeviceState& s, Surface* rt, bool have_depth, const DrawCall& c);
     bool draw_coarse(Device& d, Surface& rt, const DrawCall& c);
+    // The device's draw area in the pixels of a w x h picture, grown by
+    // `margin` pixels each way.
+    static Rect area_pixels(const DrawArea& a, uint32_t w, uint32_t h, int32_t margin);
     void set_viewport(const Viewport& v);
     void set_scissor(bool on, const Rect& r);
     void set_color_mask(bool r, bool g, bool b, bool a);
@@ -237,6 +240,10 @@ private:
     std::array<uint32_t, samp::count> unit_sampler_key_[max_stages] = {};
     GLuint unit_sampler_[max_stages] = {};
     uint32_t rt_w_ = 0, rt_h_ = 0;
+    // The pixels the draw at hand may change (the device's draw area), and
+    // whether it has one.
+    bool area_on_ = false;
+    Rect area_px_;
 };
 
 }  // namespace gpu::glb

@@ -372,7 +372,18 @@ void GlBackend::apply_render_state(const DeviceState& s, Surface* rt, bool have_
     bool rt_alpha = !rt || gl_format(rt->desc().format).alpha;  // the layer's own pictures keep alpha
     set_color_mask(w & 4, w & 2, w & 1, (w & 8) && rt_alpha);
 
-    set_scissor(r[rs::scissor_test_enable] != 0, s.scissor);
+    if (area_on_) {
+        Rect a = area_px_;
+        if (r[rs::scissor_test_enable]) {
+            a.left = std::max(a.left, s.scissor.left);
+            a.top = std::max(a.top, s.scissor.top);
+            a.right = std::min(a.right, s.scissor.right);
+            a.bottom = std::min(a.bottom, s.scissor.bottom);
+        }
+        set_scissor(true, a);
+    } else {
+        set_scissor(r[rs::scissor_test_enable] != 0, s.scissor);
+    }
     set_viewport(s.viewport);
 
     float bias = bits_float(r[rs::depth_bias]), slope = bits_float(r[rs::slope_scale_depth_bias]);
@@ -396,8 +407,29 @@ void GlBackend::draw(Device& d, const DrawCall& c)
     bind_targets(d);
     Surface* rt = d.current_render_target();
     if (!rt) return;
-    if (draw_coarse(d, *rt, c)) return;
-    render(d, d.state(), rt, d.current_depth_stencil() != nullptr, c);
+    DrawArea area;
+    area_on_ = d.draw_area(&area);
+    if (area_on_) {
+        area_px_ = area_pixels(area, rt_w_, rt_h_, 0);
+        if (area_px_.left >= area_px_.right || area_px_.top >= area_px_.bottom) {
+            area_on_ = false;
+            return;  // nothing of the target may change
+        }
+    }
+    if (!draw_coarse(d, *rt, c)) render(d, d.state(), rt, d.current_depth_stencil() != nullptr, c);
+    area_on_ = false;
+}
+
+Rect GlBackend::area_pixels(const DrawArea& a, uint32_t w, uint32_t h, int32_t margin)
+{
+    const auto at = [margin](float f, uint32_t size, bool up) {
+        const float p = std::clamp(f, -1.0f, 2.0f) * float(size);
+        const int32_t i = int32_t(up ? std::ceil(p) : std::floor(p)) + (up ? margin : -margin);
+        return std::clamp(i, 0, int32_t(size));
+    };
+    Rect r{at(a.left, w, false), at(a.top, h, false), at(a.right, w, true), at(a.bottom, h, true)};
+    if (a.empty()) r = Rect{};
+    return r;
 }
 
 // A slowly varying additive draw over the whole target, shaded at the size
@@ -447,7 +479,13 @@ bool GlBackend::draw_coarse(Device& d, Surface& rt, const DrawCall& c)
     set_color_mask(true, true, true, true);
     f_.ClearColor(0, 0, 0, 0);
     f_.Clear(GL_COLOR_BUFFER_BIT);
+    // Within a draw area, the small picture is shaded over that area and a
+    // texel more each way, which the stretch's filter reads at its edges.
+    DrawArea area;
+    const bool limited = area_on_ && d.draw_area(&area);
+    if (limited) area_px_ = area_pixels(area, w, h, 1);
     render(d, coarse_state_, nullptr, false, c);
+    if (limited) area_px_ = area_pixels(area, rt_w_, rt_h_, 0);
     // Its picture stretched onto the target. The original platform samples
     // a target pixel i at i / size: the picture's texel centres stand at
     // i * w / size, so i is read at (i * w / size + 0.5) / w.

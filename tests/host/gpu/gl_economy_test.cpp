@@ -170,6 +170,112 @@ TEST_F(GlCoarseDraws, OtherDrawsAreDrawnAsTheyCome)
     }
 }
 
+// Inside a draw area a draw leaves what it leaves without one; outside it
+// nothing changes; with the economy off the area is not kept. At full size
+// (the stripes) and shaded small and stretched (the gradient).
+TEST_F(GlCoarseDraws, ADrawAreaKeepsTheDrawWithinIt)
+{
+    const DrawArea area{0.25f, 0.125f, 0.625f, 0.5f};
+    const Rect inside{16, 8, 40, 32};
+    const struct {
+        const char* what;
+        PixelShader* ps;
+        bool coarse;
+    } cases[] = {{"at full size", stripes, false}, {"shaded small", smooth, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto plain = [&] {
+            if (!c.coarse) dev->set_draw_resolution(0, 0);
+        };
+        const auto limited = [&] {
+            plain();
+            dev->set_draw_area(area);
+        };
+        const std::vector<Color> whole = Drawn(c.ps, true, 1.0f, plain), within = Drawn(c.ps, true, 1.0f, limited);
+        dev->set_draw_area(DrawArea::whole());
+        int differ = 0, changed_outside = 0;
+        for (int32_t y = 0; y < int32_t(H); ++y)
+            for (int32_t x = 0; x < int32_t(W); ++x) {
+                const size_t i = size_t(y) * W + size_t(x);
+                if (x >= inside.left && x < inside.right && y >= inside.top && y < inside.bottom)
+                    differ += within[i] != whole[i];
+                else
+                    changed_outside += within[i] != 0xFF202020u;
+            }
+        EXPECT_EQ(differ, 0);
+        EXPECT_EQ(changed_outside, 0);
+        const std::vector<Color> off = Drawn(c.ps, false, 1.0f, limited);
+        dev->set_draw_area(DrawArea::whole());
+        EXPECT_NE(off[2 * W + 2], 0xFF202020u) << "with the economy off the whole target is drawn";
+    }
+}
+
+// The reach of the draws since measuring began: the box of their vertices on
+// the target, a pixel wider each way; unknown once a draw goes through a
+// vertex program, and with the economy off.
+TEST_F(GlDevice, TheDeviceMeasuresWhereDrawsReach)
+{
+    const auto reach_of = [&](bool economy, auto draws, DrawArea* out) {
+        dev->economy = economy;
+        dev->measure_draws(true);
+        draws();
+        const bool known = dev->measured_reach(out);
+        dev->measure_draws(false);
+        dev->economy = true;
+        return known;
+    };
+    DrawArea a;
+    ASSERT_TRUE(reach_of(true, [] {}, &a));
+    EXPECT_TRUE(a.empty()) << "nothing drawn, nothing reached";
+
+    ASSERT_TRUE(reach_of(true, [&] {
+        rhw_quad(8, 16, 24, 40, 0xFFFF0000);
+        rhw_quad(30, 20, 32, 22, 0xFFFF0000);
+    }, &a));
+    EXPECT_FLOAT_EQ(a.left, 7.0f / W);
+    EXPECT_FLOAT_EQ(a.top, 15.0f / H);
+    EXPECT_FLOAT_EQ(a.right, 33.0f / W);
+    EXPECT_FLOAT_EQ(a.bottom, 41.0f / H);
+
+    // A triangle through the transforms: the world halves it, the
+    // projection moves it right by a quarter of the target.
+    struct P {
+        float x, y, z;
+    };
+    const P tri[3] = {{-1, -1, 0.5f}, {1, -1, 0.5f}, {0, 1, 0.5f}};
+    Matrix world, projection;
+    world.m[0][0] = world.m[1][1] = 0.5f;
+    projection.m[3][0] = 0.5f;
+    dev->set_transform(ts::world, world);
+    dev->set_transform(ts::projection, projection);
+    const auto triangle = [&] {
+        dev->set_fvf(fvf::xyz);
+        ASSERT_EQ(dev->draw_primitive_up(pt::triangle_list, 1, tri, sizeof(P)), ok);
+    };
+    ASSERT_TRUE(reach_of(true, triangle, &a));
+    EXPECT_NEAR(a.left, 0.5f - 1.0f / W, 1e-5f);
+    EXPECT_NEAR(a.right, 1.0f + 1.0f / W, 1e-5f);
+    EXPECT_NEAR(a.top, 0.25f - 1.0f / H, 1e-5f);
+    EXPECT_NEAR(a.bottom, 0.75f + 1.0f / H, 1e-5f);
+    EXPECT_FALSE(reach_of(false, triangle, &a));
+
+    // Behind the eye: the box of the corners holds nothing, unknown.
+    Matrix behind;
+    behind.m[3][3] = -1.0f;
+    dev->set_transform(ts::projection, behind);
+    EXPECT_FALSE(reach_of(true, triangle, &a));
+    dev->set_transform(ts::world, Matrix{});
+    dev->set_transform(ts::projection, Matrix{});
+
+    VertexShader* vs = nullptr;
+    ASSERT_EQ(dev->create_vertex_shader(ProgramText{"vec4 vertex_main() { return vec4(a_position.xyz, 1.0); }", "test"}, &vs),
+              ok);
+    dev->set_vertex_shader(vs);
+    EXPECT_FALSE(reach_of(true, triangle, &a)) << "a vertex program's positions are not known";
+    dev->set_vertex_shader(nullptr);
+    vs->release();
+}
+
 TEST_F(GlDevice, AnIdentityRampPresentsTheSameWindowEitherWay)
 {
     dev->capture_presented = true;
