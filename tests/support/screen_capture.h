@@ -128,14 +128,16 @@ inline std::string player_session_script(const std::string& options, const std::
 
 // Runs a session's script against the player's game in a fresh X server of
 // the given size whose screen is kept in a file, from the folder `cwd`
-// (which the folder's "zkconfig.ini" sizes the window within).
-inline ProcessResult run_player_session(const std::string& script, const std::string& cwd, int width, int height)
+// (which the folder's "zkconfig.ini" sizes the window within). The guard
+// kills a session still running after `guard_seconds`.
+inline ProcessResult run_player_session(const std::string& script, const std::string& cwd, int width, int height,
+                                        int guard_seconds = 600)
 {
     const std::string fbdir = cwd + "/FB";
     mkdir(fbdir.c_str(), 0755);
     const std::string screen = "-screen 0 " + std::to_string(width) + "x" + std::to_string(height) + "x24 -fbdir " + fbdir;
     return run_process({"/usr/bin/xvfb-run", "-a", "-s", screen, "/bin/sh", "-c", script, player_game().exe}, cwd,
-                       {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "FBDIR=" + fbdir}, 600);
+                       {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "FBDIR=" + fbdir}, guard_seconds);
 }
 
 }  // namespace testenv

@@ -3,8 +3,8 @@
 // screenshot of the external view: blue sky above, ground below the
 // horizon, and the bunker standing on the landing pad beside the ship. The
 // flight down: in instant action the autopilot is switched off (Ctrl+A), the
-// navigation display lists the sites (N), the second site is EARTH (.),
-// Shift+9 asks for the planetfall and Y answers it: the ship jumps to the
+// left display becomes the active one (N), so that `.` steps through the
+// region's sites, the second being EARTH (.), Shift+9 asks for the planetfall and Y answers it: the ship jumps to the
 // planet, makes its approach and comes down in the surface region, at its
 // ceiling over the map's centre with the outpost ahead, clear of the ground,
 // and Ctrl+E, once the cockpit is back, sets its landing point on the

@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <regex>
-#include <sstream>
 #include <string>
 
 #include "tests/support/screen_capture.h"
@@ -162,19 +161,34 @@ void expect_front_end(const testenv::TempDir& dir)
     expect_menu_fills(shot(dir, "menu_again"), "the main menu again");
 }
 
-// The crew messages the debug log kept: none shows a message id without
-// its text ("REPORT n", a language key) or a number with all its decimals.
-void expect_plain_messages(const std::string& log)
+// A message id shown without its text: "REPORT n" (a message entry with
+// none), a language key ("TRANSIT_DELIVER?", "VXV88CTO"), a format left
+// unfilled ("%s") or a number with all its decimals.
+bool raw_text(const std::string& text)
 {
-    static const std::regex raw("REPORT [0-9]+|\\b[A-Z][A-Z0-9]*_[A-Z0-9_]+\\b|\\bVXV[0-9]{2,3}[A-Z0-9]+\\b|[0-9]\\.[0-9]{5}");
+    static const std::regex raw("REPORT [0-9]+|\\b[A-Z][A-Z0-9]*_[A-Z0-9_]+\\b|\\bVXV[0-9]{2,3}[A-Z0-9]+\\b|"
+                                "%[0-9.]*[sdifcx]|[0-9]\\.[0-9]{5}");
+    return std::regex_search(text, raw);
+}
+
+// The crew messages the debug log kept (each once it has left the message
+// line) and the lines of the event log that Commlink shows: all plain text.
+void expect_plain_messages(const testenv::TempDir& dir)
+{
+    std::string log;
+    ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log));
     int messages = 0;
-    std::istringstream lines(log);
-    for (std::string line; std::getline(lines, line);) {
+    for (const std::string& line : testenv::lines_of(log)) {
         if (line.rfind("Crew message: ", 0) != 0) continue;
         ++messages;
-        EXPECT_FALSE(std::regex_search(line, raw)) << line;
+        EXPECT_FALSE(raw_text(line)) << line;
     }
     EXPECT_GT(messages, 0) << "the run showed crew messages";
+    // The event log's lines each end with a NUL byte.
+    std::string events;
+    ASSERT_TRUE(testenv::read_file(dir / "save/player.log", events)) << "Commlink's log was written";
+    std::replace(events.begin(), events.end(), '\0', '\n');
+    for (const std::string& line : testenv::lines_of(events)) EXPECT_FALSE(raw_text(line)) << "Commlink log: " << line;
 }
 
 // Each session plays in a fresh copy of the demo data.
@@ -215,7 +229,7 @@ TEST_F(NewcomerProgram, ACareerFromTheMainMenuToFlightAndBack)
     EXPECT_NE(loaded, std::string::npos) << "P continues the profile\n" << log;
     EXPECT_TRUE(testenv::file_exists(dir / "save/player0.sgd"));
     EXPECT_EQ(log.find("Initializing frontend with 18"), std::string::npos) << "no Logistix in the fighter";
-    expect_plain_messages(log);
+    expect_plain_messages(dir);
 }
 
 TEST_F(NewcomerProgram, TheCommandShipCareerStartsAboardTheShipAtTheLargerWindow)
@@ -289,9 +303,11 @@ TEST_F(NewcomerProgram, TheCommandShipCareerStartsAboardTheShipAtTheLargerWindow
     EXPECT_LT(value_pixels, 5) << "in flight the launch status names no dock";
 }
 
-// Instant action as a newcomer plays it: I, the scenario, its accept, then
-// two minutes aboard the ship in the cockpit view; every crew message that
-// reached the message line was plain text.
+// Instant action as a newcomer plays it: I, the scenario, its accept, the
+// tactical map zoomed to the station, then five minutes aboard the ship
+// trying the flight keys (the autopilot off first, so that picking a target
+// does not start a jump); every crew message that reached the message line
+// and every line of Commlink's log was plain text.
 TEST_F(NewcomerProgram, InstantActionShowsTheCrewNoRawTexts)
 {
     const std::string script = testenv::player_session_script(" -n -d2", "init() completed") +
@@ -301,8 +317,7 @@ TEST_F(NewcomerProgram, InstantActionShowsTheCrewNoRawTexts)
                                "click 170 86; settled description\n"
                                "click 90 440\n"
                                "logged 'Launch from station'\n"
-                               "sleep 3; hold F1\n"
-                               "i=0; while [ $i -lt 20 ]; do sleep 5; i=$((i+1)); done\n"
+                               "sleep 3; hold F1; hold ctrl+a\n"
                                // The tactical map, then ZOOM, its FRIENDLY list
                                // and the first object there: FLEETCOMHQ.
                                "wclick() { xdotool mousemove --window $w $1 $2; sleep 0.6; xdotool mousedown "
@@ -312,13 +327,22 @@ TEST_F(NewcomerProgram, InstantActionShowsTheCrewNoRawTexts)
                                "wclick 763 344; sleep 2; xdotool mousemove --window $w 670 185; sleep 3\n"
                                "wclick 660 186; sleep 2; wclick 420 249\n"
                                "xdotool mousemove --window $w 700 100; sleep 5; grab zoomed\n"
+                               "hold alt+s; xdotool mousemove --window $w 400 271\n"
+                               // A step holds its keys 4 s apart: targets,
+                               // weapons, the sensor mode, the outside view,
+                               // the reactor off and on, a missile, the quit
+                               // question answered no, the cloak on and off.
+                               "step() { for x in $(echo $1 | tr : ' '); do hold $x; sleep 4; done; }\n"
+                               "set -- period BackSpace r period F9:F1 ctrl+r:ctrl+r space alt+q:n:n "
+                               "ctrl+c:ctrl+c\n"
+                               "t0=$(date +%s)\n"
+                               "while [ $(( $(date +%s) - t0 )) -lt 300 ]; do k=$1; shift; set -- \"$@\" $k; "
+                               "step $k; sleep 6; done\n"
                                "kill -KILL $p\nwait $p\n";
-    const testenv::ProcessResult r = testenv::run_player_session(script, dir.path(), 800, 600);
+    const testenv::ProcessResult r = testenv::run_player_session(script, dir.path(), 800, 600, 840);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.out.find("NOT LOGGED"), std::string::npos) << r.out;
-    std::string log;
-    ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log));
-    expect_plain_messages(log);
+    expect_plain_messages(dir);
 
     // The map opens over the whole region, its objects together at the
     // centre; zoomed to the station, the station fills the middle and the
