@@ -8,7 +8,8 @@
 // a plain G), and a press the window takes before it has the focus is lost,
 // so each is repeated until its picture is there. The pointer starts at the
 // centre of the cockpit view. `wait_log` waits for a line of the debug log;
-// `frame` waits until the game has drawn frames since the call (see below).
+// `frame` waits until the game has drawn frames since the call and `key`
+// presses a key until a frame has taken it (see below).
 #include <sys/stat.h>
 
 #include <string>
@@ -38,7 +39,9 @@ inline std::string wait_log_function()
 // queue (a key followed at once by Ctrl+G may reach the game as Ctrl+key).
 // Each wait moves the pointer by a pixel, to and fro, so that the next frame
 // draws the cursor elsewhere, and looks for the screen to change; the third
-// change belongs to a frame begun after the call.
+// change belongs to a frame begun after the call. `key K` holds a key (K
+// may be a combination such as alt+s) until a frame has taken it, with its
+// modifiers, and lets it go until a frame has seen that.
 inline std::string frame_function()
 {
     return "frame() {\n"
@@ -49,7 +52,8 @@ inline std::string frame_function()
            "    i=0; while [ $i -lt 100 ] && cmp -s \"$fb\" \"$fb.seen\"; do sleep 0.02; i=$((i+1)); done\n"
            "    sleep 0.05; q=$((q+1))\n"
            "  done\n"
-           "}\n";
+           "}\n"
+           "key() { xdotool keydown --window $w $1; frame; xdotool keyup --window $w $1; frame; }\n";
 }
 
 // `shot NNN` once the window $w is known: Ctrl+G held until the flight's
@@ -126,9 +130,7 @@ inline ProcessResult run_flight_screen(const std::string& steps, const std::stri
 // puts the pointer on a window point and holds the left button down until a
 // frame has taken the press, then up until a frame has seen it go (a menu
 // acts on a new press, in the frame that sees it); `away` moves the pointer
-// back to the view's centre; `key K` holds a key (K may be a combination
-// such as alt+s) until a frame has taken it, with its modifiers, and lets it
-// go until a frame has seen that; `launch_fc1` (from the front cockpit
+// back to the view's centre; `launch_fc1` (from the front cockpit
 // view of instant action) clicks Fighter Control, the FC-1 cell, Launch and
 // the patrol loadout, and waits until FC-1 is out.
 inline std::string cockpit_click_functions()
@@ -136,7 +138,6 @@ inline std::string cockpit_click_functions()
     return "click() { xdotool mousemove --window $w $1 $2; xdotool mousedown --window $w 1; frame; "
            "xdotool mouseup --window $w 1; frame; }\n"
            "away() { xdotool mousemove --window $w 400 271; }\n"
-           "key() { xdotool keydown --window $w $1; frame; xdotool keyup --window $w $1; frame; }\n"
            "launch_fc1() { click 764 372; away; click 720 374; away; click 650 355; away; click 570 323; away; "
            "wait_log 'FC-1 has entered'; }\n";
 }
