@@ -88,7 +88,10 @@ inline std::string flight_screen_script(const std::string& steps, const std::str
            // The pointer rests at the view's centre, away from every cockpit
            // hot area (over a display it would light that display's bezel).
            "xdotool mousemove --window $w 400 271\n" +
-           wait_log_function() + frame_function() + screenshot_function() + steps +
+           wait_log_function() + frame_function() + screenshot_function() +
+           // Keys reach the game once its window has the focus: a first
+           // screenshot, pressed until it is there, is taken and removed.
+           "shot 000; rm -f SHOTS/PHOTO000.PNG\n" + steps +
            "sleep 0.5\n"
            "kill -TERM $p\n"
            "wait $p\n";
