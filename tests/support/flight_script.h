@@ -100,7 +100,10 @@ inline std::string flight_screen_script(const std::string& steps, const std::str
 // Runs a flight screen script (flight_screen_script) in a fresh X server of
 // 800 x 600 whose screen is kept in the file FB/Xvfb_screen0 of the folder
 // cwd, from that folder, with the environment entries given; the game is
-// given 280 seconds.
+// given 280 seconds. A key held there does not repeat (the repeat delay is a
+// minute): xdotool presses the keys of the focused window as real ones, and
+// a key held past the usual 660 ms on a loaded machine was taken twice (F1
+// again in the cockpit view hides the HUD).
 inline ProcessResult run_flight_xvfb(const std::string& script, const std::string& cwd,
                                      const std::vector<std::string>& env)
 {
@@ -108,7 +111,7 @@ inline ProcessResult run_flight_xvfb(const std::string& script, const std::strin
     mkdir(fbdir.c_str(), 0755);
     std::vector<std::string> all = env;
     all.push_back("FBDIR=" + fbdir);
-    return run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24 -fbdir " + fbdir, "/bin/sh", "-c",
+    return run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24 -ardelay 60000 -fbdir " + fbdir, "/bin/sh", "-c",
                         script, game_exe()},
                        cwd, all, 280);
 }
