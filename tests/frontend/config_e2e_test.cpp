@@ -64,9 +64,8 @@ TEST(ConfigProgram, FromTheMainMenuApplyWritesTheFileAndTheComputersShowIt)
         testenv::computer_screen_functions() +
         // The arrows repeat while the button stays down: a short press steps once.
         "tap() { at $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.04; xdotool mouseup --window $w 1; "
-        "sleep 0.6; }\n"
-        "wait_log() { i=0; while [ $i -lt 1200 ]; do grep -q \"$1\" zkdebug.log 2>/dev/null && break; "
-        "sleep 0.05; i=$((i+1)); done; }\n"
+        "sleep 0.6; }\n" +
+        testenv::wait_log_function() +
         // O at the main menu until Config is open: the main menu takes no
         // photographs, Config does (the probe's picture is removed, so the
         // numbers of the later ones stay as they are).
@@ -88,10 +87,10 @@ TEST(ConfigProgram, FromTheMainMenuApplyWritesTheFileAndTheComputersShowIt)
         "cp zkconfig.ini applied.ini\n"
         // Instant action: the scenario and its accept button, then flight.
         "xdotool key --window $w i\n"
-        "wait_log 'Initializing frontend with 10'; sleep 2\n"
+        "wait_log 'Initializing frontend with 10' 60; sleep 2\n"
         "click 170 86; sleep 1\n"
         "click 90 440\n"
-        "wait_log 'Launch from station'; sleep 2\n"
+        "wait_log 'Launch from station' 60; sleep 2\n"
         "at 400 271\n"
         "xdotool key --window $w F1; sleep 0.5\n"
         "computers 000\n"

@@ -7,13 +7,54 @@
 // there or half a second has passed (a quick press can reach a slow frame as
 // a plain G), and a press the window takes before it has the focus is lost,
 // so each is repeated until its picture is there. The pointer starts at the
-// centre of the cockpit view.
+// centre of the cockpit view. `wait_log` waits for a line of the debug log;
+// `frame` waits until the game has drawn frames since the call and `key`
+// presses a key until a frame has taken it (see below).
+#include <sys/stat.h>
+
 #include <string>
 #include <vector>
 
 #include "tests/support/testenv.h"
 
 namespace testenv {
+
+// `wait_log TEXT [SECONDS [N]]` waits until the debug log zkdebug.log
+// holds more than N lines (0 when not given) with TEXT, at most SECONDS
+// (120 when not given); it fails and says "NOT LOGGED: TEXT" on the
+// standard output when they do not come.
+inline std::string wait_log_function()
+{
+    return "wait_log() { i=0; while [ $i -lt $(( ${2:-120} * 10 )) ]; do n=$(grep -c \"$1\" zkdebug.log 2>/dev/null); "
+           "[ \"${n:-0}\" -gt \"${3:-0}\" ] && return 0; sleep 0.1; i=$((i+1)); done; echo \"NOT LOGGED: $1\"; "
+           "return 1; }\n";
+}
+
+// `frame` once the window $w is known, with the X screen kept in the file
+// $fb: waits (bounded) until the game has drawn three frames since the call,
+// so that everything sent before it has been taken by a frame's pass. The
+// game reads the mouse buttons and the modifier keys as they stand at its
+// frame: a button down and up again within one frame is never seen, and a
+// key is coded with the modifiers held when the frame takes it from the
+// queue (a key followed at once by Ctrl+G may reach the game as Ctrl+key).
+// Each wait moves the pointer by a pixel, to and fro, so that the next frame
+// draws the cursor elsewhere, and looks for the screen to change; the third
+// change belongs to a frame begun after the call. `key K` holds a key (K
+// may be a combination such as alt+s) until a frame has taken it, with its
+// modifiers, and lets it go until a frame has seen that.
+inline std::string frame_function()
+{
+    return "frame() {\n"
+           "  q=0\n"
+           "  while [ $q -lt 3 ]; do\n"
+           "    cp \"$fb\" \"$fb.seen\"; jx=$(( 1 - ${jx:-0} ))\n"
+           "    xdotool mousemove_relative -- $(( jx * 2 - 1 )) 0\n"
+           "    i=0; while [ $i -lt 100 ] && cmp -s \"$fb\" \"$fb.seen\"; do sleep 0.02; i=$((i+1)); done\n"
+           "    sleep 0.05; q=$((q+1))\n"
+           "  done\n"
+           "}\n"
+           "key() { xdotool keydown --window $w $1; frame; xdotool keyup --window $w $1; frame; }\n";
+}
 
 // `shot NNN` once the window $w is known: Ctrl+G held until the flight's
 // screenshot SHOTS/PHOTONNN.PNG is written (tried again on a slow frame).
@@ -35,6 +76,7 @@ inline std::string screenshot_function()
 inline std::string flight_screen_script(const std::string& steps, const std::string& options = "")
 {
     return "\"$0\" -n -w1 -d2" + options + " & p=$!\n"
+           "fb=\"$FBDIR/Xvfb_screen0\"\n"
            "i=0\n"
            "while [ $i -lt 2400 ]; do\n"
            "  grep -q 'Launch from station' zkdebug.log 2>/dev/null && break\n"
@@ -46,19 +88,40 @@ inline std::string flight_screen_script(const std::string& steps, const std::str
            // The pointer rests at the view's centre, away from every cockpit
            // hot area (over a display it would light that display's bezel).
            "xdotool mousemove --window $w 400 271\n" +
-           screenshot_function() + steps +
+           wait_log_function() + frame_function() + screenshot_function() +
+           // Keys reach the game once its window has the focus: a first
+           // screenshot, pressed until it is there, is taken and removed.
+           "shot 000; rm -f SHOTS/PHOTO000.PNG\n" + steps +
            "sleep 0.5\n"
            "kill -TERM $p\n"
            "wait $p\n";
 }
 
+// Runs a flight screen script (flight_screen_script) in a fresh X server of
+// 800 x 600 whose screen is kept in the file FB/Xvfb_screen0 of the folder
+// cwd, from that folder, with the environment entries given; the game is
+// given 280 seconds. A key held there does not repeat (the repeat delay is a
+// minute): xdotool presses the keys of the focused window as real ones, and
+// a key held past the usual 660 ms on a loaded machine was taken twice (F1
+// again in the cockpit view hides the HUD).
+inline ProcessResult run_flight_xvfb(const std::string& script, const std::string& cwd,
+                                     const std::vector<std::string>& env)
+{
+    const std::string fbdir = cwd + "/FB";
+    mkdir(fbdir.c_str(), 0755);
+    std::vector<std::string> all = env;
+    all.push_back("FBDIR=" + fbdir);
+    return run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24 -ardelay 60000 -fbdir " + fbdir, "/bin/sh", "-c",
+                        script, game_exe()},
+                       cwd, all, 280);
+}
+
 // Plays the flight screen with the steps in a fresh X server (800 x 600)
 // from the folder cwd: instant action through the key script and the launch
 // clicks; the software GL driver draws on the calling thread and the leak
-// check runs at exit. The game is given 280 seconds. Options (" -i", ...)
-// follow the game's own; the key script may go on after the "23" that
-// starts instant action; further environment entries (as
-// "TALVORN_TEST_START=...") follow the script's.
+// check runs at exit. Options (" -i", ...) follow the game's own; the key
+// script may go on after the "23" that starts instant action; further
+// environment entries (as "TALVORN_TEST_START=...") follow the script's.
 inline ProcessResult run_flight_screen(const std::string& steps, const std::string& cwd,
                                        const std::string& options = "", const std::string& keys = "23",
                                        const std::vector<std::string>& env = {})
@@ -66,42 +129,29 @@ inline ProcessResult run_flight_screen(const std::string& steps, const std::stri
     std::vector<std::string> all = {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=" + keys,
                                     "TALVORN_TEST_CLICKS=170,86;90,440"};
     all.insert(all.end(), env.begin(), env.end());
-    return run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c",
-                        flight_screen_script(steps, options), game_exe()},
-                       cwd, all, 280);
+    return run_flight_xvfb(flight_screen_script(steps, options), cwd, all);
 }
 
 // Shell functions for the cockpit once the window $w is known: `click X Y`
-// rests on a window point and presses the left button; `away` moves the
-// pointer back to the view's centre.
+// puts the pointer on a window point and holds the left button down until a
+// frame has taken the press, then up until a frame has seen it go (a menu
+// acts on a new press, in the frame that sees it); `away` moves the pointer
+// back to the view's centre; `launch_fc1` (from the front cockpit
+// view of instant action) clicks Fighter Control, the FC-1 cell, Launch and
+// the patrol loadout, and waits until FC-1 is out.
 inline std::string cockpit_click_functions()
 {
-    return "click() { xdotool mousemove --window $w $1 $2; sleep 0.3; xdotool mousedown --window $w 1; sleep 0.2; "
-           "xdotool mouseup --window $w 1; sleep 0.5; }\n"
-           "away() { xdotool mousemove --window $w 400 271; sleep 0.3; }\n";
-}
-
-// As cockpit_click_functions, `press X Y` holds each step long enough for a
-// frame of a loaded machine to see the button go down and up again (the
-// menus act on a new press).
-inline std::string held_click_functions()
-{
-    return "press() { xdotool mousemove --window $w $1 $2; sleep 0.6; xdotool mousedown --window $w 1; sleep 0.6; "
-           "xdotool mouseup --window $w 1; sleep 1; }\n";
+    return "click() { xdotool mousemove --window $w $1 $2; xdotool mousedown --window $w 1; frame; "
+           "xdotool mouseup --window $w 1; frame; }\n"
+           "away() { xdotool mousemove --window $w 400 271; }\n"
+           "launch_fc1() { click 764 372; away; click 720 374; away; click 650 355; away; click 570 323; away; "
+           "wait_log 'FC-1 has entered'; }\n";
 }
 
 // As run_flight_screen, with the game's cheat option on.
 inline ProcessResult run_flight_screen_with_cheats(const std::string& steps, const std::string& cwd)
 {
-    std::string script = flight_screen_script(steps);
-    const std::string flags = "-n -w1 -d2";
-    const size_t at = script.find(flags);
-    if (at != std::string::npos) script.insert(at + flags.size(), " -opt_cheats_on");
-    return run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, game_exe()},
-                       cwd,
-                       {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23",
-                        "TALVORN_TEST_CLICKS=170,86;90,440"},
-                       280);
+    return run_flight_screen(steps, cwd, " -opt_cheats_on");
 }
 
 // Shell functions for the computer screens once the window $w is known:

@@ -38,11 +38,11 @@ TEST(CaptionProgram, RearAndExternalViewsNameThemselves)
     testenv::TempDir dir("TalvornCaptions");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     const std::string steps =
-        "xdotool key --window $w F1; sleep 0.5\n"
+        "key F1\n"
         "shot 000\n"
-        "xdotool key --window $w F4; sleep 0.5\n"
+        "key F4\n"
         "shot 001\n"
-        "xdotool key --window $w F9; sleep 0.5\n"
+        "key F9\n"
         "shot 002\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
     ASSERT_FALSE(r.timed_out);

@@ -36,9 +36,9 @@ TEST(LeftDisplayProgram, TheKeyMakesTheDisplayActiveAndStepsItsPages)
     testenv::TempDir dir("TalvornLeftDisplay");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     const std::string steps =
-        "xdotool key --window $w F1; sleep 0.5\n"
+        "key F1\n"
         "for n in 0 1 2 3; do\n"
-        "  xdotool key --window $w n; sleep 0.5\n"
+        "  key n\n"
         "  shot $(printf %03d $n)\n"
         "done\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());

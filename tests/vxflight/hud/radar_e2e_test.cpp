@@ -86,18 +86,15 @@ TEST(RadarProgram, TheWingsDotsTheTargetsLabelsAndNoFleetCommandAnnouncement)
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornRadar");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
-    // Each key's press comes before the next shot's in the window's queue,
-    // so the shots after it show what the key did however slow the frames
-    // are. The wing key is held a while with its modifiers (a slow frame
-    // must still find them down; a repeat makes a second wing, which changes
-    // nothing checked here).
+    // Each key is held until a frame has taken it with its modifiers, so
+    // the shots after it show what the key did however slow the frames are.
     const std::string steps =
-        "xdotool key --window $w F1; sleep 0.5\n"
+        "key F1\n"
         "shot 000\n"
-        "xdotool keydown --window $w shift+alt+g; sleep 1; xdotool keyup --window $w shift+alt+g\n"
+        "key shift+alt+g\n"
         "shot 001\n"
         "shot 002\n"
-        "sleep 0.5; xdotool keydown --window $w period; sleep 0.3; xdotool keyup --window $w period\n"
+        "key period\n"
         "shot 003\n"
         "shot 004\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());

@@ -44,9 +44,9 @@ TEST(RightDisplayProgram, TheKeyMakesTheDisplayActiveAndStepsItsPages)
     testenv::TempDir dir("TalvornRightDisplay");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     const std::string steps =
-        "xdotool key --window $w F1; sleep 0.5\n"
+        "key F1\n"
         "for n in 0 1 2 3 4 5 6 7; do\n"
-        "  xdotool key --window $w v; sleep 1\n"
+        "  key v\n"
         "  shot $(printf %03d $n)\n"
         "done\n";
     // Invulnerable (-i): the demo's fighters hit the ship, and a hit on

@@ -39,11 +39,12 @@ TEST(WeaponsProgram, LockIndicatorRingAndThePointerToATargetOffTheView)
     testenv::TempDir dir("TalvornWeapons");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     const testenv::ProcessResult r = testenv::run_flight_screen(
-        "xdotool key --window $w F1; sleep 0.5\n"
-        "xdotool key --window $w 1; sleep 0.5\n"
-        "xdotool key --window $w alt+shift+g; sleep 0.5\n"
-        "xdotool key --window $w period; sleep 0.3\n"
-        "xdotool key --window $w BackSpace; sleep 1\n"
+        "key F1\n"
+        "key 1\n"
+        "key alt+shift+g\n"
+        "key period\n"
+        // Armed, the missile's lock is given a second to close on the target.
+        "key BackSpace; sleep 1\n"
         "shot 000\n"
         // The climb is held in steps, with shots after each, so that a slow
         // frame rate on a loaded machine (frames past half a second lose

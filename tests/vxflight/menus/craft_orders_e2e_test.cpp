@@ -46,17 +46,21 @@ TEST(CraftOrdersProgram, FighterLaunchOrdersDestinationsAndTheSystemsMenu)
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     // Design points times 1.25: Fighter Control (611, 298), the FC-1 cell
     // (576, 299), Craft Status/Control (611, 316), the Hyperion device
-    // (28, 316); the menu rows where the menus open beside them.
+    // (28, 316); the menu rows where the menus open beside them. Each click
+    // is held until a frame has taken it; the launch, the tactical map and
+    // the way back to the main menu are waited for in the debug log, and Q
+    // is pressed again until the game has ended.
     const std::string steps =
         testenv::cockpit_click_functions() +
-        "xdotool key --window $w F1; sleep 0.5\n"
+        "key F1\n"
         "click 764 372; away\n"
         "shot 000\n"
         "click 720 374; away\n"
         "shot 001\n"
         "click 650 355; away\n"
         "shot 002\n"
-        "click 570 323; away; sleep 0.5\n"
+        "click 570 323; away\n"
+        "wait_log 'FC-1 has entered'\n"
         "shot 003\n"
         "click 720 374; away\n"
         "shot 004\n"
@@ -66,14 +70,19 @@ TEST(CraftOrdersProgram, FighterLaunchOrdersDestinationsAndTheSystemsMenu)
         "shot 006\n"
         "click 110 363; click 200 395; away\n"
         "shot 007\n"
-        "xdotool key --window $w Escape; sleep 0.5\n"
-        "click 764 395; click 660 395; click 610 235; sleep 1.5\n"
+        "key Escape\n"
+        "click 764 395; click 660 395; click 610 235; away\n"
+        "wait_log 'Tactical map on screen'; frame\n"
         "shot 008\n"
-        "xdotool keydown --window $w alt+s; sleep 0.3; xdotool keyup --window $w alt+s; sleep 1\n"
-        "click 764 395; click 660 395; click 610 395; sleep 3\n"
-        "xdotool key --window $w q\n"
-        "i=0\n"
-        "while [ $i -lt 200 ] && kill -0 $p 2>/dev/null; do sleep 0.05; i=$((i+1)); done\n"
+        "key alt+s\n"
+        "click 764 395; click 660 395; click 610 395\n"
+        "wait_log 'Loaded player' 120 1\n"
+        "k=0\n"
+        "while [ $k -lt 10 ] && kill -0 $p 2>/dev/null; do\n"
+        "  xdotool key --window $w q\n"
+        "  i=0; while [ $i -lt 100 ] && kill -0 $p 2>/dev/null; do sleep 0.05; i=$((i+1)); done\n"
+        "  k=$((k+1))\n"
+        "done\n"
         "kill -0 $p 2>/dev/null || echo ENDED-BY-ITSELF\n";
     const testenv::ProcessResult r = testenv::run_flight_screen_with_cheats(steps, dir.path());
     ASSERT_FALSE(r.timed_out);

@@ -77,7 +77,7 @@ TEST(CrewMenusProgram, FromTheCommandShipSC1sCrewListHasNoTicksAndNoTransfer)
         "    n=$((n+1))\n"
         "  done\n"
         "}\n"
-        "xdotool key --window $w F1; sleep 0.5\n"
+        "key F1\n"
         "shot 000\n"
         "step 764 350 000 001\n"
         "step 720 350 001 002\n"

@@ -34,16 +34,16 @@ TEST(DiagnosticsProgram, CreateAFighterBesideTheShipThenItsRaceAndCaste)
     // Diagnostics Menu (design 611, 262); each menu opens left of the
     // click: Create, CRAFT, DEMO FIGHTER, EMPIRIAN, HAZARD.
     const std::string steps =
-        testenv::cockpit_click_functions() + testenv::held_click_functions() +
-        "xdotool key --window $w F1; sleep 0.5\n"
+        testenv::cockpit_click_functions() +
+        "key F1\n"
         "shot 000\n"
-        "press 764 328\n"
-        "press 640 117\n"
-        "press 610 245\n"
-        "press 610 301\n"
-        "press 595 184\n"
+        "click 764 328\n"
+        "click 640 117\n"
+        "click 610 245\n"
+        "click 610 301\n"
+        "click 595 184\n"
         "shot 001\n"
-        "press 590 353; away\n"
+        "click 590 353; away\n"
         "shot 002\n";
     const testenv::ProcessResult r = testenv::run_flight_screen_with_cheats(steps, dir.path());
     ASSERT_FALSE(r.timed_out);
@@ -72,16 +72,13 @@ TEST(DiagnosticsProgram, SwitchToFc1HandsThePlayerTheLaunchedFighter)
     // Fighter Control, the FC-1 cell, Launch and the patrol loadout put FC-1
     // out; then Diagnostics Menu, Switch To and its FC1 row.
     const std::string steps =
-        testenv::cockpit_click_functions() + testenv::held_click_functions() +
-        "xdotool key --window $w F1; sleep 0.5\n"
-        "press 764 372; away\n"
-        "press 720 374; away\n"
-        "press 650 355; away\n"
-        "press 570 323; away; sleep 2\n"
+        testenv::cockpit_click_functions() +
+        "key F1\n"
+        "launch_fc1\n"
         "shot 000\n"
-        "press 764 328\n"
-        "press 640 149\n"
-        "press 590 57; away; sleep 1\n"
+        "click 764 328\n"
+        "click 640 149\n"
+        "click 590 57; away\n"
         "shot 001\n";
     const testenv::ProcessResult r = testenv::run_flight_screen_with_cheats(steps, dir.path());
     ASSERT_FALSE(r.timed_out);
@@ -126,12 +123,13 @@ TEST(TacticalFilterProgram, GridlinesRemovesTheMapsGrid)
     // the filter beside the control column; Gridlines is its 24th toggle; a
     // click on the map outside the menu closes it and does nothing else.
     const std::string steps =
-        testenv::cockpit_click_functions() + testenv::held_click_functions() +
-        "xdotool keydown --window $w alt+s; sleep 0.3; xdotool keyup --window $w alt+s; sleep 1.5\n"
+        testenv::cockpit_click_functions() +
+        "key alt+s\n"
+        "wait_log 'Tactical map on screen'; frame\n"
         "shot 000\n"
-        "press 764 332\n"
-        "press 640 472\n"
-        "press 300 520; away; sleep 0.5\n"
+        "click 764 332\n"
+        "click 640 472\n"
+        "click 300 520; away\n"
         "shot 001\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
     ASSERT_FALSE(r.timed_out);

@@ -29,17 +29,18 @@ TEST(HotAreasProgram, TheCommlinkStripOpensItsMenuAndTheWorldStandsStill)
     testenv::TempDir dir("TalvornHotAreas");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     // F1: the forward cockpit view. The top strip is design row 5 (pixel 6); the click outside lands in the
-    // view beside the menu.
+    // view beside the menu. The pictures a second apart show the world still under the menu and moving
+    // again once it is closed.
     const std::string steps =
-        "xdotool key --window $w F1; sleep 0.5\n"
+        testenv::cockpit_click_functions() +
+        "key F1\n"
         "shot 000\n"
-        "xdotool mousemove --window $w 400 6; sleep 0.3\n"
-        "xdotool mousedown --window $w 1; sleep 0.2; xdotool mouseup --window $w 1; sleep 0.5\n"
-        "xdotool mousemove --window $w 700 300; sleep 0.3\n"
+        "click 400 6\n"
+        "xdotool mousemove --window $w 700 300\n"
         "shot 001\n"
         "sleep 1\n"
         "shot 002\n"
-        "xdotool mousedown --window $w 1; sleep 0.2; xdotool mouseup --window $w 1; sleep 0.5\n"
+        "click 700 300\n"
         "shot 003\n"
         "sleep 1\n"
         "shot 004\n";

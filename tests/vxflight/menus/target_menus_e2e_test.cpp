@@ -28,15 +28,13 @@ TEST(TargetMenusProgram, FlyToSupportUnitsSendsTheFighterToTheShip)
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornTargetMenus");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
-    // Fighter Control, the FC-1 cell, Launch, the patrol loadout; then FC-1,
-    // Orders, Fly To, Support Units and the command craft's row.
+    // Fighter Control, the FC-1 cell, Launch, the patrol loadout; once FC-1
+    // is out, FC-1, Orders, Fly To, Support Units and the command craft's
+    // row. Each click is held until a frame has taken it.
     const std::string steps =
         testenv::cockpit_click_functions() +
-        "xdotool key --window $w F1; sleep 0.5\n"
-        "click 764 372; away\n"
-        "click 720 374; away\n"
-        "click 650 355; away\n"
-        "click 570 323; away; sleep 0.5\n"
+        "key F1\n"
+        "launch_fc1\n"
         "click 720 374; away\n"
         "click 650 340\n"
         "click 570 147; away\n"
@@ -44,6 +42,7 @@ TEST(TargetMenusProgram, FlyToSupportUnitsSendsTheFighterToTheShip)
         "click 590 172\n"
         "shot 001\n"
         "click 400 310; away\n"
+        "wait_log 'Menu order 1 for '\n"
         "shot 002\n";
     const testenv::ProcessResult r = testenv::run_flight_screen_with_cheats(steps, dir.path());
     ASSERT_FALSE(r.timed_out);

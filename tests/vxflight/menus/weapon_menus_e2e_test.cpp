@@ -36,12 +36,12 @@ TEST(WeaponMenusProgram, AMineCellAsksThenConfirmLaysTheMine)
     // Mine Control (design 28, 280), the first mine cell (65, 281); the menu
     // opens at the cell, 64 pixels up, Confirm's row centre lies at y 336.
     const std::string steps =
-        testenv::cockpit_click_functions() + testenv::held_click_functions() +
-        "xdotool key --window $w F1; sleep 0.5\n"
-        "press 35 350; away\n"
-        "press 82 352\n"
+        testenv::cockpit_click_functions() +
+        "key F1\n"
+        "click 35 350; away\n"
+        "click 82 352\n"
         "shot 000\n"
-        "press 110 336; away\n"
+        "click 110 336; away\n"
         "shot 001\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
     ASSERT_FALSE(r.timed_out);

@@ -33,9 +33,8 @@ using testenv::read_png;
 // notes its tag and name in shots.txt; `mark NAME` notes the log's length.
 const char* const kScript = R"SH(
 "$0" -n -w1 -d2 & p=$!
-wait_log() { i=0; while [ $i -lt $2 ] && ! grep -q "$1" zkdebug.log 2>/dev/null; do sleep 0.1; i=$((i+1)); done; grep -q "$1" zkdebug.log 2>/dev/null; }
 mark() { wc -l < zkdebug.log > $1; }
-wait_log 'Loaded player' 1200
+wait_log 'Loaded player' 120
 w=$(xdotool search --sync --name 'TALVORN' | head -n 1)
 sleep 2
 xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w
@@ -58,9 +57,9 @@ shot() {
 k=0; while [ $k -lt 10 ] && ! grep -q 'Initializing frontend with 10' zkdebug.log; do hold i; sleep 1; k=$((k+1)); done
 sleep 2
 # The scenario, then the accept button; both again while the launch waits.
-k=0; while [ $k -lt 8 ] && ! grep -q 'Launch from station' zkdebug.log; do click 170 86; sleep 1; click 90 440; wait_log 'Launch from station' 60; k=$((k+1)); done
-wait_log 'Launch from station' 600
-wait_log 'Launch view over' 300
+k=0; while [ $k -lt 8 ] && ! grep -q 'Launch from station' zkdebug.log; do click 170 86; sleep 1; click 90 440; wait_log 'Launch from station' 6; k=$((k+1)); done
+wait_log 'Launch from station' 60
+wait_log 'Launch view over' 30
 sleep 1
 xdotool mousemove --window $w 400 271
 hold ctrl+a; sleep 1; hold n; sleep 1; hold period; sleep 1; hold period; sleep 1
@@ -69,18 +68,18 @@ hold ctrl+a; sleep 1; hold n; sleep 1; hold period; sleep 1; hold period; sleep 
 jumps=$(grep -c 'entered hyperspace' zkdebug.log)
 hold shift+9; sleep 1
 k=0; while [ $k -lt 40 ] && [ $(grep -c 'entered hyperspace' zkdebug.log) -le $jumps ]; do hold y; sleep 1; k=$((k+1)); done
-wait_log 'on planet at' 1800
+wait_log 'on planet at' 180
 # The keys reach the ship once the approach's camera is done; a second
 # Ctrl+E would call the landing off: pressed again only when the first was
 # not taken.
 n=$(grep -n 'on planet at' zkdebug.log | head -n 1 | cut -d: -f1)
 i=0; while [ $i -lt 600 ] && ! tail -n +$n zkdebug.log | grep -q 'Camera sequence over'; do sleep 0.1; i=$((i+1)); done
-k=0; while [ $k -lt 20 ] && ! grep -q 'landing at' zkdebug.log; do hold ctrl+e; wait_log 'landing at' 30; k=$((k+1)); done
+k=0; while [ $k -lt 20 ] && ! grep -q 'landing at' zkdebug.log; do hold ctrl+e; wait_log 'landing at' 3; k=$((k+1)); done
 k=0; while [ $k -lt 60 ] && ! grep -q 'touched down at' zkdebug.log; do shot descent; sleep 3; k=$((k+1)); done
-wait_log 'touched down at' 600
+wait_log 'touched down at' 60
 sleep 3
 shot touchdown
-k=0; while [ $k -lt 5 ] && ! grep -q 'Left the craft on foot' zkdebug.log; do hold alt+e; wait_log 'Left the craft on foot' 50; k=$((k+1)); done
+k=0; while [ $k -lt 5 ] && ! grep -q 'Left the craft on foot' zkdebug.log; do hold alt+e; wait_log 'Left the craft on foot' 5; k=$((k+1)); done
 sleep 30
 mark before_walk.txt
 hold w 5
@@ -105,7 +104,7 @@ while [ $k -lt 24 ]; do
   k=$((k+1))
 done
 hold u
-k=0; while [ $k -lt 5 ] && ! grep -q 'docked with' zkdebug.log; do hold alt+d; wait_log 'docked with' 40; k=$((k+1)); done
+k=0; while [ $k -lt 5 ] && ! grep -q 'docked with' zkdebug.log; do hold alt+d; wait_log 'docked with' 4; k=$((k+1)); done
 sleep 2
 kill -TERM $p
 wait $p
@@ -188,7 +187,7 @@ TEST(PlanetfallProgram, TheLandingRecipeSetsTheShipDownSoftlyAndThePlayerLivesOn
     testenv::TempDir dir("TalvornPlanetfall");
     ASSERT_TRUE(testenv::copy_tree(game.data, dir.path()));
     const testenv::ProcessResult r =
-        testenv::run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", kScript, game.exe},
+        testenv::run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", testenv::wait_log_function() + kScript, game.exe},
                              dir.path(), {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1"}, 900);
     ASSERT_FALSE(r.timed_out);
     std::string log;
