@@ -93,8 +93,10 @@ inline void close(const char (&cwd)[4096], PlayerAssets* saved_papi)
     connect_free();
     objdefs_free();
     object_classes_free();
-    // The static craft slots outlive the tables: no later test may read them.
+    // The static craft slots outlive the tables and the world: no later test
+    // may read them, nor find a slot still in a world.
     for (craft_slot& s : craft_slots) {
+        s.presence = 0;
         s.def = nullptr;
         s.weapon_def = nullptr;
         s.cls = nullptr;
