@@ -17,7 +17,9 @@
 #include "player_assets/papi_craft.h"
 #include "player_assets/papi_damage.h"
 #include "tests/vxflight/world/world_fixture.h"
+#include "engine/effects/effectscene.h"
 #include "vxflight/hud/info.h"
+#include "vxflight/view/g2d.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/dyn_status.h"
@@ -59,6 +61,10 @@ protected:
     {
         dynamic_sound_trace = nullptr;
         opt_invulnerable = 0;
+        // Hits on the player's units flash the screen red.
+        screen_flash_level = 0;
+        flash_colour = 0;
+        EffectScene::Instance()->Reset();
         for (int s : used_slots) {
             craft_slot* cs = &craft_slots[s];
             craft_slot_reset(cs);
