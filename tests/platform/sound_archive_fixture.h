@@ -60,6 +60,9 @@ protected:
         s.SettingSetInt("MusicVolume", saved_music_volume);
         s.SettingSetBool("SoundFX", saved_fx);
         s.SettingSetBool("Music", saved_music);
+        // The settings were read in this folder: the next user of them reads
+        // its own folder's.
+        settings_destroy();
         hostsound::set_default_output(saved_output);
         ResCloseAll();
         ResClearSetup();

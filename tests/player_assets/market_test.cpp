@@ -10,6 +10,7 @@
 #include <cstring>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "engine/math/bytes.h"
 #include "host/win/crand.h"
@@ -192,6 +193,51 @@ TEST_F(Markets, ResearchItemsAppearOneADockingAndOnlyLate)
     market_table.RestockAt(5);
     for (int i = 0; i < 2; ++i)
         for (int k = 0; k < MARKET_SLOTS; ++k) ASSERT_EQ(market(i).stock[k], kept.markets[size_t(i)].stock[k]);
+}
+
+// Restocking walks the groups of kinds, each with its own range of change;
+// with every draw held at 0 each kind gains its group's minimum, at 32,767
+// it loses its maximum (a draw of 3 in 4 subtracts). Kinds 345..348 and
+// 445 on are never restocked, contraband only at a base with security.
+TEST_F(Markets, RestockChangesEachGroupWithinItsRange)
+{
+    const struct {
+        int first, last, minimum, maximum;
+    } groups[] = {
+        {0, 41, 100, 5000},    {42, 82, 100, 2500},   {83, 94, 100, 1000},   {95, 256, 50, 500},
+        {257, 289, 100, 1000}, {290, 344, 50, 500},   {349, 361, 10, 100},   {362, 391, 25, 100},
+        {392, 415, 100, 1000}, {416, 434, 100, 1000},
+    };
+    const int32_t start = 10000;
+    for (const bool legal : {true, false}) {
+        SCOPED_TRACE(legal ? "legal base" : "base with security");
+        for (const int draw : {0, CRT_RAND_MAX}) {
+            SCOPED_TRACE(draw);
+            MarketRecord& m = market(legal ? 0 : 1);
+            for (int k = 0; k < MARKET_SLOTS; ++k) m.stock[k] = start;
+            crt_rand_hold(draw);
+            m.Restock();
+            crt_rand_release();
+            std::vector<int32_t> want(MARKET_SLOTS, start);
+            for (const auto& g : groups) {
+                if (legal && g.first == 416) continue;
+                for (int k = g.first; k <= g.last; ++k) want[size_t(k)] = draw == 0 ? start + g.minimum : start - g.maximum;
+            }
+            for (int k = 0; k < MARKET_SLOTS; ++k) ASSERT_EQ(m.stock[k], want[size_t(k)]) << "kind " << k;
+        }
+    }
+    // The stock stays within 0..0x3FFFFFFF.
+    MarketRecord& m = market(1);
+    m.stock[0] = 5;
+    crt_rand_hold(CRT_RAND_MAX);
+    m.Restock();
+    crt_rand_release();
+    EXPECT_EQ(m.stock[0], 0);
+    m.stock[1] = 0x3FFFFFFF;
+    crt_rand_hold(0);
+    m.Restock();
+    crt_rand_release();
+    EXPECT_EQ(m.stock[1], 0x3FFFFFFF);
 }
 
 std::string saved_market(const std::string& name, float price_index, int32_t stock10)

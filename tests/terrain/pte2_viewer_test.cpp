@@ -6,6 +6,7 @@
 
 #include "terrain/pte.h"
 #include "terrain/pte2.h"
+#include "tests/support/kept_globals.h"
 
 namespace {
 
@@ -16,8 +17,13 @@ struct Pte2World : ::testing::Test {
     Pte2Planet planet;
     Pte2WeatherEntry weather[3];
 
+    // The engine, camera, climate and weather this fixture fills are given
+    // back as they were: a later planet's tests read them.
+    testenv::KeptGlobals kept;
+
     void SetUp() override
     {
+        kept.keep(pte2Engine, pte2Camera, pte2ClimateState, pte2WeatherState);
         Pte2Engine& e = pte2Engine;
         e.size = 4;
         e.worldWidth = int32_t(W);
@@ -56,7 +62,7 @@ struct Pte2World : ::testing::Test {
         pte2CurrentPlanet = nullptr;
         pte2WeatherTable = nullptr;
         pte2WeatherCount = 0;
-        pte2Engine.terrainEnabled = 0;
+        kept.restore();
     }
 };
 

@@ -65,7 +65,11 @@ int tube_count(const dynamic* d)
 int designation_count(const craft_slot& s)
 {
     if (!s.target_entries) return 0;
-    if (s.kind_flags[KIND_FLAG_COMMAND_CRAFT]) return 9;
+    // The set-up gives the command craft's slot nine entries, every other
+    // slot one: a slot's kind flags (a loaded slot image's among them) never
+    // reach past what its array holds.
+    const int held = &s == &craft_slots[SLOT_COMMAND_CRAFT] ? COMMAND_CRAFT_TARGET_ENTRIES : 1;
+    if (s.kind_flags[KIND_FLAG_COMMAND_CRAFT]) return held;
     if (s.kind_flags[KIND_FLAG_FIGHTER] || s.kind_flags[KIND_FLAG_OTHER_CRAFT]) return 1;
     return 0;
 }

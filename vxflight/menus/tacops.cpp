@@ -382,6 +382,7 @@ void tacops_reset_state()
     tacops_launch_countdown = 0;
     tacops_bar_page = 0;
     tacops_craft_menu_limit = 64;
+    tacops_planet_reset();
     free_views();
     camera_set = false;
 }

@@ -256,6 +256,9 @@ void tacops_draw_objects(bool surface);
 // outlines; on a zone its square and scene rectangles. Nothing without a
 // planet.
 void tacops_planet_map();
+// Forgets that a zone was shown: the whole planet's picture is not asked
+// for again until the map next shows one (a reset of the map's state).
+void tacops_planet_reset();
 // The outline colour of a zone by its scenes: 11 with a "BASE_" scene (the
 // first ends the search), 4 with an "_MBASE" or "_NBASE" one, else 14.
 int tacops_zone_outline_colour(const Pte2Mzone* zone);

@@ -250,6 +250,8 @@ void planet_texture_quad(region* r, double half, double z)
 
 }  // namespace
 
+void tacops_planet_reset() { reload_planet_texture = false; }
+
 void tacops_planet_map()
 {
     const Pte2Planet* planet = pte2CurrentPlanet;

@@ -109,11 +109,10 @@ TEST_F(Explosions, TheShockwaveLineOnTheRoot)
     EXPECT_STREQ(t->text, "b");
     EXPECT_STREQ(t->animName, "xplA");
     EXPECT_EQ(t->repeatCount, 1);
-    // The default size is the mean of the extent's sides; the square lies
-    // in X and Z around the origin.
-    Vector4 lo, hi;
-    craft().GetWorldExtent(lo, hi);
-    const float h = (std::fabs(hi.x - lo.x) + std::fabs(hi.y - lo.y) + std::fabs(hi.z - lo.z)) / 6.0f;
+    // The default size is the mean of the extent's sides, the craft's 14
+    // across the body parts, 5 from the hull's floor to the fin's top and 8
+    // long: 9, half of it 4.5; the square lies in X and Z around the origin.
+    const float h = 4.5f;
     const float want[4][3] = {{h, 0, h}, {-h, 0, h}, {-h, 0, -h}, {h, 0, -h}};
     for (int i = 0; i < 4; ++i) {
         EXPECT_FLOAT_EQ(t->points[i].x, want[i][0]) << i;
@@ -132,18 +131,20 @@ TEST_F(Explosions, ANamedNodeTakesItsLineAroundItsMeshBox)
     ModelNodeTag* t = last_tag(part(0));
     ASSERT_NE(t, nullptr);
     EXPECT_EQ(t->effectKind, 0);
-    Vector4 lo, hi;
-    part(0).GetMeshBounds(lo, hi);
-    const Vector4 c((lo.x + hi.x) / 2, (lo.y + hi.y) / 2, (lo.z + hi.z) / 2);
-    EXPECT_FLOAT_EQ(t->points[0].x, c.x + 2.0f);
-    EXPECT_FLOAT_EQ(t->points[0].y, c.y);
-    EXPECT_FLOAT_EQ(t->points[2].z, c.z - 2.0f);
+    // Size 4 around the middle of the part's own mesh box (its origin).
+    EXPECT_FLOAT_EQ(t->points[0].x, 2.0f);
+    EXPECT_FLOAT_EQ(t->points[0].y, 0.0f);
+    EXPECT_FLOAT_EQ(t->points[0].z, 2.0f);
+    EXPECT_FLOAT_EQ(t->points[2].x, -2.0f);
+    EXPECT_FLOAT_EQ(t->points[2].z, -2.0f);
     // The centre flag puts x and y on the middle of the node's world extent.
+    // The extents run on through the walk of the tree: the fin, visited
+    // last, spans the whole craft, x -7 to 7 and y -1 to 4.
     ModelNodeTag* f = last_tag(part(2));
     ASSERT_NE(f, nullptr);
-    part(2).GetWorldExtent(lo, hi);
-    EXPECT_FLOAT_EQ(f->points[0].x, (lo.x + hi.x) / 2 + 1.0f);
-    EXPECT_FLOAT_EQ(f->points[0].y, (lo.y + hi.y) / 2);
+    EXPECT_FLOAT_EQ(f->points[0].x, 1.0f);
+    EXPECT_FLOAT_EQ(f->points[0].y, 1.5f);
+    EXPECT_FLOAT_EQ(f->points[0].z, 1.0f);
 }
 
 TEST_F(Explosions, EffectKindsOfTheEffectField)

@@ -140,10 +140,11 @@ TEST_F(Cargo, NothingMovesFromASourceOutOfTheWorldOrIntoAPlayerCraftWithoutAHold
     EXPECT_TRUE(held(raider).empty());
     pod->presence = PRESENCE_IN_WORLD;
     // A player fighter: the pod keeps its cargo, stays and nothing is said.
+    const int said = people_said_count();
     transfer_cargo(&craft_slots[1], pod, CARGO_FIRST_CREW_KIND, CARGO_LAST_CREW_KIND);
     EXPECT_EQ(held(pod)[FOOD], 3);
     EXPECT_FALSE(gone(pod));
-    EXPECT_EQ(people_said_count(), 0);
+    EXPECT_EQ(people_said_count(), said);
 }
 
 TEST_F(Cargo, TheShuttleLoadsUnitByUnitAndReports)
@@ -175,8 +176,9 @@ TEST_F(Cargo, TheShuttleLoadsUnitByUnitAndReports)
         give(p, load);
         craft_slots[17].order = ORDER_HOLD;
         craft_slots[17].owner = base;
+        const int said = people_said_count();
         transfer_cargo(&craft_slots[17], p, 0, 0);
-        ASSERT_GT(people_said_count(), 0);
+        ASSERT_GT(people_said_count(), said);
         EXPECT_STREQ(people_last_text(), c.said);
         EXPECT_EQ(gone(p), c.pod_vanishes);
         if (!c.pod_vanishes) {

@@ -107,9 +107,18 @@ TEST_F(Crash, BodiesThatMeetBounceAndGuardEachOther)
     EXPECT_EQ(a->last_collided, b);
     EXPECT_EQ(b->last_collided, a);
     EXPECT_EQ(a->owner_guard_ms, 1000);
-    // Both were moved by the exchange, and the relative speed hurt both.
-    EXPECT_NE(a->velocity.x, 0.0);
-    EXPECT_GT(calls("ship/ship"), 0);
+    // The pair is met from both sides, each an exchange along the contact
+    // (-5, 0, 0) in space (masses 40^3 and 8^3): first a takes 2.0476 and b
+    // 19.762 (s = 17: one point each, (17 + 99) / 101 and (17 + 19) / 21),
+    // then, the guard running, b is thrown back without more damage.
+    EXPECT_NEAR(a->velocity.x, 2.045351, 1e-5);
+    EXPECT_NEAR(b->velocity.x, -15.668934, 1e-5);
+    EXPECT_EQ(a->velocity.y, 0.0);
+    ASSERT_EQ(calls("ship/ship"), 2);
+    EXPECT_EQ(damage_log[0].obj, a);
+    EXPECT_EQ(damage_log[0].amount, 1);
+    EXPECT_EQ(damage_log[1].obj, b);
+    EXPECT_EQ(damage_log[1].amount, 1);
     EXPECT_TRUE(a->object_flags & OBJBIT_COLLIDABLE);
 }
 
@@ -375,7 +384,12 @@ TEST_F(Crash, IndestructibleObjectsBounceWithoutDamage)
     region_collisions(&space);
     EXPECT_EQ(s->life_ms, -1);
     EXPECT_TRUE(damage_log.empty());
-    EXPECT_NE(rock->velocity.x, 0.0);
+    // It bounces as any body: the shot (size 10 x 0.5 x 0.002) strikes the
+    // face at (-5, 1, 1); along n = (5, -1, -1) / sqrt(27) the rock takes
+    // a quarter of the shot's momentum over its mass 32^3.
+    EXPECT_NEAR(rock->velocity.x, 9.0422e-7, 1e-10);
+    EXPECT_NEAR(rock->velocity.y, -1.8084e-7, 1e-10);
+    EXPECT_NEAR(rock->velocity.z, -1.8084e-7, 1e-10);
 }
 
 TEST(CollisionResponse, EqualBodiesLeaveTogetherMinusInBoth)
@@ -468,8 +482,21 @@ TEST_F(Crash, FriendlyCollisionsExchangeMomentumWithoutDamage)
         damage_log.clear();
         collision_hit_point = {20, 0, 0};
         collide_ship_ship(a, b, 1, 0, 0);
-        EXPECT_EQ(calls("ship/ship"), c.friendly ? 0 : 2) << c.name;
-        EXPECT_NE(b->velocity.x, 0.0) << c.name;
+        // Space masses 80^3 (a) and 40^3 (b); along n = (-1, 0, 0) a comes
+        // at -2000, p = -1.024e9, e = 1500 over 576,000: a leaves at
+        // 1944.44, b at 3111.11, whether or not the pair is friendly.
+        EXPECT_NEAR(a->velocity.x, 1944.444, 1e-2) << c.name;
+        EXPECT_NEAR(b->velocity.x, 3111.111, 1e-2) << c.name;
+        if (c.friendly) {
+            EXPECT_EQ(calls("ship/ship"), 0) << c.name;
+        } else {
+            // s = 1166: radius 20 takes 1365 / 201 = 6, radius 10 1265 / 101 = 12.
+            ASSERT_EQ(calls("ship/ship"), 2) << c.name;
+            EXPECT_EQ(damage_log[0].obj, a) << c.name;
+            EXPECT_EQ(damage_log[0].amount, 6) << c.name;
+            EXPECT_EQ(damage_log[1].obj, b) << c.name;
+            EXPECT_EQ(damage_log[1].amount, 12) << c.name;
+        }
         EXPECT_EQ(a->last_collided, b) << c.name;
         EXPECT_EQ(b->owner_guard_ms, 1000) << c.name;
         discard(a);
@@ -501,9 +528,15 @@ TEST_F(Crash, ARestingObjectIsNotBouncedByASoftTouch)
     collide_shield_bounce(resting, s);
     EXPECT_EQ(resting->velocity.x, 1.0);
     EXPECT_EQ(resting->last_collided, reinterpret_cast<dynamic*>(s));
+    // The shot bounced (held at its definition's top speed, 0 here).
+    EXPECT_EQ(s->velocity.x, 0.0);
     resting->contact_flag = 0;
     collide_shield_bounce(resting, s);
-    EXPECT_NE(resting->velocity.x, 1.0);
+    // Unheld, it takes its part of the parting: sizes 0.1 and 10 closing at
+    // 1 (below 1000) part at their sum, 20.2: p = 64,000, v = p / 64,000.064,
+    // plus 0.064 x 15.15 / 64,000.064, along x only.
+    EXPECT_NEAR(resting->velocity.x, 1.0000142, 2e-7);
+    EXPECT_EQ(resting->velocity.y, 1.0);
 }
 
 TEST_F(Crash, APersonIsSetBackOncePerPass)
@@ -595,11 +628,15 @@ TEST_F(Crash, AGrenadeBouncesOffABodyThatKeepsItsVelocity)
     dynamic* wall = body(space, DEF_CRAFT, {0, 0, 0}, {0, 0, 0}, 8.0f, &hull_a);
     wall->velocity = {0, 3, 0};
     dynamic* g = body(space, DEF_GRENADE, {-20, 0, 0}, {-6, 0, 0}, 1.0f);
+    defs[DEF_GRENADE].vmax = 100000;
     const vec3d before = g->velocity;
     region_collisions(&space);
     EXPECT_EQ(wall->velocity.x, 0.0);
     EXPECT_EQ(wall->velocity.y, 3.0);
-    EXPECT_NE(g->velocity.x, before.x);
+    // Met from both sides with the wall's velocity kept: 140 along x becomes
+    // 13.7466 (masses 4^3 and 32^3), then -13.4469 from the grenade's side.
+    EXPECT_NEAR(g->velocity.x, -13.446888, 1e-5);
+    EXPECT_EQ(g->velocity.y, before.y);
     EXPECT_TRUE(damage_log.empty());
 }
 

@@ -17,7 +17,9 @@
 #include "player_assets/papi_craft.h"
 #include "player_assets/papi_damage.h"
 #include "tests/vxflight/world/world_fixture.h"
+#include "engine/effects/effectscene.h"
 #include "vxflight/hud/info.h"
+#include "vxflight/view/g2d.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/dyn_status.h"
@@ -59,6 +61,10 @@ protected:
     {
         dynamic_sound_trace = nullptr;
         opt_invulnerable = 0;
+        // Hits on the player's units flash the screen red.
+        screen_flash_level = 0;
+        flash_colour = 0;
+        EffectScene::Instance()->Reset();
         for (int s : used_slots) {
             craft_slot* cs = &craft_slots[s];
             craft_slot_reset(cs);
@@ -457,32 +463,34 @@ TEST_F(Damage, TwoHitsInOneFrameKillOnceAndCreditOnce)
 
 TEST_F(Damage, PlayerAssetHullShares)
 {
+    // 140 against shields 40: r = 100. The hull takes its share of r (30, 25,
+    // 25 and 10 %), the rest goes to the systems; the hull-following system
+    // drops to the hull's percentage, truncated.
     struct Case {
         const char* name;
-        int slot, pct, hull_system, group, systems;
+        int slot, hull_system, group, systems;
+        int hull_after, hull_pct, systems_share;
     } cases[] = {
-        {"command craft", SLOT_COMMAND_CRAFT, 30, 63, PAPI_GROUP_SHIP, 65},
-        {"fighter", SLOT_FIRST_FIGHTER, 25, 15, PAPI_GROUP_FIGHTER, 16},
-        {"shuttle", SLOT_FIRST_SHUTTLE + 1, 25, 11, PAPI_GROUP_SHUTTLE, 12},
-        {"other craft", SLOT_FIRST_OTHER_CRAFT + 2, 10, 13, PAPI_GROUP_OTHER_CRAFT, 14},
+        {"command craft", SLOT_COMMAND_CRAFT, 63, PAPI_GROUP_SHIP, 65, 970, 97, 70},
+        {"fighter", SLOT_FIRST_FIGHTER, 15, PAPI_GROUP_FIGHTER, 16, 975, 97, 75},
+        {"shuttle", SLOT_FIRST_SHUTTLE + 1, 11, PAPI_GROUP_SHUTTLE, 12, 975, 97, 75},
+        {"other craft", SLOT_FIRST_OTHER_CRAFT + 2, 13, PAPI_GROUP_OTHER_CRAFT, 14, 990, 99, 90},
     };
     for (const Case& c : cases) {
         papi_damage_reset();
         fresh_records();
         dynamic* d = player_slot(c.slot, 1000, 40);
         dynamic_apply_damage(d, 140, nullptr, "test", 0, 0);
-        const int r = 100;
         EXPECT_EQ(d->shields, 0) << c.name;
-        EXPECT_EQ(d->hull, 1000 - r * c.pct / 100) << c.name;
+        EXPECT_EQ(d->hull, c.hull_after) << c.name;
+        const int index = c.group == 0 ? 0 : c.slot - (c.group == 1 ? 1 : c.group == 2 ? 17 : 33);
         // The hull-following system shows the hull's percentage, unless the
         // systems share hit it too.
-        const int index = c.group == 0 ? 0 : c.slot - (c.group == 1 ? 1 : c.group == 2 ? 17 : 33);
-        const int follow = condition(c.group, index, c.hull_system);
-        EXPECT_TRUE(follow == d->hull * 100 / 1000 || follow < d->hull * 100 / 1000) << c.name;
+        EXPECT_LE(condition(c.group, index, c.hull_system), c.hull_pct) << c.name;
         int lost = 0;
         for (int s = 0; s < c.systems; ++s)
             lost += 100 - condition(c.group, index, s);
-        EXPECT_EQ(lost, (100 - d->hull * 100 / 1000) + (r - r * c.pct / 100)) << c.name;
+        EXPECT_EQ(lost, (100 - c.hull_pct) + c.systems_share) << c.name;
         EXPECT_EQ(d->presence, PRESENCE_IN_WORLD) << c.name;
     }
 }

@@ -115,7 +115,13 @@ protected:
         world_profile = -1;
         fleet_command_override = 0;
         demo_archive::World::TearDown();
-        for (int i = 0; i < CRAFT_SLOT_COUNT; ++i) craft_slots[i] = kept_slots_[size_t(i)];
+        // The target arrays are the slots' own: the world's set-up freed the
+        // kept ones, so the slots keep the ones they hold now.
+        for (int i = 0; i < CRAFT_SLOT_COUNT; ++i) {
+            target_entry* own = craft_slots[i].target_entries;
+            craft_slots[i] = kept_slots_[size_t(i)];
+            craft_slots[i].target_entries = own;
+        }
     }
     std::vector<craft_slot> kept_slots_;
 

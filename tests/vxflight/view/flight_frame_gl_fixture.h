@@ -123,6 +123,8 @@ protected:
         fighter->def = &def;
         fighter->model = nullptr;
         fighter->group = nullptr;   // a group left by an earlier test may be gone
+        fighter->weapon_def = nullptr;   // and so may a definition table
+        fighter->cls = nullptr;
         fighter->presence = PRESENCE_IN_WORLD;
         xform3d_reset(&fighter->orientation);
         vec3d_zero(&fighter->position);

@@ -17,6 +17,7 @@
 
 #include "engine/graphics/texture_load.h"
 #include "engine/models/explosion_defs.h"
+#include "host/win/crand.h"
 #include "platform/resource.h"
 #include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
@@ -56,6 +57,9 @@ inline void open(const testenv::TempDir& dir, char (&cwd)[4096], PlayerAssets*& 
         << "the demo data is built with the game";
     ASSERT_TRUE(getcwd(cwd, sizeof cwd));
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    // The generator as a program starts it: the new game's crew ratings and
+    // the world's draws do not depend on the tests run before.
+    crt_srand(1);
     ResCloseAll();
     ResClearSetup();
     ASSERT_EQ(symlink((testenv::data_dir() + "/res/reslib1a").c_str(), (dir / "reslib1a").c_str()), 0);
@@ -93,8 +97,10 @@ inline void close(const char (&cwd)[4096], PlayerAssets* saved_papi)
     connect_free();
     objdefs_free();
     object_classes_free();
-    // The static craft slots outlive the tables: no later test may read them.
+    // The static craft slots outlive the tables and the world: no later test
+    // may read them, nor find a slot still in a world.
     for (craft_slot& s : craft_slots) {
+        s.presence = 0;
         s.def = nullptr;
         s.weapon_def = nullptr;
         s.cls = nullptr;

@@ -191,6 +191,12 @@ protected:
     {
         craft_slot* s = &craft_slots[index];
         craft_slot_reset(s);
+        // A craft the game launches starts its flight afresh: an earlier
+        // world may have left the slot landed, under orders or manoeuvring.
+        s->contact_flag = 0;
+        s->order = 0;
+        s->tactical = 0;
+        s->manoeuvre = 0;
         s->flags = OBJFLAG_HEADER | OBJFLAG_SHOT | OBJFLAG_DYNAMIC;
         s->slot_index = static_cast<int16_t>(index);
         std::memset(s->kind_flags, 0, sizeof s->kind_flags);
