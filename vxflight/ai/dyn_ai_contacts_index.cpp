@@ -46,7 +46,7 @@ void contact_index::refresh(region* r)
         if (r)
             for (object_header* h = r->objects; h; h = h->next) {
                 place_.emplace(h, static_cast<uint32_t>(entries_.size()));
-                entries_.push_back(entry{h, h->position, h->radius});
+                entries_.push_back(entry{h, h->position, h->radius, h->group});
             }
         regrid();
         return;
@@ -85,7 +85,8 @@ void contact_index::refresh(region* r)
 bool contact_index::current(const entry& e)
 {
     const object_header* h = e.obj;
-    return same(h->position, e.position) && std::memcmp(&h->radius, &e.radius, sizeof e.radius) == 0;
+    return same(h->position, e.position) && std::memcmp(&h->radius, &e.radius, sizeof e.radius) == 0 &&
+           h->group == e.group;
 }
 
 // A record that moved within its cell only has its copy taken again; one
@@ -98,6 +99,10 @@ void contact_index::retake(size_t k)
         return;
     e.position = e.obj->position;
     e.radius = e.obj->radius;
+    if (e.group != e.obj->group) {
+        e.group = e.obj->group;
+        note_group(e.group);
+    }
     if (cell_of_[k] == NO_CELL)
         return;
     slot& s = slots_[slot_of_[k]];
@@ -110,6 +115,30 @@ void contact_index::retake(size_t k)
     s.place = GONE;
     cell_of_[k] = NO_CELL;
     loose_.push_back(static_cast<uint32_t>(k));
+}
+
+void contact_index::note_group(model_group* g)
+{
+    if (g && std::find(groups_.begin(), groups_.end(), g) == groups_.end())
+        groups_.push_back(g);
+}
+
+bool contact_index::grid_bounds(double low[3], double high[3]) const
+{
+    if (slots_.empty())
+        return false;
+    for (int a = 0; a < 3; ++a) {
+        low[a] = origin_[a];
+        high[a] = origin_[a] + double(dims_[a]) * cell_;
+    }
+    return true;
+}
+
+contact_index& region_contact_index(region* r)
+{
+    static contact_index index;
+    index.refresh(r);
+    return index;
 }
 
 uint32_t contact_index::cell_at(const vec3d& position, bool clamp) const
@@ -138,6 +167,9 @@ void contact_index::regrid()
     slot_of_.assign(n, NO_CELL);
     largest_radius_ = 0.0;
     rounding_ = 0.0;
+    groups_.clear();
+    for (const entry& e : entries_)
+        note_group(e.group);
     // A few records far from all others (one thrown out of the world) are
     // kept loose, so that the cells stay as fine as the bulk needs.
     std::vector<uint32_t>& finite = scratch_;

@@ -24,6 +24,8 @@
 #include "vxflight/dynamics/crash_sweep.h"
 #include "vxflight/world/dynamic.h"
 
+struct model_group;
+
 struct region;
 
 class contact_index {
@@ -51,11 +53,25 @@ public:
     template <typename Offer, typename Beyond>
     void nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) const;
 
+    // Gives offer(list_place, position) every loose record, then at least
+    // every gridded record whose centre lies within `width` of the ray from
+    // `from` along the unit direction `dir` (some further off among them),
+    // each once, in no order.
+    template <typename Offer>
+    void along(const vec3d& from, const double dir[3], double width, Offer&& offer) const;
+    // The bounds of the gridded records' centres on an axis (false when
+    // there are none).
+    bool grid_bounds(double low[3], double high[3]) const;
+    // The model groups of the records (a group a record no longer has may
+    // stay among them until the index is made again).
+    const std::vector<model_group*>& groups() const { return groups_; }
+
 private:
     struct entry {
         object_header* obj;
         vec3d position;
         float radius;
+        model_group* group;
     };
     // A gridded record's copy where the walk reads it: the records of a cell
     // lie together, so a walk reads few cache lines for them.
@@ -97,7 +113,69 @@ private:
     int64_t dims_[3] = {0, 0, 0};
     double largest_radius_ = 0.0;
     double rounding_ = 0.0;
+    std::vector<model_group*> groups_;
+    void note_group(model_group* g);
 };
+
+// The region's contact index, brought up to its list as it stands now.
+contact_index& region_contact_index(region* r);
+
+template <typename Offer>
+void contact_index::along(const vec3d& from, const double dir[3], double width, Offer&& offer) const
+{
+    for (uint32_t k : loose_)
+        offer(k, entries_[k].position);
+    if (slots_.empty())
+        return;
+    const double p[3] = {from.x, from.y, from.z};
+    // Slabs of cells across the axis the ray runs most along; in each, the
+    // cells the ray's stretch within the slab (widened by `width` both
+    // ways) can reach on the other two axes.
+    int m = 0;
+    for (int a = 1; a < 3; ++a)
+        if (std::fabs(dir[a]) > std::fabs(dir[m]))
+            m = a;
+    if (!(std::fabs(dir[m]) > 0.0) || !std::isfinite(width) || !std::isfinite(p[0] + p[1] + p[2])) {
+        for (uint32_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i].place != GONE)
+                offer(slots_[i].place, slots_[i].position);
+        return;
+    }
+    const int o1 = (m + 1) % 3, o2 = (m + 2) % 3;
+    const auto cell_index = [&](int a, double v) {
+        const double c = std::floor((v - origin_[a]) / cell_);
+        return c < 0.0 ? int64_t{0} : c >= double(dims_[a]) ? dims_[a] - 1 : static_cast<int64_t>(c);
+    };
+    // The ray's parameter where its coordinate on m is v.
+    const auto at_m = [&](double v) { return (v - p[m]) / dir[m]; };
+    for (int64_t s = 0; s < dims_[m]; ++s) {
+        const double s_low = origin_[m] + double(s) * cell_ - width;
+        const double s_high = origin_[m] + double(s + 1) * cell_ + width;
+        double t0 = at_m(s_low), t1 = at_m(s_high);
+        if (t0 > t1)
+            std::swap(t0, t1);
+        if (t1 < -width)
+            continue;   // the slab lies behind the start
+        t0 = t0 < 0.0 ? 0.0 : t0;
+        int64_t lo[3], hi[3];
+        for (int a : {o1, o2}) {
+            const double u = p[a] + dir[a] * t0, v = p[a] + dir[a] * t1;
+            lo[a] = cell_index(a, (u < v ? u : v) - width);
+            hi[a] = cell_index(a, (u < v ? v : u) + width);
+        }
+        for (int64_t x = lo[o1]; x <= hi[o1]; ++x)
+            for (int64_t y = lo[o2]; y <= hi[o2]; ++y) {
+                int64_t c[3];
+                c[m] = s;
+                c[o1] = x;
+                c[o2] = y;
+                const uint64_t cell = uint64_t((c[0] * dims_[1] + c[1]) * dims_[2] + c[2]);
+                for (uint32_t i = cell_start_[cell]; i < cell_start_[cell + 1]; ++i)
+                    if (slots_[i].place != GONE)
+                        offer(slots_[i].place, slots_[i].position);
+            }
+    }
+}
 
 template <typename Offer, typename Beyond>
 void contact_index::nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) const
