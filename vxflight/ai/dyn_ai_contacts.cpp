@@ -356,14 +356,49 @@ dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int 
         // The same walk over the contact index's copy of the list, whose
         // positions are the records' own: a record beyond the best so far
         // is passed over without being read.
-        const contact_index& contacts_index = region_contact_index(self->region_ptr);
-        const uint32_t n = static_cast<uint32_t>(contacts_index.size());
+        const contact_index& index = region_contact_index(self->region_ptr);
+        const vec3d& at = centre->position;
+        const bool attack_tests = (which & (FIND_ATTACKING_CENTRE | FIND_ATTACKING_SELF)) != 0;
+        // Only an object hostile to self is taken: by a hostile relation of
+        // self's, or by its side (the answers for the sides met are kept).
+        struct side {
+            int key = -1;
+            bool hostile = false;
+        } sides[16];
+        const auto may_be_hostile = [&](const dynamic* o) {
+            const int key = o->race << 8 | o->caste;
+            side& known = sides[(o->race * 5 + o->caste) & 15];
+            if (known.key != key) {
+                known.key = key;
+                known.hostile = alliance_caste_race_hostile(self, o->race, o->caste);
+            }
+            if (known.hostile)
+                return true;
+            const relation_node* node = self->relations ? alliance_find(self, o) : nullptr;
+            return node && node->hostile;
+        };
+        const uint32_t n = static_cast<uint32_t>(index.size());
         for (uint32_t k = 0; k < n; ++k) {
+            // The records lie far apart: the field read first is asked for ahead.
+            if (k + 16 < n && index.full_at(k + 16)) {
+                const dynamic* ahead = static_cast<const dynamic*>(index.at(k + 16));
+                __builtin_prefetch(attack_tests ? static_cast<const void*>(&ahead->target) : &ahead->race);
+            }
             vec3d d;
-            vec3d_sub(&d, &contacts_index.position_at(k), &centre->position);
+            vec3d_sub(&d, &index.position_at(k), &at);
             if (best && !vec3d_within(&d, best_distance))
                 continue;
-            object_header* const h = contacts_index.at(k);
+            object_header* const h = index.at(k);
+            // A record that was a full object's when the list was taken is
+            // one in memory: the tests that read one line of it go first
+            // (every test only reads, so their order is free).
+            if (index.full_at(k)) {
+                const dynamic* o = static_cast<const dynamic*>(h);
+                if (attack_tests ? ((which & FIND_ATTACKING_CENTRE) && o->target != centre) ||
+                                       ((which & FIND_ATTACKING_SELF) && o->target != self)
+                                 : !may_be_hostile(o))
+                    continue;
+            }
             if (h->flags & OBJFLAG_DYNAMIC)
                 consider(static_cast<dynamic*>(h), d);
         }

@@ -46,7 +46,7 @@ void contact_index::refresh(region* r)
         if (r)
             for (object_header* h = r->objects; h; h = h->next) {
                 place_.emplace(h, static_cast<uint32_t>(entries_.size()));
-                entries_.push_back(entry{h, h->position, h->radius, h->group});
+                entries_.push_back(entry{h, h->position, h->radius, h->group, (h->flags & OBJFLAG_DYNAMIC) != 0});
             }
         regrid();
         return;
@@ -99,6 +99,7 @@ void contact_index::retake(size_t k)
         return;
     e.position = e.obj->position;
     e.radius = e.obj->radius;
+    all_finite_ = all_finite_ && finite(e.position);
     if (e.group != e.obj->group) {
         e.group = e.obj->group;
         note_group(e.group);
@@ -168,8 +169,11 @@ void contact_index::regrid()
     largest_radius_ = 0.0;
     rounding_ = 0.0;
     groups_.clear();
-    for (const entry& e : entries_)
+    all_finite_ = true;
+    for (const entry& e : entries_) {
         note_group(e.group);
+        all_finite_ = all_finite_ && finite(e.position);
+    }
     // A few records far from all others (one thrown out of the world) are
     // kept loose, so that the cells stay as fine as the bulk needs.
     std::vector<uint32_t>& finite = scratch_;

@@ -36,6 +36,13 @@ public:
     size_t size() const { return entries_.size(); }
     // The record at a list place of the last refresh.
     object_header* at(uint32_t place) const { return entries_[place].obj; }
+    // Whether the record was a full object when the list was taken (its
+    // memory holds one for as long as it is on the list).
+    bool full_at(uint32_t place) const { return entries_[place].full; }
+    // Whether every record's centre is finite.
+    bool all_finite() const { return all_finite_; }
+    // The edge of the grid's cells.
+    double cell_size() const { return cell_; }
     // Its position as of the last refresh (the record's own value).
     const vec3d& position_at(uint32_t place) const { return entries_[place].position; }
     // The largest radius of a gridded record (0 when there is none).
@@ -72,6 +79,7 @@ private:
         vec3d position;
         float radius;
         model_group* group;
+        bool full;
     };
     // A gridded record's copy where the walk reads it: the records of a cell
     // lie together, so a walk reads few cache lines for them.
@@ -114,6 +122,7 @@ private:
     double largest_radius_ = 0.0;
     double rounding_ = 0.0;
     std::vector<model_group*> groups_;
+    bool all_finite_ = true;
     void note_group(model_group* g);
 };
 
