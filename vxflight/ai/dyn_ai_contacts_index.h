@@ -1,7 +1,7 @@
 #pragma once
 // The contact scan's index over one region's object list: the list's
-// records in list order with a uniform grid over their centres, and a
-// nearest-first walk over the grid's cells.
+// records in list order with a uniform grid over their centres, a
+// nearest-first walk over the grid's cells and a walk along a ray.
 //
 // The index is brought up to the list before every use: it is the region's
 // list as long as no list has changed (region_list_changes and the reorders
@@ -9,7 +9,9 @@
 // moved are compared with the copy: while a move log is open (dynamic.h)
 // those it names, otherwise every record (a record that left its cell is
 // read from the loose list until the grid is made again). It answers for
-// the list as it stands, never for a frame's start.
+// the list as it stands, never for a frame's start. The model group of each
+// record is kept and compared as well (the line-of-fire traces bound the
+// reach of hulls by the groups of the list).
 //
 // Records whose centre or radius is not finite, the few far from all others
 // (bulk_bounds) and those that left their cell, are on a short list that every walk gives first. When everything stands in one spot the grid is
