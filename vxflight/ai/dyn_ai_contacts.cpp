@@ -380,23 +380,22 @@ dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int 
         const uint32_t n = static_cast<uint32_t>(index.size());
         for (uint32_t k = 0; k < n; ++k) {
             // The records lie far apart: the field read first is asked for ahead.
-            if (k + 16 < n && index.full_at(k + 16)) {
-                const dynamic* ahead = static_cast<const dynamic*>(index.at(k + 16));
-                __builtin_prefetch(attack_tests ? static_cast<const void*>(&ahead->target) : &ahead->race);
-            }
+            if (!attack_tests && k + 16 < n && index.full_at(k + 16))
+                __builtin_prefetch(&static_cast<const dynamic*>(index.at(k + 16))->race);
             vec3d d;
             vec3d_sub(&d, &index.position_at(k), &at);
             if (best && !vec3d_within(&d, best_distance))
                 continue;
             object_header* const h = index.at(k);
             // A record that was a full object's when the list was taken is
-            // one in memory: the tests that read one line of it go first
+            // one in memory: the attack tests read the index's copy of its
+            // target, the side test one line of the record, before the rest
             // (every test only reads, so their order is free).
             if (index.full_at(k)) {
-                const dynamic* o = static_cast<const dynamic*>(h);
-                if (attack_tests ? ((which & FIND_ATTACKING_CENTRE) && o->target != centre) ||
-                                       ((which & FIND_ATTACKING_SELF) && o->target != self)
-                                 : !may_be_hostile(o))
+                const dynamic* target = index.target_at(k);
+                if (attack_tests ? ((which & FIND_ATTACKING_CENTRE) && target != centre) ||
+                                       ((which & FIND_ATTACKING_SELF) && target != self)
+                                 : !may_be_hostile(static_cast<const dynamic*>(h)))
                     continue;
             }
             if (h->flags & OBJFLAG_DYNAMIC)

@@ -46,7 +46,9 @@ void contact_index::refresh(region* r)
         if (r)
             for (object_header* h = r->objects; h; h = h->next) {
                 place_.emplace(h, static_cast<uint32_t>(entries_.size()));
-                entries_.push_back(entry{h, h->position, h->radius, h->group, (h->flags & OBJFLAG_DYNAMIC) != 0});
+                const bool full = (h->flags & OBJFLAG_DYNAMIC) != 0;
+                entries_.push_back(
+                    entry{h, h->position, h->radius, h->group, full ? static_cast<dynamic*>(h)->target : nullptr, full});
             }
         regrid();
         return;
@@ -63,7 +65,7 @@ void contact_index::refresh(region* r)
         // position that was not logged is found by the tests.
         for (size_t k = 0; k < entries_.size(); ++k)
             if (!current(entries_[k])) {
-                std::fprintf(stderr, "contact index: the position or radius of a record changed without "
+                std::fprintf(stderr, "contact index: the position, radius, group or target of a record changed without "
                                      "object_moved while the move log was open\n");
                 std::abort();
             }
@@ -86,7 +88,7 @@ bool contact_index::current(const entry& e)
 {
     const object_header* h = e.obj;
     return same(h->position, e.position) && std::memcmp(&h->radius, &e.radius, sizeof e.radius) == 0 &&
-           h->group == e.group;
+           h->group == e.group && (!e.full || static_cast<const dynamic*>(h)->target == e.target);
 }
 
 // A record that moved within its cell only has its copy taken again; one
@@ -99,6 +101,8 @@ void contact_index::retake(size_t k)
         return;
     e.position = e.obj->position;
     e.radius = e.obj->radius;
+    if (e.full)
+        e.target = static_cast<const dynamic*>(e.obj)->target;
     all_finite_ = all_finite_ && finite(e.position);
     if (e.group != e.obj->group) {
         e.group = e.obj->group;

@@ -9,9 +9,10 @@
 // moved are compared with the copy: while a move log is open (dynamic.h)
 // those it names, otherwise every record (a record that left its cell is
 // read from the loose list until the grid is made again). It answers for
-// the list as it stands, never for a frame's start. The model group of each
-// record is kept and compared as well (the line-of-fire traces bound the
-// reach of hulls by the groups of the list).
+// the list as it stands, never for a frame's start. The model group and a
+// full object's target are kept and compared as well (the line-of-fire
+// traces bound the reach of hulls by the groups of the list; the target
+// search asks who attacks whom).
 //
 // Records whose centre or radius is not finite, the few far from all others
 // (bulk_bounds) and those that left their cell, are on a short list that every walk gives first. When everything stands in one spot the grid is
@@ -41,6 +42,8 @@ public:
     // Whether the record was a full object when the list was taken (its
     // memory holds one for as long as it is on the list).
     bool full_at(uint32_t place) const { return entries_[place].full; }
+    // A full object's target as of the last refresh (the record's own).
+    const dynamic* target_at(uint32_t place) const { return entries_[place].target; }
     // Whether every record's centre is finite.
     bool all_finite() const { return all_finite_; }
     // The edge of the grid's cells.
@@ -81,6 +84,7 @@ private:
         vec3d position;
         float radius;
         model_group* group;
+        const dynamic* target;   // a full object's, else null
         bool full;
     };
     // A gridded record's copy where the walk reads it: the records of a cell
