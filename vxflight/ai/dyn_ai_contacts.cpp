@@ -318,11 +318,6 @@ bool dynamic_in_engage_range(dynamic* self, dynamic* other, float d)
 
 uint8_t contact_scan_indexed = 1;
 
-namespace {
-
-contact_index contacts_index;
-
-}  // namespace
 
 dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int which)
 {
@@ -361,14 +356,48 @@ dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int 
         // The same walk over the contact index's copy of the list, whose
         // positions are the records' own: a record beyond the best so far
         // is passed over without being read.
-        contacts_index.refresh(self->region_ptr);
-        const uint32_t n = static_cast<uint32_t>(contacts_index.size());
+        const contact_index& index = region_contact_index(self->region_ptr);
+        const vec3d& at = centre->position;
+        const bool attack_tests = (which & (FIND_ATTACKING_CENTRE | FIND_ATTACKING_SELF)) != 0;
+        // Only an object hostile to self is taken: by a hostile relation of
+        // self's, or by its side (the answers for the sides met are kept).
+        struct side {
+            int key = -1;
+            bool hostile = false;
+        } sides[16];
+        const auto may_be_hostile = [&](const dynamic* o) {
+            const int key = o->race << 8 | o->caste;
+            side& known = sides[(o->race * 5 + o->caste) & 15];
+            if (known.key != key) {
+                known.key = key;
+                known.hostile = alliance_caste_race_hostile(self, o->race, o->caste);
+            }
+            if (known.hostile)
+                return true;
+            const relation_node* node = self->relations ? alliance_find(self, o) : nullptr;
+            return node && node->hostile;
+        };
+        const uint32_t n = static_cast<uint32_t>(index.size());
         for (uint32_t k = 0; k < n; ++k) {
+            // The records lie far apart: the field read first is asked for ahead.
+            if (!attack_tests && k + 16 < n && index.full_at(k + 16))
+                __builtin_prefetch(&static_cast<const dynamic*>(index.at(k + 16))->race);
             vec3d d;
-            vec3d_sub(&d, &contacts_index.position_at(k), &centre->position);
+            vec3d_sub(&d, &index.position_at(k), &at);
             if (best && !vec3d_within(&d, best_distance))
                 continue;
-            object_header* const h = contacts_index.at(k);
+            object_header* const h = index.at(k);
+            // A record that was a full object's when the list was taken is
+            // one in memory: the attack tests read the index's copy of its
+            // target, the side test one line of the record, before the rest
+            // (every test only reads, so their order is free).
+            if (index.full_at(k)) {
+                const dynamic* target = index.target_at(k);
+                if (attack_tests ? ((which & FIND_ATTACKING_CENTRE) && target != centre) ||
+                                       ((which & FIND_ATTACKING_SELF) && target != self)
+                                 : !may_be_hostile(static_cast<const dynamic*>(h)))
+                    continue;
+            }
             if (h->flags & OBJFLAG_DYNAMIC)
                 consider(static_cast<dynamic*>(h), d);
         }
@@ -492,7 +521,7 @@ void scan_every_object(dynamic* self, int n, const sensing& senses)
 // as the gaps do; the records are the index's at those places), and gives
 // their count.
 template <typename Take>
-int nearest_keys(const dynamic* self, int room, bool engage_limit, uint64_t* key, Take&& take)
+int nearest_keys(const contact_index& contacts_index, const dynamic* self, int room, bool engage_limit, uint64_t* key, Take&& take)
 {
     int count = 0;
     const double reach = contacts_index.largest_radius() + double(self->radius);
@@ -565,7 +594,7 @@ void ask_sensed(const dynamic* d)
 // again, sensing every record it keeps.
 void scan_from_index(dynamic* self, int n, const sensing& senses)
 {
-    contacts_index.refresh(self->region_ptr);
+    const contact_index& contacts_index = region_contact_index(self->region_ptr);
     const bool engage_limit = !senses.self_person && on_surface(self);
     const auto sensed = [&](uint32_t place, float gap) {
         object_header* const h = contacts_index.at(place);
@@ -573,7 +602,7 @@ void scan_from_index(dynamic* self, int n, const sensing& senses)
     };
     uint64_t key[kContactSlots + kSpareContacts];
     const int room = n + kSpareContacts;
-    const int count = nearest_keys(self, room, engage_limit, key, [](uint32_t, float) { return true; });
+    const int count = nearest_keys(contacts_index, self, room, engage_limit, key, [](uint32_t, float) { return true; });
     // Self is among them at gap 0: the first n + 1 are what is read unless
     // some are not sensed.
     for (int i = 0; i < count && i <= n; ++i)
@@ -584,7 +613,7 @@ void scan_from_index(dynamic* self, int n, const sensing& senses)
             self->contacts[taken++] = static_cast<dynamic*>(contacts_index.at(static_cast<uint32_t>(key[i])));
     if (taken == n || count < room)
         return;
-    taken = nearest_keys(self, n, engage_limit, key, sensed);
+    taken = nearest_keys(contacts_index, self, n, engage_limit, key, sensed);
     for (int i = 0; i < taken; ++i)
         self->contacts[i] = static_cast<dynamic*>(contacts_index.at(static_cast<uint32_t>(key[i])));
 }

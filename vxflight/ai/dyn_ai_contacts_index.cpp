@@ -46,7 +46,9 @@ void contact_index::refresh(region* r)
         if (r)
             for (object_header* h = r->objects; h; h = h->next) {
                 place_.emplace(h, static_cast<uint32_t>(entries_.size()));
-                entries_.push_back(entry{h, h->position, h->radius});
+                const bool full = (h->flags & OBJFLAG_DYNAMIC) != 0;
+                entries_.push_back(
+                    entry{h, h->position, h->radius, h->group, full ? static_cast<dynamic*>(h)->target : nullptr, full});
             }
         regrid();
         return;
@@ -63,7 +65,7 @@ void contact_index::refresh(region* r)
         // position that was not logged is found by the tests.
         for (size_t k = 0; k < entries_.size(); ++k)
             if (!current(entries_[k])) {
-                std::fprintf(stderr, "contact index: the position or radius of a record changed without "
+                std::fprintf(stderr, "contact index: the position, radius, group or target of a record changed without "
                                      "object_moved while the move log was open\n");
                 std::abort();
             }
@@ -85,7 +87,8 @@ void contact_index::refresh(region* r)
 bool contact_index::current(const entry& e)
 {
     const object_header* h = e.obj;
-    return same(h->position, e.position) && std::memcmp(&h->radius, &e.radius, sizeof e.radius) == 0;
+    return same(h->position, e.position) && std::memcmp(&h->radius, &e.radius, sizeof e.radius) == 0 &&
+           h->group == e.group && (!e.full || static_cast<const dynamic*>(h)->target == e.target);
 }
 
 // A record that moved within its cell only has its copy taken again; one
@@ -98,6 +101,13 @@ void contact_index::retake(size_t k)
         return;
     e.position = e.obj->position;
     e.radius = e.obj->radius;
+    if (e.full)
+        e.target = static_cast<const dynamic*>(e.obj)->target;
+    all_finite_ = all_finite_ && finite(e.position);
+    if (e.group != e.obj->group) {
+        e.group = e.obj->group;
+        note_group(e.group);
+    }
     if (cell_of_[k] == NO_CELL)
         return;
     slot& s = slots_[slot_of_[k]];
@@ -110,6 +120,30 @@ void contact_index::retake(size_t k)
     s.place = GONE;
     cell_of_[k] = NO_CELL;
     loose_.push_back(static_cast<uint32_t>(k));
+}
+
+void contact_index::note_group(model_group* g)
+{
+    if (g && std::find(groups_.begin(), groups_.end(), g) == groups_.end())
+        groups_.push_back(g);
+}
+
+bool contact_index::grid_bounds(double low[3], double high[3]) const
+{
+    if (slots_.empty())
+        return false;
+    for (int a = 0; a < 3; ++a) {
+        low[a] = origin_[a];
+        high[a] = origin_[a] + double(dims_[a]) * cell_;
+    }
+    return true;
+}
+
+contact_index& region_contact_index(region* r)
+{
+    static contact_index index;
+    index.refresh(r);
+    return index;
 }
 
 uint32_t contact_index::cell_at(const vec3d& position, bool clamp) const
@@ -138,6 +172,12 @@ void contact_index::regrid()
     slot_of_.assign(n, NO_CELL);
     largest_radius_ = 0.0;
     rounding_ = 0.0;
+    groups_.clear();
+    all_finite_ = true;
+    for (const entry& e : entries_) {
+        note_group(e.group);
+        all_finite_ = all_finite_ && finite(e.position);
+    }
     // A few records far from all others (one thrown out of the world) are
     // kept loose, so that the cells stay as fine as the bulk needs.
     std::vector<uint32_t>& finite = scratch_;

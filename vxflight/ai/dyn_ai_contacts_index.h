@@ -1,7 +1,7 @@
 #pragma once
 // The contact scan's index over one region's object list: the list's
-// records in list order with a uniform grid over their centres, and a
-// nearest-first walk over the grid's cells.
+// records in list order with a uniform grid over their centres, a
+// nearest-first walk over the grid's cells and a walk along a ray.
 //
 // The index is brought up to the list before every use: it is the region's
 // list as long as no list has changed (region_list_changes and the reorders
@@ -9,7 +9,10 @@
 // moved are compared with the copy: while a move log is open (dynamic.h)
 // those it names, otherwise every record (a record that left its cell is
 // read from the loose list until the grid is made again). It answers for
-// the list as it stands, never for a frame's start.
+// the list as it stands, never for a frame's start. The model group and a
+// full object's target are kept and compared as well (the line-of-fire
+// traces bound the reach of hulls by the groups of the list; the target
+// search asks who attacks whom).
 //
 // Records whose centre or radius is not finite, the few far from all others
 // (bulk_bounds) and those that left their cell, are on a short list that every walk gives first. When everything stands in one spot the grid is
@@ -24,6 +27,8 @@
 #include "vxflight/dynamics/crash_sweep.h"
 #include "vxflight/world/dynamic.h"
 
+struct model_group;
+
 struct region;
 
 class contact_index {
@@ -34,6 +39,15 @@ public:
     size_t size() const { return entries_.size(); }
     // The record at a list place of the last refresh.
     object_header* at(uint32_t place) const { return entries_[place].obj; }
+    // Whether the record was a full object when the list was taken (its
+    // memory holds one for as long as it is on the list).
+    bool full_at(uint32_t place) const { return entries_[place].full; }
+    // A full object's target as of the last refresh (the record's own).
+    const dynamic* target_at(uint32_t place) const { return entries_[place].target; }
+    // Whether every record's centre is finite.
+    bool all_finite() const { return all_finite_; }
+    // The edge of the grid's cells.
+    double cell_size() const { return cell_; }
     // Its position as of the last refresh (the record's own value).
     const vec3d& position_at(uint32_t place) const { return entries_[place].position; }
     // The largest radius of a gridded record (0 when there is none).
@@ -51,11 +65,27 @@ public:
     template <typename Offer, typename Beyond>
     void nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) const;
 
+    // Gives offer(list_place, position) every loose record, then at least
+    // every gridded record whose centre lies within `width` of the ray from
+    // `from` along the unit direction `dir` (some further off among them),
+    // each once, in no order.
+    template <typename Offer>
+    void along(const vec3d& from, const double dir[3], double width, Offer&& offer) const;
+    // The bounds of the gridded records' centres on an axis (false when
+    // there are none).
+    bool grid_bounds(double low[3], double high[3]) const;
+    // The model groups of the records (a group a record no longer has may
+    // stay among them until the index is made again).
+    const std::vector<model_group*>& groups() const { return groups_; }
+
 private:
     struct entry {
         object_header* obj;
         vec3d position;
         float radius;
+        model_group* group;
+        const dynamic* target;   // a full object's, else null
+        bool full;
     };
     // A gridded record's copy where the walk reads it: the records of a cell
     // lie together, so a walk reads few cache lines for them.
@@ -97,7 +127,70 @@ private:
     int64_t dims_[3] = {0, 0, 0};
     double largest_radius_ = 0.0;
     double rounding_ = 0.0;
+    std::vector<model_group*> groups_;
+    bool all_finite_ = true;
+    void note_group(model_group* g);
 };
+
+// The region's contact index, brought up to its list as it stands now.
+contact_index& region_contact_index(region* r);
+
+template <typename Offer>
+void contact_index::along(const vec3d& from, const double dir[3], double width, Offer&& offer) const
+{
+    for (uint32_t k : loose_)
+        offer(k, entries_[k].position);
+    if (slots_.empty())
+        return;
+    const double p[3] = {from.x, from.y, from.z};
+    // Slabs of cells across the axis the ray runs most along; in each, the
+    // cells the ray's stretch within the slab (widened by `width` both
+    // ways) can reach on the other two axes.
+    int m = 0;
+    for (int a = 1; a < 3; ++a)
+        if (std::fabs(dir[a]) > std::fabs(dir[m]))
+            m = a;
+    if (!(std::fabs(dir[m]) > 0.0) || !std::isfinite(width) || !std::isfinite(p[0] + p[1] + p[2])) {
+        for (uint32_t i = 0; i < slots_.size(); ++i)
+            if (slots_[i].place != GONE)
+                offer(slots_[i].place, slots_[i].position);
+        return;
+    }
+    const int o1 = (m + 1) % 3, o2 = (m + 2) % 3;
+    const auto cell_index = [&](int a, double v) {
+        const double c = std::floor((v - origin_[a]) / cell_);
+        return c < 0.0 ? int64_t{0} : c >= double(dims_[a]) ? dims_[a] - 1 : static_cast<int64_t>(c);
+    };
+    // The ray's parameter where its coordinate on m is v.
+    const auto at_m = [&](double v) { return (v - p[m]) / dir[m]; };
+    for (int64_t s = 0; s < dims_[m]; ++s) {
+        const double s_low = origin_[m] + double(s) * cell_ - width;
+        const double s_high = origin_[m] + double(s + 1) * cell_ + width;
+        double t0 = at_m(s_low), t1 = at_m(s_high);
+        if (t0 > t1)
+            std::swap(t0, t1);
+        if (t1 < -width)
+            continue;   // the slab lies behind the start
+        t0 = t0 < 0.0 ? 0.0 : t0;
+        int64_t lo[3], hi[3];
+        for (int a : {o1, o2}) {
+            const double u = p[a] + dir[a] * t0, v = p[a] + dir[a] * t1;
+            lo[a] = cell_index(a, (u < v ? u : v) - width);
+            hi[a] = cell_index(a, (u < v ? v : u) + width);
+        }
+        for (int64_t x = lo[o1]; x <= hi[o1]; ++x)
+            for (int64_t y = lo[o2]; y <= hi[o2]; ++y) {
+                int64_t c[3];
+                c[m] = s;
+                c[o1] = x;
+                c[o2] = y;
+                const uint64_t cell = uint64_t((c[0] * dims_[1] + c[1]) * dims_[2] + c[2]);
+                for (uint32_t i = cell_start_[cell]; i < cell_start_[cell + 1]; ++i)
+                    if (slots_[i].place != GONE)
+                        offer(slots_[i].place, slots_[i].position);
+            }
+    }
+}
 
 template <typename Offer, typename Beyond>
 void contact_index::nearest(const vec3d& at, Offer&& offer, Beyond&& beyond) const

@@ -149,6 +149,7 @@ int dynamic_next_waypoint(dynamic* obj, waypoint_set*& w, int entry)
     if (route_next_waypoint(w)) {
         const int i = current(w);
         obj->target = w->kind[i] == WAYPOINT_OBJECT ? full_object(w->targets[i]) : nullptr;
+        object_moved(obj);
         return w->executing == entry ? 1 : 2;
     }
     if (obj == player_object) {

@@ -70,6 +70,7 @@ void first_order(dynamic* unit, dynamic* target, dynamic* escorted)
         unit->order = ORDER_SAD;
     }
     unit->target = target;
+    object_moved(unit);
     ai_order_target(unit) = target;
 }
 
@@ -128,6 +129,7 @@ void promote_follower(dynamic* self, const wing_task& task)
     ai_leader(best) = ai_leader(self);
     ai_guarded(best) = ai_guarded(self);
     best->target = task.target;
+    object_moved(best);
     best->order = task.order;
     for (object_header* h = r->objects; h; h = h->next) {
         if (!is_full(h))

@@ -500,8 +500,17 @@ struct beam_hit {
     vec3d normal;   // world axes, not normalized
 };
 
-// Traces a beam from start to end against the objects of the region.
-beam_hit trace_beam(dynamic* self, const vec3d& start, const vec3d& end, bool include_self)
+// The objects of the region whose stage 2 box reaches the box of a beam from
+// start to end, in list order, and the count of the list; false when the
+// index cannot answer (it is not over the list as it stands, or has nothing
+// to pass over). Defined with the span copy below.
+bool beam_candidates(const region* r, const vec3d& start, const vec3d& end, float margin,
+                     std::vector<dynamic*>* out, size_t* listed);
+std::vector<dynamic*> beam_near;
+
+// Traces a beam from start to end against the objects of the region; with
+// `swept` through the stage 2 index when it can answer.
+beam_hit trace_beam(dynamic* self, const vec3d& start, const vec3d& end, bool include_self, bool swept)
 {
     beam_hit hit;
     shot t;
@@ -512,6 +521,32 @@ beam_hit trace_beam(dynamic* self, const vec3d& start, const vec3d& end, bool in
     t.snapshot = end;
     double best_distance = FAR;
     const swept_box beam = box_of(start, end, t.radius * 1.1f);
+    const auto try_object = [&](dynamic* o) {
+        if (o->presence != PRESENCE_IN_WORLD)
+            return;
+        if (!boxes_overlap(beam, box_of(o->prev_position, o->snapshot, o->radius * 1.1f)))
+            return;
+        const float d = squared_distance(o->position, start);
+        if (d > best_distance)
+            return;
+        ++collision_box_count;
+        if (!dynamic_hits_model(o, &t, &o->prev_position, 1, 0, 0.0f))
+            return;
+        hit.best = o;
+        best_distance = d;
+        hit.point = collision_hit_point;
+        vec3d_set(&hit.normal, collision_hit_normal.z, -collision_hit_normal.x, collision_hit_normal.y);
+    };
+    size_t listed = 0;
+    if (swept && beam_candidates(self->region_ptr, start, end, t.radius * 1.1f, &beam_near, &listed)) {
+        // Every object of the list but the excluded self is a candidate.
+        collision_candidate_count += static_cast<int32_t>(listed - (include_self ? 0 : 1));
+        for (dynamic* o : beam_near)
+            if (o != self || include_self)
+                try_object(o);
+        shot_release(&t);
+        return hit;
+    }
     // The records lie far apart: the fields read here are asked for ahead.
     size_t hints = 0;
     object_header* const* hint = region_list_hint(self->region_ptr, &hints);
@@ -524,21 +559,10 @@ beam_hit trace_beam(dynamic* self, const vec3d& start, const vec3d& end, bool in
             __builtin_prefetch(&n->prev_position);
             __builtin_prefetch(&n->snapshot);
         }
-        if ((o == self && !include_self) || o->presence != PRESENCE_IN_WORLD)
+        if (o == self && !include_self)
             continue;
         ++collision_candidate_count;
-        if (!boxes_overlap(beam, box_of(o->prev_position, o->snapshot, o->radius * 1.1f)))
-            continue;
-        const float d = squared_distance(o->position, start);
-        if (d > best_distance)
-            continue;
-        ++collision_box_count;
-        if (!dynamic_hits_model(o, &t, &o->prev_position, 1, 0, 0.0f))
-            continue;
-        hit.best = o;
-        best_distance = d;
-        hit.point = collision_hit_point;
-        vec3d_set(&hit.normal, collision_hit_normal.z, -collision_hit_normal.x, collision_hit_normal.y);
+        try_object(o);
     }
     shot_release(&t);
     return hit;
@@ -572,8 +596,10 @@ void beam_strikes(dynamic* self, const beam_hit& hit, int weapon_def, int32_t* e
 }
 
 // Stage 3: the gun and turret beams of one object.
-void trace_beams(dynamic* a)
+void trace_beams(dynamic* a, bool swept)
 {
+    // A strike may change the list and move objects: the traces after one
+    // walk the list.
     if (!a->def || !a->region_ptr)
         return;
     if (a->guns)
@@ -581,10 +607,11 @@ void trace_beams(dynamic* a)
             gun_record& gun = a->guns[i];
             if (gun.beam_ms == 0)
                 continue;
-            const beam_hit hit = trace_beam(a, gun.beam_start, gun.beam_end, false);
+            const beam_hit hit = trace_beam(a, gun.beam_start, gun.beam_end, false, swept);
             if (!is_full(hit.best))
                 continue;
             gun.beam_end = hit.point;
+            swept = false;
             beam_strikes(a, hit, gun.weapon_def, &gun.hold_ms, "beam");
         }
     if (a->turrets)
@@ -592,7 +619,7 @@ void trace_beams(dynamic* a)
             turret_record& turret = a->turrets[i];
             if (turret.beam_ms == 0)
                 continue;
-            const beam_hit hit = trace_beam(a, turret.beam_start, turret.beam_end, true);
+            const beam_hit hit = trace_beam(a, turret.beam_start, turret.beam_end, true, swept);
             if (hit.best == a) {
                 // The beam would cut its own ship: it stops and waits.
                 turret.beam_ms = 0;
@@ -603,6 +630,7 @@ void trace_beams(dynamic* a)
             if (!is_full(hit.best))
                 continue;
             turret.beam_end = hit.point;
+            swept = false;
             beam_strikes(a, hit, turret.weapon_def, &turret.charge2, "turret beam");
         }
 }
@@ -655,6 +683,10 @@ std::vector<pass_span> spans;
 std::vector<sweep_box> boxes;
 sweep_index index;
 std::vector<uint32_t> candidates;
+std::vector<uint32_t> beam_list;
+// The region whose list the stage 2 index is over (the stage 4 index
+// replaces it after the walk).
+const region* pair_index_region = nullptr;
 
 // The list the copy was last taken of, to take it again from the copy's
 // own records, which can be asked for ahead.
@@ -854,9 +886,14 @@ bool out_of_reach(const pass_span& a, const pass_span& b, double multiple)
     return false;
 }
 
+// False once a span's reach was negative or not finite since the copy: its
+// stage 2 box may then not hold the box the beam test reads.
+bool reaches_hold = true;
+
 // The stage 2 box of a span: two boxes overlap unless the pair is out of reach.
 sweep_box pair_box(const pass_span& s, double multiple)
 {
+    reaches_hold = reaches_hold && s.reach >= 0.0 && std::isfinite(s.reach);
     const double m = s.reach * multiple * 1.01 + 0.5;
     const double margin[3] = {m, m, m};
     return widened(s.lo, s.hi, margin);
@@ -884,7 +921,7 @@ void all_pairs(region* r)
             if (b != a && collidable(b))
                 pair(a, b);
         }
-        trace_beams(a);
+        trace_beams(a, false);
     }
 }
 
@@ -903,9 +940,35 @@ void copy_pair_spans(region* r, double multiple)
 {
     copy_spans(r);
     boxes.clear();
+    reaches_hold = true;
     for (const pass_span& s : spans)
         boxes.push_back(pair_box(s, multiple));
     index.build(boxes);
+    pair_index_region = r;
+}
+
+bool beam_candidates(const region* r, const vec3d& start, const vec3d& end, float margin,
+                     std::vector<dynamic*>* out, size_t* listed)
+{
+    // The stage 2 copy of this list as it stands (the walk keeps the spans
+    // of the objects it moves), every object's box beam test within its box.
+    if (r != pair_index_region || r != spans_region || spans_list_changes != region_list_changes ||
+        spans_reorders != attach_reorder_count || !reaches_hold)
+        return false;
+    const double a[3] = {start.x, start.y, start.z};
+    const double b[3] = {end.x, end.y, end.z};
+    double lo[3], hi[3];
+    for (int k = 0; k < 3; ++k) {
+        lo[k] = least(a[k], b[k]);
+        hi[k] = most(a[k], b[k]);
+    }
+    if (!index.query(shot_box(lo, hi, double(margin)), 0, &beam_list))
+        return false;
+    out->clear();
+    for (const uint32_t k : beam_list)
+        out->push_back(spans[k].obj);
+    *listed = spans.size();
+    return true;
 }
 
 // Asks for the lines of a record that the first checks of a pair read (the
@@ -1056,7 +1119,8 @@ void swept_pairs(region* r)
                 if (a_moved && !walk.every)
                     walk.start(i, j + 1, multiple, index_multiple);
             }
-            trace_beams(a);
+            // Through the index while A is on the list the copy is of.
+            trace_beams(a, i < spans.size() && spans[i].obj == a);
             copied = list_changed() || copied;
         }
         i = copied ? span_index(next_a) : i + 1;
@@ -1066,6 +1130,7 @@ void swept_pairs(region* r)
 // The span copy for stage 4, with its index.
 void copy_shot_spans(region* r)
 {
+    pair_index_region = nullptr;
     copy_spans(r);
     boxes.clear();
     for (const pass_span& s : spans)

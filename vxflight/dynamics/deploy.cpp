@@ -46,6 +46,7 @@ void dynamic_place_in_zone(dynamic* obj, region* r, const char* zone, float a, f
     dynamic_place_facing(obj, &position, &aim);
     dynamic_halt(obj);
     obj->target = nullptr;
+    object_moved(obj);
     obj->order_object = nullptr;
     const bool flying = obj->def && (obj->def->flags & OBJDEF_FREE_FLYING);
     const vec3d nose = dynamic_axis(obj, 0);

@@ -376,6 +376,7 @@ void dynamic_init(dynamic* obj, region* r, int def_index, dynamic* parent, int k
     obj->jink_count = 0;
     obj->jink_timer = 0;
     obj->target = obj->wing_leader = obj->escorted = obj->order_object = nullptr;
+    object_moved(obj);
     obj->matched = obj->tower = obj->contact_object = nullptr;
     obj->next_nav = nullptr;
     obj->orbit_body = nullptr;

@@ -246,7 +246,10 @@ void fighter_after_pods(dynamic* obj, dynamic* escaped, int pods)
             // on) and flies on as the pod: down to the ground below on a
             // planet, home to the command craft in space.
             dynamic_swap(cs, escaped);
-            if (model_group* pod = group_find_or_load("EJECTPOD.3D")) cs->group = pod;
+            if (model_group* pod = group_find_or_load("EJECTPOD.3D")) {
+                cs->group = pod;
+                object_moved(cs);   // an index over the list keeps each record's group
+            }
             cs->owner = &craft_slots[SLOT_COMMAND_CRAFT];
             if (region_is_surface(cs->region_ptr)) {
                 cs->tactical = TACTICAL_LAND;

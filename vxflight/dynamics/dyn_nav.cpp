@@ -453,6 +453,7 @@ void dynamic_attack(dynamic* obj, dynamic* other)
     if (other->region_ptr != obj->region_ptr)
         obj->wing_leader = nullptr;
     obj->target = other;
+    object_moved(obj);
     obj->order_object = other;
     obj->tactical = (other->flags & OBJFLAG_DYNAMIC) ? TACTICAL_PURSUE : TACTICAL_COLLIDE;
     // A player craft ordered to attack is flown by its AI.
@@ -503,6 +504,7 @@ void dynamic_order_leave(dynamic* obj, int region_index)
     if (obj->order == ORDER_NONE)
         obj->order = ORDER_SAD;
     obj->target = nullptr;
+    object_moved(obj);
     obj->escorted = nullptr;
     obj->wing_leader = nullptr;
     obj->order_object = nullptr;
@@ -609,11 +611,13 @@ void dynamic_goto_site(dynamic* obj, dynamic* other)
         obj->order_region = int16_t(to ? to->index : -1);
         obj->next_nav = to ? route_next_hop_object(obj, obj->region_ptr, to) : nullptr;
         obj->target = nullptr;
+        object_moved(obj);
         obj->order_object = nullptr;
     } else if (site->type == 5) {
         obj->order_region = -1;
         obj->next_nav = other;
         obj->target = other;
+        object_moved(obj);
         obj->order_object = other;
     } else {
         return;

@@ -139,6 +139,7 @@ void dynamic_forget(dynamic* obj)
         if (dynamic_is_missile(d)) continue;
         if (d->target == obj) {
             d->target = nullptr;
+            object_moved(d);
             clear_if(hud_selected_object, d);
         }
         clear_if(d->order_object, obj);
@@ -206,6 +207,7 @@ void dynamic_set_disabled(dynamic* obj, bool disabled)
     if (person) person_set_posture(obj, 2);
     obj->effect_flags = static_cast<uint8_t>(obj->effect_flags & ~0x0Cu);
     obj->target = nullptr;
+    object_moved(obj);
     obj->tractor_target = nullptr;
     obj->damage_flags = 0;
     dynamic_drop_own_links(obj);

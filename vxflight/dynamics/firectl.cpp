@@ -1,8 +1,11 @@
 #include "vxflight/dynamics/firectl.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <strings.h>
+
+#include <vector>
 
 #include "engine/math/matrix4.h"
 #include "engine/models/model_instance.h"
@@ -12,6 +15,7 @@
 #include "vxflight/world/angles.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/ai/dyn_ai.h"
+#include "vxflight/ai/dyn_ai_contacts_index.h"
 #include "vxflight/people/dyn_fp.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_launch.h"
@@ -89,6 +93,117 @@ void mark_aims_at_player(dynamic* shooter, const dynamic* target)
 // The sensed contacts (the list may hold gaps).
 int contact_count(const dynamic* o) { return o->contacts ? o->contact_capacity : 0; }
 
+// Square distance between two points, as the traces compare them.
+double squared_gap(const vec3d& p, const vec3d& muzzle)
+{
+    vec3d e;
+    vec3d_sub(&e, &p, &muzzle);
+    return e.x * e.x + e.y * e.y + e.z * e.z;
+}
+
+constexpr double kNoHit = 1152921504606846976.0;   // 2^60
+
+// The trace over the region's contact index: the list walk of line_of_fire
+// read only at the records whose centre lies near enough the line that the
+// hull test cannot pass them over, in list order. Every other record is
+// passed over by that test (it meets nothing and leaves mesh_hit_triangle
+// at -1): the walk sets it to -1 at the end when the list walk would have
+// reached such a record after the last one read here. False when that
+// cannot be shown (a group whose reach is not known, no direction): the
+// caller walks the list.
+bool line_of_fire_indexed(dynamic* obj, region* r, const vec3d& muzzle, const vec3d& u, shot* tracer,
+                          object_header** found)
+{
+    const double length = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
+    const object_def* tracer_def = moving_record_def(tracer);
+    if (!(length > 0.0) || !std::isfinite(length) || (tracer_def && object_def_is_person(tracer_def)))
+        return false;
+    const contact_index& index = region_contact_index(r);
+    double reach = 0.0;
+    int depth = 0;
+    for (model_group* g : index.groups()) {
+        double g_reach = 0.0;
+        int g_depth = 0;
+        if (!hull_group_reach(g, &g_reach, &g_depth))
+            return false;
+        reach = std::fmax(reach, g_reach);
+        depth = g_depth > depth ? g_depth : depth;
+    }
+    // The hull test's clearance grows with the segment's start in the
+    // hull's axes (the sum of its coordinates' magnitudes): at most that of
+    // the farthest corner of the grid, turned. Its end lies the line's
+    // length further, and its longest axis holds at least a share of it.
+    double low[3] = {0.0, 0.0, 0.0}, high[3] = {0.0, 0.0, 0.0};
+    double start_sum = 0.0;
+    if (index.grid_bounds(low, high)) {
+        const double m[3] = {muzzle.x, muzzle.y, muzzle.z};
+        for (int k = 0; k < 3; ++k)
+            start_sum += std::fmax(std::fabs(m[k] - low[k]), std::fabs(m[k] - high[k]));
+        start_sum *= 1.8;
+    }
+    const double clearance = hull_miss_clearance(reach, depth, start_sum, start_sum + 1.8 * length, length / 1.8);
+    // Room for the turn into the hull's axes and the single-precision ends.
+    const double width = (clearance + 2.0) * 1.01 + 1e-3 * start_sum + 1e-6 * length;
+    if (!std::isfinite(width))
+        return false;
+    const double dir[3] = {u.x / length, u.y / length, u.z / length};
+    static std::vector<uint32_t> near;
+    near.clear();
+    index.along(muzzle, dir, width, [&](uint32_t place, const vec3d& p) {
+        const double e[3] = {p.x - muzzle.x, p.y - muzzle.y, p.z - muzzle.z};
+        double t = e[0] * dir[0] + e[1] * dir[1] + e[2] * dir[2];
+        t = t > 0.0 ? t : 0.0;
+        double g2 = 0.0;
+        for (int k = 0; k < 3; ++k)
+            g2 += (e[k] - t * dir[k]) * (e[k] - t * dir[k]);
+        if (!(g2 > width * width))
+            near.push_back(place);
+    });
+    std::sort(near.begin(), near.end());
+    double best = kNoHit;
+    object_header* hit = nullptr;
+    bool read = false;
+    uint32_t last = 0;
+    for (const uint32_t place : near) {
+        object_header* h = index.at(place);
+        if (h == obj || h->presence == PRESENCE_OUTSIDE)
+            continue;
+        const double d2 = squared_gap(h->position, muzzle);
+        if (d2 > best)
+            continue;
+        read = true;
+        last = place;
+        if (hull_given_segment_misses(h, tracer, &h->position))
+            continue;
+        if (dynamic_hits_model(h, tracer, &h->position, 1, 0, 0.0f)) {
+            best = d2;
+            hit = h;
+        }
+    }
+    *found = hit;
+    // Whether the list walk reads a record after the last one read here: one
+    // in the world, not the shooter, no further off than the hit.
+    const auto reads = [&](uint32_t place) {
+        if (read && place <= last)
+            return false;
+        const object_header* h = index.at(place);
+        return h != obj && h->presence != PRESENCE_OUTSIDE && !(squared_gap(h->position, muzzle) > best);
+    };
+    bool later = false;
+    if (!hit) {
+        for (size_t place = index.size(); place-- > (read ? size_t(last) + 1 : 0) && !later;)
+            later = reads(static_cast<uint32_t>(place));
+    } else {
+        const double limit = std::sqrt(best) + index.rounding() + 1.0;
+        index.nearest(
+            muzzle, [&](uint32_t place, const vec3d&, float) { later = later || reads(place); },
+            [&](double d2) { return later || d2 > limit * limit; });
+    }
+    if (later)
+        mesh_hit_triangle = -1;
+    return true;
+}
+
 // The first object of the region on the line from the muzzle (the
 // object's display position plus R·point) toward the aim point.
 dynamic* line_of_fire(dynamic* obj, const vec3d& point, const vec3d& aim)
@@ -111,11 +226,13 @@ dynamic* line_of_fire(dynamic* obj, const vec3d& point, const vec3d& aim)
     tracer.position = muzzle;
     tracer.prev_position = muzzle;
     vec3d_add(&tracer.snapshot, &muzzle, &u);
-    double best = 1152921504606846976.0;   // 2^60
+    double best = kNoHit;
     object_header* found = nullptr;
     const bool broad = line_of_fire_broad_phase != 0;
     if (broad)
         hull_reach_begin();
+    if (broad && line_of_fire_indexed(obj, r, muzzle, u, &tracer, &found))
+        return full_object(found) ? static_cast<dynamic*>(found) : nullptr;
     // The records lie far apart: their headers are asked for ahead.
     size_t hints = 0;
     object_header* const* hint = region_list_hint(r, &hints);
@@ -130,9 +247,7 @@ dynamic* line_of_fire(dynamic* obj, const vec3d& point, const vec3d& aim)
         // The shooter's own hull carries the muzzle.
         if (h == obj || h->presence == PRESENCE_OUTSIDE)
             continue;
-        vec3d e;
-        vec3d_sub(&e, &h->position, &muzzle);
-        const double d2 = e.x * e.x + e.y * e.y + e.z * e.z;
+        const double d2 = squared_gap(h->position, muzzle);
         if (d2 > best)
             continue;
         // A hull the line passes well clear of is not tested: the test

@@ -696,6 +696,30 @@ void hull_reach_begin()
     }
 }
 
+bool hull_group_reach(model_group* group, double* reach, int* depth)
+{
+    ReachSlot& slot = reach_slots[(reinterpret_cast<uintptr_t>(group) >> 4) % kReachSlots];
+    if (slot.group != group || slot.run != reach_run) {
+        slot.group = group;
+        slot.run = reach_run;
+        const affine identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0}};
+        double r = 0.0;
+        int d = 0;
+        slot.known = reach_of(group, identity, 1.0, 0, &r, &d);
+        slot.reach = r;
+        slot.depth = d;
+    }
+    *reach = slot.reach;
+    *depth = slot.depth;
+    return slot.known;
+}
+
+double hull_miss_clearance(double reach, int depth, double start_sum, double end_sum, double length)
+{
+    const double k = 1e-4 * (depth + 1);
+    return reach + 1.0 + k * (start_sum + reach) + k * (start_sum + reach) * (start_sum + end_sum) / length;
+}
+
 bool hull_given_segment_misses(object_header* target, const shot* mover, const vec3d* origin)
 {
     const object_def* def = moving_record_def(mover);
@@ -706,18 +730,9 @@ bool hull_given_segment_misses(object_header* target, const shot* mover, const v
         mesh_hit_triangle = -1;
         return true;
     }
-    ReachSlot& slot = reach_slots[(reinterpret_cast<uintptr_t>(group) >> 4) % kReachSlots];
-    if (slot.group != group || slot.run != reach_run) {
-        slot.group = group;
-        slot.run = reach_run;
-        const affine identity{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {0, 0, 0}};
-        double reach = 0.0;
-        int depth = 0;
-        slot.known = reach_of(group, identity, 1.0, 0, &reach, &depth);
-        slot.reach = reach;
-        slot.depth = depth;
-    }
-    if (!slot.known)
+    double reach = 0.0;
+    int depth = 0;
+    if (!hull_group_reach(group, &reach, &depth))
         return false;
     // The segment as dynamic_hits_model hands it to mesh_intersect (the
     // single-precision renderer axes of renderer_from_game).
@@ -740,10 +755,9 @@ bool hull_given_segment_misses(object_header* target, const shot* mover, const v
     double len = std::fabs(d[0]);
     len = std::fabs(d[1]) > len ? std::fabs(d[1]) : len;
     len = std::fabs(d[2]) > len ? std::fabs(d[2]) : len;
-    const double reach = slot.reach;
     // The clearance reach + room, times len: room is
     // 1 + k (la + reach + (la + reach) (la + lb) / len).
-    const double k = 1e-4 * (slot.depth + 1);
+    const double k = 1e-4 * (depth + 1);
     const double clear_len = (reach + 1.0 + k * (la + reach)) * len + k * (la + reach) * (la + lb);
     // The nearest point of the ray from a through b (a box is met along it
     // beyond b too) lies further than the clearance: compared without

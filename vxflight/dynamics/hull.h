@@ -88,6 +88,17 @@ void hull_reach_begin();
 // cannot be shown: the caller then makes the test itself.
 bool hull_given_segment_misses(object_header* target, const shot* mover, const vec3d* origin);
 
+// The reach of a group kept for the run (see hull_reach_begin): the radius
+// about the hull's origin of a sphere that holds every face and box the fine
+// test can meet, and the depth of its nodes. False when it cannot be shown.
+bool hull_group_reach(model_group* group, double* reach, int* depth);
+
+// The least distance from the origin at which hull_given_segment_misses
+// passes a segment by, for a group of that reach and depth; the segment's
+// start and end given by the sums of their coordinates' magnitudes in the
+// hull's axes and its length by its longest axis.
+double hull_miss_clearance(double reach, int depth, double start_sum, double end_sum, double length);
+
 // Height where the segment a-b meets the structure's hull, or else the
 // terrain height below a. The region is not consulted.
 double segment_hits_terrain(region* r, const vec3d* a, const vec3d* b, dynamic* structure);

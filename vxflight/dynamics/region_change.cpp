@@ -84,7 +84,10 @@ void change_region(dynamic* obj, const vec3d* position, const vec3d* aim, region
     dynamic_free_path(obj);
     free_site_path(obj);
     if (static_of(obj->order_object, from)) obj->order_object = nullptr;
-    if (static_of(obj->target, from)) obj->target = nullptr;
+    if (static_of(obj->target, from)) {
+        obj->target = nullptr;
+        object_moved(obj);
+    }
     obj->next_nav = nullptr;
     // 5.
     dynamic* towed = obj->tractor_target && obj->tractor_target->tower == obj ? obj->tractor_target : nullptr;

@@ -135,6 +135,7 @@ bool radar_build_contacts(region* r)
         limit = range_limit(s);
     } else if (s && s->target && s->target->region_ptr != r) {
         s->target = nullptr;
+        object_moved(s);
     }
     radar_contact_region = r;
     for (region* g = region_loaded_first(); g; g = region_loaded_next(g)) clear_radar_indices(g);

@@ -48,6 +48,7 @@ bool display_takes(const craft_slot* s, const object_header* o)
 void choose(craft_slot* s, object_header* o)
 {
     s->target = static_cast<dynamic*>(o);
+    object_moved(s);
     s->selected_target = s->target;
     if (view_state != VIEW_TACTICAL_MAP) watched_object = s->target;
 }
@@ -111,6 +112,7 @@ void radar_cycle_target(int mode)
         // dock or home order) stays.
         if (s->selected_target && s->selected_target == s->target) s->selected_target = nullptr;
         s->target = nullptr;
+        object_moved(s);
     }
     if (result < 0 || result >= radar_contact_count) return;
     choose(s, radar_contacts[result].object);

@@ -139,6 +139,7 @@ PopupMenu* make_target(dynamic* craft)
 {
     if (craft_slot* s = craft_slot_of(player_object)) {
         s->target = craft;
+        object_moved(s);
         s->right_display = 1;
         s->display_stepped = 2;
         s->display_key = 1;

@@ -740,6 +740,7 @@ bool menu_pick_radar_contact()
         break;
     }
     s->target = static_cast<dynamic*>(radar_contacts[chosen].object);
+    object_moved(s);
     return true;
 }
 

@@ -156,7 +156,10 @@ PopupMenu* menu_apply_target_choice()
         break;
     }
     case PENDING_SELECT_TARGET:
-        if (player_object) player_object->target = chosen;
+        if (player_object) {
+            player_object->target = chosen;
+            object_moved(player_object);
+        }
         tacops_selection = chosen;
         break;
     case PENDING_DOCK:

@@ -183,6 +183,7 @@ void start_in_formation(dynamic* obj, const uint8_t* s)
     obj->escorted = leader;
     obj->wing_leader = leader;
     obj->target = leader;
+    object_moved(obj);
     if (obj->def) obj->top_speed = float(obj->def->vcrs);
     obj->order = ORDER_ESCORT;
     obj->tactical = TACTICAL_ESCORT;

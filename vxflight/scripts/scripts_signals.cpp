@@ -96,7 +96,10 @@ void run_everywhere(dynamic* subject, uint8_t type, int header, bool first_only,
     run_owner(subject, type, header, first_only, match);
     each_object([&](dynamic* other) {
         if (other == subject) return;
-        if (clear_targets && other->target == subject) other->target = nullptr;
+        if (clear_targets && other->target == subject) {
+            other->target = nullptr;
+            object_moved(other);
+        }
         run_owner(other, type, header, first_only, match);
     });
 }

@@ -171,6 +171,7 @@ void give_order(int32_t code, dynamic* t)
         t->order_object = nullptr;
         t->tactical = 0;
         t->target = player_object;
+        object_moved(t);
         dynamic_set_escort(t, player_object);
         break;
     case 60:

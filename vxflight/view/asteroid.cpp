@@ -321,6 +321,7 @@ dynamic* asteroid_promote(shot* rock)
     rock->life_ms = -1;
     if (DebugLog && player_object)
         player_object->target = d;
+        object_moved(player_object);
     region_add_object(r, d, nullptr);
     return d;
 }

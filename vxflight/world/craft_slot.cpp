@@ -84,6 +84,7 @@ void craft_slot_reset(craft_slot* s)
     std::memset(s->left_counters, 0, sizeof s->left_counters);
     // The radar's choice goes with the world its objects belonged to.
     s->target = nullptr;
+    object_moved(s);
     s->selected_target = nullptr;
     s->designated_target = nullptr;
     for (probe_slot& p : s->probes)

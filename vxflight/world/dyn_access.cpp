@@ -291,6 +291,7 @@ dynamic* dynamic_set_target(dynamic* obj, dynamic* target)
         dynamic_free_path(obj);
     }
     obj->target = target;
+    object_moved(obj);
     obj->next_nav = nullptr;
     return target;
 }
@@ -304,6 +305,7 @@ void dynamic_order_dock(dynamic* obj, dynamic* station, int minutes, int supply)
         supply = 0;
     }
     obj->target = station;
+    object_moved(obj);
     obj->order_object = station;
     obj->home_station = station;
     if (obj->def)
@@ -379,6 +381,7 @@ bool dynamic_order_recover(dynamic* obj, dynamic* other, int value)
     if (!other || other == obj)
         return false;
     obj->target = other;
+    object_moved(obj);
     obj->order_object = other;
     if (other->flags & OBJFLAG_DYNAMIC) {
         obj->order = ORDER_RECOVER;
@@ -394,10 +397,12 @@ void dynamic_order_strike(dynamic* obj, dynamic* other)
         return;
     if (!other) {
         obj->target = nullptr;
+        object_moved(obj);
         obj->order_object = nullptr;
         return;
     }
     obj->target = other;
+    object_moved(obj);
     obj->order_object = other;
     obj->tactical = TACTICAL_PURSUE;
     obj->order = ORDER_STRIKE;
@@ -411,14 +416,17 @@ void dynamic_order_escort(dynamic* obj, dynamic* leader)
     if (!leader) {
         if (obj->order_object == obj->escorted)
             obj->order_object = nullptr;
-        if (obj->target == obj->escorted)
+        if (obj->target == obj->escorted) {
             obj->target = nullptr;
+            object_moved(obj);
+        }
         obj->escorted = nullptr;
         return;
     }
     obj->order = ORDER_ESCORT;
     obj->tactical = TACTICAL_PURSUE;
     obj->target = leader;
+    object_moved(obj);
     obj->order_object = leader;
     obj->escorted = leader;
     if (!obj->wing_leader)
@@ -437,6 +445,7 @@ void dynamic_order_capture(dynamic* obj, dynamic* other)
     if (!other || other == obj)
         return;
     obj->target = other;
+    object_moved(obj);
     obj->order_object = other;
     obj->tactical = TACTICAL_PURSUE;
     const int kind = def_kind(obj->def);

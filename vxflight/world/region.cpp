@@ -466,6 +466,7 @@ dynamic* region_create_wing(region* r, int race, int caste, int count, const vec
                 dynamic_set_escort(member, leader);
             member->order_object = leader->order_object;
             member->target = leader->target;
+            object_moved(member);
         }
     }
     return leader;

@@ -185,6 +185,7 @@ void build_new_scenario()
         controlled->region_ptr = start;
         restart_setup_start_craft(controlled, start);
         controlled->target = nullptr;
+        object_moved(controlled);
         controlled->shields = 0;
         controlled->launch_state = LAUNCH_IN_WORLD;
         controlled->flags |= 0x3u;

@@ -476,6 +476,7 @@ void restart_launch_from_station()
     s->autopilot = 1;
     s->selected_target = nullptr;
     s->target = nullptr;
+    object_moved(s);
     s->control_countdown = 0;
 
     // 3. Each kind flag that is set applies, in this order.
@@ -522,6 +523,7 @@ void restart_launch_from_station()
         watched_object = nullptr;
         camera_mode = 1;
         s->target = nullptr;
+        object_moved(s);
         s->selected_target = nullptr;
         s->target_lock = 0;
         s->value_4234 = 26;

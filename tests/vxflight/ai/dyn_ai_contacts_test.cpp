@@ -16,6 +16,7 @@
 #include "tests/vxflight/ai/dyn_ai_stand_ins.h"
 #include "tests/vxflight/dynamics/launch_fixture.h"
 #include "vxflight/ai/dyn_ai.h"
+#include "vxflight/ai/dyn_ai_contacts_index.h"
 #include "vxflight/ai/dyn_ai_fields.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/dynamics/dyn_status.h"
@@ -420,6 +421,64 @@ TEST_F(Contacts, TheIndexedScanFollowsTheMoveLog)
         "without object_moved");
 #endif
     contact_scan_indexed = 1;
+}
+
+// The walk along a ray gives every record whose centre lies within the
+// width of the ray (and each once): from inside the grid, from outside it,
+// along an axis, away from every record, and with records thrown far off.
+TEST_F(Contacts, TheWalkAlongARayGivesEveryRecordNearIt)
+{
+    crt_srand(5);
+    std::vector<dynamic*> made;
+    for (int i = 0; i < 400; ++i) {
+        const auto coordinate = [] { return (double(crt_rand() % 20001) / 10000.0 - 1.0) * 2000.0; };
+        const vec3d p = i % 2 ? vec3d{coordinate(), coordinate(), coordinate()}
+                              : vec3d{double(i % 10) * 40.0, double(i / 10 % 10) * 40.0, double(i / 100) * 40.0};
+        made.push_back(make(space, FIGHTER, p));
+    }
+    made[3]->position = {1.0e9, -3.0e8, 2.0e7};
+    made[9]->position = {-5.0e8, 0.0, 0.0};
+    struct Ray {
+        const char* name;
+        vec3d from;
+        vec3d toward;
+        double width;
+    } rays[] = {
+        {"inside, slanting", {10.0, 20.0, 30.0}, {1.0, 0.7, -0.2}, 30.0},
+        {"inside, along an axis", {80.0, 80.0, 40.0}, {0.0, 0.0, 1.0}, 5.0},
+        {"outside, into the grid", {-9000.0, 600.0, 40.0}, {1.0, -0.05, 0.0}, 60.0},
+        {"outside, away from it", {-9000.0, 0.0, 0.0}, {-1.0, 0.0, 0.0}, 60.0},
+        {"wide", {0.0, 0.0, 0.0}, {-0.3, 1.0, 0.6}, 700.0},
+        {"onto a far-off record", {0.0, 0.0, 0.0}, {1.0e9, -3.0e8, 2.0e7}, 10.0},
+    };
+    const contact_index& index = region_contact_index(&space);
+    for (const Ray& ray : rays) {
+        SCOPED_TRACE(ray.name);
+        const double length = std::sqrt(ray.toward.x * ray.toward.x + ray.toward.y * ray.toward.y +
+                                        ray.toward.z * ray.toward.z);
+        const double dir[3] = {ray.toward.x / length, ray.toward.y / length, ray.toward.z / length};
+        std::vector<int> given(index.size(), 0);
+        index.along(ray.from, dir, ray.width, [&](uint32_t place, const vec3d& p) {
+            ++given[place];
+            EXPECT_EQ(std::memcmp(&p, &index.at(place)->position, sizeof p), 0);
+        });
+        int near = 0;
+        for (uint32_t k = 0; k < index.size(); ++k) {
+            const vec3d& p = index.at(k)->position;
+            const double e[3] = {p.x - ray.from.x, p.y - ray.from.y, p.z - ray.from.z};
+            const double t = std::max(0.0, e[0] * dir[0] + e[1] * dir[1] + e[2] * dir[2]);
+            double g2 = 0.0;
+            for (int a = 0; a < 3; ++a)
+                g2 += (e[a] - t * dir[a]) * (e[a] - t * dir[a]);
+            EXPECT_LE(given[k], 1) << "record " << k;
+            if (g2 <= ray.width * ray.width) {
+                ++near;
+                EXPECT_EQ(given[k], 1) << "record " << k << " at " << std::sqrt(g2);
+            }
+        }
+        if (std::strcmp(ray.name, "outside, away from it") != 0)
+            EXPECT_GT(near, 0);
+    }
 }
 
 }  // namespace
