@@ -4,11 +4,14 @@
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <list>
+#include <numeric>
 #include <utility>
+#include <vector>
 
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/enginelog.h"
@@ -160,23 +163,26 @@ void Mesh::MergeMaterials()
         materials = merged;
         materialCount = distinct;
     }
-    if (faceCount > 0) {
+    if (faceCount > 1) {
+        // The faces in material order, each material's in the order they
+        // came (a stable sort), with their corner normals when they have them.
         const bool corner = (flags & MESH_CORNER_NORMALS) && normals && normalCount >= 3 * faceCount;
-        for (int i = 1; i < faceCount; ++i) {
-            const MeshFace f = faces[i];
-            float n[9];
-            if (corner)
-                std::memcpy(n, normals + 9 * i, sizeof n);
-            int j = i;
-            while (j > 0 && faces[j - 1].material > f.material) {
-                faces[j] = faces[j - 1];
-                if (corner)
-                    std::memcpy(normals + 9 * j, normals + 9 * (j - 1), sizeof n);
-                --j;
+        std::vector<int> order(static_cast<size_t>(faceCount));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(),
+                         [this](int a, int b) { return faces[a].material < faces[b].material; });
+        bool moved = false;
+        for (int i = 0; i < faceCount && !moved; ++i)
+            moved = order[size_t(i)] != i;
+        if (moved) {
+            const std::vector<MeshFace> was(faces, faces + faceCount);
+            for (int i = 0; i < faceCount; ++i)
+                faces[i] = was[size_t(order[size_t(i)])];
+            if (corner) {
+                const std::vector<float> wasNormals(normals, normals + 9 * size_t(faceCount));
+                for (int i = 0; i < faceCount; ++i)
+                    std::memcpy(normals + 9 * i, wasNormals.data() + 9 * size_t(order[size_t(i)]), 9 * sizeof(float));
             }
-            faces[j] = f;
-            if (corner)
-                std::memcpy(normals + 9 * j, n, sizeof n);
         }
     }
     delete[] drawRanges;

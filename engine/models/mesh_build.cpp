@@ -1,9 +1,9 @@
 // The mesh build: face corners welded into vertices, one draw range per
 // material, strips for skinned and naval meshes, the vertex and index
 // buffers; and the upload of posed vertices into the vertex buffer.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/graphics/displaydevice.h"
@@ -69,16 +69,21 @@ void Mesh::GenerateTristrips()
     delete[] indices;
     indices = F > 0 ? new uint16_t[size_t(3) * size_t(F)] : nullptr;
     std::vector<Corner> made;
-    std::unordered_map<uint32_t, std::vector<int32_t>> byKey;
+    // The vertices made at each position, chained in the order made.
+    uint16_t topPosition = 0;
+    for (int f = 0; f < F; ++f)
+        for (int k = 0; k < 3; ++k)
+            topPosition = std::max(topPosition, faces[f].position[k]);
+    std::vector<int32_t> firstAt(F > 0 ? size_t(topPosition) + 1 : 0, -1), lastAt(firstAt.size(), -1), nextAt;
     bool overflow = false;
     for (int f = 0; f < F && !overflow; ++f)
         for (int k = 0; k < 3; ++k) {
             const uint16_t p = faces[f].position[k], t = faces[f].texCoord[k];
             const int corner = 3 * f + k;
-            const uint32_t key = uint32_t(p) << 16 | t;
-            std::vector<int32_t>& list = byKey[key];
             int32_t found = -1;
-            for (int32_t v : list) {
+            for (int32_t v = firstAt[p]; v >= 0; v = nextAt[size_t(v)]) {
+                if (made[size_t(v)].texCoord != t)
+                    continue;
                 if (cornerNormals &&
                     std::memcmp(normals + 3 * made[size_t(v)].corner, normals + 3 * corner, 3 * sizeof(float)) != 0)
                     continue;
@@ -92,7 +97,12 @@ void Mesh::GenerateTristrips()
                 }
                 found = int32_t(made.size());
                 made.push_back({p, t, corner});
-                list.push_back(found);
+                nextAt.push_back(-1);
+                if (lastAt[p] >= 0)
+                    nextAt[size_t(lastAt[p])] = found;
+                else
+                    firstAt[p] = found;
+                lastAt[p] = found;
             }
             indices[corner] = uint16_t(found);
         }

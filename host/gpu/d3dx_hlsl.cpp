@@ -24,6 +24,8 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <system_error>
+#include <thread>
 
 #if defined(__SANITIZE_ADDRESS__)
 #define HLSL_WITH_ASAN 1
@@ -51,6 +53,34 @@ void init_glslang()
 {
     static std::once_flag once;
     std::call_once(once, [] { glslang::InitializeProcess(); });
+}
+
+// The thread of shader_compilers_warm_up, joined by the first compilation
+// (or at exit): no compilation runs beside it, and the front end's child
+// process is never forked while it may hold the compiler's locks.
+struct WarmUp {
+    std::mutex lock;
+    std::thread thread;
+    ~WarmUp()
+    {
+        if (thread.joinable()) thread.join();
+    }
+};
+
+WarmUp& warm_up()
+{
+    static WarmUp w;
+    return w;
+}
+
+thread_local bool warming_up = false;
+
+void wait_for_warm_up()
+{
+    if (warming_up) return;
+    WarmUp& w = warm_up();
+    const std::lock_guard<std::mutex> hold(w.lock);
+    if (w.thread.joinable()) w.thread.join();
 }
 
 bool fail(std::string* errors, const std::string& text)
@@ -471,6 +501,7 @@ bool map_globals(spirv_cross::CompilerGLSL& c, const spirv_cross::ShaderResource
 bool hlsl_to_spirv(const std::string& source, const char* entry, bool pixel, const std::string& preamble,
                    std::vector<uint32_t>* spirv, std::string* info_log, std::string* errors)
 {
+    wait_for_warm_up();
     init_glslang();
     EShLanguage stage = pixel ? EShLangFragment : EShLangVertex;
     glslang::TShader shader(stage);
@@ -552,6 +583,7 @@ bool front_end_survives(const std::string& source, const char* entry, bool pixel
                         std::string* errors)
 {
     if (front_end_in_process) return true;
+    wait_for_warm_up();
     const std::string digest = sha256_hex(front_end_key(source, entry, pixel, preamble));
     if (passed_programs().count(digest)) return true;
     ++front_end_checks;
@@ -621,8 +653,32 @@ uint32_t hlsl_front_end_checks() { return front_end_checks; }
 
 void hlsl_check_in_process(bool in_process) { front_end_in_process = in_process; }
 
+void shader_compilers_warm_up()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        init_glslang();
+        WarmUp& w = warm_up();
+        const std::lock_guard<std::mutex> hold(w.lock);
+        try {
+            w.thread = std::thread([] {
+                warming_up = true;
+                std::vector<uint32_t> spirv;
+                std::string ignored;
+                hlsl_to_spirv("float4 main(float4 p : POSITION) : POSITION { return p; }", "main", false, "",
+                              &spirv, nullptr, &ignored);
+                check_program_text(ProgramText{"vec4 vertex_main()\n{\n  return vec4(0.0);\n}\n", ""}, false,
+                                   &ignored);
+            });
+        } catch (const std::system_error&) {
+            // No thread: the first compilation makes the tables itself.
+        }
+    });
+}
+
 bool check_program_text(const ProgramText& text, bool pixel, std::string* errors)
 {
+    wait_for_warm_up();
     init_glslang();
     FfPixelKey key{};
     std::string full = pixel ? pixel_program_wrap(text.glsl, key) : vertex_program_wrap(text.glsl, false, 0, false, false, 0);

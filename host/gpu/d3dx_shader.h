@@ -106,6 +106,13 @@ Result assemble_shader(const std::string& source, CompiledShader* out, std::stri
 // Tests force the next `count` assemblies to fail.
 void assemble_shader_fail_next(uint32_t count);
 
+// Starts building the compilers' tables of built-in functions (the HLSL
+// front end's and the GLSL check's: the larger part of the first compilation
+// of each) on a thread of their own, once a process, so that they are made
+// while the program opens its window. Every compilation, assembly or check
+// first waits for that thread; the programs are the same as without it.
+void shader_compilers_warm_up();
+
 // Whether a program text compiles as GLSL 4.10 in the device's wrapping;
 // the compiler's text in `errors` when it does not.
 bool check_program_text(const ProgramText& text, bool pixel, std::string* errors);

@@ -4,14 +4,7 @@
 // before anything is allocated for them; the decoder runs on this thread.
 #include "host/video/clip_reader.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/avutil.h>
-#include <libavutil/error.h>
-#include <libavutil/mem.h>
-#include <libswscale/swscale.h>
-}
+#include "host/video/av_library.h"
 
 #include <sys/stat.h>
 
@@ -96,15 +89,15 @@ struct ClipReader::State {
 
     ~State()
     {
-        sws_freeContext(scaler);
-        sws_freeContext(dib_scaler);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&codec);
-        avformat_close_input(&format);
+        av().sws_freeContext(scaler);
+        av().sws_freeContext(dib_scaler);
+        av().av_frame_free(&frame);
+        av().av_packet_free(&packet);
+        av().avcodec_free_context(&codec);
+        av().avformat_close_input(&format);
         if (io) {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
+            av().av_freep(&io->buffer);
+            av().avio_context_free(&io);
         }
     }
 
@@ -135,14 +128,14 @@ struct ClipReader::State {
 int32_t ClipReader::State::open(const char* url, int64_t file_size)
 {
     video_quiet_library();
-    format = avformat_alloc_context();
+    format = av().avformat_alloc_context();
     if (!format) return fail(VIDEO_E_FAIL, "out of memory");
     if (io) format->pb = io;
     // Nothing but a local AVI file: no other container, no protocol named in the path.
-    format->protocol_whitelist = av_strdup("file");
-    format->format_whitelist = av_strdup("avi");
-    const AVInputFormat* avi = av_find_input_format("avi");
-    int err = avformat_open_input(&format, url, avi, nullptr);
+    format->protocol_whitelist = av().av_strdup("file");
+    format->format_whitelist = av().av_strdup("avi");
+    const AVInputFormat* avi = av().av_find_input_format("avi");
+    int err = av().avformat_open_input(&format, url, avi, nullptr);
     if (err < 0) {
         format = nullptr;   // freed by the failed open
         return fail(VIDEO_E_BAD_FILE, "not a readable AVI clip (" + av_error_text(err) + ")");
@@ -170,7 +163,7 @@ int32_t ClipReader::State::open(const char* url, int64_t file_size)
     if (rate.num <= 0 || rate.den <= 0 || av_cmp_q(rate, AVRational{MAX_RATE, 1}) > 0 ||
         av_cmp_q(rate, AVRational{1, 1}) < 0)
         return fail(VIDEO_E_BAD_FILE, "the frame rate is out of range");
-    av_reduce(&info.rate_num, &info.rate_den, rate.num, rate.den, MAX_RATE * 1000);
+    av().av_reduce(&info.rate_num, &info.rate_den, rate.num, rate.den, MAX_RATE * 1000);
     if (info.rate_num <= 0 || info.rate_den <= 0) return fail(VIDEO_E_BAD_FILE, "the frame rate is out of range");
     int64_t count = st->nb_frames > 0 ? st->nb_frames : (st->duration > 0 ? st->duration : 0);
     if (count < 0 || (file_size >= 0 && count > file_size / MIN_FRAME_BYTES)) {
@@ -188,23 +181,23 @@ int32_t ClipReader::State::open(const char* url, int64_t file_size)
             info.bit_count = 32;   // handed out as 32-bit frames
     }
 
-    const AVCodec* decoder = avcodec_find_decoder(par->codec_id);
+    const AVCodec* decoder = av().avcodec_find_decoder(par->codec_id);
     if (!decoder || !video_decoder_allowed(ALLOWED_DECODERS, decoder->name))
         return fail(VIDEO_E_BAD_FILE, std::string("no decoder for the clip's video (") +
-                                          avcodec_get_name(par->codec_id) + ")");
-    codec = avcodec_alloc_context3(decoder);
+                                          av().avcodec_get_name(par->codec_id) + ")");
+    codec = av().avcodec_alloc_context3(decoder);
     if (!codec) return fail(VIDEO_E_FAIL, "out of memory");
-    err = avcodec_parameters_to_context(codec, par);
+    err = av().avcodec_parameters_to_context(codec, par);
     if (err >= 0) {
         codec->thread_count = 1;
         codec->pkt_timebase = st->time_base;
-        err = avcodec_open2(codec, decoder, nullptr);
+        err = av().avcodec_open2(codec, decoder, nullptr);
     }
     if (err < 0) return fail(VIDEO_E_BAD_FILE, "the video decoder refuses the clip (" + av_error_text(err) + ")");
     for (unsigned i = 0; i < format->nb_streams; ++i)
         if (static_cast<int>(i) != stream) format->streams[i]->discard = AVDISCARD_ALL;
-    packet = av_packet_alloc();
-    frame = av_frame_alloc();
+    packet = av().av_packet_alloc();
+    frame = av().av_frame_alloc();
     if (!packet || !frame) return fail(VIDEO_E_FAIL, "out of memory");
     return VIDEO_OK;
 }
@@ -212,7 +205,7 @@ int32_t ClipReader::State::open(const char* url, int64_t file_size)
 int32_t ClipReader::State::convert(VideoFrame& out)
 {
     if (frame->width != info.width || frame->height != info.height) return size_mismatch();
-    scaler = sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+    scaler = av().sws_getCachedContext(scaler, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                   info.width, info.height, AV_PIX_FMT_BGRA, SWS_POINT, nullptr, nullptr, nullptr);
     if (!scaler) return fail(VIDEO_E_BAD_FILE, "the clip's pixel format cannot be converted");
     const size_t pixels = static_cast<size_t>(info.width) * static_cast<size_t>(info.height);
@@ -267,7 +260,7 @@ int32_t ClipReader::State::convert_dib(std::vector<uint8_t>& out)
     }
 
     const AVPixelFormat target = bits == 16 ? AV_PIX_FMT_RGB565LE : bits == 24 ? AV_PIX_FMT_BGR24 : AV_PIX_FMT_BGRA;
-    dib_scaler = sws_getCachedContext(dib_scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h, target,
+    dib_scaler = av().sws_getCachedContext(dib_scaler, w, h, static_cast<AVPixelFormat>(frame->format), w, h, target,
                                       SWS_POINT, nullptr, nullptr, nullptr);
     if (!dib_scaler) {
         out.clear();
@@ -287,23 +280,23 @@ int32_t ClipReader::State::decode_one(VideoFrame* out, std::vector<uint8_t>* dib
 {
     if (ended) return VIDEO_E_END;
     for (;;) {
-        int err = avcodec_receive_frame(codec, frame);
+        int err = av().avcodec_receive_frame(codec, frame);
         if (err == 0) {
             int64_t index = next_index;
             const int64_t pts = frame->best_effort_timestamp;
             if (pts != AV_NOPTS_VALUE) {
                 const AVRational tb = format->streams[stream]->time_base;
-                index = av_rescale_q(pts, tb, AVRational{info.rate_den, info.rate_num});
+                index = av().av_rescale_q(pts, tb, AVRational{info.rate_den, info.rate_num});
             }
             if (index < next_index) index = next_index;   // never backwards
             if (info.frame_count > 0 && index >= info.frame_count) {
-                av_frame_unref(frame);
+                av().av_frame_unref(frame);
                 ended = true;
                 return VIDEO_E_END;
             }
             int32_t r = VIDEO_OK;
             if (index >= want) r = dib ? convert_dib(*dib) : out ? convert(*out) : VIDEO_OK;
-            av_frame_unref(frame);
+            av().av_frame_unref(frame);
             if (r != VIDEO_OK) return r;
             if (out && !dib && index >= want) out->index = index;
             if (given_index) *given_index = index;
@@ -323,15 +316,15 @@ int32_t ClipReader::State::decode_one(VideoFrame* out, std::vector<uint8_t>* dib
         }
         if (err != AVERROR(EAGAIN)) return fail(VIDEO_E_BAD_FILE, "a frame cannot be decoded (" + av_error_text(err) + ")");
         if (draining) return fail(VIDEO_E_BAD_FILE, "the decoder stops before the clip's end");
-        err = av_read_frame(format, packet);
+        err = av().av_read_frame(format, packet);
         if (err < 0) {
             // The end of the file (or bytes that cannot be read): flush what the decoder holds.
             draining = true;
-            avcodec_send_packet(codec, nullptr);
+            av().avcodec_send_packet(codec, nullptr);
             continue;
         }
-        if (packet->stream_index == stream) err = avcodec_send_packet(codec, packet);
-        av_packet_unref(packet);
+        if (packet->stream_index == stream) err = av().avcodec_send_packet(codec, packet);
+        av().av_packet_unref(packet);
         if (err < 0 && err != AVERROR(EAGAIN))
             return fail(VIDEO_E_BAD_FILE, "a frame cannot be decoded (" + av_error_text(err) + ")");
     }
@@ -340,11 +333,11 @@ int32_t ClipReader::State::decode_one(VideoFrame* out, std::vector<uint8_t>* dib
 int32_t ClipReader::State::seek_to(int64_t n)
 {
     const AVStream* st = format->streams[stream];
-    const int64_t ts = av_rescale_q(n, AVRational{info.rate_den, info.rate_num}, st->time_base);
-    if (av_seek_frame(format, stream, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
-        av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD) < 0)
+    const int64_t ts = av().av_rescale_q(n, AVRational{info.rate_den, info.rate_num}, st->time_base);
+    if (av().av_seek_frame(format, stream, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
+        av().av_seek_frame(format, stream, 0, AVSEEK_FLAG_BACKWARD) < 0)
         return fail(VIDEO_E_BAD_FILE, "the clip cannot be searched");
-    avcodec_flush_buffers(codec);
+    av().avcodec_flush_buffers(codec);
     next_index = 0;
     given = 0;
     draining = false;
@@ -359,6 +352,7 @@ int32_t ClipReader::open_file(const char* path, std::unique_ptr<ClipReader>& out
 {
     out.reset();
     if (!path) return VIDEO_E_POINTER;
+    if (!av_library_load(error)) return VIDEO_E_FAIL;
     auto s = std::make_unique<State>();
     struct stat st {};
     FILE* f = stat(path, &st) == 0 && S_ISREG(st.st_mode) ? std::fopen(path, "rb") : nullptr;
@@ -384,13 +378,14 @@ int32_t ClipReader::open_memory(const uint8_t* data, size_t size, std::unique_pt
 {
     out.reset();
     if (!data && size) return VIDEO_E_POINTER;
+    if (!av_library_load(error)) return VIDEO_E_FAIL;
     auto s = std::make_unique<State>();
     s->memory = std::make_unique<MemorySource>();
     s->memory->bytes.assign(data, data + size);
-    auto* buffer = static_cast<uint8_t*>(av_malloc(IO_BUFFER));
-    if (buffer) s->io = avio_alloc_context(buffer, IO_BUFFER, 0, s->memory.get(), memory_read, nullptr, memory_seek);
+    auto* buffer = static_cast<uint8_t*>(av().av_malloc(IO_BUFFER));
+    if (buffer) s->io = av().avio_alloc_context(buffer, IO_BUFFER, 0, s->memory.get(), memory_read, nullptr, memory_seek);
     if (!s->io) {
-        av_free(buffer);
+        av().av_free(buffer);
         if (error) *error = "out of memory";
         return VIDEO_E_FAIL;
     }

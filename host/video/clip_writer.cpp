@@ -2,13 +2,7 @@
 // raw video and PCM encoders, one thread, nothing but the file it is asked for.
 #include "host/video/clip_writer.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/error.h>
-#include <libavutil/opt.h>
-#include <libswscale/swscale.h>
-}
+#include "host/video/av_library.h"
 
 #include <cstdio>
 #include <cstring>
@@ -54,14 +48,14 @@ struct ClipWriter::State {
 
     ~State()
     {
-        sws_freeContext(scaler);
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
+        av().sws_freeContext(scaler);
+        av().av_frame_free(&frame);
+        av().av_packet_free(&packet);
+        av().avcodec_free_context(&video);
+        av().avcodec_free_context(&audio);
         if (format) {
-            if (format->pb) avio_closep(&format->pb);
-            avformat_free_context(format);
+            if (format->pb) av().avio_closep(&format->pb);
+            av().avformat_free_context(format);
         }
         if (!finished && !temp_path.empty()) std::remove(temp_path.c_str());
     }
@@ -75,12 +69,12 @@ struct ClipWriter::State {
     int32_t drain(AVCodecContext* enc, AVStream* st)
     {
         for (;;) {
-            int err = avcodec_receive_packet(enc, packet);
+            int err = av().avcodec_receive_packet(enc, packet);
             if (err == AVERROR(EAGAIN) || err == AVERROR_EOF) return VIDEO_OK;
             if (err < 0) return fail("the encoder fails", err);
-            av_packet_rescale_ts(packet, enc->time_base, st->time_base);
+            av().av_packet_rescale_ts(packet, enc->time_base, st->time_base);
             packet->stream_index = st->index;
-            err = av_interleaved_write_frame(format, packet);
+            err = av().av_interleaved_write_frame(format, packet);
             if (err < 0) return fail("cannot write " + temp_path, err);
         }
     }
@@ -92,15 +86,15 @@ struct ClipWriter::State {
 int32_t ClipWriter::State::open_streams()
 {
     // Our own messages say what failed; the library's would only repeat it.
-    av_log_set_level(AV_LOG_QUIET);
-    int err = avformat_alloc_output_context2(&format, nullptr, "avi", temp_path.c_str());
+    av().av_log_set_level(AV_LOG_QUIET);
+    int err = av().avformat_alloc_output_context2(&format, nullptr, "avi", temp_path.c_str());
     if (err < 0 || !format) return fail("no AVI muxer", err);
     if (options.video) {
         const bool raw = options.raw_bits != 0;
-        const AVCodec* enc = avcodec_find_encoder(raw ? AV_CODEC_ID_RAWVIDEO : AV_CODEC_ID_MPEG4);
+        const AVCodec* enc = av().avcodec_find_encoder(raw ? AV_CODEC_ID_RAWVIDEO : AV_CODEC_ID_MPEG4);
         if (!enc) return fail("no video encoder");
-        video_stream = avformat_new_stream(format, nullptr);
-        video = avcodec_alloc_context3(enc);
+        video_stream = av().avformat_new_stream(format, nullptr);
+        video = av().avcodec_alloc_context3(enc);
         if (!video_stream || !video) return fail("out of memory");
         video->width = options.width;
         video->height = options.height;
@@ -113,48 +107,48 @@ int32_t ClipWriter::State::open_streams()
         video->flags |= AV_CODEC_FLAG_QSCALE;
         video->global_quality = FF_QP2LAMBDA * options.quality;
         if (format->oformat->flags & AVFMT_GLOBALHEADER) video->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-        err = avcodec_open2(video, enc, nullptr);
+        err = av().avcodec_open2(video, enc, nullptr);
         if (err < 0) return fail("the video encoder refuses the size", err);
-        avcodec_parameters_from_context(video_stream->codecpar, video);
+        av().avcodec_parameters_from_context(video_stream->codecpar, video);
         if (raw) {
             // The frame header's bit count: 16 for 5-5-5 pixels, as AVI files keep them.
             video_stream->codecpar->bits_per_coded_sample = options.raw_bits;
             video_stream->codecpar->codec_tag = 0;
         }
         video_stream->time_base = video->time_base;
-        frame = av_frame_alloc();
+        frame = av().av_frame_alloc();
         if (!frame) return fail("out of memory");
         frame->format = video->pix_fmt;
         frame->width = video->width;
         frame->height = video->height;
-        err = av_frame_get_buffer(frame, 0);
+        err = av().av_frame_get_buffer(frame, 0);
         if (err < 0) return fail("out of memory", err);
         if (options.raw_bits != 8) {
-            scaler = sws_getContext(options.width, options.height, AV_PIX_FMT_BGRA, options.width, options.height,
+            scaler = av().sws_getContext(options.width, options.height, AV_PIX_FMT_BGRA, options.width, options.height,
                                     video->pix_fmt, SWS_POINT, nullptr, nullptr, nullptr);
             if (!scaler) return fail("no pixel converter");
         }
     }
     if (options.audio_ms) {
-        const AVCodec* enc = avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
+        const AVCodec* enc = av().avcodec_find_encoder(AV_CODEC_ID_PCM_S16LE);
         if (!enc) return fail("no PCM encoder");
-        audio_stream = avformat_new_stream(format, nullptr);
-        audio = avcodec_alloc_context3(enc);
+        audio_stream = av().avformat_new_stream(format, nullptr);
+        audio = av().avcodec_alloc_context3(enc);
         if (!audio_stream || !audio) return fail("out of memory");
         audio->sample_fmt = AV_SAMPLE_FMT_S16;
         audio->sample_rate = AUDIO_RATE;
-        av_channel_layout_default(&audio->ch_layout, 1);
+        av().av_channel_layout_default(&audio->ch_layout, 1);
         audio->time_base = AVRational{1, AUDIO_RATE};
-        err = avcodec_open2(audio, enc, nullptr);
+        err = av().avcodec_open2(audio, enc, nullptr);
         if (err < 0) return fail("the PCM encoder refuses", err);
-        avcodec_parameters_from_context(audio_stream->codecpar, audio);
+        av().avcodec_parameters_from_context(audio_stream->codecpar, audio);
         audio_stream->time_base = audio->time_base;
     }
-    packet = av_packet_alloc();
+    packet = av().av_packet_alloc();
     if (!packet) return fail("out of memory");
-    err = avio_open(&format->pb, temp_path.c_str(), AVIO_FLAG_WRITE);
+    err = av().avio_open(&format->pb, temp_path.c_str(), AVIO_FLAG_WRITE);
     if (err < 0) return fail("cannot create " + temp_path, err);
-    err = avformat_write_header(format, nullptr);
+    err = av().avformat_write_header(format, nullptr);
     if (err < 0) return fail("cannot write " + temp_path, err);
     header_written = true;
     return VIDEO_OK;
@@ -162,16 +156,16 @@ int32_t ClipWriter::State::open_streams()
 
 int32_t ClipWriter::State::write_sound()
 {
-    AVFrame* chunk = av_frame_alloc();
+    AVFrame* chunk = av().av_frame_alloc();
     if (!chunk) return fail("out of memory");
     const int64_t total = int64_t(options.audio_ms) * AUDIO_RATE / 1000;
     int32_t r = VIDEO_OK;
     for (int64_t at = 0; at < total && r == VIDEO_OK; at += AUDIO_CHUNK) {
         chunk->format = AV_SAMPLE_FMT_S16;
         chunk->sample_rate = AUDIO_RATE;
-        av_channel_layout_default(&chunk->ch_layout, 1);
+        av().av_channel_layout_default(&chunk->ch_layout, 1);
         chunk->nb_samples = static_cast<int>(total - at < AUDIO_CHUNK ? total - at : AUDIO_CHUNK);
-        int err = av_frame_get_buffer(chunk, 0);
+        int err = av().av_frame_get_buffer(chunk, 0);
         if (err < 0) {
             r = fail("out of memory", err);
             break;
@@ -182,13 +176,13 @@ int32_t ClipWriter::State::write_sound()
             out[i] = n < options.audio_samples.size() ? options.audio_samples[n] : int16_t(0);
         }
         chunk->pts = at;
-        err = avcodec_send_frame(audio, chunk);
-        av_frame_unref(chunk);
+        err = av().avcodec_send_frame(audio, chunk);
+        av().av_frame_unref(chunk);
         r = err < 0 ? fail("the PCM encoder fails", err) : drain(audio, audio_stream);
     }
-    av_frame_free(&chunk);
+    av().av_frame_free(&chunk);
     if (r != VIDEO_OK) return r;
-    avcodec_send_frame(audio, nullptr);
+    av().avcodec_send_frame(audio, nullptr);
     return drain(audio, audio_stream);
 }
 
@@ -200,6 +194,7 @@ int32_t ClipWriter::create(const char* path, const ClipWriterOptions& options, s
 {
     out.reset();
     if (!path) return VIDEO_E_POINTER;
+    if (!av_library_load(error)) return VIDEO_E_FAIL;
     auto s = std::make_unique<State>();
     s->options = options;
     s->path = path;
@@ -231,7 +226,7 @@ int32_t ClipWriter::write_frame(const uint32_t* pixels)
 {
     if (!pixels) return VIDEO_E_POINTER;
     if (!s_->video || s_->finished) return VIDEO_E_NOT_READY;
-    int err = av_frame_make_writable(s_->frame);
+    int err = av().av_frame_make_writable(s_->frame);
     if (err < 0) return s_->fail("out of memory", err);
     const int w = s_->options.width, h = s_->options.height;
     if (s_->options.raw_bits == 8) {
@@ -245,10 +240,10 @@ int32_t ClipWriter::write_frame(const uint32_t* pixels)
     } else {
         const uint8_t* planes[4] = {reinterpret_cast<const uint8_t*>(pixels), nullptr, nullptr, nullptr};
         const int strides[4] = {w * 4, 0, 0, 0};
-        sws_scale(s_->scaler, planes, strides, 0, h, s_->frame->data, s_->frame->linesize);
+        av().sws_scale(s_->scaler, planes, strides, 0, h, s_->frame->data, s_->frame->linesize);
     }
     s_->frame->pts = s_->frames++;
-    err = avcodec_send_frame(s_->video, s_->frame);
+    err = av().avcodec_send_frame(s_->video, s_->frame);
     if (err < 0) return s_->fail("the video encoder fails", err);
     return s_->drain(s_->video, s_->video_stream);
 }
@@ -258,14 +253,14 @@ int32_t ClipWriter::finish()
     if (s_->finished) return VIDEO_E_NOT_READY;
     int32_t r = VIDEO_OK;
     if (s_->video) {
-        avcodec_send_frame(s_->video, nullptr);
+        av().avcodec_send_frame(s_->video, nullptr);
         r = s_->drain(s_->video, s_->video_stream);
     }
     if (r == VIDEO_OK && s_->audio) r = s_->write_sound();
     if (r != VIDEO_OK) return r;
-    int err = av_write_trailer(s_->format);
+    int err = av().av_write_trailer(s_->format);
     if (err < 0) return s_->fail("cannot write " + s_->temp_path, err);
-    err = avio_closep(&s_->format->pb);
+    err = av().avio_closep(&s_->format->pb);
     if (err < 0) return s_->fail("cannot write " + s_->temp_path, err);
     if (std::rename(s_->temp_path.c_str(), s_->path.c_str()) != 0) return s_->fail("cannot rename to " + s_->path);
     s_->finished = true;

@@ -1,11 +1,6 @@
 #include "host/video/video_support.h"
 
-extern "C" {
-#include <libavutil/error.h>
-#include <libavutil/log.h>
-#include <libavutil/frame.h>
-#include <libswscale/swscale.h>
-}
+#include "host/video/av_library.h"
 
 #include <cstring>
 
@@ -24,13 +19,14 @@ void video_quiet_library()
     static bool done = false;
     if (done) return;
     done = true;
-    av_log_set_level(AV_LOG_QUIET);
+    av().av_log_set_level(AV_LOG_QUIET);
 }
 
 std::string av_error_text(int err)
 {
+    if (!av_library_load(nullptr)) return "error " + std::to_string(err);
     char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(err, text, sizeof text);
+    av().av_strerror(err, text, sizeof text);
     return text;
 }
 
@@ -45,12 +41,12 @@ bool scale_frame(SwsContext* scaler, const AVFrame* frame, int pixel_bytes, uint
     if (!bottom_up && stride == pixels && stride == whole) {
         uint8_t* planes[4] = {dst, nullptr, nullptr, nullptr};
         int strides[4] = {int(stride), 0, 0, 0};
-        return sws_scale(scaler, frame->data, frame->linesize, 0, h, planes, strides) == h;
+        return av().sws_scale(scaler, frame->data, frame->linesize, 0, h, planes, strides) == h;
     }
     scratch.resize(size_t(whole * h) + VIDEO_SCALE_SLACK);
     uint8_t* planes[4] = {scratch.data(), nullptr, nullptr, nullptr};
     int strides[4] = {int(whole), 0, 0, 0};
-    if (sws_scale(scaler, frame->data, frame->linesize, 0, h, planes, strides) != h) return false;
+    if (av().sws_scale(scaler, frame->data, frame->linesize, 0, h, planes, strides) != h) return false;
     for (int y = 0; y < h; ++y)
         std::memcpy(dst + (bottom_up ? h - 1 - y : y) * stride, scratch.data() + y * whole, size_t(pixels));
     return true;

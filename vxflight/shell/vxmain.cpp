@@ -13,6 +13,7 @@
 #include "engine/effects/effectscene.h"
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/enginelog.h"
+#include "host/gpu/d3dx_shader.h"
 #include "host/win/clock.h"
 #include "host/win/dialog.h"
 #include "host/win/files.h"
@@ -373,6 +374,8 @@ int WinMain(const char* command_line, int show_command)
     keyboard_hook_install(suppress_system_keys != 0);
 
     play_logo_video();
+    // The shader compilers' first tables are made while the window opens.
+    gpu::shader_compilers_warm_up();
 
     if (!window_class_register()) return -1;
 

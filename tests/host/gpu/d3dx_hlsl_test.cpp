@@ -171,6 +171,31 @@ TEST_F(NullDevice, TrustedProgramsSkipTheChildProcessCheck)
     hlsl_forget_checked();
 }
 
+// The compilers' tables made on their own thread: a compilation right after
+// waits for them and gives the same program, the front end's child process
+// still runs (it is not forked while that thread holds the compiler), and
+// the GLSL check still refuses a bad text.
+TEST_F(NullDevice, CompilationsRightAfterTheWarmUpAreTheSame)
+{
+    const std::string source =
+        "float4x4 m : register(c0);\nfloat4 main(float4 p : POSITION) : POSITION { return mul(p, m) * 2; }\n";
+    hlsl_forget_checked();
+    CompiledShader before_warm_up, after_warm_up;
+    std::string err;
+    ASSERT_EQ(compile_hlsl(source, "main", "vs_2_0", &before_warm_up, &err), ok) << err;
+    hlsl_forget_checked();
+    shader_compilers_warm_up();
+    shader_compilers_warm_up();  // once a process
+    const uint32_t checks = hlsl_front_end_checks();
+    ASSERT_EQ(compile_hlsl(source, "main", "vs_2_0", &after_warm_up, &err), ok) << err;
+    EXPECT_EQ(hlsl_front_end_checks() - checks, 1u);
+    EXPECT_EQ(after_warm_up.text.glsl, before_warm_up.text.glsl);
+    EXPECT_EQ(after_warm_up.constants.register_of("m"), before_warm_up.constants.register_of("m"));
+    EXPECT_FALSE(check_program_text(ProgramText{"vec4 vertex_main() { return undeclared; }", ""}, false, &err));
+    EXPECT_NE(err.find("does not compile"), std::string::npos) << err;
+    hlsl_forget_checked();
+}
+
 TEST_F(NullDevice, SourcesThatCrashTheCompilerAreRefusedBeforeIt)
 {
     // The compiler itself fails on these (a null dereference), so they never reach it.

@@ -18,6 +18,7 @@ extern "C" {
 #include <functional>
 #include <random>
 
+#include "host/video/av_library.h"
 #include "host/video/video_support.h"
 #include "tests/host/video/clip_fixture.h"
 #include "tests/support/testenv.h"
@@ -556,6 +557,10 @@ void each_conversion(std::mt19937* rng,
                      const std::function<void(const ScaleTarget&, int, int, AVFrame*, SwsContext*)>& check)
 {
     av_log_set_level(AV_LOG_QUIET);
+    // scale_frame calls the converter through the layer's table, which
+    // opening a clip fills.
+    std::string error;
+    ASSERT_TRUE(hostvideo::av_library_load(&error)) << error;
     for (const AVPixelFormat source : scale_sources)
         for (const ScaleTarget t : scale_targets)
             for (int w = 1; w <= 48; ++w)
