@@ -97,6 +97,10 @@ const engage_row engage_rows[] = {
 
 }  // namespace
 
+// EARTHCOM EAR, INSURGENT INS, MILITARY MIL, EXPLORER EXP, (none) COL,
+// SCIENTIST SCI, POLICE POL, RAIDER RAI, ASSASSIN ASS, DIPLOMAT DIP,
+// MERCENARY MER, PARAMEDIC PAR, (none) HAC, TRADER TRA, (none) CRI,
+// COMMERCIAL COM.
 const int32_t caste_values[] = {4, 7, 0, 1, 2, 3, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, -1};
 
 namespace {
