@@ -15,6 +15,7 @@
 #include "player_assets/papi_util.h"
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/shell/vxmain.h"
+#include "vxflight/world/alliance.h"
 
 PlayerAssets* papi = nullptr;
 
@@ -95,7 +96,7 @@ uint32_t game_time_from_date(int day, int month, int year, int hour, int minute)
 
 int papi_rank_caste_code(const PlayerAssets* p)
 {
-    return p ? p->caste : 0;
+    return caste_value_of(p ? p->caste : -1);
 }
 
 int papi_hull_integrity(const PlayerAssets* p)

@@ -226,8 +226,9 @@ int32_t papi_game_minutes(const PlayerAssets* p);
 // Whole minutes from 1 January 3000 00:00 to the date (game year Y counts as
 // year Y - 1024 of the Gregorian calendar).
 uint32_t game_time_from_date(int day, int month, int year, int hour, int minute);
-// The caste code of the player's rank: the player's caste field as the
-// career stores it (there is no table of castes by rank).
+// The world's caste code of the player: the entry of the player's caste
+// number in the table of caste values (MILITARY, the new game's caste,
+// without a record).
 int papi_rank_caste_code(const PlayerAssets* p);
 // Integrity percent of the hull record of the ship, and of one carried
 // craft's hull armour system (group 1 fighters: system 15, 2 shuttles: 11,
@@ -350,8 +351,9 @@ extern uint8_t papi_new_career_flag;
 // new-career flag are kept; in instant action (game mode 2) the working
 // files "save\player.log" and "save\player.sav" are deleted first and the
 // new game is made with 33; a mission name beginning with "ia" sets the
-// instant-action run flag. The craft group is not set from the asset class's
-// kind: every career starts aboard the command ship.
+// instant-action run flag. By the kind of the asset class the commander
+// stays aboard the command ship (CARRIER, CRUISER, TRANSPORT), takes the
+// first fighter (FIGHTER, CLOSE AIR) or the first shuttle (SHUTTLE).
 void papi_new_career();
 
 // --- the player asset state, the event log, money and rank (profile slots) ---------------

@@ -122,6 +122,12 @@ TempDir::TempDir(const std::string& name_hint)
 
 TempDir::~TempDir()
 {
+    // TALVORN_KEEP_TEST_FILES keeps the folder (a program test's pictures and
+    // logs) for a look afterwards.
+    if (std::getenv("TALVORN_KEEP_TEST_FILES")) {
+        std::fprintf(stderr, "kept %s\n", path_.c_str());
+        return;
+    }
     std::error_code ec;
     fs::remove_all(path_, ec);
 }

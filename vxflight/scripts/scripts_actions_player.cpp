@@ -141,8 +141,8 @@ void set_caste(dynamic* self, const uint8_t* pos)
     const int caste = alliance_pick_caste(u8(pos, 1));
     if (!in_range(self, pos, "caste", caste, 0, CASTE_COUNT - 1)) return;
     player_caste = caste;
-    // The caste values are their own positions in the caste table.
-    papi->caste = int16_t(caste);
+    const int number = caste_number_of(caste);
+    if (number >= 0) papi->caste = int16_t(number);
     apply_player_side();
 }
 

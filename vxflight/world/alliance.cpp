@@ -95,6 +95,25 @@ const engage_row engage_rows[] = {
     {37, {5, 7, 8, 9, 14, 18, 27, 28, 34, 35, 36, 37, -1}},
 };
 
+}  // namespace
+
+// EARTHCOM EAR, INSURGENT INS, MILITARY MIL, EXPLORER EXP, (none) COL,
+// SCIENTIST SCI, POLICE POL, RAIDER RAI, ASSASSIN ASS, DIPLOMAT DIP,
+// MERCENARY MER, PARAMEDIC PAR, (none) HAC, TRADER TRA, (none) CRI,
+// COMMERCIAL COM.
+const int32_t caste_values[] = {4, 7, 0, 1, 2, 3, 5, 6, 8, 9, 10, 11, 12, 13, 14, 15, -1};
+
+namespace {
+
+constexpr int MILITARY_NUMBER = 2;
+
+int caste_number_count()
+{
+    int n = 0;
+    while (caste_values[n] >= 0) ++n;
+    return n;
+}
+
 const int caste_list_a[11] = {1, 2, 3, 9, 11, 12, 13, 15, 16, 17, 18};
 const int caste_list_b[8] = {0, 4, 5, 6, 7, 8, 10, 14};
 
@@ -363,6 +382,19 @@ relation_node* alliance_link(dynamic* obj, dynamic* other, bool hostile)
         return node;
     }
     return relation_push(obj, other, hostile);
+}
+
+int caste_value_of(int caste_number)
+{
+    if (caste_number < 0 || caste_number >= caste_number_count()) caste_number = MILITARY_NUMBER;
+    return caste_values[caste_number];
+}
+
+int caste_number_of(int caste_value)
+{
+    for (int i = 0; caste_values[i] >= 0; ++i)
+        if (caste_values[i] == caste_value) return i;
+    return -1;
 }
 
 int alliance_pick_race(int code)

@@ -68,6 +68,17 @@ relation_node* alliance_find(const dynamic* obj, const dynamic* other);
 // Frees obj's relation list.
 void relation_list_free(dynamic* obj);
 
+// The table of caste values: the world's caste of each caste number of the
+// player record ("EARTHCOM", "INSURGENT", "MILITARY", ... as the career form
+// numbers them), matched by name with the world's castes ("MIL", "EXP",
+// "COL", ...); the numbers without a name (4, 12, 14) take the castes no
+// name claims. It ends with a negative entry.
+extern const int32_t caste_values[];
+// The world caste of a player caste number (MILITARY when out of range), and
+// the player caste number of a world caste (-1 when none has it).
+int caste_value_of(int caste_number);
+int caste_number_of(int caste_value);
+
 int alliance_pick_race(int code);
 int alliance_pick_caste(int code);
 void alliance_assign_side(dynamic* obj, int race_code, int caste_code);

@@ -180,8 +180,10 @@ TEST_F(ActionWorld, PlayerRecordActions)
              EXPECT_EQ(papi->race, 5);
              EXPECT_EQ(player_race, 5);
          }},
-        {"set_caste", Ins(134).b(1),
+        // World caste 7 (insurgents) is the player record's INSURGENT (1).
+        {"set_caste", Ins(134).b(7),
          [this] {
+             EXPECT_EQ(player_caste, 7);
              EXPECT_EQ(papi->caste, 1);
              EXPECT_EQ(papi->asset_name.substr(0, 4), "ICV-");
          }},

@@ -236,21 +236,39 @@ TEST_F(NewcomerProgram, TheCommandShipCareerStartsAboardTheShipAtTheLargerWindow
 {
     // A window of 1024 x 768 on a larger screen.
     ASSERT_TRUE(testenv::write_file(dir / "zkconfig.ini", "[config]\nResolution=1024x768\n"));
-    // The ASSET CLASS arrow (row 8) opens its list; "command ship" is its
-    // first entry. Aboard: Alt+L opens Logistix, whose decks page lists the
-    // fighters the ship carries.
-    const std::string form = "click 290 210; sleep 1; grab class_list\n"
-                             "click 300 227; sleep 1\n";
+    // The CAREER arrow (row 4) opens the caste's careers, COMMANDER first;
+    // then the ASSET CLASS arrow (row 8) opens its list, "command ship"
+    // first. Each choice waits for the form drawn again.
+    const std::string form = "click 290 150; settled career_list\n"
+                             "click 300 167; settled career_chosen\n"
+                             "click 290 210; settled class_list\n"
+                             "click 300 227; settled class_chosen\n";
+    // Aboard: Alt+L opens Logistix, whose decks page lists the fighters the
+    // ship carries; flying a carried craft it would say the craft has none.
     const std::string aboard = "hold F1\n"
                                "k=0\n"
                                "while [ $k -lt 10 ] && ! grep -q 'Initializing frontend with 18' zkdebug.log; do "
                                "hold alt+l; sleep 1.5; k=$((k+1)); done\n"
+                               "logged 'Initializing frontend with 18'\n"
                                "at 320 300; sleep 2; settled logistix\n"
                                "click 80 443; settled decks\n"
                                "click 136 215; settled fighters\n"
-                               // Back to flight, then the external view.
-                               "at 596 35; sleep 2; at 540 52; sleep 1; click 540 70\n"
-                               "xdotool mousemove --window $w 1000 80; sleep 3; hold F9; sleep 3; grab external\n"
+                               // MENU and FLIGHT until flight resumes.
+                               "n=$(grep -c 'Return Screen is' zkdebug.log)\n"
+                               "k=0\n"
+                               "while [ $k -lt 8 ] && [ $(grep -c 'Return Screen is' zkdebug.log) -le $n ]; do\n"
+                               "  at 596 35; sleep 2; at 540 52; sleep 1; click 540 70; sleep 3; k=$((k+1))\n"
+                               "done\n"
+                               "logged 'Return Screen is' $n\n"
+                               // F9: the ship from outside; pictures for a
+                               // while, as a slow frame may come late.
+                               "xdotool mousemove --window $w 1000 80; sleep 2; hold F9\n"
+                               "for i in 0 1 2 3; do sleep 2; grab external$i; done\n"
+                               // The cockpit, and the right display's pages
+                               // to the ACM status (the sixth).
+                               "hold F1; sleep 2\n"
+                               "for i in 1 2 3 4 5 6; do hold v; sleep 0.5; done\n"
+                               "sleep 2; grab acm\n"
                                // Commlink's status page in flight: the ship
                                // launched is docked nowhere.
                                "k=0\n"
@@ -270,24 +288,44 @@ TEST_F(NewcomerProgram, TheCommandShipCareerStartsAboardTheShipAtTheLargerWindow
         const Picture p = shot(dir, name);
         EXPECT_EQ(lit_box(p), centred_box(p)) << name << " stands centred in the window";
     }
+    // The form after the choices: COMMANDER stays the career, the asset type
+    // has changed from the interceptor DEMO LANCER to the command ship's
+    // INTERCEPTOR MK2 (row 9).
+    const Picture opened = shot(dir, "form_open"), chosen = shot(dir, "class_chosen");
+    const uint32_t fx = (opened.width - 640) / 2, fy = (opened.height - 480) / 2;
+    EXPECT_GT(testenv::differing(shot(dir, "career_list"), opened, fx + 282, fy + 150, fx + 480, fy + 230), 200)
+        << "the CAREER arrow opens the careers";
+    EXPECT_EQ(testenv::differing(chosen, opened, fx + 130, fy + 145, fx + 280, fy + 157), 0) << "the career row";
+    EXPECT_GT(testenv::differing(chosen, opened, fx + 130, fy + 220, fx + 280, fy + 232), 30) << "the asset type row";
+
+    // Flight aboard the command ship: the launch, then Logistix, which only
+    // the command ship has; a carried craft's computer would have said so.
     std::string log;
     ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log));
-    EXPECT_NE(log.find("Initializing frontend with 18"), std::string::npos) << "Alt+L opens Logistix\n" << log;
+    const size_t launch = log.find("Launch from station : 'FLEETCOMHQ'");
+    ASSERT_NE(launch, std::string::npos) << log;
+    EXPECT_NE(log.find("Initializing frontend with 18", launch), std::string::npos) << "Alt+L opens Logistix\n" << log;
+    EXPECT_EQ(log.find("Logistix runs aboard"), std::string::npos) << "no carried craft's answer\n" << log;
     // The fighters page shows a carried fighter's picture where the decks
     // page had none.
     const Picture decks = shot(dir, "decks"), fighters = shot(dir, "fighters");
     const uint32_t ox = (decks.width - 640) / 2, oy = (decks.height - 480) / 2;
     EXPECT_EQ(decks.width, 1024u);
     EXPECT_GT(testenv::differing(decks, fighters, ox + 50, oy + 40, ox + 305, oy + 199), 2000);
-    // F9: the ship from outside, its bridge screens playing their green clips.
-    const Picture external = shot(dir, "external");
+    // F9: the ship from outside, its bridge screens playing their green
+    // clips (in one of the pictures taken while the view turns).
     int screen_green = 0;
-    for (uint32_t y = 0; y < external.height; ++y)
-        for (uint32_t x = 0; x < external.width; ++x) {
-            const uint32_t c = external.at(x, y);
-            const uint32_t r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
-            screen_green += g > 180 && r < 140 && b > 90 && b < 190;
-        }
+    for (int i = 0; i < 4; ++i) {
+        const Picture external = shot(dir, "external" + std::to_string(i));
+        int green = 0;
+        for (uint32_t y = 0; y < external.height; ++y)
+            for (uint32_t x = 0; x < external.width; ++x) {
+                const uint32_t c = external.at(x, y);
+                const uint32_t r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
+                green += g > 180 && r < 140 && b > 90 && b < 190;
+            }
+        screen_green = std::max(screen_green, green);
+    }
     EXPECT_GT(screen_green, 10) << "the bridge screens in the external view";
     // The status page's LAUNCH STATUS row, its value right-aligned at x 320:
     // docked it would read "AT FLEETCOMHQ [...]" and reach left past x 200;

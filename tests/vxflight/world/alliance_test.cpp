@@ -14,6 +14,7 @@
 
 #include "host/win/crand.h"
 #include "tests/support/testenv.h"
+#include "vxflight/hud/info.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/shell/vxmain.h"
@@ -108,6 +109,32 @@ TEST(AllianceInit, VariesRaces1To12FromTheSeededGenerator)
     crt_srand(12345);
     alliance_init();
     EXPECT_NE(std::memcmp(first.data(), race_relation_table, 225), 0);
+}
+
+// Each caste of the player record is the world's caste of its name (the
+// world's codes are the first three letters of those names); the numbers
+// without a name take the castes no name claims, so every number has a
+// value and every value of the table one number.
+TEST(AllianceInit, TheTableOfCasteValuesMatchesThePlayersCastesByName)
+{
+    const char* const names[] = {"EARTHCOM", "INSURGENT", "MILITARY", "EXPLORER", "", "SCIENTIST",
+                                 "POLICE", "RAIDER", "ASSASSIN", "DIPLOMAT", "MERCENARY", "PARAMEDIC",
+                                 "", "TRADER", "", "COMMERCIAL"};
+    std::set<int> values;
+    for (int n = 0; n < 16; ++n) {
+        const int value = caste_value_of(n);
+        ASSERT_GE(value, 0);
+        ASSERT_LT(value, CASTE_COUNT);
+        values.insert(value);
+        EXPECT_EQ(caste_number_of(value), n);
+        if (*names[n]) EXPECT_EQ(std::string(caste_code(value)), std::string(names[n], 3)) << names[n];
+    }
+    EXPECT_EQ(values.size(), 16u);
+    EXPECT_LT(caste_values[16], 0) << "the table ends with a negative entry";
+    EXPECT_EQ(caste_value_of(2), 0) << "MILITARY";
+    EXPECT_EQ(caste_value_of(16), 0) << "a number past the table reads as MILITARY";
+    EXPECT_EQ(caste_value_of(-1), 0);
+    for (int value : {16, 17, 18, 19, 20, -1}) EXPECT_EQ(caste_number_of(value), -1) << value;
 }
 
 TEST(AllianceInit, FixedTables)

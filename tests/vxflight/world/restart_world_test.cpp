@@ -81,7 +81,7 @@ TEST_F(DemoWorld, NewScenarioPutsTheCommandShipIntoEarthzAtASite)
     EXPECT_EQ(game_minute, papi->game_minutes);
     EXPECT_EQ(event_clock_ms, 0);
     EXPECT_EQ(cc.race, 1);
-    EXPECT_EQ(cc.caste, 2);
+    EXPECT_EQ(cc.caste, 0) << "the military career is the world's military caste";
 
     // Beside the start station, the mission's "FLEETCOMHQ": four station radii
     // out and four to the side, in the station's plane. Its start instruction
@@ -359,12 +359,14 @@ struct DemoObject {
     bool roam_only = false;   // only in the commander's roam scenario
 };
 
-// The objects of the demo missions, region by region in list order.
+// The objects of the demo missions, region by region in list order: the
+// Terran fleet military (0), the freighter commercial (15), the raiders
+// insurgents (7).
 const DemoObject demo_objects[] = {
-    {"EARTHZ", 2048, "FLEETCOMHQ", "station_hq.3d", 1, 2, 100},
-    {"EARTHZ", 2049, "BLUE 1", "demo_fighter.3d", 1, 2, 100},
-    {"EARTHZ", 2050, "BLUE 2", "demo_fighter.3d", 1, 2, 100},
-    {"EARTHZ", 2051, "HAULER", "freighter.3d", 1, 13, 80},
+    {"EARTHZ", 2048, "FLEETCOMHQ", "station_hq.3d", 1, 0, 100},
+    {"EARTHZ", 2049, "BLUE 1", "demo_fighter.3d", 1, 0, 100},
+    {"EARTHZ", 2050, "BLUE 2", "demo_fighter.3d", 1, 0, 100},
+    {"EARTHZ", 2051, "HAULER", "freighter.3d", 1, 15, 80},
     {"EARTHZ", 2052, "RAIDER 1", "raider_fighter.3d", 10, 7, 100},
     {"EARTHZ", 2053, "RAIDER 2", "raider_fighter.3d", 10, 7, 100},
     {"EARTHZ", 2054, nullptr, "MINE_CRAB.3D", 10, 7, 100},
@@ -372,13 +374,13 @@ const DemoObject demo_objects[] = {
     {"EARTHZ", 2056, nullptr, "MINE_CRAB.3D", 10, 7, 100},
     {"EARTHZ", 2057, nullptr, "MINE_CRAB.3D", 10, 7, 100},
     {"EARTHZ", 2058, nullptr, "MINE_CRAB.3D", 10, 7, 100},
-    {"EARTHZ", 2080, "BLUE LEADER", "demo_fighter.3d", 1, 2, 100, true},
+    {"EARTHZ", 2080, "BLUE LEADER", "demo_fighter.3d", 1, 0, 100, true},
     {"VEGAZ", 2060, "RAIDER NEST", "raider_base.3d", 10, 7, 100},
     {"VEGAZ", 2061, "RAIDER 3", "raider_fighter.3d", 10, 7, 100},
     {"VEGAZ", 2062, "RAIDER 4", "raider_fighter.3d", 10, 7, 100},
     {"VEGAZ", 2063, "RAIDER 5", "raider_fighter.3d", 10, 7, 100},
     {"VEGAZ", 2064, nullptr, "MINE_CRAB.3D", 10, 7, 100},
-    {"SIRIUSZ", 2070, "SIRIUS OUTPOST", "station_trade.3d", 1, 2, 100},
+    {"SIRIUSZ", 2070, "SIRIUS OUTPOST", "station_trade.3d", 1, 0, 100},
 };
 
 // The mission objects of a region (those with a script id), in list order.
