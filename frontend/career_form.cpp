@@ -465,6 +465,7 @@ int career_select_screen()
     int result = 0;
     for (;;) {
         result = run_screen();
+        if (screen_close_pending()) result = -1;   // the window's close: as cancel
         if (result <= 0) break;
         if (!career_lists.bases.empty() && career_player_name[0]) break;
     }

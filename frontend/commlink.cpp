@@ -513,7 +513,8 @@ int commlink_screen()
     default: break;
     }
     if (active_screen == SCREEN_EXIT_BOX) {
-        loop_state = EXIT_TO_MAIN_MENU;
+        // A quit the window's close asked for stands.
+        if (loop_state == 0) loop_state = EXIT_TO_MAIN_MENU;
         return 0;
     }
     return result;

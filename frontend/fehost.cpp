@@ -40,6 +40,7 @@ void step_real()
     vxf_elapse_time();
     game_step_finish();
 }
+bool closing_real() { return close_requested != 0; }
 void fatal_exit_real(const char* text, int code)
 {
     fatal_error(text);
@@ -67,6 +68,7 @@ FrontendHost frontend_host_defaults()
     h.button_binding = binding_real;
     h.play = play_real;
     h.game_step = step_real;
+    h.window_closing = closing_real;
     h.fatal_exit = fatal_exit_real;
     return h;
 }

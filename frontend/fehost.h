@@ -25,6 +25,7 @@ struct FrontendHost {
     const char* (*button_binding)(char* out, size_t size);
     void (*play)(const char* wav, float volume);
     void (*game_step)();               // the 12-second game-time step
+    bool (*window_closing)();          // the window was asked to close (its close box, the session's end)
     // Reports an unrecoverable error (the fatal-error box and log), shuts the
     // game down in order and exits with the code.
     void (*fatal_exit)(const char* text, int code);

@@ -320,7 +320,7 @@ bool profile_confirm()
     int answer = 0;
     do {
         answer = run_screen();
-    } while (answer != PROMPT_YES && answer != PROMPT_NO);
+    } while (answer != PROMPT_YES && answer != PROMPT_NO && !screen_close_pending());
     // The press that answered would otherwise reach the row under the prompt.
     wait_buttons_released();
     clear_hotspots(PROMPT_LAYER, true);
@@ -332,7 +332,7 @@ bool profile_confirm()
     free_bitmap(&no);
     fe_host.present();
     profile_prompt_open = false;
-    return answer != PROMPT_NO;
+    return answer == PROMPT_YES;
 }
 
 int profile_delete_files(int profile, bool keep_damaged)

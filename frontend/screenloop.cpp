@@ -87,6 +87,8 @@ int row_by_craft(bool group3_like_shuttle)
     }
 }
 
+constexpr int32_t EXIT_PROGRAM = 1;
+
 // A callback's answer: whether it ends the loop.
 bool ends_loop(const Hotspot& copy, int answer) { return answer != 0 && (copy.flags & HOTSPOT_RETURN); }
 
@@ -185,6 +187,10 @@ int screen_loop(int options)
         int x = 0, y = 0;
         read_mouse(&x, &y);
         int buttons = fe_host.buttons();
+        if (screen_close_pending()) {
+            if (loop_state == 0) loop_state = EXIT_PROGRAM;
+            return SCREEN_FLIGHT;
+        }
         // 3: the screen menu in its corner.
         if ((options & SCREEN_LOOP_MENU) && point_in_rect(y, x, MENU_CORNER_TOP, MENU_CORNER_LEFT, MENU_CORNER_BOTTOM,
                                                           MENU_CORNER_RIGHT)) {
@@ -301,6 +307,8 @@ int screen_loop(int options)
 }
 
 int run_screen() { return screen_loop(SCREEN_LOOP_MENU); }
+
+bool screen_close_pending() { return fe_host.window_closing && fe_host.window_closing(); }
 
 // --- front-end tick, flash text, screenshots ----------------------------------------
 

@@ -19,6 +19,10 @@ constexpr int SCREEN_LOOP_ONE_PASS = 1, SCREEN_LOOP_MENU = 2;
 int screen_loop(int options);
 // The normal modal run of a screen.
 int run_screen();
+// A close request of the window is pending: screen_loop then ends the
+// screens at once (the flight screen's id) and the game quits in order, as
+// after the exit box's yes; a prompt waiting for its answer takes it as no.
+bool screen_close_pending();
 
 // Called once per pass (the flash-text timer by default) and before each
 // game-time step.

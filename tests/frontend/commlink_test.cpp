@@ -424,6 +424,32 @@ TEST_F(Commlink, EachMemoWritesItsEntrySetsTheCareerAndLeaves)
     }
 }
 
+// The window's close (its close box, the session's end) while a debrief
+// shows: the screen ends at once and the game quits, as after the exit
+// box's yes, whether the memo would have led to the main menu or to flight.
+TEST_F(Commlink, AWindowCloseOverADebriefQuitsTheGame)
+{
+    struct Case {
+        const char* code;
+        bool instant;
+        const char* line;   // a text of the memo
+    };
+    for (const Case& c : {Case{"D", true, "COMMLINK_EP 1234"}, Case{"K", false, "COMMLINK_INTELKIA"}}) {
+        renderer.forget();
+        loop_state = 0;
+        assets.status = 1;
+        assets.game_mode = c.instant ? GAME_MODE_INSTANT_ACTION : GAME_MODE_CAMPAIGN;
+        commlink_code = c.code;
+        input.closing = true;
+        const int presents = input.presents;
+        run();
+        EXPECT_EQ(loop_state, 1) << c.code;
+        EXPECT_EQ(input.presents, presents) << c.code << ": no pass of the screen loop";
+        EXPECT_NE(renderer.find_text(c.line), nullptr) << c.code << ": the memo was drawn";
+        input.closing = false;
+    }
+}
+
 TEST_F(Commlink, TheInstantActionMemosShowTheTally)
 {
     assets.game_mode = GAME_MODE_INSTANT_ACTION;

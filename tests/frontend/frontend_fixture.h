@@ -177,6 +177,7 @@ struct FakeInput {
     std::string fatal_text;
     int fatal_code = 0;
     int fatal_calls = 0;
+    bool closing = false;   // the window was asked to close
 };
 inline FakeInput* fake = nullptr;
 
@@ -242,6 +243,7 @@ inline FrontendHost fake_host()
     };
     h.play = [](const char* wav, float) { fake->sounds.push_back(wav); };
     h.game_step = [] { ++fake->game_steps; };
+    h.window_closing = [] { return fake->closing; };
     h.fatal_exit = [](const char* text, int code) {
         fake->fatal_text = text;
         fake->fatal_code = code;

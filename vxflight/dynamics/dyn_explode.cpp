@@ -188,6 +188,9 @@ void dynamic_blast(dynamic* obj)
     region* r = obj->region_ptr;
     const bool rocks = obj->def && obj->def->kind == OBJKIND_ASTEROID;
     const int kind = obj->def ? obj->def->kind : -1;
+    // A weapon's fragments are its launcher's: the weapon is gone before
+    // they land, and a kill they make belongs to whoever fired it.
+    dynamic* owner = (obj->def && (obj->def->flags & OBJDEF_WEAPON) && obj->owner) ? obj->owner : obj;
     for (int f = 0; f < groups * 20; ++f) {
         vec3d u = random_unit();
         if (r && region_kind(r) != 0 && obj->contact_flag && u.z < 0) u.z = -u.z;
@@ -199,7 +202,7 @@ void dynamic_blast(dynamic* obj)
             alloc_failed("dyn_gen", __LINE__);
             return;
         }
-        shot_setup(frag, r, cls->def_index, obj);
+        shot_setup(frag, r, cls->def_index, owner);
         frag->flags |= 0x10000u | 0x200000u;
         frag->radius = rocks ? 2.0f * s : size;
         if (rocks) frag->life_ms = 3000;

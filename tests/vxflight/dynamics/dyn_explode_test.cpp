@@ -120,6 +120,34 @@ TEST_F(Blast, ACraftThrowsFragmentsOfItsSizeLevel)
     }
 }
 
+TEST_F(Blast, AWeaponsFragmentsAreItsLaunchersAndACraftsItsOwn)
+{
+    // A missile is gone by the time its fragments strike: a kill by them
+    // must still reach whoever fired it.
+    dynamic* launcher = make("freighter.3d", {0, 0, 0}, 10.0f);
+    dynamic* missile = make("freighter.3d", {500, 0, 0}, 10.0f);
+    object_def weapon = *missile->def;
+    weapon.flags |= OBJDEF_WEAPON;
+    missile->def = &weapon;
+    missile->owner = launcher;
+    crt_srand(4);
+    dynamic_blast(missile);
+    missile->def = objdef_at(missile->def_index);
+    ASSERT_GT(shot_count(), 0);
+    for (const object_header* h = r.shots; h; h = h->next)
+        EXPECT_EQ(static_cast<const shot*>(h)->owner, launcher);
+
+    // A weapon nobody fired (a mine laid by the mission) keeps its own.
+    region_unload(&r);
+    dynamic* mine = make("freighter.3d", {500, 0, 0}, 10.0f);
+    mine->def = &weapon;
+    dynamic_blast(mine);
+    mine->def = objdef_at(mine->def_index);
+    ASSERT_GT(shot_count(), 0);
+    for (const object_header* h = r.shots; h; h = h->next)
+        EXPECT_EQ(static_cast<const shot*>(h)->owner, mine);
+}
+
 TEST_F(Blast, GrenadeFragmentsTrailSmokeOrFireOneInFiveByKind)
 {
     // Fragment models to anchor the trails to.

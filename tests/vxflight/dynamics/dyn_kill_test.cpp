@@ -19,7 +19,11 @@
 #include "engine/models/model_instance.h"
 #include "engine/models/model_writer.h"
 #include "host/win/crand.h"
+#include "player_assets/assetclass.h"
+#include "player_assets/papi.h"
+#include "player_assets/papi_crew.h"
 #include "player_assets/papi_damage.h"
+#include "tests/player_assets/asset_fixture.h"
 #include "tests/vxflight/dynamics/hull_test_models.h"
 #include "tests/vxflight/world/world_fixture.h"
 #include "vxflight/people/dyn_fp.h"
@@ -258,6 +262,53 @@ TEST_F(Kill, MissileExplodesWithoutSoundScoreOrMessage)
     EXPECT_EQ(keeper.score(), 0);
     EXPECT_STREQ(kill_message_line, "");
     EXPECT_STREQ(dynamic_last_kill_reason, "Ground Impact");
+}
+
+// The commander's combat kills, with the command craft he flies: a craft
+// shot down counts, a missile shot down, a kill by another craft and the
+// ship's own self-destruct do not.
+TEST_F(Kill, KillsByTheCommandCraftThePlayerFliesAreTheCommanders)
+{
+    PlayerAssets* saved_papi = papi;
+    dynamic* saved_player = player_object;
+    asset_class_table.Clear();
+    asset_class_table.Parse(asset_fixture::demo_assets_text().c_str());
+    asset_class_table.ResolveAll();
+    papi = papi_reset();
+    papi->ship_model = asset_class_table.ClassAt(0)->model;
+    papi_new_game(papi, 33);
+    craft_slot* ship = man_slot(SLOT_COMMAND_CRAFT, KIND_FLAG_COMMAND_CRAFT);
+    player_object = ship;
+    dynamic* raider = craft({100, 0, 0}, "RAIDER");
+    dynamic* missile = add(space, DEF_MISSILE, {50, 0, 0});
+    dynamic* other = craft({0, 100, 0}, "OTHER");
+    dynamic* blue = craft({0, 0, 100}, "BLUE");
+
+    struct Step {
+        const char* what;
+        dynamic* victim;
+        dynamic* killer;
+        const char* reason;
+        int kills;
+    };
+    const Step steps[] = {
+        {"a raider shot down by the ship", raider, ship, "Excessive Damage", 1},
+        {"a missile shot down by the ship", missile, ship, "Excessive Damage", 1},
+        {"a craft shot down by another", other, blue, "Excessive Damage", 1},
+        {"the ship's self-destruct", ship, ship, "Self Destruct", 1},
+    };
+    for (const Step& s : steps) {
+        sounds.clear();
+        dynamic_kill(s.victim, s.killer, 0, s.reason);
+        EXPECT_NE(s.victim->presence, PRESENCE_IN_WORLD) << s.what;
+        EXPECT_EQ(papi_crew_kills(0), s.kills) << s.what;
+    }
+
+    release_slot(ship);
+    player_object = saved_player;
+    papi_delete(papi, 1);
+    papi = saved_papi;
+    asset_class_table.Clear();
 }
 
 TEST_F(Kill, ObjectsNotInTheWorldAreNotKilled)

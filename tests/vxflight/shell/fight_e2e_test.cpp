@@ -50,12 +50,15 @@ int lit_pixels(const testenv::Picture& p)
     return n;
 }
 
-// With TALVORN_TEST_SHOTS naming a folder, the run's screenshots are copied
-// there, for a person to look at.
+// With TALVORN_TEST_SHOTS naming a folder, the run's screenshots and its
+// debug log are copied there, for a person to look at.
 void keep_shots(const testenv::TempDir& dir)
 {
     const char* to = std::getenv("TALVORN_TEST_SHOTS");
-    if (to && *to) testenv::copy_tree(dir / "SHOTS", to);
+    if (!to || !*to) return;
+    testenv::copy_tree(dir / "SHOTS", to);
+    std::string log;
+    if (testenv::read_file(dir / "zkdebug.log", log)) testenv::write_file(std::string(to) + "/zkdebug.log", log);
 }
 
 // Reports each new kill line of the debug log with its second after the
@@ -86,6 +89,7 @@ testenv::ProcessResult play(const std::string& steps, const testenv::TempDir& di
                                // gone within 20 s is ended.
                                "kill -TERM $p 2>/dev/null\n"
                                "i=0; while [ $i -lt 100 ] && kill -0 $p 2>/dev/null; do sleep 0.2; i=$((i+1)); done\n"
+                               "kill -0 $p 2>/dev/null && echo 'NOT CLOSED'\n"
                                "kill -KILL $p 2>/dev/null\n"
                                "wait $p\n";
     return testenv::run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, game.exe},
@@ -129,23 +133,21 @@ TEST(FightProgram, LeftAloneTheDefendersAndTheRaidersFightItOut)
     EXPECT_TRUE(fought) << "no craft destroyed by another's weapons within 240 s; kills:\n" << seen;
     EXPECT_FALSE(contains(log, "destroyed by Range Limit"));
     EXPECT_FALSE(contains(log, "failed to locate id"));
+    EXPECT_FALSE(contains(r.out, "NOT CLOSED")) << "the window's close did not end the game";
 }
 
 // The player's hunt, from what the game shows: after the forward view (F1)
 // and the autopilot off (Ctrl+A, until the debug log says so), `.` steps the
-// targets until a raider is picked; the debug log's line of where the HUD
-// draws the target and its lead marker steers: the arrow keys roll and
-// pitch, Q and E turn for the last pixels sideways; the guns fire while the
-// lead marker sits on the centre of the view, missiles (armed with
-// Backspace) go when it is close to it and in reach. Within three minutes of
-// the accept a raider is destroyed by the player's ship; the ship's
-// auto-destruct (Ctrl+Alt+E, Y) then ends the instant action, and the
-// debrief counts the kill.
-//
-// Off in the suite: its steering does not yet bring the slow command ship
-// onto a raider every time (about one run in two); run it by hand with
-// --gtest_also_run_disabled_tests.
-TEST(FightProgram, DISABLED_TheNewPlayerHuntsDownARaider)
+// targets until a raider is picked (again when it dies or draws away from
+// the fight); the debug log's line of where the HUD draws the target and
+// its lead marker steers: Q and E turn and the arrow keys pitch toward the
+// lead marker; the guns fire while it sits on the centre of the view,
+// missiles (armed with Backspace) go once the target is locked, close to
+// the centre and in reach. Within three minutes of the
+// accept a raider is destroyed by the player's ship; the ship's
+// auto-destruct (Ctrl+Alt+E, Y) then ends the instant action, the debrief
+// counts the kill, and the window's close ends the game over the debrief.
+TEST(FightProgram, TheNewPlayerHuntsDownARaider)
 {
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
@@ -157,7 +159,7 @@ TEST(FightProgram, DISABLED_TheNewPlayerHuntsDownARaider)
         "key ctrl+a; sleep 1.5; a=$((a+1)); done\n"
         // The last target line; a stale one (no new line within two
         // seconds) or one that is not a raider steps the target.
-        "last=$(date +%s); prev=; firing=0; armed=0; fast=0; missile=0\n"
+        "last=$(date +%s); prev=; firing=0; armed=0; fast=0; missile=0; tname=; tmin=0\n"
         "while [ $(( $(date +%s) - t0 )) -lt 180 ] && ! grep -q 'destroyed by interceptor' zkdebug.log; do\n"
         "  l=$(tail -c 30000 zkdebug.log | grep 'on screen at' | tail -n 1)\n"
         "  if [ \"$l\" = \"$prev\" ]; then\n"
@@ -172,24 +174,31 @@ TEST(FightProgram, DISABLED_TheNewPlayerHuntsDownARaider)
         "range ([0-9]+)(, lead (-?[0-9]+),(-?[0-9]+))?.*/\\1 \\2 \\3 \\4 \\5 \\6 \\8 \\9/')\n"
         "  [ -z \"$6\" ] && continue\n"
         "  dx=$(( $1 - $4 )); dy=$(( $2 - $5 )); side=$3; rng=$6\n"
+        "  lock=$(echo \"$l\" | sed -nE 's/.*, lock ([0-9]+)$/\\1/p')\n"
+        // A raider that draws away (a kilometre past the nearest it came,
+        // beyond 6 km) is leaving the fight: the next one is sought.
+        "  name=${l%% on screen at*}\n"
+        "  if [ \"$name\" != \"$tname\" ]; then tname=$name; tmin=$rng; fi\n"
+        "  [ $rng -lt $tmin ] && tmin=$rng\n"
+        "  if [ $rng -gt 6000 ] && [ $rng -gt $(( tmin + 1000 )) ]; then\n"
+        "    xdotool keyup --window $w Return; firing=0; tname=; key period; sleep 0.3; continue\n"
+        "  fi\n"
         "  [ -n \"$8\" ] && [ $side = ahead ] && { dx=$(( $7 - $4 )); dy=$(( $8 - $5 )); }\n"
         "  if [ $side = behind ]; then xdotool keyup --window $w Return; firing=0; key Down 0.4; continue; fi\n"
         // Full ahead toward a far raider, half speed near it.
         "  [ $rng -gt 3000 ] && [ $fast = 0 ] && { key 9 0.2; fast=1; }\n"
         "  [ $rng -lt 1500 ] && [ $fast = 1 ] && { key 6 0.2; fast=0; }\n"
-        // Roll the target toward the vertical through the centre and pitch
-        // toward it; within 60 pixels sideways turn instead of rolling.
+        // Turn (Q, E) and pitch at once toward it, each key held in
+        // proportion to the pixels it has to go (some 130 and 150 a
+        // second), at most a quarter of a second a step.
         "  set -- $(awk -v x=$dx -v y=$dy 'BEGIN{\n"
         "    ax = x < 0 ? -x : x; ay = y < 0 ? -y : y; e = sqrt(x*x + y*y);\n"
-        "    roll = atan2(ax, ay) * 57.3; r = (y <= 0) ? (x > 0 ? \"Right\" : \"Left\") : (x > 0 ? \"Left\" : \"Right\");\n"
-        "    rs = roll / 15 * 0.6; if (ax < 60) { r = x > 0 ? \"e\" : \"q\"; rs = ax / 90 * 0.7 }\n"
-        "    if (rs > 0.25) rs = 0.25; ps = ay / 108 * 0.7; if (ps > 0.25) ps = 0.25;\n"
-        "    if (ax >= 60 && roll > 60) ps = 0; if (ax < 2) rs = 0; if (ay < 2) ps = 0;\n"
-        "    p = (y <= 0) ? \"Down\" : \"Up\";\n"
+        "    r = x > 0 ? \"e\" : \"q\"; rs = ax / 90 * 0.7; if (rs > 0.25) rs = 0.25; if (ax < 2) rs = 0;\n"
+        "    p = (y <= 0) ? \"Down\" : \"Up\"; ps = ay / 108 * 0.7; if (ps > 0.25) ps = 0.25; if (ay < 2) ps = 0;\n"
         "    printf \"%s %d %s %d %d\\n\", r, rs * 1000, p, ps * 1000, e }')\n"
         "  rk=$1; rs=$2; pk=$3; ps=$4; e=$5\n"
-        "  if [ $e -lt 150 ] && [ $rng -lt 3000 ] && [ $rng -gt 300 ] && [ $(( $(date +%s) - missile )) -ge 3 ]; then "
-        "key space 0.25; missile=$(date +%s); fi\n"
+        "  if [ \"$lock\" = 2 ] && [ $e -lt 60 ] && [ $rng -lt 3000 ] && [ $rng -gt 300 ] && "
+        "[ $(( $(date +%s) - missile )) -ge 2 ]; then key space 0.25; missile=$(date +%s); fi\n"
         "  tol=$(( 20000 / (rng + 1) )); [ $tol -lt 20 ] && tol=20; [ $tol -gt 60 ] && tol=60\n"
         "  if [ $e -le $tol ] && [ $rng -lt 2500 ]; then\n"
         "    [ ! -f SHOTS/PHOTO000.PNG ] && shot 000\n"
@@ -226,6 +235,7 @@ TEST(FightProgram, DISABLED_TheNewPlayerHuntsDownARaider)
     }
     EXPECT_TRUE(hunted) << "kills:\n" << seen;
     EXPECT_TRUE(contains(log, "memo: COMBAT KILLS: 1\n")) << "the debrief's tally";
+    EXPECT_FALSE(contains(r.out, "NOT CLOSED")) << "the window's close did not end the game over the debrief";
     // The view as the guns opened up and after the kill: the flight is
     // drawn (not a black window), and the two differ.
     testenv::Picture firing, after;
