@@ -319,9 +319,10 @@ dynamic* asteroid_promote(shot* rock)
     rock->surface = nullptr;
     asteroid_cells_forget_object(rock);
     rock->life_ms = -1;
-    if (DebugLog && player_object)
+    if (DebugLog && player_object) {
         player_object->target = d;
         object_moved(player_object);
+    }
     region_add_object(r, d, nullptr);
     return d;
 }

@@ -476,8 +476,9 @@ TEST_F(Contacts, TheWalkAlongARayGivesEveryRecordNearIt)
                 EXPECT_EQ(given[k], 1) << "record " << k << " at " << std::sqrt(g2);
             }
         }
-        if (std::strcmp(ray.name, "outside, away from it") != 0)
+        if (std::strcmp(ray.name, "outside, away from it") != 0) {
             EXPECT_GT(near, 0);
+        }
     }
 }
 

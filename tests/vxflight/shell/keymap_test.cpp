@@ -366,7 +366,9 @@ TEST_F(FlightKeys, CombatMissionSkipAndAdvanceKeysByState)
         } else {
             EXPECT_EQ(people_said_count(), before);
         }
-        if (r.said && std::strncmp(r.said, "VXV", 3) != 0) EXPECT_STREQ(people_last_voice(), "BEEP01.WAV");
+        if (r.said && std::strncmp(r.said, "VXV", 3) != 0) {
+            EXPECT_STREQ(people_last_voice(), "BEEP01.WAV");
+        }
         EXPECT_EQ(acm_state, r.state_after);
         EXPECT_EQ(acm_current, &acm_table[r.current_after]);
         EXPECT_EQ(acm_due_minute, r.due_after);
