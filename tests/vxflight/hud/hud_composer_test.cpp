@@ -7,7 +7,6 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
-#include <set>
 #include <tuple>
 
 #include "player_assets/papi_damage.h"
