@@ -738,3 +738,54 @@ TEST_F(HudComposer, WarningTestsFollowTheBlinkPhases)
 }
 
 }  // namespace
+
+namespace {
+
+// The tapes by kind of controlled object, seen by their pointers: a craft's
+// altitude tape at x 440 (not for an other craft) and speed tape at x 200
+// need the definition's flight-instrument flag; a person's tapes stand at
+// x 605 and 35 unless it stands on an object.
+TEST_F(HudComposer, TapesByKindFlightInstrumentFlagAndFooting)
+{
+    const struct {
+        const char* name;
+        int slot;
+        bool flag, on_object;
+        int altitude_x, speed_x;   // the tape's x, -1 when it is not drawn
+    } cases[] = {
+        {"command craft", SLOT_COMMAND_CRAFT, true, false, 440, 200},
+        {"fighter", 1, true, false, 440, 200},
+        {"shuttle", 17, true, false, 440, 200},
+        {"other craft", 33, true, false, -1, 200},
+        {"fighter without the flag", 1, false, false, -1, -1},
+        {"other craft without the flag", 33, false, false, -1, -1},
+        {"person", SLOT_ON_FOOT, true, false, 605, 35},
+        {"person on an object", SLOT_ON_FOOT, true, true, -1, -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        craft_slot& s = fly(c.slot);
+        s.region_ptr = &surface;
+        s.position = {0, 0, 3000};
+        s.contact_flag = c.on_object ? 1 : 0;
+        defs[DEF_CRAFT].flags = c.flag ? saved_flags | 0x20 : saved_flags & ~0x20u;
+        hudtest::ShapeLog log;
+        log.start();
+        draw();
+        log.stop();
+        // A tape's pointer lies within 40 pixels of its x: the altitude
+        // pointer to its right, the speed pointer to its left.
+        const auto pointer = [&](HudShapeKind kind, int from, int to) {
+            for (const HudShape& h : log.of(kind))
+                if (h.x0 >= from && h.x0 <= to) return true;
+            return false;
+        };
+        for (int x : {440, 605})
+            EXPECT_EQ(pointer(HUD_SHAPE_MARKER_LEFT, x, x + 40), c.altitude_x == x) << "altitude tape at " << x;
+        for (int x : {200, 35})
+            EXPECT_EQ(pointer(HUD_SHAPE_MARKER_RIGHT, x - 40, x), c.speed_x == x) << "speed tape at " << x;
+        s.contact_flag = 0;
+    }
+}
+
+}  // namespace

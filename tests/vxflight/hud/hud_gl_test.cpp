@@ -573,6 +573,76 @@ TEST_F(RadarGl, TheCommandShipsScopeColoursTargetTextsTagsAndMalfunction)
     papi = saved_papi;
 }
 
+// Each draw sets the filter's category bits from the radar mode (other bits
+// kept); the command craft has no modes above 3 and mode 3 drops tracking.
+TEST_F(RadarGl, TheRadarModeSetsTheFilterCategoriesAndTheCommandCraftsModes)
+{
+    PlayerAssets assets;
+    assets.asset_class_cache = &asset_fixture::fixed_power_class();
+    assets.values[4] = 5;   // the radar's power
+    PlayerAssets* saved_papi = papi;
+    papi = &assets;
+    struct Case {
+        int mode;
+        bool command;
+        int mode_after;
+        uint32_t categories;
+        int lock_after;
+    } cases[] = {
+        {0, false, 0, 0x800, 1},  {1, false, 1, 0x400, 1},  {2, false, 2, 0x1000, 1},
+        {3, false, 3, 0x1C00, 0}, {4, false, 4, 0x400, 1},  {5, false, 5, 0x400, 1},
+        {3, true, 3, 0x1C00, 0},  {4, true, 2, 0x1000, 1},  {5, true, 2, 0x1000, 1},
+        {2, true, 2, 0x1000, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "mode " << c.mode << (c.command ? " command craft" : " fighter"));
+        for (uint8_t& k : fighter->kind_flags) k = 0;
+        fighter->kind_flags[c.command ? KIND_FLAG_COMMAND_CRAFT : KIND_FLAG_FIGHTER] = 1;
+        fighter->slot_index = c.command ? SLOT_COMMAND_CRAFT : SLOT_FIRST_FIGHTER;
+        fighter->reactor_running = 1;
+        fighter->radar_mode = uint8_t(c.mode);
+        fighter->radar_filter = 0x63FDu | 0x1C00u;
+        fighter->target_lock = 1;
+        ASSERT_TRUE(info_power_available(fighter, 4, 5));
+        Scope();
+        EXPECT_EQ(fighter->radar_mode, c.mode_after);
+        EXPECT_EQ(fighter->radar_filter, (0x63FDu & ~0x1C00u) | c.categories);
+        EXPECT_EQ(fighter->target_lock, c.lock_after);
+    }
+    papi = saved_papi;
+}
+
+// The background over black (alpha 0x80, or 0x40 when the centre display is
+// not the active one) and the grid's colour by the range setting.
+TEST_F(RadarGl, BackgroundAndGridColoursByDisplayAndRangeSetting)
+{
+    struct Case {
+        int stepped, setting;
+        Color background;
+        int grid;
+    } cases[] = {
+        {0, 0, 0x0C0C32, 24}, {1, 0, 0x060619, 24}, {0, 1, 0x0C0C32, 24},
+        {0, 2, 0x0C0C32, 1},  {0, 3, 0x0C0C32, 9},
+    };
+    const int cx = (224 + 415) / 2, cy = (346 + 475) / 2;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stepped " << c.stepped << " setting " << c.setting);
+        fighter->display_stepped = uint8_t(c.stepped);
+        fighter->sensor_mode = uint8_t(c.setting);
+        const auto p = Scope();
+        EXPECT_TRUE(close(at(p, 221, 345), c.background, 1)) << std::hex << at(p, 221, 345);
+        // The axes within a pixel of the centre lines (the rasteriser's rounding).
+        const Color grid = radar_palette_argb(c.grid, 255) & 0xFFFFFFu;
+        const auto on_axis = [&](int x, int y, int dx, int dy) {
+            for (int k = -1; k <= 1; ++k)
+                if (at(p, x + k * dx, y + k * dy) == grid) return true;
+            return false;
+        };
+        EXPECT_TRUE(on_axis(cx + 7, cy, 0, 1)) << "horizontal axis";
+        EXPECT_TRUE(on_axis(cx, cy - 7, 1, 0)) << "vertical axis";
+    }
+}
+
 }  // namespace
 
 // --- the flight instruments and aim markers on the device ---------------------------

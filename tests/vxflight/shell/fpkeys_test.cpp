@@ -12,6 +12,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/models/mesh.h"
@@ -25,6 +26,7 @@
 #include "tests/player_assets/crew_fixture.h"
 #include "tests/vxflight/people/fp_fixture.h"
 #include "vxflight/dynamics/dyn_update.h"
+#include "vxflight/hud/radar.h"
 #include "vxflight/menus/menu.h"
 #include "vxflight/people/dyn_fp.h"
 #include "vxflight/people/dyn_fp_fields.h"
@@ -299,6 +301,69 @@ TEST_F(FpKeys, TheMapZoomStopsAtItsEdges)
         EXPECT_EQ(me_->value_4234, c.after) << c.name;
     }
     me_->region_ptr = &surface_;
+}
+
+// The display keys act only with the DIE device on in mode 1: N and M make
+// the left display active, then step its mode; , and . step the active right
+// display's counter of its mode (modes 0-7), or cycle the target.
+TEST_F(FpKeys, TheDisplayKeysOfTheDieDevice)
+{
+    person_set_die_device(me_, 1);
+    const struct {
+        const char* name;
+        int die_mode;
+        int32_t code;
+        int stepped, left, right;         // before
+        int stepped_after, left_after, key_after;
+        int counter, delta;               // right_counters[1][counter] changes by delta
+    } cases[] = {
+        {"N, DIE in mode 2", 2, 49, 0, 0, 0, 0, 0, 0, 0, 0},
+        {"N, no display active", 1, 49, 0, 2, 0, 1, 2, 1, 0, 0},
+        {"M, the left active", 1, 50, 1, 2, 0, 1, 3, 1, 0, 0},
+        {"N, the right active", 1, 49, 2, 5, 0, 1, 5, 1, 0, 0},
+        {"comma, the right in mode 3", 1, 51, 2, 0, 3, 2, 0, 0, 3, -1},
+        {"period, the right in mode 3", 1, 52, 2, 0, 3, 2, 0, 0, 3, 1},
+        {"period, the right in mode 7", 1, 52, 2, 0, 7, 2, 0, 0, 7, 1},
+        {"period, the right in mode 8", 1, 52, 2, 0, 8, 2, 0, 0, 0, 0},
+        {"period, the right in mode 1", 1, 52, 2, 0, 1, 2, 0, 0, 1, 0},
+        {"comma, the left in mode 1", 1, 51, 1, 1, 0, 1, 1, 0, 0, 0},
+        {"period, DIE in mode 3", 3, 52, 2, 0, 3, 2, 0, 0, 3, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        me_->person_state[1] = uint8_t(c.die_mode);
+        me_->display_stepped = uint8_t(c.stepped);
+        me_->left_display = uint8_t(c.left);
+        me_->right_display = uint8_t(c.right);
+        me_->display_key = 0;
+        for (auto& row : me_->right_counters)
+            for (uint8_t& n : row) n = 10;
+        ASSERT_GT(inject_key(c.code), 0);
+        fp_key_commands(0);
+        EXPECT_EQ(me_->display_stepped, c.stepped_after);
+        EXPECT_EQ(me_->left_display, c.left_after);
+        EXPECT_EQ(me_->display_key, c.key_after);
+        for (int row = 0; row < 2; ++row)
+            for (int m = 0; m < 8; ++m)
+                EXPECT_EQ(me_->right_counters[row][m], row == 1 && m == c.counter ? 10 + c.delta : 10)
+                    << "counter " << row << "," << m;
+    }
+    me_->display_stepped = 0;
+    me_->left_display = 0;
+    me_->right_display = 0;
+}
+
+// Shift+H steps the contact label mode through 0-7.
+TEST_F(FpKeys, ShiftHStepsTheLabelModeRound)
+{
+    const int kept = radar_label_mode;
+    for (const auto& [before, after] : {std::pair{0, 1}, {6, 7}, {7, 0}}) {
+        radar_label_mode = before;
+        ASSERT_GT(inject_key(135), 0);
+        fp_key_commands(0);
+        EXPECT_EQ(radar_label_mode, after) << before;
+    }
+    radar_label_mode = kept;
 }
 
 // Some keys end the pass over the key buffer: a zoom key after them waits.
