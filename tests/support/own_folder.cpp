@@ -14,13 +14,17 @@
 
 namespace {
 
+// A death test's child hands the parent's folder here rather than removing
+// it; kept reachable, the leak check at the child's exit does not count it.
+testenv::TempDir* volatile parents_folder = nullptr;
+
 class OwnFolder : public ::testing::Environment {
 public:
     // A death test's child ends through exit(), which destroys the
     // environments too: the folder is the parent's, and stays.
     ~OwnFolder() override
     {
-        if (getpid() != owner_) (void)folder_.release();
+        if (getpid() != owner_) parents_folder = folder_.release();
     }
     void SetUp() override
     {

@@ -121,7 +121,8 @@ TEST(SurfaceProgram, APlanetfallFromInstantActionComesDownOnEarth)
     // waits for the craft to come down and for the approach's camera to hand
     // back the cockpit. Ctrl+E asks the ship to land 5 km ahead (a second
     // press would call the landing off, so it is pressed again only when the
-    // first was not taken). A picture of the cockpit view follows every two
+    // first was not taken; it is held until frames have taken it, since one
+    // lost on a slow frame leaves the ship kilometres on before the next). A picture of the cockpit view follows every two
     // seconds or so until the ship stands on the ground, then one of the
     // forward view and one of the rear view (F4) there (the game numbers its
     // pictures in order; the forward one's number goes to "touchdown.txt").
@@ -139,7 +140,7 @@ TEST(SurfaceProgram, APlanetfallFromInstantActionComesDownOnEarth)
         "n=$(grep -n 'on planet at' zkdebug.log | head -n 1 | cut -d: -f1)\n"
         "i=0; while [ $i -lt 600 ] && ! tail -n +${n:-1} zkdebug.log | grep -q 'Camera sequence over'; do sleep 0.1; i=$((i+1)); done\n"
         "k=0\n"
-        "while [ $k -lt 10 ] && ! grep -q 'landing at' zkdebug.log; do hold ctrl+e; wait_log 'landing at' 10; k=$((k+1)); done\n"
+        "while [ $k -lt 10 ] && ! grep -q 'landing at' zkdebug.log; do key ctrl+e; wait_log 'landing at' 10; k=$((k+1)); done\n"
         "k=0\n"
         "while [ $k -lt 40 ] && ! grep -q 'touched down at' zkdebug.log; do shot $(printf %03d $k); sleep 2; k=$((k+1)); done\n"
         "wait_log 'touched down at' 30\n"
