@@ -79,10 +79,13 @@ k=0; while [ $k -lt 60 ] && ! grep -q 'touched down at' zkdebug.log; do shot des
 wait_log 'touched down at' 60
 sleep 3
 shot touchdown
-k=0; while [ $k -lt 5 ] && ! grep -q 'Left the craft on foot' zkdebug.log; do hold alt+e; wait_log 'Left the craft on foot' 5; k=$((k+1)); done
+k=0; while [ $k -lt 5 ] && ! grep -q 'Left the craft on foot' zkdebug.log; do hold alt+e; wait_log 'Left the craft on foot' 20; k=$((k+1)); done
 sleep 30
 mark before_walk.txt
-hold w 5
+# W held until a frame has taken it (the log says WALK), then five seconds.
+xdotool keydown --window $w w
+i=0; while [ $i -lt 300 ] && ! tail -n +$(cat before_walk.txt) zkdebug.log | grep -q "'WALK'"; do sleep 0.1; i=$((i+1)); done
+sleep 5; xdotool keyup --window $w w; sleep 0.7
 sleep 2
 mark after_walk.txt
 hold r
