@@ -61,7 +61,6 @@ int dock_site = DOCK_NONE;
 char location_display[LOCATION_TEXT_LENGTH + 1] = {};
 
 // Game-exit states of the main loop's state word.
-constexpr int32_t EXIT_PROGRAM = 1, EXIT_TO_MAIN_MENU = 2;
 
 // Crew slots and system numbers the launch preparation walks.
 constexpr int FIRST_SYSTEM_ENGINEER = 17, SYSTEM_ENGINEERS = 20;

@@ -43,7 +43,6 @@ ProfileScreenHooks profile_screen_hooks = profile_screen_hooks_defaults();
 
 namespace {
 
-constexpr int32_t EXIT_TO_MAIN_MENU = 2;
 constexpr int NO_PROFILE = 99;
 // Results of the page's buttons.
 constexpr int RESULT_RESTORE = 1, RESULT_START = 2, RESULT_DELETE = 3, RESULT_BACK = -1;

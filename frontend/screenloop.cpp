@@ -87,8 +87,6 @@ int row_by_craft(bool group3_like_shuttle)
     }
 }
 
-constexpr int32_t EXIT_PROGRAM = 1;
-
 // A callback's answer: whether it ends the loop.
 bool ends_loop(const Hotspot& copy, int answer) { return answer != 0 && (copy.flags & HOTSPOT_RETURN); }
 

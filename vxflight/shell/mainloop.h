@@ -16,6 +16,8 @@ extern int32_t frame_ms;          // 100 on entry, then measured and clamped to 
 extern uint32_t main_frame_counter; // one more on every pass of the loop (looping model panels)
 extern int32_t last_clock;        // clock_ms at the last measurement
 extern int32_t loop_state;        // 0 go on; 1, 2, 3 end the loop
+// The loop's ends the screens ask for: the program's end, the main menu.
+constexpr int32_t EXIT_PROGRAM = 1, EXIT_TO_MAIN_MENU = 2;
 extern int16_t active_screen;     // 20 the flight screen
 extern int16_t return_screen;
 // The text of the last screen request, the screen argument: "K", "D", "R"
