@@ -240,6 +240,10 @@ TEST_F(RegionUpdate, PlayerRequestsFireGunsAndOneMissilePerPress)
     EXPECT_EQ(player_gun_request, 0);
 
     region_remove_object(&space, craft, 0);
+    // The slot outlives the test: the frames left it dead (no integrity).
+    craft_slot_reset(&slot);
+    craft->dead = 0;
+    craft->presence = 0;
     craft->flags = 0;
     craft->def = nullptr;
     craft->guns = nullptr;

@@ -90,6 +90,7 @@ protected:
         craft->matched = nullptr;
         craft->selected_target = nullptr;
         craft->presence = 0;
+        craft->contact_flag = 0;   // a ground test's contact
         settings_destroy();
         opt_cheats = 0;
     }

@@ -242,6 +242,10 @@ TEST_F(BeamTextures, TheTextGoesWithTheDefinitionsOnReload)
 // The demo weapon model, read from the data's model archive.
 TEST(DemoBeamTextures, TheLaserModelNamesItsPicture)
 {
+    // Loaded first: a failed load stops the test before it changes the folder
+    // or the archives.
+    ASSERT_NO_FATAL_FAILURE(
+        load_objects("definition DUMMY.3D { }\ndefinition laser.3d { }\nclass DUMMY { def DUMMY.3D }\n"));
     const std::filesystem::path cwd = std::filesystem::current_path();
     std::filesystem::current_path(testenv::data_dir());
     ResCloseAll();
@@ -250,7 +254,6 @@ TEST(DemoBeamTextures, TheLaserModelNamesItsPicture)
     const int saved = renderer_primary_archive;
     renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
     ASSERT_GT(renderer_primary_archive, 0);
-    load_objects("definition DUMMY.3D { }\ndefinition laser.3d { }\nclass DUMMY { def DUMMY.3D }\n");
     object_def* d = &object_def_table[1];
     EXPECT_STREQ(object_def_beam_texture(d, 1), "laser1.tga");
     model_group* g = group_find_or_load("laser.3d");
