@@ -6,6 +6,7 @@
 #include "platform/resource.h"
 #include "vxflight/shell/notices.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -415,6 +416,7 @@ bool settings::SettingsOpen(const char* file_name, const KeyBindingDef* binding_
     ++value_changes_;
     entries.clear();
     lookup_cache.clear();
+    entries.reserve(setting_defs ? size_t(std::max(setting_count, 0)) : 0);
     for (int i = 0; setting_defs && i < setting_count; ++i) {
         SettingEntry e;
         e.section = cut(setting_defs[i].section, 255);
@@ -425,6 +427,7 @@ bool settings::SettingsOpen(const char* file_name, const KeyBindingDef* binding_
     }
 
     bindings.clear();
+    bindings.reserve(binding_defs ? size_t(std::max(binding_count, 0)) : 0);
     for (int i = 0; binding_defs && i < binding_count; ++i) {
         KeyBinding b;
         b.section = binding_defs[i].section ? binding_defs[i].section : "";
@@ -432,7 +435,7 @@ bool settings::SettingsOpen(const char* file_name, const KeyBindingDef* binding_
         b.action = binding_defs[i].action;
         std::snprintf(b.text, sizeof b.text, "%s",
                       binding_defs[i].default_text ? binding_defs[i].default_text : "");
-        bindings.push_back(b);
+        bindings.push_back(std::move(b));
     }
 
     open = true;

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "host/win/dialog.h"
 #include "platform/resource.h"
@@ -85,10 +86,8 @@ int pte2NextWord(const char* header, Pte2Stream* stream)
             while (*p && std::strchr(separators, *p)) ++p;
             const char* start = p;
             while (*p && !std::strchr(separators, *p)) ++p;
-            if (p > start) {
-                const std::string token(start, size_t(p - start));
-                if (token.find(header) != std::string::npos) return 1;
-            }
+            if (p > start && std::string_view(start, size_t(p - start)).find(header) != std::string_view::npos)
+                return 1;
         }
     }
     return -1;

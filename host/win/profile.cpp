@@ -93,7 +93,7 @@ std::string_view line_value(std::string_view line)
     return v;
 }
 
-size_t copy_out(const std::string& value, char* out, size_t out_size)
+size_t copy_out(std::string_view value, char* out, size_t out_size)
 {
     if (!out || out_size == 0)
         return 0;
@@ -264,7 +264,7 @@ int ProfileFile::find_key(const Section& s, const char* key) const
     }
 }
 
-std::string ProfileFile::get(const char* section, const char* key, const char* default_value) const
+std::string_view ProfileFile::value_of(const char* section, const char* key, const char* default_value) const
 {
     if (section && key) {
         const auto named = by_name_.find(lowered(section));
@@ -273,20 +273,25 @@ std::string ProfileFile::get(const char* section, const char* key, const char* d
                 const Section& s = sections_[i];
                 const int k = find_key(s, key);
                 if (k >= 0)
-                    return std::string(line_value(view(s.lines[size_t(k)])));
+                    return line_value(view(s.lines[size_t(k)]));
             }
         }
     }
-    std::string def = default_value ? default_value : "";
+    std::string_view def = default_value ? default_value : "";
     while (!def.empty() && is_blank(def.back()))
-        def.pop_back();
+        def.remove_suffix(1);
     return def;
+}
+
+std::string ProfileFile::get(const char* section, const char* key, const char* default_value) const
+{
+    return std::string(value_of(section, key, default_value));
 }
 
 size_t ProfileFile::get(const char* section, const char* key, const char* default_value, char* out,
                         size_t out_size) const
 {
-    return copy_out(get(section, key, default_value), out, out_size);
+    return copy_out(value_of(section, key, default_value), out, out_size);
 }
 
 void ProfileFile::set(const char* section, const char* key, const char* value)

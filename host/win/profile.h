@@ -79,6 +79,10 @@ private:
     void index(const Section& s) const;
     void index_add(const Section& s, uint32_t line) const;
     int find_key(const Section& s, const char* key) const;
+    // The value of the key's first line in the first section of that name
+    // that has it, else the default without its trailing blanks; a view
+    // into the file or the default.
+    std::string_view value_of(const char* section, const char* key, const char* default_value) const;
     void index_names();
 
     std::string path_;

@@ -13,10 +13,14 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/graphics/texture_load.h"
+#include "host/zip/zip_writer.h"
 #include "platform/resource.h"
 #include "vxflight/scripts/loadsave.h"
 #include "vxflight/shell/vxflight.h"
@@ -74,8 +78,47 @@ bool mirror_in_lower_case(const std::string& from, const std::string& to)
     return true;
 }
 
+// An archive read whole: every member of its index under its key, with the
+// bytes the index reads for it, in the order of the keys.
+using ArchiveImage = std::vector<std::pair<std::string, std::string>>;
+
+bool read_archive(const char* archive, ArchiveImage* out)
+{
+    const int handle = ResOpenArchive(archive);
+    if (handle <= 0) return false;
+    std::vector<std::string> keys;
+    for (const char* key = ResFindFirst(handle, "*"); key; key = ResFindNext(handle)) keys.emplace_back(key);
+    for (const std::string& key : keys) {
+        ResMember* m = ResFindMember(handle, key.c_str());
+        const unsigned char* bytes = m ? ResReadMember(handle, m) : nullptr;
+        if (!bytes) return false;
+        out->emplace_back(key, std::string(reinterpret_cast<const char*>(bytes), size_t(m->size)));
+    }
+    return true;
+}
+
+// The archives that set-up file declares, each read whole.
+bool read_archives(const char* setup_file, std::initializer_list<const char*> archives,
+                   std::vector<ArchiveImage>* out)
+{
+    ResCloseAll();
+    ResClearSetup();
+    bool ok = ResReadSetupFile(setup_file);
+    for (const char* archive : archives) {
+        out->emplace_back();
+        ok = ok && read_archive(archive, &out->back());
+    }
+    ResCloseAll();
+    ResClearSetup();
+    return ok;
+}
+
 // The work folder's copies of the demo archives' folders (links in lower
-// case) and its set-up file, once.
+// case), each archive then packed into one stored zip, and the set-up file
+// that names the zips, once. A folder archive opens and measures a file for
+// every model an object loads; the zips are read from memory. The zips are
+// read back through the archive layer before the first input: the loader
+// must find the very names and bytes the folders give it.
 bool demo_folder_ready()
 {
     static const bool ready = [] {
@@ -85,9 +128,28 @@ bool demo_folder_ready()
         const std::string a = data + "/res/reslib1a", b = data + "/res/reslib4";
         if (access((a + "/objdefs.dat").c_str(), R_OK) != 0) return false;
         if (!mirror_in_lower_case(a, "reslib1a") || !mirror_in_lower_case(b, "reslib4")) return false;
-        const char setup[] = "[RESOURCE]\narchive = RESLIB1A.RES\ndirectory = reslib1a\\\ninclude = *.*\n"
-                             "archive = RESLIB4.RES\ndirectory = reslib4\\ /s\ninclude = *.*\n";
-        return fuzz_write_file("savegame.ini", reinterpret_cast<const uint8_t*>(setup), sizeof setup - 1);
+        const char folders[] = "[RESOURCE]\narchive = RESLIB1A.RES\ndirectory = reslib1a\\\ninclude = *.*\n"
+                               "archive = RESLIB4.RES\ndirectory = reslib4\\ /s\ninclude = *.*\n";
+        const char setup[] = "[RESOURCE]\narchive = RESLIB1A.RES\ndirectory = reslib1a.zip\ninclude = *.*\n"
+                             "archive = RESLIB4.RES\ndirectory = reslib4.zip\ninclude = *.*\n";
+        std::vector<ArchiveImage> images, zipped;
+        if (!fuzz_write_file("folders.ini", reinterpret_cast<const uint8_t*>(folders), sizeof folders - 1) ||
+            !read_archives("folders.ini", {"RESLIB1A.RES", "RESLIB4.RES"}, &images))
+            return false;
+        const char* const zips[] = {"reslib1a.zip", "reslib4.zip"};
+        for (size_t i = 0; i < images.size(); ++i) {
+            ZipWriter zip;
+            for (const auto& [key, bytes] : images[i])
+                if (!zip.add(key, bytes, ZipWriter::Stored)) return false;
+            const std::string made = zip.finish();
+            if (!fuzz_write_file(zips[i], reinterpret_cast<const uint8_t*>(made.data()), made.size())) return false;
+        }
+        if (!fuzz_write_file("savegame.ini", reinterpret_cast<const uint8_t*>(setup), sizeof setup - 1)) return false;
+        if (!read_archives("savegame.ini", {"RESLIB1A.RES", "RESLIB4.RES"}, &zipped) || zipped != images) {
+            std::fprintf(stderr, "savegame fuzz target: the zipped demo archives do not read as their folders\n");
+            std::abort();
+        }
+        return true;
     }();
     return ready;
 }
