@@ -32,6 +32,7 @@
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/group.h"
 #include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/transition.h"
 #include "vxflight/scripts/loadsave.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/objdefs.h"
@@ -134,6 +135,10 @@ protected:
         // The game data the world reads stays for a program's run: the
         // commander's gear profiles are given back with the world.
         kept_.keep(GearTable::Instance().entries);
+        // No station docked at yet, as in a fresh program: the launch names
+        // the profile's launch base after it (a docking test leaves a name).
+        kept_.keep(dock_station_name);
+        dock_station_name[0] = '\0';
         // The game's start-up fills the sine table before any world exists;
         // a world is flown on the flight screen.
         sine_table_init();
