@@ -283,6 +283,10 @@ void restart()
     item_action_text = nullptr;
     device_key_delay = 0.0f;
     player_on_foot_reset();
+    // A game left during a camera sequence (the wreck or the approach) does
+    // not end it in the next one: the keys reach the new craft at once.
+    camera_sequence_state = 0;
+    camera_sequence_timer_ms = 0;
 
     // 2.
     game_minute = papi_game_minutes(papi);

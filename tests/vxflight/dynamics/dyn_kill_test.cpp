@@ -24,12 +24,17 @@
 #include "player_assets/papi_crew.h"
 #include "player_assets/papi_damage.h"
 #include "tests/player_assets/asset_fixture.h"
+#include "tests/support/kept_globals.h"
 #include "tests/vxflight/dynamics/hull_test_models.h"
 #include "tests/vxflight/world/world_fixture.h"
 #include "vxflight/people/dyn_fp.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_kill.h"
 #include "vxflight/dynamics/dyn_status.h"
+#include "vxflight/dynamics/transition.h"
+#include "vxflight/shell/mainloop.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/view/horizon.h"
 #include "vxflight/world/score.h"
 
 namespace {
@@ -269,6 +274,11 @@ TEST_F(Kill, MissileExplodesWithoutSoundScoreOrMessage)
 // ship's own self-destruct do not.
 TEST_F(Kill, KillsByTheCommandCraftThePlayerFliesAreTheCommanders)
 {
+    // The ship's loss starts its camera sequence and the outside view; both
+    // are given back for the next test.
+    testenv::KeptGlobals kept;
+    kept.keep(camera_sequence_state, camera_sequence_timer_ms, external_view_on, external_distance, watched_object);
+    kept.keep(external_yaw, external_pitch, external_roll, camera_mode, star_field_placed);
     PlayerAssets* saved_papi = papi;
     dynamic* saved_player = player_object;
     asset_class_table.Clear();

@@ -6,6 +6,7 @@
 // may land a pixel up and left of their ends on this device, so line pixels
 // are looked for in the 3 x 3 around their place.
 #include "tests/vxflight/view/flight_frame_gl_fixture.h"
+#include "tests/vxflight/hud/radar_table.h"
 
 #include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
@@ -209,6 +210,7 @@ TEST_F(HudGl, LaunchBoxesOfTheCommandCraft)
 // contact colour; one within 10 units is not drawn.
 class RadarGl : public HudGl {
 protected:
+    hudtest::RadarTable radar_table_;   // freed with the fixture
     void SetUp() override
     {
         HudGl::SetUp();
@@ -222,7 +224,6 @@ protected:
         object_def_table = defs;
         object_def_count = 3;
         object_def_info = infos;
-        if (!radar_contacts) radar_contacts = new radar_contact[RADAR_CONTACT_MAX]();
         radar_contact_count = -1;
         radar_contact_region = nullptr;
         fighter->radar_mode = 2;

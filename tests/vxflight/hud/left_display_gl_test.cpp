@@ -4,6 +4,7 @@
 // contact as the line passes; setting 2 the growing ring; the contact's dot
 // turns from near white to its colour as its echo ages.
 #include "tests/vxflight/view/flight_frame_gl_fixture.h"
+#include "tests/vxflight/hud/radar_table.h"
 
 #include "player_assets/papi.h"
 #include "vxflight/hud/hud.h"
@@ -18,6 +19,7 @@ using namespace flightframe;
 
 class LeftDisplayGl : public FlightFrameGl {
 protected:
+    hudtest::RadarTable radar_table_;   // freed with the fixture
     LeftDisplayGl()
     {
         width = 640;
@@ -27,7 +29,6 @@ protected:
     {
         FlightFrameGl::SetUp();
         palette_load(0);
-        if (!radar_contacts) radar_contacts = new radar_contact[RADAR_CONTACT_MAX]();
         radar_contact_count = -1;
         region_clear(&ground);
         ground.kind = 1;

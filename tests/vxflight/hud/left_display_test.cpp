@@ -3,6 +3,7 @@
 // the echo fade, buildings on the surface map), the route panel with its
 // rebuilds and the waypoint list, and the route operations.
 #include "tests/vxflight/hud/hud_fixture.h"
+#include "tests/vxflight/hud/radar_table.h"
 
 #include <cmath>
 
@@ -24,6 +25,7 @@ using hudtest::ShapeLog;
 
 class LeftDisplay : public HudFixture {
 protected:
+    hudtest::RadarTable radar_table_;   // freed with the fixture
     void SetUp() override
     {
         HudFixture::SetUp();
@@ -49,7 +51,6 @@ protected:
         // every category of the filter.
         defs[DEF_STATION].flags = 0x40 | 0x2;
         for (auto& i : infos) i.env_flags = 0x1C00;
-        if (!radar_contacts) radar_contacts = new radar_contact[RADAR_CONTACT_MAX]();
         for (int i : {SLOT_COMMAND_CRAFT, 1, 17, 33, SLOT_ON_FOOT}) {
             craft_slots[i].radar_filter = 0x63FD | 0x1C00;
             craft_slots[i].target_entries = nullptr;

@@ -3,6 +3,7 @@
 // its nose along +x in the space region.
 
 #include "tests/vxflight/hud/hud_fixture.h"
+#include "tests/vxflight/hud/radar_table.h"
 #include "vxflight/hud/radar.h"
 #include "vxflight/world/alliance.h"
 
@@ -12,10 +13,10 @@ using hudtest::HudFixture;
 
 class RadarTest : public HudFixture {
 protected:
+    hudtest::RadarTable radar_table_;   // freed with the fixture
     void SetUp() override
     {
         HudFixture::SetUp();
-        if (!radar_contacts) radar_contacts = new radar_contact[RADAR_CONTACT_MAX]();
         radar_contact_count = -1;
         radar_contact_region = nullptr;
         for (auto& i : infos) i.env_flags = 0x1000;   // every definition lives in space

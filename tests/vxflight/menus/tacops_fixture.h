@@ -4,6 +4,7 @@
 // that a test chooses, an empty pick list and contact list, and helpers that
 // list a contact at a pixel and run one mouse step.
 #include "tests/vxflight/hud/hud_fixture.h"
+#include "tests/vxflight/hud/radar_table.h"
 
 #include <set>
 
@@ -27,13 +28,13 @@ constexpr int SHIFT = 42;
 
 class Tacops : public HudFixture {
 protected:
+    hudtest::RadarTable radar_table_;   // freed with the fixture
     void SetUp() override
     {
         HudFixture::SetUp();
         saved_key_held = tacops_key_held;
         tacops_key_held = test_key_held;
         held_keys.clear();
-        if (!radar_contacts) radar_contacts = new radar_contact[RADAR_CONTACT_MAX]();
         screen_centre_x = screen_half_width = 320;
         screen_centre_y = screen_half_height = 240;
         g2d_projection = Matrix4();

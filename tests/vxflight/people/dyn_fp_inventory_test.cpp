@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "host/win/crand.h"
+#include "player_assets/itemmgr.h"
 #include "player_assets/papi.h"
 #include "tests/player_assets/crew_fixture.h"
+#include "tests/support/kept_globals.h"
 #include "tests/vxflight/people/fp_fixture.h"
 #include "tests/vxflight/world/objcomp_helper.h"
 #include "vxflight/people/dyn_fp.h"
@@ -179,6 +181,10 @@ protected:
         region_clear(&space);
         region_clear(&surface);
         surface.kind = 1;
+        // No gear profiles, as before the game data is read: leaving empties
+        // the commander's items (a world test may have read the demo's).
+        kept_.keep(GearTable::Instance().entries);
+        GearTable::Instance().entries.clear();
         saved_papi = papi;
         papi = papi_reset();
         commander = new TestCrew("Commander");
@@ -232,6 +238,7 @@ protected:
     TestCrew* commander = nullptr;
     PlayerAssets* saved_papi = nullptr;
     dynamic* saved_player = nullptr;
+    testenv::KeptGlobals kept_;
     std::vector<std::pair<int, craft_slot>> saved;
 };
 

@@ -5,10 +5,15 @@
 #include <climits>
 #include <cstring>
 
+#include "tests/support/kept_globals.h"
 #include "tests/vxflight/scripts/action_fixture.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/people/people.h"
 #include "vxflight/scripts/mission_file.h"
+#include "vxflight/scripts/scripts.h"
+#include "vxflight/scripts/scripts_actions.h"
+#include "vxflight/view/weather.h"
+#include "vxflight/world/alliance.h"
 
 namespace {
 
@@ -212,6 +217,11 @@ namespace {
 // its end on the script world.
 TEST_F(ActionWorld, EveryActionRunsToTheEndOfItsBlock)
 {
+    // The game's switches the actions set are given back after the run.
+    testenv::KeptGlobals kept;
+    kept.keep(weather_condition_index, fleet_command_override, acm_skip_enabled, race_relation_table);
+    kept.keep(script_autogen, script_first_navigation, script_gear_profile, script_planet_destroyed);
+    kept.keep(script_remote_speaker, script_time_offset);
     std::FILE* f = std::fopen(TALVORN_SOURCE_DIR "/tests/fuzz/regress/script/every_action", "rb");
     ASSERT_NE(f, nullptr);
     std::vector<uint8_t> code(4096);

@@ -17,6 +17,7 @@
 #include "platform/settings.h"
 #include "player_assets/papi.h"
 #include "tests/player_assets/asset_fixture.h"
+#include "tests/support/kept_globals.h"
 #include "vxflight/view/camera.h"
 #include "vxflight/shell/control.h"
 #include "vxflight/world/dynamic.h"
@@ -44,6 +45,7 @@ protected:
     object_def def{};
     region space{}, surface{};
     craft_slot* craft = nullptr;
+    testenv::KeptGlobals kept_;
 
     void SetUp() override
     {
@@ -61,6 +63,12 @@ protected:
         menu_state = 0;
         pending_question = 0;
         people_clear();   // no message of an earlier test speaks or asks here
+        // No radar contact table, as at start-up before the world's first
+        // frame: a key that marks the contacts stale leaves them so.
+        kept_.keep(radar_contacts, radar_contact_count, radar_contact_region);
+        radar_contacts = nullptr;
+        radar_contact_count = -1;
+        radar_contact_region = nullptr;
         view_state = 0;
         opt_cheats = 0;
         player_gun_request = player_missile_request = player_missile_latch = 0;
@@ -104,6 +112,7 @@ protected:
         papi = nullptr;
         settings_destroy();
         directinput_release();
+        kept_.restore();
     }
     void hold(SDL_Scancode sc, bool down = true)
     {

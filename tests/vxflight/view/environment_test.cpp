@@ -77,6 +77,10 @@ protected:
         pte2DrawingSwitch = 0;
         saved_camera = pte2Camera;
         saved_weather = pte2WeatherState;
+        // No sky dome built, as before a planet's first frame: a dome an
+        // earlier test built would draw and set the fog colours itself.
+        saved_dome_built = pte2SkyDome.built;
+        pte2SkyDome.built = 0;
         pte2WeatherState.rain = pte2WeatherState.snow = 0;
         pte2SkyDome.sceneFogColour = 0xFF102030u;
         pte2SkyDome.underwaterColour = 0xFF003050u;
@@ -114,6 +118,7 @@ protected:
         *slot = saved_slot;
         player_object = saved_player;
         pte2WeatherState = saved_weather;
+        pte2SkyDome.built = saved_dome_built;
         pte2Camera = saved_camera;
         pte2DrawingSwitch = saved_switch;
         pte2Engine.terrainEnabled = saved_terrain;
@@ -144,6 +149,7 @@ protected:
     uint8_t saved_terrain = 0, saved_switch = 0;
     Pte2Camera saved_camera;
     Pte2WeatherState saved_weather;
+    uint8_t saved_dome_built = 0;
     dynamic* saved_player = nullptr;
     craft_slot* slot = nullptr;
     craft_slot saved_slot{};

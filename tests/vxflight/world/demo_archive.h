@@ -20,6 +20,7 @@
 #include "host/win/crand.h"
 #include "platform/resource.h"
 #include "player_assets/assetclass.h"
+#include "player_assets/itemmgr.h"
 #include "player_assets/papi.h"
 #include "tests/support/kept_globals.h"
 #include "tests/support/testenv.h"
@@ -30,6 +31,8 @@
 #include "vxflight/world/connect.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/group.h"
+#include "vxflight/dynamics/dyn_gen.h"
+#include "vxflight/dynamics/transition.h"
 #include "vxflight/scripts/loadsave.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/objdefs.h"
@@ -98,12 +101,13 @@ inline void close(const char (&cwd)[4096], PlayerAssets* saved_papi)
     objdefs_free();
     object_classes_free();
     // The static craft slots outlive the tables and the world: no later test
-    // may read them, nor find a slot still in a world.
+    // may read them, nor find a slot still in a world or holding what the
+    // world set (kind flags, sizes, crew). What each still holds (contact
+    // and relation lists, texts) is freed and it goes back to its start-up
+    // state.
     for (craft_slot& s : craft_slots) {
-        s.presence = 0;
-        s.def = nullptr;
-        s.weapon_def = nullptr;
-        s.cls = nullptr;
+        dynamic_free(&s, 1);
+        s = craft_slot{};
     }
     for (model_group* g = group_cache_head; g; g = g->older)
         g->flags = static_cast<int16_t>(g->flags & ~GROUP_KEPT);
@@ -128,6 +132,13 @@ protected:
         kept_.keep(game_minute, frame_ms, active_screen, return_screen, player_race, player_caste);
         kept_.keep(race_relation_table, caste_relation_table, caste_stance_table, kind_engage_table);
         kept_.keep(screen_flash_level, flash_colour);
+        // The game data the world reads stays for a program's run: the
+        // commander's gear profiles are given back with the world.
+        kept_.keep(GearTable::Instance().entries);
+        // No station docked at yet, as in a fresh program: the launch names
+        // the profile's launch base after it (a docking test leaves a name).
+        kept_.keep(dock_station_name);
+        dock_station_name[0] = '\0';
         // The game's start-up fills the sine table before any world exists;
         // a world is flown on the flight screen.
         sine_table_init();

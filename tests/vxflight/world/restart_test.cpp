@@ -13,6 +13,7 @@
 #include "engine/models/model_instance.h"
 #include "engine/models/model_tag.h"
 #include "player_assets/papi.h"
+#include "tests/support/kept_globals.h"
 #include "tests/support/testenv.h"
 #include "tests/vxflight/world/world_fixture.h"
 #include "vxflight/view/camera.h"
@@ -262,6 +263,9 @@ protected:
     void SetUp() override
     {
         StartPlacement::SetUp();
+        // A planet a test loads leaves its heights in the terrain's tables
+        // after the engine shuts down: they are given back.
+        kept_.keep(pte2Engine, pte2TileMap, pte2Camera, pte2BlendMap);
         ASSERT_TRUE(getcwd(cwd_, sizeof cwd_));
         ASSERT_EQ(chdir(dir_.path().c_str()), 0);
         surface.key = "EARTH";
@@ -272,6 +276,7 @@ protected:
         mission_start_altitude = 0;
         mission_start_heading = 0;
         EXPECT_EQ(chdir(cwd_), 0);
+        kept_.restore();
         StartPlacement::TearDown();
     }
     std::string fatal_log()
@@ -282,6 +287,7 @@ protected:
     }
     testenv::TempDir dir_{"RestartSurface"};
     char cwd_[4096] = {};
+    testenv::KeptGlobals kept_;
 };
 
 TEST_F(SurfacePlacement, WithoutCoordinatesTheFallBackPoint)

@@ -35,6 +35,7 @@
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/event.h"
 #include "vxflight/world/group.h"
+#include "vxflight/dynamics/fpstation.h"
 #include "vxflight/dynamics/transition.h"
 #include "vxflight/shell/keymap.h"
 #include "vxflight/scripts/loadsave.h"
@@ -106,6 +107,24 @@ TEST_F(DemoWorld, NewScenarioPutsTheCommandShipIntoEarthzAtASite)
         while (at < lines.size() && lines[at] != want) ++at;
         EXPECT_LT(at, lines.size()) << "missing or out of order: " << want;
     }
+}
+
+// A game left while its craft's wreck sequence runs: the next game starts
+// out of it, so the keys and the crew's messages reach the new craft and the
+// old sequence's end (the lost fighter) does not run in the new world.
+TEST_F(DemoWorld, ARestartEndsTheCameraSequenceOfTheGameLeft)
+{
+    restart();
+    craft_slot& fc = craft_slots[SLOT_FIRST_FIGHTER];
+    player_object = &fc;
+    player_craft_wrecked();
+    ASSERT_EQ(camera_sequence_state, 3);
+    player_object = &craft_slots[SLOT_COMMAND_CRAFT];
+
+    restart();
+    EXPECT_EQ(camera_sequence_state, 0);
+    EXPECT_EQ(camera_sequence_timer_ms, 0);
+    EXPECT_TRUE(player_self_destruct(false)) << "the new game's keys reach the ship";
 }
 
 TEST_F(DemoWorld, ASecondRestartBuildsTheSameWorld)

@@ -192,7 +192,11 @@ protected:
         craft_slot* s = &craft_slots[index];
         craft_slot_reset(s);
         // A craft the game launches starts its flight afresh: an earlier
-        // world may have left the slot landed, under orders or manoeuvring.
+        // world may have left the slot landed, under orders, manoeuvring or
+        // somewhere else (it starts at the origin, unturned, as added
+        // objects do).
+        s->position = {};
+        xform3d_reset(&s->orientation);
         s->contact_flag = 0;
         s->order = 0;
         s->tactical = 0;
