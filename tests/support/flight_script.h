@@ -41,18 +41,26 @@ inline std::string wait_log_function()
 // draws the cursor elsewhere, and looks for the screen to change; the third
 // change belongs to a frame begun after the call. `key K` holds a key (K
 // may be a combination such as alt+s) until a frame has taken it, with its
-// modifiers, and lets it go until a frame has seen that.
+// modifiers, and lets it go until a frame has seen that. `still` waits as
+// `frame` does with the pointer left where it is, for a screen that moves
+// the pointer would change (a press and release seen without a move is the
+// tactical map's still click); on a screen that stays the same each of its
+// three waits ends after two seconds.
 inline std::string frame_function()
 {
-    return "frame() {\n"
+    return "changed() {\n"
+           "  i=0; while [ $i -lt 100 ] && cmp -s \"$fb\" \"$fb.seen\"; do sleep 0.02; i=$((i+1)); done\n"
+           "  sleep 0.05\n"
+           "}\n"
+           "frame() {\n"
            "  q=0\n"
            "  while [ $q -lt 3 ]; do\n"
            "    cp \"$fb\" \"$fb.seen\"; jx=$(( 1 - ${jx:-0} ))\n"
            "    xdotool mousemove_relative -- $(( jx * 2 - 1 )) 0\n"
-           "    i=0; while [ $i -lt 100 ] && cmp -s \"$fb\" \"$fb.seen\"; do sleep 0.02; i=$((i+1)); done\n"
-           "    sleep 0.05; q=$((q+1))\n"
+           "    changed; q=$((q+1))\n"
            "  done\n"
            "}\n"
+           "still() { q=0; while [ $q -lt 3 ]; do cp \"$fb\" \"$fb.seen\"; changed; q=$((q+1)); done; }\n"
            "key() { xdotool keydown --window $w $1; frame; xdotool keyup --window $w $1; frame; }\n";
 }
 
@@ -141,8 +149,12 @@ inline ProcessResult run_flight_screen(const std::string& steps, const std::stri
 // the patrol loadout, and waits until FC-1 is out.
 inline std::string cockpit_click_functions()
 {
-    return "click() { xdotool mousemove --window $w $1 $2; xdotool mousedown --window $w 1; frame; "
-           "xdotool mouseup --window $w 1; frame; }\n"
+    return "down() { xdotool mousedown --window $w 1; frame; }\n"
+           "up() { xdotool mouseup --window $w 1; frame; }\n"
+           "to() { xdotool mousemove --window $w $1 $2; frame; }\n"
+           "click() { xdotool mousemove --window $w $1 $2; down; up; }\n"
+           "still_click() { xdotool mousemove --window $w $1 $2; frame; xdotool mousemove --window $w $1 $2; still; "
+           "xdotool mousedown --window $w 1; still; xdotool mouseup --window $w 1; still; }\n"
            "away() { xdotool mousemove --window $w 400 271; }\n"
            "launch_fc1() { click 764 372; away; click 720 374; away; click 650 355; away; click 570 323; away; "
            "wait_log 'FC-1 has entered'; }\n";
