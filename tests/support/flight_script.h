@@ -42,11 +42,11 @@ inline std::string wait_log_function()
 // may be a combination such as alt+s) until a frame has taken it, with its
 // modifiers, and lets it go until a frame has seen that; `hold K SECONDS`
 // holds a key for a time, where the length of the hold is the move (a
-// turn for a fraction of a second). `still` waits as
-// `frame` does with the pointer left where it is, for a screen that moves
-// the pointer would change (a press and release seen without a move is the
-// tactical map's still click); on a screen that stays the same each of its
-// three waits ends after two seconds.
+// turn for a fraction of a second). `still` waits as `frame` does but
+// leaves the pointer where it is, where a move would change what a press
+// does (the tactical map's still click is a press and release seen without
+// a move); on a screen that stays the same each of its three waits ends
+// after two seconds.
 inline std::string frame_function()
 {
     return "changed() {\n"
