@@ -56,66 +56,57 @@ TEST(ConfigProgram, FromTheMainMenuApplyWritesTheFileAndTheComputersShowIt)
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornConfigScreen");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    // Each click lets the button go once a pass of the screen has taken it,
+    // so that an arrow steps once; each step waits for what it brings: a
+    // picture, a log line, a changed file or frames drawn.
     const std::string script =
-        "\"$0\" -n -w1 -d2 & p=$!\n"
-        "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n"
-        "sleep 3\n"
-        "xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w\n" +
-        testenv::computer_screen_functions() +
-        // The arrows repeat while the button stays down: a short press steps once.
-        "tap() { at $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.04; xdotool mouseup --window $w 1; "
-        "sleep 0.6; }\n" +
-        testenv::wait_log_function() +
-        // O at the main menu until Config is open: the main menu takes no
-        // photographs, Config does (the probe's picture is removed, so the
-        // numbers of the later ones stay as they are).
-        "options() { rm -f SHOTS/PHOTO000.png; at 320 300; k=0; "
-        "while [ $k -lt 10 ] && [ ! -f SHOTS/PHOTO000.png ]; do "
-        "xdotool key --window $w o; sleep 1; sshot 000; k=$((k+1)); done; rm -f SHOTS/PHOTO000.png; sleep 1; }\n"
+        testenv::main_menu_script("Loaded player 0") +
+        // O at the main menu, then Config's page awaited on screen.
+        "options() { rest 320 300; note; key o; new_page; }\n"
         "options; cp zkconfig.ini before.ini\n"
-        "tap 224 120\n"
-        "click 440 440; sleep 2\n"
+        "click 224 120\n"
+        "click 440 440; rest 320 300\n"
         "cp zkconfig.ini unapplied.ini\n"
         "options\n"
-        "tap 224 120\n"
-        "tap 224 120\n"
+        "click 224 120\n"
+        "click 224 120\n"
         "click 90 440\n"
         "click 325 195\n"
-        "xdotool keydown --window $w j; sleep 0.4; xdotool keyup --window $w j; sleep 0.5\n"
+        "key j\n"
         "click 260 440\n"
-        "click 440 440; sleep 2\n"
+        "click 440 440\n"
+        "i=0; while [ $i -lt 100 ] && cmp -s zkconfig.ini before.ini; do sleep 0.1; i=$((i+1)); done\n"
         "cp zkconfig.ini applied.ini\n"
         // Instant action: the scenario and its accept button, then flight.
-        "xdotool key --window $w i\n"
-        "wait_log 'Initializing frontend with 10' 60; sleep 2\n"
-        "click 170 86; sleep 1\n"
+        "key i\n"
+        "wait_log 'Initializing frontend with 10' 60; rest 320 300\n"
+        "click 170 86\n"
         "click 90 440\n"
-        "wait_log 'Launch from station' 60; sleep 2\n"
+        "wait_log 'Launch view over' 60\n"
         "at 400 271\n"
-        "xdotool key --window $w F1; sleep 0.5\n"
+        "key F1\n"
         "computers 000\n"
         // The screen menu's eighth entry is Config.
         "menu_entry 7 000 001\n"
         // Two steps on, then reset shows the stored values again; the
         // controls page before and after a capture of K.
-        "tap 224 120\n"
-        "tap 224 120\n"
-        "at 320 300; sleep 0.5; sshot 002\n"
+        "click 224 120\n"
+        "click 224 120\n"
+        "rest 320 300; sshot 002\n"
         "click 350 440\n"
-        "at 320 300; sleep 0.5; sshot 003\n"
+        "rest 320 300; sshot 003\n"
         "click 90 440\n"
-        "at 320 300; sleep 0.5; sshot 004\n"
+        "rest 320 300; sshot 004\n"
         "click 325 195\n"
-        "xdotool keydown --window $w k; sleep 0.4; xdotool keyup --window $w k; sleep 0.5\n"
-        "at 320 300; sleep 0.5; sshot 005\n"
-        "click 440 440; sleep 1.5\n"
+        "key k\n"
+        "rest 320 300; sshot 005\n"
+        "click 440 440; rest 320 300\n"
         "kill -TERM $p\n"
         "i=0; while [ $i -lt 200 ] && kill -0 $p 2>/dev/null; do sleep 0.05; i=$((i+1)); done\n"
         "kill -0 $p 2>/dev/null && kill -KILL $p\n"
         "wait $p\n";
-    const testenv::ProcessResult r = testenv::run_process(
-        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, testenv::game_exe()},
-        dir.path(), {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1"}, 280);
+    const testenv::ProcessResult r =
+        testenv::run_flight_xvfb(script, dir.path(), {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1"});
     ASSERT_FALSE(r.timed_out);
 
     std::string before, unapplied, applied;

@@ -10,8 +10,7 @@
 // centre of the cockpit view. `wait_log` waits for a line of the debug log;
 // `frame` waits until the game has drawn frames since the call and `key`
 // presses a key until a frame has taken it (see below).
-#include <sys/stat.h>
-
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -41,36 +40,52 @@ inline std::string wait_log_function()
 // draws the cursor elsewhere, and looks for the screen to change; the third
 // change belongs to a frame begun after the call. `key K` holds a key (K
 // may be a combination such as alt+s) until a frame has taken it, with its
-// modifiers, and lets it go until a frame has seen that.
+// modifiers, and lets it go until a frame has seen that; `hold K SECONDS`
+// holds a key for a time, where the length of the hold is the move (a
+// turn for a fraction of a second). `still` waits as `frame` does but
+// leaves the pointer where it is, where a move would change what a press
+// does (the tactical map's still click is a press and release seen without
+// a move); on a screen that stays the same each of its three waits ends
+// after two seconds.
 inline std::string frame_function()
 {
-    return "frame() {\n"
+    return "changed() {\n"
+           "  i=0; while [ $i -lt 100 ] && cmp -s \"$fb\" \"$fb.seen\"; do sleep 0.02; i=$((i+1)); done\n"
+           "  sleep 0.05\n"
+           "}\n"
+           "frame() {\n"
            "  q=0\n"
            "  while [ $q -lt 3 ]; do\n"
            "    cp \"$fb\" \"$fb.seen\"; jx=$(( 1 - ${jx:-0} ))\n"
            "    xdotool mousemove_relative -- $(( jx * 2 - 1 )) 0\n"
-           "    i=0; while [ $i -lt 100 ] && cmp -s \"$fb\" \"$fb.seen\"; do sleep 0.02; i=$((i+1)); done\n"
-           "    sleep 0.05; q=$((q+1))\n"
+           "    changed; q=$((q+1))\n"
            "  done\n"
            "}\n"
-           "key() { xdotool keydown --window $w $1; frame; xdotool keyup --window $w $1; frame; }\n";
+           "still() { q=0; while [ $q -lt 3 ]; do cp \"$fb\" \"$fb.seen\"; changed; q=$((q+1)); done; }\n"
+           "key() { xdotool keydown --window $w $1; frame; xdotool keyup --window $w $1; frame; }\n"
+           "hold() { xdotool keydown --window $w $1; sleep $2; xdotool keyup --window $w $1; }\n";
 }
 
-// `shot NNN` once the window $w is known: Ctrl+G held until the flight's
-// screenshot SHOTS/PHOTONNN.PNG is written (tried again on a slow frame).
+// `photo FILE TRIES` once the window $w is known: Ctrl+G held until the
+// screenshot FILE is written, at most TRIES times (tried again on a slow
+// frame); `shot NNN` takes the flight's SHOTS/PHOTONNN.PNG so, `sshot NNN`
+// the computer screens' SHOTS/PHOTONNN.png (they name theirs in lower case;
+// six tries, as a caller may try again from the flight).
 inline std::string screenshot_function()
 {
-    return "shot() {\n"
+    return "photo() {\n"
            "  j=0\n"
-           "  while [ $j -lt 40 ] && [ ! -f SHOTS/PHOTO$1.PNG ]; do\n"
+           "  while [ $j -lt $2 ] && [ ! -f $1 ]; do\n"
            "    xdotool keydown --window $w ctrl+g\n"
            "    i=0\n"
-           "    while [ $i -lt 10 ] && [ ! -f SHOTS/PHOTO$1.PNG ]; do sleep 0.05; i=$((i+1)); done\n"
+           "    while [ $i -lt 10 ] && [ ! -f $1 ]; do sleep 0.05; i=$((i+1)); done\n"
            "    xdotool keyup --window $w ctrl+g\n"
-           "    while [ $i -lt 40 ] && [ ! -f SHOTS/PHOTO$1.PNG ]; do sleep 0.05; i=$((i+1)); done\n"
+           "    while [ $i -lt 40 ] && [ ! -f $1 ]; do sleep 0.05; i=$((i+1)); done\n"
            "    j=$((j+1))\n"
            "  done\n"
-           "}\n";
+           "}\n"
+           "shot() { photo SHOTS/PHOTO$1.PNG 40; }\n"
+           "sshot() { photo SHOTS/PHOTO$1.png 6; }\n";
 }
 
 inline std::string flight_screen_script(const std::string& steps, const std::string& options = "")
@@ -98,22 +113,26 @@ inline std::string flight_screen_script(const std::string& steps, const std::str
 }
 
 // Runs a flight screen script (flight_screen_script) in a fresh X server of
-// 800 x 600 whose screen is kept in the file FB/Xvfb_screen0 of the folder
-// cwd, from that folder, with the environment entries given; the game is
-// given 280 seconds. A key held there does not repeat (the repeat delay is a
+// 800 x 600 whose screen is kept in the file Xvfb_screen0 of a new folder
+// FB.* in the folder cwd, from that folder, with the environment entries
+// given; the game (this build's unless another is given) is given 280
+// seconds unless the call says otherwise. A key held there does not repeat (the repeat delay is a
 // minute): xdotool presses the keys of the focused window as real ones, and
 // a key held past the usual 660 ms on a loaded machine was taken twice (F1
 // again in the cockpit view hides the HUD).
 inline ProcessResult run_flight_xvfb(const std::string& script, const std::string& cwd,
-                                     const std::vector<std::string>& env)
+                                     const std::vector<std::string>& env, const std::string& exe = game_exe(),
+                                     int guard_seconds = 280)
 {
-    const std::string fbdir = cwd + "/FB";
-    mkdir(fbdir.c_str(), 0755);
+    // A folder of its own for each run: an X server of an earlier run in the
+    // same folder may still be going and removes its screen file on exit.
+    std::string fbdir = cwd + "/FB.XXXXXX";
+    if (!mkdtemp(fbdir.data())) fbdir = cwd;
     std::vector<std::string> all = env;
     all.push_back("FBDIR=" + fbdir);
     return run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24 -ardelay 60000 -fbdir " + fbdir, "/bin/sh", "-c",
-                        script, game_exe()},
-                       cwd, all, 280);
+                        script, exe},
+                       cwd, all, guard_seconds);
 }
 
 // Plays the flight screen with the steps in a fresh X server (800 x 600)
@@ -141,8 +160,12 @@ inline ProcessResult run_flight_screen(const std::string& steps, const std::stri
 // the patrol loadout, and waits until FC-1 is out.
 inline std::string cockpit_click_functions()
 {
-    return "click() { xdotool mousemove --window $w $1 $2; xdotool mousedown --window $w 1; frame; "
-           "xdotool mouseup --window $w 1; frame; }\n"
+    return "down() { xdotool mousedown --window $w 1; frame; }\n"
+           "up() { xdotool mouseup --window $w 1; frame; }\n"
+           "to() { xdotool mousemove --window $w $1 $2; frame; }\n"
+           "click() { xdotool mousemove --window $w $1 $2; down; up; }\n"
+           "still_click() { xdotool mousemove --window $w $1 $2; frame; xdotool mousemove --window $w $1 $2; still; "
+           "xdotool mousedown --window $w 1; still; xdotool mouseup --window $w 1; still; }\n"
            "away() { xdotool mousemove --window $w 400 271; }\n"
            "launch_fc1() { click 764 372; away; click 720 374; away; click 650 355; away; click 570 323; away; "
            "wait_log 'FC-1 has entered'; }\n";
@@ -154,48 +177,54 @@ inline ProcessResult run_flight_screen_with_cheats(const std::string& steps, con
     return run_flight_screen(steps, cwd, " -opt_cheats_on");
 }
 
-// Shell functions for the computer screens once the window $w is known:
-// `at X Y` moves the pointer to a point of the 640 x 480 front-end area,
-// which stands centred in the window; `click X Y` rests there, as a hand
-// would (the screen loop reads the pointer once a pass), and presses the
-// left button; `sshot NNN` takes the computers' photograph
-// SHOTS/PHOTONNN.png (the screens name theirs in lower case) with Ctrl+G,
-// again until it is there; `computers NNN` opens a computer screen from the
-// forward view with Alt+L, pressed until photograph NNN can be taken (a
-// second press inside a screen changes nothing); `menu_entry N OLD NEW`
-// unrolls the screen menu in the top right corner, clicks its entry N (from
-// 0) and takes photograph NEW, tried again while it still equals OLD (a
-// slow frame, as under a loaded machine, may miss the pointer in the
-// corner).
+// Shell functions for the computer screens once the window $w is known
+// (after the flight screen script's own): `at X Y` moves the pointer to a
+// point of the 640 x 480 front-end area, which stands centred in the
+// window, and `rest X Y` waits there until frames have drawn it (the
+// screen loop reads the pointer once a pass); `press` pushes the left
+// button where the pointer stands and lets it go as soon as the screen has
+// changed with a pixel's move of the pointer, that is once a pass has
+// taken the press: held no longer, as a button held past the screens'
+// first auto-repeat (160 ms) fires again; `click X Y` rests on a point and
+// presses; `note` keeps the screen as it stands and `new_page [SECONDS]`
+// waits (20 s when not given) until a tenth of it has changed since, as
+// when another page has come up (a moved pointer changes far less), then
+// for frames; `computers NNN` opens a computer screen from the forward view
+// with Alt+L, pressed until photograph NNN (`sshot`) can be taken (a second
+// press inside a screen changes nothing); `menu_entry N OLD NEW` unrolls
+// the screen menu in the top right corner, clicks its entry N (from 0) and
+// takes photograph NEW, tried again while it still equals OLD (a slow
+// frame, as under a loaded machine, may miss the pointer in the corner).
 inline std::string computer_screen_functions()
 {
     return "eval $(xdotool getwindowgeometry --shell $w)\n"
            "ox=$(( (WIDTH - 640) / 2 )); oy=$(( (HEIGHT - 480) / 2 ))\n"
            "at() { xdotool mousemove --window $w $(( $1 + ox )) $(( $2 + oy )); }\n"
-           "click() { at $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.2; xdotool mouseup --window $w 1; "
-           "sleep 0.5; }\n"
-           "sshot() {\n"
-           "  j=0\n"
-           "  while [ $j -lt 6 ] && [ ! -f SHOTS/PHOTO$1.png ]; do\n"
-           "    xdotool keydown --window $w ctrl+g; sleep 0.4; xdotool keyup --window $w ctrl+g\n"
-           "    i=0; while [ $i -lt 20 ] && [ ! -f SHOTS/PHOTO$1.png ]; do sleep 0.05; i=$((i+1)); done\n"
-           "    j=$((j+1))\n"
-           "  done\n"
+           "rest() { at $1 $2; frame; }\n"
+           "press() {\n"
+           "  cp \"$fb\" \"$fb.seen\"; xdotool mousedown --window $w 1\n"
+           "  jx=$(( 1 - ${jx:-0} )); xdotool mousemove_relative -- $(( jx * 2 - 1 )) 0\n"
+           "  i=0; while [ $i -lt 200 ] && cmp -s \"$fb\" \"$fb.seen\"; do sleep 0.01; i=$((i+1)); done\n"
+           "  xdotool mouseup --window $w 1; frame\n"
+           "}\n"
+           "click() { rest $1 $2; press; }\n"
+           "note() { cp \"$fb\" \"$fb.page\"; }\n"
+           "new_page() {\n"
+           "  i=0; while [ $i -lt $(( ${1:-20} * 10 )) ] && [ $(cmp -l \"$fb\" \"$fb.page\" | wc -l) -lt 200000 ]; do\n"
+           "    sleep 0.1; i=$((i+1)); done\n"
+           "  frame\n"
            "}\n"
            "computers() {\n"
            "  k=0\n"
-           "  while [ $k -lt 10 ] && [ ! -f SHOTS/PHOTO$1.png ]; do\n"
-           "    xdotool keydown --window $w alt+l; sleep 0.3; xdotool keyup --window $w alt+l; sleep 1\n"
-           "    sshot $1; k=$((k+1))\n"
-           "  done\n"
+           "  while [ $k -lt 10 ] && [ ! -f SHOTS/PHOTO$1.png ]; do key alt+l; sshot $1; k=$((k+1)); done\n"
            "}\n"
            "menu_entry() {\n"
            "  m=0\n"
            "  while [ $m -lt 8 ]; do\n"
-           "    at 596 35; sleep 2\n"
-           "    at 540 52; sleep 0.5\n"
+           "    rest 596 35; frame\n"
+           "    rest 540 52\n"
            "    click 540 $(( 50 + 11 + $1 * 19 + 9 ))\n"
-           "    at 320 300; sleep 1.5\n"
+           "    rest 320 300\n"
            "    rm -f SHOTS/PHOTO$3.png; sshot $3\n"
            "    cmp -s SHOTS/PHOTO$2.png SHOTS/PHOTO$3.png || break\n"
            "    m=$((m+1))\n"
@@ -203,43 +232,40 @@ inline std::string computer_screen_functions()
            "}\n";
 }
 
-// The start of a run's script that begins at the main menu: the game in the
-// background, a wait for a line of its debug log, then the window found and
-// focused, with `at` and `click` for points of the 640 x 480 front-end area
-// (moved by the window's margin; the pointer rests on each point before the
-// button goes down).
-inline std::string main_menu_script(const std::string& logged, int settle_seconds)
+// The start of a run's script that begins at the main menu, run by
+// run_flight_xvfb: the game in the background, a wait for a line of its
+// debug log, then the window found and focused, with the functions of the
+// flight screen script (`wait_log`, `frame`, `key`, `shot`, `sshot`) and of
+// the computer screens (`at`, `rest`, `press`, `click` for points of the
+// 640 x 480 front-end area); the pointer rests in the area's middle until
+// frames have drawn it.
+inline std::string main_menu_script(const std::string& logged)
 {
     return "\"$0\" -n -w1 -d2 & p=$!\n"
-           "i=0\n"
-           "while [ $i -lt 2400 ]; do grep -q '" + logged + "' zkdebug.log 2>/dev/null && break; "
-           "sleep 0.05; i=$((i+1)); done\n"
+           "fb=\"$FBDIR/Xvfb_screen0\"\n" +
+           wait_log_function() + "wait_log '" + logged + "' 120\n" +
            "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n"
-           "sleep " + std::to_string(settle_seconds) + "\n"
-           "xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w\n"
-           "eval $(xdotool getwindowgeometry --shell $w)\n"
-           "ox=$(( (WIDTH - 640) / 2 )); oy=$(( (HEIGHT - 480) / 2 ))\n"
-           "at() { xdotool mousemove --window $w $(( $1 + ox )) $(( $2 + oy )); }\n"
-           "click() { at $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.2; xdotool mouseup --window $w 1; "
-           "sleep 0.8; }\n";
+           // Focused again until the server says it has the focus: a window
+           // focused before it is ready gets the keys sent to it alone,
+           // without the modifiers held (Ctrl+G takes no picture).
+           "i=0; while [ $i -lt 100 ] && [ \"$(xdotool getwindowfocus 2>/dev/null)\" != \"$w\" ]; do\n"
+           "  xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w; sleep 0.1; i=$((i+1)); done\n" +
+           frame_function() + screenshot_function() + computer_screen_functions() + "rest 320 300\n";
 }
 
 // After main_menu_script: into instant action as a new player goes, with a
-// hand's keys and clicks: `key K [SECONDS]` presses and holds a key, `press
-// X Y` rests on a point of the front-end area, holds the left button down
-// long enough for a slow frame and lets it go; the I key of the main menu,
-// then the instant-action scenario and the accept button, all tried again
-// until the ship leaves the station. t0 is the second just before the
-// accept click that worked; "ACCEPTED" goes to the output.
+// hand's keys and clicks: the I key of the main menu until the scenario
+// page is there, then the instant-action scenario and the accept button,
+// all tried again until the ship leaves the station. t0 is the second just
+// before the accept click that worked; "ACCEPTED" goes to the output.
 inline std::string instant_action_by_hand()
 {
-    return "key() { xdotool keydown --window $w $1; sleep ${2:-0.3}; xdotool keyup --window $w $1; }\n"
-           "press() { at $1 $2; sleep 0.6; xdotool mousedown --window $w 1; sleep 0.6; xdotool mouseup --window $w 1; "
-           "sleep 1; }\n"
-           "t0=$(date +%s); k=0\n"
+    return "t0=$(date +%s); k=0\n"
            "while [ $k -lt 6 ] && ! grep -q 'Launch from station' zkdebug.log; do\n"
-           "  key i; sleep 3; press 170 86; t0=$(date +%s); press 90 440\n"
-           "  i=0; while [ $i -lt 300 ] && ! grep -q 'Launch from station' zkdebug.log; do sleep 0.1; i=$((i+1)); done\n"
+           "  n=$(grep -c 'Initializing frontend with 10' zkdebug.log)\n"
+           "  key i; wait_log 'Initializing frontend with 10' 10 $n; rest 320 300\n"
+           "  click 170 86; t0=$(date +%s); click 90 440\n"
+           "  wait_log 'Launch from station' 30\n"
            "  k=$((k+1))\n"
            "done\n"
            "grep -q 'Launch from station' zkdebug.log && echo \"ACCEPTED after $k tries\"\n";

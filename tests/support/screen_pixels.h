@@ -46,26 +46,23 @@ inline int screen_differing(const Picture& a, const Picture& b, int left, int to
     return n;
 }
 
-// Shell functions beside the computers': `press` holds the left button
-// where the pointer rests; `open_screen KEY NNN` presses Alt+KEY from the
-// forward view until photograph NNN is taken. F1 first (the forward view).
-// While flight is still drawn (a loaded machine can take a while to pass
-// the launch), the screenshot key writes the flight's own PHOTOnnn.PNG,
-// which would take the number the screen's photograph is to have: those
-// are removed before the next try.
+// Shell functions beside the computers': `open_screen KEY NNN` presses
+// Alt+KEY from the forward view until photograph NNN is taken. F1 first
+// (the forward view). While flight is still drawn (a loaded machine can
+// take a while to pass the launch), the screenshot key writes the flight's
+// own PHOTOnnn.PNG, which would take the number the screen's photograph is
+// to have: those are removed before the next try.
 inline std::string computer_program_functions()
 {
     return computer_screen_functions() +
-           "press() { xdotool mousedown --window $w 1; sleep 0.6; xdotool mouseup --window $w 1; sleep 1; }\n"
            "open_screen() {\n"
            "  k=0\n"
            "  while [ $k -lt 30 ] && [ ! -f SHOTS/PHOTO$2.png ]; do\n"
-           "    xdotool keydown --window $w alt+$1; sleep 0.3; xdotool keyup --window $w alt+$1; sleep 1\n"
-           "    sshot $2; k=$((k+1))\n"
+           "    key alt+$1; sshot $2; k=$((k+1))\n"
            "    [ -f SHOTS/PHOTO$2.png ] || rm -f SHOTS/*.PNG\n"
            "  done\n"
            "}\n"
-           "xdotool key --window $w F1; sleep 0.5\n";
+           "key F1\n";
 }
 
 // The steps run in instant action under Xvfb (the main menu's instant
@@ -78,10 +75,8 @@ inline ProcessResult play_computer_steps(const std::string& steps, const TempDir
     std::vector<std::string> all = {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23",
                                     "TALVORN_TEST_CLICKS=170,86;90,440"};
     all.insert(all.end(), env.begin(), env.end());
-    return run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c",
-                        flight_screen_script(computer_program_functions() + steps + "kill -KILL $p\n", options),
-                        game_exe()},
-                       dir.path(), all, 280);
+    return run_flight_xvfb(flight_screen_script(computer_program_functions() + steps + "kill -KILL $p\n", options),
+                           dir.path(), all);
 }
 
 // Only a debug build of the game reads the key script; xvfb-run and

@@ -41,19 +41,22 @@ TEST(CloakProgram, TheShipFadesOutAndComesBackInTheOutsideView)
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornCloak");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
-    // Off the autopilot (Ctrl held well past the A), throttle 0, outside view;
-    // two shots of the ship at rest, the cloak (3 s) and its shot, the cloak
-    // dropped (1.5 s; the shots wait well past it, as slow frames on a loaded
-    // machine stretch the fade) and two more shots.
+    // Off the autopilot (Ctrl+A), throttle 0, outside view; two shots of the
+    // ship at rest, the cloak and its shot, the cloak dropped and two more
+    // shots. Each key is held until a frame has taken it; the sleeps are the
+    // game's own time passing: the ship coming to rest, the cloak's 3 s fade
+    // and its 1.5 s return (waited well past, as slow frames on a loaded
+    // machine stretch the fades) and the second between the shots at rest.
     const std::string steps =
-        "xdotool keydown --window $w ctrl; xdotool key --window $w a; sleep 1.5; xdotool keyup --window $w ctrl\n"
-        "sleep 0.3; xdotool key --window $w 0; sleep 0.3\n"
-        "xdotool key --window $w F9; sleep 6\n"
+        "key ctrl+a\n"
+        "key 0\n"
+        "key F9\n"
+        "sleep 6\n"
         "shot 000\n"
         "sleep 1; shot 001\n"
-        "xdotool keydown --window $w ctrl; xdotool key --window $w c; sleep 0.5; xdotool keyup --window $w ctrl\n"
+        "key ctrl+c\n"
         "sleep 8; shot 002\n"
-        "xdotool keydown --window $w ctrl; xdotool key --window $w c; sleep 0.5; xdotool keyup --window $w ctrl\n"
+        "key ctrl+c\n"
         "sleep 9; shot 003\n"
         "sleep 1; shot 004\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());

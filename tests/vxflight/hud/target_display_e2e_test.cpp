@@ -32,11 +32,13 @@ TEST(TargetDisplayProgram, TheVideoLinkShowsTheTargetsModelLabelAndMeasures)
     testenv::TempDir dir("TalvornTargetDisplay");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     const testenv::ProcessResult r = testenv::run_flight_screen(
-        "xdotool key --window $w F1; sleep 0.5\n"
+        // Each key is held until a frame has taken it, and let go until a
+        // frame has seen that, so the second shot shows what the keys did.
+        "key F1\n"
         "shot 000\n"
-        "xdotool keydown --window $w shift+alt+g; sleep 0.3; xdotool keyup --window $w shift+alt+g; sleep 1\n"
-        "xdotool key --window $w period; sleep 0.5\n"
-        "xdotool key --window $w i; sleep 1.5\n"
+        "key shift+alt+g\n"
+        "key period\n"
+        "key i\n"
         "shot 001\n",
         dir.path());
     ASSERT_FALSE(r.timed_out);

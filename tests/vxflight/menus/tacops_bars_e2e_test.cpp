@@ -31,11 +31,13 @@ TEST(TacopsBarProgram, MenuExpandsTheBarVideoShowsThePanelHoldHoldsTheWorld)
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     // The pointer rests away from the symbols in the map's centre (over them
     // the tracking list would open) and from the bars between the clicks.
-    const std::string steps =
-        "press() { xdotool mousemove --window $w $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.2; "
-        "xdotool mouseup --window $w 1; sleep 0.3; xdotool mousemove --window $w 300 150; sleep 0.6; }\n"
-        "xdotool keydown --window $w alt+s; sleep 0.3; xdotool keyup --window $w alt+s; sleep 1.5\n"
-        "xdotool mousemove --window $w 300 150; sleep 0.5\n"
+    // Each click is held until a frame has taken it (`click`), and each
+    // picture follows frames drawn with the pointer back at its rest.
+    const std::string steps = testenv::cockpit_click_functions() +
+        "press() { click $1 $2; to 300 150; }\n"
+        "key alt+s\n"
+        "wait_log 'Tactical map on screen'\n"
+        "to 300 150\n"
         "shot 000\n"
         "press 39 590\n"    // MENU
         "shot 001\n"
@@ -43,13 +45,14 @@ TEST(TacopsBarProgram, MenuExpandsTheBarVideoShowsThePanelHoldHoldsTheWorld)
         "shot 002\n"
         "press 39 537\n"    // HOLD
         "shot 003\n"
+        // A second of the world on hold: the map must not move in it.
         "sleep 1\n"
         "shot 004\n"
         "press 39 537\n"    // HOLD again
         "shot 005\n"
         "press 764 415\n"   // FIGHTERS
         "shot 006\n"
-        "xdotool mousemove --window $w 398 300; sleep 1\n"   // on the symbols in the centre
+        "to 398 300\n"   // on the symbols in the centre
         "shot 007\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
     ASSERT_FALSE(r.timed_out);

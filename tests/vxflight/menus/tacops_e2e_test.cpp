@@ -49,19 +49,23 @@ TEST(TacticalMapProgram, AltSOpensTheMapWithItsGridAndBringsTheFlightViewBack)
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornTacops");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
-    // A still click beside the centre zooms in there; numpad 8 held tilts the
-    // view.
-    const std::string steps =
-        "xdotool keydown --window $w alt+s; sleep 0.3; xdotool keyup --window $w alt+s; sleep 1.5\n"
+    // A still click beside the centre zooms in there (the pointer rests
+    // while the button is down and up: a move in between would pan); numpad
+    // 8 held tilts the view.
+    const std::string steps = testenv::cockpit_click_functions() +
+        "key alt+s\n"
+        "wait_log 'Tactical map on screen'; frame\n"
+        // The grid grows from the centre over the map's first 0.8 s.
+        "sleep 1\n"
         "shot 000\n"
-        "xdotool mousemove --window $w 520 360; sleep 0.4\n"
-        "xdotool mousedown --window $w 1; sleep 0.2; xdotool mouseup --window $w 1; sleep 0.8\n"
+        "still_click 520 360\n"
         "shot 001\n"
-        "xdotool key --window $w Return; sleep 0.5\n"
+        "key Return\n"
         "shot 002\n"
-        "xdotool keydown --window $w KP_8; sleep 0.6; xdotool keyup --window $w KP_8; sleep 0.5\n"
+        // The tilt goes on as long as the key is held.
+        "xdotool keydown --window $w KP_8; frame; sleep 0.6; xdotool keyup --window $w KP_8; frame\n"
         "shot 003\n"
-        "xdotool keydown --window $w alt+s; sleep 0.3; xdotool keyup --window $w alt+s; sleep 1\n"
+        "key alt+s\n"
         "shot 004\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
     ASSERT_FALSE(r.timed_out);

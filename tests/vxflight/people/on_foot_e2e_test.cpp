@@ -61,24 +61,22 @@ TEST(OnFootProgram, AltELeavesTheShipWithTheSpaceGear)
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornOnFoot");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
-    // Alt+E, then wait for the new character's inventory in the log.
+    // Alt+E, then wait for the new character's inventory in the log; the
+    // jetpack and W are held a second each (the hold is the move).
     const std::string steps =
-        "xdotool keydown --window $w alt+e; sleep 0.3; xdotool keyup --window $w alt+e\n"
-        "i=0\n"
-        "while [ $i -lt 400 ]; do\n"
-        "  grep -q 'Inventory for person id:  0' zkdebug.log 2>/dev/null && break\n"
-        "  sleep 0.05; i=$((i+1))\n"
-        "done\n"
-        "xdotool keydown --window $w f; sleep 1; xdotool keyup --window $w f\n"
-        "xdotool keydown --window $w w; sleep 1; xdotool keyup --window $w w\n"
-        // The weapon put away, the debug hits (Alt with W) wound him, and
-        // the medikit key treats him.
+        "key alt+e\n"
+        "wait_log 'Inventory for person id:  0' 20\n"
+        "xdotool keydown --window $w f; frame; sleep 1; xdotool keyup --window $w f; frame\n"
+        "xdotool keydown --window $w w; frame; sleep 1; xdotool keyup --window $w w; frame\n"
+        // The weapon put away, the debug hits (Alt with W, the taps queued
+        // in the game's key ring) wound him, Alt held until the log has
+        // them; the medikit key is held until it has treated him.
         "wc -l < zkdebug.log > medikit.txt\n"
-        "xdotool keydown --window $w 0; sleep 0.5; xdotool keyup --window $w 0; sleep 0.5\n"
-        "xdotool keydown --window $w alt; sleep 0.3\n"
+        "key 0\n"
+        "xdotool keydown --window $w alt; frame\n"
         "k=0; while [ $k -lt 15 ]; do xdotool key --window $w w; sleep 0.15; k=$((k+1)); done\n"
-        "sleep 1; xdotool keyup --window $w alt\n"
-        "sleep 0.5; xdotool keydown --window $w m; sleep 1.5; xdotool keyup --window $w m; sleep 0.5\n";
+        "wait_log ' unit hit on ' 10 14; frame; xdotool keyup --window $w alt; frame\n"
+        "xdotool keydown --window $w m; wait_log '^Medikit on ' 10; xdotool keyup --window $w m; frame\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;
@@ -151,7 +149,7 @@ std::string deck_walk_functions()
            "    t=$(awk -v v=$v -v lo=$2 -v hi=$3 'BEGIN{ d = v < lo ? lo - v : v - hi; d += (hi - lo) / 2; "
            "t = d / 150; if (t > 0.5) t = 0.5; if (t < 0.05) t = 0.05; print t }')\n"
            "    xdotool keydown --window $w $key; sleep $t; xdotool keyup --window $w $key\n"
-           "    sleep 0.3\n"
+           "    frame\n"
            "    n=$((n+1))\n"
            "  done\n"
            "}\n"
@@ -218,13 +216,16 @@ TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornDeckWalk");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    // Each key is held until frames have taken it; the sleeps left are the
+    // game's own time: the ship slowing down on its throttle, and the holds
+    // whose length is the move under test (the walk, the run, the steps
+    // aside and the turns).
     const std::string steps =
-        deck_walk_functions() +
-        "xdotool keydown --window $w ctrl; xdotool key --window $w a; sleep 1.5; xdotool keyup --window $w ctrl\n"
-        "sleep 0.3; xdotool key --window $w 1; sleep 8\n"
-        "xdotool keydown --window $w alt+e; sleep 0.3; xdotool keyup --window $w alt+e\n"
-        "i=0\n"
-        "while [ $i -lt 400 ]; do grep -q 'Left the craft on foot' zkdebug.log && break; sleep 0.05; i=$((i+1)); done\n"
+        testenv::cockpit_click_functions() + deck_walk_functions() +
+        "key ctrl+a\n"
+        "key 1; sleep 8\n"
+        "key alt+e\n"
+        "wait_log 'Left the craft on foot' 20\n"
         "steer 3 26 34 z f\n"
         "steer 1 -15 5 s w\n"
         "steer 3 26 34 z f\n"
@@ -234,27 +235,24 @@ TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
         "xdotool keydown --window $w z\n"
         "k=0; while [ $k -lt 200 ]; do tail -n +$((m + 1)) zkdebug.log | grep -q 'landed on' && break; "
         "sleep 0.05; k=$((k+1)); done\n"
-        "xdotool keyup --window $w z\n"
-        "sleep 1\n"
+        "xdotool keyup --window $w z; frame\n"
         "shot 000\n"
-        "xdotool mousemove --window $w 520 271; sleep 1\n"
+        "to 520 271\n"
         "shot 001\n"
-        "xdotool key --window $w F9; sleep 1\n"
+        "key F9\n"
         "m=$(mark); echo \"WALK $m\" >> marks.txt\n"
         "xdotool keydown --window $w 0; xdotool keydown --window $w w; sleep 2\n"
-        "xdotool keyup --window $w w; xdotool keyup --window $w 0\n"
-        "sleep 0.5\n"
+        "xdotool keyup --window $w w; xdotool keyup --window $w 0; frame\n"
         "m=$(mark); echo \"RUN $m\" >> marks.txt\n"
-        "xdotool keydown --window $w shift+w; sleep 2; xdotool keyup --window $w shift+w\n"
-        "sleep 0.5\n"
+        "xdotool keydown --window $w shift+w; sleep 2; xdotool keyup --window $w shift+w; frame\n"
         "m=$(mark); echo \"LEFT $m\" >> marks.txt\n"
-        "xdotool keydown --window $w a; sleep 2; xdotool keyup --window $w a; sleep 0.5\n"
+        "xdotool keydown --window $w a; sleep 2; xdotool keyup --window $w a; frame\n"
         "m=$(mark); echo \"RIGHT $m\" >> marks.txt\n"
-        "xdotool keydown --window $w d; sleep 2; xdotool keyup --window $w d; sleep 0.5\n"
+        "xdotool keydown --window $w d; sleep 2; xdotool keyup --window $w d; frame\n"
         "m=$(mark); echo \"TURNLEFT $m\" >> marks.txt\n"
-        "xdotool keydown --window $w q; sleep 1.5; xdotool keyup --window $w q; sleep 0.5\n"
+        "xdotool keydown --window $w q; sleep 1.5; xdotool keyup --window $w q; frame\n"
         "m=$(mark); echo \"TURNRIGHT $m\" >> marks.txt\n"
-        "xdotool keydown --window $w e; sleep 1.5; xdotool keyup --window $w e; sleep 0.5\n"
+        "xdotool keydown --window $w e; sleep 1.5; xdotool keyup --window $w e; frame\n"
         "drain\n"
         "m=$(mark); echo \"SALUTE $m\" >> marks.txt\n"
         "xdotool keydown --window $w semicolon\n"
@@ -268,16 +266,16 @@ TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
         "m=$(mark); echo \"MEDIKIT $m\" >> marks.txt\n"
         "k=0; while [ $k -lt 100 ]; do tail -n +$((m + 1)) zkdebug.log | grep -q \"pose 'StandIdle'\" && break; "
         "sleep 0.05; k=$((k+1)); done\n"
-        "xdotool keydown --window $w alt; sleep 0.3\n"
+        "xdotool keydown --window $w alt; frame\n"
         "k=0; while [ $k -lt 15 ]; do xdotool key --window $w w; sleep 0.15; k=$((k+1)); done\n"
         "k=0; while [ $k -lt 40 ]; do\n"
         "  [ $(tail -n +$((m + 1)) zkdebug.log | grep -c ' unit hit on ') -ge 15 ] && break; sleep 0.05; k=$((k+1))\n"
         "done\n"
-        "sleep 0.3; xdotool keyup --window $w alt; sleep 0.5\n"
+        "frame; xdotool keyup --window $w alt; frame\n"
         "xdotool keydown --window $w m\n"
         "k=0; while [ $k -lt 60 ]; do tail -n +$((m + 1)) zkdebug.log | grep -q '^Medikit on ' && break; "
         "sleep 0.05; k=$((k+1)); done\n"
-        "xdotool keyup --window $w m; sleep 0.5\n"
+        "xdotool keyup --window $w m; frame\n"
         "m=$(mark); echo \"END $m\" >> marks.txt\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path(), "", "23", {"TALVORN_TEST_START=SIRIUSZ,,,"});
     ASSERT_FALSE(r.timed_out);

@@ -40,11 +40,11 @@ TEST(MessageBoxProgram, TheQuitQuestionShowsWithTheComputersFace)
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornMessageBox");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
-    // Flight polls the keyboard: Alt+Q is held for a while.
+    // Alt+Q is held until a frame has taken it; the question then stands
+    // for two seconds more unanswered.
     const std::string steps =
-        "sleep 4\n"
         "shot 000\n"
-        "xdotool keydown --window $w alt+q; sleep 0.5; xdotool keyup --window $w alt+q; sleep 1.5\n"
+        "key alt+q\n"
         "shot 001\n"
         "sleep 2\n"
         "shot 002\n";

@@ -50,22 +50,21 @@ TEST(PerscanProgram, ShownByAltPResizedByADragHiddenByTheExitButtonAndAKey)
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     // At 800 x 600 the one-column layout puts the PILOTS header about
     // y 208-222 and the exit button at the bottom left.
-    const std::string steps =
-        "xdotool keydown --window $w F1; sleep 0.5; xdotool keyup --window $w F1; sleep 1.5\n"
+    // Each key, press, move and release is held until frames have taken it.
+    const std::string steps = testenv::cockpit_click_functions() +
+        "key F1\n"
         "shot 000\n"
-        "xdotool keydown --window $w alt+p; sleep 0.5; xdotool keyup --window $w alt+p; sleep 1.5\n"
+        "key alt+p\n"
         "shot 001\n"
-        "xdotool mousemove --window $w 300 215; sleep 0.5; xdotool mousedown 1; sleep 0.5\n"
-        "xdotool mousemove --window $w 300 200; sleep 0.5; xdotool mousemove --window $w 300 188; sleep 0.5\n"
-        "xdotool mouseup 1; sleep 1\n"
+        "to 300 215; down; to 300 200; to 300 188; up\n"
         "shot 002\n"
-        "xdotool mousemove --window $w 30 592; sleep 0.5; xdotool mousedown 1; sleep 1\n"
+        "to 30 592; down\n"
         "shot 003\n"
-        "xdotool mouseup 1; sleep 1\n"
+        "up\n"
         "shot 004\n"
-        "xdotool keydown --window $w alt+p; sleep 0.5; xdotool keyup --window $w alt+p; sleep 1.5\n"
+        "key alt+p\n"
         "shot 005\n"
-        "xdotool keydown --window $w x; sleep 0.5; xdotool keyup --window $w x; sleep 1.5\n"
+        "key x\n"
         "shot 006\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
     ASSERT_FALSE(r.timed_out);

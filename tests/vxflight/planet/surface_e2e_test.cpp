@@ -65,9 +65,7 @@ TEST(SurfaceProgram, AStartAtTheOutpostShowsSkyGroundAndTheBunker)
     // F9: the external camera behind the ship on its pad, the bunker to the
     // right of it on the same pad.
     const std::string steps =
-        "sleep 2\n"
-        "xdotool keydown --window $w F9; sleep 0.3; xdotool keyup --window $w F9\n"
-        "sleep 2\n"
+        "key F9\n"
         "shot 000\n";
     const testenv::ProcessResult r =
         testenv::run_flight_screen(steps, dir.path(), "", "23", {"TALVORN_TEST_START=EARTH,ALPHA,SCENE_OUTPOST,720"});
@@ -127,26 +125,24 @@ TEST(SurfaceProgram, APlanetfallFromInstantActionComesDownOnEarth)
     // forward view and one of the rear view (F4) there (the game numbers its
     // pictures in order; the forward one's number goes to "touchdown.txt").
     const std::string steps =
-        "hold() { xdotool keydown --window $w $1; sleep 0.3; xdotool keyup --window $w $1; sleep 0.5; }\n"
-        "sleep 2\n"
-        "hold ctrl+a\n"
-        "hold n\n"
-        "hold period\n"
-        "hold period\n"
-        "hold shift+9\n"
+        "key ctrl+a\n"
+        "key n\n"
+        "key period\n"
+        "key period\n"
+        "key shift+9\n"
         "k=0\n"
-        "while [ $k -lt 60 ] && ! grep -q 'leaving hyperspace' zkdebug.log; do hold y; k=$((k+1)); done\n"
+        "while [ $k -lt 60 ] && ! grep -q 'leaving hyperspace' zkdebug.log; do key y; k=$((k+1)); done\n"
         "wait_log 'on planet at' 120\n"
         "n=$(grep -n 'on planet at' zkdebug.log | head -n 1 | cut -d: -f1)\n"
         "i=0; while [ $i -lt 600 ] && ! tail -n +${n:-1} zkdebug.log | grep -q 'Camera sequence over'; do sleep 0.1; i=$((i+1)); done\n"
         "k=0\n"
         "while [ $k -lt 10 ] && ! grep -q 'landing at' zkdebug.log; do key ctrl+e; wait_log 'landing at' 10; k=$((k+1)); done\n"
         "k=0\n"
+        // A picture of the descent every two seconds of it.
         "while [ $k -lt 40 ] && ! grep -q 'touched down at' zkdebug.log; do shot $(printf %03d $k); sleep 2; k=$((k+1)); done\n"
-        "wait_log 'touched down at' 30\n"
-        "sleep 2\n"
+        "wait_log 'touched down at' 30; frame\n"
         "shot $(printf %03d $k); echo $k > touchdown.txt\n"
-        "xdotool key --window $w F4; sleep 1\n"
+        "key F4\n"
         "shot $(printf %03d $((k+1)))\n";
     const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path(), "", "23", {"TALVORN_TEST_START=,,,720"});
     ASSERT_FALSE(r.timed_out);

@@ -24,19 +24,14 @@ using testenv::Picture;
 using testenv::read_png;
 
 // Steps beside the computers' functions: `commlink NNN` presses Alt+C from
-// the forward view until photograph NNN is taken; `press` holds the left
-// button where the pointer rests; `orders` waits for Fleet Command's orders
-// in the event log.
+// the forward view until photograph NNN is taken; `orders` waits for Fleet
+// Command's orders in the event log.
 std::string functions()
 {
     return testenv::computer_screen_functions() +
-           "press() { xdotool mousedown --window $w 1; sleep 0.6; xdotool mouseup --window $w 1; sleep 1; }\n"
            "commlink() {\n"
            "  k=0\n"
-           "  while [ $k -lt 10 ] && [ ! -f SHOTS/PHOTO$1.png ]; do\n"
-           "    xdotool keydown --window $w alt+c; sleep 0.3; xdotool keyup --window $w alt+c; sleep 1\n"
-           "    sshot $1; k=$((k+1))\n"
-           "  done\n"
+           "  while [ $k -lt 10 ] && [ ! -f SHOTS/PHOTO$1.png ]; do key alt+c; sshot $1; k=$((k+1)); done\n"
            "}\n"
            "orders() {\n"
            "  i=0\n"
@@ -44,7 +39,7 @@ std::string functions()
            "    sleep 0.1; i=$((i+1))\n"
            "  done\n"
            "}\n"
-           "xdotool key --window $w F1; sleep 0.5\n";
+           "key F1\n";
 }
 
 testenv::ProcessResult play(const std::string& steps, const testenv::TempDir& dir, const std::string& keys = "23")
@@ -88,13 +83,13 @@ TEST(CommlinkProgram, TheOrdersOnTheLogPageWrappedAndTheClearPageLeavesADateHead
     const std::string steps =
         "orders\n"
         "commlink 000\n"
-        "at 320 470; sleep 1.5\n"
+        "rest 320 470\n"
         "sshot 001\n"
         "click 190 440\n"
-        "at 320 470; sleep 1.5\n"
+        "rest 320 470\n"
         "sshot 002\n"
         "click 400 196\n"
-        "at 320 470; sleep 1.5\n"
+        "rest 320 470\n"
         "sshot 003\n"
         "cp save/player.log cleared.log\n";
     const testenv::ProcessResult r = play(steps, dir);
@@ -141,8 +136,8 @@ TEST(RosterProgram, StatisticsWithMedalsAndThePilotsWithTheirPortraits)
     const std::string steps =
         "commlink 000\n"
         "menu_entry 4 000 001\n"
-        "at 240 36; sleep 2; at 240 78; sleep 1; press\n"
-        "at 100 137; sleep 2\n"
+        "rest 240 36; frame; rest 240 78; press\n"
+        "rest 100 137\n"
         "sshot 002\n";
     const testenv::ProcessResult r = play(steps, dir);
     ASSERT_FALSE(r.timed_out);
@@ -170,13 +165,13 @@ TEST(CommlinkProgram, TheLossOfTheShipShowsTheInstantActionMemoThenTheMainMenu)
     // The memo's footer spans x 50-220 at y 430-460; at the main menu Q ends
     // the game.
     const std::string steps =
-        "i=0\n"
-        "while [ $i -lt 1200 ] && ! grep -q 'Initializing frontend with 17' zkdebug.log; do sleep 0.1; i=$((i+1)); done\n"
-        "at 320 300; sleep 2\n"
+        "wait_log 'Initializing frontend with 17' 120\n"
+        "rest 320 300\n"
         "sshot 001\n"
         "click 135 445\n"
-        "sleep 3\n"
-        "xdotool key --window $w q\n"
+        // Back at the main menu, the player is loaded again.
+        "wait_log 'Loaded player 0, status is 2' 60; frame\n"
+        "key q\n"
         "i=0\n"
         "while [ $i -lt 200 ] && kill -0 $p 2>/dev/null; do sleep 0.05; i=$((i+1)); done\n"
         "kill -0 $p 2>/dev/null || echo ENDED-BY-ITSELF\n";

@@ -42,16 +42,15 @@ TEST(ComputerScreensProgram, FromFlightThroughTheScreenMenuToTheExitBox)
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     const std::string steps =
         testenv::computer_screen_functions() +
-        "xdotool key --window $w F1; sleep 0.5\n"
+        "key F1\n"
         "computers 000\n"
         // The screen menu's third entry is Tactical.
         "menu_entry 2 000 001\n"
-        // Held a while, as the box stays open under its own key, so that a
-        // slow frame still sees it; Escape goes up before Shift, since a
-        // plain Escape would leave the box for flight.
-        "xdotool keydown --window $w shift; xdotool keydown --window $w Escape; sleep 1.5\n"
-        "xdotool keyup --window $w Escape; sleep 0.5; xdotool keyup --window $w shift\n"
-        "sleep 1\n"
+        // Held until frames have taken it, as the box stays open under its
+        // own key; Escape goes up before Shift, since a plain Escape would
+        // leave the box for flight.
+        "xdotool keydown --window $w shift; xdotool keydown --window $w Escape; frame\n"
+        "xdotool keyup --window $w Escape; frame; xdotool keyup --window $w shift; frame\n"
         "sshot 002\n"
         "click 220 277\n"
         "i=0\n"
@@ -60,12 +59,7 @@ TEST(ComputerScreensProgram, FromFlightThroughTheScreenMenuToTheExitBox)
         // A game left in a screen is ended outright, so that the test fails
         // with its pictures instead of waiting for its time limit.
         "kill -0 $p 2>/dev/null && kill -KILL $p\n";
-    const testenv::ProcessResult r = testenv::run_process(
-        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c",
-         testenv::flight_screen_script(steps), testenv::game_exe()},
-        dir.path(),
-        {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23", "TALVORN_TEST_CLICKS=170,86;90,440"},
-        280);
+    const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
     ASSERT_FALSE(r.timed_out);
     EXPECT_NE(r.out.find("ENDED-BY-ITSELF"), std::string::npos) << "the exit box's yes ends the game\n" << r.err;
     EXPECT_EQ(r.exit_code, 0) << r.err;

@@ -55,12 +55,6 @@ int text_left(const Picture& p, int left, int top, int right, int bottom)
     return right + 1;
 }
 
-// `tap X Y` presses the button shorter than the screens' first auto-repeat
-// (160 ms), so that a step button fires once.
-const char* const TAP =
-    "tap() { at $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.12; xdotool mouseup --window $w 1; "
-    "sleep 0.8; }\n";
-
 TEST(CraftLoadingProgram, ShuttleCrewCargoCarriedCraftAndUnloadAll)
 {
     if (!testenv::can_play_computers()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
@@ -81,40 +75,40 @@ TEST(CraftLoadingProgram, ShuttleCrewCargoCarriedCraftAndUnloadAll)
     const std::string steps =
         "open_screen t 000\n"
         "click 192 444\n"
-        "at 320 300; sleep 2\n"
+        "rest 320 300\n"
         "click 274 35\n"
-        "at 320 300; sleep 1.5\n"
+        "rest 320 300\n"
         "click 113 35\n"
-        "at 320 300; sleep 1.5\n"
+        "rest 320 300\n"
         "click 225 35\n"
-        "at 320 300; sleep 1.5\n"
+        "rest 320 300\n"
         "sshot 001\n"
-        "at 470 78; sleep 1.5\n"
-        "tap 470 185\n"
-        "at 320 300; sleep 1.5\n"
+        "rest 470 78\n"
+        "click 470 185\n"
+        "rest 320 300\n"
         "sshot 002\n"
-        "tap 410 102\n"
-        "tap 410 117\n"
-        "at 320 300; sleep 1.5\n"
+        "click 410 102\n"
+        "click 410 117\n"
+        "rest 320 300\n"
         "sshot 003\n"
         "click 155 35\n"
-        "at 320 300; sleep 1.5\n"
+        "rest 320 300\n"
         "sshot 004\n"
-        "tap 350 219\n"
-        "at 320 300; sleep 1.5\n"
+        "click 350 219\n"
+        "rest 320 300\n"
         "sshot 005\n"
-        "at 560 105; sleep 1.5\n"
-        "tap 560 105\n"
-        "at 320 300; sleep 1.5\n"
+        "rest 560 105\n"
+        "click 560 105\n"
+        "rest 320 300\n"
         "sshot 006\n"
-        "at 560 105; sleep 1.5\n"
-        "tap 560 130\n"
-        "at 320 300; sleep 1.5\n"
+        "rest 560 105\n"
+        "click 560 130\n"
+        "rest 320 300\n"
         "sshot 007\n"
-        "tap 200 396\n"
-        "at 320 300; sleep 1.5\n"
+        "click 200 396\n"
+        "rest 320 300\n"
         "sshot 008\n";
-    const testenv::ProcessResult r = testenv::play_computer_steps(TAP + steps, dir);
+    const testenv::ProcessResult r = testenv::play_computer_steps(steps, dir);
     ASSERT_FALSE(r.timed_out) << r.err;
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
     Picture officers, marines, boarded, cargo, loaded, unloaded_rover, rover, emptied;

@@ -82,8 +82,8 @@ testenv::ProcessResult play(const std::string& steps, const testenv::TempDir& di
 {
     const testenv::GameBuild game = testenv::player_game();
     EXPECT_TRUE(testenv::copy_tree(game.data, dir.path()));
-    const std::string script = testenv::main_menu_script("Initializing frontend with 10", 2) +
-                               testenv::instant_action_by_hand() + testenv::screenshot_function() + kill_watch + steps +
+    const std::string script = testenv::main_menu_script("Initializing frontend with 10") +
+                               testenv::instant_action_by_hand() + kill_watch + steps +
                                "echo \"LEFT $(( $(date +%s) - t0 )) s after the accept\"\n"
                                // Closed as a window is closed; a game that has not
                                // gone within 20 s is ended.
@@ -92,8 +92,8 @@ testenv::ProcessResult play(const std::string& steps, const testenv::TempDir& di
                                "kill -0 $p 2>/dev/null && echo 'NOT CLOSED'\n"
                                "kill -KILL $p 2>/dev/null\n"
                                "wait $p\n";
-    return testenv::run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, game.exe},
-                                dir.path(), {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1"}, guard_seconds);
+    return testenv::run_flight_xvfb(script, dir.path(), {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1"}, game.exe,
+                                    guard_seconds);
 }
 
 // Left alone after the accept until the first craft is destroyed by
@@ -184,10 +184,10 @@ TEST(FightProgram, TheNewPlayerHuntsDownARaider)
         "    xdotool keyup --window $w Return; firing=0; tname=; key period; sleep 0.3; continue\n"
         "  fi\n"
         "  [ -n \"$8\" ] && [ $side = ahead ] && { dx=$(( $7 - $4 )); dy=$(( $8 - $5 )); }\n"
-        "  if [ $side = behind ]; then xdotool keyup --window $w Return; firing=0; key Down 0.4; continue; fi\n"
+        "  if [ $side = behind ]; then xdotool keyup --window $w Return; firing=0; hold Down 0.4; continue; fi\n"
         // Full ahead toward a far raider, half speed near it.
-        "  [ $rng -gt 3000 ] && [ $fast = 0 ] && { key 9 0.2; fast=1; }\n"
-        "  [ $rng -lt 1500 ] && [ $fast = 1 ] && { key 6 0.2; fast=0; }\n"
+        "  [ $rng -gt 3000 ] && [ $fast = 0 ] && { key 9; fast=1; }\n"
+        "  [ $rng -lt 1500 ] && [ $fast = 1 ] && { key 6; fast=0; }\n"
         // Turn (Q, E) and pitch at once toward it, each key held in
         // proportion to the pixels it has to go (some 130 and 150 a
         // second), at most a quarter of a second a step.
@@ -198,7 +198,7 @@ TEST(FightProgram, TheNewPlayerHuntsDownARaider)
         "    printf \"%s %d %s %d %d\\n\", r, rs * 1000, p, ps * 1000, e }')\n"
         "  rk=$1; rs=$2; pk=$3; ps=$4; e=$5\n"
         "  if [ \"$lock\" = 2 ] && [ $e -lt 60 ] && [ $rng -lt 3000 ] && [ $rng -gt 300 ] && "
-        "[ $(( $(date +%s) - missile )) -ge 2 ]; then key space 0.25; missile=$(date +%s); fi\n"
+        "[ $(( $(date +%s) - missile )) -ge 2 ]; then key space; missile=$(date +%s); fi\n"
         "  tol=$(( 20000 / (rng + 1) )); [ $tol -lt 20 ] && tol=20; [ $tol -gt 60 ] && tol=60\n"
         "  if [ $e -le $tol ] && [ $rng -lt 2500 ]; then\n"
         "    [ ! -f SHOTS/PHOTO000.PNG ] && shot 000\n"

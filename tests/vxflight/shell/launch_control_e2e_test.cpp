@@ -26,12 +26,6 @@ int green_text(const Picture& p, int left, int top, int right, int bottom)
     });
 }
 
-// `tap X Y` presses the button shorter than the screens' first auto-repeat
-// (160 ms), so that a toggle fires once.
-const char* const TAP =
-    "tap() { at $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.12; xdotool mouseup --window $w 1; "
-    "sleep 0.8; }\n";
-
 TEST(LaunchControlProgram, FighterStatusPilotSeatMissionAndAutoArm)
 {
     if (!testenv::can_play_computers()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
@@ -43,25 +37,27 @@ TEST(LaunchControlProgram, FighterStatusPilotSeatMissionAndAutoArm)
     // at x 245. The pilots' rows begin at y 100 (x 350-610). Instant action
     // seats the first pilot in fighter 1: he is unseated first, then picked
     // again from his row, where the pointer rests for the portrait.
+    // Each click lets the button go once a pass has taken it (the mission
+    // step and the auto-arm toggle fire once); each picture follows frames
+    // drawn with the pointer at rest away from the buttons.
     const std::string steps =
         "open_screen t 000\n"
         "click 135 440\n"
-        "at 320 300; sleep 2\n"
+        "rest 320 300\n"
         "sshot 001\n"
         "click 252 112\n"
-        "at 320 300; sleep 1.5\n"
+        "rest 320 300\n"
         "sshot 002\n"
         "click 480 105\n"
-        "sleep 1.5\n"
         "sshot 003\n"
-        "at 320 300; sleep 1\n"
-        "tap 252 84\n"
-        "at 320 300; sleep 1.5\n"
+        "rest 320 300\n"
+        "click 252 84\n"
+        "rest 320 300\n"
         "sshot 004\n"
-        "tap 252 98\n"
-        "at 320 300; sleep 1.5\n"
+        "click 252 98\n"
+        "rest 320 300\n"
         "sshot 005\n";
-    const testenv::ProcessResult r = testenv::play_computer_steps(TAP + steps, dir);
+    const testenv::ProcessResult r = testenv::play_computer_steps(steps, dir);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
     Picture shown, unseated, seated, stepped, armed;

@@ -49,12 +49,6 @@ bool same_text(const Picture& a, int ax, int ay, const Picture& b, int bx, int b
 constexpr int STOCK_CELL = 23, STOCK_WIDTH = 38, LOADED_CELL = 300, LOADED_WIDTH = 42, CELL_HEIGHT = 16;
 int cell_top(int row) { return 98 + 15 * row; }
 
-// `tap X Y` presses the button shorter than the screens' first auto-repeat
-// (160 ms), so that a load button loads one item.
-const char* const TAP =
-    "tap() { at $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.12; xdotool mouseup --window $w 1; "
-    "sleep 0.8; }\n";
-
 TEST(LoadoutProgram, CommandCraftWeaponsLoadOneMinesAndAFightersWeapons)
 {
     if (!testenv::can_play_computers()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
@@ -70,32 +64,32 @@ TEST(LoadoutProgram, CommandCraftWeaponsLoadOneMinesAndAFightersWeapons)
     const std::string steps =
         "open_screen t 000\n"
         "click 190 440\n"
-        "at 600 100; sleep 2\n"
+        "rest 600 100\n"
         "sshot 001\n"
-        "tap 162 35\n"
-        "at 600 100; sleep 1.5\n"
+        "click 162 35\n"
+        "rest 600 100\n"
         "sshot 002\n"
-        "tap 155 35\n"
-        "at 600 100; sleep 1.5\n"
+        "click 155 35\n"
+        "rest 600 100\n"
         "sshot 003\n"
-        "tap 367 286\n"
-        "at 600 100; sleep 1.5\n"
+        "click 367 286\n"
+        "rest 600 100\n"
         "sshot 004\n"
-        "tap 350 286\n"
-        "at 600 100; sleep 1.5\n"
+        "click 350 286\n"
+        "rest 600 100\n"
         "sshot 005\n"
-        "tap 225 35\n"
-        "at 600 100; sleep 1.5\n"
+        "click 225 35\n"
+        "rest 600 100\n"
         "sshot 006\n"
-        "tap 112 30\n"
-        "at 600 100; sleep 1.5\n"
-        "tap 218 35\n"
-        "at 600 100; sleep 1.5\n"
+        "click 112 30\n"
+        "rest 600 100\n"
+        "click 218 35\n"
+        "rest 600 100\n"
         "sshot 007\n"
-        "tap 110 33\n"
-        "at 600 100; sleep 1.5\n"
+        "click 110 33\n"
+        "rest 600 100\n"
         "sshot 008\n";
-    const testenv::ProcessResult r = testenv::play_computer_steps(TAP + steps, dir);
+    const testenv::ProcessResult r = testenv::play_computer_steps(steps, dir);
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
     Picture top, craft, weapons, unloaded, loaded, mines, fighters, fighter;

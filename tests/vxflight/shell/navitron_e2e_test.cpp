@@ -63,42 +63,36 @@ TEST(NavitronProgram, ChoosesSiriusAndScrollsTheMap)
         // Alt+N is pressed until the screen can be photographed.
         "navitron() {\n"
         "  k=0\n"
-        "  while [ $k -lt 10 ] && [ ! -f SHOTS/PHOTO$1.png ]; do\n"
-        "    xdotool keydown --window $w alt+n; sleep 0.3; xdotool keyup --window $w alt+n; sleep 1\n"
-        "    sshot $1; k=$((k+1))\n"
-        "  done\n"
+        "  while [ $k -lt 10 ] && [ ! -f SHOTS/PHOTO$1.png ]; do key alt+n; sshot $1; k=$((k+1)); done\n"
         // Ctrl+G still down as the screen opens photographs it before its
-        // first frame is shown: the picture is taken again a moment later.
-        "  sleep 1; rm -f SHOTS/PHOTO$1.png; sshot $1\n"
+        // first frame is shown: the picture is taken again once frames
+        // have been drawn.
+        "  frame; rm -f SHOTS/PHOTO$1.png; sshot $1\n"
         "}\n"
-        "xdotool key --window $w F1; sleep 0.5\n"
+        "key F1\n"
         "navitron 000\n"
         "click 503 165\n"
-        "at 320 300; sleep 0.5\n"
+        "rest 320 300\n"
         "sshot 001\n"
         // The screen menu's first entry is flight.
-        "at 596 35; sleep 2\n"
-        "at 540 52; sleep 0.5\n"
+        "rest 596 35; frame\n"
+        "rest 540 52\n"
         "click 540 $(( 50 + 11 + 9 ))\n"
-        "at 400 271; sleep 1.5\n"
+        "rest 400 271\n"
         // Flight names its photographs in upper case.
-        "xdotool keydown --window $w ctrl+g; sleep 0.4; xdotool keyup --window $w ctrl+g; sleep 1.5\n"
+        "photo 'SHOTS/*.PNG' 10\n"
         "ls SHOTS > flight-shots.txt; mkdir -p FLIGHT; mv SHOTS/*.PNG FLIGHT/ 2>/dev/null\n"
         "navitron 002\n"
         // A right-drag with the pointer right of its origin, then the right arrow.
-        "at 300 200; sleep 0.3; xdotool mousedown --window $w 3; sleep 0.2; at 340 200; sleep 1\n"
-        "xdotool mouseup --window $w 3; sleep 0.5\n"
-        "at 320 300; sleep 0.5\n"
+        "rest 300 200; xdotool mousedown --window $w 3; frame; rest 340 200\n"
+        "xdotool mouseup --window $w 3; frame\n"
+        "rest 320 300\n"
         "sshot 003\n"
-        "xdotool keydown --window $w Right; sleep 2; xdotool keyup --window $w Right; sleep 0.5\n"
+        // The map scrolls as long as the arrow is held.
+        "xdotool keydown --window $w Right; frame; sleep 2; xdotool keyup --window $w Right; frame\n"
         "sshot 004\n"
         "kill -KILL $p\n";
-    const testenv::ProcessResult r = testenv::run_process(
-        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c",
-         testenv::flight_screen_script(steps), testenv::game_exe()},
-        dir.path(),
-        {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=23", "TALVORN_TEST_CLICKS=170,86;90,440"},
-        280);
+    const testenv::ProcessResult r = testenv::run_flight_screen(steps, dir.path());
     ASSERT_FALSE(r.timed_out);
 
     Picture opened, chosen, again, dragged, arrowed;

@@ -24,20 +24,27 @@ using testenv::main_menu_script;
 // The end of a run's script at the main menu: Q, then whether the game
 // ended by itself ("ENDED-BY-ITSELF"), else it is killed.
 const char* const QUIT_AT_THE_MENU =
-    "xdotool key --window $w q\n"
     "i=0\n"
-    "while [ $i -lt 200 ] && kill -0 $p 2>/dev/null; do sleep 0.05; i=$((i+1)); done\n"
+    "while [ $i -lt 5 ] && kill -0 $p 2>/dev/null; do\n"
+    "  key q; j=0; while [ $j -lt 40 ] && kill -0 $p 2>/dev/null; do sleep 0.1; j=$((j+1)); done; i=$((i+1))\n"
+    "done\n"
     "kill -0 $p 2>/dev/null || echo ENDED-BY-ITSELF\n"
     "kill -0 $p 2>/dev/null && kill -KILL $p\n"
     "wait $p\n";
+
+// `restores` counts the restores the event log tells; `restored N` waits
+// (three seconds at most) until it tells more than N.
+const char* const RESTORED =
+    "restores() { cat save/player.log 2>/dev/null | grep -ac 'Restore Profile'; }\n"
+    "restored() { i=0; while [ $i -lt 30 ] && [ $(restores) -le $1 ]; do sleep 0.1; i=$((i+1)); done; "
+    "[ $(restores) -gt $1 ]; }\n";
 
 // Runs a script against the game in a fresh X server from the folder, with
 // the key script given.
 testenv::ProcessResult run_game(const std::string& script, const std::string& folder, const std::string& keys)
 {
-    return testenv::run_process(
-        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, testenv::game_exe()}, folder,
-        {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=" + keys}, 280);
+    return testenv::run_flight_xvfb(script, folder,
+                                    {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=" + keys});
 }
 
 TEST(ProfilePagesProgram, PlayStartsACareerAndTheRestorePageGoesBackToTheMenu)
@@ -50,24 +57,22 @@ TEST(ProfilePagesProgram, PlayStartsACareerAndTheRestorePageGoesBackToTheMenu)
     testenv::TempDir dir("TalvornProfiles");
     ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
     const std::string script =
-        main_menu_script("Initializing frontend with 27", 2) +
-        // Profile row 0, then the form's name entry, a name and OK.
-        "click 100 85; sleep 2\n"
+        main_menu_script("Initializing frontend with 27") +
+        // Profile row 0, then the form's name entry, a name and OK; each
+        // click lets the button go once a pass of the screen has taken it.
+        "note; click 100 85; new_page\n"
         "click 150 88\n"
-        "xdotool type --window $w --delay 150 ADA; sleep 1\n"
-        "click 400 395; sleep 3\n"
+        "xdotool type --window $w --delay 150 ADA; rest 320 300\n"
+        "note; click 400 395; new_page\n"
         // The scenario, its accept button, then the screen menu's first entry.
-        "click 170 86; sleep 1\n"
-        "click 90 440; sleep 2\n"
-        "at 596 35; sleep 2\n"
-        "at 540 52; sleep 0.5\n"
+        "click 170 86\n"
+        "click 90 440\n"
+        "rest 596 35; frame\n"
+        "rest 540 52\n"
         "click 540 70\n"
         "at 320 300\n"
-        "i=0\n"
-        "while [ $i -lt 2400 ]; do grep -q 'Initializing frontend with 26' zkdebug.log 2>/dev/null && break; "
-        "sleep 0.05; i=$((i+1)); done\n"
-        "sleep 2\n"
-        "click 205 435; sleep 4\n"
+        "wait_log 'Initializing frontend with 26' 120; rest 320 300\n"
+        "click 205 435; rest 320 300\n"
         + std::string(QUIT_AT_THE_MENU);
     const testenv::ProcessResult r = run_game(script, dir.path(), "25,S26@300");
     ASSERT_FALSE(r.timed_out);
@@ -97,13 +102,15 @@ TEST(ProfilePagesProgram, PlayStartsACareerAndTheRestorePageGoesBackToTheMenu)
     // Started again: P continues in flight from the saved world; the restore
     // page, row 0, restore and "yes" restore the profile.
     const std::string again =
-        main_menu_script("Initializing frontend with 26", 2) +
+        main_menu_script("Initializing frontend with 26") +
         // The page lists the profiles before it takes clicks: row, restore
         // and "yes" again until the event log tells the restore.
+        std::string(RESTORED) +
+        "r0=$(restores)\n"
         "n=0\n"
-        "while [ $n -lt 15 ]; do click 100 85; click 160 442; sleep 0.5; click 395 240; sleep 3; "
-        "grep -aq 'Restore Profile' save/player.log 2>/dev/null && break; n=$((n+1)); done\n"
-        "sleep 2\n"
+        "while [ $n -lt 15 ]; do click 100 85; click 160 442; rest 320 300; click 395 240; "
+        "restored $r0 && break; n=$((n+1)); done\n"
+        "rest 320 300\n"
         "kill -KILL $p\n"
         "wait $p\n";
     const testenv::ProcessResult r2 = run_game(again, dir.path(), "25,S26@60");
@@ -128,22 +135,20 @@ TEST(ProfilePagesProgram, PlayStartsACareerAndTheRestorePageGoesBackToTheMenu)
     // A third start: P continues in flight, Alt+G opens the save page, slot 0
     // takes the description "DEMO SAVE" and OK writes "save/player0.sg0";
     // the page leaves for the main menu, where Q ends the game.
-    const std::string prelude = main_menu_script("Loaded ", 3);
+    const std::string prelude = main_menu_script("Loaded ");
     const std::string save =
         prelude +
-        // Flight polls the keyboard: the keys are held for a while, and
-        // pressed again until the page opens (the first frames may miss them).
+        // Alt+G held until frames have taken it, and pressed again until
+        // the page opens (the first frames may miss it).
         "n=0\n"
-        "while [ $n -lt 20 ]; do "
-        "xdotool keydown --window $w alt; sleep 0.3; xdotool keydown --window $w g; sleep 0.5; "
-        "xdotool keyup --window $w g; sleep 0.2; xdotool keyup --window $w alt; sleep 2; "
-        "grep -q 'Initializing frontend with 25' zkdebug.log 2>/dev/null && break; n=$((n+1)); done\n"
-        "sleep 3\n"
+        "while [ $n -lt 20 ]; do key alt+g; wait_log 'Initializing frontend with 25' 2 && break; n=$((n+1)); done\n"
+        "rest 320 300\n"
         // Slot 0, then the dialog's entry takes the typed description and OK
-        // saves (a loaded machine opens the dialog slowly).
-        "click 430 85; sleep 3\n"
-        "xdotool type --window $w --delay 200 'DEMO SAVE'; sleep 2\n"
-        "click 289 274; sleep 4\n"
+        // saves; the page then leaves for the main menu.
+        "click 430 85; rest 320 300\n"
+        "xdotool type --window $w --delay 200 'DEMO SAVE'; rest 320 300\n"
+        "click 289 274\n"
+        "i=0; while [ $i -lt 100 ] && [ ! -f save/player0.sg0 ]; do sleep 0.1; i=$((i+1)); done; rest 320 300\n"
         + std::string(QUIT_AT_THE_MENU);
     const testenv::ProcessResult r3 = run_game(save, dir.path(), "25");
     ASSERT_FALSE(r3.timed_out);
@@ -160,11 +165,11 @@ TEST(ProfilePagesProgram, PlayStartsACareerAndTheRestorePageGoesBackToTheMenu)
     // A fourth start: in flight the restore page (screen request) restores
     // slot 0 of profile 0: the slot's world save becomes the game's.
     const std::string restore_slot =
-        prelude +
-        "n=0\n"
-        "while [ $n -lt 15 ]; do click 100 85; sleep 0.5; click 430 85; click 160 442; sleep 0.5; click 395 240; "
-        "sleep 3; grep -aq 'Restore Profile' save/player.log 2>/dev/null && break; n=$((n+1)); done\n"
-        "sleep 2\n"
+        prelude + RESTORED +
+        "r0=$(restores); n=0\n"
+        "while [ $n -lt 15 ]; do click 100 85; click 430 85; click 160 442; rest 320 300; click 395 240; "
+        "restored $r0 && break; n=$((n+1)); done\n"
+        "rest 320 300\n"
         "kill -KILL $p\n"
         "wait $p\n";
     const testenv::ProcessResult r4 = run_game(restore_slot, dir.path(), "25,S26@60");

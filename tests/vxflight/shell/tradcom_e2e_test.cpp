@@ -64,47 +64,48 @@ TEST(TradcomProgram, SellBuyHireAndTheInformationPageInANewCareer)
     // 460); the category button at (40, 230) unrolls its list on hover, one
     // entry every 25 pixels (the personnel entry is the eighth); the
     // information tab spans x 136-220 on y 428-460.
+    // Each click lets the button go once a pass of the screen has taken it
+    // and each picture follows frames drawn with the pointer at rest.
     const std::string script =
-        testenv::main_menu_script("Initializing frontend with 27", 2) +
-        "click 100 85; sleep 2\n"
+        testenv::main_menu_script("Initializing frontend with 27") +
+        "note; click 100 85; new_page\n"
         "click 150 88\n"
-        "xdotool type --window $w --delay 150 ADA; sleep 1\n"
+        "xdotool type --window $w --delay 150 ADA; rest 320 300\n"
         // The asset class's arrow (the arrows stand just left of the panel
         // at 300), then the first class of its list: the command ship.
-        "click 290 210; sleep 1\n"
-        "click 293 229; sleep 1\n"
-        "click 400 395; sleep 3\n"
-        "click 170 86; sleep 1\n"
-        "click 90 440; sleep 2\n" +
-        testenv::computer_screen_functions() +
-        "at 320 300; sleep 1\n"
+        "click 290 210; rest 290 229\n"
+        "click 293 229; rest 320 300\n"
+        // OK makes the career, then the scenario page comes up; the
+        // scenario and the accept button leave the ship docked there.
+        "note; click 400 395; new_page\n"
+        "click 170 86\n"
+        "click 90 440\n"
+        "rest 320 300\n"
         "sshot 000\n"
         // F4 opens Tradcom; pressed again until its picture differs.
         "k=0\n"
-        "while [ $k -lt 8 ]; do xdotool keydown --window $w F4; sleep 0.3; xdotool keyup --window $w F4; sleep 1.5; "
+        "while [ $k -lt 8 ]; do key F4; "
         "rm -f SHOTS/PHOTO001.png; sshot 001; cmp -s SHOTS/PHOTO000.png SHOTS/PHOTO001.png || break; k=$((k+1)); done\n"
         "click 482 117\n"
-        "at 320 300; sleep 1.5\n"
+        "rest 320 300\n"
         "sshot 002\n"
         "click 434 117\n"
-        "at 320 300; sleep 1.5\n"
+        "rest 320 300\n"
         "sshot 003\n"
-        "at 260 52; sleep 2\n"
-        "at 260 227; sleep 1\n"
-        "xdotool mousedown --window $w 1; sleep 0.6; xdotool mouseup --window $w 1; sleep 1\n"
-        "at 320 300; sleep 1.5\n"
+        "rest 260 52; frame\n"
+        "rest 260 227; press\n"
+        "rest 320 300\n"
         "sshot 004\n"
         "click 434 117\n"
-        "at 320 300; sleep 1.5\n"
+        "rest 320 300\n"
         "sshot 005\n"
         "click 178 444\n"
-        "at 320 300; sleep 1.5\n"
+        "rest 320 300\n"
         "sshot 006\n"
         "kill -KILL $p\n"
         "wait $p\n";
-    const testenv::ProcessResult r = testenv::run_process(
-        {"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", script, testenv::game_exe()},
-        dir.path(), {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=25"}, 280);
+    const testenv::ProcessResult r = testenv::run_flight_xvfb(
+        script, dir.path(), {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=25"});
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.err.find("runtime error"), std::string::npos) << r.err;
     Picture opened, sold, bought, personnel, hired, info;
