@@ -55,7 +55,7 @@ TEST(ConfigProgram, FromTheMainMenuApplyWritesTheFileAndTheComputersShowIt)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornConfigScreen");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     const std::string script =
         "\"$0\" -n -w1 -d2 & p=$!\n"
         "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n"

@@ -60,7 +60,7 @@ TEST(OnFootProgram, AltELeavesTheShipWithTheSpaceGear)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornOnFoot");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // Alt+E, then wait for the new character's inventory in the log.
     const std::string steps =
         "xdotool keydown --window $w alt+e; sleep 0.3; xdotool keyup --window $w alt+e\n"
@@ -217,7 +217,7 @@ TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornDeckWalk");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     const std::string steps =
         deck_walk_functions() +
         "xdotool keydown --window $w ctrl; xdotool key --window $w a; sleep 1.5; xdotool keyup --window $w ctrl\n"
