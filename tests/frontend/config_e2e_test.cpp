@@ -55,7 +55,7 @@ TEST(ConfigProgram, FromTheMainMenuApplyWritesTheFileAndTheComputersShowIt)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornConfigScreen");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // Each click lets the button go once a pass of the screen has taken it,
     // so that an arrow steps once; each step waits for what it brings: a
     // picture, a log line, a changed file or frames drawn.

@@ -445,7 +445,7 @@ TEST(BuiltData, OpensTheFiveArchivesFromAFolderWithCapitals)
 {
     testenv::TempDir dir("BuiltDataRun");
     std::string work = dir / "Game Data";
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), work));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), work));
     std::string old = files_current_folder();
     ASSERT_EQ(chdir(work.c_str()), 0);
     ResCloseAll();

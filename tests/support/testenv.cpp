@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -164,6 +165,40 @@ bool copy_tree(const std::string& from, const std::string& to)
     fs::create_directories(to, ec);
     fs::copy(from, to, fs::copy_options::recursive | fs::copy_options::overwrite_existing, ec);
     return !ec;
+}
+
+bool copy_data_folder(const std::string& from, const std::string& to)
+{
+    // The names the game writes in its data folder, as the build lists them
+    // (comma separated, in any case).
+    std::vector<std::string> game_files;
+    std::stringstream names(TALVORN_GAME_FILES);
+    for (std::string name; std::getline(names, name, ',');) game_files.push_back(name);
+    const auto lower = [](std::string text) {
+        for (char& c : text) c = char(std::tolower(static_cast<unsigned char>(c)));
+        return text;
+    };
+    std::error_code ec;
+    fs::create_directories(to, ec);
+    if (ec) return false;
+    fs::directory_iterator entries(from, ec);
+    if (ec) return false;
+    for (const fs::directory_entry& e : entries) {
+        const std::string name = e.path().filename().string();
+        bool written_by_game = false;
+        for (const std::string& g : game_files) written_by_game = written_by_game || lower(name) == lower(g);
+        // The game's folders (saves, screenshots) come empty, as the build
+        // makes them; its files stay behind.
+        if (written_by_game) {
+            if (e.is_directory(ec)) fs::create_directories(fs::path(to) / name, ec);
+            if (ec) return false;
+            continue;
+        }
+        fs::copy(e.path(), fs::path(to) / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+                 ec);
+        if (ec) return false;
+    }
+    return true;
 }
 
 namespace {

@@ -45,6 +45,11 @@ bool read_file(const std::string& path, std::string& bytes);
 bool file_exists(const std::string& path);
 // Copies a folder tree (files and folders) into `to`, which is created.
 bool copy_tree(const std::string& from, const std::string& to);
+// Copies a data folder of the game (data_dir(), a player_game()'s data) into
+// `to` as the build made it: what a game played there wrote (settings,
+// saves, screenshots, logs) stays behind, so that a stale log or a stored
+// start of that play does not steer the test's game.
+bool copy_data_folder(const std::string& from, const std::string& to);
 
 struct ProcessResult {
     int exit_code = -1;      // 0..255 when the process exited

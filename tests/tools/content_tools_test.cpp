@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <set>
 
 #include "host/gpu/d3dx_shader.h"
@@ -131,4 +132,34 @@ TEST(ShadercheckTool, ListsTheDigestsOfTheProgramsThatCompile)
     EXPECT_NE(bad.err.find("broken.vsh (vs_main) does not compile"), std::string::npos) << bad.err;
     EXPECT_FALSE(testenv::file_exists(dir / "bad.txt"));
     EXPECT_EQ(run({tool("shadercheck"), dir / "x.txt"}, dir.path()).exit_code, 2);
+}
+
+// A data folder the game was played in holds what that game wrote: its
+// settings (with the stored start), its log (with a launch already logged,
+// which a program test waits for) and its saves and screenshots. The tests'
+// copy of the folder is the build's alone, whatever the case of the names:
+// the save and screenshot folders are there, empty.
+TEST(DataFolderCopy, LeavesWhatAPlayedGameWroteBehind)
+{
+    testenv::TempDir dir("DataCopy");
+    const std::string played = dir / "data";
+    for (const char* folder : {"/res/reslib1a", "/save", "/SHOTS"})
+        ASSERT_TRUE(std::filesystem::create_directories(played + folder)) << folder;
+    ASSERT_TRUE(testenv::write_file(played + "/zksetup.ini", "[setup]\r\n"));
+    ASSERT_TRUE(testenv::write_file(played + "/res/reslib1a/connect.dat", "regions"));
+    ASSERT_TRUE(testenv::write_file(played + "/zkdebug.log", "Launch from station : 'FLEETCOMHQ'\n"));
+    ASSERT_TRUE(testenv::write_file(played + "/ZKCONFIG.INI", "[player]\r\nStartRegion=SIRIUSZ\r\n"));
+    ASSERT_TRUE(testenv::write_file(played + "/zk_alliance.log", "alliances"));
+    ASSERT_TRUE(testenv::write_file(played + "/save/player.log", "orders"));
+    ASSERT_TRUE(testenv::write_file(played + "/SHOTS/PHOTO000.PNG", "picture"));
+
+    const std::string copy = dir / "copy";
+    ASSERT_TRUE(testenv::copy_data_folder(played, copy));
+    EXPECT_EQ(slurp(copy + "/zksetup.ini"), "[setup]\r\n");
+    EXPECT_EQ(slurp(copy + "/res/reslib1a/connect.dat"), "regions");
+    for (const char* name : {"zkdebug.log", "ZKCONFIG.INI", "zk_alliance.log", "save/player.log", "SHOTS/PHOTO000.PNG"})
+        EXPECT_FALSE(testenv::file_exists(copy + "/" + name)) << name;
+    for (const char* folder : {"save", "SHOTS"})
+        EXPECT_TRUE(std::filesystem::is_directory(copy + "/" + folder)) << folder << ": there, empty, as built";
+    EXPECT_FALSE(testenv::copy_data_folder(dir / "none", dir / "copy2")) << "no folder to copy";
 }

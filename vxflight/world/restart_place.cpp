@@ -48,6 +48,8 @@ namespace {
 constexpr double kTileUnits = 204800.0;
 constexpr double kStationHitLength = 20000.0;
 constexpr double kFeetToMetres = 0.3048;
+// How long a launch in open space is watched from outside.
+constexpr int32_t kLaunchViewMs = 5500;
 
 bool same_text(const char* a, const char* b)
 {
@@ -177,8 +179,25 @@ void place_in_space(craft_slot* s, region* r)
     }
     vec3d_add_to(&aim, &a);
     vec3d_add_to(&aim, &b);
-    dynamic_place_facing(s, &point, &aim);
     set_speed_for_craft(s);
+    // The craft faces the station and runs on at its start speed while the
+    // launch is watched: beside a small station it would meet the hull
+    // before the view is over, so it starts farther out on the same line.
+    vec3d out, toward, end, hit;
+    vec3d_sub(&out, &point, &p);
+    vec3d_sub(&toward, &aim, &point);
+    const float apart = vec3d_length(&out);
+    const float run = s->speed * static_cast<float>(kLaunchViewMs) / 1000.0f + s->radius;
+    vec3d_normalize(&toward, &toward);
+    vec3d_scale(&end, &toward, run);
+    vec3d_add_to(&end, &point);
+    if (apart > 0.0f && mesh_intersect(station, &point, &end, &hit, nullptr)) {
+        vec3d short_of;
+        vec3d_sub(&short_of, &hit, &point);
+        vec3d_scale(&out, &out, (apart + run - vec3d_length(&short_of)) / apart);
+        vec3d_add(&point, &p, &out);
+    }
+    dynamic_place_facing(s, &point, &aim);
 }
 
 // The start object of a planet start: the first object of the region whose
@@ -507,7 +526,7 @@ void restart_launch_from_station()
         set_external_view(crt_rand() % 2 ? 3 : 2, 1, 2.0f);
         camera_mode = 3;
         transit_state = 2;
-        transit_timer_ms = 5500;
+        transit_timer_ms = kLaunchViewMs;
     } else {
         // 5.
         const bool altitude = mission_start_altitude != 0;

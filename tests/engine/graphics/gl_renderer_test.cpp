@@ -117,7 +117,7 @@ TEST(GameUnderX, StartsOnTheDemoDataAndQuits)
 #endif
     if (!testenv::file_exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "no virtual X server";
     testenv::TempDir dir("RendererX");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     const testenv::ProcessResult r = testenv::run_process(
         {"/usr/bin/xvfb-run", "-a", testenv::game_exe(), "-n", "-w1", "-d1"}, dir.path(),
         {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1", "TALVORN_TEST_KEYS=1"}, 120);

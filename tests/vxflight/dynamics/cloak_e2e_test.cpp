@@ -40,7 +40,7 @@ TEST(CloakProgram, TheShipFadesOutAndComesBackInTheOutsideView)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornCloak");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // Off the autopilot (Ctrl+A), throttle 0, outside view; two shots of the
     // ship at rest, the cloak and its shot, the cloak dropped and two more
     // shots. Each key is held until a frame has taken it; the sleeps are the

@@ -54,7 +54,7 @@ TEST(HudProgram, ForwardViewOfTheCommandShipAndTheKeyThatHidesIt)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornHud");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     const std::string steps =
         "xdotool key --window $w F1; sleep 0.5\n"
         "shot 000\n"
@@ -103,7 +103,7 @@ TEST(HudProgram, HeadingAndSpeedReadoutsFollowTheTurnAndTheThrottle)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornHudFlight");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // The ship leaves the station on the autopilot. Ctrl+A takes it off: the
     // A is pressed once while Ctrl is held well past it (the key toggles, so
     // it is not repeated), then 9 sets the throttle to the full demand. The

@@ -34,7 +34,7 @@ TEST(LeftDisplayProgram, TheKeyMakesTheDisplayActiveAndStepsItsPages)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornLeftDisplay");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     const std::string steps =
         "key F1\n"
         "for n in 0 1 2 3; do\n"

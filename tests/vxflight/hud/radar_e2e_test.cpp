@@ -85,7 +85,7 @@ TEST(RadarProgram, TheWingsDotsTheTargetsLabelsAndNoFleetCommandAnnouncement)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornRadar");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // Each key is held until a frame has taken it with its modifiers, so
     // the shots after it show what the key did however slow the frames are.
     const std::string steps =

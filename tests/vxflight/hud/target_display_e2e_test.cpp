@@ -30,7 +30,7 @@ TEST(TargetDisplayProgram, TheVideoLinkShowsTheTargetsModelLabelAndMeasures)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornTargetDisplay");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     const testenv::ProcessResult r = testenv::run_flight_screen(
         // Each key is held until a frame has taken it, and let go until a
         // frame has seen that, so the second shot shows what the keys did.

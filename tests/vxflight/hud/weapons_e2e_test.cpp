@@ -37,7 +37,7 @@ TEST(WeaponsProgram, LockIndicatorRingAndThePointerToATargetOffTheView)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornWeapons");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     const testenv::ProcessResult r = testenv::run_flight_screen(
         "key F1\n"
         "key 1\n"

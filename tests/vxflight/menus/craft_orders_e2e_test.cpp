@@ -43,7 +43,7 @@ TEST(CraftOrdersProgram, FighterLaunchOrdersDestinationsAndTheSystemsMenu)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornCraftOrders");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // Design points times 1.25: Fighter Control (611, 298), the FC-1 cell
     // (576, 299), Craft Status/Control (611, 316), the Hyperion device
     // (28, 316); the menu rows where the menus open beside them. Each click

@@ -62,7 +62,7 @@ TEST(CrewMenusProgram, FromTheCommandShipSC1sCrewListHasNoTicksAndNoTransfer)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornCrewMenus");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // Design points times 1.25: Shuttle Control (611, 280), the SC-1 cell
     // (576, 280); the shuttle's menu opens above and left of the cell, its
     // last row (Crew) level with the cell. Each step is pressed again

@@ -30,7 +30,7 @@ TEST(DiagnosticsProgram, CreateAFighterBesideTheShipThenItsRaceAndCaste)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornDiagMenu");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // Diagnostics Menu (design 611, 262); each menu opens left of the
     // click: Create, CRAFT, DEMO FIGHTER, EMPIRIAN, HAZARD.
     const std::string steps =
@@ -68,7 +68,7 @@ TEST(DiagnosticsProgram, SwitchToFc1HandsThePlayerTheLaunchedFighter)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornDiagSwitch");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // Fighter Control, the FC-1 cell, Launch and the patrol loadout put FC-1
     // out; then Diagnostics Menu, Switch To and its FC1 row.
     const std::string steps =
@@ -118,7 +118,7 @@ TEST(TacticalFilterProgram, GridlinesRemovesTheMapsGrid)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornTacFilter");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // Alt+S opens the map; the bar's OPTIONS button (design 611, 266) opens
     // the filter beside the control column; Gridlines is its 24th toggle; a
     // click on the map outside the menu closes it and does nothing else.

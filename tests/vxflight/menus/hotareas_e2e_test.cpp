@@ -27,7 +27,7 @@ TEST(HotAreasProgram, TheCommlinkStripOpensItsMenuAndTheWorldStandsStill)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornHotAreas");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // F1: the forward cockpit view. The top strip is design row 5 (pixel 6); the click outside lands in the
     // view beside the menu. The pictures a second apart show the world still under the menu and moving
     // again once it is closed.

@@ -28,7 +28,7 @@ TEST(TacopsBarProgram, MenuExpandsTheBarVideoShowsThePanelHoldHoldsTheWorld)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornTacopsBar");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // The pointer rests away from the symbols in the map's centre (over them
     // the tracking list would open) and from the bars between the clicks.
     // Each click is held until a frame has taken it (`click`), and each

@@ -48,7 +48,7 @@ TEST(TacticalMapProgram, AltSOpensTheMapWithItsGridAndBringsTheFlightViewBack)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornTacops");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // A still click beside the centre zooms in there (the pointer rests
     // while the button is down and up: a move in between would pan); numpad
     // 8 held tilts the view.

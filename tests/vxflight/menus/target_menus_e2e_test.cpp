@@ -27,7 +27,7 @@ TEST(TargetMenusProgram, FlyToSupportUnitsSendsTheFighterToTheShip)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornTargetMenus");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // Fighter Control, the FC-1 cell, Launch, the patrol loadout; once FC-1
     // is out, FC-1, Orders, Fly To, Support Units and the command craft's
     // row. Each click is held until a frame has taken it.

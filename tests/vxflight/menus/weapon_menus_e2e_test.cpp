@@ -32,7 +32,7 @@ TEST(WeaponMenusProgram, AMineCellAsksThenConfirmLaysTheMine)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornMineMenu");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // Mine Control (design 28, 280), the first mine cell (65, 281); the menu
     // opens at the cell, 64 pixels up, Confirm's row centre lies at y 336.
     const std::string steps =

@@ -4,7 +4,10 @@
 // saved record with its damaged forms.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -246,6 +249,83 @@ TEST_F(Character, ReloadRunsItsPhasesAndFillsTheMagazine)
     fp->Reload(1, 0, true);
     EXPECT_EQ(fp->loaded[1][0], 12);
     EXPECT_EQ(fp->carried[1][0], 3);
+}
+
+// The pose blend's durations, written out per weapon phase: the draw and the
+// holster take their times (1 s each), the recoil goes back in 0.2 s, a
+// reload lowers in 0.2 s, changes and raises in half the mode's reload time
+// each (the pistol's 1 s) and is drawn again in 0.2 s.
+TEST_F(Character, EachWeaponPhaseBlendsForItsWrittenTime)
+{
+    stock[item_of(1)] = 1;
+    crt_rand_hold(0);
+    ASSERT_TRUE(fp->SelectSlot(1));
+    EXPECT_EQ(fp->weapon_phase, FP_DRAWING);
+    EXPECT_FLOAT_EQ(fp->pose_blend.rate, 1.0f) << "drawn in 1 s";
+    run(1.5f);
+    ASSERT_EQ(fp->SelectedSlot(), 1);
+
+    fp->AddCarried(1, 0, 24);
+    fp->Reload(1, 0, false);
+    struct Step {
+        int phase;
+        float rate;
+    };
+    std::vector<Step> steps{{fp->weapon_phase, fp->pose_blend.rate}};
+    for (int i = 0; i < 80 && steps.size() < 5; ++i) {
+        fp->Update(0.05f);
+        if (fp->weapon_phase != steps.back().phase) steps.push_back({fp->weapon_phase, fp->pose_blend.rate});
+    }
+    const Step expected[] = {
+        {FP_RELOAD_LOWER, 5.0f}, {FP_RELOAD_CHANGE, 2.0f}, {FP_RELOAD_RAISE, 2.0f}, {FP_DRAWING, 5.0f},
+        {FP_READY, 1.0f / 3.0f},  // the first idle sway, at the shortest time the generator allows
+    };
+    ASSERT_EQ(steps.size(), std::size(expected));
+    for (size_t i = 0; i < steps.size(); ++i) {
+        EXPECT_EQ(steps[i].phase, expected[i].phase) << i;
+        EXPECT_FLOAT_EQ(steps[i].rate, expected[i].rate) << "phase " << expected[i].phase;
+    }
+    ASSERT_EQ(fp->loaded[1][0], 12);
+
+    ASSERT_NE(fp->Fire(-1, nullptr, nullptr), 0);
+    EXPECT_EQ(fp->weapon_phase, FP_RECOIL);
+    fp->Update(0.0f);
+    EXPECT_EQ(fp->weapon_phase, FP_READY);
+    EXPECT_FLOAT_EQ(fp->pose_blend.rate, 5.0f) << "back from the recoil in 0.2 s";
+    run(0.5f);
+
+    ASSERT_TRUE(fp->SelectSlot(-1));
+    EXPECT_EQ(fp->weapon_phase, FP_HOLSTERING);
+    EXPECT_FLOAT_EQ(fp->pose_blend.rate, 1.0f) << "holstered in 1 s";
+}
+
+// The idle sway of a ready weapon: a target within 0.02 across and 0.01 up
+// and along of the held pose, reached in 3 to 8 s, at each end of the
+// generator's range.
+TEST_F(Character, TheIdleSwayReachesItsWrittenBounds)
+{
+    struct Case {
+        int draw;
+        float x, y, z, seconds;
+    };
+    const Case cases[] = {
+        {0, -0.02f, -0.01f, -0.01f, 3.0f},
+        {CRT_RAND_MAX, 0.02f, 0.01f, 0.01f, 8.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.draw);
+        fp = std::make_unique<FpCharacter>();
+        fp->Init(stock, 1, 0, &person);
+        crt_rand_hold(c.draw);
+        draw(5);
+        fp->Update(0.0f);  // a sway that has just ended starts the next
+        ASSERT_EQ(fp->weapon_phase, FP_READY);
+        ASSERT_FALSE(fp->pose_blend.IsDone());
+        EXPECT_FLOAT_EQ(fp->pose_blend.target.x, c.x);
+        EXPECT_FLOAT_EQ(fp->pose_blend.target.y, c.y);
+        EXPECT_FLOAT_EQ(fp->pose_blend.target.z, c.z);
+        EXPECT_FLOAT_EQ(fp->pose_blend.rate, 1.0f / c.seconds);
+    }
 }
 
 TEST_F(Character, ShotsMoveBetweenStockAndSlots)
@@ -772,6 +852,207 @@ TEST_F(CharacterBody, TheHolsterEmptiesForAnyHipWeaponAndTheBackItemKeepsItsTag)
     stock[item_of(30)] = 0;
     fp->UpdateAttachments();
     EXPECT_EQ(hung_on("~itemback"), fp->slot_models[29][1]) << "the tag empty, the jetpack goes on";
+}
+
+// Where the gear hangs: a hip weapon in the holster 0.01 out, back at the
+// origin once in hand; the long weapon on the back at its view model's
+// position, 0.15 further in over the first body kind's jetpack, 0.05 over
+// the other kinds' jetpacks and over a back item, down to y 0 with neither,
+// always at z 0, turned 60 degrees.
+TEST_F(CharacterBody, TheHolsterAndTheBackHangTheirModelsAtTheirWrittenOffsets)
+{
+    stock[item_of(1)] = 1;
+    fp->UpdateAttachments();
+    ASSERT_EQ(hung_on("~rholsterhip"), fp->slot_models[1][1]);
+    Vector4 at;
+    fp->slot_models[1][1]->GetPositionInto(at);
+    EXPECT_FLOAT_EQ(at.x, 0.01f);
+    EXPECT_FLOAT_EQ(at.y, 0.0f);
+    EXPECT_FLOAT_EQ(at.z, 0.0f);
+    fp->SelectSlot(1);
+    run(1.5f);
+    ASSERT_EQ(fp->SelectedSlot(), 1);
+    fp->slot_models[1][1]->GetPositionInto(at);
+    EXPECT_FLOAT_EQ(at.x, 0.0f) << "in hand, at the hand's origin";
+
+    struct Case {
+        int kind;
+        bool jetpack, back_item;
+        float x, y;
+    };
+    // The view model stands at (0.3, 0.2, 0.1).
+    const Case cases[] = {
+        {0, true, false, 0.15f, 0.2f},  {1, true, false, 0.25f, 0.2f}, {2, true, false, 0.25f, 0.2f},
+        {0, false, true, 0.25f, 0.2f},  {2, false, true, 0.25f, 0.2f}, {0, true, true, 0.15f, 0.2f},
+        {0, false, false, 0.3f, 0.0f},  {1, false, false, 0.3f, 0.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("kind " + std::to_string(c.kind) + (c.jetpack ? " jetpack" : "") +
+                     (c.back_item ? " back item" : ""));
+        fp.reset();
+        std::fill(std::begin(stock), std::end(stock), int16_t(0));
+        fp = std::make_unique<FpCharacter>();
+        fp->Init(stock, 1, c.kind, &person);
+        fp->SetModel(body.get());
+        stock[item_of(5)] = 1;
+        stock[item_of(29)] = c.jetpack ? 1 : 0;
+        stock[item_of(30)] = c.back_item ? 1 : 0;
+        ASSERT_NE(fp->slot_models[5][0], nullptr);
+        fp->slot_models[5][0]->SetPosition(Vector4(0.3f, 0.2f, 0.1f));
+        fp->UpdateAttachments();
+        ASSERT_EQ(hung_on("~weaponback"), fp->slot_models[5][1]);
+        fp->slot_models[5][1]->GetPositionInto(at);
+        EXPECT_FLOAT_EQ(at.x, c.x);
+        EXPECT_FLOAT_EQ(at.y, c.y);
+        EXPECT_FLOAT_EQ(at.z, 0.0f);
+        Vector4 turn;
+        fp->slot_models[5][1]->GetRotation(turn);
+        EXPECT_FLOAT_EQ(turn.x, 60.0f);
+        EXPECT_FLOAT_EQ(turn.y, 0.0f);
+        EXPECT_FLOAT_EQ(turn.z, 0.0f);
+    }
+}
+
+// The frames that end the animations played once: a jump and a dive end on
+// their last frame (length - 1), a grenade throw on the one before
+// (length - 2), a death on its last frame, after which the character holds;
+// a death starts at frame 2.
+TEST_F(CharacterBody, AnimationsPlayedOnceEndAtTheirWrittenFrames)
+{
+    struct Case {
+        const char* name;
+        int ends_before;  // frames before the animation's length
+    };
+    const Case cases[] = {
+        {"Jump", 1}, {"ProneDive", 1}, {"StandGrenadeThrow", 2}, {"CrouchGrenadeThrow", 2}, {"Die1", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        fp.reset();
+        fp = std::make_unique<FpCharacter>();
+        fp->Init(stock, 1, 0, &person);
+        fp->SetModel(body.get());
+        body->SetAnimation(-1, 0);  // the next animation starts at once
+        crt_rand_hold(0);
+        if (name == "Jump") {
+            fp->SetPosture(FP_JUMP);
+        } else if (name == "ProneDive") {
+            fp->SetPosture(FP_PRONE_DIVE);
+        } else if (name == "Die1") {
+            fp->Die();
+            EXPECT_EQ(body->GetAnimationTime(true), 2) << "a death starts at frame 2";
+        } else {
+            fp->posture = name == "CrouchGrenadeThrow" ? FP_CROUCH : FP_STAND;
+            fp->grenade_throw = 1;
+            fp->PickAnimation();
+        }
+        ASSERT_EQ(playing(), name);
+        const int length = body->GetAnimationLength(fp->animation);
+        ASSERT_GT(length, 3);
+        body->SetAnimationFrame(length - c.ends_before - 1);
+        fp->Update(0.0f);
+        EXPECT_EQ(playing(), name) << "one frame short, it plays on";
+        EXPECT_FALSE(fp->AnimationHeld());
+        body->SetAnimationFrame(length - c.ends_before);
+        fp->Update(0.0f);
+        if (name == "Jump") {
+            EXPECT_EQ(fp->GetPosture(), FP_STAND);
+        } else if (name == "ProneDive") {
+            EXPECT_EQ(fp->GetPosture(), FP_PRONE);
+        } else if (name == "Die1") {
+            EXPECT_TRUE(fp->AnimationHeld());
+        } else {
+            EXPECT_EQ(fp->grenade_throw, 0);
+            EXPECT_EQ(playing(), name == "CrouchGrenadeThrow" ? "CrouchIdle" : "StandIdle");
+        }
+    }
+}
+
+// The jump plays at half speed once more than a tenth of it has played: the
+// demo jump's 12 frames make frame 0 the first tenth (1 of 13) and frame 1
+// past it (2 of 13).
+TEST_F(CharacterBody, TheJumpSlowsAfterItsFirstTenth)
+{
+    fp->SetPosture(FP_JUMP);
+    ASSERT_EQ(playing(), "Jump");
+    ASSERT_EQ(body->GetAnimationLength(fp->animation), 12);
+    dynamic obj;
+    obj.fp_character = fp.get();
+    obj.person_work[8] = 1000;
+    struct Case {
+        int frame;
+        float played;  // seconds of the 50-ms slice
+    };
+    const Case cases[] = {{0, 0.05f}, {1, 0.025f}, {6, 0.025f}};
+    int32_t clock = 1000;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.frame);
+        body->SetAnimationFrame(c.frame);
+        fp->busy_timer = 5.0f;
+        clock += 50;
+        person_animate_step(&obj, clock);
+        EXPECT_NEAR(5.0f - fp->busy_timer, c.played, 1e-5f);
+    }
+    obj.fp_character = nullptr;
+}
+
+// The death names the posture overrides, written out: a jump, a dive and
+// prone die as "Die4", a crouch as "Die3", swimming and floating as "Die1",
+// flying as "Die1" for the body kind 2 only; otherwise the draw picks.
+TEST_F(CharacterBody, ThePostureChoosesTheDeath)
+{
+    struct Case {
+        int posture, kind, draw;
+        const char* name;
+    };
+    const Case cases[] = {
+        {FP_STAND, 0, 1, "Die2"},      {-1, 0, 0, "Die1"},         {FP_PRONE_DIVE, 0, 2, "Die4"},
+        {FP_FLOAT, 0, 3, "Die1"},      {FP_FLY, 0, 2, "Die3"},    {FP_FLY, 2, 2, "Die1"},
+        {FP_CROUCH, 2, 0, "Die3"},     {FP_SWIM, 0, 1, "Die1"},   {FP_FLY, 1, 3, "Die4"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.posture) + "/" + std::to_string(c.kind) + "/" + std::to_string(c.draw));
+        fp.reset();
+        fp = std::make_unique<FpCharacter>();
+        fp->Init(stock, 1, c.kind, &person);
+        fp->death_variants = 4;  // the draw decides wherever the posture does not
+        fp->posture = c.posture;
+        crt_rand_hold(c.draw);
+        fp->Die();
+        EXPECT_EQ(fp->death_name, c.name);
+    }
+}
+
+// The idle word: "Idle" without a weapon pose (no slot, grenades and the
+// mine 24-28, the headgear and hand items 31-33), "Ready" for every other
+// slot. The suffixes are taken out of the table, so the name is the words.
+TEST_F(CharacterBody, TheIdleWordByTheSlotInHand)
+{
+    std::string table = fptest::weapon_table_text();
+    for (const char* suffix : {", Grenade, 0, 1}", ", Item, 0, 1}", ", Rifle, 0, 1}", ", Pistol, 0, 1}"})
+        for (size_t at = table.find(suffix); at != std::string::npos; at = table.find(suffix))
+            table.replace(at, std::strlen(suffix), ", 0, 0, 1}");
+    free_weapon_table();
+    ItemManager().Parse(table.c_str());
+    struct Case {
+        int slot;
+        const char* name;
+    };
+    const Case cases[] = {
+        {-1, "StandIdle"},  {0, "StandReady"},  {1, "StandReady"},  {23, "StandReady"}, {24, "StandIdle"},
+        {28, "StandIdle"},  {29, "StandReady"}, {30, "StandReady"}, {31, "StandIdle"},  {33, "StandIdle"},
+        {34, "StandReady"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        fp->selected_slot = c.slot;
+        fp->posture = FP_STAND;
+        fp->motion = FP_IDLE;
+        fp->animation = -1;
+        ASSERT_GE(fp->PickAnimation(), 0);
+        EXPECT_EQ(playing(), c.name);
+    }
 }
 
 TEST_F(CharacterBody, ReleasingTheCharacterTakesItsGearOffTheBody)

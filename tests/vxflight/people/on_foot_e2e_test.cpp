@@ -60,7 +60,7 @@ TEST(OnFootProgram, AltELeavesTheShipWithTheSpaceGear)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornOnFoot");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // Alt+E, then wait for the new character's inventory in the log; the
     // jetpack and W are held a second each (the hold is the move).
     const std::string steps =
@@ -215,7 +215,7 @@ TEST(OnFootProgram, TheCommanderFliesOverTheShipAndWalksItsDeck)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornDeckWalk");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // Each key is held until frames have taken it; the sleeps left are the
     // game's own time: the ship slowing down on its throttle, and the holds
     // whose length is the move under test (the walk, the run, the steps

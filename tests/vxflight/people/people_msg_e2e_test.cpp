@@ -39,7 +39,7 @@ TEST(MessageBoxProgram, TheQuitQuestionShowsWithTheComputersFace)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornMessageBox");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // Alt+Q is held until a frame has taken it; the question then stands
     // for two seconds more unanswered.
     const std::string steps =

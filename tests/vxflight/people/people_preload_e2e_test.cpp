@@ -19,7 +19,7 @@ TEST(PreloadProgram, ThePersonModelsLoadAtStartAndAreFreedAtTheEnd)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornPreload");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     std::string config;
     testenv::read_file(dir / "zkconfig.ini", config);
     const size_t at = config.find("PreloadSkelModels=");

@@ -47,7 +47,7 @@ TEST(PerscanProgram, ShownByAltPResizedByADragHiddenByTheExitButtonAndAKey)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornPerscan");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // At 800 x 600 the one-column layout puts the PILOTS header about
     // y 208-222 and the exit button at the bottom left.
     // Each key, press, move and release is held until frames have taken it.

@@ -188,7 +188,7 @@ TEST(PlanetfallProgram, TheLandingRecipeSetsTheShipDownSoftlyAndThePlayerLivesOn
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     const testenv::GameBuild game = testenv::player_game();
     testenv::TempDir dir("TalvornPlanetfall");
-    ASSERT_TRUE(testenv::copy_tree(game.data, dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(game.data, dir.path()));
     const testenv::ProcessResult r =
         testenv::run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", testenv::wait_log_function() + kScript, game.exe},
                              dir.path(), {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1"}, 900);

@@ -61,7 +61,7 @@ TEST(SurfaceProgram, AStartAtTheOutpostShowsSkyGroundAndTheBunker)
 #endif
     if (!program_tools_present()) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornSurface");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // F9: the external camera behind the ship on its pad, the bunker to the
     // right of it on the same pad.
     const std::string steps =
@@ -113,7 +113,7 @@ TEST(SurfaceProgram, APlanetfallFromInstantActionComesDownOnEarth)
 #endif
     if (!program_tools_present()) GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornPlanetfall");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // Y is pressed until the jump to the planet has ended (the question
     // reaches the screen after the messages before it); then the script
     // waits for the craft to come down and for the approach's camera to hand

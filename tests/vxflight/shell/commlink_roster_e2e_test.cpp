@@ -77,7 +77,7 @@ TEST(CommlinkProgram, TheOrdersOnTheLogPageWrappedAndTheClearPageLeavesADateHead
 {
     if (!can_play()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
     testenv::TempDir dir("TalvornCommlink");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // The clear tab spans x 165-219 at y 427-458; "yes" stands centred on
     // x 400 at y 190.
     const std::string steps =
@@ -129,7 +129,7 @@ TEST(RosterProgram, StatisticsWithMedalsAndThePilotsWithTheirPortraits)
 {
     if (!can_play()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
     testenv::TempDir dir("TalvornRoster");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // The screen menu's fifth entry is the Roster; the tab button at (183,
     // 26) opens the picker on hover, whose third row (y 68-88) is the
     // pilots; the first pilot's row stands at y 132.
@@ -161,7 +161,7 @@ TEST(CommlinkProgram, TheLossOfTheShipShowsTheInstantActionMemoThenTheMainMenu)
 {
     if (!can_play()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
     testenv::TempDir dir("TalvornKilled");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // The memo's footer spans x 50-220 at y 430-460; at the main menu Q ends
     // the game.
     const std::string steps =

@@ -39,7 +39,7 @@ TEST(ComputerScreensProgram, FromFlightThroughTheScreenMenuToTheExitBox)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornScreens");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     const std::string steps =
         testenv::computer_screen_functions() +
         "key F1\n"

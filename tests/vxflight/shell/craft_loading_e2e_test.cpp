@@ -59,7 +59,7 @@ TEST(CraftLoadingProgram, ShuttleCrewCargoCarriedCraftAndUnloadAll)
 {
     if (!testenv::can_play_computers()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
     testenv::TempDir dir("TalvornCraftLoading");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // The loadout tab at (164-219, 429-459). The strip stands at x 78,
     // y 23: the top row's fifths are 55 wide (shuttles 243-297); the
     // shuttles' row puts the craft strip after the 16-wide back tab (shuttle

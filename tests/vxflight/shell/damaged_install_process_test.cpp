@@ -199,7 +199,7 @@ TEST_F(DamagedInstallation, EachDamageIsSaidOnceAndNothingCrashesOrChanges)
         SCOPED_TRACE(c.name);
         chmod(dir_.path().c_str(), 0755);
         fs::remove_all(dir_.path());
-        ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir_.path()));
+        ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir_.path()));
         // A fresh installation: no settings of an earlier game (other tests
         // may have left one in the demo data).
         for (const char* written : {"zkconfig.ini", "zkdebug.log", "zk_alliance.log"})

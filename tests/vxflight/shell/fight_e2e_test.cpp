@@ -81,7 +81,7 @@ const char* const kill_watch =
 testenv::ProcessResult play(const std::string& steps, const testenv::TempDir& dir, int guard_seconds)
 {
     const testenv::GameBuild game = testenv::player_game();
-    EXPECT_TRUE(testenv::copy_tree(game.data, dir.path()));
+    EXPECT_TRUE(testenv::copy_data_folder(game.data, dir.path()));
     const std::string script = testenv::main_menu_script("Initializing frontend with 10") +
                                testenv::instant_action_by_hand() + kill_watch + steps +
                                "echo \"LEFT $(( $(date +%s) - t0 )) s after the accept\"\n"

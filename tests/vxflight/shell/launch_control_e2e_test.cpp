@@ -30,7 +30,7 @@ TEST(LaunchControlProgram, FighterStatusPilotSeatMissionAndAutoArm)
 {
     if (!testenv::can_play_computers()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
     testenv::TempDir dir("TalvornLaunch");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // The launch tab at (108-163, 429-459). The status block's values end
     // at x 240, one line every 14 pixels from y 50 (state, engineers,
     // mission, auto-arm, pilot, copilot); the step-up and pick buttons stand

@@ -53,7 +53,7 @@ TEST(LoadoutProgram, CommandCraftWeaponsLoadOneMinesAndAFightersWeapons)
 {
     if (!testenv::can_play_computers()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
     testenv::TempDir dir("TalvornLoadout");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // The loadout tab at (164-219, 429-459). The strip stands at (78, 23),
     // 275 x 24: the top level's five areas 55 wide (the command craft from
     // x 133, fighters from 188); the command craft's row back (102-117),

@@ -55,7 +55,7 @@ TEST(NavitronProgram, ChoosesSiriusAndScrollsTheMap)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornNavitron");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // EARTH (512, 400) in the middle of the window puts SIRIUS (700, 330)
     // at (20 + 700 - 217, 60 + 330 - 225) = (503, 165).
     const std::string steps =

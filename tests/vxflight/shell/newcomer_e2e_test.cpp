@@ -198,7 +198,7 @@ protected:
     {
         if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
             GTEST_SKIP() << "xvfb-run or xdotool is not installed";
-        ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+        ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     }
     testenv::TempDir dir{"TalvornNewcomer"};
 };

@@ -38,7 +38,7 @@ TEST(OrdersProgram, TheOrdersMenuOpensAndClosesAndYesToQuitReturnsToTheMainMenu)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornOrders");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // Keys are held a moment (flight polls the keyboard). The pictures follow
     // the keys in the key queue, so each shows what its key left. Y is
     // pressed until the world is flushed: the question reaches the screen

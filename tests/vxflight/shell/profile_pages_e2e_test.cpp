@@ -55,7 +55,7 @@ TEST(ProfilePagesProgram, PlayStartsACareerAndTheRestorePageGoesBackToTheMenu)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornProfiles");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     const std::string script =
         main_menu_script("Initializing frontend with 27") +
         // Profile row 0, then the form's name entry, a name and OK; each

@@ -54,7 +54,7 @@ TEST(TacticalProgram, CrewTablePilotPortraitAndAnAssignmentChoice)
 {
     if (!can_play_computers()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
     testenv::TempDir dir("TalvornTactical");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // The crew tab, then the category picker at (183, 26): its rows are the
     // tabs 1-8, 21 pixels apart (pilots the second, system engineers the
     // third). The first engineer's pick button stands at (538, 111).
@@ -100,7 +100,7 @@ TEST(LogistixProgram, PowerPageRaisesALevelAndStepsOneToOff)
 {
     if (!can_play_computers()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
     testenv::TempDir dir("TalvornPower");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // Consumer i's row stands at y 17 i + 74: its level ends at x 612, its
     // decrease zone spans x 495..535, its increase zone x 555 on; the
     // surplus row at y 234 ends at x 280.
@@ -159,7 +159,7 @@ TEST(LogistixProgram, CargoPageMovesAnItemIntoTheLockerAndSwitchesCategory)
 {
     if (!can_play_computers()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
     testenv::TempDir dir("TalvornCargo");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // The list's rows from y 75, 15 apart (the demo ship holds ten
     // deployment kits, row 6); the detail's up arrow at (569, 297); the
     // locker's gauge row at y 190; the category button at (140, 40), its
@@ -224,7 +224,7 @@ TEST(LogistixProgram, DecksPageFromTheKindSelectorToAnEngineerOnADamagedSystem)
 {
     if (!can_play_computers()) GTEST_SKIP() << "a debug build with xvfb-run and xdotool is needed";
     testenv::TempDir dir("TalvornDecks");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // The strip at (72, 205): four columns of 42 (decks, fighters, shuttles,
     // other craft), the back arrow left of it; the picture at (50, 40); the
     // system rows from y 75, 17 apart, from x 331; the detail at (45, 250),

@@ -70,7 +70,7 @@ protected:
 #ifdef NDEBUG
         GTEST_SKIP() << "only a debug build of the game reads the key script";
 #endif
-        ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir_.path()));
+        ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir_.path()));
         // A log another test left in the shared data folder is not this run's.
         std::remove((dir_ / "vxpapidebug.log").c_str());
     }

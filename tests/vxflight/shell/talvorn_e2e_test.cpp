@@ -13,7 +13,7 @@ namespace {
 void prepare(const testenv::TempDir& dir)
 {
     if (testenv::file_exists(testenv::data_dir() + "/zksetup.ini")) {
-        ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+        ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     }
     if (!testenv::file_exists(dir / "zksetup.ini")) {
         ASSERT_TRUE(testenv::write_file(dir / "zksetup.ini", "[RESOURCE]\n"));

@@ -59,7 +59,7 @@ TEST(TradcomProgram, SellBuyHireAndTheInformationPageInANewCareer)
     if (!testenv::file_exists("/usr/bin/xvfb-run") || !testenv::file_exists("/usr/bin/xdotool"))
         GTEST_SKIP() << "xvfb-run or xdotool is not installed";
     testenv::TempDir dir("TalvornTradcom");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // Row 0's buy button stands at (110, 412), its sell button at (110,
     // 460); the category button at (40, 230) unrolls its list on hover, one
     // entry every 25 pixels (the personnel entry is the eighth); the

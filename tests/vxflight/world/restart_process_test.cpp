@@ -28,7 +28,7 @@ TEST(RestartProgram, InstantActionBuildsTheWorldAndQuittingTearsItDown)
     GTEST_SKIP() << "only a debug build of the game reads the key script";
 #endif
     testenv::TempDir dir("TalvornRestart");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     // Instant action (the I key), its scenario clicked and accepted on the
     // Miscon screen; the close request follows the launch.
     const std::string script =
@@ -88,7 +88,7 @@ TEST(RestartProgram, InstantActionBuildsTheWorldAndQuittingTearsItDown)
 TEST(RestartProgram, ADamagedProfileIsSaidAndKeptAtTheStart)
 {
     testenv::TempDir dir("TalvornDamaged");
-    ASSERT_TRUE(testenv::copy_tree(testenv::data_dir(), dir.path()));
+    ASSERT_TRUE(testenv::copy_data_folder(testenv::data_dir(), dir.path()));
     ASSERT_TRUE(testenv::write_file(dir / "save/player0.sgd", std::string(4000, 'd')));
     ASSERT_TRUE(testenv::write_file(dir / "save/.player.sav.new-Ab12Cd", "half"));
     const std::string script =

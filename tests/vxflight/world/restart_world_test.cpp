@@ -85,8 +85,10 @@ TEST_F(DemoWorld, NewScenarioPutsTheCommandShipIntoEarthzAtASite)
     EXPECT_EQ(cc.caste, 0) << "the military career is the world's military caste";
 
     // Beside the start station, the mission's "FLEETCOMHQ": four station radii
-    // out and four to the side, in the station's plane. Its start instruction
-    // has placed the station at its site, so "out" is no longer the x axis.
+    // out and four to the side, in the station's plane, and on that line far
+    // enough out that the ship's run during the launch view (facing the
+    // station) ends short of its hull. Its start instruction has placed the
+    // station at its site, so "out" is no longer the x axis.
     const dynamic* hq = nullptr;
     for (object_header* h = cc.region_ptr->objects; h; h = h->next)
         if (h != &cc && (h->flags & OBJFLAG_DYNAMIC) && static_cast<dynamic*>(h)->script_id == 2048)
@@ -94,7 +96,12 @@ TEST_F(DemoWorld, NewScenarioPutsTheCommandShipIntoEarthzAtASite)
     ASSERT_NE(hq, nullptr);
     EXPECT_STREQ(hq->call_sign, "FLEETCOMHQ");
     const double dx = cc.position.x - hq->position.x, dy = cc.position.y - hq->position.y;
-    EXPECT_NEAR(std::sqrt(dx * dx + dy * dy), 8.0 * std::sqrt(2.0) * hq->radius, 1e-3 * hq->radius);
+    const double apart = std::sqrt(dx * dx + dy * dy);
+    EXPECT_GE(apart, 8.0 * std::sqrt(2.0) * hq->radius - 1e-3 * hq->radius);
+    EXPECT_LT(apart, 8.0 * std::sqrt(2.0) * hq->radius + cc.speed * 5.5 + cc.radius);
+    vec3d nose;
+    mat3f_column(&cc.orientation.rotation, &nose, 0);
+    EXPECT_NEAR((nose.x * -dx + nose.y * -dy) / apart, 1.0, 1e-4) << "it faces the station";
     EXPECT_NEAR(cc.position.z - hq->position.z, 0.0, 1e-3 * hq->radius);
 
     const std::vector<std::string> lines = log_lines();
@@ -249,6 +256,47 @@ TEST_F(DemoWorld, StartClassChoosesTheDefinitionAndTheSlot)
     restart_launch_from_station();
     EXPECT_EQ(view_state, 24) << "on foot";
     EXPECT_EQ(papi->current_craft_kind, 4);
+}
+
+// A start region named without a start station or object (the trade
+// outpost's system): the command ship starts beside the region's station,
+// clear of every object of the region, before and after its launch.
+TEST_F(DemoWorld, AStartWithoutAStationNameLeavesTheShipClearOfEveryObject)
+{
+    papi->scenario_file = "IA0001";
+    papi->start_region = "SIRIUSZ";
+    papi->launch_base.clear();
+    papi->launch_zone.clear();
+    papi->start_object.clear();
+    restart();
+    craft_slot& cc = craft_slots[SLOT_COMMAND_CRAFT];
+    ASSERT_EQ(player_object, &cc);
+    ASSERT_NE(cc.region_ptr, nullptr);
+    EXPECT_STREQ(cc.region_ptr->key, "SIRIUSZ");
+    for (int launch = 0; launch < 2; ++launch) {
+        if (launch) restart_launch_from_station();
+        int objects = 0;
+        for (const object_header* h = cc.region_ptr->objects; h; h = h->next) {
+            if (h == &cc) continue;
+            ++objects;
+            vec3d apart;
+            vec3d_sub(&apart, &cc.position, &h->position);
+            const dynamic* d = (h->flags & OBJFLAG_DYNAMIC) ? static_cast<const dynamic*>(h) : nullptr;
+            EXPECT_GT(vec3d_length(&apart), double(cc.radius) + h->radius)
+                << (d && d->call_sign ? d->call_sign : "?") << " radius " << h->radius << ", ship radius "
+                << cc.radius << (launch ? " after the launch" : "");
+        }
+        EXPECT_GT(objects, 0) << "the outpost";
+    }
+    // The launch is watched from outside while the ship runs on at its
+    // start speed, facing the station: it stays clear all that while.
+    ASSERT_EQ(transit_state, 2);
+    const int watch_ms = transit_timer_ms;
+    frame_ms = 50;
+    const int hull = cc.hull;
+    for (int t = 0; t < watch_ms; t += frame_ms) region_update_objects(frame_ms, cc.region_ptr, 1);
+    for (const std::string& line : log_lines()) EXPECT_EQ(line.find("collided"), std::string::npos) << line;
+    EXPECT_EQ(cc.hull, hull);
 }
 
 using DemoWorldDeathTest = DemoWorld;
