@@ -359,6 +359,25 @@ dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int 
         const contact_index& index = region_contact_index(self->region_ptr);
         const vec3d& at = centre->position;
         const bool attack_tests = (which & (FIND_ATTACKING_CENTRE | FIND_ATTACKING_SELF)) != 0;
+        const auto offer = [&](uint32_t k) {
+            vec3d d;
+            vec3d_sub(&d, &index.position_at(k), &at);
+            if (best && !vec3d_within(&d, best_distance))
+                return;
+            object_header* const h = index.at(k);
+            if (h->flags & OBJFLAG_DYNAMIC)
+                consider(static_cast<dynamic*>(h), d);
+        };
+        if (attack_tests) {
+            // Only the objects whose target is the one asked for (as the
+            // index keeps it), and the records that are not full objects.
+            const bool both = (which & FIND_ATTACKING_CENTRE) && (which & FIND_ATTACKING_SELF);
+            const dynamic* aimed_at = both && centre != self         ? nullptr
+                                      : (which & FIND_ATTACKING_CENTRE) ? centre
+                                                                         : self;
+            index.each_aiming_at(aimed_at, offer);
+            return best;
+        }
         // Only an object hostile to self is taken: by a hostile relation of
         // self's, or by its side (the answers for the sides met are kept).
         struct side {
@@ -380,7 +399,7 @@ dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int 
         const uint32_t n = static_cast<uint32_t>(index.size());
         for (uint32_t k = 0; k < n; ++k) {
             // The records lie far apart: the field read first is asked for ahead.
-            if (!attack_tests && k + 16 < n && index.full_at(k + 16))
+            if (k + 16 < n && index.full_at(k + 16))
                 __builtin_prefetch(&static_cast<const dynamic*>(index.at(k + 16))->race);
             vec3d d;
             vec3d_sub(&d, &index.position_at(k), &at);
@@ -388,16 +407,10 @@ dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int 
                 continue;
             object_header* const h = index.at(k);
             // A record that was a full object's when the list was taken is
-            // one in memory: the attack tests read the index's copy of its
-            // target, the side test one line of the record, before the rest
-            // (every test only reads, so their order is free).
-            if (index.full_at(k)) {
-                const dynamic* target = index.target_at(k);
-                if (attack_tests ? ((which & FIND_ATTACKING_CENTRE) && target != centre) ||
-                                       ((which & FIND_ATTACKING_SELF) && target != self)
-                                 : !may_be_hostile(static_cast<const dynamic*>(h)))
-                    continue;
-            }
+            // one in memory: the side test reads one line of the record
+            // before the rest (every test only reads, so their order is free).
+            if (index.full_at(k) && !may_be_hostile(static_cast<const dynamic*>(h)))
+                continue;
             if (h->flags & OBJFLAG_DYNAMIC)
                 consider(static_cast<dynamic*>(h), d);
         }

@@ -42,6 +42,8 @@ void contact_index::refresh(region* r)
         list_changes_ = region_list_changes;
         reorders_ = attach_reorder_count;
         entries_.clear();
+        aims_.clear();
+        not_full_.clear();
         place_.clear();
         if (r)
             for (object_header* h = r->objects; h; h = h->next) {
@@ -49,6 +51,9 @@ void contact_index::refresh(region* r)
                 const bool full = (h->flags & OBJFLAG_DYNAMIC) != 0;
                 entries_.push_back(
                     entry{h, h->position, h->radius, h->group, full ? static_cast<dynamic*>(h)->target : nullptr, full});
+                aims_.push_back(entries_.back().target);
+                if (!full)
+                    not_full_.push_back(static_cast<uint32_t>(entries_.size() - 1));
             }
         regrid();
         return;
@@ -102,7 +107,7 @@ void contact_index::retake(size_t k)
     e.position = e.obj->position;
     e.radius = e.obj->radius;
     if (e.full)
-        e.target = static_cast<const dynamic*>(e.obj)->target;
+        aims_[k] = e.target = static_cast<const dynamic*>(e.obj)->target;
     all_finite_ = all_finite_ && finite(e.position);
     if (e.group != e.obj->group) {
         e.group = e.obj->group;
