@@ -12,7 +12,8 @@
 // the list as it stands, never for a frame's start. The model group and a
 // full object's target are kept and compared as well (the line-of-fire
 // traces bound the reach of hulls by the groups of the list; the target
-// search asks who attacks whom).
+// search asks who attacks whom, and of which race and caste each record is,
+// and whether it is flagged a full object).
 //
 // Records whose centre or radius is not finite, the few far from all others
 // (bulk_bounds) and those that left their cell, are on a short list that every walk gives first. When everything stands in one spot the grid is
@@ -42,6 +43,10 @@ public:
     // Whether the record was a full object when the list was taken (its
     // memory holds one for as long as it is on the list).
     bool full_at(uint32_t place) const { return entries_[place].full; }
+    // A record's side (race << 8 | caste) as of the last refresh.
+    uint16_t side_at(uint32_t place) const { return sides_[place]; }
+    // Whether its flags call it a full object, as of the last refresh.
+    bool flagged_full_at(uint32_t place) const { return entries_[place].flagged_full; }
     // Gives offer(list_place), ascending, for every full object whose
     // target is `target` and every record that is not a full object (the
     // attack tests of a target search read only those).
@@ -88,7 +93,9 @@ private:
         float radius;
         model_group* group;
         const dynamic* target;   // a full object's, else null
+        uint16_t side;
         bool full;
+        bool flagged_full;   // OBJFLAG_DYNAMIC, now
     };
     // A gridded record's copy where the walk reads it: the records of a cell
     // lie together, so a walk reads few cache lines for them.
@@ -117,6 +124,7 @@ private:
     // those records.
     std::vector<const dynamic*> aims_;
     std::vector<uint32_t> not_full_;
+    std::vector<uint16_t> sides_;
     std::unordered_map<const object_header*, uint32_t> place_;
     uint32_t move_token_ = 0;
     std::vector<object_header*> moved_;
