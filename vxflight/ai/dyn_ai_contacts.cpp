@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
+#include <vector>
 
 #include "vxflight/planet/vxpte2.h"
 #include "vxflight/world/alliance.h"
@@ -318,6 +319,106 @@ bool dynamic_in_engage_range(dynamic* self, dynamic* other, float d)
 
 uint8_t contact_scan_indexed = 1;
 
+namespace {
+
+// The walk of a target search in list order takes each record that passes
+// its tests and lies nearer than the one taken before (vec3d_within of the
+// last one's length). Its answer lies within a hair of the least distance
+// of any record that passes, and only records that near can be taken once
+// one of them is: so testing the records nearest first until one passes,
+// then gathering every record that passes within a margin of its distance
+// and walking those in list order, gives the same answer while reading
+// few records. `candidate(place)` gives the object of a list place worth
+// testing (or null) from the index alone; `takes(o, d, &length)` is the
+// search's tests. False: the walk could not tell (a near tie at the
+// margin's edge), and the caller walks the list.
+template <typename Candidate, typename Takes>
+bool nearest_takes(const contact_index& index, const vec3d& at, Candidate&& candidate, Takes&& takes, dynamic** best)
+{
+    struct near {
+        double d2;   // the squared distance, summed as vec3d_length sums it
+        uint32_t place;
+        dynamic* o;
+    };
+    static std::vector<near> nearby;
+    nearby.clear();
+    const uint32_t n = static_cast<uint32_t>(index.size());
+    for (uint32_t k = 0; k < n; ++k)
+        if (dynamic* o = candidate(k)) {
+            vec3d d;
+            vec3d_sub(&d, &index.position_at(k), &at);
+            nearby.push_back({d.x * d.x + d.y * d.y + d.z * d.z, k, o});
+        }
+    // The nearest that passes: the heap gives them nearest first; those
+    // that fail leave it.
+    const auto farther = [](const near& a, const near& b) { return a.d2 > b.d2; };
+    std::make_heap(nearby.begin(), nearby.end(), farther);
+    auto heap_end = nearby.end();
+    struct found {
+        uint32_t place;
+        float length;
+        dynamic* o;
+    };
+    static std::vector<found> passing;
+    passing.clear();
+    while (heap_end != nearby.begin()) {
+        std::pop_heap(nearby.begin(), heap_end, farther);
+        --heap_end;
+        vec3d d;
+        vec3d_sub(&d, &index.position_at(heap_end->place), &at);
+        float length;
+        if (takes(heap_end->o, d, &length)) {
+            passing.push_back({heap_end->place, length, heap_end->o});
+            break;
+        }
+    }
+    if (passing.empty()) {
+        *best = nullptr;
+        return true;
+    }
+    // The margin: past the least distance by 1 % and a millimetre (the
+    // lengths compared lie far above float underflow); gathered up to 1 %
+    // past it, for the gap checked below.
+    const double least = passing.front().length;
+    double edge = least * 1.01 + 1e-3;
+    const double reach = edge * 1.01;
+    const double reach2 = reach * reach * 1.001;
+    for (auto it = nearby.begin(); it != heap_end; ++it) {
+        if (it->d2 > reach2)
+            continue;
+        vec3d d;
+        vec3d_sub(&d, &index.position_at(it->place), &at);
+        float length;
+        if (takes(it->o, d, &length) && double(length) <= reach)
+            passing.push_back({it->place, length, it->o});
+    }
+    // Records beyond `edge` are never taken once one within it is; none may
+    // lie just past it, where rounding could still let one be taken.
+    std::sort(passing.begin(), passing.end(), [](const found& a, const found& b) { return a.length < b.length; });
+    for (const found& f : passing)
+        if (double(f.length) > edge && double(f.length) <= edge * (1.0 + 1e-5))
+            edge = f.length;
+    if (edge * (1.0 + 1e-5) > reach)
+        return false;
+    std::sort(passing.begin(), passing.end(), [](const found& a, const found& b) { return a.place < b.place; });
+    dynamic* taken = nullptr;
+    float taken_length = 0.0f;
+    for (const found& f : passing) {
+        if (double(f.length) > edge)
+            continue;
+        vec3d d;
+        vec3d_sub(&d, &index.position_at(f.place), &at);
+        if (taken && !vec3d_within(&d, taken_length))
+            continue;
+        taken = f.o;
+        taken_length = f.length;
+    }
+    *best = taken;
+    return true;
+}
+
+}  // namespace
+
 
 dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int which)
 {
@@ -331,26 +432,32 @@ dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int 
     // Every test here only reads, so their order does not change the
     // answer: the distance and the target go first, and an object they
     // pass over is passed over without reading the rest of its record.
-    const auto consider = [&](dynamic* o, const vec3d& d) {
+    // Whether o at d from the centre may be taken, whatever was taken
+    // before it; its distance into *length.
+    const auto takes = [&](dynamic* o, const vec3d& d, float* length) {
         if ((range != 0 && vec3d_beyond(&d, static_cast<float>(range))) || (surface && vec3d_beyond(&d, 250000.0f)) ||
             (def && def->weapon_subkind == 9 && vec3d_beyond(&d, def->max_range)))
-            return;
+            return false;
         if (((which & FIND_ATTACKING_CENTRE) && o->target != centre) ||
             ((which & FIND_ATTACKING_SELF) && o->target != self))
-            return;
+            return false;
         if (!in_world(o) || dynamic_is_immobile(o) || ai_unsensed(o) || prone(o) ||
             (dynamic_is_cloaked(o) && !sees_cloak) || dynamic_is_djp(o) || dynamic_is_supply_platform(o) ||
             (is_person(o) && !self_person) || (o->def && (o->def->flags & OBJDEF_WEAPON)) || held(o))
-            return;
+            return false;
         if (sk != 26 && !alliance_can_engage(sk, kind_of(o)))
-            return;
+            return false;
         if (!dynamic_target_fits_order(self, o) || !alliance_is_hostile(self, o, false))
-            return;
-        const float length = vec3d_length(&d);
-        if (!dynamic_in_engage_range(self, o, length))
-            return;
-        best = o;
-        best_distance = length;
+            return false;
+        *length = vec3d_length(&d);
+        return dynamic_in_engage_range(self, o, *length);
+    };
+    const auto consider = [&](dynamic* o, const vec3d& d) {
+        float length;
+        if (takes(o, d, &length)) {
+            best = o;
+            best_distance = length;
+        }
     };
     if (contact_scan_indexed && self->region_ptr) {
         // The same walk over the contact index's copy of the list, whose
@@ -359,47 +466,64 @@ dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int 
         const contact_index& index = region_contact_index(self->region_ptr);
         const vec3d& at = centre->position;
         const bool attack_tests = (which & (FIND_ATTACKING_CENTRE | FIND_ATTACKING_SELF)) != 0;
+        const auto offer = [&](uint32_t k) {
+            vec3d d;
+            vec3d_sub(&d, &index.position_at(k), &at);
+            if (best && !vec3d_within(&d, best_distance))
+                return;
+            object_header* const h = index.at(k);
+            if (h->flags & OBJFLAG_DYNAMIC)
+                consider(static_cast<dynamic*>(h), d);
+        };
+        if (attack_tests) {
+            // Only the objects whose target is the one asked for (as the
+            // index keeps it), and the records that are not full objects.
+            const bool both = (which & FIND_ATTACKING_CENTRE) && (which & FIND_ATTACKING_SELF);
+            const dynamic* aimed_at = both && centre != self         ? nullptr
+                                      : (which & FIND_ATTACKING_CENTRE) ? centre
+                                                                         : self;
+            index.each_aiming_at(aimed_at, offer);
+            return best;
+        }
         // Only an object hostile to self is taken: by a hostile relation of
         // self's, or by its side (the answers for the sides met are kept).
+        // The side is the index's copy of the record's race and caste, so a
+        // record passed over here is not read at all.
         struct side {
             int key = -1;
             bool hostile = false;
         } sides[16];
-        const auto may_be_hostile = [&](const dynamic* o) {
-            const int key = o->race << 8 | o->caste;
-            side& known = sides[(o->race * 5 + o->caste) & 15];
+        const auto may_be_hostile = [&](uint16_t key, const object_header* o) {
+            const int race = key >> 8, caste = key & 0xFF;
+            side& known = sides[(race * 5 + caste) & 15];
             if (known.key != key) {
                 known.key = key;
-                known.hostile = alliance_caste_race_hostile(self, o->race, o->caste);
+                known.hostile = alliance_caste_race_hostile(self, race, caste);
             }
             if (known.hostile)
                 return true;
-            const relation_node* node = self->relations ? alliance_find(self, o) : nullptr;
+            const relation_node* node = self->relations ? alliance_find(self, static_cast<const dynamic*>(o)) : nullptr;
             return node && node->hostile;
         };
+        // A record that was a full object's when the list was taken is one
+        // in memory (every test only reads, so their order is free); the
+        // index's copies of its side and flag spare reading the record.
+        const auto candidate = [&](uint32_t k) {
+            object_header* const h = index.at(k);
+            if ((index.full_at(k) && !may_be_hostile(index.side_at(k), h)) || !index.flagged_full_at(k))
+                return static_cast<dynamic*>(nullptr);
+            return static_cast<dynamic*>(h);
+        };
+        if (index.all_finite() && nearest_takes(index, at, candidate, takes, &best))
+            return best;
         const uint32_t n = static_cast<uint32_t>(index.size());
         for (uint32_t k = 0; k < n; ++k) {
-            // The records lie far apart: the field read first is asked for ahead.
-            if (!attack_tests && k + 16 < n && index.full_at(k + 16))
-                __builtin_prefetch(&static_cast<const dynamic*>(index.at(k + 16))->race);
             vec3d d;
             vec3d_sub(&d, &index.position_at(k), &at);
             if (best && !vec3d_within(&d, best_distance))
                 continue;
-            object_header* const h = index.at(k);
-            // A record that was a full object's when the list was taken is
-            // one in memory: the attack tests read the index's copy of its
-            // target, the side test one line of the record, before the rest
-            // (every test only reads, so their order is free).
-            if (index.full_at(k)) {
-                const dynamic* target = index.target_at(k);
-                if (attack_tests ? ((which & FIND_ATTACKING_CENTRE) && target != centre) ||
-                                       ((which & FIND_ATTACKING_SELF) && target != self)
-                                 : !may_be_hostile(static_cast<const dynamic*>(h)))
-                    continue;
-            }
-            if (h->flags & OBJFLAG_DYNAMIC)
-                consider(static_cast<dynamic*>(h), d);
+            if (dynamic* o = candidate(k))
+                consider(o, d);
         }
         return best;
     }

@@ -21,6 +21,11 @@ bool same(const vec3d& a, const vec3d& b)
     return std::memcmp(&a, &b, sizeof a) == 0;
 }
 
+uint16_t side_of(const object_header* h)
+{
+    return static_cast<uint16_t>(h->race << 8 | h->caste);
+}
+
 }  // namespace
 
 bool contact_index::gridded(const entry& e) const
@@ -42,13 +47,20 @@ void contact_index::refresh(region* r)
         list_changes_ = region_list_changes;
         reorders_ = attach_reorder_count;
         entries_.clear();
+        aims_.clear();
+        not_full_.clear();
+        sides_.clear();
         place_.clear();
         if (r)
             for (object_header* h = r->objects; h; h = h->next) {
                 place_.emplace(h, static_cast<uint32_t>(entries_.size()));
                 const bool full = (h->flags & OBJFLAG_DYNAMIC) != 0;
-                entries_.push_back(
-                    entry{h, h->position, h->radius, h->group, full ? static_cast<dynamic*>(h)->target : nullptr, full});
+                entries_.push_back(entry{h, h->position, h->radius, h->group,
+                                         full ? static_cast<dynamic*>(h)->target : nullptr, side_of(h), full, full});
+                aims_.push_back(entries_.back().target);
+                sides_.push_back(entries_.back().side);
+                if (!full)
+                    not_full_.push_back(static_cast<uint32_t>(entries_.size() - 1));
             }
         regrid();
         return;
@@ -65,8 +77,8 @@ void contact_index::refresh(region* r)
         // position that was not logged is found by the tests.
         for (size_t k = 0; k < entries_.size(); ++k)
             if (!current(entries_[k])) {
-                std::fprintf(stderr, "contact index: the position, radius, group or target of a record changed without "
-                                     "object_moved while the move log was open\n");
+                std::fprintf(stderr, "contact index: the position, radius, group, target, race, caste or full-object "
+                                     "flag of a record changed without object_moved while the move log was open\n");
                 std::abort();
             }
 #endif
@@ -88,7 +100,8 @@ bool contact_index::current(const entry& e)
 {
     const object_header* h = e.obj;
     return same(h->position, e.position) && std::memcmp(&h->radius, &e.radius, sizeof e.radius) == 0 &&
-           h->group == e.group && (!e.full || static_cast<const dynamic*>(h)->target == e.target);
+           h->group == e.group && side_of(h) == e.side && ((h->flags & OBJFLAG_DYNAMIC) != 0) == e.flagged_full &&
+           (!e.full || static_cast<const dynamic*>(h)->target == e.target);
 }
 
 // A record that moved within its cell only has its copy taken again; one
@@ -102,7 +115,9 @@ void contact_index::retake(size_t k)
     e.position = e.obj->position;
     e.radius = e.obj->radius;
     if (e.full)
-        e.target = static_cast<const dynamic*>(e.obj)->target;
+        aims_[k] = e.target = static_cast<const dynamic*>(e.obj)->target;
+    sides_[k] = e.side = side_of(e.obj);
+    e.flagged_full = (e.obj->flags & OBJFLAG_DYNAMIC) != 0;
     all_finite_ = all_finite_ && finite(e.position);
     if (e.group != e.obj->group) {
         e.group = e.obj->group;

@@ -12,7 +12,8 @@
 // the list as it stands, never for a frame's start. The model group and a
 // full object's target are kept and compared as well (the line-of-fire
 // traces bound the reach of hulls by the groups of the list; the target
-// search asks who attacks whom).
+// search asks who attacks whom, and of which race and caste each record is,
+// and whether it is flagged a full object).
 //
 // Records whose centre or radius is not finite, the few far from all others
 // (bulk_bounds) and those that left their cell, are on a short list that every walk gives first. When everything stands in one spot the grid is
@@ -42,8 +43,15 @@ public:
     // Whether the record was a full object when the list was taken (its
     // memory holds one for as long as it is on the list).
     bool full_at(uint32_t place) const { return entries_[place].full; }
-    // A full object's target as of the last refresh (the record's own).
-    const dynamic* target_at(uint32_t place) const { return entries_[place].target; }
+    // A record's side (race << 8 | caste) as of the last refresh.
+    uint16_t side_at(uint32_t place) const { return sides_[place]; }
+    // Whether its flags call it a full object, as of the last refresh.
+    bool flagged_full_at(uint32_t place) const { return entries_[place].flagged_full; }
+    // Gives offer(list_place), ascending, for every full object whose
+    // target is `target` and every record that is not a full object (the
+    // attack tests of a target search read only those).
+    template <typename Offer>
+    void each_aiming_at(const dynamic* target, Offer&& offer) const;
     // Whether every record's centre is finite.
     bool all_finite() const { return all_finite_; }
     // The edge of the grid's cells.
@@ -85,7 +93,9 @@ private:
         float radius;
         model_group* group;
         const dynamic* target;   // a full object's, else null
+        uint16_t side;
         bool full;
+        bool flagged_full;   // OBJFLAG_DYNAMIC, now
     };
     // A gridded record's copy where the walk reads it: the records of a cell
     // lie together, so a walk reads few cache lines for them.
@@ -109,6 +119,12 @@ private:
     uint32_t list_changes_ = 0;
     uint32_t reorders_ = 0;
     std::vector<entry> entries_;       // list order
+    // Each entry's target where a search reads them one after the other
+    // (null for a record that is not a full object), and the places of
+    // those records.
+    std::vector<const dynamic*> aims_;
+    std::vector<uint32_t> not_full_;
+    std::vector<uint16_t> sides_;
     std::unordered_map<const object_header*, uint32_t> place_;
     uint32_t move_token_ = 0;
     std::vector<object_header*> moved_;
@@ -134,6 +150,24 @@ private:
 
 // The region's contact index, brought up to its list as it stands now.
 contact_index& region_contact_index(region* r);
+
+template <typename Offer>
+void contact_index::each_aiming_at(const dynamic* target, Offer&& offer) const
+{
+    const dynamic* const* const aims = aims_.data();
+    const uint32_t n = static_cast<uint32_t>(aims_.size());
+    // The records that are not full objects are merged in by place.
+    const uint32_t* other = not_full_.data();
+    const uint32_t* const others_end = other + not_full_.size();
+    for (uint32_t k = 0; k < n; ++k) {
+        if (other != others_end && *other == k) {
+            ++other;
+            offer(k);
+        } else if (aims[k] == target && target) {
+            offer(k);
+        }
+    }
+}
 
 template <typename Offer>
 void contact_index::along(const vec3d& from, const double dir[3], double width, Offer&& offer) const

@@ -135,6 +135,7 @@ void cargo_pods_spawn()
         if (!pod) continue;
         pod->ident_progress = 0x7FFFFFFF;
         pod->race = 1;
+        object_moved(pod);
     }
 }
 

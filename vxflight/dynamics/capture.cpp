@@ -114,6 +114,7 @@ void dynamic_capture(dynamic* obj, dynamic* capturer)
 
     obj->race = capturer->race;
     obj->caste = capturer->caste;
+    object_moved(obj);
     obj->tractor_target = nullptr;
     obj->damage_flags = 0;
     obj->frame_marks = static_cast<uint8_t>((obj->frame_marks & ~0x3Cu) | 0x40u);

@@ -164,12 +164,16 @@ void sweep_index::rebuild()
     while (slots < 2 * cells)
         slots *= 2;
     table_.assign(slots, cell{NO_CELL, 0, 0});
+    held_.assign(slots * HELD_BITS / 64, 0);
     const uint64_t mask = slots - 1;
+    const uint64_t held_mask = slots * HELD_BITS - 1;
     for (size_t k = 0; k < keyed_.size();) {
         size_t end = k;
         while (end < keyed_.size() && keyed_[end].first == keyed_[k].first)
             ++end;
-        uint64_t slot = hash_of(keyed_[k].first) & mask;
+        const uint64_t hash = hash_of(keyed_[k].first);
+        held_[(hash & held_mask) >> 6] |= uint64_t{1} << (hash & 63);
+        uint64_t slot = hash & mask;
         while (table_[slot].key != NO_CELL)
             slot = (slot + 1) & mask;
         table_[slot] = cell{keyed_[k].first, static_cast<uint32_t>(k), static_cast<uint32_t>(end)};
@@ -243,8 +247,12 @@ void sweep_index::bin_dense()
 
 const sweep_index::cell* sweep_index::find(uint64_t key) const
 {
+    const uint64_t hash = hash_of(key);
+    const uint64_t held = hash & (table_.size() * HELD_BITS - 1);
+    if (!(held_[held >> 6] >> (held & 63) & 1))
+        return nullptr;
     const uint64_t mask = table_.size() - 1;
-    for (uint64_t slot = hash_of(key) & mask;; slot = (slot + 1) & mask) {
+    for (uint64_t slot = hash & mask;; slot = (slot + 1) & mask) {
         if (table_[slot].key == key)
             return &table_[slot];
         if (table_[slot].key == NO_CELL)

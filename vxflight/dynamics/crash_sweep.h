@@ -110,6 +110,12 @@ private:
     std::vector<uint32_t> place_;      // each binned entry's place in binned_
     void copy_binned();
     std::vector<cell> table_;          // open addressing, a power of two in size
+    // A bit for each of HELD_BITS times as many hashes as the table has
+    // slots, set for every cell that holds entries: most cells a query
+    // covers hold none, and this small array answers for them without a
+    // read of the table.
+    static constexpr uint64_t HELD_BITS = 4;
+    std::vector<uint64_t> held_;
     std::vector<double> scratch_;
     std::vector<uint32_t> finite_;     // the entries with finite boxes
     std::vector<std::pair<uint64_t, uint32_t>> keyed_;

@@ -133,6 +133,7 @@ dynamic* craft_disembark(region* r, const vec3d* ground_point)
                 if (crew_slot_is_intruder(slot) || crew_slot_is_prisoner(slot)) {
                     person->race = craft_slots[SLOT_COMMAND_CRAFT].intruder_race;
                     person->caste = 0;
+                    object_moved(person);
                 }
             }
         }

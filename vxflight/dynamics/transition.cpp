@@ -200,6 +200,7 @@ void leave_slot_craft(craft_slot* s, int kind, const void* record)
     if (dynamic* left = region_create_object(r, s->def_index, &s->position, &aim)) {
         left->race = s->race;
         left->caste = s->caste;
+        object_moved(left);
         left->orientation = s->orientation;
         left->position = s->position;
         left->contact_flag = s->contact_flag;

@@ -347,11 +347,15 @@ PopupMenu* menu_diag_set_race(PopupMenu* menu, int32_t item)
         player_side_apply(player_object ? craft_slot_of(player_object) : nullptr);
         break;
     case 1:
-        if (dynamic* t = controlled_target()) t->race = race;
+        if (dynamic* t = controlled_target()) {
+            t->race = race;
+            object_moved(t);
+        }
         break;
     case 2:
         if (diag_created) {
             diag_created->race = race;
+            object_moved(diag_created);
             radar_reset();
             menu_diag_set_caste(nullptr, 0);
             return menu;
@@ -378,10 +382,16 @@ PopupMenu* menu_diag_set_caste(PopupMenu* menu, int32_t item)
         player_side_apply(player_object ? craft_slot_of(player_object) : nullptr);
         break;
     case 1:
-        if (dynamic* t = controlled_target()) t->caste = caste;
+        if (dynamic* t = controlled_target()) {
+            t->caste = caste;
+            object_moved(t);
+        }
         break;
     case 2:
-        if (diag_created) diag_created->caste = caste;
+        if (diag_created) {
+            diag_created->caste = caste;
+            object_moved(diag_created);
+        }
         break;
     default: break;
     }

@@ -280,6 +280,7 @@ void pte_create_surface_object(region* r, int32_t id, int32_t key, object_header
         if (caste >= 20) caste = 0;
         obj->race = uint8_t(race);
         obj->caste = uint8_t(caste);
+        object_moved(obj);
         if (debug_above_2()) std::fprintf(DebugLog, "%s id %d,%3d created on surface ", info_object_label(obj), id, key);
         rec->object = obj;
         obj->surface = rec;

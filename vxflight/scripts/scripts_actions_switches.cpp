@@ -129,6 +129,7 @@ bool script_actions_switches(dynamic* self, const uint8_t* pos)
         if (object_header* h = script_find_object(self, i16(pos, 1))) {
             h->race = uint8_t(i16(pos, 3));
             h->caste = uint8_t(i16(pos, 5));
+            object_moved(h);
         }
         return true;
     case 64: patrol_zones(self, pos); return true;

@@ -745,6 +745,7 @@ bool key_command(int32_t code, dynamic* craft, craft_slot* s)
         if (debug_or_cheats() && full_dynamic(s->selected_target)) {
             dynamic* t = s->selected_target;
             t->race = 10;
+            object_moved(t);
             t->wing_leader = nullptr;
             t->escorted = nullptr;
             t->order_object = craft;

@@ -302,6 +302,7 @@ dynamic* asteroid_promote(shot* rock)
     dynamic_halt(d);
     d->race = rock->race;
     d->caste = rock->caste;
+    object_moved(d);
     d->velocity = rock->velocity;
     shot_set_spin_rate(d, shot_spin_rate(rock));
     d->motion_work = rock->motion_work;

@@ -449,6 +449,7 @@ void alliance_assign_side(dynamic* obj, int race_code_in, int caste_code_in)
     } while (!endless && caste == 4 && race != 1);
     obj->caste = static_cast<uint8_t>(caste);
     obj->race = static_cast<uint8_t>(race);
+    object_moved(obj);
 }
 
 bool alliance_race_matches(const dynamic* obj, int code)

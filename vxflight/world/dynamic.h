@@ -557,7 +557,8 @@ inline bool dynamic_is_command_craft(const dynamic* d)
 
 // --- the move log -----------------------------------------------------------
 // While a log is open (the region update holds one over its frame), the code
-// that changes an object's position or radius says so with object_moved, so
+// that changes an object's position, radius, model group, target, race or
+// caste says so with object_moved, so
 // that an index over a region's list takes again only the records that
 // moved instead of comparing every one before each use. Outside an open log
 // nothing is kept, and such an index compares every record; so writes made
@@ -574,7 +575,8 @@ struct object_move_log_scope {
     object_move_log_scope& operator=(const object_move_log_scope&) = delete;
 };
 
-// h's position or radius was just changed (or h's contents copied over).
+// h's position, radius, group, target, race or caste was just changed (or
+// h's contents copied over).
 void object_moved(object_header* h);
 
 // For the log's one reader: true when every record that moved since this

@@ -415,6 +415,7 @@ dynamic* region_create_wing(region* r, int race, int caste, int count, const vec
         leader->owner = owner;
     leader->race = static_cast<uint8_t>(race);
     leader->caste = static_cast<uint8_t>(caste);
+    object_moved(leader);
     if (target) {
         leader->order_object = target;
         dynamic_set_target(leader, target);
@@ -452,6 +453,7 @@ dynamic* region_create_wing(region* r, int race, int caste, int count, const vec
             member->owner = owner;
         member->race = leader->race;
         member->caste = leader->caste;
+        object_moved(member);
         spacing += 1000;
         member->reaction_timer = spacing;
         member->reaction_timer_set = spacing;
@@ -812,6 +814,7 @@ void player_side_apply(craft_slot*)
             return;
         o->race = static_cast<uint8_t>(player_race);
         o->caste = static_cast<uint8_t>(player_caste);
+        object_moved(o);
     };
     for (craft_slot& s : craft_slots) {
         take(&s);

@@ -304,6 +304,7 @@ void restart()
     for (craft_slot* s : {&craft_slots[SLOT_COMMAND_CRAFT], &craft_slots[SLOT_FIRST_FIGHTER]}) {
         s->race = static_cast<uint8_t>(player_race);
         s->caste = static_cast<uint8_t>(player_caste);
+        object_moved(s);
     }
     radar_contact_count = -1;
     wing_generation_on = 1;
@@ -439,6 +440,7 @@ void restart_init_craft_slot(craft_slot* s, region* r)
     s->shield_setting = static_cast<int16_t>(s->shields_max & 0xFFFF);
     s->race = static_cast<uint8_t>(player_race);
     s->caste = static_cast<uint8_t>(player_caste);
+    object_moved(s);
 
     // 2.
     s->selected_target = nullptr;

@@ -247,6 +247,49 @@ int find_both_ways(dynamic* self, dynamic* other, int32_t range, const char* whe
     return found;
 }
 
+// The target search by side (no relations): a friendly craft nearest, two
+// hostile ones at nearly one distance in either list order, one at the edge
+// of the margin the index gathers within, and a farther one. The index
+// tests the nearest first and walks the near ones in list order: it must
+// take what the walk of the whole list takes, at exact ties, ties within a
+// float's rounding, and near the margin.
+TEST_F(Contacts, TheIndexedTargetSearchTakesWhatTheListWalkTakesAtNearTies)
+{
+    uint8_t saved_castes[CASTE_COUNT][CASTE_COUNT];
+    std::memcpy(saved_castes, caste_relation_table, sizeof saved_castes);
+    caste_relation_table[1][2] = caste_relation_table[2][1] = 5;
+    const double d = 1000.0;
+    const double edge = d * 1.01 + 1e-3;
+    const double seconds[] = {d, std::nextafter(d, 0.0), std::nextafter(d, 2 * d), d * (1 + 6e-8), d * (1 + 1e-7),
+                              d * (1 + 1e-5), edge - 1e-4, edge, edge + 1e-4, edge * (1 + 5e-6), d * 1.02};
+    for (double second : seconds)
+        for (bool second_first : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "second at " << second << (second_first ? ", first in the list" : ""));
+            dynamic* self = make(space, FIGHTER);
+            self->caste = 1;
+            dynamic* friendly = make(space, FIGHTER, {200, 0, 0});
+            friendly->caste = 1;
+            const auto hostile = [&](vec3d p) {
+                dynamic* h = make(space, FIGHTER, p);
+                h->caste = 2;
+                return h;
+            };
+            const double s = second / std::sqrt(2.0);
+            dynamic* a = second_first ? hostile({0, s, s}) : hostile({0, d, 0});
+            dynamic* b = second_first ? hostile({0, d, 0}) : hostile({0, s, s});
+            hostile({-1.5 * d, 0, 0});
+            EXPECT_GE(find_both_ways(self, friendly, 3000, "side"), 1);
+            // The nearer one in its turn not to be taken.
+            a->cloak_state = CLOAK_ON;
+            find_both_ways(self, friendly, 3000, "the first cloaked");
+            a->cloak_state = CLOAK_OFF;
+            b->cloak_state = CLOAK_ON;
+            find_both_ways(self, friendly, 3000, "the second cloaked");
+            reset_space();
+        }
+    std::memcpy(caste_relation_table, saved_castes, sizeof saved_castes);
+}
+
 // The contact scan from the region's index against the scan of every
 // object, on scenes made to catch what an index can miss: ties at one gap
 // (a lattice), everything in one spot, large radii reaching in from far
