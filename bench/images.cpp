@@ -1,11 +1,15 @@
 // Reading whole pictures through the TGA and BMP readers: a 1,024 x 512
 // 32-bit picture (the size of a planet texture) plain and run-length, read
 // top row first and bottom row first, and a 24-bit BMP of the same size.
+// Scaling the main menu's 640 x 480 picture to an 800 x 600 window with the
+// texture loader's default filter.
 
 #include "engine/graphics/tga_bmp.h"
 #include "engine/graphics/tga_bmp_writer.h"
 
 #include <benchmark/benchmark.h>
+
+#include "host/gpu/d3dx_image.h"
 
 namespace {
 
@@ -54,9 +58,22 @@ void BM_Bmp24To1555(benchmark::State& state)
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 1024 * 512 * 2);
 }
 
+void BM_MenuPictureTo800x600(benchmark::State& state)
+{
+    gpu::PixelImage menu;
+    menu.resize(640, 480);
+    for (uint32_t y = 0; y < 480; ++y)
+        for (uint32_t x = 0; x < 640; ++x) menu.pixels[y * 640 + x] = 0xFF000000u | (x * 0x010307u + y * 0x070301u);
+    for (auto _ : state) {
+        gpu::PixelImage out = gpu::scale_image(menu, 800, 600, gpu::filter::triangle);
+        benchmark::DoNotOptimize(out.pixels.data());
+    }
+}
+
 }  // namespace
 
 BENCHMARK(BM_TgaPlain);
 BENCHMARK(BM_TgaRunLength);
 BENCHMARK(BM_TgaRunLengthBottomFirst);
 BENCHMARK(BM_Bmp24To1555);
+BENCHMARK(BM_MenuPictureTo800x600)->Unit(benchmark::kMillisecond);

@@ -60,6 +60,9 @@ seed wav $(find "$data" -iname '*.wav' -size -64k)
 seed mp3 $(find "$data" -iname '*.mp3')
 seed texturedb $(find "$data/res" -iname 'texturedb.ini')
 text texturedb short.ini 'hull01.tga t f t 3\r\n#comment\r\nglow.tga f t f\r\n'
+# The compiled programs' payload (the file less its seal line).
+mkdir -p "$out/shaderbuilt"
+[ -f "$data/res/reslib4/shaderbuilt.dat" ] && tail -c +34 "$data/res/reslib4/shaderbuilt.dat" > "$out/shaderbuilt/payload"
 seed skybox $(find "$data/res" -iname 'skybox.ini')
 text skybox odd.ini 'sky_a 1 2 3\r\nsky_a 999 -4 7\nshort 1 2\n\n  spaced   4 5 6'
 # A 2 x 1 PCX in three colour planes, for the image decoders.

@@ -2,6 +2,7 @@
 // built, and lists the digests of those that got through.
 //
 //   shadercheck OUT FILE.vsh...
+//   shadercheck -p OUT FILE.vsh...
 //
 // Each file's vertex program "vs_main", and its pixel program "ps_main" when
 // the file has one, goes through the compiler the game uses (the HLSL front
@@ -9,12 +10,16 @@
 // digest a line (hlsl_program_digest), sorted; the game compiles a program
 // with one of these digests without the child process. A program that does
 // not compile fails the build: exit status 1, OUT not written. 2 on a usage
-// error.
+// error. With -p, OUT gets the compiled programs themselves instead
+// ("shaderbuilt.dat", built_programs.h), which the game takes without
+// compiling them.
 
 #include <cstdio>
-#include <set>
+#include <map>
 #include <string>
+#include <vector>
 
+#include "engine/graphics/built_programs.h"
 #include "host/gpu/d3dx_shader.h"
 #include "host/win/files.h"
 
@@ -51,12 +56,15 @@ bool declares(const std::string& source, const std::string& entry)
 
 int main(int argc, char** argv)
 {
-    if (argc < 3) {
-        std::fprintf(stderr, "usage: shadercheck OUT FILE.vsh...\n");
+    const bool programs = argc > 1 && std::string(argv[1]) == "-p";
+    const int first = programs ? 2 : 1;
+    if (argc < first + 2) {
+        std::fprintf(stderr, "usage: shadercheck [-p] OUT FILE.vsh...\n");
         return 2;
     }
-    std::set<std::string> digests;
-    for (int i = 2; i < argc; ++i) {
+    const char* out_path = argv[first];
+    std::map<std::string, gpu::CompiledShader> compiled;
+    for (int i = first + 1; i < argc; ++i) {
         std::string source;
         if (!files_read_all(argv[i], source)) {
             std::fprintf(stderr, "shadercheck: cannot read %s\n", argv[i]);
@@ -74,13 +82,17 @@ int main(int argc, char** argv)
                 std::fprintf(stderr, "shadercheck: %s (%s) does not compile: %s\n", argv[i], p.entry, errors.c_str());
                 return 1;
             }
-            digests.insert(gpu::hlsl_program_digest(source, p.entry, p.profile));
+            compiled.emplace(gpu::hlsl_program_digest(source, p.entry, p.profile), std::move(out));
         }
     }
     std::string text;
-    for (const std::string& d : digests) text += d + "\n";
-    if (!files_write_atomic(argv[1], text.data(), text.size())) {
-        std::fprintf(stderr, "shadercheck: cannot write %s: %s\n", argv[1], files_write_error());
+    if (programs) {
+        text = built_programs_image(std::vector<BuiltProgram>(compiled.begin(), compiled.end()));
+    } else {
+        for (const auto& program : compiled) text += program.first + "\n";
+    }
+    if (!files_write_atomic(out_path, text.data(), text.size())) {
+        std::fprintf(stderr, "shadercheck: cannot write %s: %s\n", out_path, files_write_error());
         return 1;
     }
     return 0;

@@ -205,7 +205,8 @@ void EffectScene::CreateJumpShaders()
         if (!p->IsEmpty()) p->CreateVertexDeclaration(jump_layout);
 
     // A missing picture is logged and the others are still loaded, and the
-    // beam buffers made: without them no weapon beam would ever draw.
+    // beam buffers made: without them no weapon beam would ever draw. A
+    // picture made on this device is kept (its textures outlive its resets).
     struct Picture {
         const char* file;
         const char* missing;
@@ -214,7 +215,7 @@ void EffectScene::CreateJumpShaders()
     for (const Picture& pic : {Picture{"hspace.png", "Couldn't load hspace.png!\n", &tunnel_texture},
                                Picture{"hjFlare.png", "Couldn't load hjFlare.png!\n", &flare_texture},
                                Picture{"bolt.png", "Couldn't load bolt.png!\n", &bolt_texture}}) {
-        effect_release(*pic.out);
+        if (*pic.out) continue;
         if (!load_jump_texture(*r->device, pic.file, pic.out)) EngineLog::Printf("%s", pic.missing);
     }
 

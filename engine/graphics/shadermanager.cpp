@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/effects/effectscene.h"
+#include "engine/graphics/built_programs.h"
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/enginelog.h"
 #include "engine/graphics/skybox.h"
@@ -153,6 +154,25 @@ void shader_trust_shipped_programs()
         p = nl + 1;
     }
     gpu::hlsl_trust_checked(digests);
+    shader_take_built_programs();
+}
+
+// The programs in the sealed "shaderbuilt.dat", compiled whole by the content
+// build: the compiler gives these instead of compiling them. A file that is
+// missing, damaged or made by another compiler adds none.
+void shader_take_built_programs()
+{
+    size_t size = 0;
+    const unsigned char* data = renderer_archive_file("shaderbuilt.dat", &size);
+    if (!data || size > size_t(INT_MAX)) return;
+    const int offset = DigestVerifyBuffer(data, int(size));
+    std::vector<BuiltProgram> programs;
+    std::string error = "the file does not match its seal";
+    if (offset < 0 || !built_programs_read(data + offset, size - size_t(offset), &programs, &error)) {
+        EngineLog::Printf("shaderbuilt.dat: %s: every program is compiled\n", error.c_str());
+        return;
+    }
+    for (BuiltProgram& p : programs) gpu::hlsl_take_built(p.first, std::move(p.second));
 }
 
 ShaderManager* ShaderManager::Instance()

@@ -25,7 +25,12 @@ class AnomalyEffect;
 // Reads the sealed list of the programs the content build compiled
 // ("shadercheck.txt" of the renderer's archives) and lets the compiler skip
 // its child-process check for them. A missing or damaged list adds nothing.
+// Then takes the programs it compiled whole (shader_take_built_programs).
 void shader_trust_shipped_programs();
+// Reads the sealed programs the content build compiled whole
+// ("shaderbuilt.dat" of the renderer's archives, built_programs.h): compiling
+// one of them takes it from there. A missing, damaged or stale file adds none.
+void shader_take_built_programs();
 
 // One compiled pair: a vertex program and, where the device has pixel
 // shaders and the source has one, a pixel program, with their constant

@@ -561,6 +561,14 @@ std::set<std::string>& built_programs()
     return built;
 }
 
+// The programs the content build compiled whole, by their digest (the
+// description is the compilation's own).
+std::map<std::string, CompiledShader>& shipped_compiled()
+{
+    static std::map<std::string, CompiledShader> shipped;
+    return shipped;
+}
+
 uint32_t front_end_checks = 0;
 bool front_end_in_process = false;
 
@@ -616,6 +624,12 @@ bool front_end_survives(const std::string& source, const char* entry, bool pixel
     return fail(errors, "program(0): error: the HLSL compiler could not read this program");
 }
 
+// A compiled program's description: its entry point and profile.
+std::string description_of(const char* entry, const std::string& profile)
+{
+    return std::string(entry) + " (" + profile + ")";
+}
+
 std::string preamble_of(const ShaderDefines& defines)
 {
     std::string preamble;
@@ -642,11 +656,19 @@ void hlsl_trust_checked(const std::vector<std::string>& digests)
     }
 }
 
+void hlsl_take_built(const std::string& digest, CompiledShader program)
+{
+    shipped_compiled()[digest] = std::move(program);
+}
+
+const char* hlsl_compiler_stamp() { return TALVORN_HLSL_COMPILER_STAMP; }
+
 void hlsl_forget_checked()
 {
     passed_programs().clear();
     built_programs().clear();
     compiled_programs().clear();
+    shipped_compiled().clear();
 }
 
 uint32_t hlsl_front_end_checks() { return front_end_checks; }
@@ -713,6 +735,24 @@ Result compile_hlsl(const std::string& source, const char* entry, const char* pr
         fail(errors, "no entry point");
         return err_invalid_call;
     }
+    const std::string preamble = preamble_of(defines);
+    const std::string digest = sha256_hex(front_end_key(source, entry, pixel, preamble));
+    const bool built = built_programs().count(digest) > 0;
+    const std::string made_key = sha256_hex(prof + '\0' + front_end_key(source, entry, pixel, preamble));
+    const auto made = compiled_programs().find(made_key);
+    if (made != compiled_programs().end()) {
+        *out = made->second;
+        return ok;
+    }
+    const auto shipped = shipped_compiled().find(digest);
+    if (shipped != shipped_compiled().end() && shipped->second.pixel == pixel) {
+        CompiledShader result = shipped->second;
+        result.text.description = description_of(entry, prof);
+        compiled_programs().emplace(made_key, result);
+        *out = std::move(result);
+        return ok;
+    }
+    // A program made before or by the content build passed these.
     if (direction_without_a_name(source)) {
         fail(errors, "program(0): error: a parameter without a type and a name");
         return err_invalid_call;
@@ -721,14 +761,6 @@ Result compile_hlsl(const std::string& source, const char* entry, const char* pr
     if (!twice.empty()) {
         fail(errors, "program(0): error: redefinition of global '" + twice + "' with another type");
         return err_invalid_call;
-    }
-    const std::string preamble = preamble_of(defines);
-    const bool built = built_programs().count(sha256_hex(front_end_key(source, entry, pixel, preamble))) > 0;
-    const std::string made_key = sha256_hex(prof + '\0' + front_end_key(source, entry, pixel, preamble));
-    const auto made = compiled_programs().find(made_key);
-    if (made != compiled_programs().end()) {
-        *out = made->second;
-        return ok;
     }
     if (!front_end_survives(source, entry, pixel, preamble, errors)) return err_invalid_call;
     std::vector<uint32_t> spirv;
@@ -768,7 +800,7 @@ Result compile_hlsl(const std::string& source, const char* entry, const char* pr
     for (const auto& l : io.epilogue) o << l << "\n";
     o << "  return " << io.clip << ";\n}\n";
     result.text.glsl = o.str();
-    result.text.description = std::string(entry) + " (" + prof + ")";
+    result.text.description = description_of(entry, prof);
     if (!built && !check_program_text(result.text, pixel, errors)) return err_invalid_call;
     compiled_programs().emplace(made_key, result);
     *out = std::move(result);

@@ -422,6 +422,65 @@ std::vector<std::vector<Tap>> axis_taps(uint32_t src, uint32_t dst, uint32_t kin
     return taps;
 }
 
+using AxisTaps = std::vector<std::vector<Tap>>;
+
+// The filtered channels of one source row across the destination's width.
+void filter_row(const Color* s, const AxisTaps& tx, float* row)
+{
+    for (size_t x = 0; x < tx.size(); ++x) {
+        float c[4] = {};
+        for (const Tap& t : tx[x]) {
+            Color p = s[t.index];
+            for (int k = 0; k < 4; ++k) c[k] += t.weight * float((p >> (24 - 8 * k)) & 0xFF);
+        }
+        std::copy(c, c + 4, row + x * 4);
+    }
+}
+
+Color rounded(const float* c)
+{
+    Color out = 0;
+    for (int k = 0; k < 4; ++k) {
+        float v = std::clamp(c[k] + 0.5f, 0.0f, 255.0f);
+        out |= uint32_t(v) << (24 - 8 * k);
+    }
+    return out;
+}
+
+// One slice of a flat image (one depth tap of weight zw): each source row is
+// filtered across once, when the first destination row needs it, and given
+// up once the rows below no longer reach it (the taps only move down). The
+// sums and their order are the whole-image path's, a row at a time.
+void resample_plane(const Color* s, uint32_t src_width, uint32_t src_height, const AxisTaps& tx, const AxisTaps& ty,
+                    float zw, Color* dst)
+{
+    const size_t w = tx.size();
+    std::vector<std::vector<float>> rows(src_height), spare;
+    std::vector<float> acc(w * 4);
+    for (size_t y = 0; y < ty.size(); ++y) {
+        std::fill(acc.begin(), acc.end(), 0.0f);
+        for (const Tap& t : ty[y]) {
+            std::vector<float>& row = rows[t.index];
+            if (row.empty()) {
+                if (!spare.empty()) {
+                    row.swap(spare.back());
+                    spare.pop_back();
+                }
+                row.resize(w * 4);
+                filter_row(s + size_t(t.index) * src_width, tx, row.data());
+            }
+            for (size_t i = 0; i < w * 4; ++i) acc[i] += zw * t.weight * row[i];
+        }
+        for (size_t x = 0; x < w; ++x) dst[y * w + x] = rounded(&acc[x * 4]);
+        const uint32_t next = y + 1 < ty.size() && !ty[y + 1].empty() ? ty[y + 1].front().index : 0;
+        for (const Tap& t : ty[y])
+            if (t.index < next && !rows[t.index].empty()) {
+                spare.emplace_back();
+                spare.back().swap(rows[t.index]);
+            }
+    }
+}
+
 // Resamples every face to w x h x d; channels are filtered as floats and
 // rounded once.
 PixelImage resample(const PixelImage& src, uint32_t w, uint32_t h, uint32_t d, uint32_t kind)
@@ -429,6 +488,10 @@ PixelImage resample(const PixelImage& src, uint32_t w, uint32_t h, uint32_t d, u
     PixelImage out;
     out.resize(w, h, d, src.faces);
     auto tx = axis_taps(src.width, w, kind), ty = axis_taps(src.height, h, kind), tz = axis_taps(src.depth, d, kind);
+    if (src.depth == 1 && d == 1) {
+        for (uint32_t f = 0; f < src.faces; ++f) resample_plane(src.slice(f, 0), src.width, src.height, tx, ty, tz[0][0].weight, out.slice(f, 0));
+        return out;
+    }
     std::vector<float> row(size_t(w) * src.height * 4);
     std::vector<float> acc(size_t(w) * h * 4);
     for (uint32_t f = 0; f < src.faces; ++f) {
@@ -436,15 +499,7 @@ PixelImage resample(const PixelImage& src, uint32_t w, uint32_t h, uint32_t d, u
             std::fill(acc.begin(), acc.end(), 0.0f);
             for (const Tap& zt : tz[z]) {
                 const Color* s = src.slice(f, zt.index);
-                for (uint32_t y = 0; y < src.height; ++y)
-                    for (uint32_t x = 0; x < w; ++x) {
-                        float c[4] = {};
-                        for (const Tap& t : tx[x]) {
-                            Color p = s[size_t(y) * src.width + t.index];
-                            for (int k = 0; k < 4; ++k) c[k] += t.weight * float((p >> (24 - 8 * k)) & 0xFF);
-                        }
-                        std::copy(c, c + 4, &row[(size_t(y) * w + x) * 4]);
-                    }
+                for (uint32_t y = 0; y < src.height; ++y) filter_row(s + size_t(y) * src.width, tx, &row[size_t(y) * w * 4]);
                 for (uint32_t y = 0; y < h; ++y)
                     for (uint32_t x = 0; x < w; ++x)
                         for (const Tap& t : ty[y])
@@ -452,14 +507,7 @@ PixelImage resample(const PixelImage& src, uint32_t w, uint32_t h, uint32_t d, u
                                 acc[(size_t(y) * w + x) * 4 + k] += zt.weight * t.weight * row[(size_t(t.index) * w + x) * 4 + k];
             }
             Color* dst = out.slice(f, z);
-            for (size_t p = 0; p < size_t(w) * h; ++p) {
-                Color c = 0;
-                for (int k = 0; k < 4; ++k) {
-                    float v = std::clamp(acc[p * 4 + k] + 0.5f, 0.0f, 255.0f);
-                    c |= uint32_t(v) << (24 - 8 * k);
-                }
-                dst[p] = c;
-            }
+            for (size_t p = 0; p < size_t(w) * h; ++p) dst[p] = rounded(&acc[p * 4]);
         }
     }
     return out;

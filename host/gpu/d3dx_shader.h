@@ -89,6 +89,14 @@ std::string hlsl_program_digest(const std::string& source, const char* entry, co
 // the second reading of its GLSL (both gave their answer then); any other
 // still passes both.
 void hlsl_trust_checked(const std::vector<std::string>& digests);
+// Programs the content build compiled, whole, by their digest: compiling
+// one of these (in any profile of its stage) gives this text and table with
+// the description the compilation names, without the compiler. Only a
+// program made by this compiler (hlsl_compiler_stamp) may be given.
+void hlsl_take_built(const std::string& digest, CompiledShader program);
+// Names this compiler's make (its sources and libraries): programs made by
+// a compiler with another stamp may differ from this one's.
+const char* hlsl_compiler_stamp();
 // Forgets every program known to have passed, and the programs compiled
 // (a program compiled again with the same source, entry, profile and defines
 // is taken from those) (tests).

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <set>
 
+#include "engine/graphics/built_programs.h"
 #include "host/gpu/d3dx_shader.h"
 #include "host/zip/zip_reader.h"
 #include "platform/digest.h"
@@ -103,7 +104,7 @@ TEST(RespackTool, PacksAFolderOrNamedFiles)
 // The programs shadercheck lists are the ones the game would compile: each
 // file's vertex program, and its pixel program where it has one, by the
 // compiler's digest; a program that does not compile fails the build and
-// writes nothing.
+// writes nothing. With -p it writes those programs compiled whole.
 TEST(ShadercheckTool, ListsTheDigestsOfTheProgramsThatCompile)
 {
     testenv::TempDir dir("Shadercheck");
@@ -126,12 +127,31 @@ TEST(ShadercheckTool, ListsTheDigestsOfTheProgramsThatCompile)
     for (const std::string& d : expected) want += d + "\n";
     EXPECT_EQ(slurp(dir / "list.txt"), want);
 
+    // With -p the same programs, compiled whole, by the same digests.
+    const testenv::ProcessResult whole = run(
+        {tool("shadercheck"), "-p", dir / "programs.dat", shaders + "test_pair.vsh", dir / "vertex_only.vsh"},
+        dir.path());
+    ASSERT_EQ(whole.exit_code, 0) << whole.err;
+    const std::string image = slurp(dir / "programs.dat");
+    std::vector<BuiltProgram> programs;
+    std::string error;
+    ASSERT_TRUE(built_programs_read(image.data(), image.size(), &programs, &error)) << error;
+    std::set<std::string> digests;
+    for (const BuiltProgram& p : programs) {
+        digests.insert(p.first);
+        EXPECT_FALSE(p.second.text.glsl.empty());
+    }
+    EXPECT_EQ(digests, expected);
+
     const testenv::ProcessResult bad =
         run({tool("shadercheck"), dir / "bad.txt", shaders + "test_pair.vsh", shaders + "broken.vsh"}, dir.path());
     EXPECT_EQ(bad.exit_code, 1);
     EXPECT_NE(bad.err.find("broken.vsh (vs_main) does not compile"), std::string::npos) << bad.err;
     EXPECT_FALSE(testenv::file_exists(dir / "bad.txt"));
+    EXPECT_EQ(run({tool("shadercheck"), "-p", dir / "bad.dat", shaders + "broken.vsh"}, dir.path()).exit_code, 1);
+    EXPECT_FALSE(testenv::file_exists(dir / "bad.dat"));
     EXPECT_EQ(run({tool("shadercheck"), dir / "x.txt"}, dir.path()).exit_code, 2);
+    EXPECT_EQ(run({tool("shadercheck"), "-p", dir / "x.dat"}, dir.path()).exit_code, 2);
 }
 
 // A data folder the game was played in holds what that game wrote: its

@@ -249,6 +249,13 @@ TEST_F(JumpShaders, TheDeviceGetsBothProgramsTheThreeTexturesAndTheBeamBuffers)
     EXPECT_EQ(scene->beam_capacity, 100);
     EXPECT_EQ(renderer->GetVertexCount(scene->beam_vertex_buffer), 400);
     EXPECT_EQ(renderer->GetIndexCount(scene->beam_index_buffer), 600);
+    // Made again on the same device (a reset): the pictures are kept, not
+    // loaded again (the test's reference keeps a replaced one alive).
+    auto* const tunnel = scene->tunnel_texture;
+    const uint32_t references = tunnel->add_ref();
+    scene->CreateJumpShaders();
+    EXPECT_EQ(scene->tunnel_texture, tunnel);
+    EXPECT_EQ(tunnel->release(), references - 1);
     scene->ReleaseDeviceObjects();
     EXPECT_EQ(scene->cloak_pair, nullptr);
     EXPECT_EQ(scene->tunnel_texture, nullptr);

@@ -6,8 +6,11 @@
 
 #include <cstdio>
 #include <map>
+#include <set>
 
+#include "engine/graphics/built_programs.h"
 #include "host/gpu/d3dx_shader.h"
+#include "platform/digest.h"
 #include "tests/engine/graphics/shader_fixture.h"
 
 using namespace gpu;
@@ -89,6 +92,102 @@ TEST_F(ShaderTable, ProgramsTheContentBuildCheckedSkipTheChildProcess)
     damaged[damaged.size() - 2] = damaged[damaged.size() - 2] == '0' ? '1' : '0';
     file("reslib4/shadercheck.txt", damaged);
     EXPECT_EQ(checks_of_a_start(), unlisted);
+    hlsl_forget_checked();
+}
+
+// The programs the content build compiled whole ("shaderbuilt.dat") are,
+// each, what compiling its source here gives, and it holds every shipped
+// program; a start takes them from it (a program changed in the file is the
+// one the device gets); a damaged or stale file leaves every program to the
+// compiler, with the same programs.
+TEST_F(ShaderTable, TheContentBuildsCompiledProgramsAreTheCompilersOwn)
+{
+    std::string sealed, list;
+    ASSERT_TRUE(testenv::read_file(stest::demo_reslib4() + "/shaderbuilt.dat", sealed)) << "build the demo data";
+    ASSERT_TRUE(testenv::read_file(stest::demo_reslib4() + "/shadercheck.txt", list));
+    const int offset = DigestVerifyBuffer(sealed.data(), int(sealed.size()));
+    ASSERT_GT(offset, 0);
+    std::vector<BuiltProgram> programs;
+    std::string error;
+    ASSERT_TRUE(built_programs_read(sealed.data() + offset, sealed.size() - size_t(offset), &programs, &error))
+        << error;
+    std::map<std::string, CompiledShader> by_digest(programs.begin(), programs.end());
+    std::set<std::string> shipped_programs;  // by digest: two files may hold one program
+    for (const std::string& f : stest::demo_programs()) {
+        std::string source;
+        ASSERT_TRUE(testenv::read_file(stest::demo_reslib4() + "/shaders/" + f, source));
+        for (const auto& [entry, profile] : {std::pair{"vs_main", "vs_1_1"}, std::pair{"ps_main", "ps_2_0"}}) {
+            hlsl_forget_checked();
+            CompiledShader fresh;
+            if (compile_hlsl(source, entry, profile, &fresh, &error) != ok) continue;  // a file without ps_main
+            shipped_programs.insert(hlsl_program_digest(source, entry, profile));
+            const auto built = by_digest.find(hlsl_program_digest(source, entry, profile));
+            ASSERT_NE(built, by_digest.end()) << f << " " << entry;
+            EXPECT_EQ(built->second.pixel, fresh.pixel) << f;
+            EXPECT_EQ(built->second.text.glsl, fresh.text.glsl) << f << " " << entry;
+            EXPECT_EQ(built->second.log, fresh.log) << f;
+            ASSERT_EQ(built->second.constants.constants.size(), fresh.constants.constants.size()) << f;
+            for (size_t i = 0; i < fresh.constants.constants.size(); ++i) {
+                const ShaderConstant &a = built->second.constants.constants[i], &b = fresh.constants.constants[i];
+                EXPECT_TRUE(a.name == b.name && a.kind == b.kind && a.reg == b.reg && a.reg_count == b.reg_count &&
+                            a.elements == b.elements && a.components == b.components && a.columns == b.columns)
+                    << f << " " << entry << " constant " << b.name;
+            }
+        }
+    }
+    EXPECT_EQ(shipped_programs.size(), programs.size());
+
+    // A start with the file: the vertex program of pos.vsh marked in it is the
+    // one the table's pair gets, in the table's own profile.
+    std::string pos;
+    ASSERT_TRUE(testenv::read_file(stest::demo_reslib4() + "/shaders/pos.vsh", pos));
+    std::vector<BuiltProgram> marked = programs;
+    for (BuiltProgram& p : marked)
+        if (p.first == hlsl_program_digest(pos, "vs_main", "vs_1_1")) p.second.text.glsl += "// marked\n";
+    file("reslib4/shadercheck.txt", list);
+    auto sealed_copy = [&](const std::string& payload) {
+        file("payload.raw", payload);
+        EXPECT_TRUE(DigestSignFileTo("payload.raw", "sealed.raw"));
+        std::string out;
+        EXPECT_TRUE(testenv::read_file("sealed.raw", out));
+        return out;
+    };
+    auto start_with = [&](const std::string& bytes) {
+        file("reslib4/shaderbuilt.dat", bytes);
+        ResCloseAll();
+        hlsl_forget_checked();
+        logged().clear();
+        build_null();
+    };
+    auto pos_text = [] {
+        ShaderPair* p = ShaderManager::Instance()->posPair;
+        return p && p->vertexProgram ? p->vertexProgram->text() : ProgramText{};
+    };
+    auto said = [&] {
+        for (const std::string& m : logged())
+            if (m.find("shaderbuilt.dat: ") != std::string::npos) return true;
+        return false;
+    };
+    start_with(sealed_copy(built_programs_image(marked)));
+    EXPECT_NE(pos_text().glsl.find("// marked"), std::string::npos);
+    EXPECT_EQ(pos_text().description, "vs_main (vs_1_1)");
+    EXPECT_FALSE(said());
+
+    // Damaged (a byte of the payload changed after sealing) or made by a
+    // compiler of another stamp: every program compiled, as without the file.
+    const std::string compiled_pos = by_digest[hlsl_program_digest(pos, "vs_main", "vs_1_1")].text.glsl;
+    std::string damaged = sealed_copy(built_programs_image(marked));
+    damaged[damaged.size() / 2] ^= 1;
+    start_with(damaged);
+    EXPECT_EQ(pos_text().glsl, compiled_pos);
+    EXPECT_TRUE(said());
+    std::string stale = built_programs_image(marked);
+    const size_t at = stale.find(hlsl_compiler_stamp());
+    ASSERT_NE(at, std::string::npos);
+    stale[at] = stale[at] == '0' ? '1' : '0';
+    start_with(sealed_copy(stale));
+    EXPECT_EQ(pos_text().glsl, compiled_pos);
+    EXPECT_TRUE(said());
     hlsl_forget_checked();
 }
 

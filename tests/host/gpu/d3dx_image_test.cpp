@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <png.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "host/gpu/d3dx_image.h"
@@ -390,6 +391,34 @@ TEST(ImageFilters, MipLevelsScalingAndColourKey)
     k.pixels = {0xFF000000u, 0xFF000001u, 0x00000000u};
     apply_color_key(k, 0xFF000000u);
     EXPECT_EQ(k.pixels, (std::vector<Color>{0, 0xFF000001u, 0}));
+}
+
+// A flat image is scaled a row at a time; a volume's slices go through the
+// whole-slice path. The two give the same pixels: a flat image and each
+// slice of a volume made of two copies of it, for every filter, up and
+// down, by whole and uneven ratios.
+TEST(ImageFilters, FlatScalingIsTheSameAsEachSliceOfAVolume)
+{
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    struct Size {
+        uint32_t w, h, to_w, to_h;
+    } sizes[] = {{64, 48, 80, 60}, {64, 48, 32, 24}, {37, 11, 100, 7}, {5, 3, 1, 1}, {16, 16, 16, 9}, {3, 40, 7, 13}};
+    for (const Size& z : sizes) {
+        PixelImage flat, volume;
+        flat.resize(z.w, z.h);
+        for (Color& c : flat.pixels) c = next();
+        volume.resize(z.w, z.h, 2);
+        std::copy(flat.pixels.begin(), flat.pixels.end(), volume.slice(0, 0));
+        std::copy(flat.pixels.begin(), flat.pixels.end(), volume.slice(0, 1));
+        for (uint32_t kind : {filter::point, filter::linear, filter::triangle, filter::box}) {
+            const PixelImage a = scale_image(flat, z.to_w, z.to_h, kind), b = scale_image(volume, z.to_w, z.to_h, kind);
+            ASSERT_EQ(b.depth, 2u);
+            for (uint32_t slice = 0; slice < 2; ++slice)
+                EXPECT_TRUE(std::equal(a.pixels.begin(), a.pixels.end(), b.slice(0, slice)))
+                    << z.w << "x" << z.h << " to " << z.to_w << "x" << z.to_h << " filter " << kind << " slice " << slice;
+        }
+    }
 }
 
 TEST(ImageEncode, DeviceFormatsRoundTrip)
