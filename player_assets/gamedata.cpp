@@ -427,7 +427,9 @@ std::string message_text_upper(const std::string& text)
 void parse_soundfx_ini(const std::string& payload)
 {
     const char* label = "SOUNDFX.INI";
-    g_messages.assign(size_t(GAME_MESSAGES), MessageEntry{});
+    // Every entry empty: made empty in place, not copied from an empty one.
+    g_messages.clear();
+    g_messages.resize(size_t(GAME_MESSAGES));
     g_message_count = 0;
     PayloadLines lines(payload, 254, label);
     std::string line;

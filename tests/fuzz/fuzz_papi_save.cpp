@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include <unistd.h>
+
 #include "host/win/files.h"
 #include "platform/digest.h"
 #include "player_assets/market.h"
@@ -31,7 +33,10 @@ FUZZ_TARGET(papi_save)
     delete p;
     papi_world_save_hook = world_save;
     market_table.markets.clear();
+    // The files the call may have made, by the names the game gave them in
+    // this fresh folder: removed directly (a look-up of each through the
+    // game's file layer, most of them absent, was a tenth of a call).
     for (const char* name : {"save/player.log", "save/player.sav", "save/player0.sgd", "save/player1.sgd"})
-        files_delete(name);
+        unlink(name);
     return 0;
 }

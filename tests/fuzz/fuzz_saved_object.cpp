@@ -90,11 +90,13 @@ RecordWorld& world()
     return *w;
 }
 
-// Puts the record world in place for one call.
+// Puts the record world in place for one call; a call that may overwrite
+// a craft slot keeps a copy of the slots to give back (a copy of all of
+// them is most of the time of a call, so only then).
 class RecordScope {
 public:
-    RecordScope()
-        : defs_(object_def_table), def_count_(object_def_count), infos_(object_def_info),
+    explicit RecordScope(bool restore_slots)
+        : restore_slots_(restore_slots), defs_(object_def_table), def_count_(object_def_count), infos_(object_def_info),
           classes_(object_class_table), class_count_(object_class_count), table_(region_table),
           region_count_(region_count), loaded_(loaded_regions), log_(DebugLog)
     {
@@ -109,7 +111,7 @@ public:
         loaded_regions = &w.regions[1];
         DebugLog = nullptr;
         for (int s = 0; s < CRAFT_SLOT_COUNT; ++s) {
-            saved_slots()[s] = craft_slots[s];
+            if (restore_slots_) saved_slots()[s] = craft_slots[s];
             saved_entries_[s] = craft_slots[s].target_entries;
             craft_slots[s].target_entries = w.entries[s];
         }
@@ -117,7 +119,7 @@ public:
     ~RecordScope()
     {
         for (int s = 0; s < CRAFT_SLOT_COUNT; ++s) {
-            if (restore_slots) craft_slots[s] = saved_slots()[s];
+            if (restore_slots_) craft_slots[s] = saved_slots()[s];
             craft_slots[s].target_entries = saved_entries_[s];
         }
         object_def_table = defs_;
@@ -131,9 +133,8 @@ public:
         DebugLog = log_;
     }
 
-    bool restore_slots = false;
-
 private:
+    const bool restore_slots_;
     // The craft slots as they stood before the call.
     static craft_slot* saved_slots()
     {
@@ -157,16 +158,15 @@ private:
 
 FUZZ_TARGET(saved_object)
 {
-    RecordScope scope;
-    region* home = &world().regions[1];
     save_reader r(data, size);
     uint8_t marker = 0;
     if (!r.in.read(marker))
         return 0;
-    dynamic* obj = load_object_record(r, marker, home, nullptr);
     // A 'C' record overwrites its craft slot, read or refused: the slots are
     // given back as they were.
-    if (marker == 'C') scope.restore_slots = true;
+    RecordScope scope(marker == 'C');
+    region* home = &world().regions[1];
+    dynamic* obj = load_object_record(r, marker, home, nullptr);
     if (obj) {
         save_number_region(home, true);
         save_fixups_resolve();
