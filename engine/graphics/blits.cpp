@@ -180,7 +180,9 @@ void D3DDisplayDevice::FillTexture(int id, uint32_t colour)
     Surface* s = r->Level0();
     if (!s) return;
     LockedRect lr;
-    if (succeeded(Check(s->lock_rect(&lr, nullptr, 0)))) {
+    // Filling the whole surface, its old pixels are not needed.
+    const bool whole = r->width >= int(s->desc().width) && r->height >= int(s->desc().height);
+    if (succeeded(Check(s->lock_rect(&lr, nullptr, whole ? lock::discard : 0)))) {
         const uint32_t f = s->desc().format;
         const int w = std::min(r->width, int(s->desc().width)), h = std::min(r->height, int(s->desc().height));
         for (int y = 0; y < h; ++y) {

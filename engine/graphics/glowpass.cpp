@@ -223,6 +223,15 @@ void ShaderManager::RunGlowPass()
     Surface* surfaceB = nullptr;
     glowTargetA->get_surface_level(0, &surfaceA);
     glowTargetB->get_surface_level(0, &surfaceB);
+    // With nothing to draw in colour the glow target stays black, its blur
+    // is black and adding it changes no pixel of the frame: the pass makes
+    // its calls and leaves its states as always, and the device rasterises
+    // none of its draws, nor the clears of its targets (which nothing else
+    // reads, and which the next pass that draws clears first).
+    const bool nothing_glows = glowMaterials.empty() && (!sm2 || glowSources.empty()) && arcModels.empty() &&
+                               glowAnomalies.empty() && !EffectScene::Instance()->HasBeams();
+    if (nothing_glows) d.set_draws_unseen(true);
+
     // 5-6: B cleared; A cleared with its depth, the viewport its whole size.
     d.set_render_target(0, surfaceB);
     d.set_depth_stencil_surface(glowDepth);
@@ -230,14 +239,6 @@ void ShaderManager::RunGlowPass()
     d.set_render_target(0, surfaceA);
     d.set_viewport(gpu::Viewport{0, 0, kGlowSize, kGlowSize, 0.0f, 1.0f});
     d.clear(0, nullptr, clear::target | clear::zbuffer | clear::stencil, 0x00000000u, 1.0f, 0);
-
-    // With nothing to draw in colour the glow target stays black, its blur
-    // is black and adding it changes no pixel of the frame: the pass makes
-    // its calls and leaves its states as always, and the device rasterises
-    // none of its draws.
-    const bool nothing_glows = glowMaterials.empty() && (!sm2 || glowSources.empty()) && arcModels.empty() &&
-                               glowAnomalies.empty() && !EffectScene::Instance()->HasBeams();
-    if (nothing_glows) d.set_draws_unseen(true);
 
     // 7: the occluders fill the depth buffer only.
     d.set_render_state(rs::shade_mode, shade::flat);

@@ -615,6 +615,7 @@ Result Device::clear(uint32_t count, const Rect* rects, uint32_t flags, Color co
     record("clear", {double(count), double(flags), double(color), double(z), double(stencil)});
     if ((count && !rects) || !(flags & 7)) return err_invalid_call;
     if ((flags & (clear::zbuffer | clear::stencil)) && !depth_stencil_) return err_invalid_call;
+    if (draws_unseen()) return ok;
     if (flags & clear::target && render_targets_[0]) render_targets_[0]->gpu_newer = !null_;
     backend_->clear(*this, count, rects, flags, color, z, stencil);
     if (null_ && (flags & clear::target) && render_targets_[0]) {

@@ -210,9 +210,9 @@ public:
     // at full size, and every frame presented through the gamma ramp (the
     // benchmarks and the picture tests compare the two ways).
     bool economy = true;
-    // The draws from now on change no pixel (an additive draw of a black
-    // picture, a depth fill nothing reads): they are checked, recorded and
-    // set their states as always, and are not rasterised, until cleared.
+    // The draws and clears from now on change nothing seen (an additive draw of a black picture, a depth
+    // fill nothing reads, a clear of a target nothing reads before its next clear): they are checked,
+    // recorded and set their states as always, and are not rasterised, until cleared.
     void set_draws_unseen(bool on) { draws_unseen_ = on; }
     // The pictures of the draws from now on vary slowly at width x height
     // (a blur of a smaller target stretched over the whole of this one):

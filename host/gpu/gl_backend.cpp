@@ -142,6 +142,13 @@ Result GlBackend::initialise(Device& d, SDL_Window* window, PresentParams& p)
         return err_not_available;
     }
     f_.GetIntegerv(GL_MAX_SAMPLES, &max_samples_);
+    // Whether the window keeps an alpha channel: without one, presenting
+    // can copy the frame's rows as they stand (see present).
+    GLint window_alpha = 0;
+    f_.BindFramebuffer(GL_FRAMEBUFFER, 0);
+    f_.GetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_BACK_LEFT, GL_FRAMEBUFFER_ATTACHMENT_ALPHA_SIZE,
+                                           &window_alpha);
+    window_without_alpha_ = f_.GetError() == GL_NO_ERROR && window_alpha == 0;
     f_.GenVertexArrays(1, &vao_);
     f_.GenVertexArrays(1, &empty_vao_);
     f_.GenFramebuffers(1, &draw_fbo_);
@@ -280,11 +287,22 @@ void GlBackend::create_surface(Surface& s)
         if (g->depth)
             f_.TexImage2D(GL_TEXTURE_2D, 0, GLint(internal), w, h, 0, GL_DEPTH_STENCIL, GL_UNSIGNED_INT_24_8, nullptr);
         else
-            f_.TexImage2D(GL_TEXTURE_2D, 0, GLint(internal), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+            colour_storage(internal, w, h);
     }
     s.backend = std::move(g);
     if (!static_cast<GlSurface*>(s.backend.get())->depth && !s.desc().usage)
         upload_surface(s, Rect{0, 0, int32_t(w), int32_t(h)});
+}
+
+void GlBackend::colour_storage(GLenum internal, GLsizei w, GLsizei h)
+{
+    // 8-bit RGBA is asked for unsized with the bytes in the window's order:
+    // the driver then keeps it as the window does (blue first), so a copy
+    // between the two is a plain copy of rows. Its values are the same.
+    if (internal == GL_RGBA8)
+        f_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, w, h, 0, GL_BGRA, GL_UNSIGNED_BYTE, nullptr);
+    else
+        f_.TexImage2D(GL_TEXTURE_2D, 0, GLint(internal), w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
 }
 
 void GlBackend::create_buffer(Buffer& b)
@@ -468,6 +486,7 @@ GLuint GlBackend::resolve(Surface& s)
         sh_.tex[0] = g->resolved;
         sh_.tex_target[0] = GL_TEXTURE_2D;
         f_.TexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
+        // Of the multisampled surface's own format, as a resolving copy asks.
         f_.TexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     }
     f_.BindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo_);
@@ -529,11 +548,27 @@ Result GlBackend::present(Device& d)
     f_.Viewport(0, 0, w, h);
     sh_.viewport = Viewport{~0u, ~0u, 0, 0, -1, -1};
     const bool through_ramp = !(d.economy && ramp_identity_);
-    use_program(through_ramp ? present_program_ : present_plain_program_);
-    bind_own(0, image, present_sampler_);
-    if (through_ramp) bind_own(1, ramp_tex_, present_sampler_);
+    const bool same_size = uint32_t(w) == d.present_params().back_buffer_width &&
+                           uint32_t(h) == d.present_params().back_buffer_height;
     f_.BindVertexArray(empty_vao_);
-    f_.DrawArrays(GL_TRIANGLES, 0, 3);
+    if (!through_ramp && same_size && window_without_alpha_ && f_.FramebufferParameteri) {
+        // The frame's row 0 is its top, and so is the window's in memory:
+        // read top-down, the frame goes across as a copy of its rows, with
+        // no pass over its pixels.
+        Attachment a;
+        a.name = image;
+        f_.BindFramebuffer(GL_READ_FRAMEBUFFER, read_fbo_);
+        attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, &a);
+        f_.FramebufferParameteri(GL_READ_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, 1);
+        f_.BlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        f_.FramebufferParameteri(GL_READ_FRAMEBUFFER, GL_FRAMEBUFFER_FLIP_Y_MESA, 0);
+        attach(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, nullptr);
+    } else {
+        use_program(through_ramp ? present_program_ : present_plain_program_);
+        bind_own(0, image, present_sampler_);
+        if (through_ramp) bind_own(1, ramp_tex_, present_sampler_);
+        f_.DrawArrays(GL_TRIANGLES, 0, 3);
+    }
     if (d.cursor_visible() && cursor_tex_) {
         // The cursor goes over the frame in the window, so screenshots never show it.
         float bw = float(std::max(1u, d.present_params().back_buffer_width));

@@ -204,6 +204,8 @@ private:
     void set_depth_mask(bool on);
     void enable(GLenum cap, int& cached, bool on);
     void use_program(GLuint p);
+    // Storage for level 0 of the bound 2-D texture, a colour surface's.
+    void colour_storage(GLenum internal, GLsizei w, GLsizei h);
     // A 2-D texture of the layer's own and its sampler on a unit.
     void bind_own(uint32_t unit, GLuint texture, GLuint sampler);
 
@@ -216,6 +218,7 @@ private:
     // The frame presented without the ramp while the ramp changes nothing.
     GLuint present_plain_program_ = 0;
     bool ramp_identity_ = true;
+    bool window_without_alpha_ = false;
     // The small picture of a coarse draw and the program that stretches it.
     GLuint coarse_tex_ = 0, coarse_fbo_ = 0, stretch_program_ = 0, stretch_sampler_ = 0;
     GLint stretch_map_ = -1;

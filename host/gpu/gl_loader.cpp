@@ -22,6 +22,13 @@ bool load(Functions& f)
         if (e && (std::strcmp(e, "GL_EXT_texture_filter_anisotropic") == 0 ||
                   std::strcmp(e, "GL_ARB_texture_filter_anisotropic") == 0))
             f.anisotropy = true;
+        if (e && std::strcmp(e, "GL_MESA_framebuffer_flip_y") == 0) {
+            f.FramebufferParameteri =
+                reinterpret_cast<PFNGLFRAMEBUFFERPARAMETERIPROC>(SDL_GL_GetProcAddress("glFramebufferParameteri"));
+            if (!f.FramebufferParameteri)
+                f.FramebufferParameteri =
+                    reinterpret_cast<PFNGLFRAMEBUFFERPARAMETERIPROC>(SDL_GL_GetProcAddress("glFramebufferParameteriMESA"));
+        }
     }
     return true;
 }

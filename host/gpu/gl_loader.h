@@ -32,6 +32,7 @@ namespace gpu::gl {
     X(PFNGLBINDFRAMEBUFFERPROC, BindFramebuffer) X(PFNGLFRAMEBUFFERTEXTURE2DPROC, FramebufferTexture2D)            \
     X(PFNGLFRAMEBUFFERTEXTURELAYERPROC, FramebufferTextureLayer)                                                  \
     X(PFNGLCHECKFRAMEBUFFERSTATUSPROC, CheckFramebufferStatus) X(PFNGLBLITFRAMEBUFFERPROC, BlitFramebuffer)        \
+    X(PFNGLGETFRAMEBUFFERATTACHMENTPARAMETERIVPROC, GetFramebufferAttachmentParameteriv)                          \
     X(PFNGLDRAWBUFFERPROC, DrawBuffer) X(PFNGLREADBUFFERPROC, ReadBuffer)                                         \
     X(PFNGLGENBUFFERSPROC, GenBuffers) X(PFNGLDELETEBUFFERSPROC, DeleteBuffers) X(PFNGLBINDBUFFERPROC, BindBuffer) \
     X(PFNGLBUFFERDATAPROC, BufferData) X(PFNGLBUFFERSUBDATAPROC, BufferSubData)                                   \
@@ -56,6 +57,9 @@ struct Functions {
     TALVORN_GL_FUNCTIONS(TALVORN_GL_DECLARE)
 #undef TALVORN_GL_DECLARE
     bool anisotropy = false;  // GL_EXT_texture_filter_anisotropic or 4.6
+    // glFramebufferParameteri with GL_MESA_framebuffer_flip_y (a framebuffer
+    // whose rows are read top-down, as a window's are); null without it.
+    PFNGLFRAMEBUFFERPARAMETERIPROC FramebufferParameteri = nullptr;
 };
 
 // Loads every entry point of the current context; false when one is missing.

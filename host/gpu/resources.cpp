@@ -83,7 +83,10 @@ Result Surface::lock_rect(LockedRect* out, const Rect* rect, uint32_t flags)
     }
     FormatInfo fi = format_info(desc_.format);
     if (fi.compressed && ((r.left | r.top) & 3)) return err_invalid_call;
-    device_->on_surface_lock(this);
+    // A discarding lock writes the whole area anew: what the GPU drew there
+    // is not read back (which would wait for every draw before it).
+    if (flags & lock::discard) gpu_newer = false;
+    else device_->on_surface_lock(this);
     uint8_t* base = bits();
     size_t off = fi.compressed ? size_t(r.top / 4) * pitch_ + size_t(r.left / 4) * fi.bytes_per_pixel
                                : size_t(r.top) * pitch_ + size_t(r.left) * fi.bytes_per_pixel;

@@ -538,6 +538,46 @@ TEST_F(GlDevice, RenderToTextureDrawsBackUpright)
     target->release();
 }
 
+// A lock reads back what the GPU drew on the surface first, unless it
+// discards: then the caller writes the area anew and its memory is handed
+// over as it stands, without waiting for the draws before.
+TEST_F(GlDevice, ADiscardingLockTakesTheSurfaceUnreadAndItsWritingReplacesThePicture)
+{
+    Surface* plain = nullptr;
+    ASSERT_EQ(dev->create_offscreen_plain_surface(W, H, fmt::x8r8g8b8, pool::default_, &plain), ok);
+    const auto first_pixel = [&](uint32_t flags) {
+        LockedRect lr;
+        EXPECT_EQ(plain->lock_rect(&lr, nullptr, flags), ok);
+        Color c = 0;
+        std::memcpy(&c, lr.bits, 4);
+        return c;
+    };
+    ASSERT_EQ(dev->color_fill(plain, nullptr, 0xFF0000FF), ok);
+    EXPECT_EQ(first_pixel(0), 0xFF0000FFu) << "a plain lock reads the fill back";
+    plain->unlock_rect();
+    ASSERT_EQ(dev->color_fill(plain, nullptr, 0xFF00FF00), ok);
+    EXPECT_EQ(first_pixel(lock::discard), 0xFF0000FFu) << "a discarding lock does not read the new fill";
+    LockedRect lr;
+    plain->unlock_rect();
+    ASSERT_EQ(plain->lock_rect(&lr, nullptr, lock::discard), ok);
+    for (uint32_t y = 0; y < H; ++y)
+        for (uint32_t x = 0; x < W; ++x) {
+            const Color c = 0xFF123456;
+            std::memcpy(static_cast<uint8_t*>(lr.bits) + size_t(y) * size_t(lr.pitch) + x * 4, &c, 4);
+        }
+    plain->unlock_rect();
+    // Copied on the GPU and read from the copy: the GPU holds what was written.
+    Surface* copy = nullptr;
+    ASSERT_EQ(dev->create_offscreen_plain_surface(W, H, fmt::x8r8g8b8, pool::default_, &copy), ok);
+    ASSERT_EQ(dev->stretch_rect(plain, nullptr, copy, nullptr, texf::none), ok);
+    std::vector<Color> px;
+    ASSERT_EQ(dev->read_back(copy, px), ok);
+    EXPECT_EQ(px[0], 0xFF123456u);
+    EXPECT_EQ(px[size_t(H - 1) * W + W - 1], 0xFF123456u);
+    copy->release();
+    plain->release();
+}
+
 TEST_F(GlDevice, VolumeAndCubeTexturesSampleTheirSlicesAndFaces)
 {
     // A 1 x 1 x 2 volume: slice 0 red, slice 1 green; FVF 0x10142 carries w.

@@ -1,8 +1,8 @@
-// The device's economy on the GL back end: draws the caller marks unseen are
-// recorded and not rasterised; a slowly varying additive draw over the whole
-// target is shaded at the size the caller gives and stretched onto the
-// target, and every other draw is drawn as it comes; with the economy off,
-// everything is drawn in full.
+// The device's economy on the GL back end: draws and clears the caller marks
+// unseen are recorded and not rasterised; a slowly varying additive draw over
+// the whole target is shaded at the size the caller gives and stretched onto
+// the target, and every other draw is drawn as it comes; with the economy
+// off, everything is drawn in full.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +23,7 @@ int largest_difference(const std::vector<Color>& a, const std::vector<Color>& b)
     return most;
 }
 
-TEST_F(GlDevice, UnseenDrawsAreRecordedAndLeaveThePixels)
+TEST_F(GlDevice, UnseenDrawsAndClearsAreRecordedAndLeaveThePixels)
 {
     struct Case {
         bool economy, unseen, drawn;
@@ -32,12 +32,19 @@ TEST_F(GlDevice, UnseenDrawsAreRecordedAndLeaveThePixels)
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "economy " << c.economy << ", unseen " << c.unseen);
         dev->economy = c.economy;
+        dev->set_draws_unseen(false);
+        clear(0xFF202020);
         dev->set_draws_unseen(c.unseen);
         dev->draws.clear();
-        clear(0xFF202020);
+        dev->calls.clear();
+        clear(0xFF404040);
         rhw_quad(0, 0, float(W), float(H), 0xFFFF0000);
         EXPECT_EQ(dev->draws.size(), 1u) << "the draw is recorded either way";
         EXPECT_EQ(pixel(32, 32), c.drawn ? 0xFFFF0000u : 0xFF202020u);
+        clear(0xFF404040);
+        EXPECT_EQ(pixel(32, 32), c.drawn ? 0xFF404040u : 0xFF202020u);
+        EXPECT_EQ(std::count_if(dev->calls.begin(), dev->calls.end(), [](const CallRecord& r) { return r.name == "clear"; }), 2)
+            << "the clears are recorded either way";
     }
     dev->set_draws_unseen(false);
     dev->economy = true;

@@ -261,9 +261,11 @@ TEST_F(NewcomerProgram, TheCommandShipCareerStartsAboardTheShipAtTheLargerWindow
                                "done\n"
                                "logged 'Return Screen is' $n\n"
                                // F9: the ship from outside; pictures for a
-                               // while, as a slow frame may come late.
+                               // while, as a slow frame may come late, 1.3 s
+                               // apart: the screens' clips loop every 2 s, so
+                               // the pictures fall at different frames.
                                "xdotool mousemove --window $w 1000 80; sleep 2; hold F9\n"
-                               "for i in 0 1 2 3; do sleep 2; grab external$i; done\n"
+                               "sleep 0.7; for i in 0 1 2 3 4 5; do sleep 1.3; grab external$i; done\n"
                                // The cockpit, and the right display's pages
                                // to the ACM status (the sixth).
                                "hold F1; sleep 2\n"
@@ -312,21 +314,28 @@ TEST_F(NewcomerProgram, TheCommandShipCareerStartsAboardTheShipAtTheLargerWindow
     const uint32_t ox = (decks.width - 640) / 2, oy = (decks.height - 480) / 2;
     EXPECT_EQ(decks.width, 1024u);
     EXPECT_GT(testenv::differing(decks, fighters, ox + 50, oy + 40, ox + 305, oy + 199), 2000);
-    // F9: the ship from outside, its bridge screens playing their green
-    // clips (in one of the pictures taken while the view turns).
-    int screen_green = 0;
-    for (int i = 0; i < 4; ++i) {
+    // F9: the ship from outside, in the middle of the window, its bridge
+    // screens playing their clips: the bar and the word of the rear screen
+    // (orange), or of the port (green) or starboard (blue) one when the ship
+    // has turned, in one of the pictures. No star of the sky has these
+    // colours (a star adds 96 to 192 to each channel of the dark sky), so
+    // the random star field cannot pass or fail it.
+    int screen_lit = 0;
+    for (int i = 0; i < 6; ++i) {
         const Picture external = shot(dir, "external" + std::to_string(i));
-        int green = 0;
-        for (uint32_t y = 0; y < external.height; ++y)
-            for (uint32_t x = 0; x < external.width; ++x) {
+        int lit = 0;
+        for (uint32_t y = external.height / 4; y < external.height * 3 / 4; ++y)
+            for (uint32_t x = external.width / 4; x < external.width * 3 / 4; ++x) {
                 const uint32_t c = external.at(x, y);
                 const uint32_t r = c >> 16 & 0xFF, g = c >> 8 & 0xFF, b = c & 0xFF;
-                green += g > 180 && r < 140 && b > 90 && b < 190;
+                const bool orange = r > 210 && g > 120 && g < 215 && b < 120;
+                const bool green = g > 180 && r < 100 && b < 190;
+                const bool blue = b > 200 && r < 100 && g > 130;
+                lit += orange || green || blue;
             }
-        screen_green = std::max(screen_green, green);
+        screen_lit = std::max(screen_lit, lit);
     }
-    EXPECT_GT(screen_green, 10) << "the bridge screens in the external view";
+    EXPECT_GT(screen_lit, 10) << "the bridge screens in the external view";
     // The status page's LAUNCH STATUS row, its value right-aligned at x 320:
     // docked it would read "AT FLEETCOMHQ [...]" and reach left past x 200;
     // flying, "IN <region> SECTOR" or nothing stays right of it.
