@@ -392,6 +392,20 @@ TEST_F(Pte2NullDevicePlanet, TheDomeIsBuiltAndDrawnInTheMomentsColour)
     // A planet of another type without a table: the flat sky of its tint.
     pte2SetSkyColour(1, 2, 3, 4);
     EXPECT_EQ(d.skyColour, 0x04010203u);
+    // Released, the dome stays built but draws nothing from the freed
+    // buffers; the next load builds it afresh.
+    pte2Camera.height = 5.0f;
+    pte2ReleaseSkyDome();
+    EXPECT_TRUE(d.built);
+    EXPECT_EQ(d.vertexBuffer, -1);
+    forget();
+    pte2DrawSky();
+    EXPECT_TRUE(dev()->draws.empty());
+    pte2LoadSkyDome(12, 187500.0f);
+    forget();
+    pte2DrawSky();
+    ASSERT_EQ(dev()->draws.size(), 1u);
+    EXPECT_EQ(dev()->draws[0].primitive_count, 144u);
 }
 
 TEST_F(Pte2NullDevicePlanet, MissingSkyFilesStopTheGame)

@@ -278,7 +278,9 @@ model_group* find_or_load(const char* name, bool* missing)
     char key[256];
     std::snprintf(key, sizeof key, "%s", name);
     const size_t n = std::strlen(key);
-    if (n > 0 && (key[n - 1] == 'C' || key[n - 1] == 'c'))
+    // Only a capital C is dropped, as group_load drops it: a name that a
+    // fresh load would not take for the model never finds it in the cache.
+    if (n > 0 && key[n - 1] == 'C')
         key[n - 1] = '\0';
     for (model_group* g = group_cache_head; g; g = g->older)
         if (ieq(g->name, key))

@@ -134,8 +134,12 @@ void commander_boards(int location, int assignment)
 // slot, the start region and craft, the AG events and the arrivals.
 void build_new_scenario()
 {
-    // 1.
+    // 1. A new game begins as in a fresh program: no station docked at and
+    // the weather its own mission sets, not what the last game left. A saved
+    // game keeps them (a launch after its docking names the station).
     saved_world_flag = 0;
+    dock_station_name[0] = '\0';
+    weather_condition_index = 0;
     log_line("Initialise waypoints\n");
     waypoint_init_all();
     for (craft_slot& s : craft_slots) s.launch_state = LAUNCH_ABOARD;

@@ -75,7 +75,22 @@ TEST_F(Groups, TrailingCFindsTheGroupWithoutIt)
     ASSERT_NE(g, nullptr);
     EXPECT_EQ(g->model, nullptr);
     EXPECT_EQ(group_find_or_load("EARTHZ.3DC"), g);
-    EXPECT_EQ(group_find_or_load("earthz.3dc"), g);
+    EXPECT_EQ(group_find_or_load("earthz.3dC"), g);
+}
+
+TEST_F(Groups, ASmallFinalCIsKeptSoTheCacheAnswersAsAFreshLoadWould)
+{
+    // Looked up first, the name keeps its small c and loads under it ...
+    model_group* fresh = group_find_or_load("sol.3dc");
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_STREQ(fresh->name, "sol.3dc");
+    flush_all();
+    // ... and with the model's group cached first it still does.
+    model_group* model = group_find_or_load("SOL.3D");
+    model_group* later = group_find_or_load("sol.3dc");
+    ASSERT_NE(later, nullptr);
+    EXPECT_NE(later, model);
+    EXPECT_STREQ(later->name, "sol.3dc");
 }
 
 TEST_F(Groups, EmptyInstanceListGivesNoGroup)

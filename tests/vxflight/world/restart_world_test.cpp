@@ -22,12 +22,14 @@
 #include "player_assets/crewmember.h"
 #include "player_assets/gamedata_records.h"
 #include "player_assets/papi.h"
+#include "tests/support/kept_globals.h"
 #include "tests/support/testenv.h"
 #include "tests/vxflight/world/demo_archive.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/people/people.h"
 #include "vxflight/view/camera.h"
+#include "vxflight/view/weather.h"
 #include "vxflight/world/class.h"
 #include "vxflight/world/connect.h"
 #include "vxflight/shell/control.h"
@@ -132,6 +134,30 @@ TEST_F(DemoWorld, ARestartEndsTheCameraSequenceOfTheGameLeft)
     EXPECT_EQ(camera_sequence_state, 0);
     EXPECT_EQ(camera_sequence_timer_ms, 0);
     EXPECT_TRUE(player_self_destruct(false)) << "the new game's keys reach the ship";
+}
+
+// A new game after one that docked at a station and whose mission set a
+// storm starts undocked in calm weather, as in a fresh program; a saved game
+// goes on docked where it was left.
+TEST_F(DemoWorld, ANewGameTakesNeitherTheLastGamesWeatherNorItsStation)
+{
+    testenv::KeptGlobals kept;
+    kept.keep(weather_condition_index);
+    weather_condition_index = 5;
+    std::strcpy(dock_station_name, "SIRIUS OUTPOST");
+    restart();
+    EXPECT_EQ(weather_condition_index, 0);
+    EXPECT_STREQ(dock_station_name, "");
+    // Nor does its launch record the old station as the career's base.
+    restart_launch_from_station();
+    EXPECT_STRNE(papi->launch_base.c_str(), "SIRIUS OUTPOST");
+
+    weather_condition_index = 5;
+    std::strcpy(dock_station_name, "SIRIUS OUTPOST");
+    restart_hooks.load_game = [] { return 1; };
+    restart();
+    EXPECT_STREQ(dock_station_name, "SIRIUS OUTPOST");
+    EXPECT_EQ(weather_condition_index, 5);
 }
 
 TEST_F(DemoWorld, ASecondRestartBuildsTheSameWorld)
