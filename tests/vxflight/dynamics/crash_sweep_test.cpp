@@ -36,6 +36,7 @@ struct Scene {
     int huge_every;    // every n-th box is a hundred times larger (0: none)
     bool dense = false;  // the boxes' span holds few enough cells for dense grids
     int far = 0;         // boxes thrown far off (out of the world), kept apart
+    bool bits = false;   // few enough cells between the held ones for bits of each
 };
 
 class SweepIndex {
@@ -89,6 +90,7 @@ public:
         index.build(boxes);
         EXPECT_EQ(index.loose_count(), size_t(s.far)) << s.name << ": every box but the far ones has a cell";
         EXPECT_EQ(index.dense(), s.dense) << s.name;
+        EXPECT_EQ(index.held_bits(), s.bits) << s.name;
         if (s.far > 0) {
             EXPECT_LT(index.cell_size(), 1000.0) << s.name << ": the cells are as fine as the bulk needs";
         }
@@ -127,6 +129,10 @@ TEST(SweepIndexScenes, GiveEveryOverlappingEntryInListOrder)
         {"stations among crowded craft", 2000, 600.0, -5e4, 50, true},
         {"spread, a few far off", 2000, 20000.0, 0.0, 0, false, 3},
         {"crowded, a few far off", 2000, 400.0, 0.0, 0, true, 5},
+        {"spread thin", 2000, 7500.0, 0.0, 0, false, 0, true},
+        {"spread thin far from the origin", 2000, 7500.0, 1e12, 0, false, 0, true},
+        {"stations among craft spread thin", 2000, 7500.0, -5e4, 50, false, 0, true},
+        {"spread thin, a few far off", 2000, 7500.0, 0.0, 0, false, 4, true},
     };
     for (const Scene& s : scenes) {
         SweepIndex t;
