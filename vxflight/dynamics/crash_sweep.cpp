@@ -96,7 +96,8 @@ void sweep_index::rebuild()
         // Dense rows cost little to read, so their cells can be as small as
         // nine boxes in ten.
         const auto tenth = scratch_.begin() + static_cast<std::ptrdiff_t>(scratch_.size() * 9 / 10);
-        std::nth_element(scratch_.begin(), tenth, scratch_.end());
+        if (tenth > mid)
+            std::nth_element(mid + 1, tenth, scratch_.end());
         dense_size = *tenth;
         size = std::min(largest, 4.0 * median);
         for (int k = 0; k < 3; ++k) {

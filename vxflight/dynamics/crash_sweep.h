@@ -177,8 +177,9 @@ void bulk_bounds::measure(size_t n, Point&& point, std::vector<double>* scratch)
         const auto least = scratch->begin() + std::ptrdiff_t(t - 1);
         std::nth_element(scratch->begin(), least, scratch->end());
         const double a = *least;
+        // Past the t-th least every value is at least as great (n >= 2t).
         const auto greatest = scratch->end() - std::ptrdiff_t(t);
-        std::nth_element(scratch->begin(), greatest, scratch->end());
+        std::nth_element(least + 1, greatest, scratch->end());
         const double b = *greatest;
         bulk_low[k] = a - (b - a);
         bulk_high[k] = b + (b - a);
