@@ -53,7 +53,8 @@ void contact_index::refresh(region* r)
         place_.clear();
         if (r)
             for (object_header* h = r->objects; h; h = h->next) {
-                place_.emplace(h, static_cast<uint32_t>(entries_.size()));
+                h->contact_place = static_cast<uint32_t>(entries_.size());
+                place_.emplace(h, h->contact_place);
                 const bool full = (h->flags & OBJFLAG_DYNAMIC) != 0;
                 entries_.push_back(entry{h, h->position, h->radius, h->group,
                                          full ? static_cast<dynamic*>(h)->target : nullptr, side_of(h), full, full});
@@ -67,7 +68,21 @@ void contact_index::refresh(region* r)
     }
     if (logged) {
         // Only the records the move log names can differ from their copies.
-        for (object_header* h : moved_) {
+        // Each record keeps its place (the table answers for one whose place
+        // is not this list's); the records are asked for ahead.
+        constexpr size_t ahead = 8;
+        for (size_t i = 0; i < moved_.size(); ++i) {
+            if (i + ahead < moved_.size()) {
+                const object_header* n = moved_[i + ahead];
+                __builtin_prefetch(n);
+                __builtin_prefetch(&n->contact_place);
+            }
+            const object_header* h = moved_[i];
+            const uint32_t k = h->contact_place;
+            if (k < entries_.size() && entries_[k].obj == h) {
+                retake(k);
+                continue;
+            }
             const auto it = place_.find(h);
             if (it != place_.end())
                 retake(it->second);

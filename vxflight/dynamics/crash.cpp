@@ -260,8 +260,11 @@ bool collision_test_pair(dynamic* a, dynamic* b, int mode, int same_target, int 
 
 namespace {
 
-// Stage 1: the per-frame marks of every object.
-void mark_objects(region* r)
+// Stage 1: the per-frame marks of every object; each(o) is given every
+// object after its marks, in list order (with `spans`, the fields a span
+// copy reads are asked for ahead too).
+template <typename Each>
+void mark_objects(region* r, bool spans, Each&& each)
 {
     // The records lie far apart: the fields read here are asked for ahead.
     size_t hints = 0;
@@ -279,10 +282,16 @@ void mark_objects(region* r)
             __builtin_prefetch(&n->tractor_holder);
             __builtin_prefetch(&n->def);
             __builtin_prefetch(&n->anomaly);
+            if (spans) {
+                __builtin_prefetch(&n->radius);
+                __builtin_prefetch(&n->prev_position);
+                __builtin_prefetch(&n->snapshot);
+            }
         }
         o->object_flags = static_cast<uint8_t>(o->object_flags & ~(OBJBIT_COLLIDABLE | OBJBIT_PUSHED));
         vec3d_normalize(&o->work_411, &o->velocity);
         const object_def* def = o->def;
+        each(o);
         if (!def)
             continue;
         const bool ok = static_cast<int8_t>(o->presence) < 1 && o->tactical != TACTICAL_BEAM_UP &&
@@ -935,10 +944,12 @@ size_t span_index(const dynamic* d)
     return spans.size();
 }
 
-// The span copy of the region's list with the stage 2 index over it.
-void copy_pair_spans(region* r, double multiple)
+// The span copy of the region's list with the stage 2 index over it (with
+// `taken`, the copy was just taken).
+void copy_pair_spans(region* r, double multiple, bool taken = false)
 {
-    copy_spans(r);
+    if (!taken)
+        copy_spans(r);
     boxes.clear();
     reaches_hold = true;
     for (const pass_span& s : spans)
@@ -1053,10 +1064,10 @@ struct pair_walk {
 // remaining candidates are asked for again); when the list changed (a rider
 // moved behind its host, an object made) the copy is taken again and the
 // walk goes on from the object the list walk would have gone on from.
-void swept_pairs(region* r)
+void swept_pairs(region* r, bool spans_taken)
 {
     const double index_multiple = pair_multiple(r);
-    copy_pair_spans(r, index_multiple);
+    copy_pair_spans(r, index_multiple, spans_taken);
     uint32_t order = attach_reorder_count;
     int16_t count = r->object_count;
     const auto list_changed = [&]() {
@@ -1144,19 +1155,33 @@ void region_collisions(region* r)
 {
     if (!r)
         return;
-    mark_objects(r);
-    if (collision_pair_filter)
-        swept_pairs(r);
-    else
+    if (collision_pair_filter) {
+        // The span copy is taken in the marks' walk: the marks change no
+        // field a span reads.
+        spans.clear();
+        mark_objects(r, true, [](dynamic* o) { spans.push_back(span_of(o)); });
+        spans_region = r;
+        spans_list_changes = region_list_changes;
+        spans_reorders = attach_reorder_count;
+        swept_pairs(r, true);
+    } else {
+        mark_objects(r, false, [](dynamic*) {});
         all_pairs(r);
+    }
     if (collision_pair_filter)
         copy_shot_spans(r);
     int16_t count = r->object_count;
+    size_t at = 0;
     for (object_header* h = r->shots; h; h = h->next) {
         shot* s = static_cast<shot*>(h);
-        if (h->next) {
-            __builtin_prefetch(h->next);
-            __builtin_prefetch(&static_cast<const shot*>(h->next)->energy);
+        // The shots lie apart: asked for ahead from the shot pass's copy of
+        // the list, else the next one.
+        const object_header* n = region_shot_hint.after(r, &at, h, 8);
+        if (!n)
+            n = h->next;
+        if (n) {
+            __builtin_prefetch(n);
+            __builtin_prefetch(&static_cast<const shot*>(n)->energy);
         }
         const object_def* def = moving_record_def(s);
         if (s->energy == 0 || (def && (def->flags & OBJDEF_NOT_COLLIDABLE)))

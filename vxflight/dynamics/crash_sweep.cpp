@@ -96,7 +96,8 @@ void sweep_index::rebuild()
         // Dense rows cost little to read, so their cells can be as small as
         // nine boxes in ten.
         const auto tenth = scratch_.begin() + static_cast<std::ptrdiff_t>(scratch_.size() * 9 / 10);
-        std::nth_element(scratch_.begin(), tenth, scratch_.end());
+        if (tenth > mid)
+            std::nth_element(mid + 1, tenth, scratch_.end());
         dense_size = *tenth;
         size = std::min(largest, 4.0 * median);
         for (int k = 0; k < 3; ++k) {
@@ -181,7 +182,60 @@ void sweep_index::rebuild()
     }
     for (const auto& [key, e] : keyed_)
         by_cell_.push_back(e);
+    mark_occupied();
     copy_binned();
+}
+
+void sweep_index::mark_occupied()
+{
+    constexpr uint64_t coordinate = (uint64_t{1} << CELL_BITS) - 1;
+    const auto coordinates = [](uint64_t key, int64_t c[3]) {
+        c[0] = int64_t(key >> (2 * CELL_BITS) & coordinate);
+        c[1] = int64_t(key >> CELL_BITS & coordinate);
+        c[2] = int64_t(key & coordinate);
+    };
+    int64_t low[LEVELS][3], high[LEVELS][3];
+    for (int level = 0; level < LEVELS; ++level)
+        for (int k = 0; k < 3; ++k) {
+            low[level][k] = CELL_LIMIT;
+            high[level][k] = -1;
+        }
+    for (const auto& [key, e] : keyed_) {
+        const int level = int(key >> LEVEL_SHIFT);
+        int64_t c[3];
+        coordinates(key, c);
+        for (int k = 0; k < 3; ++k) {
+            low[level][k] = std::min(low[level][k], c[k]);
+            high[level][k] = std::max(high[level][k], c[k]);
+        }
+    }
+    for (int level = 0; level < LEVELS; ++level) {
+        occupancy& o = occupied_[level];
+        o.on = false;
+        o.bits.clear();
+        if (level_count_[level] == 0)
+            continue;
+        uint64_t cells = 1;
+        for (int k = 0; k < 3; ++k) {
+            o.low[k] = low[level][k];
+            o.count[k] = high[level][k] - low[level][k] + 1;
+            cells = std::min(cells * uint64_t(o.count[k]), OCCUPIED_LIMIT + 1);
+        }
+        if (cells > OCCUPIED_LIMIT)
+            continue;
+        o.on = true;
+        o.bits.assign((cells + 63) / 64, 0);
+    }
+    for (const auto& [key, e] : keyed_) {
+        occupancy& o = occupied_[key >> LEVEL_SHIFT];
+        if (!o.on)
+            continue;
+        int64_t c[3];
+        coordinates(key, c);
+        const uint64_t bit =
+            uint64_t(((c[0] - o.low[0]) * o.count[1] + (c[1] - o.low[1])) * o.count[2] + (c[2] - o.low[2]));
+        o.bits[bit >> 6] |= uint64_t{1} << (bit & 63);
+    }
 }
 
 void sweep_index::copy_binned()
@@ -260,6 +314,14 @@ const sweep_index::cell* sweep_index::find(uint64_t key) const
     }
 }
 
+const sweep_index::cell* sweep_index::find_held(uint64_t key) const
+{
+    const uint64_t mask = table_.size() - 1;
+    for (uint64_t slot = hash_of(key) & mask;; slot = (slot + 1) & mask)
+        if (table_[slot].key == key || table_[slot].key == NO_CELL)
+            return table_[slot].key == key ? &table_[slot] : nullptr;
+}
+
 void sweep_index::update(uint32_t e, const sweep_box& box)
 {
     ++version_;
@@ -304,6 +366,44 @@ bool sweep_index::query(const sweep_box& q, uint32_t first, std::vector<uint32_t
         }
         if (cells > double(n))
             return false;
+        const occupancy& o = occupied_[level];
+        if (!dense_ && o.on) {
+            // Only the span of cells that hold entries, each row's bits at once.
+            bool none = false;
+            for (int k = 0; k < 3; ++k) {
+                from[k] = std::max(from[k], o.low[k]);
+                to[k] = std::min(to[k], o.low[k] + o.count[k] - 1);
+                none = none || from[k] > to[k];
+            }
+            if (none)
+                continue;
+            const auto take = [&](const cell* c) {
+                for (uint32_t k = c ? c->begin : 0; c && k < c->end; ++k) {
+                    const binned& b = binned_[k];
+                    if (b.entry >= first && b.entry != GONE && !apart(b.box, q))
+                        out->push_back(b.entry);
+                }
+            };
+            for (int64_t x = from[0]; x <= to[0]; ++x)
+                for (int64_t y = from[1]; y <= to[1]; ++y) {
+                    const uint64_t row = uint64_t(((x - o.low[0]) * o.count[1] + (y - o.low[1])) * o.count[2]);
+                    const uint64_t last = row + uint64_t(to[2] - o.low[2]);
+                    for (uint64_t bit = row + uint64_t(from[2] - o.low[2]); bit <= last;) {
+                        const uint64_t run = std::min<uint64_t>(64 - (bit & 63), last - bit + 1);
+                        uint64_t word = o.bits[bit >> 6] >> (bit & 63);
+                        if (run < 64)
+                            word &= (uint64_t{1} << run) - 1;
+                        for (; word; word &= word - 1) {
+                            const int64_t z = o.low[2] + int64_t(bit - row) + __builtin_ctzll(word);
+                            take(find_held(cell_key(level, uint64_t(x), uint64_t(y), uint64_t(z))));
+                        }
+                        bit += run;
+                    }
+                    if (out->size() > bunched)
+                        return false;
+                }
+            continue;
+        }
         for (int64_t x = from[0]; x <= to[0]; ++x)
             for (int64_t y = from[1]; y <= to[1]; ++y) {
                 // An entry that left its cell is read from the loose list.

@@ -28,6 +28,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -79,6 +80,13 @@ public:
     bool dense() const { return dense_; }
     // The edge of the finest cells (for the tests).
     double cell_size() const { return size_[0]; }
+    // Whether a level's cells are read through the bits of its held cells
+    // (for the tests).
+    bool held_bits() const
+    {
+        return !dense_ && std::any_of(std::begin(occupied_), std::end(occupied_),
+                                      [](const occupancy& o) { return o.on; });
+    }
 
 private:
     struct cell {
@@ -134,6 +142,21 @@ private:
     uint64_t base_[LEVELS + 1] = {};
     std::vector<uint32_t> cell_start_; // dense: cells + 1
     std::vector<uint32_t> fill_;       // dense: the next place of each cell while binning
+    // For each level whose held cells lie within a span of at most
+    // OCCUPIED_LIMIT cells, a bit for every cell of that span (z fastest),
+    // set where the cell holds entries: a query reads a row of cells as a
+    // word or two of bits and looks in the table only for the cells set.
+    static constexpr uint64_t OCCUPIED_LIMIT = uint64_t{1} << 23;
+    struct occupancy {
+        bool on = false;
+        int64_t low[3] = {};
+        int64_t count[3] = {};
+        std::vector<uint64_t> bits;
+    };
+    occupancy occupied_[LEVELS];
+    void mark_occupied();
+    // Looks in the table for a cell known to hold entries.
+    const cell* find_held(uint64_t key) const;
 };
 
 template <typename Point>
@@ -154,8 +177,9 @@ void bulk_bounds::measure(size_t n, Point&& point, std::vector<double>* scratch)
         const auto least = scratch->begin() + std::ptrdiff_t(t - 1);
         std::nth_element(scratch->begin(), least, scratch->end());
         const double a = *least;
+        // Past the t-th least every value is at least as great (n >= 2t).
         const auto greatest = scratch->end() - std::ptrdiff_t(t);
-        std::nth_element(scratch->begin(), greatest, scratch->end());
+        std::nth_element(least + 1, greatest, scratch->end());
         const double b = *greatest;
         bulk_low[k] = a - (b - a);
         bulk_high[k] = b + (b - a);

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 #include "vxflight/world/angles.h"
 #include "vxflight/dynamics/avoid.h"
@@ -195,11 +196,23 @@ void lost_tractor_lock(dynamic* obj)
 
 void shot_pass(region* r, int ms)
 {
+    // The last frame's copy of the list gives the shots ahead; this pass
+    // takes the copy the walks after it use.
+    static shot_list_hint last;
+    std::swap(last, region_shot_hint);
+    region_shot_hint.of = r;
+    region_shot_hint.shots.clear();
+    size_t place = 0;
     for (object_header* h = r->shots; h; h = h->next) {
         shot* s = static_cast<shot*>(h);
-        // Shots lie apart too: the one after the next is asked for whole.
-        if (h->next && h->next->next) {
-            const char* bytes = reinterpret_cast<const char*>(h->next->next);
+        region_shot_hint.shots.push_back(h);
+        // Shots lie apart too: one further on is asked for whole (from the
+        // last frame's copy, else the one after the next).
+        const object_header* ahead = last.after(r, &place, h, 4);
+        if (!ahead && h->next)
+            ahead = h->next->next;
+        if (ahead) {
+            const char* bytes = reinterpret_cast<const char*>(ahead);
             for (size_t at = 0; at < sizeof(shot); at += 64)
                 __builtin_prefetch(bytes + at, 1, 3);
         }
@@ -443,8 +456,23 @@ void region_update_objects(int ms, region* r, uint8_t keep_contrails)
     int missiles = 0, station_missiles = 0, carrier_missiles = 0;
     int persons = 0, station_persons = 0, carrier_persons = 0;
 
-    for (object_header* h = r->objects; h; h = h->next) {
+    // The records lie far apart: the fields read here are asked for ahead.
+    size_t hints = 0;
+    object_header* const* hint = region_list_hint(r, &hints);
+    size_t k = 0;
+    for (object_header* h = r->objects; h; h = h->next, ++k) {
         dynamic* obj = static_cast<dynamic*>(h);
+        if (k + 8 < hints && hint[k] == h) {
+            const dynamic* n = static_cast<const dynamic*>(hint[k + 8]);
+            __builtin_prefetch(&n->frame_marks, 1);
+            __builtin_prefetch(&n->effect_flags, 1);
+            __builtin_prefetch(&n->model);
+            __builtin_prefetch(&n->prev_position, 1);
+            __builtin_prefetch(&n->snapshot);
+            __builtin_prefetch(&n->def);
+            __builtin_prefetch(&n->owner);
+            __builtin_prefetch(&n->crew_index);
+        }
         obj->frame_marks &= static_cast<uint8_t>(~0x0C);
         if (!keep_contrails)
             dynamic_remove_contrail(obj);

@@ -51,6 +51,7 @@ void object_header_setup(object_header* h, region* r, int def_index, model_group
     h->value_193 = 0;
     h->value_194 = 0;
     h->frame_marks = 0;
+    h->contact_place = ~uint32_t{0};
 }
 
 shot* shot_init(shot* s)

@@ -203,6 +203,10 @@ struct object_header {
     // player (both cleared by the region update), 0x20 hidden from the
     // sensors. Not part of the record image.
     uint8_t frame_marks = 0;
+    // The record's place in the contact index over its region's list, as
+    // the index last took the list (the index checks it before use). Not
+    // part of the record image.
+    uint32_t contact_place = ~uint32_t{0};
 };
 
 struct shot : object_header {

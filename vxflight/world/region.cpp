@@ -1,6 +1,7 @@
 #include "vxflight/dynamics/cloak.h"
 #include "vxflight/world/region.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -485,10 +486,41 @@ bool surface_blocks_respawn(const dynamic* d)
 
 }  // namespace
 
+shot_list_hint region_shot_hint;
+
+object_header* shot_list_hint::after(const region* r, size_t* at, const object_header* h, size_t ahead) const
+{
+    if (r != of)
+        return nullptr;
+    const size_t end = std::min(shots.size(), *at + 16);
+    for (size_t j = *at; j < end; ++j)
+        if (shots[j] == h) {
+            *at = j + 1;
+            return j + ahead < shots.size() ? shots[j + ahead] : nullptr;
+        }
+    return nullptr;
+}
+
 void region_purge(region* r, int respawn)
 {
+    // The records lie far apart: the fields read here are asked for ahead,
+    // from a copy of the list's order (the walk's removals change the list
+    // the hint is kept for).
+    static std::vector<const object_header*> order;
+    size_t hints = 0;
+    const object_header* const* hint = region_list_hint(r, &hints);
+    order.assign(hint, hint + hints);
+    constexpr size_t ahead = 8;
     object_header* p = r->objects;
-    while (p) {
+    for (size_t k = 0; p; ++k) {
+        if (k + ahead < order.size() && order[k] == p) {
+            const dynamic* n = static_cast<const dynamic*>(order[k + ahead]);
+            __builtin_prefetch(n);
+            __builtin_prefetch(&n->life_ms);
+            __builtin_prefetch(&n->presence);
+            __builtin_prefetch(&n->hold_timer);
+            __builtin_prefetch(&n->fade_timer);
+        }
         object_header* next = p->next;
         dynamic* d = static_cast<dynamic*>(p);
         const bool dead = d->life_ms < 0 || (d->presence == PRESENCE_REMOVED && d->hold_timer == 0);
@@ -512,8 +544,13 @@ void region_purge(region* r, int respawn)
     }
 
     object_header** link = &r->shots;
+    size_t at = 0;
     while (*link) {
         shot* s = static_cast<shot*>(*link);
+        if (const object_header* n = region_shot_hint.after(r, &at, s, ahead)) {
+            __builtin_prefetch(n);
+            __builtin_prefetch(&static_cast<const shot*>(n)->life_ms);
+        }
         if ((s->life_ms < 0 && s->life_ms != -2) || s->presence == PRESENCE_REMOVED) {
             *link = s->next;
             s->next = nullptr;

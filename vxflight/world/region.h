@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "vxflight/world/angles.h"
 #include "vxflight/world/vecmath.h"
@@ -217,6 +218,23 @@ extern uint32_t region_list_changes;
 // region or after a list change: a walk that uses it must not change a list
 // or walk another region's list through this call.
 object_header* const* region_list_hint(const region* r, size_t* count);
+
+// The records of a region's shot list in list order as the frame's shot
+// pass walked it, for the walks after it (and the next frame's shot pass)
+// to ask for shots ahead of reading them. The copy may hold shots since
+// freed: it is only compared and asked for.
+struct shot_list_hint {
+    const region* of = nullptr;
+    std::vector<object_header*> shots;
+
+    // The shot `ahead` places after h in the copy, or null when the copy is
+    // not of r's list or h is not found. A walk keeps its place in the copy
+    // in *at; h is looked for a few places from there (shots added since the
+    // copy are not found, shots gone since are passed over) and *at moves
+    // past it when found.
+    object_header* after(const region* r, size_t* at, const object_header* h, size_t ahead) const;
+};
+extern shot_list_hint region_shot_hint;
 
 // --- walk (one per region at a time; cursor and phase live in the region) --
 // Scene objects, then objects, then shots, then trail entries.

@@ -36,6 +36,8 @@ struct Scene {
     int huge_every;    // every n-th box is a hundred times larger (0: none)
     bool dense = false;  // the boxes' span holds few enough cells for dense grids
     int far = 0;         // boxes thrown far off (out of the world), kept apart
+    bool bits = false;   // few enough cells between the held ones for bits of each
+    bool craft = false;  // boxes of 4 to 6 (huge: eight times that), as a fleet's shot boxes
 };
 
 class SweepIndex {
@@ -48,7 +50,8 @@ public:
 
     sweep_box random_box(const Scene& s, int i)
     {
-        const double half = (s.huge_every && i % s.huge_every == 0 ? 100.0 : 1.0) * uniform(2.0, 20.0);
+        const bool huge = s.huge_every && i % s.huge_every == 0;
+        const double half = s.craft ? (huge ? 8.0 : 1.0) * uniform(4.0, 6.0) : (huge ? 100.0 : 1.0) * uniform(2.0, 20.0);
         return box_at(s.offset + uniform(0, s.spread), s.offset + uniform(0, s.spread),
                       s.offset + uniform(0, s.spread), half);
     }
@@ -89,6 +92,7 @@ public:
         index.build(boxes);
         EXPECT_EQ(index.loose_count(), size_t(s.far)) << s.name << ": every box but the far ones has a cell";
         EXPECT_EQ(index.dense(), s.dense) << s.name;
+        EXPECT_EQ(index.held_bits(), s.bits) << s.name;
         if (s.far > 0) {
             EXPECT_LT(index.cell_size(), 1000.0) << s.name << ": the cells are as fine as the bulk needs";
         }
@@ -119,14 +123,17 @@ TEST(SweepIndexScenes, GiveEveryOverlappingEntryInListOrder)
     const Scene scenes[] = {
         {"spread", 2000, 20000.0, 0.0, 0},
         {"spread far from the origin", 1000, 20000.0, 1e12, 0},
-        {"stations among craft", 1000, 20000.0, -5e4, 50},
-        {"a few", 5, 5000.0, 0.0, 0},
+        {"stations among craft", 1000, 20000.0, -5e4, 50, false, 0, true},
+        {"a few", 5, 5000.0, 0.0, 0, false, 0, true},
         {"bunched", 1000, 10.0, 0.0, 0, true},
         {"crowded", 2000, 400.0, 0.0, 0, true},
         {"crowded far from the origin", 1000, 300.0, 1e12, 0, true},
         {"stations among crowded craft", 2000, 600.0, -5e4, 50, true},
         {"spread, a few far off", 2000, 20000.0, 0.0, 0, false, 3},
         {"crowded, a few far off", 2000, 400.0, 0.0, 0, true, 5},
+        {"craft among carriers", 2000, 6000.0, 0.0, 20, false, 0, true, true},
+        {"craft among carriers far from the origin", 2000, 6000.0, 1e12, 20, false, 0, true, true},
+        {"craft among carriers, a few far off", 2000, 6000.0, 0.0, 20, false, 4, true, true},
     };
     for (const Scene& s : scenes) {
         SweepIndex t;
