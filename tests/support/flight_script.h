@@ -21,10 +21,11 @@ namespace testenv {
 // `wait_log TEXT [SECONDS [N]]` waits until the debug log zkdebug.log
 // holds more than N lines (0 when not given) with TEXT, at most SECONDS
 // (120 when not given); it fails and says "NOT LOGGED: TEXT" on the
-// standard output when they do not come.
+// standard output when they do not come. Its counters are its own: a
+// caller's `n` or `i` given as N stays as it was.
 inline std::string wait_log_function()
 {
-    return "wait_log() { i=0; while [ $i -lt $(( ${2:-120} * 10 )) ]; do n=$(grep -c \"$1\" zkdebug.log 2>/dev/null); "
+    return "wait_log() { local i n; i=0; while [ $i -lt $(( ${2:-120} * 10 )) ]; do n=$(grep -c \"$1\" zkdebug.log 2>/dev/null); "
            "[ \"${n:-0}\" -gt \"${3:-0}\" ] && return 0; sleep 0.1; i=$((i+1)); done; echo \"NOT LOGGED: $1\"; "
            "return 1; }\n";
 }
