@@ -219,7 +219,7 @@ TEST(CraftLoadingTexts, TheDemoLanguageHoldsTheSectionsTexts)
 {
     char old[4096];
     ASSERT_NE(getcwd(old, sizeof old), nullptr);
-    ASSERT_EQ(chdir(testenv::data_dir().c_str()), 0);
+    ASSERT_EQ(chdir(testenv::built_data_folder().c_str()), 0);
     msgtree_free();
     lang_select(0);
     for (const char* key :

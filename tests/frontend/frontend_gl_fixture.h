@@ -47,7 +47,7 @@ protected:
         // the asset manager's log is not written into the shared data folder.
         game_settings();
         saved_papi_log_ = std::exchange(papi_debug_log_on, false);
-        ASSERT_EQ(chdir(testenv::data_dir().c_str()), 0);
+        ASSERT_EQ(chdir(testenv::built_data_folder().c_str()), 0);
         ResCloseAll();
         ResClearSetup();
         ASSERT_TRUE(ResReadSetupFile("zksetup.ini"));

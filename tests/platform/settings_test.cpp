@@ -623,7 +623,7 @@ namespace {
 // and the first game archive ("RESLIB1A.RES", where the texture loads from).
 TEST(Settings, DemoPortraitIsInBothArchives)
 {
-    InFolder in(testenv::data_dir());
+    InFolder in(testenv::built_data_folder());
     ResClearSetup();
     ASSERT_TRUE(ResReadSetupFile("zksetup.ini"));
     for (const char* archive : {"RESLIB4.RES", "RESLIB1A.RES"}) {

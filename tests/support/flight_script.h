@@ -21,10 +21,11 @@ namespace testenv {
 // `wait_log TEXT [SECONDS [N]]` waits until the debug log zkdebug.log
 // holds more than N lines (0 when not given) with TEXT, at most SECONDS
 // (120 when not given); it fails and says "NOT LOGGED: TEXT" on the
-// standard output when they do not come.
+// standard output when they do not come. Its counters are its own: a
+// caller's `n` or `i` given as N stays as it was.
 inline std::string wait_log_function()
 {
-    return "wait_log() { i=0; while [ $i -lt $(( ${2:-120} * 10 )) ]; do n=$(grep -c \"$1\" zkdebug.log 2>/dev/null); "
+    return "wait_log() { local i n; i=0; while [ $i -lt $(( ${2:-120} * 10 )) ]; do n=$(grep -c \"$1\" zkdebug.log 2>/dev/null); "
            "[ \"${n:-0}\" -gt \"${3:-0}\" ] && return 0; sleep 0.1; i=$((i+1)); done; echo \"NOT LOGGED: $1\"; "
            "return 1; }\n";
 }
@@ -46,7 +47,9 @@ inline std::string wait_log_function()
 // leaves the pointer where it is, where a move would change what a press
 // does (the tactical map's still click is a press and release seen without
 // a move); on a screen that stays the same each of its three waits ends
-// after two seconds.
+// after two seconds. In flight, `autopilot_off` presses Ctrl+A until the
+// debug log's last autopilot line says off, each press waiting (bounded,
+// with `wait_log`) for its line.
 inline std::string frame_function()
 {
     return "changed() {\n"
@@ -63,7 +66,11 @@ inline std::string frame_function()
            "}\n"
            "still() { q=0; while [ $q -lt 3 ]; do cp \"$fb\" \"$fb.seen\"; changed; q=$((q+1)); done; }\n"
            "key() { xdotool keydown --window $w $1; frame; xdotool keyup --window $w $1; frame; }\n"
-           "hold() { xdotool keydown --window $w $1; sleep $2; xdotool keyup --window $w $1; }\n";
+           "hold() { xdotool keydown --window $w $1; sleep $2; xdotool keyup --window $w $1; }\n"
+           "autopilot_off() {\n"
+           "  a=0; while [ $a -lt 8 ] && [ -z \"$(grep ' autopilot ' zkdebug.log | tail -n 1 | grep ' autopilot off$')\" ]; do\n"
+           "    n=$(grep -c ' autopilot ' zkdebug.log); key ctrl+a; wait_log ' autopilot ' 3 $n >/dev/null; a=$((a+1)); done\n"
+           "}\n";
 }
 
 // `photo FILE TRIES` once the window $w is known: Ctrl+G held until the
@@ -232,6 +239,15 @@ inline std::string computer_screen_functions()
            "}\n";
 }
 
+// The window $w focused again until the X server says it has the focus: a
+// window focused before it is ready gets the keys sent to it alone, without
+// the modifiers held (Ctrl+G takes no picture).
+inline std::string focus_window()
+{
+    return "i=0; while [ $i -lt 100 ] && [ \"$(xdotool getwindowfocus 2>/dev/null)\" != \"$w\" ]; do\n"
+           "  xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w; sleep 0.1; i=$((i+1)); done\n";
+}
+
 // The start of a run's script that begins at the main menu, run by
 // run_flight_xvfb: the game in the background, a wait for a line of its
 // debug log, then the window found and focused, with the functions of the
@@ -244,12 +260,7 @@ inline std::string main_menu_script(const std::string& logged)
     return "\"$0\" -n -w1 -d2 & p=$!\n"
            "fb=\"$FBDIR/Xvfb_screen0\"\n" +
            wait_log_function() + "wait_log '" + logged + "' 120\n" +
-           "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n"
-           // Focused again until the server says it has the focus: a window
-           // focused before it is ready gets the keys sent to it alone,
-           // without the modifiers held (Ctrl+G takes no picture).
-           "i=0; while [ $i -lt 100 ] && [ \"$(xdotool getwindowfocus 2>/dev/null)\" != \"$w\" ]; do\n"
-           "  xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w; sleep 0.1; i=$((i+1)); done\n" +
+           "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n" + focus_window() +
            frame_function() + screenshot_function() + computer_screen_functions() + "rest 320 300\n";
 }
 

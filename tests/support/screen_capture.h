@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/flight_script.h"
 #include "tests/support/png_picture.h"
 #include "tests/support/testenv.h"
 
@@ -77,35 +78,33 @@ inline bool window_part(const Picture& screen, const std::string& window_file, P
 // in the background from the folder, then, once the debug log has the line
 // `logged`, its window found and focused, and the screen taken as it is then
 // ("start": `settled` waits for what comes after it). Shell functions for
-// the steps:
+// the steps, beside the flight screen's (`wait_log`, `frame`, `still`, `key`,
+// `hold K SECONDS`) and the computer screens' (`rest`, `press`, `note`,
+// `new_page`; flight_script.h):
 //   grab NAME        copies the screen into shots/NAME.xwd (and the window's
 //                    place into shots/NAME.window)
 //   settled NAME     waits (bounded) until the screen differs from the last
 //                    picture taken and then holds still, and takes it as NAME
 //   at X Y, click X Y  the pointer at a point of the 640 x 480 front-end area
-//                    (centred in the window), click resting there first and
-//                    holding the button long enough for a slow frame
-//   hold KEY         presses a key for 0.3 s (flight and the text entries
-//                    poll the keyboard)
-//   typed WORD       holds the keys of a word's letters one after another
-//   logged TEXT [N]  waits (bounded) until the debug log has more than N
-//                    lines with TEXT (N 0 when not given)
+//                    (centred in the window, its place read again each time:
+//                    the window may still be moved and sized to the
+//                    settings' size), click resting there until frames have
+//                    drawn it and holding the button until a pass has taken it
+//   typed WORD       the keys of a word's letters one after another, each
+//                    held until a frame has taken it (the text entries poll
+//                    the keyboard)
+//   logged TEXT [N]  waits (bounded, four minutes) until the debug log has
+//                    more than N lines with TEXT (N 0 when not given)
 inline std::string player_session_script(const std::string& options, const std::string& logged)
 {
     return "mkdir -p shots\n"
            "fb=\"$FBDIR/Xvfb_screen0\"\n"
-           "\"$0\" -w1" + options + " & p=$!\n"
-           // grep -c prints its own 0 (and fails) when nothing matches, and
-           // nothing at all while the log is not there yet.
-           "logged() { i=0; while [ $i -lt 4800 ]; do n=$(grep -c \"$1\" zkdebug.log 2>/dev/null); "
-           "[ \"${n:-0}\" -gt \"${2:-0}\" ] && return 0; sleep 0.05; i=$((i+1)); done; echo \"NOT LOGGED: $1\"; "
-           "return 1; }\n"
+           "\"$0\" -w1" + options + " & p=$!\n" +
+           wait_log_function() +
+           "logged() { wait_log \"$1\" 240 \"${2:-0}\"; }\n"
            "logged '" + logged + "'\n"
-           "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n"
-           "sleep 1\n"
-           "xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w\n"
-           // The window may still be moved and sized to the settings' size:
-           // its place is read again for every point and every picture.
+           "w=$(xdotool search --sync --name 'TALVORN' | head -n 1)\n" + focus_window() + frame_function() +
+           computer_screen_functions() +
            "geo() { eval $(xdotool getwindowgeometry --shell $w); ox=$(( (WIDTH - 640) / 2 )); "
            "oy=$(( (HEIGHT - 480) / 2 )); }\n"
            "grab() { geo; echo \"$X $Y $WIDTH $HEIGHT\" > shots/$1.window; cp \"$fb\" shots/$1.xwd; "
@@ -119,11 +118,8 @@ inline std::string player_session_script(const std::string& options, const std::
            "  mv shots/now.xwd shots/$1.xwd; cp shots/$1.xwd shots/last.xwd\n"
            "}\n"
            "at() { geo; xdotool mousemove --window $w $(( $1 + ox )) $(( $2 + oy )); }\n"
-           "click() { at $1 $2; sleep 0.6; xdotool mousedown --window $w 1; sleep 0.5; xdotool mouseup --window $w 1; "
-           "sleep 0.6; }\n"
            "grab start\n"
-           "hold() { xdotool keydown --window $w $1; sleep 0.3; xdotool keyup --window $w $1; sleep 0.4; }\n"
-           "typed() { for c in $(echo \"$1\" | sed 's/./& /g'); do hold $c; done; }\n";
+           "typed() { for c in $(echo \"$1\" | sed 's/./& /g'); do key $c; done; }\n";
 }
 
 // Runs a session's script against the player's game in a fresh X server of

@@ -167,10 +167,13 @@ bool copy_tree(const std::string& from, const std::string& to)
     return !ec;
 }
 
-bool copy_data_folder(const std::string& from, const std::string& to)
+namespace {
+// The entries of a data folder without what a game played there wrote (the
+// names the build lists, comma separated, in any case), each copied into
+// `to` or, with `link`, linked there; the game's folders (saves,
+// screenshots) come empty, as the build makes them.
+bool data_entries_into(const std::string& from, const std::string& to, bool link)
 {
-    // The names the game writes in its data folder, as the build lists them
-    // (comma separated, in any case).
     std::vector<std::string> game_files;
     std::stringstream names(TALVORN_GAME_FILES);
     for (std::string name; std::getline(names, name, ',');) game_files.push_back(name);
@@ -187,18 +190,48 @@ bool copy_data_folder(const std::string& from, const std::string& to)
         const std::string name = e.path().filename().string();
         bool written_by_game = false;
         for (const std::string& g : game_files) written_by_game = written_by_game || lower(name) == lower(g);
-        // The game's folders (saves, screenshots) come empty, as the build
-        // makes them; its files stay behind.
         if (written_by_game) {
             if (e.is_directory(ec)) fs::create_directories(fs::path(to) / name, ec);
             if (ec) return false;
             continue;
         }
-        fs::copy(e.path(), fs::path(to) / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
-                 ec);
+        if (link)
+            fs::create_symlink(fs::absolute(e.path()), fs::path(to) / name, ec);
+        else
+            fs::copy(e.path(), fs::path(to) / name, fs::copy_options::recursive | fs::copy_options::overwrite_existing,
+                     ec);
         if (ec) return false;
     }
     return true;
+}
+
+// The program's view of the built data (built_data_folder), removed when the
+// program that made it ends; a death test's child, which ends through
+// exit(), leaves it to its parent.
+struct BuiltDataFolder {
+    std::string path;
+    pid_t owner = getpid();
+    ~BuiltDataFolder()
+    {
+        std::error_code ec;
+        if (!path.empty() && getpid() == owner) fs::remove_all(path, ec);
+    }
+};
+}  // namespace
+
+bool copy_data_folder(const std::string& from, const std::string& to) { return data_entries_into(from, to, false); }
+
+const std::string& built_data_folder()
+{
+    static BuiltDataFolder folder;
+    static const bool made = [] {
+        std::string path = (fs::temp_directory_path() / "TalvornData.XXXXXX").string();
+        if (!mkdtemp(path.data())) return false;
+        folder.path = path;
+        return data_entries_into(data_dir(), path, true);
+    }();
+    static const std::string none;
+    return made ? folder.path : none;
 }
 
 namespace {

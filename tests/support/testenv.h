@@ -50,6 +50,13 @@ bool copy_tree(const std::string& from, const std::string& to);
 // saves, screenshots, logs) stays behind, so that a stale log or a stored
 // start of that play does not steer the test's game.
 bool copy_data_folder(const std::string& from, const std::string& to);
+// The built demo data (data_dir()) as the build made it, for tests that work
+// in a data folder and only read what the build put there: a folder of this
+// test program, made at the first call and removed when the program ends,
+// whose entries link to the data's own, without what a game played there
+// wrote ("save" and "SHOTS" empty). What a test writes into the folder
+// itself stays there; empty when it could not be made.
+const std::string& built_data_folder();
 
 struct ProcessResult {
     int exit_code = -1;      // 0..255 when the process exited

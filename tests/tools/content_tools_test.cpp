@@ -183,3 +183,26 @@ TEST(DataFolderCopy, LeavesWhatAPlayedGameWroteBehind)
         EXPECT_TRUE(std::filesystem::is_directory(copy + "/" + folder)) << folder << ": there, empty, as built";
     EXPECT_FALSE(testenv::copy_data_folder(dir / "none", dir / "copy2")) << "no folder to copy";
 }
+
+// The program's view of the built data, for the tests that read it in
+// place: the build's own files through links, the game's folders its own and
+// empty, no file a game writes; what a test writes there stays out of the
+// build's folder.
+TEST(DataFolderCopy, TheBuiltDataViewLinksTheBuildsFilesAlone)
+{
+    const std::string built = testenv::built_data_folder();
+    ASSERT_FALSE(built.empty());
+    EXPECT_EQ(testenv::built_data_folder(), built) << "one view a program";
+    EXPECT_TRUE(std::filesystem::is_symlink(built + "/res"));
+    EXPECT_TRUE(testenv::file_exists(built + "/res/reslib1a/objdefs.dat"));
+    for (const char* folder : {"save", "SHOTS"}) {
+        EXPECT_TRUE(std::filesystem::is_directory(built + "/" + folder)) << folder;
+        EXPECT_FALSE(std::filesystem::is_symlink(built + "/" + folder)) << folder << ": the view's own";
+        EXPECT_TRUE(std::filesystem::is_empty(built + "/" + folder)) << folder;
+    }
+    for (const char* name : {"zkdebug.log", "zkconfig.ini", "zk_alliance.log", "vxpapidebug.log"})
+        EXPECT_FALSE(testenv::file_exists(built + "/" + name)) << name;
+    ASSERT_TRUE(testenv::write_file(built + "/zkdebug.log", "a test's log\n"));
+    std::string there;
+    EXPECT_FALSE(testenv::read_file(testenv::data_dir() + "/zkdebug.log", there) && there == "a test's log\n");
+}

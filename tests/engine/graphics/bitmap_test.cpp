@@ -384,7 +384,7 @@ TEST(DemoBitmaps, TheIconSheetsAndPicturesOfTheDemoDataLoad)
 {
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    ASSERT_EQ(chdir(testenv::data_dir().c_str()), 0);
+    ASSERT_EQ(chdir(testenv::built_data_folder().c_str()), 0);
     ResCloseAll();
     ResClearSetup();
     ASSERT_TRUE(ResReadSetupFile("zksetup.ini"));

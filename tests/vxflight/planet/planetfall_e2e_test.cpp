@@ -3,10 +3,11 @@
 // the README's landing recipe (Ctrl+A, N, . twice, Shift+9, Y, and Ctrl+E
 // once the cockpit is back). Pictures of the way down show the ground
 // below the horizon; the ship sets down by its landing point
-// without a ground hit, and both clocks of the HUD run on once it stands. Then Alt+E: half a minute later the commander is alive on foot, W
-// held for five seconds walks him, R reloads his rifle with its sound, and,
-// turned toward the ship with Q and E, U picks it and Alt+D takes him back
-// aboard. The optimised game (build/release) plays when it has been built
+// without a ground hit, and both clocks of the HUD run on once it stands.
+// Then Alt+E: the commander comes down alive beside the ship and readies his
+// rifle, W held for five seconds walks him, R reloads the rifle with its
+// sound, and, turned toward the ship with Q and E, U picks it and Alt+D
+// takes him back aboard. The optimised game (build/release) plays when it has been built
 // and is no older than the test build's, the test build otherwise: a slow
 // frame of the sanitised build stretches the way down, not what happens on
 // it.
@@ -28,74 +29,60 @@ namespace {
 using testenv::Picture;
 using testenv::read_png;
 
-// The script: each step waits for its line in the debug log; a key is held
-// 0.3 s (W five seconds). `shot TAG` takes a photograph with Ctrl+G and
-// notes its tag and name in shots.txt; `mark NAME` notes the log's length.
-const char* const kScript = R"SH(
-"$0" -n -w1 -d2 & p=$!
+// The steps after the launch (main_menu_script, instant_action_by_hand):
+// each waits for its result in the debug log, a key held until a frame has
+// taken it. `tagged TAG` takes a photograph under the next free number and
+// notes its tag and name in shots.txt; `mark NAME` notes the log's length;
+// `placed N` waits for the N-th "On foot:" line from now (one every half
+// second), so that the last place read is one after the step before.
+const char* const kSteps = R"SH(
 mark() { wc -l < zkdebug.log > $1; }
-wait_log 'Loaded player' 120
-w=$(xdotool search --sync --name 'TALVORN' | head -n 1)
-sleep 2
-xdotool windowactivate --sync $w 2>/dev/null; xdotool windowfocus --sync $w
-eval $(xdotool getwindowgeometry --shell $w)
-ox=$(( (WIDTH - 640) / 2 )); oy=$(( (HEIGHT - 480) / 2 ))
-at() { xdotool mousemove --window $w $(( $1 + ox )) $(( $2 + oy )); }
-click() { at $1 $2; sleep 0.4; xdotool mousedown --window $w 1; sleep 0.3; xdotool mouseup --window $w 1; sleep 0.8; }
-hold() { xdotool keydown --window $w $1; sleep ${2:-0.3}; xdotool keyup --window $w $1; sleep 0.7; }
-shot() {
-  c=$(ls SHOTS | wc -l); j=0
-  while [ $j -lt 12 ] && [ $(ls SHOTS | wc -l) -le $c ]; do
-    xdotool keydown --window $w ctrl+g; i=0
-    while [ $i -lt 10 ] && [ $(ls SHOTS | wc -l) -le $c ]; do sleep 0.05; i=$((i+1)); done
-    xdotool keyup --window $w ctrl+g
-    while [ $i -lt 40 ] && [ $(ls SHOTS | wc -l) -le $c ]; do sleep 0.05; i=$((i+1)); done
-    j=$((j+1))
-  done
-  echo "$1 $(ls -t SHOTS | head -n 1)" >> shots.txt
-}
-k=0; while [ $k -lt 10 ] && ! grep -q 'Initializing frontend with 10' zkdebug.log; do hold i; sleep 1; k=$((k+1)); done
-sleep 2
-# The scenario, then the accept button; both again while the launch waits.
-k=0; while [ $k -lt 8 ] && ! grep -q 'Launch from station' zkdebug.log; do click 170 86; sleep 1; click 90 440; wait_log 'Launch from station' 6; k=$((k+1)); done
-wait_log 'Launch from station' 60
-wait_log 'Launch view over' 30
-sleep 1
-xdotool mousemove --window $w 400 271
-hold ctrl+a; sleep 1; hold n; sleep 1; hold period; sleep 1; hold period; sleep 1
+tagged() { f=PHOTO$(printf %03d $(ls SHOTS | wc -l)).PNG; photo SHOTS/$f 40; echo "$1 $f" >> shots.txt; }
+placed() { wait_log '^On foot:' 10 $(( $(grep -c '^On foot:' zkdebug.log) + $1 - 1 )); }
+wait_log 'Launch view over' 60
+xdotool mousemove --window $w 400 271; frame
+autopilot_off
+key n; key period; key period
 # Y answers the planetfall's question until its jump starts (a jump the
 # autopilot made to the picked site before counts not).
 jumps=$(grep -c 'entered hyperspace' zkdebug.log)
-hold shift+9; sleep 1
-k=0; while [ $k -lt 40 ] && [ $(grep -c 'entered hyperspace' zkdebug.log) -le $jumps ]; do hold y; sleep 1; k=$((k+1)); done
+key shift+9
+k=0; while [ $k -lt 40 ] && [ $(grep -c 'entered hyperspace' zkdebug.log) -le $jumps ]; do
+  key y; wait_log 'entered hyperspace' 1 $jumps >/dev/null; k=$((k+1)); done
 wait_log 'on planet at' 180
 # The keys reach the ship once the approach's camera is done; a second
 # Ctrl+E would call the landing off: pressed again only when the first was
 # not taken.
 n=$(grep -n 'on planet at' zkdebug.log | head -n 1 | cut -d: -f1)
 i=0; while [ $i -lt 600 ] && ! tail -n +$n zkdebug.log | grep -q 'Camera sequence over'; do sleep 0.1; i=$((i+1)); done
-k=0; while [ $k -lt 20 ] && ! grep -q 'landing at' zkdebug.log; do hold ctrl+e; wait_log 'landing at' 3; k=$((k+1)); done
-k=0; while [ $k -lt 60 ] && ! grep -q 'touched down at' zkdebug.log; do shot descent; sleep 3; k=$((k+1)); done
-wait_log 'touched down at' 60
-sleep 3
-shot touchdown
-k=0; while [ $k -lt 5 ] && ! grep -q 'Left the craft on foot' zkdebug.log; do hold alt+e; wait_log 'Left the craft on foot' 20; k=$((k+1)); done
-sleep 30
+k=0; while [ $k -lt 10 ] && ! grep -q 'landing at' zkdebug.log; do key ctrl+e; wait_log 'landing at' 10; k=$((k+1)); done
+# A picture of the way down every three seconds of it.
+k=0; while [ $k -lt 60 ] && ! grep -q 'touched down at' zkdebug.log; do
+  tagged descent; wait_log 'touched down at' 3 >/dev/null; k=$((k+1)); done
+wait_log 'touched down at' 60; frame
+tagged touchdown
+k=0; while [ $k -lt 5 ] && ! grep -q 'Left the craft on foot' zkdebug.log; do key alt+e; wait_log 'Left the craft on foot' 20; k=$((k+1)); done
+# Out of the craft he drops beside it and readies his rifle: on to the
+# walk once he stands so.
+i=0; while [ $i -lt 600 ] && ! grep '^On foot:' zkdebug.log | tail -n 1 | grep -q "^On foot: 'STAND'.*'StandReadyRifle'"; do
+  sleep 0.1; i=$((i+1)); done
 mark before_walk.txt
-# W held until a frame has taken it (the log says WALK), then five seconds.
+# W held until a frame has taken it (the log says WALK), then five seconds:
+# the length of the hold is the walk.
 xdotool keydown --window $w w
 i=0; while [ $i -lt 300 ] && ! tail -n +$(cat before_walk.txt) zkdebug.log | grep -q "'WALK'"; do sleep 0.1; i=$((i+1)); done
-sleep 5; xdotool keyup --window $w w; sleep 0.7
-sleep 2
+sleep 5; xdotool keyup --window $w w
+placed 2
 mark after_walk.txt
-hold r
-sleep 4
+n=$(grep -c 'Weapon sound .*RELOAD' zkdebug.log)
+key r; wait_log 'Weapon sound .*RELOAD' 10 $n
 mark after_reload.txt
 # Turned toward the ship by the log's place of the player beside it (in its
-# axes) and his heading there; a turn the wrong way swaps the keys.
+# axes) and his heading there; a turn the wrong way swaps the keys. Each
+# turn is a hold whose length is the turn.
 left=q; right=e; last=999; k=0
 while [ $k -lt 24 ]; do
-  sleep 1.2
+  placed 2
   d=$(grep '^On foot:' zkdebug.log | tail -n 1 | awk '{for(i=1;i<=NF;i++){if($i=="rel"){x=$(i+1);y=$(i+2)} if($i=="heading"){h=$(i+1)}} b=atan2(-y,-x)*180/3.14159265; d=b-h; while(d>180)d-=360; while(d<-180)d+=360; printf "%d\n", d}')
   [ -z "$d" ] && break
   a=${d#-}
@@ -106,9 +93,9 @@ while [ $k -lt 24 ]; do
   if [ $d -gt 0 ]; then hold $left $s; else hold $right $s; fi
   k=$((k+1))
 done
-hold u
-k=0; while [ $k -lt 5 ] && ! grep -q 'docked with' zkdebug.log; do hold alt+d; wait_log 'docked with' 4; k=$((k+1)); done
-sleep 2
+key u
+k=0; while [ $k -lt 5 ] && ! grep -q 'docked with' zkdebug.log; do key alt+d; wait_log 'docked with' 10; k=$((k+1)); done
+frame
 kill -TERM $p
 wait $p
 )SH";
@@ -189,9 +176,10 @@ TEST(PlanetfallProgram, TheLandingRecipeSetsTheShipDownSoftlyAndThePlayerLivesOn
     const testenv::GameBuild game = testenv::player_game();
     testenv::TempDir dir("TalvornPlanetfall");
     ASSERT_TRUE(testenv::copy_data_folder(game.data, dir.path()));
-    const testenv::ProcessResult r =
-        testenv::run_process({"/usr/bin/xvfb-run", "-a", "-s", "-screen 0 800x600x24", "/bin/sh", "-c", testenv::wait_log_function() + kScript, game.exe},
-                             dir.path(), {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1"}, 900);
+    const std::string script = testenv::main_menu_script("Loaded player 0") +
+                               testenv::instant_action_by_hand() + kSteps;
+    const testenv::ProcessResult r = testenv::run_flight_xvfb(script, dir.path(),
+                                                              {"SDL_VIDEODRIVER=x11", "TALVORN_NONINTERACTIVE=1"}, game.exe, 900);
     ASSERT_FALSE(r.timed_out);
     std::string log;
     ASSERT_TRUE(testenv::read_file(dir / "zkdebug.log", log)) << r.err;
@@ -266,7 +254,7 @@ TEST(PlanetfallProgram, TheLandingRecipeSetsTheShipDownSoftlyAndThePlayerLivesOn
     EXPECT_GE(ground * 2, descent) << "the ground shows in " << ground << " of " << descent << " pictures";
     EXPECT_TRUE(touchdown);
 
-    // On foot: alive half a minute on, walking, reloading, back aboard.
+    // On foot: alive and standing, walking, reloading, back aboard.
     const size_t left = find_line(lines, "Left the craft on foot", down);
     ASSERT_NE(left, std::string::npos) << tail;
     EXPECT_EQ(log.find("John Doe destroyed"), std::string::npos) << tail;
@@ -276,7 +264,7 @@ TEST(PlanetfallProgram, TheLandingRecipeSetsTheShipDownSoftlyAndThePlayerLivesOn
     ASSERT_NE(walked, std::string::npos);
     ASSERT_NE(reloaded, std::string::npos);
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-    ASSERT_TRUE(place_before(lines, walk, &x0, &y0)) << "alive on foot half a minute after leaving";
+    ASSERT_TRUE(place_before(lines, walk, &x0, &y0)) << "alive on foot after leaving";
     ASSERT_TRUE(place_before(lines, walked, &x1, &y1));
     EXPECT_GT(std::hypot(x1 - x0, y1 - y0), 3.0) << "W walks him";
     bool reload_sound = false;

@@ -62,11 +62,14 @@ void keep_shots(const testenv::TempDir& dir)
 }
 
 // Reports each new kill line of the debug log with its second after the
-// accept, while the game runs: `watch_kills &`.
+// accept (looked for every half second), while the game runs:
+// `watch_kills & wp=$!`; `stop_watch` waits until it has reported every
+// line logged before the call and ended.
 const char* const kill_watch =
     "watch_kills() {\n"
     "  seen=0\n"
-    "  while kill -0 $p 2>/dev/null; do\n"
+    "  while :; do\n"
+    "    stop=0; { [ -f watch.stop ] || ! kill -0 $p 2>/dev/null; } && stop=1\n"
     "    n=$(grep -c ' destroyed by ' zkdebug.log)\n"
     "    if [ \"$n\" -gt $seen ]; then\n"
     "      s=$(( $(date +%s) - t0 ))\n"
@@ -74,15 +77,17 @@ const char* const kill_watch =
     "done\n"
     "      seen=$n\n"
     "    fi\n"
+    "    [ $stop = 1 ] && break\n"
     "    sleep 0.5\n"
     "  done\n"
-    "}\n";
+    "}\n"
+    "stop_watch() { touch watch.stop; wait $wp; }\n";
 
 testenv::ProcessResult play(const std::string& steps, const testenv::TempDir& dir, int guard_seconds)
 {
     const testenv::GameBuild game = testenv::player_game();
     EXPECT_TRUE(testenv::copy_data_folder(game.data, dir.path()));
-    const std::string script = testenv::main_menu_script("Initializing frontend with 10") +
+    const std::string script = testenv::main_menu_script("Loaded player 0") +
                                testenv::instant_action_by_hand() + kill_watch + steps +
                                "echo \"LEFT $(( $(date +%s) - t0 )) s after the accept\"\n"
                                // Closed as a window is closed; a game that has not
@@ -109,11 +114,8 @@ TEST(FightProgram, LeftAloneTheDefendersAndTheRaidersFightItOut)
     testenv::TempDir dir("TalvornFight");
     const testenv::ProcessResult r = play(
         "watch_kills & wp=$!\n"
-        "while [ $(( $(date +%s) - t0 )) -lt 270 ] && ! grep -q ' destroyed by .*(Excessive Damage)' zkdebug.log; do\n"
-        "  sleep 1\n"
-        "done\n"
-        "sleep 2\n"
-        "kill $wp 2>/dev/null\n",
+        "wait_log ' destroyed by .*(Excessive Damage)' $(( 270 - ($(date +%s) - t0) ))\n"
+        "stop_watch\n",
         dir, 600);
     ASSERT_FALSE(r.timed_out) << r.out;
     ASSERT_TRUE(contains(r.out, "ACCEPTED")) << r.err;
@@ -154,11 +156,12 @@ TEST(FightProgram, TheNewPlayerHuntsDownARaider)
     testenv::TempDir dir("TalvornHunt");
     const testenv::ProcessResult r = play(
         "watch_kills & wp=$!\n"
-        "sleep 3; key F1; sleep 1\n"
-        "a=0; while [ $a -lt 8 ] && [ -z \"$(grep ' autopilot ' zkdebug.log | tail -n 1 | grep ' autopilot off$')\" ]; do "
-        "key ctrl+a; sleep 1.5; a=$((a+1)); done\n"
-        // The last target line; a stale one (no new line within two
-        // seconds) or one that is not a raider steps the target.
+        "wait_log 'Launch view over' 60; key F1\n"
+        "autopilot_off\n"
+        // The last target line (the HUD writes one a frame: the loop waits
+        // for the next); a stale one (no new line within two seconds) or one
+        // that is not a raider steps the target. Each key is held until a
+        // frame has taken it; the turns are holds whose length is the turn.
         "last=$(date +%s); prev=; firing=0; armed=0; fast=0; missile=0; tname=; tmin=0\n"
         "while [ $(( $(date +%s) - t0 )) -lt 180 ] && ! grep -q 'destroyed by interceptor' zkdebug.log; do\n"
         "  l=$(tail -c 30000 zkdebug.log | grep 'on screen at' | tail -n 1)\n"
@@ -167,7 +170,7 @@ TEST(FightProgram, TheNewPlayerHuntsDownARaider)
         "    sleep 0.02; continue\n"
         "  fi\n"
         "  prev=$l; last=$(date +%s)\n"
-        "  case \"$l\" in *RAIDER*) ;; *) xdotool keyup --window $w Return; firing=0; key period; sleep 0.3; continue;; "
+        "  case \"$l\" in *RAIDER*) ;; *) xdotool keyup --window $w Return; firing=0; key period; continue;; "
         "esac\n"
         "  [ $armed = 0 ] && { key BackSpace; armed=1; }\n"
         "  set -- $(echo \"$l\" | sed -E 's/.* at (-?[0-9]+),(-?[0-9]+) (ahead|behind), centre ([0-9]+),([0-9]+), "
@@ -181,7 +184,7 @@ TEST(FightProgram, TheNewPlayerHuntsDownARaider)
         "  if [ \"$name\" != \"$tname\" ]; then tname=$name; tmin=$rng; fi\n"
         "  [ $rng -lt $tmin ] && tmin=$rng\n"
         "  if [ $rng -gt 6000 ] && [ $rng -gt $(( tmin + 1000 )) ]; then\n"
-        "    xdotool keyup --window $w Return; firing=0; tname=; key period; sleep 0.3; continue\n"
+        "    xdotool keyup --window $w Return; firing=0; tname=; key period; continue\n"
         "  fi\n"
         "  [ -n \"$8\" ] && [ $side = ahead ] && { dx=$(( $7 - $4 )); dy=$(( $8 - $5 )); }\n"
         "  if [ $side = behind ]; then xdotool keyup --window $w Return; firing=0; hold Down 0.4; continue; fi\n"
@@ -217,10 +220,10 @@ TEST(FightProgram, TheNewPlayerHuntsDownARaider)
         "  echo HUNTED $(( $(date +%s) - t0 ))\n"
         "  shot 001\n"
         "  k=0; while [ $k -lt 5 ] && ! grep -q '^memo: ' zkdebug.log; do\n"
-        "    key ctrl+alt+e; sleep 1.5; key y; sleep 4; k=$((k+1)); done\n"
-        "  i=0; while [ $i -lt 100 ] && ! grep -q '^memo: COMBAT KILLS' zkdebug.log; do sleep 0.2; i=$((i+1)); done\n"
+        "    key ctrl+alt+e; key y; wait_log '^memo: ' 8 >/dev/null; k=$((k+1)); done\n"
+        "  wait_log '^memo: COMBAT KILLS' 20\n"
         "fi\n"
-        "kill $wp 2>/dev/null\n",
+        "stop_watch\n",
         dir, 480);
     keep_shots(dir);
     ASSERT_FALSE(r.timed_out) << r.out;

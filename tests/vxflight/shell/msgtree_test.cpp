@@ -320,7 +320,7 @@ const char* const game_keys[] = {
 
 TEST_F(Msgtree, DemoLanguageFileAnswersEveryGameKey)
 {
-    InFolder data(testenv::data_dir());
+    InFolder data(testenv::built_data_folder());
     lang_select(0);
     for (const char* key : game_keys) {
         const char* text = msg_lookup(key);
@@ -335,7 +335,7 @@ TEST_F(Msgtree, DemoLanguageFileAnswersEveryGameKey)
 
 TEST_F(Msgtree, DemoSecondLanguageOnlyFillsGaps)
 {
-    InFolder data(testenv::data_dir());
+    InFolder data(testenv::built_data_folder());
     // The start-up order for -L7: language 7, then language 0 over it.
     lang_select(7);
     const char* key = "VXFLIGHT_MFS_ERR1";

@@ -106,43 +106,50 @@ std::string career_start(const std::string& form)
         // The main menu once drawn (its picture is scaled to the window
         // first), the pointer at two places.
         "settled menu\n"
-        "xdotool mousemove --window $w 200 150; sleep 1.5; grab menu_a\n"
-        "xdotool mousemove --window $w 520 260; sleep 1.5; grab menu_b\n"
+        "xdotool mousemove --window $w 200 150; frame; grab menu_a\n"
+        "xdotool mousemove --window $w 520 260; frame; grab menu_b\n"
         // P: the new-game page; profile row 0 opens the form.
-        "k=0; while [ $k -lt 10 ] && ! grep -q 'Initializing frontend with 27' zkdebug.log; do hold p; sleep 2; "
-        "k=$((k+1)); done\n"
+        "k=0; while [ $k -lt 10 ] && ! grep -q 'Initializing frontend with 27' zkdebug.log; do key p; "
+        "wait_log 'Initializing frontend with 27' 3 >/dev/null; k=$((k+1)); done\n"
         "logged 'Initializing frontend with 27'\n"
-        "at 400 300; sleep 2; settled profiles\n"
+        "rest 400 300; settled profiles\n"
         "click 100 85; settled form_open\n"
-        "click 150 88; typed ADA; sleep 1\n" +
+        "click 150 88; typed ADA; frame\n" +
         form +
-        "at 560 300; sleep 1; settled form\n"
+        "rest 560 300; settled form\n"
         // YES where it is drawn, then the scenario and its ACCEPT.
         "click 420 397; settled scenarios\n"
         "click 170 86; settled description\n"
-        "click 90 440; at 400 300; settled accepted\n"
+        "click 90 440; rest 400 300; settled accepted\n"
         // The screen menu, top right: FLIGHT leaves the computers (the
         // profile's change is then taken up) and launches from the base. A
         // slow frame may miss the pointer in the corner: again until then.
         "k=0\n"
         "while [ $k -lt 8 ] && ! grep -q 'PLAYER CHANGED' zkdebug.log; do\n"
-        "  at 596 35; sleep 2; at 540 52; sleep 1; [ $k -eq 0 ] && grab menu_open\n"
-        "  click 540 70; at 320 300; sleep 4; k=$((k+1))\n"
+        "  rest 596 35; frame; rest 540 52; [ $k -eq 0 ] && grab menu_open\n"
+        "  click 540 70; rest 320 300; wait_log 'PLAYER CHANGED' 10 >/dev/null; k=$((k+1))\n"
         "done\n"
         "logged \"Launch from station : 'FLEETCOMHQ'\"\n"
-        "sleep 3\n";
+        "frame\n";
 }
 
 // Alt+Q and Y until the flight has ended, then P at the main menu.
 const char* const BACK_AND_CONTINUE =
     "n=$(grep -c 'Flushing regions' zkdebug.log)\n"
-    "hold alt+q\n"
+    "key alt+q\n"
     "k=0\n"
-    "while [ $k -lt 60 ] && [ $(grep -c 'Flushing regions' zkdebug.log) -le $n ]; do hold y; sleep 0.5; k=$((k+1)); done\n"
-    "sleep 3; xdotool mousemove --window $w 300 200; sleep 1; grab menu_again\n"
-    "hold p\n"
-    "logged 'Loaded ' 1\n"
-    "sleep 2\n";
+    "while [ $k -lt 40 ] && [ $(grep -c 'Flushing regions' zkdebug.log) -le $n ]; do key y; "
+    "wait_log 'Flushing regions' 1 $n >/dev/null; k=$((k+1)); done\n"
+    // The main menu once the screen is its picture again (less than a
+    // quarter of the bytes differ from the first one's; the log's lines of
+    // the way back reach the file late) and stands still.
+    "xdotool mousemove --window $w 300 200\n"
+    "s=$(stat -c %s shots/menu_a.xwd); i=0\n"
+    "while [ $i -lt 120 ] && [ $(cmp -l \"$fb\" shots/menu_a.xwd 2>/dev/null | wc -l) -gt $(( s / 4 )) ]; do sleep 0.5; "
+    "i=$((i+1)); done\n"
+    "settled menu_again\n"
+    "key p\n"
+    "logged 'Loaded ' 1\n";
 
 void expect_front_end(const testenv::TempDir& dir)
 {
@@ -210,7 +217,8 @@ TEST_F(NewcomerProgram, ACareerFromTheMainMenuToFlightAndBack)
     // until the computer's answer has been on the message line.
     const std::string fighter = "k=0\n"
                                 "while [ $k -lt 12 ] && ! grep -q 'Crew message: .*Logistix runs aboard' zkdebug.log; do "
-                                "hold F1; hold alt+l; sleep 8; k=$((k+1)); done\n"
+                                "key F1; key alt+l; wait_log 'Crew message: .*Logistix runs aboard' 8 >/dev/null; "
+                                "k=$((k+1)); done\n"
                                 "logged 'Crew message: .*Logistix runs aboard the command ship'\n";
     const std::string script = testenv::player_session_script(" -n -d2", "init() completed") + career_start("") +
                                fighter + BACK_AND_CONTINUE + "kill -KILL $p\nwait $p\n";
@@ -245,38 +253,40 @@ TEST_F(NewcomerProgram, TheCommandShipCareerStartsAboardTheShipAtTheLargerWindow
                              "click 300 227; settled class_chosen\n";
     // Aboard: Alt+L opens Logistix, whose decks page lists the fighters the
     // ship carries; flying a carried craft it would say the craft has none.
-    const std::string aboard = "hold F1\n"
+    const std::string aboard = "key F1\n"
                                "k=0\n"
                                "while [ $k -lt 10 ] && ! grep -q 'Initializing frontend with 18' zkdebug.log; do "
-                               "hold alt+l; sleep 1.5; k=$((k+1)); done\n"
+                               "key alt+l; wait_log 'Initializing frontend with 18' 3 >/dev/null; k=$((k+1)); done\n"
                                "logged 'Initializing frontend with 18'\n"
-                               "at 320 300; sleep 2; settled logistix\n"
+                               "rest 320 300; settled logistix\n"
                                "click 80 443; settled decks\n"
                                "click 136 215; settled fighters\n"
                                // MENU and FLIGHT until flight resumes.
                                "n=$(grep -c 'Return Screen is' zkdebug.log)\n"
                                "k=0\n"
                                "while [ $k -lt 8 ] && [ $(grep -c 'Return Screen is' zkdebug.log) -le $n ]; do\n"
-                               "  at 596 35; sleep 2; at 540 52; sleep 1; click 540 70; sleep 3; k=$((k+1))\n"
+                               "  rest 596 35; frame; rest 540 52; click 540 70; "
+                               "wait_log 'Return Screen is' 5 $n >/dev/null; k=$((k+1))\n"
                                "done\n"
                                "logged 'Return Screen is' $n\n"
                                // F9: the ship from outside; pictures for a
                                // while, as a slow frame may come late, 1.3 s
-                               // apart: the screens' clips loop every 2 s, so
-                               // the pictures fall at different frames.
-                               "xdotool mousemove --window $w 1000 80; sleep 2; hold F9\n"
-                               "sleep 0.7; for i in 0 1 2 3 4 5; do sleep 1.3; grab external$i; done\n"
+                               // of play apart: the screens' clips loop
+                               // every 2 s, so the pictures fall at
+                               // different frames.
+                               "xdotool mousemove --window $w 1000 80; frame; key F9\n"
+                               "for i in 0 1 2 3 4 5; do sleep 1.3; grab external$i; done\n"
                                // The cockpit, and the right display's pages
                                // to the ACM status (the sixth).
-                               "hold F1; sleep 2\n"
-                               "for i in 1 2 3 4 5 6; do hold v; sleep 0.5; done\n"
-                               "sleep 2; grab acm\n"
+                               "key F1\n"
+                               "for i in 1 2 3 4 5 6; do key v; done\n"
+                               "frame; grab acm\n"
                                // Commlink's status page in flight: the ship
                                // launched is docked nowhere.
                                "k=0\n"
                                "while [ $k -lt 10 ] && ! grep -q 'Initializing frontend with 17' zkdebug.log; do "
-                               "hold alt+c; sleep 1.5; k=$((k+1)); done\n"
-                               "at 320 300; sleep 2; settled commlink\n"
+                               "key alt+c; wait_log 'Initializing frontend with 17' 3 >/dev/null; k=$((k+1)); done\n"
+                               "rest 320 300; settled commlink\n"
                                "click 137 443; settled status\n";
     const std::string script = testenv::player_session_script(" -n -d2", "init() completed") + career_start(form) +
                                aboard + "kill -KILL $p\nwait $p\n";
@@ -357,29 +367,29 @@ TEST_F(NewcomerProgram, TheCommandShipCareerStartsAboardTheShipAtTheLargerWindow
 // and every line of Commlink's log was plain text.
 TEST_F(NewcomerProgram, InstantActionShowsTheCrewNoRawTexts)
 {
-    const std::string script = testenv::player_session_script(" -n -d2", "init() completed") +
-                               "sleep 2\n"
-                               "hold i\n"
-                               "at 400 300; sleep 3; settled scenarios\n"
-                               "click 170 86; settled description\n"
-                               "click 90 440\n"
-                               "logged 'Launch from station'\n"
-                               "sleep 3; hold F1; hold ctrl+a\n"
+    const std::string script = testenv::player_session_script(" -n -d2", "Loaded player 0") +
+                               testenv::instant_action_by_hand() +
+                               "wait_log 'Launch view over' 60; key F1\n"
+                               "autopilot_off\n" +
                                // The tactical map, then ZOOM, its FRIENDLY list
-                               // and the first object there: FLEETCOMHQ.
-                               "wclick() { xdotool mousemove --window $w $1 $2; sleep 0.6; xdotool mousedown "
-                               "--window $w 1; sleep 0.4; xdotool mouseup --window $w 1; sleep 1; }\n"
-                               "hold alt+s\n"
-                               "xdotool mousemove --window $w 400 560; sleep 3; grab map\n"
-                               "wclick 763 344; sleep 2; xdotool mousemove --window $w 670 185; sleep 3\n"
-                               "wclick 660 186; sleep 2; wclick 420 249\n"
-                               "xdotool mousemove --window $w 700 100; sleep 5; grab zoomed\n"
-                               "hold alt+s; xdotool mousemove --window $w 400 271\n"
-                               // A step holds its keys 4 s apart: targets,
-                               // weapons, the sensor mode, the outside view,
-                               // the reactor off and on, a missile, the quit
-                               // question answered no, the cloak on and off.
-                               "step() { for x in $(echo $1 | tr : ' '); do hold $x; sleep 4; done; }\n"
+                               // and the first object there: FLEETCOMHQ. The
+                               // map takes a move during a press as a pan.
+                               testenv::cockpit_click_functions() +
+                               "key alt+s\n"
+                               "wait_log 'Tactical map on screen'; to 400 560; grab map\n"
+                               "still_click 763 344; to 670 185\n"
+                               "still_click 660 186; still_click 420 249\n"
+                               "to 700 100; settled zoomed\n"
+                               "key alt+s; away\n"
+                               // Five minutes of play, a key every four
+                               // seconds and a step every ten: the crew's
+                               // messages over that time are what is judged,
+                               // so the pace is the player's, not a wait for
+                               // a result. Targets, weapons, the sensor mode,
+                               // the outside view, the reactor off and on, a
+                               // missile, the quit question answered no, the
+                               // cloak on and off.
+                               "step() { for x in $(echo $1 | tr : ' '); do key $x; sleep 4; done; }\n"
                                "set -- period BackSpace r period F9:F1 ctrl+r:ctrl+r space alt+q:n:n "
                                "ctrl+c:ctrl+c\n"
                                "t0=$(date +%s)\n"

@@ -247,7 +247,7 @@ TEST(DemoBeamTextures, TheLaserModelNamesItsPicture)
     ASSERT_NO_FATAL_FAILURE(
         load_objects("definition DUMMY.3D { }\ndefinition laser.3d { }\nclass DUMMY { def DUMMY.3D }\n"));
     const std::filesystem::path cwd = std::filesystem::current_path();
-    std::filesystem::current_path(testenv::data_dir());
+    std::filesystem::current_path(testenv::built_data_folder());
     ResCloseAll();
     ResClearSetup();
     ASSERT_TRUE(ResReadSetupFile("zksetup.ini"));

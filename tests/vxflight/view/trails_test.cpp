@@ -99,7 +99,7 @@ protected:
     {
         BatchTest::SetUp();
         saved_cwd = std::filesystem::current_path();
-        std::filesystem::current_path(testenv::data_dir());
+        std::filesystem::current_path(testenv::built_data_folder());
         ResCloseAll();
         ResClearSetup();
         ASSERT_TRUE(ResReadSetupFile("zksetup.ini"));
