@@ -11,10 +11,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/effects/effectscene.h"
 #include "engine/graphics/texture_load.h"
 #include "engine/models/explosion_defs.h"
 #include "host/win/crand.h"
@@ -139,6 +141,7 @@ protected:
         // the profile's launch base after it (a docking test leaves a name).
         kept_.keep(dock_station_name);
         dock_station_name[0] = '\0';
+        nodes_before_ = EffectScene::Instance()->Nodes();
         // The game's start-up fills the sine table before any world exists;
         // a world is flown on the flight screen.
         sine_table_init();
@@ -159,6 +162,7 @@ protected:
     void TearDown() override
     {
         restart_flush();
+        end_world_effects();
         DebugLog = saved_log_;
         debug_level = saved_level_;
         if (log_) std::fclose(log_);
@@ -171,6 +175,17 @@ protected:
         if (explosion_defs_file.IsOpen()) explosion_defs_file.Close();
         close(cwd_, saved_papi_);
         kept_.restore();
+    }
+    // The effects the world's hits and explosions left in the scene would
+    // finish in the next frames (their models went with the flush): they
+    // end with the world's run.
+    void end_world_effects()
+    {
+        EffectScene* scene = EffectScene::Instance();
+        const std::vector<RenderNode*> listed = scene->Nodes();
+        for (RenderNode* n : listed)
+            if (std::find(nodes_before_.begin(), nodes_before_.end(), n) == nodes_before_.end()) scene->RetireNode(n);
+        scene->FlushRetiredNodes();
     }
     // The lines written to the debug log so far.
     std::vector<std::string> log_lines() { return testenv::log_file_lines(log_); }
@@ -189,6 +204,7 @@ protected:
     std::FILE* log_ = nullptr;
     int saved_level_ = 0;
     testenv::KeptGlobals kept_;
+    std::vector<RenderNode*> nodes_before_;
 };
 
 }  // namespace demo_archive
