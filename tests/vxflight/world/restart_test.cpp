@@ -125,6 +125,7 @@ protected:
         camera_mode = 1;
         external_view_on = 0;
         transit_state = transit_timer_ms = 0;
+        craft_slots_release();
         WorldFixture::TearDown();
     }
     dynamic* station(vec3d pos, const char* label, int def = DEF_STATION)
