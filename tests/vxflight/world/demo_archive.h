@@ -26,6 +26,7 @@
 #include "player_assets/papi.h"
 #include "tests/support/kept_globals.h"
 #include "tests/support/testenv.h"
+#include "tests/vxflight/world/relation_tables.h"
 #include "vxflight/world/region.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/angles.h"
@@ -132,8 +133,11 @@ protected:
         // What the world's start and play set beyond the world itself: the
         // clock, the screen, the relation tables and the player's side.
         kept_.keep(game_minute, frame_ms, active_screen, return_screen, player_race, player_caste);
-        kept_.keep(race_relation_table, caste_relation_table, caste_stance_table, kind_engage_table);
+        keep_relation_tables(kept_);
         kept_.keep(screen_flash_level, flash_colour);
+        // A loss or an approach starts a camera sequence that outlives the
+        // world's flush.
+        kept_.keep(camera_sequence_state, camera_sequence_timer_ms);
         // The game data the world reads stays for a program's run: the
         // commander's gear profiles are given back with the world.
         kept_.keep(GearTable::Instance().entries);
