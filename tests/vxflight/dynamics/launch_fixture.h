@@ -30,6 +30,7 @@
 #include "vxflight/dynamics/dyn_tags.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/world/dynamic.h"
+#include "vxflight/world/event.h"
 #include "vxflight/world/group.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/objdefs.h"
@@ -82,6 +83,10 @@ protected:
 
     void TearDown() override
     {
+        // Events the world's objects posted (an arrival's delivery) would
+        // fire in a later test on objects freed here.
+        event_queue_clear(EVENT_QUEUE_MINUTE);
+        event_queue_clear(EVENT_QUEUE_MS);
         world_refs::release({&space, &surface});
         for (region* r : {&space, &surface}) {
             for (object_header* h = r->objects; h; h = h->next)

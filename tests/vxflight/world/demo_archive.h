@@ -28,6 +28,7 @@
 #include "tests/support/testenv.h"
 #include "tests/vxflight/world/relation_tables.h"
 #include "vxflight/world/region.h"
+#include "vxflight/world/route.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/angles.h"
 #include "vxflight/world/class.h"
@@ -167,6 +168,8 @@ protected:
     {
         restart_flush();
         end_world_effects();
+        // The routes the world's craft found (one still held) go with its run.
+        route_cache_free();
         DebugLog = saved_log_;
         debug_level = saved_level_;
         if (log_) std::fclose(log_);
