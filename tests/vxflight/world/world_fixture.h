@@ -203,6 +203,7 @@ protected:
         craft_slot* s = &craft_slots[index];
         // What a test of the small world sets on the slot goes back with it.
         world_kept_.keep(s->radius, s->position, s->orientation, s->velocity, s->speed, s->kind_flags);
+        world_kept_.keep(s->damage_flags, s->hold_timer);
         craft_slot_reset(s);
         // A craft the game launches starts its flight afresh: an earlier
         // world may have left the slot landed, under orders, manoeuvring or
