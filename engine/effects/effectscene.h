@@ -73,6 +73,7 @@ public:
     // node that leaves the scene).
     void AddGlowNode(RenderNode* node);
     const std::vector<RenderNode*>& GlowNodes() const { return glow_nodes; }
+    const std::vector<RenderNode*>& Nodes() const { return nodes; }
     int NodeCount() const { return int(nodes.size()); }
     int DrawnNodeCount() const { return drawn_node_count; }
     bool IsListed(const RenderNode* node) const;

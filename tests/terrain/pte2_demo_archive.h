@@ -12,6 +12,7 @@
 
 #include "platform/resource.h"
 #include "terrain/pte2.h"
+#include "tests/support/kept_globals.h"
 #include "tests/support/testenv.h"
 
 inline void pte2_open_demo_archive(const testenv::TempDir& dir)
@@ -32,6 +33,14 @@ inline void pte2_open_demo_archive(const testenv::TempDir& dir)
     pte2WeatherCapacity = PTE2_WEATHER_FIRST_CAPACITY;
 }
 
+// A planet that loads leaves its heights, tiles, camera and blend map in the
+// engine's tables after the engine shuts down: a fixture keeps them and
+// gives them back, so that a later test reads no planet it did not load.
+inline void pte2_keep_tables(testenv::KeptGlobals& kept)
+{
+    kept.keep(pte2Engine, pte2TileMap, pte2Camera, pte2BlendMap);
+}
+
 // Releases the engine and the archives.
 inline void pte2_close_demo_archive()
 {
@@ -46,8 +55,11 @@ struct Pte2DemoPlanet : ::testing::Test {
     testenv::TempDir dir{"Pte2Planet"};
     std::string cwd;
 
+    testenv::KeptGlobals kept;
+
     void SetUp() override
     {
+        pte2_keep_tables(kept);
         cwd = std::filesystem::current_path().string();
         std::filesystem::current_path(dir.path());
         pte2_open_demo_archive(dir);
@@ -60,6 +72,7 @@ struct Pte2DemoPlanet : ::testing::Test {
         pte2Shutdown();
         pte2_close_demo_archive();
         std::filesystem::current_path(cwd);
+        kept.restore();
     }
     // Replaces a member of the archive and opens it again.
     void put(const std::string& name, const std::string& bytes)

@@ -150,6 +150,7 @@ TEST_F(Tactics, TheControlledCraftsSpeedReadoutFollowsItsMatchedSpeed)
     }
     player_object = nullptr;
     me.target = nullptr;
+    dynamic_free(&me, 1);   // the guns and lists the set-up gave the slot
     me.def = nullptr;
     me.region_ptr = nullptr;
 }

@@ -16,7 +16,9 @@
 
 #include "host/win/crand.h"
 #include "tests/vxflight/dynamics/launch_world.h"
+#include "tests/support/kept_globals.h"
 #include "tests/vxflight/world/objcomp_helper.h"
+#include "tests/vxflight/world/relation_tables.h"
 #include "tests/vxflight/world/world_refs.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/angles.h"
@@ -28,11 +30,14 @@
 #include "vxflight/dynamics/dyn_tags.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/world/dynamic.h"
+#include "vxflight/world/event.h"
 #include "vxflight/world/group.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/world/region.h"
 #include "vxflight/shell/vxmain.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/view/g2d.h"
 
 namespace launch_world {
 
@@ -42,9 +47,14 @@ protected:
     model_group scenes[2];
     std::vector<BoxHull*> hulls;
     FILE* log = nullptr;
+    // What launches, hits and strikes set beyond the regions (the screen
+    // flash, the side tables), given back at the end.
+    testenv::KeptGlobals world_kept_;
 
     void SetUp() override
     {
+        world_kept_.keep(screen_flash_level, flash_colour);
+        keep_relation_tables(world_kept_);
         static ObjImages images = objcomp_run(kSource);
         ASSERT_EQ(images.exit_code, 0) << images.err;
         std::string err;
@@ -73,6 +83,10 @@ protected:
 
     void TearDown() override
     {
+        // Events the world's objects posted (an arrival's delivery) would
+        // fire in a later test on objects freed here.
+        event_queue_clear(EVENT_QUEUE_MINUTE);
+        event_queue_clear(EVENT_QUEUE_MS);
         world_refs::release({&space, &surface});
         for (region* r : {&space, &surface}) {
             for (object_header* h = r->objects; h; h = h->next)
@@ -101,6 +115,7 @@ protected:
             std::fclose(log);
         opt_friendly_fire_hold = 0;
         opt_jinking = 0;
+        world_kept_.restore();
     }
 
     // Empties the space region for another run in the same test.

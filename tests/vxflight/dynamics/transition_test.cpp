@@ -52,6 +52,7 @@ class TransitWorld : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        keep_relation_tables(kept_);   // the restart fills them
         demo_archive::open(dir_, cwd_, saved_papi_);
         if (HasFatalFailure()) return;
         saved_log_ = DebugLog;
@@ -80,6 +81,7 @@ protected:
         external_view_on = 0;
         restart_hooks = {load_game};
         demo_archive::close(cwd_, saved_papi_);
+        kept_.restore();
     }
 
     static craft_slot& cc() { return craft_slots[SLOT_COMMAND_CRAFT]; }
@@ -161,6 +163,7 @@ protected:
     std::FILE* saved_log_ = nullptr;
     MainLoopHooks saved_hooks_{};
     std::vector<dynamic*> made_;
+    testenv::KeptGlobals kept_;
 };
 
 // The whole round: switch to fighter 1 from the command ship, fly it out

@@ -119,6 +119,9 @@ protected:
         papi_new_game(papi, 33);
         saved_renderer = g_renderer;
         g_renderer = &recorder;
+        // The fonts a text makes are the recorder's: a later test's device
+        // must not take their numbers for its own.
+        world_kept_.keep(g2d_fonts);
         saved_w = screen_width;
         saved_h = screen_height;
         screen_width = 640;

@@ -24,6 +24,7 @@
 #include "player_assets/itemmgr.h"
 #include "player_assets/papi.h"
 #include "tests/player_assets/crew_fixture.h"
+#include "tests/support/kept_globals.h"
 #include "tests/vxflight/people/fp_fixture.h"
 #include "vxflight/dynamics/dyn_update.h"
 #include "vxflight/hud/radar.h"
@@ -85,6 +86,11 @@ protected:
         region_clear(&surface_);
         surface_.kind = 1;
         me_ = &craft_slots[SLOT_ON_FOOT];
+        // A key that switches the DIE device sets the device delay and the
+        // person's bytes, which a slot's reset keeps: both go back with the
+        // test (with the device left on the next test's weapon keys would
+        // only switch it off).
+        kept_.keep(device_key_delay, me_->person_state, me_->person_counters, me_->person_work);
         craft_slot_reset(me_);
         me_->slot_index = SLOT_ON_FOOT;
         std::memset(me_->kind_flags, 0, sizeof me_->kind_flags);
@@ -115,6 +121,7 @@ protected:
         free_weapon_table();
         settings_destroy();
         directinput_release();
+        kept_.restore();
     }
     void hold(SDL_Scancode sc, bool down = true)
     {
@@ -146,6 +153,7 @@ protected:
     craft_slot* me_ = nullptr;
     FpCharacter* fp_ = nullptr;
     FpKeyHooks saved_hooks_{};
+    testenv::KeptGlobals kept_;
 };
 
 TEST_F(FpKeys, EnterFiresEveryFrameButNeverAThrowable)

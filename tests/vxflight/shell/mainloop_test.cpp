@@ -96,6 +96,7 @@ protected:
         opt_cheats = 0;
         close_requested = 0;
         loop_state = 0;
+        time_compression = 0;   // a slowed clock would hold a later test's game minute
     }
 
     // One measurement after `ms` of the clock.

@@ -23,7 +23,9 @@
 #include "player_assets/papi.h"
 #include "player_assets/papi_craft.h"
 #include "player_assets/papi_systems.h"
+#include "tests/support/kept_globals.h"
 #include "tests/support/testenv.h"
+#include "vxflight/dynamics/transition.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/world/objdefs.h"
@@ -39,6 +41,8 @@ protected:
 
     void SetUp() override
     {
+        // A step that loses the craft starts a camera sequence.
+        kept_.keep(camera_sequence_state, camera_sequence_timer_ms);
         papi = papi_reset();
         region_clear(&space);
         region_clear(&surface);
@@ -66,8 +70,10 @@ protected:
         player_object = nullptr;
         papi_delete(papi, 1);
         papi = nullptr;
+        kept_.restore();
     }
     static craft_slot& ship() { return craft_slots[SLOT_COMMAND_CRAFT]; }
+    testenv::KeptGlobals kept_;
     static int ticks;
     static int16_t seen_state[2];
 };

@@ -295,6 +295,7 @@ TEST_F(SceneRegion, AtMostFourPlanetsAFrameGetTheirDetail)
     region_draw_scene(&r);
     EXPECT_EQ(planets_drawn, 0);
     diag_disable_planet_rendering = 0;
+    planet_free();   // the meshes and pictures made for this renderer go with it
     g_renderer = saved;
     screen_width = saved_w;
     screen_height = saved_h;

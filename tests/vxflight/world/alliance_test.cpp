@@ -14,6 +14,7 @@
 
 #include "host/win/crand.h"
 #include "tests/support/testenv.h"
+#include "tests/vxflight/world/relation_tables.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/dynamic.h"
@@ -59,12 +60,26 @@ void unvaried_tables()
     std::memcpy(race_relation_table, base, sizeof base);
 }
 
-class Alliance : public ::testing::Test {
+// The tables a test fills go back as they were: later tests read them unloaded.
+class RelationTables : public ::testing::Test {
 protected:
-    void SetUp() override { unvaried_tables(); }
+    void SetUp() override { keep_relation_tables(kept_); }
+    void TearDown() override { kept_.restore(); }
+    testenv::KeptGlobals kept_;
 };
 
-TEST(AllianceInit, VariesRaces1To12FromTheSeededGenerator)
+class AllianceInit : public RelationTables {};
+
+class Alliance : public RelationTables {
+protected:
+    void SetUp() override
+    {
+        RelationTables::SetUp();
+        unvaried_tables();
+    }
+};
+
+TEST_F(AllianceInit, VariesRaces1To12FromTheSeededGenerator)
 {
     crt_srand(0);
     alliance_init();
@@ -115,7 +130,7 @@ TEST(AllianceInit, VariesRaces1To12FromTheSeededGenerator)
 // world's codes are the first three letters of those names); the numbers
 // without a name take the castes no name claims, so every number has a
 // value and every value of the table one number.
-TEST(AllianceInit, TheTableOfCasteValuesMatchesThePlayersCastesByName)
+TEST_F(AllianceInit, TheTableOfCasteValuesMatchesThePlayersCastesByName)
 {
     const char* const names[] = {"EARTHCOM", "INSURGENT", "MILITARY", "EXPLORER", "", "SCIENTIST",
                                  "POLICE", "RAIDER", "ASSASSIN", "DIPLOMAT", "MERCENARY", "PARAMEDIC",
@@ -137,7 +152,7 @@ TEST(AllianceInit, TheTableOfCasteValuesMatchesThePlayersCastesByName)
     for (int value : {16, 17, 18, 19, 20, -1}) EXPECT_EQ(caste_number_of(value), -1) << value;
 }
 
-TEST(AllianceInit, FixedTables)
+TEST_F(AllianceInit, FixedTables)
 {
     alliance_init();
     const uint8_t stances[20] = {4, 1, 1, 1, 5, 3, 4, 4, 5, 1, 4, 1, 2, 1, 2, 3, 1, 1, 1, 1};
@@ -163,7 +178,7 @@ TEST(AllianceInit, FixedTables)
         EXPECT_EQ(alliance_can_engage(e.a, e.t), e.v) << e.a << "->" << e.t;
 }
 
-TEST(AllianceInit, RelationLogOnlyWithTheDebugLog)
+TEST_F(AllianceInit, RelationLogOnlyWithTheDebugLog)
 {
     testenv::TempDir dir("Alliance");
     char old_cwd[4096];

@@ -11,10 +11,12 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "engine/effects/effectscene.h"
 #include "engine/graphics/texture_load.h"
 #include "engine/models/explosion_defs.h"
 #include "host/win/crand.h"
@@ -24,7 +26,9 @@
 #include "player_assets/papi.h"
 #include "tests/support/kept_globals.h"
 #include "tests/support/testenv.h"
+#include "tests/vxflight/world/relation_tables.h"
 #include "vxflight/world/region.h"
+#include "vxflight/world/route.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/angles.h"
 #include "vxflight/world/class.h"
@@ -130,8 +134,11 @@ protected:
         // What the world's start and play set beyond the world itself: the
         // clock, the screen, the relation tables and the player's side.
         kept_.keep(game_minute, frame_ms, active_screen, return_screen, player_race, player_caste);
-        kept_.keep(race_relation_table, caste_relation_table, caste_stance_table, kind_engage_table);
+        keep_relation_tables(kept_);
         kept_.keep(screen_flash_level, flash_colour);
+        // A loss or an approach starts a camera sequence that outlives the
+        // world's flush.
+        kept_.keep(camera_sequence_state, camera_sequence_timer_ms);
         // The game data the world reads stays for a program's run: the
         // commander's gear profiles are given back with the world.
         kept_.keep(GearTable::Instance().entries);
@@ -139,6 +146,7 @@ protected:
         // the profile's launch base after it (a docking test leaves a name).
         kept_.keep(dock_station_name);
         dock_station_name[0] = '\0';
+        nodes_before_ = EffectScene::Instance()->Nodes();
         // The game's start-up fills the sine table before any world exists;
         // a world is flown on the flight screen.
         sine_table_init();
@@ -159,6 +167,9 @@ protected:
     void TearDown() override
     {
         restart_flush();
+        end_world_effects();
+        // The routes the world's craft found (one still held) go with its run.
+        route_cache_free();
         DebugLog = saved_log_;
         debug_level = saved_level_;
         if (log_) std::fclose(log_);
@@ -171,6 +182,17 @@ protected:
         if (explosion_defs_file.IsOpen()) explosion_defs_file.Close();
         close(cwd_, saved_papi_);
         kept_.restore();
+    }
+    // The effects the world's hits and explosions left in the scene would
+    // finish in the next frames (their models went with the flush): they
+    // end with the world's run.
+    void end_world_effects()
+    {
+        EffectScene* scene = EffectScene::Instance();
+        const std::vector<RenderNode*> listed = scene->Nodes();
+        for (RenderNode* n : listed)
+            if (std::find(nodes_before_.begin(), nodes_before_.end(), n) == nodes_before_.end()) scene->RetireNode(n);
+        scene->FlushRetiredNodes();
     }
     // The lines written to the debug log so far.
     std::vector<std::string> log_lines() { return testenv::log_file_lines(log_); }
@@ -189,6 +211,7 @@ protected:
     std::FILE* log_ = nullptr;
     int saved_level_ = 0;
     testenv::KeptGlobals kept_;
+    std::vector<RenderNode*> nodes_before_;
 };
 
 }  // namespace demo_archive

@@ -125,6 +125,7 @@ protected:
         camera_mode = 1;
         external_view_on = 0;
         transit_state = transit_timer_ms = 0;
+        craft_slots_release();
         WorldFixture::TearDown();
     }
     dynamic* station(vec3d pos, const char* label, int def = DEF_STATION)
@@ -265,7 +266,7 @@ protected:
         StartPlacement::SetUp();
         // A planet a test loads leaves its heights in the terrain's tables
         // after the engine shuts down: they are given back.
-        kept_.keep(pte2Engine, pte2TileMap, pte2Camera, pte2BlendMap);
+        pte2_keep_tables(kept_);
         ASSERT_TRUE(getcwd(cwd_, sizeof cwd_));
         ASSERT_EQ(chdir(dir_.path().c_str()), 0);
         surface.key = "EARTH";

@@ -24,7 +24,11 @@
 #include "vxflight/planet/vxpte2.h"
 #include "vxflight/world/region.h"
 #include "vxflight/dynamics/regupdate.h"
+#include "tests/support/kept_globals.h"
+#include "tests/vxflight/world/relation_tables.h"
 #include "tests/vxflight/world/world_refs.h"
+#include "vxflight/view/camera.h"
+#include "vxflight/view/g2d.h"
 
 // A ground of a test's own under every planet ground query: a height
 // function of (x, y) over a loaded terrain window (the points within
@@ -91,9 +95,15 @@ protected:
     object_def* saved_table = nullptr;
     int saved_count = 0;
     int saved_spent = 0;
+    // What the world's updates set beyond the regions (a jump or a hit
+    // flashes the screen, a script action changes a relation), given back
+    // at the end.
+    testenv::KeptGlobals world_kept_;
 
     void SetUp() override
     {
+        world_kept_.keep(screen_flash_level, flash_colour);
+        keep_relation_tables(world_kept_);
         saved_table = object_def_table;
         saved_count = object_def_count;
         saved_spent = objdef_spent_index;
@@ -145,6 +155,7 @@ protected:
         player_object = nullptr;
         event_camera_region = nullptr;
         event_camera_state = 0;
+        world_kept_.restore();
     }
 
     // A live NPC object of a definition, linked into the region.
@@ -190,6 +201,9 @@ protected:
     craft_slot* man_slot(int index, int kind_flag)
     {
         craft_slot* s = &craft_slots[index];
+        // What a test of the small world sets on the slot goes back with it.
+        world_kept_.keep(s->radius, s->position, s->orientation, s->velocity, s->speed, s->kind_flags);
+        world_kept_.keep(s->damage_flags, s->hold_timer);
         craft_slot_reset(s);
         // A craft the game launches starts its flight afresh: an earlier
         // world may have left the slot landed, under orders, manoeuvring or
