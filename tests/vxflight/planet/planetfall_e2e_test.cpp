@@ -67,11 +67,17 @@ k=0; while [ $k -lt 5 ] && ! grep -q 'Left the craft on foot' zkdebug.log; do ke
 i=0; while [ $i -lt 600 ] && ! grep '^On foot:' zkdebug.log | tail -n 1 | grep -q "^On foot: 'STAND'.*'StandReadyRifle'"; do
   sleep 0.1; i=$((i+1)); done
 mark before_walk.txt
-# W held until a frame has taken it (the log says WALK), then five seconds:
-# the length of the hold is the walk.
+# W held until a frame has taken it (the log says WALK), then until the log
+# places him 4 m from where he stood (at most 30 s): on a loaded machine the
+# game's time falls behind the clock, so a hold of fixed length walked him
+# less.
+spot() { grep '^On foot:' zkdebug.log | tail -n 1 | sed -n "s/^On foot: '[^']*' at \([-0-9.]*\) \([-0-9.]*\).*/\1 \2/p"; }
+from=$(spot)
 xdotool keydown --window $w w
 i=0; while [ $i -lt 300 ] && ! tail -n +$(cat before_walk.txt) zkdebug.log | grep -q "'WALK'"; do sleep 0.1; i=$((i+1)); done
-sleep 5; xdotool keyup --window $w w
+i=0; while [ $i -lt 60 ]; do
+  sleep 0.5; echo "$from $(spot)" | awk 'NF == 4 && ($3-$1)^2 + ($4-$2)^2 > 16 {f=1} END {exit !f}' && break; i=$((i+1)); done
+xdotool keyup --window $w w
 placed 2
 mark after_walk.txt
 n=$(grep -c 'Weapon sound .*RELOAD' zkdebug.log)
