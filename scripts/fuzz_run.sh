@@ -58,7 +58,10 @@ run_share() {
     echo "0 0 0 0 0 0" > "$build/fuzz_findings/.stats/$t.$n"
     return
   fi
-  local args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1
+  # -print_funcs=0: no NEW_FUNC lines, whose names cost a symbolizer child
+  # reading the program's debug information in every process; the
+  # sanitizers' reports of a finding are symbolized all the same.
+  local args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -print_funcs=0
               -artifact_prefix="$findings/")
   [ "$runs" -gt 0 ] && args+=(-runs="$runs")
   [ -f "$dict" ] && args+=(-dict="$dict")
