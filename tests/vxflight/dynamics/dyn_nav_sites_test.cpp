@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "player_assets/papi.h"
@@ -29,6 +31,7 @@ using namespace launch_world;
 class NavSites : public World {
 protected:
     std::vector<region_site> sites;
+    std::vector<std::pair<int, std::unique_ptr<craft_slot>>> kept_slots;
 
     // The region's sites of these types, each with a station standing for it
     // (a station's reference id is its script id, 500 + its place).
@@ -48,10 +51,28 @@ protected:
         r.site_count = static_cast<int16_t>(sites.size());
         return objects;
     }
+    // A craft slot reset for a test; the slot outlives the test and goes
+    // back as it was (without the model and record the reset frees).
+    craft_slot* take_slot(int index)
+    {
+        craft_slot* s = &craft_slots[index];
+        auto kept = std::make_unique<craft_slot>(*s);
+        kept->model = nullptr;
+        kept->group = nullptr;
+        kept->asset_record = nullptr;
+        kept_slots.emplace_back(index, std::move(kept));
+        craft_slot_reset(s);
+        return s;
+    }
     void TearDown() override
     {
         space.sites = surface.sites = nullptr;
         space.site_count = surface.site_count = 0;
+        for (auto k = kept_slots.rbegin(); k != kept_slots.rend(); ++k) {
+            craft_slot_reset(&craft_slots[k->first]);
+            craft_slots[k->first] = *k->second;
+        }
+        kept_slots.clear();
         World::TearDown();
     }
     int count_kind(region& r, int kind)
@@ -146,8 +167,7 @@ TEST_F(NavSites, WithoutABaseOnASurfaceAVehicleVanishesAndAPersonDies)
 
 TEST_F(NavSites, ADockedOrUnmannedPlayerCraftDoesNotReturn)
 {
-    craft_slot* s = &craft_slots[SLOT_FIRST_FIGHTER];
-    craft_slot_reset(s);
+    craft_slot* s = take_slot(SLOT_FIRST_FIGHTER);
     dynamic_init(s, &space, FIGHTER, nullptr, 0);
     s->slot_index = SLOT_FIRST_FIGHTER;
     s->order = ORDER_SAD;
@@ -165,9 +185,6 @@ TEST_F(NavSites, ADockedOrUnmannedPlayerCraftDoesNotReturn)
     EXPECT_EQ(s->order, ORDER_DOCK);
     EXPECT_EQ(s->selected_target, carrier);
     dynamic_free(s, 0);
-    s->region_ptr = nullptr;
-    s->owner = s->target = s->order_object = s->home_station = s->selected_target = nullptr;
-    s->flags = 0;
 }
 
 TEST_F(NavSites, ADeployedGroundVehicleIsOnThePlayersSide)
@@ -276,13 +293,13 @@ TEST(NavLeave, LeavingNeedsARouteOfGates)
 
 class NavPlayer : public NavSites {
 protected:
-    craft_slot* s = &craft_slots[SLOT_FIRST_FIGHTER];
+    craft_slot* s = nullptr;
     target_entry entry;
 
     void SetUp() override
     {
         NavSites::SetUp();
-        craft_slot_reset(s);
+        s = take_slot(SLOT_FIRST_FIGHTER);
         dynamic_init(s, &space, FIGHTER, nullptr, 0);
         s->slot_index = SLOT_FIRST_FIGHTER;
         s->launch_state = LAUNCH_IN_WORLD;
@@ -294,10 +311,6 @@ protected:
         dynamic_clear_paths(s);
         s->target_entries = nullptr;
         dynamic_free(s, 0);
-        s->region_ptr = nullptr;
-        s->target = s->order_object = s->next_nav = nullptr;
-        s->nav_route = nullptr;
-        s->flags = 0;
         waypoint_init_all();
         surface.parent = nullptr;
         surface.entrance = nullptr;
@@ -478,14 +491,13 @@ TEST_F(NavSites, TheMineLayingListSendsTheLayerOnToItsNextRegion)
 TEST_F(NavSites, ACommandCraftWithEmptyLaunchSlotsLaysNothingButSignals)
 {
     std::vector<dynamic*> at = bind_sites(space, {4});
-    craft_slot* cc = &craft_slots[SLOT_COMMAND_CRAFT];
-    craft_slot_reset(cc);
+    craft_slot* cc = take_slot(SLOT_COMMAND_CRAFT);
     dynamic_init(cc, &space, FIGHTER, nullptr, 0);
     cc->slot_index = SLOT_COMMAND_CRAFT;
     cc->order = ORDER_LAY;
     cc->order_region = -1;
     cc->tactical = TACTICAL_HALT;
-    PlayerAssets* saved = papi;
+    world_kept_.keep(papi);
     papi = nullptr;   // no launch slot holds an item
     dynamic_mine_step(cc);
     ASSERT_EQ(cc->target, at[0]);
@@ -493,10 +505,7 @@ TEST_F(NavSites, ACommandCraftWithEmptyLaunchSlotsLaysNothingButSignals)
     dynamic_mine_step(cc);
     EXPECT_EQ(cc->last_waypoint_signal, at[0]->script_id);
     EXPECT_EQ(count_kind(space, OBJKIND_MINE), 0);
-    papi = saved;
     dynamic_free(cc, 0);
-    cc->region_ptr = nullptr;
-    cc->flags = 0;
 }
 
 TEST_F(NavSites, ASweeperRamsCargoAndPursuesMinesAsAnEnemy)

@@ -139,6 +139,8 @@ protected:
         // A loss or an approach starts a camera sequence that outlives the
         // world's flush.
         kept_.keep(camera_sequence_state, camera_sequence_timer_ms);
+        // A drawn frame moves the origin the scene is drawn about to the camera.
+        kept_.keep(render_origin);
         // The game data the world reads stays for a program's run: the
         // commander's gear profiles are given back with the world.
         kept_.keep(GearTable::Instance().entries);
