@@ -7,7 +7,7 @@
 
 #include "host/win/files.h"
 #include "host/zip/zip_reader.h"
-#include "vxflight/shell/notices.h"
+#include "platform/notices.h"
 #include "vxflight/shell/vxmain.h"
 
 namespace {

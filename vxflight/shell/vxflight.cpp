@@ -745,18 +745,6 @@ void game_data_release()
     asteroid_cells_expire(0, 1);
 }
 
-void alloc_failed(const char* source_file, int line)
-{
-    char text[512];
-    std::snprintf(text, sizeof text, "Memory allocation failed at %s, line %d\n",
-                  source_file ? source_file : "(null)", line);
-    if (DebugLog) std::fputs(text, DebugLog);
-    game_shutdown();
-    if (!source_file) return;
-    fatal_error(text);
-    process_exit(EXIT_OUT_OF_MEMORY);
-}
-
 void string_tree_free(StringTreeNode* node)
 {
     if (!node) return;

@@ -8,13 +8,9 @@
 #include <vector>
 
 #include "host/win/window.h"
+#include "platform/notices.h"
 
 struct PlayerAssets;
-
-// --- exit codes -------------------------------------------------------------
-constexpr int EXIT_NORMAL = 0;
-constexpr int EXIT_FATAL = 1;          // archive, device, shader or loader failure
-constexpr int EXIT_OUT_OF_MEMORY = 10;
 
 // --- main menu results -------------------------------------------------------
 constexpr int MENU_QUIT = 1;
@@ -133,11 +129,6 @@ void game_shutdown();
 bool game_shutdown_done();
 // Frees the tables loaded at start-up.
 void game_data_release();
-// The out-of-memory handler: "Memory allocation failed at %s, line %d\n" to
-// the debug log, game_shutdown, then with a file text the same message
-// through fatal_error and exit code 10. With a null file text it returns
-// after the shutdown.
-void alloc_failed(const char* source_file, int line);
 
 // A tree of interned texts: left, right, then the node's text and the node.
 struct StringTreeNode {

@@ -20,7 +20,7 @@
 #include "engine/graphics/tga_bmp_writer.h"
 #include "platform/resource.h"
 #include "tests/support/testenv.h"
-#include "vxflight/shell/notices.h"
+#include "platform/notices.h"
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/shell/vxmain.h"
 

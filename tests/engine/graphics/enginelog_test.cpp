@@ -8,7 +8,7 @@
 #include <string>
 
 #include "tests/support/testenv.h"
-#include "vxflight/shell/notices.h"
+#include "platform/notices.h"
 #include "vxflight/shell/vxmain.h"
 
 namespace {
