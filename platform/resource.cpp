@@ -501,6 +501,20 @@ void ResCloseAll()
     }
 }
 
+int archive_handles[5] = {};
+
+std::string archive_file_name(int i, int set)
+{
+    const char letter = static_cast<char>('A' + (set >= 0 && set <= 4 ? set : 0));
+    switch (i) {
+    case 0: return std::string("RESLIB1") + letter + ".RES";
+    case 1: return "RESLIB2.RES";
+    case 2: return "RESLIB3.RES";
+    case 3: return "RESLIB4.RES";
+    default: return std::string("RESLIB5") + letter + ".RES";
+    }
+}
+
 const ResourceArchive* ResArchiveSlot(int handle) { return slot_of(handle); }
 
 uint64_t ResUnixTimeToFileTime(int64_t seconds)

@@ -14,7 +14,6 @@
 #include "platform/resource.h"
 #include "tests/support/testenv.h"
 #include "platform/notices.h"
-#include "vxflight/shell/vxmain.h"
 
 namespace {
 

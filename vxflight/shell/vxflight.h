@@ -9,6 +9,7 @@
 
 #include "host/win/window.h"
 #include "platform/notices.h"
+#include "platform/resource.h"
 
 struct PlayerAssets;
 
@@ -23,9 +24,6 @@ constexpr int MENU_INSTANT_ACTION = 5;
 extern int archives_open;
 // 1 when the outer loop has no usable profile for the next game.
 extern int no_profile;
-// The five resource archive handles of the running set: data (RESLIB1x),
-// RESLIB2, RESLIB3, RESLIB4 and sound (RESLIB5x); 0 while not open.
-extern int archive_handles[5];
 // 97 random 16-bit values drawn after seeding (static noise, tactical map).
 constexpr int RANDOM_TABLE_SIZE = 97;
 extern uint16_t random_table[RANDOM_TABLE_SIZE];
@@ -45,8 +43,6 @@ void craft_slots_setup();
 void craft_slots_release();
 // With 1 <= n <= 10 selects language file n - 1; otherwise nothing.
 void lang_select_option(int n);
-// Archive file name i (0-4) of resource set 0-4: "RESLIB1A.RES" ... "RESLIB5E.RES".
-std::string archive_file_name(int i, int set);
 
 // The outer loop after a main-menu choice other than quit: instant action
 // makes a new game for Miscon; without a profile (no_profile) the object

@@ -32,7 +32,6 @@
 
 // --- options --------------------------------------------------------------------
 int window_mode = 0;
-int opt_no_hw_sound = 0;
 int resource_set = 0;
 int opt_cheats = 0;
 int opt_friendly_fire_hold = 0;

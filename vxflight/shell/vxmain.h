@@ -14,7 +14,6 @@
 
 // --- command-line options (set once, before the window exists) -------------
 extern int window_mode;                 // 0 full screen, 1 popup ("-w2"), 2 framed ("-w1")
-extern int opt_no_hw_sound;             // "-x"
 extern int resource_set;                // "-L<n>"
 extern int opt_cheats;                  // "-opt_cheats_on"
 extern int opt_friendly_fire_hold;      // "-opt_ff"

@@ -9,7 +9,6 @@
 
 #include "tests/support/testenv.h"
 #include "platform/notices.h"
-#include "vxflight/shell/vxmain.h"
 
 namespace {
 
