@@ -8,7 +8,7 @@
 #include "host/win/files.h"
 #include "host/zip/zip_reader.h"
 #include "platform/notices.h"
-#include "vxflight/shell/vxmain.h"
+#include "platform/resource_pump.h"
 
 namespace {
 
@@ -331,7 +331,7 @@ int ResOpenArchive(const char* name)
     slot.name = wanted.substr(0, kMaxName);
     for (const ResSourceDecl& src : decl->sources) {
         // Long indexing keeps the window responsive.
-        pump_messages();
+        if (resource_pump_messages) resource_pump_messages();
         if (is_zip_source(src.path))
             index_zip(slot, src);
         else
@@ -501,6 +501,7 @@ void ResCloseAll()
     }
 }
 
+int (*resource_pump_messages)() = nullptr;
 int archive_handles[5] = {};
 
 std::string archive_file_name(int i, int set)

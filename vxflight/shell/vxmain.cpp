@@ -11,6 +11,7 @@
 
 #include "engine/effects/effectlist.h"
 #include "engine/effects/effectscene.h"
+#include "engine/graphics/devicehooks.h"
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/enginelog.h"
 #include "host/gpu/d3dx_shader.h"
@@ -21,6 +22,7 @@
 #include "host/win/messages.h"
 #include "host/win/process.h"
 #include "host/win/video.h"
+#include "platform/resource_pump.h"
 #include "platform/settings.h"
 #include "platform/soundsystem.h"
 #include "terrain/pte.h"
@@ -364,6 +366,8 @@ namespace {
 void lower_layer_hooks_install()
 {
     alloc_failed_shutdown = game_shutdown;
+    renderer_pump_messages = pump_messages;
+    resource_pump_messages = pump_messages;
 }
 
 }  // namespace
