@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/models/frame_counter.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 struct dynamic;
 struct region;

@@ -8,7 +8,7 @@
 #include <cstdint>
 
 #include "host/win/crand.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 struct xform3d;
 struct object_def;
