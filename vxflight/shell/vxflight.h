@@ -1,7 +1,7 @@
 #pragma once
 // The game's main function with its start-up, outer loop and shutdown, the
-// main menu, the frame scope of drawn frames, and the two ways out of the
-// program in trouble.
+// main menu and the frame scope of drawn frames (the out-of-memory handler and
+// the exit codes are platform/notices.h's).
 
 #include <cstdint>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 // Program entry and the game window: command-line switches, the window and
 // its procedure with the two key rings and the mouse state, the message
-// pump, the frame limiter, window resizing, the millisecond clock, the fatal
-// error reporter, and the typed accessors of the settings the shell uses.
+// pump, the frame limiter, window resizing, the millisecond clock, the hooks
+// it gives the lower layers, and the typed accessors of the settings it uses.
 
 #include <cstdint>
 #include <cstdio>
