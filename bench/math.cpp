@@ -6,7 +6,7 @@
 
 #include "engine/math/matrix4.h"
 #include "vxflight/world/angles.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 namespace {
 

@@ -32,7 +32,7 @@
 #include "platform/resource.h"
 #include "platform/settings.h"
 #include "vxflight/shell/vxmain.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 namespace {
 

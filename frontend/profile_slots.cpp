@@ -24,7 +24,7 @@
 #include "vxflight/scripts/loadsave.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/msgtree.h"
-#include "vxflight/shell/notices.h"
+#include "platform/notices.h"
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/shell/vxmain.h"
 

@@ -15,7 +15,7 @@
 #include "vxflight/shell/msgtree.h"
 #include "vxflight/shell/orders.h"
 #include "vxflight/people/people.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 #include "vxflight/shell/vxmain.h"
 
 namespace {

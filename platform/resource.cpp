@@ -7,8 +7,8 @@
 
 #include "host/win/files.h"
 #include "host/zip/zip_reader.h"
-#include "vxflight/shell/notices.h"
-#include "vxflight/shell/vxmain.h"
+#include "platform/notices.h"
+#include "platform/resource_pump.h"
 
 namespace {
 
@@ -331,7 +331,7 @@ int ResOpenArchive(const char* name)
     slot.name = wanted.substr(0, kMaxName);
     for (const ResSourceDecl& src : decl->sources) {
         // Long indexing keeps the window responsive.
-        pump_messages();
+        if (resource_pump_messages) resource_pump_messages();
         if (is_zip_source(src.path))
             index_zip(slot, src);
         else
@@ -498,6 +498,21 @@ void ResCloseAll()
         g_buffer = nullptr;
         g_capacity = 0;
         slot = ResourceArchive{};
+    }
+}
+
+int (*resource_pump_messages)() = nullptr;
+int archive_handles[5] = {};
+
+std::string archive_file_name(int i, int set)
+{
+    const char letter = static_cast<char>('A' + (set >= 0 && set <= 4 ? set : 0));
+    switch (i) {
+    case 0: return std::string("RESLIB1") + letter + ".RES";
+    case 1: return "RESLIB2.RES";
+    case 2: return "RESLIB3.RES";
+    case 3: return "RESLIB4.RES";
+    default: return std::string("RESLIB5") + letter + ".RES";
     }
 }
 

@@ -84,6 +84,12 @@ bool ResMatchWildcard(const char* pattern, const char* name);
 // Closes all 16 slots and frees the shared buffer.
 void ResCloseAll();
 
+// The five resource archive handles of the running set: data (RESLIB1x),
+// RESLIB2, RESLIB3, RESLIB4 and sound (RESLIB5x); 0 while not open.
+extern int archive_handles[5];
+// Archive file name i (0-4) of resource set 0-4: "RESLIB1A.RES" ... "RESLIB5E.RES".
+std::string archive_file_name(int i, int set);
+
 // The open slot of a handle, or null (tests and diagnostics).
 const ResourceArchive* ResArchiveSlot(int handle);
 

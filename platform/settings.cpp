@@ -4,7 +4,7 @@
 #include "host/win/files.h"
 #include "host/win/profile.h"
 #include "platform/resource.h"
-#include "vxflight/shell/notices.h"
+#include "platform/notices.h"
 
 #include <algorithm>
 #include <cerrno>

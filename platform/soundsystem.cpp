@@ -5,15 +5,14 @@
 #include <cstring>
 
 #include "host/win/files.h"
+#include "platform/notices.h"
 #include "platform/resource.h"
 #include "platform/settings.h"
-#include "vxflight/shell/notices.h"
-#include "vxflight/shell/vxflight.h"
-#include "vxflight/shell/vxmain.h"
 
 using namespace hostsound;
 
 SoundSystem* g_sound_system = nullptr;
+int opt_no_hw_sound = 0;
 
 namespace {
 

@@ -101,6 +101,8 @@ private:
 
 // The one sound system; null until the sound manager first creates it.
 extern SoundSystem* g_sound_system;
+// "-x": every sound mixed in software (no hardware channels).
+extern int opt_no_hw_sound;
 
 // Creates the sound system when there is none.
 void sound_system_create();

@@ -32,7 +32,7 @@
 #include "player_assets/papi_util.h"
 #include "vxflight/scripts/loadsave.h"
 #include "vxflight/shell/mainloop.h"
-#include "vxflight/shell/notices.h"
+#include "platform/notices.h"
 #include "vxflight/shell/vxmain.h"
 
 bool (*papi_world_save_hook)() = save_game;

@@ -6,7 +6,7 @@
 #include "platform/resource.h"
 #include "platform/settings.h"
 #include "platform/soundsystem.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 #include "vxflight/shell/vxmain.h"
 
 int main(int argc, char** argv)

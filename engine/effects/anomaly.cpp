@@ -14,7 +14,7 @@
 #include "engine/models/floattrig.h"
 #include "host/gpu/device.h"
 #include "host/win/clock.h"
-#include "vxflight/view/drawsource.h"
+#include "host/win/crand.h"
 
 using namespace gpu;
 

@@ -9,7 +9,7 @@
 #include "engine/graphics/enginelog.h"
 #include "host/gpu/device.h"
 #include "host/win/clock.h"
-#include "vxflight/view/drawsource.h"
+#include "host/win/crand.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "engine/effects/sparks.h"
 #include "host/win/clock.h"
-#include "vxflight/view/drawsource.h"
+#include "host/win/crand.h"
 
 // ---- timed burst
 

@@ -7,7 +7,7 @@
 
 #include "engine/graphics/displaydevice.h"
 #include "host/win/clock.h"
-#include "vxflight/view/drawsource.h"
+#include "host/win/crand.h"
 
 DriftParams::DriftParams() : base_velocity(1.0f, -2.0f, 0.5f) {}
 

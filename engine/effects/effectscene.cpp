@@ -3,12 +3,14 @@
 #include <algorithm>
 
 #include "engine/effects/anomaly.h"
+#include "engine/effects/effect_settings.h"
 #include "engine/effects/rendernode.h"
 #include "engine/graphics/displaydevice.h"
 #include "host/win/clock.h"
 #include "vxflight/view/g2d.h"
 
 ShaderPair* EffectScene::jump_shaders = nullptr;
+EffectSettings effect_settings{};
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "engine/graphics/shadermanager.h"
 #include "engine/graphics/texturerecord.h"
 #include "engine/models/model_instance.h"
-#include "vxflight/view/drawsource.h"
+#include "host/win/crand.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "engine/graphics/displaydevice.h"
 #include "host/gpu/device.h"
 #include "host/win/clock.h"
-#include "vxflight/view/drawsource.h"
+#include "host/win/crand.h"
 
 using namespace gpu;
 

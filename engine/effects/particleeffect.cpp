@@ -13,7 +13,6 @@
 #include "engine/models/effect_link.h"
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
-#include "vxflight/view/drawsource.h"
 
 // ---- anchor
 

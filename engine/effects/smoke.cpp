@@ -5,7 +5,7 @@
 #include "engine/effects/sparks.h"
 #include "engine/graphics/displaydevice.h"
 #include "host/win/clock.h"
-#include "vxflight/view/drawsource.h"
+#include "host/win/crand.h"
 
 SmokeParams::SmokeParams() : wind_direction(0.0f, 0.5f, 0.0f) {}
 

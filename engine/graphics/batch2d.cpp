@@ -6,7 +6,7 @@
 #include "engine/graphics/displaydevice.h"
 #include "vxflight/view/g2d.h"
 #include "vxflight/menus/menu.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 #include "vxflight/shell/vxmain.h"
 
 using namespace gpu;

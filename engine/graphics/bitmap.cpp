@@ -10,9 +10,8 @@
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/enginelog.h"
 #include "engine/graphics/tga_bmp.h"
+#include "platform/notices.h"
 #include "platform/resource.h"
-#include "vxflight/shell/vxflight.h"
-#include "vxflight/shell/vxmain.h"
 
 BitmapNode* bitmap_icon_sheets[BITMAP_ICON_SHEETS] = {};
 BitmapNode* bitmap_planet_slots[4] = {};

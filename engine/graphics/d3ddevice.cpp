@@ -16,8 +16,7 @@ uint32_t D3DDisplayDevice::frame_clock_ms = 0;
 D3DDisplayDevice* D3DDisplayDevice::chain_head = nullptr;
 
 void (*renderer_sleep_ms)(uint32_t ms) = host_sleep_ms;
-int pump_messages();
-int (*renderer_pump_messages)() = pump_messages;
+int (*renderer_pump_messages)() = nullptr;
 void (*effects_release_device_objects)() = nullptr;
 void (*terrain_release_billboards)() = nullptr;
 void (*terrain_restore_billboards)() = nullptr;

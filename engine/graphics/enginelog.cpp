@@ -4,8 +4,7 @@
 #include <cstdio>
 #include <string>
 
-#include "vxflight/shell/notices.h"
-#include "vxflight/shell/vxmain.h"
+#include "platform/notices.h"
 
 namespace {
 bool g_enabled = false;

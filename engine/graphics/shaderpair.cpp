@@ -10,8 +10,8 @@
 #include "engine/graphics/texture_load.h"
 #include "host/gpu/d3dx_math.h"
 #include "host/win/process.h"
+#include "platform/notices.h"
 #include "platform/resource.h"
-#include "vxflight/shell/vxmain.h"
 
 namespace {
 

@@ -46,11 +46,6 @@ float clamp01(float v)
     return v < 0.0f ? 0.0f : (v > 1.0f ? 1.0f : v);
 }
 
-float rand_float(float x)
-{
-    return float(crt_rand()) * x / 32767.0f;
-}
-
 bool supports_shaders_11(D3DDisplayDevice* r)
 {
     return r->HasPixelShaders() && r->GetVertexShaderVersion() >= 1.1f && r->GetPixelShaderVersion() >= 1.1f;

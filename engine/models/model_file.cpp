@@ -25,7 +25,7 @@
 #include "host/win/files.h"
 #include "platform/resource.h"
 #include "platform/settings.h"
-#include "vxflight/shell/notices.h"
+#include "platform/notices.h"
 
 namespace {
 

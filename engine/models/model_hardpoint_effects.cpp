@@ -21,8 +21,10 @@
 #include "engine/effects/smoke.h"
 #include "engine/effects/sparks.h"
 #include "engine/graphics/displaydevice.h"
+#include "engine/models/frame_counter.h"
 #include "engine/models/model_instance.h"
-#include "vxflight/shell/mainloop.h"
+
+uint32_t main_frame_counter = 0;
 
 namespace {
 

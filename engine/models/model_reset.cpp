@@ -7,11 +7,11 @@
 #include <algorithm>
 
 #include "engine/effects/effectlist.h"
+#include "engine/effects/effect_settings.h"
 #include "engine/effects/effectscene.h"
 #include "engine/effects/explosionnode.h"
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
-#include "vxflight/shell/worldframe.h"
 
 namespace {
 

@@ -30,3 +30,8 @@ int crt_rand()
     g_state = g_state * 214013u + 2531011u;
     return static_cast<int>((g_state >> 16) & 0x7fffu);
 }
+
+float rand_float(float x)
+{
+    return float(crt_rand()) * x / 32767.0f;
+}

@@ -14,5 +14,8 @@ int crt_rand();
 void crt_rand_hold(int value);
 void crt_rand_release();
 
+// crt_rand() x x / 32,767: 0 .. x.
+float rand_float(float x);
+
 // Largest value crt_rand returns.
 constexpr int CRT_RAND_MAX = 0x7fff;

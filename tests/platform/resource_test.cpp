@@ -13,8 +13,7 @@
 #include "platform/digest.h"
 #include "platform/resource.h"
 #include "tests/support/testenv.h"
-#include "vxflight/shell/notices.h"
-#include "vxflight/shell/vxmain.h"
+#include "platform/notices.h"
 
 namespace {
 

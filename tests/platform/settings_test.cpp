@@ -4,7 +4,7 @@
 #include "host/win/profile.h"
 #include "platform/resource.h"
 #include "tests/support/testenv.h"
-#include "vxflight/shell/notices.h"
+#include "platform/notices.h"
 
 #include <gtest/gtest.h>
 

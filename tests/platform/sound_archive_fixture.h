@@ -14,7 +14,6 @@
 #include "platform/settings.h"
 #include "tests/host/sound/wav_fixture.h"
 #include "tests/support/testenv.h"
-#include "vxflight/shell/vxflight.h"
 
 class SoundArchiveTest : public ::testing::Test {
 protected:

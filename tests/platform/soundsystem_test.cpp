@@ -4,7 +4,6 @@
 
 #include "platform/soundsystem.h"
 #include "tests/platform/sound_archive_fixture.h"
-#include "vxflight/shell/vxmain.h"
 
 using namespace hostsound;
 

@@ -94,7 +94,7 @@ extern void (*dyn_ai_play_sound)(const char* wav_name, dynamic* at);
 
 #include <cstdint>
 
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 // Raised by the tactical steps when the object should fire this frame; the
 // region update clears it before each object's update and reads it after.

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "vxflight/world/dynamic.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 // Bits of the object-flags byte (967) that the movement and steering read.
 enum : uint8_t {

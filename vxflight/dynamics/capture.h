@@ -17,7 +17,7 @@ void dynamic_capture(dynamic* obj, dynamic* capturer);
 // a site whose object is not loaded gives a null entry.
 void dynamic_make_site_path(dynamic* obj);
 
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 // The current point of the object's patrol path, made first when it has
 // none: 5-10 points from the object's position, the first leg along its

@@ -13,7 +13,7 @@
 
 #include <cstdint>
 
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 struct region;
 struct shot;

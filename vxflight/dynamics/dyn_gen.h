@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "vxflight/world/angles.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 struct dynamic;
 struct region;

@@ -9,7 +9,7 @@
 
 #include <cstdint>
 
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 struct shot;
 struct dynamic;

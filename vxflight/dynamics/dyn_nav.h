@@ -5,7 +5,7 @@
 // position, placement in a carrier's frame, the tow point, drive percents).
 
 #include "vxflight/world/angles.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 struct dynamic;
 class AssetClass;

@@ -17,7 +17,7 @@
 #include "vxflight/planet/planets.h"
 #include "vxflight/world/region.h"
 #include "vxflight/dynamics/regupdate.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 #include "vxflight/shell/msgtree.h"
 #include "vxflight/shell/vxmain.h"
 

@@ -7,7 +7,7 @@
 
 #include "engine/math/matrix4.h"
 #include "engine/math/vector4.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 class ModelInstance;
 struct dynamic;

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 class PopupMenu;
 struct Pte2ScenePlacement;

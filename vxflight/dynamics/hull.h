@@ -14,7 +14,7 @@
 #include <cstdint>
 
 #include "engine/math/vector4.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 class Mesh;
 struct model_group;

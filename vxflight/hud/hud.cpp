@@ -24,7 +24,7 @@
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/world/region.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 int32_t hud_message_timer = 0;
 int32_t alert_timers[4] = {};

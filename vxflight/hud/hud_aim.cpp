@@ -22,7 +22,7 @@
 #include "vxflight/view/g2d.h"
 #include "vxflight/view/scene.h"
 #include "vxflight/world/dynamic.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 namespace {
 

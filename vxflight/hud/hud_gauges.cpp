@@ -9,7 +9,7 @@
 #include "vxflight/hud/hud.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/view/g2d.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 uint32_t bar_colour_table[2][21] = {};
 

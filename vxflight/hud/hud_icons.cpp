@@ -15,7 +15,7 @@
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/dynamic.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/world/region.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 namespace {
 

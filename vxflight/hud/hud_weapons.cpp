@@ -34,7 +34,7 @@
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/world/region.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 int32_t hud_target_info_timer = 0;
 HudMissileTypes hud_missile_types = {};

@@ -19,7 +19,7 @@
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/world/group.h"
 #include "vxflight/world/objdefs.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 namespace {
 

@@ -23,7 +23,7 @@
 #include "vxflight/view/weather.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/region.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 struct object_header;
 struct dynamic;

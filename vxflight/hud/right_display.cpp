@@ -27,7 +27,7 @@
 #include "vxflight/view/g2d.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/region.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 namespace {
 

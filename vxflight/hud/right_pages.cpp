@@ -21,7 +21,7 @@
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/view/g2d.h"
 #include "vxflight/world/dynamic.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/region.h"
 #include "vxflight/world/route.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 #include "vxflight/world/waypoint.h"
 
 route* current_route = nullptr;

@@ -36,7 +36,7 @@
 #include "vxflight/world/group.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/world/region.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 int16_t menu_cargo_amounts[CARGO_MARKS] = {};
 int32_t menu_cargo_dest_mask = 0;

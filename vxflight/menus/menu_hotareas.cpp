@@ -35,7 +35,7 @@
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/region.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 #include "vxflight/world/waypoint.h"
 
 uint8_t hot_area_hover_flags[HOVER_FLAG_COUNT] = {};

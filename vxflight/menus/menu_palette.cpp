@@ -12,7 +12,7 @@
 #include "vxflight/view/camera.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/region.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 uint8_t palette_working[768] = {};
 // The stored palette: the 16 VGA colours, a grey ramp, red, orange, green,

@@ -29,7 +29,7 @@
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/view/camera.h"
 #include "vxflight/world/dynamic.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 int32_t menu_djp_race = 0, menu_djp_caste = 0;
 Pte2Mzone* menu_djp_zone = nullptr;

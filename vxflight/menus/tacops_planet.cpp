@@ -24,7 +24,7 @@
 #include "vxflight/view/camera.h"
 #include "vxflight/view/drawsource.h"
 #include "vxflight/world/region.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/world/region.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 dynamic* menu_dock_object = nullptr;
 dynamic* hud_selected_object = nullptr;

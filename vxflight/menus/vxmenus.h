@@ -14,7 +14,7 @@
 #include <cstdint>
 #include <string>
 
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 class PopupMenu;
 struct dynamic;

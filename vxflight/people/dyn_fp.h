@@ -9,7 +9,7 @@
 #include "engine/math/matrix4.h"
 #include "engine/math/vector4.h"
 #include "engine/math/vector_blend.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 struct dynamic;
 class FpCharacter;

@@ -30,7 +30,7 @@
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/group.h"
 #include "vxflight/world/region.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 const char* item_action_text = nullptr;
 float device_key_delay = 0.0f;

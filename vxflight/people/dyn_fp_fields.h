@@ -10,7 +10,7 @@
 #include "vxflight/ai/dyn_ai_fields.h"
 #include "vxflight/people/dyn_fp.h"
 #include "vxflight/world/dynamic.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 // The values the record has no room for live with the person's character
 // (FpPersonBlock); null for a person without one.

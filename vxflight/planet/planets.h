@@ -7,7 +7,7 @@
 #include <cstdint>
 
 #include "vxflight/planet/vxpte2.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 // The surface normal of the last ground query (game axes) and whether it is
 // valid; the terrain query writes them (valid while its point lay on the

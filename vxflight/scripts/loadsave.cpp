@@ -28,7 +28,7 @@
 #include "vxflight/scripts/scripts.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/msgtree.h"
-#include "vxflight/shell/notices.h"
+#include "platform/notices.h"
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/view/camera.h"

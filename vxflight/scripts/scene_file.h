@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "vxflight/world/dynamic.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 struct model_group;
 struct region;

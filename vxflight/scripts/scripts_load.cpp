@@ -32,7 +32,7 @@
 #include "vxflight/world/objdefs.h"
 #include "vxflight/world/region.h"
 #include "vxflight/world/strf.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 AcmRecord* acm_table = nullptr;
 int acm_count = 0;

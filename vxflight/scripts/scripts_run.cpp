@@ -23,7 +23,7 @@
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/region.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 uint32_t script_id_flags[SCRIPT_ID_COUNT] = {};
 

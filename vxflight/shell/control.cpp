@@ -25,7 +25,7 @@
 #include "vxflight/people/people.h"
 #include "vxflight/planet/planets.h"
 #include "vxflight/world/region.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 #include "vxflight/shell/vxmain.h"
 
 flight_control_record flight_control;

@@ -13,7 +13,7 @@
 #include "host/win/clock.h"
 #include "host/win/dialog.h"
 #include "host/win/files.h"
-#include "vxflight/shell/notices.h"
+#include "platform/notices.h"
 
 using namespace hostvideo;
 

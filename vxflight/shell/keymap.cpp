@@ -38,7 +38,7 @@
 #include "vxflight/dynamics/regupdate.h"
 #include "vxflight/menus/tacops.h"
 #include "vxflight/dynamics/transition.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 #include "vxflight/world/waypoint.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/menus/vxmenus.h"

@@ -27,7 +27,7 @@
 #include "vxflight/people/people.h"
 #include "host/win/crand.h"
 #include "vxflight/dynamics/dyn_kill.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/sound/vxsound.h"
 

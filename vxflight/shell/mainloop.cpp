@@ -48,7 +48,6 @@
 #include "vxflight/shell/worldframe.h"
 
 int32_t frame_ms = 100;
-uint32_t main_frame_counter = 0;
 int32_t last_clock = 0;
 int32_t loop_state = 0;
 int16_t active_screen = SCREEN_FLIGHT;

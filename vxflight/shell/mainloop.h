@@ -6,14 +6,14 @@
 #include <cstdint>
 #include <string>
 
-#include "vxflight/world/vecmath.h"
+#include "engine/models/frame_counter.h"
+#include "engine/math/vecmath.h"
 
 struct dynamic;
 struct region;
 
 // --- loop globals ----------------------------------------------------------------
 extern int32_t frame_ms;          // 100 on entry, then measured and clamped to 5-500
-extern uint32_t main_frame_counter; // one more on every pass of the loop (looping model panels)
 extern int32_t last_clock;        // clock_ms at the last measurement
 extern int32_t loop_state;        // 0 go on; 1, 2, 3 end the loop
 // The loop's ends the screens ask for: the program's end, the main menu.

@@ -22,7 +22,7 @@
 #include "vxflight/view/camera.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/region.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 namespace {
 

@@ -62,7 +62,6 @@
 
 int archives_open = 0;
 int no_profile = 0;
-int archive_handles[5] = {};
 uint16_t random_table[RANDOM_TABLE_SIZE] = {};
 std::string working_folder_text;
 int close_requested = 0;
@@ -261,18 +260,6 @@ bool outer_loop_game_end(int r)
 void lang_select_option(int n)
 {
     if (n >= 1 && n <= 10) lang_select(n - 1);
-}
-
-std::string archive_file_name(int i, int set)
-{
-    const char letter = static_cast<char>('A' + (set >= 0 && set <= 4 ? set : 0));
-    switch (i) {
-    case 0: return std::string("RESLIB1") + letter + ".RES";
-    case 1: return "RESLIB2.RES";
-    case 2: return "RESLIB3.RES";
-    case 3: return "RESLIB4.RES";
-    default: return std::string("RESLIB5") + letter + ".RES";
-    }
 }
 
 void init()
@@ -743,18 +730,6 @@ void game_data_release()
     msgtree_free();
     bitmap_purge(0, 1);
     asteroid_cells_expire(0, 1);
-}
-
-void alloc_failed(const char* source_file, int line)
-{
-    char text[512];
-    std::snprintf(text, sizeof text, "Memory allocation failed at %s, line %d\n",
-                  source_file ? source_file : "(null)", line);
-    if (DebugLog) std::fputs(text, DebugLog);
-    game_shutdown();
-    if (!source_file) return;
-    fatal_error(text);
-    process_exit(EXIT_OUT_OF_MEMORY);
 }
 
 void string_tree_free(StringTreeNode* node)

@@ -1,20 +1,17 @@
 #pragma once
 // The game's main function with its start-up, outer loop and shutdown, the
-// main menu, the frame scope of drawn frames, and the two ways out of the
-// program in trouble.
+// main menu and the frame scope of drawn frames (the out-of-memory handler and
+// the exit codes are platform/notices.h's).
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "host/win/window.h"
+#include "platform/notices.h"
+#include "platform/resource.h"
 
 struct PlayerAssets;
-
-// --- exit codes -------------------------------------------------------------
-constexpr int EXIT_NORMAL = 0;
-constexpr int EXIT_FATAL = 1;          // archive, device, shader or loader failure
-constexpr int EXIT_OUT_OF_MEMORY = 10;
 
 // --- main menu results -------------------------------------------------------
 constexpr int MENU_QUIT = 1;
@@ -27,9 +24,6 @@ constexpr int MENU_INSTANT_ACTION = 5;
 extern int archives_open;
 // 1 when the outer loop has no usable profile for the next game.
 extern int no_profile;
-// The five resource archive handles of the running set: data (RESLIB1x),
-// RESLIB2, RESLIB3, RESLIB4 and sound (RESLIB5x); 0 while not open.
-extern int archive_handles[5];
 // 97 random 16-bit values drawn after seeding (static noise, tactical map).
 constexpr int RANDOM_TABLE_SIZE = 97;
 extern uint16_t random_table[RANDOM_TABLE_SIZE];
@@ -49,8 +43,6 @@ void craft_slots_setup();
 void craft_slots_release();
 // With 1 <= n <= 10 selects language file n - 1; otherwise nothing.
 void lang_select_option(int n);
-// Archive file name i (0-4) of resource set 0-4: "RESLIB1A.RES" ... "RESLIB5E.RES".
-std::string archive_file_name(int i, int set);
 
 // The outer loop after a main-menu choice other than quit: instant action
 // makes a new game for Miscon; without a profile (no_profile) the object
@@ -133,11 +125,6 @@ void game_shutdown();
 bool game_shutdown_done();
 // Frees the tables loaded at start-up.
 void game_data_release();
-// The out-of-memory handler: "Memory allocation failed at %s, line %d\n" to
-// the debug log, game_shutdown, then with a file text the same message
-// through fatal_error and exit code 10. With a null file text it returns
-// after the shutdown.
-void alloc_failed(const char* source_file, int line);
 
 // A tree of interned texts: left, right, then the node's text and the node.
 struct StringTreeNode {

@@ -11,6 +11,7 @@
 
 #include "engine/effects/effectlist.h"
 #include "engine/effects/effectscene.h"
+#include "engine/graphics/devicehooks.h"
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/enginelog.h"
 #include "host/gpu/d3dx_shader.h"
@@ -21,6 +22,7 @@
 #include "host/win/messages.h"
 #include "host/win/process.h"
 #include "host/win/video.h"
+#include "platform/resource_pump.h"
 #include "platform/settings.h"
 #include "platform/soundsystem.h"
 #include "terrain/pte.h"
@@ -32,7 +34,6 @@
 
 // --- options --------------------------------------------------------------------
 int window_mode = 0;
-int opt_no_hw_sound = 0;
 int resource_set = 0;
 int opt_cheats = 0;
 int opt_friendly_fire_hold = 0;
@@ -43,12 +44,9 @@ int opt_jinking = 0;
 int opt_joystick_twist = 1;
 int opt_no_logo = 0;
 int opt_frontend_640 = 0;
-int debug_level = 0;
-FILE* DebugLog = nullptr;
 int suppress_system_keys = 0;
 
 // --- window state -----------------------------------------------------------------
-WindowHandle game_window = nullptr;
 int screen_width = 0, screen_height = 0;
 int screen_centre_x = 0, screen_centre_y = 0;
 int screen_half_width = 0, screen_half_height = 0;
@@ -86,7 +84,6 @@ constexpr const char* kEdition = "";
 constexpr const char* kVersion = "1.00.11";
 constexpr const char* kVersionSuffix = "DEMO";
 constexpr const char* kBuildDate = "Jan 12 2006";
-constexpr const char* kFatalLog = "zkFatalError.log";
 constexpr const char* kDebugLog = "zkdebug.log";
 constexpr size_t kTokenMax = 255;
 
@@ -362,9 +359,23 @@ void resolution_parse(const char* text, int* width, int* height)
     if (height) *height = h;
 }
 
+namespace {
+
+// The lower layers reach the game through these hooks, set before anything
+// opens an archive, makes a device or can run out of memory.
+void lower_layer_hooks_install()
+{
+    alloc_failed_shutdown = game_shutdown;
+    renderer_pump_messages = pump_messages;
+    resource_pump_messages = pump_messages;
+}
+
+}  // namespace
+
 int WinMain(const char* command_line, int show_command)
 {
-    if (files_exists(kFatalLog)) files_delete(kFatalLog);
+    lower_layer_hooks_install();
+    if (files_exists(FATAL_ERROR_LOG)) files_delete(FATAL_ERROR_LOG);
 
     command_line_parse(command_line);
 
@@ -720,17 +731,6 @@ void cursor_show(int flag)
     if (flag == cursor_shown) return;
     cursor_shown = flag;
     if (g_renderer) g_renderer->ShowMouseCursor(flag != 0);
-}
-
-void fatal_error(const char* text)
-{
-    if (!text) text = "";
-    window_raise(game_window);
-    message_box(game_window, text, "FATAL ERROR:", MSGBOX_ERROR | MSGBOX_TOPMOST);
-    if (FILE* f = files_open(kFatalLog, "w+t")) {
-        std::fprintf(f, "Game terminated due to FATAL error:\n%s\n", text);
-        std::fclose(f);
-    }
 }
 
 // --- settings accessors -------------------------------------------------------------------------

@@ -1,19 +1,19 @@
 #pragma once
 // Program entry and the game window: command-line switches, the window and
 // its procedure with the two key rings and the mouse state, the message
-// pump, the frame limiter, window resizing, the millisecond clock, the fatal
-// error reporter, and the typed accessors of the settings the shell uses.
+// pump, the frame limiter, window resizing, the millisecond clock, the hooks
+// it gives the lower layers, and the typed accessors of the settings it uses.
 
 #include <cstdint>
 #include <cstdio>
 #include <string>
 
 #include "host/win/window.h"
+#include "platform/notices.h"
 #include "vxflight/shell/vxflight.h"
 
 // --- command-line options (set once, before the window exists) -------------
 extern int window_mode;                 // 0 full screen, 1 popup ("-w2"), 2 framed ("-w1")
-extern int opt_no_hw_sound;             // "-x"
 extern int resource_set;                // "-L<n>"
 extern int opt_cheats;                  // "-opt_cheats_on"
 extern int opt_friendly_fire_hold;      // "-opt_ff"
@@ -24,8 +24,6 @@ extern int opt_jinking;                 // "-J"
 extern int opt_joystick_twist;          // starts at 1; "-j" clears it
 extern int opt_no_logo;                 // "-n"
 extern int opt_frontend_640;            // "-ffe"
-extern int debug_level;                 // "-d<n>": |n|
-extern FILE* DebugLog;                  // "zkdebug.log", null when absent
 extern int suppress_system_keys;        // 1 in full screen and popup mode
 
 // Splits the command line at blanks into tokens (each cut at 255
@@ -37,7 +35,6 @@ std::string command_line_from_argv(int argc, char** argv);
 void command_line_reset();
 
 // --- window state -------------------------------------------------------------
-extern WindowHandle game_window;
 extern int screen_width, screen_height;     // client size in pixels
 extern int screen_centre_x, screen_centre_y; // screen_width / 2, screen_height / 2
 extern int screen_half_width, screen_half_height;  // the same halves, the projection's scale
@@ -130,9 +127,6 @@ int scan_code_held(int scan_code);
 void mouse_recenter();
 void cursor_show(int flag);
 
-// Shows the text in a box captioned "FATAL ERROR:" and writes it to
-// "zkFatalError.log". Does not end the program.
-void fatal_error(const char* text);
 
 // --- settings accessors ------------------------------------------------------------
 const char* settings_resolution();

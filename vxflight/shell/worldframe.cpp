@@ -29,7 +29,6 @@
 
 int32_t fast_blink = 0;
 int violation_flag = 0;
-EffectSettings effect_settings{};
 int screenshot_counter = 0;
 int screenshot_request = 0;
 

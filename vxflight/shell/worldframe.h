@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "engine/effects/effect_settings.h"
+
 // Draws one frame of the flight screen: the effect settings into their
 // globals, the blink, the cursor rules, the world, a requested screenshot,
 // the engine sounds and the listener.
@@ -13,14 +15,6 @@ extern int32_t fast_blink;
 // Raised by guided flight when the camera follows a weapon of kind 10; the
 // frame turns it into violations.
 extern int violation_flag;
-// The effect settings the drawing and the effects read, copied every frame.
-struct EffectSettings {
-    bool dynamic_stars, leak_damage, impact_damage, exploding_child_particles, explosion_fragments;
-    bool pte_grass, pte_trees, pte_flocks, pte_ocean_detail_mesh, pte_ocean_detail_texture;
-    bool pte_ground_detail_mesh, pte_ground_detail_texture, pte_cloud_plane, pte_no_cloud_shader;
-    bool pte_no_ocean_shader, flight_path_trails, specular_lighting;
-};
-extern EffectSettings effect_settings;
 // Writes the requested screenshot of this frame: the first free name of
 // "SHOTS/PHOTO000.PNG" to "PHOTO998.PNG" from the last number used (the
 // folder is made when missing); nothing when all are taken.

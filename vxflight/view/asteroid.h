@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 struct region;
 struct region_site;

@@ -26,11 +26,6 @@
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/shell/vxmain.h"
 
-float rand_float(float x)
-{
-    return float(crt_rand()) * x / 32767.0f;
-}
-
 float table_sqrt(const uint16_t* table, float x)
 {
     if (x < 1.1920929e-7f)

@@ -7,14 +7,13 @@
 
 #include <cstdint>
 
-#include "vxflight/world/vecmath.h"
+#include "host/win/crand.h"
+#include "engine/math/vecmath.h"
 
 struct xform3d;
 struct object_def;
 class Matrix4;
 
-// crt_rand() x x / 32,767: 0 .. x.
-float rand_float(float x);
 // The square root from the table (seven mantissa bits); 0 below 2^-23.
 float table_sqrt(const uint16_t* table, float x);
 

@@ -15,7 +15,7 @@
 #include "vxflight/world/angles.h"
 #include "host/win/crand.h"
 #include "vxflight/view/camera.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 #include "vxflight/shell/vxflight.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/shell/worldframe.h"

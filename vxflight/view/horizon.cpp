@@ -26,7 +26,7 @@
 #include "vxflight/view/g2d.h"
 #include "vxflight/view/objdraw.h"
 #include "vxflight/planet/planets.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 #include "vxflight/world/region.h"
 #include "vxflight/view/scene.h"
 #include "vxflight/shell/mainloop.h"

@@ -8,7 +8,7 @@
 
 #include <cstdint>
 
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 // sin(i·π/1024) in 1.31 fixed point for i = 0..511; entry 512 is 0x7FFFFFFF.
 extern int32_t sine_table[513];

@@ -18,7 +18,7 @@
 #include "engine/math/vector4.h"
 #include "vxflight/world/angles.h"
 #include "vxflight/dynamics/probes.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 class ModelInstance;
 class FpCharacter;

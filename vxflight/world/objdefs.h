@@ -13,7 +13,7 @@
 #include <cstdint>
 #include <string>
 
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 // Size in bytes of one definition record in "objdefs.dat".
 constexpr size_t OBJECT_DEF_RECORD_SIZE = 213;

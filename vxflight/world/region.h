@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "vxflight/world/angles.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 struct model_group;
 struct object_header;

@@ -33,7 +33,7 @@
 #include "vxflight/shell/testkeys.h"
 #include "vxflight/scripts/loadsave.h"
 #include "vxflight/shell/mainloop.h"
-#include "vxflight/shell/notices.h"
+#include "platform/notices.h"
 #include "vxflight/menus/menu.h"
 #include "vxflight/shell/msgtree.h"
 #include "vxflight/world/objdefs.h"

@@ -11,7 +11,7 @@
 
 #include <cstdint>
 
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 struct dynamic;
 struct object_header;

@@ -18,11 +18,9 @@
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/tga_bmp.h"
 #include "engine/graphics/tga_bmp_writer.h"
+#include "platform/notices.h"
 #include "platform/resource.h"
 #include "tests/support/testenv.h"
-#include "vxflight/shell/notices.h"
-#include "vxflight/shell/vxflight.h"
-#include "vxflight/shell/vxmain.h"
 
 namespace {
 

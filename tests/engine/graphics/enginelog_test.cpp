@@ -8,8 +8,7 @@
 #include <string>
 
 #include "tests/support/testenv.h"
-#include "vxflight/shell/notices.h"
-#include "vxflight/shell/vxmain.h"
+#include "platform/notices.h"
 
 namespace {
 

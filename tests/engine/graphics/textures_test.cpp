@@ -7,7 +7,7 @@
 #include "engine/graphics/texture_load.h"
 #include "host/font/bitmap.h"
 #include "tests/engine/graphics/texture_fixture.h"
-#include "vxflight/shell/notices.h"
+#include "platform/notices.h"
 
 using namespace rtest;
 using gpu::Surface;

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "demo_archive_fixture.h"
+#include "engine/effects/effect_settings.h"
 #include "engine/effects/effectlist.h"
 #include "engine/effects/effectscene.h"
 #include "engine/models/explosion_defs.h"
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
-#include "vxflight/shell/worldframe.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "model_fixture.h"
-#include "vxflight/shell/notices.h"
+#include "platform/notices.h"
 
 using model_test::read_model;
 

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "engine/effects/effect_settings.h"
 #include "engine/effects/effectlist.h"
 #include "engine/effects/effectscene.h"
 #include "engine/effects/explosionnode.h"
@@ -16,11 +17,10 @@
 #include "engine/effects/shockwave.h"
 #include "engine/effects/smoke.h"
 #include "engine/effects/sparks.h"
+#include "engine/models/frame_counter.h"
 #include "engine/models/model_instance.h"
 #include "host/win/crand.h"
 #include "tests/engine/models/model_fixture.h"
-#include "vxflight/shell/mainloop.h"
-#include "vxflight/shell/worldframe.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/world/group.h"
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 namespace launch_world {
 

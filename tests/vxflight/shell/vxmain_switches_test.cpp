@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "platform/soundsystem.h"
 #include "tests/support/testenv.h"
 #include "vxflight/shell/vxmain.h"
 

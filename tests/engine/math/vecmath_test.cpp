@@ -1,6 +1,6 @@
 // World vectors, saturating fixed point, float truncations and the
 // square-root table.
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 #include <cmath>
 #include <cstring>

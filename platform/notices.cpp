@@ -1,4 +1,4 @@
-#include "vxflight/shell/notices.h"
+#include "platform/notices.h"
 
 #include <cstdio>
 #include <map>
@@ -6,7 +6,35 @@
 
 #include "host/win/dialog.h"
 #include "host/win/files.h"
-#include "vxflight/shell/vxmain.h"
+#include "host/win/process.h"
+
+int debug_level = 0;
+FILE* DebugLog = nullptr;
+WindowHandle game_window = nullptr;
+void (*alloc_failed_shutdown)() = nullptr;
+
+void fatal_error(const char* text)
+{
+    if (!text) text = "";
+    window_raise(game_window);
+    message_box(game_window, text, "FATAL ERROR:", MSGBOX_ERROR | MSGBOX_TOPMOST);
+    if (FILE* f = files_open(FATAL_ERROR_LOG, "w+t")) {
+        std::fprintf(f, "Game terminated due to FATAL error:\n%s\n", text);
+        std::fclose(f);
+    }
+}
+
+void alloc_failed(const char* source_file, int line)
+{
+    char text[512];
+    std::snprintf(text, sizeof text, "Memory allocation failed at %s, line %d\n",
+                  source_file ? source_file : "(null)", line);
+    if (DebugLog) std::fputs(text, DebugLog);
+    if (alloc_failed_shutdown) alloc_failed_shutdown();
+    if (!source_file) return;
+    fatal_error(text);
+    process_exit(EXIT_OUT_OF_MEMORY);
+}
 
 namespace {
 

@@ -1,5 +1,5 @@
 // The fast square-root table.
-#include "vxflight/world/vecmath.h"
+#include "engine/math/vecmath.h"
 
 #include <cmath>
 #include <cstring>

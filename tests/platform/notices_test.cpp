@@ -5,8 +5,7 @@
 #include <cstdio>
 #include <string>
 
-#include "vxflight/shell/notices.h"
-#include "vxflight/shell/vxmain.h"
+#include "platform/notices.h"
 
 namespace {
 
