@@ -43,32 +43,43 @@ TEST(WeaponsProgram, LockIndicatorRingAndThePointerToATargetOffTheView)
         "key 1\n"
         "key alt+shift+g\n"
         "key period\n"
-        // Armed, the missile's lock is given a second to close on the target.
+        // The launch's autopilot flies the ship to its exit point and goes
+        // off there; the 1 above may have stopped the ship short of it, where
+        // the autopilot would hold the heading against the climb.
+        "autopilot_off\n"
+        // Armed, the missile's lock is given a second to close on the target;
+        // four shots, as a closed lock's word blinks.
         "key BackSpace; sleep 1\n"
-        "shot 000\n"
+        "shot 000; shot 001; shot 002; shot 003\n"
         // The climb is held in steps, with shots after each, so that a slow
         // frame rate on a loaded machine (frames past half a second lose
         // game time) still takes the target off the view.
         "for n in 0 1 2 3 4 5 6 7; do\n"
         "  xdotool keydown --window $w Up; sleep 1; xdotool keyup --window $w Up; sleep 0.3\n"
-        "  shot $(printf %03d $((n * 2 + 1))); shot $(printf %03d $((n * 2 + 2)))\n"
+        "  shot $(printf %03d $((n * 2 + 4))); shot $(printf %03d $((n * 2 + 5)))\n"
         "done\n",
         dir.path());
     ASSERT_FALSE(r.timed_out);
     EXPECT_EQ(r.exit_code, 0) << r.err;
 
-    Picture armed;
-    ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO000.PNG", armed)) << r.err;
-    std::vector<Picture> away;
-    for (int i = 1; i <= 16; ++i) {
+    std::vector<Picture> shots;
+    for (int i = 0; i <= 19; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "SHOTS/PHOTO%03d.PNG", i);
         Picture p;
-        ASSERT_TRUE(read_png(dir / name, p)) << r.err;
-        away.push_back(p);
+        ASSERT_TRUE(read_png(dir / name, p)) << name << r.err;
+        shots.push_back(p);
     }
-    const uint32_t hud = 0x54FC54u, red = 0xFC0000u;   // palette 10, the HUD colour; palette 4
-    EXPECT_GT(pixels_of(armed, hud, 180, 303, 240, 315), 5) << "the lock state word";
+    const Picture& armed = shots[0];
+    const std::vector<Picture> away(shots.begin() + 4, shots.end());
+    const uint32_t hud = 0x54FC54u, red = 0xFC0000u;   // palette 10, the HUD colour; palette 4 (also the lock's)
+    // The lock state word: SCAN or TRACK in the HUD colour, or LOCK on the
+    // lit frames of its blink in the lock colour.
+    int lock_word = 0;
+    for (int i = 0; i < 4; ++i)
+        lock_word = std::max(lock_word, pixels_of(shots[i], hud, 180, 303, 240, 315) +
+                                            pixels_of(shots[i], red, 180, 303, 240, 315));
+    EXPECT_GT(lock_word, 5) << "the lock state word";
     EXPECT_GT(pixels_of(armed, hud, 400, 303, 460, 315), 5) << "the weapon's first line";
     EXPECT_GT(pixels_of(armed, hud, 430, 288, 460, 300) + pixels_of(armed, red, 430, 288, 460, 300), 5)
         << "its three letters (red while the weapon does not suit the target)";
