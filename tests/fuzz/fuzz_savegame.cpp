@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "engine/graphics/texture_load.h"
+#include "engine/models/model_instance.h"
 #include "host/zip/zip_writer.h"
 #include "platform/resource.h"
 #include "vxflight/scripts/loadsave.h"
@@ -191,6 +192,46 @@ private:
     bool ok_ = false;
 };
 
+// The model files of the renderer's archive, one more at each input until
+// all are kept for the process. A mesh is shared by every node that reads the
+// same part of the same file and lives while one holds it; with these
+// holders, the models an input's objects and scenes load take the meshes
+// already read (as a second object of a class does in the game) instead of
+// reading, animating and preparing each again. The files are the archive's:
+// no input changes them. Each is read and freed first (the meshes' release,
+// which kept meshes no longer reach), then read and kept. One file an input:
+// reading many in one call wraps the 8-bit edge counters of the reader's
+// short loops (an edge run 256 times reads as not run). libFuzzer runs an
+// input that keeps memory a second time to look for a leak, without counting
+// that run's edges: the same bytes again keep nothing (which ends the check
+// there), or the file read in it would go uncounted.
+void keep_next_demo_mesh(const uint8_t* data, size_t size)
+{
+    static std::vector<std::string>* const names = [] {
+        auto* found = new std::vector<std::string>;
+        for (const char* key = ResFindFirst(renderer_primary_archive, "*"); key;
+             key = ResFindNext(renderer_primary_archive)) {
+            const std::string name = lower(key);
+            if (name.size() > 3 && name.compare(name.size() - 3, 3, ".3d") == 0) found->push_back(key);
+        }
+        return found;
+    }();
+    static auto* const kept = new std::vector<ModelInstance*>;
+    static auto* const last = new std::string;
+    const char* const bytes = reinterpret_cast<const char*>(data);
+    if (kept->size() >= names->size() || last->compare(0, std::string::npos, bytes, size) == 0) return;
+    last->assign(bytes, size);
+    const char* name = (*names)[kept->size()].c_str();
+    for (int pass = 0; pass < 2; ++pass) {
+        auto* model = new ModelInstance;
+        model->LoadModel(name, nullptr, 0);
+        if (pass == 0)
+            delete model;
+        else
+            kept->push_back(model);
+    }
+}
+
 }  // namespace
 
 FUZZ_TARGET(savegame)
@@ -203,6 +244,8 @@ FUZZ_TARGET(savegame)
         // input built is torn down.
         static DemoTables* const kept = new DemoTables;
         if (!kept->ok()) return 0;
+        // Not at the first, empty call, whose edges libFuzzer does not count.
+        if (size > 0) keep_next_demo_mesh(data, size);
         // A refused image is torn down by the loader itself; only a world
         // that loaded is flushed (two resets of every craft slot per input
         // were half the time of a run).
