@@ -27,28 +27,41 @@ bool read_line(Pte2Stream* s, char* out)
         out[0] = '\0';
         return false;
     }
-    size_t n = 0;
-    while (s->pos < s->size && n < PTE2_LINE - 1) {
-        const char c = s->data[s->pos++];
-        if (c == '\n') break;
-        out[n++] = c;
-    }
+    // A line feed is found in the characters the buffer can take; one just
+    // past them stays for the next read.
+    const char* start = s->data + s->pos;
+    const size_t span = std::min(s->size - s->pos, size_t(PTE2_LINE - 1));
+    const char* feed = static_cast<const char*>(std::memchr(start, '\n', span));
+    const size_t n = feed ? size_t(feed - start) : span;
+    std::memcpy(out, start, n);
     out[n] = '\0';
+    s->pos += n + (feed ? 1 : 0);
     return true;
 }
+
+// A set of separator characters, looked up by character (the terminating
+// zero is none of them).
+struct Separators {
+    bool in[256] = {};
+    explicit Separators(const char* list)
+    {
+        for (const char* c = list; *c; ++c) in[static_cast<unsigned char>(*c)] = true;
+    }
+    bool operator()(char c) const { return in[static_cast<unsigned char>(c)]; }
+};
 
 // Splits a line at the separators into the token slots from slot 0; at most
 // 68 tokens of 63 characters (the rest of a longer token is dropped).
 // A token that begins with ';' ends the line.
-int split(const char* line, const char* separators)
+int split(const char* line, const Separators& separator)
 {
     int count = 0;
     const char* p = line;
     while (*p) {
-        while (*p && std::strchr(separators, *p)) ++p;
+        while (*p && separator(*p)) ++p;
         if (!*p || *p == ';') break;
         const char* start = p;
-        while (*p && !std::strchr(separators, *p)) ++p;
+        while (*p && !separator(*p)) ++p;
         if (count < PTE2_TOKENS) {
             const size_t length = std::min<size_t>(size_t(p - start), PTE2_TOKEN - 1);
             std::memcpy(pte2Tokens[count], start, length);
@@ -70,7 +83,8 @@ int pte2NextToken(Pte2Stream* stream)
     // The definition files end their lines with CR LF: the CR goes.
     const size_t length = std::strlen(pte2LineBuffer);
     if (length > 0 && pte2LineBuffer[length - 1] == '\r') pte2LineBuffer[length - 1] = '\0';
-    pte2TokenCount = split(pte2LineBuffer, " ,=:\t\n");
+    static const Separators separators(" ,=:\t\n");
+    pte2TokenCount = split(pte2LineBuffer, separators);
     return pte2TokenCount;
 }
 
@@ -79,13 +93,13 @@ int pte2NextWord(const char* header, Pte2Stream* stream)
     // The header search keeps the token slots as they are: only the block's
     // own lines fill them.
     char line[PTE2_LINE];
-    static const char separators[] = " =:\t\n\r";
+    static const Separators separator(" =:\t\n\r");
     while (read_line(stream, line)) {
         const char* p = line;
         while (*p) {
-            while (*p && std::strchr(separators, *p)) ++p;
+            while (*p && separator(*p)) ++p;
             const char* start = p;
-            while (*p && !std::strchr(separators, *p)) ++p;
+            while (*p && !separator(*p)) ++p;
             if (p > start && std::string_view(start, size_t(p - start)).find(header) != std::string_view::npos)
                 return 1;
         }

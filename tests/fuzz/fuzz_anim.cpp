@@ -1,6 +1,8 @@
 // Fuzz target of one "ANIM" animation file, read into both fixed models
 // through a file list that names it.
+#include <algorithm>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <utility>
 #include <vector>
@@ -114,9 +116,15 @@ void load_and_play(ModelInstance& m, const char* name, const AnimationSource& so
     model_count_animations(&m, name, source);
     const int count = m.mesh ? m.mesh->animationCount : 0;
     // Every animation plays alike once read: the ones at the edges of the
-    // list and one in the middle, not all of a list of dozens.
-    for (int a : {-1, 0, 1, count / 2, count - 1, count}) {
+    // list and one in the middle, not all of a list of dozens. In a short
+    // list those places fall together: one played already is only chosen
+    // again (the choice of the playing animation), not played again.
+    const int picks[] = {-1, 0, 1, count / 2, count - 1, count};
+    for (size_t k = 0; k < std::size(picks); ++k) {
+        const int a = picks[k];
         m.SetAnimation(a, a & 1);
+        if (std::find(picks, picks + k, a) != picks + k)
+            continue;
         m.UpdateTransforms(0.07f);
         m.SetAnimationFrame(1);
         m.UpdateTransforms(3.0f);
