@@ -266,7 +266,8 @@ namespace {
 template <typename Each>
 void mark_objects(region* r, bool spans, Each&& each)
 {
-    // The records lie far apart: the fields read here are asked for ahead.
+    // The records lie far apart: the fields read here are asked for ahead
+    // (not the tractor holder, read only for the few in an anomaly).
     size_t hints = 0;
     object_header* const* hint = region_list_hint(r, &hints);
     size_t k = 0;
@@ -279,7 +280,6 @@ void mark_objects(region* r, bool spans, Each&& each)
             __builtin_prefetch(&n->work_411);
             __builtin_prefetch(&n->presence);
             __builtin_prefetch(&n->tactical);
-            __builtin_prefetch(&n->tractor_holder);
             __builtin_prefetch(&n->def);
             __builtin_prefetch(&n->anomaly);
             if (spans) {
@@ -694,8 +694,11 @@ sweep_index index;
 std::vector<uint32_t> candidates;
 std::vector<uint32_t> beam_list;
 // The region whose list the stage 2 index is over (the stage 4 index
-// replaces it after the walk).
+// replaces it after the walk), and the multiple of its boxes.
 const region* pair_index_region = nullptr;
+double pair_index_multiple = 0.0;
+// Whether the last stage 4 index was the stage 2 one kept (for the tests).
+bool shots_on_pair_index = false;
 
 // The list the copy was last taken of, to take it again from the copy's
 // own records, which can be asked for ahead.
@@ -703,14 +706,18 @@ const region* spans_region = nullptr;
 uint32_t spans_list_changes = 0;
 uint32_t spans_reorders = 0;
 
+// Asks for the lines of a record that span_of reads.
+void ask_for_span_fields(const dynamic* d)
+{
+    __builtin_prefetch(d);
+    __builtin_prefetch(&d->prev_position);
+    __builtin_prefetch(&d->snapshot);
+}
+
 void copy_spans(region* r)
 {
     constexpr size_t ahead = 8;
-    const auto ask = [](const dynamic* d) {
-        __builtin_prefetch(d);
-        __builtin_prefetch(&d->prev_position);
-        __builtin_prefetch(&d->snapshot);
-    };
+    const auto ask = ask_for_span_fields;
     if (r == spans_region && spans_list_changes == region_list_changes && spans_reorders == attach_reorder_count) {
         // The same records in the same order.
         for (size_t k = 0; k < spans.size(); ++k) {
@@ -750,13 +757,19 @@ sweep_box widened(const double lo[3], const double hi[3], const double margin[3]
     return b;
 }
 
-// The stage 4 box of an object or shot of radius r: its share of the box
-// margins and of the rounding allowed for by trace_shot.
+// The stage 4 margin on one axis of an object or shot of radius r: its share
+// of the box margins and of the rounding allowed for by trace_shot.
+double shot_margin(double lo, double hi, double radius)
+{
+    return radius * 1.1 * 1.01 + 0.5 + 1e-6 * magnitude(lo, hi);
+}
+
+// The stage 4 box of an object or shot of radius r.
 sweep_box shot_box(const double lo[3], const double hi[3], double radius)
 {
     double margin[3];
     for (int k = 0; k < 3; ++k)
-        margin[k] = radius * 1.1 * 1.01 + 0.5 + 1e-6 * magnitude(lo[k], hi[k]);
+        margin[k] = shot_margin(lo[k], hi[k], radius);
     return widened(lo, hi, margin);
 }
 
@@ -899,13 +912,29 @@ bool out_of_reach(const pass_span& a, const pass_span& b, double multiple)
 // stage 2 box may then not hold the box the beam test reads.
 bool reaches_hold = true;
 
+double pair_margin(const pass_span& s, double multiple)
+{
+    return s.reach * multiple * 1.01 + 0.5;
+}
+
 // The stage 2 box of a span: two boxes overlap unless the pair is out of reach.
 sweep_box pair_box(const pass_span& s, double multiple)
 {
     reaches_hold = reaches_hold && s.reach >= 0.0 && std::isfinite(s.reach);
-    const double m = s.reach * multiple * 1.01 + 0.5;
+    const double m = pair_margin(s, multiple);
     const double margin[3] = {m, m, m};
     return widened(s.lo, s.hi, margin);
+}
+
+// Whether a span's stage 2 box holds its stage 4 box (the two are widened
+// alike, so a margin no smaller on every axis is enough).
+bool pair_box_holds_shot_box(const pass_span& s, double multiple)
+{
+    const double m = pair_margin(s, multiple);
+    for (int k = 0; k < 3; ++k)
+        if (!(m >= shot_margin(s.lo[k], s.hi[k], s.radius)))
+            return false;
+    return true;
 }
 
 bool takes_part(const dynamic* a)
@@ -956,6 +985,7 @@ void copy_pair_spans(region* r, double multiple, bool taken = false)
         boxes.push_back(pair_box(s, multiple));
     index.build(boxes);
     pair_index_region = r;
+    pair_index_multiple = multiple;
 }
 
 bool beam_candidates(const region* r, const vec3d& start, const vec3d& end, float margin,
@@ -1138,11 +1168,45 @@ void swept_pairs(region* r, bool spans_taken)
     }
 }
 
-// The span copy for stage 4, with its index.
+bool same_span(const pass_span& a, const pass_span& b)
+{
+    return same_point(a.prev, b.prev) && same_point(a.snapshot, b.snapshot) && a.radius == b.radius &&
+           a.reach == b.reach;
+}
+
+// The span copy for stage 4, with its index. When the stage 2 index is over
+// the same list, the spans are taken again, those that changed get their
+// stage 2 box anew, and that index serves stage 4 too where every stage 2
+// box holds the stage 4 box of its span: a query then gives every entry the
+// stage 4 index would give (and some more that trace_shot's own test passes
+// over), in the same order.
 void copy_shot_spans(region* r)
 {
+    const bool pair_index_of_list = r == pair_index_region && r == spans_region &&
+                                    spans_list_changes == region_list_changes &&
+                                    spans_reorders == attach_reorder_count && index.size() == spans.size();
     pair_index_region = nullptr;
-    copy_spans(r);
+    shots_on_pair_index = false;
+    if (pair_index_of_list) {
+        constexpr size_t ahead = 8;
+        bool holds = true;
+        for (size_t k = 0; k < spans.size(); ++k) {
+            if (k + ahead < spans.size())
+                ask_for_span_fields(spans[k + ahead].obj);
+            const pass_span now = span_of(spans[k].obj);
+            if (!same_span(now, spans[k])) {
+                spans[k] = now;
+                index.update(static_cast<uint32_t>(k), pair_box(now, pair_index_multiple));
+            }
+            holds = holds && pair_box_holds_shot_box(spans[k], pair_index_multiple);
+        }
+        if (holds && reaches_hold) {
+            shots_on_pair_index = true;
+            return;
+        }
+    } else {
+        copy_spans(r);
+    }
     boxes.clear();
     for (const pass_span& s : spans)
         boxes.push_back(shot_box(s.lo, s.hi, s.radius));
@@ -1150,6 +1214,11 @@ void copy_shot_spans(region* r)
 }
 
 }  // namespace
+
+bool collision_shots_used_pair_index()
+{
+    return shots_on_pair_index;
+}
 
 void region_collisions(region* r)
 {

@@ -45,6 +45,10 @@ extern uint8_t collision_near_flag;
 
 // The collision pass of a region.
 void region_collisions(region* r);
+// Whether the last swept pass traced its gun shots through the index of its
+// pair walk (for the tests: it keeps that index where its boxes hold the
+// shots' boxes of every object, and builds one of its own otherwise).
+bool collision_shots_used_pair_index();
 // Set (the default): the pass sweeps. An index over the boxes the objects
 // swept this frame gives each object only the objects whose boxes lie within
 // reach of any test of the pass, and each gun shot the objects its segment

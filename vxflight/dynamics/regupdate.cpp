@@ -456,7 +456,9 @@ void region_update_objects(int ms, region* r, uint8_t keep_contrails)
     int missiles = 0, station_missiles = 0, carrier_missiles = 0;
     int persons = 0, station_persons = 0, carrier_persons = 0;
 
-    // The records lie far apart: the fields read here are asked for ahead.
+    // The records lie far apart: the fields read here are asked for ahead
+    // (not the model and the owner, read only for a contrail to remove and
+    // for missiles and persons).
     size_t hints = 0;
     object_header* const* hint = region_list_hint(r, &hints);
     size_t k = 0;
@@ -466,12 +468,9 @@ void region_update_objects(int ms, region* r, uint8_t keep_contrails)
             const dynamic* n = static_cast<const dynamic*>(hint[k + 8]);
             __builtin_prefetch(&n->frame_marks, 1);
             __builtin_prefetch(&n->effect_flags, 1);
-            __builtin_prefetch(&n->model);
             __builtin_prefetch(&n->prev_position, 1);
             __builtin_prefetch(&n->snapshot);
             __builtin_prefetch(&n->def);
-            __builtin_prefetch(&n->owner);
-            __builtin_prefetch(&n->crew_index);
         }
         obj->frame_marks &= static_cast<uint8_t>(~0x0C);
         if (!keep_contrails)

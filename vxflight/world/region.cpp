@@ -505,7 +505,8 @@ void region_purge(region* r, int respawn)
 {
     // The records lie far apart: the fields read here are asked for ahead,
     // from a copy of the list's order (the walk's removals change the list
-    // the hint is kept for).
+    // the hint is kept for). The timers are read only for the dead and the
+    // removed, which are few: their lines are left until then.
     static std::vector<const object_header*> order;
     size_t hints = 0;
     const object_header* const* hint = region_list_hint(r, &hints);
@@ -518,8 +519,6 @@ void region_purge(region* r, int respawn)
             __builtin_prefetch(n);
             __builtin_prefetch(&n->life_ms);
             __builtin_prefetch(&n->presence);
-            __builtin_prefetch(&n->hold_timer);
-            __builtin_prefetch(&n->fade_timer);
         }
         object_header* next = p->next;
         dynamic* d = static_cast<dynamic*>(p);

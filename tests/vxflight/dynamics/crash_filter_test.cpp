@@ -43,15 +43,18 @@ void log_damage(dynamic* obj, int amount, dynamic* source, const char* text, int
 }
 
 // How a scene is laid out: objects, the half size of the cube every n-th
-// lies in, that of the others, and gun shots.
+// lies in, that of the others, and gun shots; with `point`, the first
+// object that is not a mine has no radius.
 struct Layout {
     int count;
     double near_half;
     int near_every;
     double far_half;
     int shots;
+    bool point = false;
 };
 constexpr Layout FEW{48, 60.0, 2, 3000.0, 16};
+constexpr Layout FEW_WITH_A_POINT{48, 60.0, 2, 3000.0, 16, true};
 constexpr Layout SPREAD{2000, 60.0, 16, 30000.0, 400};
 constexpr Layout BUNCHED{300, 40.0, 1, 40.0, 100};
 
@@ -62,6 +65,10 @@ protected:
     std::vector<std::string> log;
     int32_t saved_frame_ms = 0;
     int saved_avoidance = 0;
+    // Of the swept passes of expect_same, those that traced the shots
+    // through the index of their pair walk.
+    int swept_passes = 0;
+    int shots_on_pair_index = 0;
 
     void SetUp() override
     {
@@ -140,6 +147,11 @@ protected:
             d->shields = crt_rand() % 2 ? 0 : 100;
             made.push_back(d);
         }
+        for (dynamic* d : made)
+            if (layout.point && d->def != &defs[DEF_GHOST]) {
+                d->radius = 0.0f;   // a mine's reach has its margin
+                break;
+            }
         // Persons landing on platforms listed after them: they come to rest
         // and are moved behind their hosts while the pass walks the list.
         for (int k = 0; k < 3; ++k) {
@@ -246,6 +258,8 @@ protected:
                     opt_collision_avoidance = avoidance;
                     const std::vector<std::string> full = run(*r, seed, 0, layout);
                     const std::vector<std::string> swept = run(*r, seed, 1, layout);
+                    ++swept_passes;
+                    shots_on_pair_index += collision_shots_used_pair_index();
                     EXPECT_EQ(full, swept) << (r == &space ? "space" : "surface") << " seed " << seed << " -A "
                                            << avoidance;
                     for (const std::string& line : full)
@@ -263,6 +277,17 @@ TEST_F(CrashFilter, TheSweptPassEndsAsTheFullOne)
     // Bodies came to rest on structures listed after them, so the walk met
     // lists whose order changed under it.
     EXPECT_GT(attach_reorder_count, reorders);
+    // The shots went through the pair walk's index, whose boxes hold theirs.
+    EXPECT_EQ(shots_on_pair_index, swept_passes);
+}
+
+// An object without a radius: its pair box is not wide enough for its shot
+// box, and the shots get an index of their own.
+TEST_F(CrashFilter, TheSweptPassWithAPointObjectEndsAsTheFullOne)
+{
+    EXPECT_GT(expect_same(FEW_WITH_A_POINT, 4), 10);
+    EXPECT_GT(swept_passes, 0);
+    EXPECT_EQ(shots_on_pair_index, 0);
 }
 
 // Pairs at the edge of the widest reach of their test, on each axis, just
@@ -342,6 +367,7 @@ TEST_F(CrashFilter, TheSweptPassEndsAsTheFullOneAmongTwoThousand)
     const uint32_t reorders = attach_reorder_count;
     EXPECT_GT(expect_same(SPREAD, 1), 100);
     EXPECT_GT(attach_reorder_count, reorders);
+    EXPECT_EQ(shots_on_pair_index, swept_passes);
 }
 
 // Everything within reach of everything: the index has nothing to pass over
