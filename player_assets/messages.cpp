@@ -2,6 +2,8 @@
 
 #include "player_assets/messages.h"
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -165,19 +167,34 @@ bool read_text(ByteReader& in, std::string& s)
     return true;
 }
 
+// The bytes from the cursor to the next mark (or to the end).
+size_t stray_run(const ByteReader& in)
+{
+    const size_t left = in.remaining();
+    if (left == 0) return 0;
+    const uint8_t* at = in.data() + in.pos();
+    const void* record = std::memchr(at, SAVED_RECORD, left);
+    const void* end = std::memchr(at, SAVED_END, left);
+    size_t run = left;
+    if (record) run = size_t(static_cast<const uint8_t*>(record) - at);
+    if (end) run = std::min(run, size_t(static_cast<const uint8_t*>(end) - at));
+    return run;
+}
+
 // Walks "~ record ... #": each '~' calls read_record, a stray byte is logged
-// and skipped. False when the input ends first or a record is cut short.
+// (a line each) and skipped. False when the input ends first or a record is
+// cut short.
 template <class ReadRecord>
 bool read_list(ByteReader& in, const char* stray_message, ReadRecord read_record)
 {
     for (;;) {
+        // A run of stray bytes at once: a damaged list holds thousands.
+        const size_t strays = stray_run(in);
+        papi_debug_log_lines(stray_message, strays);
+        in.skip(strays);
         uint8_t mark = 0;
         if (!in.read(mark)) return false;
         if (mark == SAVED_END) return true;
-        if (mark != SAVED_RECORD) {
-            papi_debug_log(stray_message);
-            continue;
-        }
         if (!read_record()) return false;
     }
 }

@@ -64,13 +64,33 @@ bool papi_debug_log_on = true;
 
 void papi_debug_log(const char* text)
 {
-    if (!papi_debug_log_on) return;
+    papi_debug_log_lines(text, 1);
+}
+
+void papi_debug_log_lines(const char* text, size_t count)
+{
+    if (!papi_debug_log_on || count == 0) return;
+    const std::string line = std::string(text ? text : "") + '\n';
+    // The size the file would have before each line, started anew above the
+    // limit: only the lines after the last new start are written.
     uint64_t size = 0;
-    if (files_size(PAPI_DEBUG_LOG, size) && size > PAPI_DEBUG_LOG_LIMIT) files_delete(PAPI_DEBUG_LOG);
+    const bool present = files_size(PAPI_DEBUG_LOG, size);
+    if (!present) size = 0;
+    bool anew = false;
+    size_t kept = 0;
+    for (size_t i = 0; i < count; ++i) {
+        if (size > PAPI_DEBUG_LOG_LIMIT) {
+            anew = true;
+            size = 0;
+            kept = 0;
+        }
+        size += line.size();
+        ++kept;
+    }
+    if (anew && present) files_delete(PAPI_DEBUG_LOG);
     FILE* f = files_open(PAPI_DEBUG_LOG, "ab");
     if (!f) return;
-    std::fputs(text ? text : "", f);
-    std::fputc('\n', f);
+    for (size_t i = 0; i < kept; ++i) std::fwrite(line.data(), 1, line.size(), f);
     std::fclose(f);
 }
 

@@ -25,6 +25,9 @@ constexpr uint64_t PAPI_DEBUG_LOG_LIMIT = 16384;
 // Appends one line to "vxpapidebug.log" in the working folder; each call
 // opens and closes the file, so the line is on disk when it returns.
 void papi_debug_log(const char* text);
+// The same line `count` times, as that many calls of papi_debug_log leave
+// the file, opened once.
+void papi_debug_log_lines(const char* text, size_t count);
 // False: papi_debug_log writes nothing. Only a caller that reads damaged
 // files by the thousand (a fuzz run) turns it off; the game never does.
 extern bool papi_debug_log_on;

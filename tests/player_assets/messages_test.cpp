@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
 #include "engine/math/bytes.h"
@@ -178,6 +179,20 @@ TEST(SavedMessages, StrayBytesAreSkippedAndACutListIsRefused)
         EXPECT_FALSE(papi_messages_load(rb, list));
         EXPECT_EQ(list.Count(), 1) << "the list is left as it was";
     }
+    // A run of stray bytes to the end of the input: a line for each, then
+    // the refusal.
+    std::filesystem::remove(dir / PAPI_DEBUG_LOG);
+    const std::vector<uint8_t> strays(40, 'z');
+    ByteReader rs(strays.data(), strays.size());
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    EXPECT_FALSE(papi_messages_load(rs, list));
+    EXPECT_EQ(chdir(cwd.c_str()), 0);
+    std::string run;
+    std::string expected;
+    for (int i = 0; i < 40; ++i) expected += "error loading COMLST\n";
+    expected += "error loading COMLST: the list is cut short\n";
+    EXPECT_TRUE(testenv::read_file(dir / PAPI_DEBUG_LOG, run));
+    EXPECT_EQ(run, expected);
 }
 
 TEST(SavedEvents, RoundTripStrayBytesAndCutRecords)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
 #include <string>
 
 #include "host/win/crand.h"
@@ -98,6 +100,36 @@ TEST_F(PapiDebugLog, AppendsLinesAndStartsAnewAbove16384Bytes)
     ASSERT_TRUE(testenv::write_file(dir / PAPI_DEBUG_LOG, std::string(16385, 'x')));
     papi_debug_log("anew");
     EXPECT_EQ(debug_log(), "anew\n");
+}
+
+// A run of lines written at once leaves the file as that many single lines
+// do, across the new starts above the limit (3,000 lines of 21 bytes start
+// it anew three times).
+TEST_F(PapiDebugLog, ARunOfLinesLeavesTheFileAsSingleLinesDo)
+{
+    const char* line = "error loading COMLST";
+    const std::filesystem::path one = dir / "one", run = dir / "run";
+    for (int before : {-1, 0, 16380, 16385})
+        for (size_t count : {size_t(1), size_t(2), size_t(781), size_t(782), size_t(3000)}) {
+            for (const auto& folder : {one, run}) {
+                std::filesystem::remove_all(folder);
+                std::filesystem::create_directories(folder);
+                if (before >= 0)
+                    ASSERT_TRUE(testenv::write_file(folder / PAPI_DEBUG_LOG, std::string(size_t(before), 'x')));
+            }
+            ASSERT_EQ(chdir(one.c_str()), 0);
+            for (size_t i = 0; i < count; ++i) papi_debug_log(line);
+            ASSERT_EQ(chdir(run.c_str()), 0);
+            papi_debug_log_lines(line, count);
+            std::string single, batched;
+            ASSERT_TRUE(testenv::read_file(one / PAPI_DEBUG_LOG, single));
+            ASSERT_TRUE(testenv::read_file(run / PAPI_DEBUG_LOG, batched));
+            EXPECT_EQ(batched, single) << "before " << before << ", " << count << " lines";
+            EXPECT_LE(single.size(), PAPI_DEBUG_LOG_LIMIT + 21 + std::max(before, 0));
+        }
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    papi_debug_log_lines(line, 0);
+    EXPECT_FALSE(std::filesystem::exists(dir / PAPI_DEBUG_LOG)) << "no line, no file";
 }
 
 TEST_F(PapiDebugLog, WorkingFolderIsStoredAndForgotten)
