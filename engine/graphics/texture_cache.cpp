@@ -1,31 +1,26 @@
-// Bitmaps of the bitmap cache on the 3-D device: one renderer texture per
-// bitmap name, made from the bitmap's pixels on first use and kept in a
-// binary tree by name; bitmaps drawn whole, in tiles, in part, as a frame
-// of a strip or on four free corners; the shutdown of the layer's device
-// objects.
-#include "vxflight/view/g2d.h"
+// The 2-D texture cache on the 3-D device: one renderer texture per bitmap
+// name, made from the bitmap's pixels on first use and kept in a binary tree
+// by name; bitmaps cut into tiles; the current 2-D material; the shutdown of
+// the layer's device objects.
+#include "engine/graphics/texture_cache.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <unordered_map>
 
-#include "engine/graphics/batch2d.h"
 #include "engine/graphics/bitmap.h"
 #include "engine/graphics/displaydevice.h"
-#include "vxflight/view/horizon.h"
-#include "vxflight/menus/menu.h"
-#include "vxflight/view/scene.h"
-#include "vxflight/shell/vxflight.h"
+#include "engine/graphics/screen2d.h"
+#include "platform/notices.h"
 
 using namespace gpu;
 
 TextureCacheEntry* texture_cache = nullptr;
+const Material default_material = {{1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0.0f};
+const Material* g2d_last_material = nullptr;
 
 namespace {
-
-constexpr float QUAD_Z = 0.01f;
-constexpr uint32_t SCREEN_FVF = 0x144;  // XYZRHW | DIFFUSE | TEX1
 
 // A tile of the right-hand column may run past its row's right edge; the
 // readable bytes of each of its rows, so the texture fill never leaves the
@@ -140,37 +135,14 @@ void fill_texture(uint8_t* out, int pitch, int texture_format, const BitmapNode*
     }
 }
 
-void push_bitmap_states(int mode)
-{
-    g_renderer->PushState(RS_SRC_BLEND, blend::src_alpha);
-    g_renderer->PushState(RS_DEST_BLEND, mode == 2 ? blend::inv_src_alpha : blend::one);
-    g_renderer->PushState(RS_ALPHA_BLEND, mode != 0);
-    g_renderer->PushState(RS_DEPTH_TEST, 0);
-    g_renderer->PushState(RS_CULL_MODE, CULL_NONE);
-}
-
-void pop_bitmap_states()
-{
-    g_renderer->PopState(RS_SRC_BLEND);
-    g_renderer->PopState(RS_DEST_BLEND);
-    g_renderer->PopState(RS_ALPHA_BLEND);
-    g_renderer->PopState(RS_DEPTH_TEST);
-    g_renderer->PopState(RS_CULL_MODE);
-}
-
-TexVertex2D screen_vertex(float x, float y, uint32_t colour, float u, float v)
-{
-    return TexVertex2D{x, y, QUAD_Z, 1.0f, colour, u, v};
-}
-
-// Triangles 0-1-2 and 0-2-3 of four corners.
-void draw_corners(const TexVertex2D* c)
-{
-    const TexVertex2D v[6] = {c[0], c[1], c[2], c[0], c[2], c[3]};
-    g_renderer->DrawUserPrimitives(v, 2, sizeof(TexVertex2D), SCREEN_FVF, pt::triangle_list);
-}
-
 }  // namespace
+
+void g2d_use_material(const Material* material)
+{
+    if (!material || material == g2d_last_material) return;
+    g2d_last_material = material;
+    if (g_renderer) g_renderer->SetMaterial(*material);
+}
 
 TextureCacheEntry* texture_cache_find(const char* name, int add, const Material* material)
 {
@@ -199,7 +171,7 @@ int g2d_bind_bitmap(BitmapNode* bitmap, const Material* material)
 {
     if (!bitmap || !g_renderer) return 0;
     if (bitmap->texture_id >= 1) {
-        g2d_set_material(material);
+        g2d_use_material(material);
         g_renderer->SetTexture(bitmap->texture_id, 0);
         return 1;
     }
@@ -235,100 +207,12 @@ int g2d_bind_bitmap(BitmapNode* bitmap, const Material* material)
     g_renderer->UnlockTexture(id, bits);
     e->texture_id = id;
     e->size = bitmap->width * bitmap->height * (bpp == 4 ? 4 : 2);
-    g2d_set_material(e->material);
+    g2d_use_material(e->material);
     g_renderer->SetTextureStageState(0, tss::color_op, top::modulate);
     g_renderer->SetTextureStageState(1, tss::color_op, top::disable);
     g_renderer->SetTexture(id, 0);
     e->name = strdup(e->key.c_str());
     return 1;
-}
-
-void g2d_draw_bitmap(int top, int bottom, int left, int right, BitmapNode* bitmap, int mode, uint32_t colour)
-{
-    if (!bitmap || diag_disable_icon_display || !g_renderer) return;
-    push_bitmap_states(mode);
-    const bool tiled = bitmap->tile_count > 0 && bitmap->tiles;
-    const int across = tiled ? bitmap->tiles_across : 1, down = tiled ? bitmap->tiles_down : 1;
-    const int pw = tiled ? bitmap->tiles[0]->width : right - left + 1;
-    const int ph = tiled ? bitmap->tiles[0]->height : bottom - top + 1;
-    int y = top;
-    for (int row = 0; row < down; ++row, y += ph) {
-        int x = left;
-        for (int col = 0; col < across; ++col, x += pw) {
-            const int index = row * across + col;
-            BitmapNode* piece = tiled ? (index < bitmap->tile_count ? bitmap->tiles[index] : nullptr) : bitmap;
-            if (!piece || piece->width <= 0 || piece->height <= 0) continue;
-            const float u0 = 1.0f - float(piece->width - 1) / float(piece->width);
-            const float v0 = 1.0f / float(piece->height);
-            const float x0 = float(x), y0 = float(y), x1 = float(x + pw), y1 = float(y + ph);
-            const TexVertex2D c[4] = {screen_vertex(x0, y0, colour, u0, v0), screen_vertex(x1, y0, colour, 0.998f, v0),
-                                      screen_vertex(x1, y1, colour, 0.998f, 0.998f),
-                                      screen_vertex(x0, y1, colour, u0, 0.998f)};
-            g2d_bind_bitmap(piece, &default_material);
-            draw_corners(c);
-        }
-    }
-    pop_bitmap_states();
-}
-
-void g2d_draw_bitmap_part(int top, int bottom, int left, int right, BitmapNode* bitmap, float source_top,
-                          float source_bottom, float source_left, float source_right, int mode, uint32_t colour)
-{
-    if (!bitmap || diag_disable_icon_display) return;
-    QuadBatch2D batch;
-    batch.DrawBitmap(top, bottom, left, right, bitmap, source_top, source_bottom, source_left, source_right, mode,
-                     colour);
-}
-
-void g2d_draw_bitmap_frame(int left, int top, int right, int bottom, uint32_t colour, int cell, int cell_width,
-                           int cell_height, int source_top, int source_bottom, BitmapNode* bitmap)
-{
-    // A cell wider than the bitmap has no frames to pick.
-    if (!bitmap || cell_width <= 0 || bitmap->width / cell_width <= 0) return;
-    const int per_row = bitmap->width / cell_width;
-    const int column = (cell % per_row) * cell_width;
-    const int row = (cell / per_row) * cell_height;
-    g2d_draw_bitmap_part(top, bottom, left, right, bitmap, float(row + source_top), float(row + source_bottom),
-                         float(column + 1), float(column + cell_width - 2), 3, colour);
-}
-
-void g2d_draw_bitmap_warped(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3,
-                            float source_left, float source_top, float source_right, float source_bottom,
-                            BitmapNode* bitmap, int mode, uint32_t colour)
-{
-    if (!bitmap || !g_renderer) return;
-    g_renderer->PushState(RS_ALPHA_BLEND, mode != 0);
-    g_renderer->PushState(RS_DEPTH_TEST, 0);
-    g_renderer->PushState(RS_CULL_MODE, CULL_NONE);
-    {
-        QuadBatch2D batch;
-        switch (mode) {
-        case 0:
-        case 1: batch.SetBlendMode(blend::src_alpha, blend::one); break;
-        case 2: batch.SetBlendMode(blend::src_alpha, blend::zero); break;
-        case 3: batch.SetBlendMode(blend::src_alpha, blend::inv_src_alpha); break;
-        default: break;
-        }
-        batch.SetBitmap(bitmap);
-        batch.AddWarpedQuad(x0, y0, x1, y1, x2, y2, x3, y3, source_left, source_top, source_right, source_bottom,
-                            colour);
-    }
-    g_renderer->PopState(RS_ALPHA_BLEND);
-    g_renderer->PopState(RS_DEPTH_TEST);
-    g_renderer->PopState(RS_CULL_MODE);
-}
-
-void g2d_draw_bitmap_quad(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3, float u0,
-                          float v0, float u1, float v1, BitmapNode* bitmap, int mode, uint32_t colour)
-{
-    if (!bitmap || diag_disable_icon_display || !g_renderer || bitmap->width <= 0 || bitmap->height <= 0) return;
-    push_bitmap_states(mode);
-    const float w = float(bitmap->width), h = float(bitmap->height);
-    const TexVertex2D c[4] = {screen_vertex(x0, y0, colour, u0 / w, v0 / h), screen_vertex(x1, y1, colour, u1 / w, v0 / h),
-                              screen_vertex(x2, y2, colour, u1 / w, v1 / h), screen_vertex(x3, y3, colour, u0 / w, v1 / h)};
-    g2d_bind_bitmap(bitmap, &default_material);
-    draw_corners(c);
-    pop_bitmap_states();
 }
 
 BitmapNode* g2d_bitmap_make_tiles(BitmapNode* bitmap, int n)
@@ -386,18 +270,10 @@ void g2d_flush_texture_cache()
 
 void g2d_drop_texture_cache() { g2d_flush_texture_cache(); }
 
+void (*g2d_shutdown_hook)() = nullptr;
+
 void g2d_shutdown()
 {
-    skybox_release();
+    if (g2d_shutdown_hook) g2d_shutdown_hook();
     g2d_flush_texture_cache();
-    if (g_renderer && sun_light_id >= 0) {
-        g_renderer->DeleteLight(sun_light_id);
-        sun_light_id = -1;
-    }
-    for (G2dFontSlot& slot : g2d_fonts) {
-        if (!slot.created) continue;
-        if (g_renderer) g_renderer->DeleteFont(slot.id);
-        slot.id = -1;
-        slot.created = 0;
-    }
 }
