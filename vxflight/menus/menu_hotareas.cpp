@@ -11,7 +11,7 @@
 #include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_damage.h"
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "vxflight/dynamics/attach.h"
 #include "vxflight/dynamics/dyn_disembark.h"
 #include "vxflight/dynamics/dyn_launch.h"

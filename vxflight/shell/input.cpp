@@ -1,7 +1,7 @@
 // The game's input devices: the settings object's keyboard, mouse and
 // controller snapshots with the scan for bound actions, the flight
 // controller's axes, throttle and hats, and the key layer.
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 
 #include <cstdio>
 #include <cstring>
