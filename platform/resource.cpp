@@ -503,6 +503,8 @@ void ResCloseAll()
 
 int (*resource_pump_messages)() = nullptr;
 int archive_handles[5] = {};
+int renderer_primary_archive = 0;
+int renderer_secondary_archive = 0;
 
 std::string archive_file_name(int i, int set)
 {

@@ -89,6 +89,10 @@ void ResCloseAll();
 extern int archive_handles[5];
 // Archive file name i (0-4) of resource set 0-4: "RESLIB1A.RES" ... "RESLIB5E.RES".
 std::string archive_file_name(int i, int set);
+// The archives the first renderer object opens, "RESLIB4.RES" and
+// "RESLIB2.RES"; 0 while no renderer object exists.
+extern int renderer_primary_archive;
+extern int renderer_secondary_archive;
 
 // The open slot of a handle, or null (tests and diagnostics).
 const ResourceArchive* ResArchiveSlot(int handle);

@@ -1,6 +1,5 @@
 #include "platform/settings.h"
 
-#include "engine/graphics/texture_load.h"
 #include "host/win/files.h"
 #include "host/win/profile.h"
 #include "platform/resource.h"
@@ -789,18 +788,13 @@ SettingsFile::~SettingsFile()
     portrait_name = nullptr;
 }
 
+bool (*settings_portrait_fits)(const char* name) = nullptr;
+
 void SettingsFile::load_player_image()
 {
     static const char* const candidates[] = {"player_img.tga", "player_img.bmp", "player_img.png"};
     for (const char* name : candidates) {
-        if (renderer_primary_archive <= 0 || !ResFindMember(renderer_primary_archive, name))
-            continue;
-        int id = LoadTexture(name, 0, TEXTURE_LOAD_FIRST_ARCHIVE, 0, 0);
-        if (id < 0)
-            continue;
-        bool fits = GetTextureWidth(id) == 128 && GetTextureHeight(id) == 128;
-        FreeTexture(id);
-        if (!fits)
+        if (!settings_portrait_fits || !settings_portrait_fits(name))
             continue;
         char* copy = static_cast<char*>(std::malloc(std::strlen(name) + 1));
         if (!copy)

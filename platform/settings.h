@@ -199,6 +199,11 @@ protected:
     void store_text(SettingEntry& entry, const char* text);
 };
 
+// Whether a portrait file is in the renderer's archive and loads as a 128 x
+// 128 texture; set by the renderer object, null while there is none (no
+// portrait fits).
+extern bool (*settings_portrait_fits)(const char* name);
+
 // The game's settings object: the key-binding and setting tables above and
 // the player's portrait.
 class SettingsFile : public settings {
@@ -210,7 +215,7 @@ public:
 
     // Picks the portrait: the first of "player_img.tga", "player_img.bmp",
     // "player_img.png" that the renderer's archive holds and that loads as a
-    // 128 x 128 texture. None: the name stays null.
+    // 128 x 128 texture (settings_portrait_fits). None: the name stays null.
     void load_player_image();
 
     char* portrait_name = nullptr;   // heap text or null

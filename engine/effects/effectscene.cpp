@@ -6,8 +6,8 @@
 #include "engine/effects/effect_settings.h"
 #include "engine/effects/rendernode.h"
 #include "engine/graphics/displaydevice.h"
+#include "engine/graphics/screen2d.h"
 #include "host/win/clock.h"
-#include "vxflight/view/g2d.h"
 
 ShaderPair* EffectScene::jump_shaders = nullptr;
 EffectSettings effect_settings{};

@@ -9,13 +9,13 @@
 #include "engine/effects/effectscene.h"
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/enginelog.h"
+#include "engine/graphics/screen2d.h"
 #include "engine/graphics/texture_load.h"
 #include "engine/graphics/shadermanager.h"
 #include "engine/models/floattrig.h"
 #include "engine/models/mesh.h"
 #include "host/gpu/d3dx_texture.h"
 #include "host/gpu/device.h"
-#include "vxflight/view/drawworld.h"
 
 using namespace gpu;
 

@@ -4,10 +4,8 @@
 
 #include "engine/graphics/bitmap.h"
 #include "engine/graphics/displaydevice.h"
-#include "vxflight/view/g2d.h"
-#include "vxflight/menus/menu.h"
-#include "engine/math/vecmath.h"
-#include "vxflight/shell/vxmain.h"
+#include "engine/graphics/screen2d.h"
+#include "engine/graphics/texture_cache.h"
 
 using namespace gpu;
 
@@ -388,19 +386,6 @@ void QuadBatch2D::DrawBitmap(int top, int bottom, int left, int right, BitmapNod
     }
     SetBitmap(bitmap);
     AddQuad(left, top, right, bottom, source_left, source_top, source_right, source_bottom, colour);
-}
-
-// ---- hot areas ------------------------------------------------------------------------
-
-bool HotArea::Contains(int x, int y) const
-{
-    int w = 0, h = 0;
-    g2d_screen_size(&w, &h);
-    auto sx = [w](int32_t v) { return float_mul_div(float(v), float(w), 640.0f); };
-    auto sy = [h](int32_t v) { return float_mul_div(float(v), float(h), 480.0f); };
-    const int32_t l = sx(left), t = sy(top);
-    if (kind == 1) return x >= l && x <= l + (right - left) && y >= t && y <= t + height;
-    return x >= l && x <= sx(right) && y >= t && y <= sy(top + height);
 }
 
 // ---- streams ---------------------------------------------------------------------------

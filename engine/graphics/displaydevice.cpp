@@ -6,6 +6,7 @@
 
 #include "engine/graphics/texture_load.h"
 #include "platform/resource.h"
+#include "platform/settings.h"
 
 D3DDisplayDevice* g_renderer = nullptr;
 
@@ -22,6 +23,7 @@ int DisplayDevice::live_count = 0;
 
 DisplayDevice::DisplayDevice()
 {
+    settings_portrait_fits = renderer_portrait_fits;
     if (live_count++ == 0) {
         renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
         renderer_secondary_archive = ResOpenArchive("RESLIB2.RES");

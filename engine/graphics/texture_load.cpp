@@ -4,8 +4,17 @@
 
 #include "engine/graphics/displaydevice.h"
 
-int renderer_primary_archive = 0;
-int renderer_secondary_archive = 0;
+bool renderer_portrait_fits(const char* name)
+{
+    if (renderer_primary_archive <= 0 || !ResFindMember(renderer_primary_archive, name))
+        return false;
+    int id = LoadTexture(name, 0, TEXTURE_LOAD_FIRST_ARCHIVE, 0, 0);
+    if (id < 0)
+        return false;
+    bool fits = GetTextureWidth(id) == 128 && GetTextureHeight(id) == 128;
+    FreeTexture(id);
+    return fits;
+}
 
 int LoadTexture(const char* file_name, int format, uint32_t load_flags, int width, int height)
 {

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/resource.h"
+
 namespace gpu {
 class Device;
 class Texture;
@@ -15,10 +17,9 @@ struct TextureLoad;
 // Load flag: search only the first archive the game gave the renderer.
 constexpr uint32_t TEXTURE_LOAD_FIRST_ARCHIVE = 8;
 
-// The archives the first renderer object opens, "RESLIB4.RES" and
-// "RESLIB2.RES"; 0 while no renderer object exists.
-extern int renderer_primary_archive;
-extern int renderer_secondary_archive;
+// The archives the renderer reads textures from, renderer_primary_archive
+// and renderer_secondary_archive, are kept with the others in
+// platform/resource.h.
 // The bytes of a file of the primary archive, else the secondary one (the
 // archive layer's shared buffer, valid until its next read); null when
 // neither holds a readable copy.
@@ -38,6 +39,10 @@ int GetTextureWidth(int texture_id);
 int GetTextureHeight(int texture_id);
 // Frees a loaded texture (unless it is marked permanent).
 void FreeTexture(int texture_id);
+// Whether the primary archive holds the file and it loads as a 128 x 128
+// texture (the player's portrait); the renderer object gives it to the
+// settings as settings_portrait_fits.
+bool renderer_portrait_fits(const char* name);
 // g_renderer->CreateTexture: an empty texture of that size under a name
 // (format 0 = the default format; flags 4 = a render target); its id, or -1.
 int CreateTexture(const char* name, int width, int height, int format, uint32_t flags);

@@ -19,7 +19,7 @@
 #include "frontend/config.h"
 #include "host/gpu/object.h"
 #include "host/input/input.h"
-#include "platform/input.h"
+#include "platform/input_devices.h"
 #include "platform/settings.h"
 #include "tests/frontend/frontend_fixture.h"
 #include "tests/support/testenv.h"

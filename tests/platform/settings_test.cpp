@@ -1,6 +1,5 @@
 #include "platform/settings.h"
 
-#include "engine/graphics/texture_load.h"
 #include "host/win/profile.h"
 #include "platform/resource.h"
 #include "tests/support/testenv.h"

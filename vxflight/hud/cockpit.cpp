@@ -13,7 +13,7 @@
 #include "engine/graphics/batch2d.h"
 #include "engine/graphics/bitmap.h"
 #include "engine/graphics/displaydevice.h"
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/dynamics/dyn_status.h"
 #include "vxflight/dynamics/dyn_update.h"

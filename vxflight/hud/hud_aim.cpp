@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "vxflight/dynamics/dyn_tags.h"
 #include "vxflight/dynamics/firectl.h"
 #include "vxflight/hud/hud.h"

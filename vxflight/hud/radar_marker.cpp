@@ -7,7 +7,7 @@
 #include <cstdio>
 
 #include "engine/graphics/displaydevice.h"
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/hud/info.h"
 #include "vxflight/hud/radar.h"

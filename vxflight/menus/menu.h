@@ -3,15 +3,16 @@
 
 #include <cstdint>
 
+#include "engine/graphics/screen2d.h"
+
 // The view state the menus saw last (-1 = none): a frame whose view differs
 // only stores it, so a menu never acts in the frame of a view change.
 extern int32_t menu_watched_mode;
 
 // --- palette ---------------------------------------------------------------------
 
-// The working palette: 256 entries of 6-bit red, green, blue, recoloured by
-// the game; the stored default palette, which nothing changes at run time.
-extern uint8_t palette_working[768];
+// The stored default palette, which nothing changes at run time; the working
+// palette (palette_working) is the 2-D screen's (engine/graphics/screen2d.h).
 extern uint8_t palette_default[768];
 // The last brightness palette_pulse wrote (10-60); -1 forces the next pulse
 // to write. The region changes of the controlled object set it back to -1.

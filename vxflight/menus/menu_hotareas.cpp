@@ -11,7 +11,7 @@
 #include "player_assets/assetclass.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_damage.h"
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "vxflight/dynamics/attach.h"
 #include "vxflight/dynamics/dyn_disembark.h"
 #include "vxflight/dynamics/dyn_launch.h"
@@ -45,6 +45,19 @@ char menu_info_text[128] = {};
 int32_t menu_info_x = 0, menu_info_y = 0, menu_info_colour = 0;
 int32_t saved_radar_mode = -1, saved_left_mode = -1, saved_right_mode = -1;
 int32_t menu_reveal_ms = 0;
+
+// ---- hot areas ------------------------------------------------------------------------
+
+bool HotArea::Contains(int x, int y) const
+{
+    int w = 0, h = 0;
+    g2d_screen_size(&w, &h);
+    auto sx = [w](int32_t v) { return float_mul_div(float(v), float(w), 640.0f); };
+    auto sy = [h](int32_t v) { return float_mul_div(float(v), float(h), 480.0f); };
+    const int32_t l = sx(left), t = sy(top);
+    if (kind == 1) return x >= l && x <= l + (right - left) && y >= t && y <= t + height;
+    return x >= l && x <= sx(right) && y >= t && y <= sy(top + height);
+}
 
 namespace {
 

@@ -14,7 +14,6 @@
 #include "vxflight/world/region.h"
 #include "engine/math/vecmath.h"
 
-uint8_t palette_working[768] = {};
 // The stored palette: the 16 VGA colours, a grey ramp, red, orange, green,
 // blue-grey, brown, olive and mauve ramps, black from 160 and white at 255.
 // Text and the raw fills built from palette indices read it; nothing

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "player_assets/papi.h"
 #include "vxflight/menus/commlink_settings.h"
 #include "vxflight/menus/menu.h"

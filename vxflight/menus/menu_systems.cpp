@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "player_assets/papi.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/menus/menu.h"

@@ -13,7 +13,7 @@
 #include <cstring>
 #include <new>
 
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "terrain/pte.h"
 #include "vxflight/planet/vxpte2.h"
 #include "vxflight/dynamics/dyn_kill.h"

@@ -16,7 +16,7 @@
 #include "player_assets/gamedata.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_cargo.h"
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "vxflight/dynamics/dyn_nav.h"
 #include "vxflight/dynamics/probes.h"
 #include "vxflight/hud/hud.h"

@@ -12,7 +12,7 @@
 #include <new>
 
 #include "engine/models/model_instance.h"
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
 #include "vxflight/ai/dyn_ai.h"

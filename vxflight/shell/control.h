@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 
 struct dynamic;
 struct craft_slot;

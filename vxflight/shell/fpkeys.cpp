@@ -6,7 +6,7 @@
 
 #include <initializer_list>
 
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "platform/settings.h"
 #include "player_assets/papi.h"
 #include "vxflight/dynamics/dyn_kill.h"

@@ -18,7 +18,7 @@
 #include "engine/graphics/shadermanager.h"
 #include "frontend/dispatcher.h"
 #include "host/win/crand.h"
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "platform/settings.h"
 #include "player_assets/messages.h"
 #include "player_assets/papi.h"

@@ -7,7 +7,7 @@
 
 #include "host/win/crand.h"
 #include "host/win/keys.h"
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "platform/settings.h"
 #include "player_assets/papi.h"
 #include "vxflight/view/camera.h"

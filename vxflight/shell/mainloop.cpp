@@ -6,7 +6,7 @@
 
 #include "engine/graphics/bitmap.h"
 #include "engine/graphics/displaydevice.h"
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "platform/settings.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"

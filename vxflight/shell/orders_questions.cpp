@@ -4,7 +4,7 @@
 #include "vxflight/shell/orders.h"
 
 #include "host/win/clock.h"
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "player_assets/papi.h"
 #include "vxflight/ai/cargo.h"
 #include "vxflight/dynamics/deploy.h"

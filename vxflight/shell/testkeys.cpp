@@ -11,7 +11,7 @@
 
 #include "host/win/keys.h"
 #include "host/win/messages.h"
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_damage.h"
 #include "vxflight/planet/planets.h"

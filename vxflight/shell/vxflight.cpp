@@ -23,7 +23,7 @@
 #include "host/win/crand.h"
 #include "host/win/files.h"
 #include "host/win/process.h"
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "platform/resource.h"
 #include "platform/settings.h"
 #include "platform/soundsystem.h"

@@ -47,7 +47,6 @@ int opt_frontend_640 = 0;
 int suppress_system_keys = 0;
 
 // --- window state -----------------------------------------------------------------
-int screen_width = 0, screen_height = 0;
 int screen_centre_x = 0, screen_centre_y = 0;
 int screen_half_width = 0, screen_half_height = 0;
 int screen_mid_x = 0, screen_mid_y = 0;

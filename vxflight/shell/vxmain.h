@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/graphics/screen2d.h"
 #include "host/win/window.h"
 #include "platform/notices.h"
 #include "vxflight/shell/vxflight.h"
@@ -34,8 +35,8 @@ std::string command_line_from_argv(int argc, char** argv);
 // Sets every option back to its start value and closes the debug log (tests).
 void command_line_reset();
 
-// --- window state -------------------------------------------------------------
-extern int screen_width, screen_height;     // client size in pixels
+// --- window state (the client size in pixels, screen_width and screen_height,
+// is the 2-D screen's: engine/graphics/screen2d.h) ---------------------------
 extern int screen_centre_x, screen_centre_y; // screen_width / 2, screen_height / 2
 extern int screen_half_width, screen_half_height;  // the same halves, the projection's scale
 extern int screen_mid_x, screen_mid_y;       // the second copy of the centre

@@ -28,7 +28,6 @@
 #include "terrain/pte.h"
 
 float field_of_view = 60.0f;
-Matrix4 g2d_projection;
 int32_t frame_centre_x = 0, frame_half_width = 0, frame_centre_y = 0, frame_half_height = 0;
 int32_t drawn_presence = -128;
 uint32_t drawn_external_yaw = 0, drawn_external_pitch = 0, drawn_external_roll = 0;

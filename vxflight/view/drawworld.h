@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/graphics/screen2d.h"
 #include "engine/math/matrix4.h"
 
 struct region;
@@ -21,8 +22,6 @@ extern void (*draw_pass_observer)(int pass);
 // Field of view of the frame in degrees: 60, or 85 / zoom_factor for a
 // person on foot in its forward view.
 extern float field_of_view;
-// The renderer's projection after the frame viewport was set.
-extern Matrix4 g2d_projection;
 // Half the screen width and height, from the full-screen clip rectangle.
 extern int32_t frame_centre_x, frame_half_width, frame_centre_y, frame_half_height;
 // Presence of the object being drawn; -128 while none is.

@@ -22,36 +22,13 @@
 
 using namespace gpu;
 
-G2dClip g2d_clip = {0, 0, 0, 0};
-G2dLine g2d_clipped_line = {0, 0, 0, 0};
 bool g2d_begun = false;
 int32_t screen_flash_level = 0;
-
-const Material default_material = {{1, 1, 1, 1}, {1, 1, 1, 1}, {0, 0, 0, 0}, {0, 0, 0, 0}, 0.0f};
-const Material* g2d_last_material = nullptr;
 
 namespace {
 
 constexpr float DEPTH_NEAR = 0.01f;
 constexpr float DEPTH_FAR = 0.999999f;
-
-// a x b / c over a wide product, truncated toward zero. The clipper's
-// quotients lie between the line's ends, so they always fit.
-int32_t clip_mul_div(int64_t a, int64_t b, int64_t c)
-{
-    if (c == 0) return 0;
-    return int32_t(static_cast<__int128>(a) * b / c);
-}
-
-int outcode(int64_t x, int64_t y)
-{
-    int code = 0;
-    if (x < g2d_clip.left) code |= 8;
-    else if (x > g2d_clip.right) code |= 4;
-    if (y < g2d_clip.top) code |= 2;
-    else if (y > g2d_clip.bottom) code |= 1;
-    return code;
-}
 
 float depth_of_class(int depth_class)
 {
@@ -89,15 +66,6 @@ void fill_chamfered(int x0, int y0, int x1, int y1, int corner, uint32_t argb, i
     }
 }
 
-// Two triangles over the whole back buffer in the batch's colour.
-void full_screen_quad(LineBatch2D& b)
-{
-    const int w = screen_width - 1, h = screen_height - 1;
-    b.SetDepth(DEPTH_FAR);
-    b.Triangle(w, h, 0, h, 0, 0);
-    b.Triangle(w, 0, w, h, 0, 0);
-}
-
 // The marker's position along its free axis held inside [min, max]; false
 // when it is out of range while the fast blink flag is on.
 bool hold_in_range(int* v, int min, int max)
@@ -123,53 +91,6 @@ void side_marker(int x, int y, int min, int max, int colour, int size, int clip,
 }
 
 }  // namespace
-
-// ---- clipping ------------------------------------------------------------------------
-
-void g2d_set_clip(int left, int top, int right, int bottom)
-{
-    g2d_clip = {left, right, top, bottom};
-}
-
-int g2d_clip_line(int x0, int y0, int x1, int y1)
-{
-    G2dLine& l = g2d_clipped_line;
-    l = {x0, y0, x1, y1};
-    // Each pass puts the first end on a border; four borders, so a few
-    // passes settle any line.
-    for (int pass = 0; pass < 16; ++pass) {
-        int c0 = outcode(l.x0, l.y0);
-        const int c1 = outcode(l.x1, l.y1);
-        if (c0 & c1) return 1;
-        if ((c0 | c1) == 0) return 0;
-        if (c0 == 0) {
-            std::swap(l.x0, l.x1);
-            std::swap(l.y0, l.y1);
-            c0 = c1;
-        }
-        const int64_t dx = int64_t(l.x1) - l.x0, dy = int64_t(l.y1) - l.y0;
-        if (c0 & 1) {
-            l.x0 += clip_mul_div(dx, int64_t(g2d_clip.bottom) - l.y0, dy);
-            l.y0 = g2d_clip.bottom;
-        } else if (c0 & 2) {
-            l.x0 += clip_mul_div(dx, int64_t(g2d_clip.top) - l.y0, dy);
-            l.y0 = g2d_clip.top;
-        } else if (c0 & 4) {
-            l.y0 += clip_mul_div(dy, int64_t(g2d_clip.right) - l.x0, dx);
-            l.x0 = g2d_clip.right;
-        } else {
-            l.y0 += clip_mul_div(dy, int64_t(g2d_clip.left) - l.x0, dx);
-            l.x0 = g2d_clip.left;
-        }
-    }
-    return 1;
-}
-
-void g2d_screen_size(int* width, int* height)
-{
-    if (width) *width = screen_width;
-    if (height) *height = screen_height;
-}
 
 // ---- lines, spans, points and boxes -------------------------------------------------------
 
@@ -417,35 +338,13 @@ void g2d_clear_screen()
     g_renderer->Clear(CLEAR_COLOUR | CLEAR_DEPTH | CLEAR_STENCIL);
 }
 
-void g2d_screen_glare(int level)
-{
-    if (level > 255) level = 255;
-    LineBatch2D b;
-    b.SetColour(level, level, level, 127);
-    full_screen_quad(b);
-}
-
 void g2d_flash_overlay()
 {
     LineBatch2D b;
     const int alpha = int(float(screen_flash_level) / 1000.0f * 255.0f);
     b.SetColour(int((flash_colour >> 24) & 0xFF), int((flash_colour >> 16) & 0xFF), int((flash_colour >> 8) & 0xFF),
                 alpha);
-    full_screen_quad(b);
-}
-
-void g2d_screen_fade_white(int alpha)
-{
-    LineBatch2D b;
-    b.SetColour(255, 255, 255, alpha >= 256 ? 255 : alpha);
-    full_screen_quad(b);
-}
-
-void g2d_screen_fade_red(int alpha)
-{
-    LineBatch2D b;
-    b.SetColour(255, 0, 0, alpha >= 256 ? 255 : alpha);
-    full_screen_quad(b);
+    g2d_full_screen_quad(b);
 }
 
 void g2d_begin()
@@ -469,9 +368,7 @@ void g2d_end()
 void g2d_set_material(const Material* material)
 {
     if (view_state == 32) material = &default_material;
-    if (!material || material == g2d_last_material) return;
-    g2d_last_material = material;
-    if (g_renderer) g_renderer->SetMaterial(*material);
+    g2d_use_material(material);
 }
 
 // A failed screenshot is reported in the debug log and on stderr; the game

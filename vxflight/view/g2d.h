@@ -9,34 +9,12 @@
 // given; raw colours are 0xAARRGGBB words.
 
 #include <cstdint>
-#include <string>
 
+#include "engine/graphics/screen2d.h"
+#include "engine/graphics/texture_cache.h"
 #include "host/gpu/defs.h"
 
 struct BitmapNode;
-
-// ---- clipping ------------------------------------------------------------------------
-
-// The clip rectangle, inclusive for lines, spans and boxes; points stay
-// inside left..right - 1 and top..bottom - 1. All 0 at start.
-struct G2dClip {
-    int32_t left, right, top, bottom;
-};
-extern G2dClip g2d_clip;
-
-// The ends g2d_clip_line leaves (possibly exchanged).
-struct G2dLine {
-    int32_t x0, y0, x1, y1;
-};
-extern G2dLine g2d_clipped_line;
-
-// Stores the clip rectangle.
-void g2d_set_clip(int left, int top, int right, int bottom);
-// Cohen-Sutherland in integers against g2d_clip: 1 when the line lies wholly
-// outside, else 0 with the clipped ends in g2d_clipped_line.
-int g2d_clip_line(int x0, int y0, int x1, int y1);
-// The size of the 2-D screen (the back buffer) in pixels.
-void g2d_screen_size(int* width, int* height);
 
 // ---- primitives --------------------------------------------------------------------------
 
@@ -92,13 +70,8 @@ void g2d_noise_rows(int left, int top, int right, int bottom, int row_mask);
 // Clears colour, depth and stencil; the colour is the screen flash scaled by
 // its level (opaque black without a flash).
 void g2d_clear_screen();
-// Full-screen grey at alpha 127 (level capped at 255).
-void g2d_screen_glare(int level);
 // The flash colour over the screen with alpha level / 1000 x 255.
 void g2d_flash_overlay();
-// White or red over the screen (alpha 256 and above count as 255).
-void g2d_screen_fade_white(int alpha);
-void g2d_screen_fade_red(int alpha);
 // Enter and leave the untextured 2-D state (nothing when already so).
 void g2d_begin();
 void g2d_end();
@@ -106,12 +79,8 @@ extern bool g2d_begun;
 
 // ---- materials and bitmaps ----------------------------------------------------------------
 
-// Diffuse and ambient white, no specular or emission.
-extern const gpu::Material default_material;
-// The material last given to the renderer (null at start).
-extern const gpu::Material* g2d_last_material;
-// Makes a material current (default_material in the tactical map); nothing
-// when it is already the last one given.
+// Makes a material current (default_material in the tactical map) through
+// g2d_use_material (engine/graphics/texture_cache.h).
 void g2d_set_material(const gpu::Material* material);
 
 // Saves the back buffer; a failure is written to the debug log and stderr
@@ -177,26 +146,6 @@ const char* SettingFontName2();
 
 // ---- bitmaps (vxflight/view/g2d_bitmap.cpp) ---------------------------------------------------------
 
-// One texture of the 2-D texture cache, a binary tree by name (strcmp).
-struct TextureCacheEntry {
-    TextureCacheEntry* greater = nullptr;  // names that compare greater
-    TextureCacheEntry* other = nullptr;    // the others
-    TextureCacheEntry* parent = nullptr;
-    int32_t size = 0;                      // bytes: width x height x 4 (32-bit) or x 2
-    char* name = nullptr;                  // copy of the name, null until the texture exists
-    int32_t texture_id = -1;
-    const gpu::Material* material = nullptr;  // given when the entry was made
-    std::string key;                       // the name the entry was made for
-};
-extern TextureCacheEntry* texture_cache;
-// The entry of a name; with `add` a new one (with that material) when absent.
-TextureCacheEntry* texture_cache_find(const char* name, int add, const gpu::Material* material);
-// Makes a bitmap the texture of stage 0: 1 bound, 0 failed. A bitmap that
-// stands for a renderer texture binds that; any other gets the cached
-// texture of its name, made from its pixels on first use (8-bit pixels
-// through the working palette). A texture that cannot be made empties the
-// cache.
-int g2d_bind_bitmap(BitmapNode* bitmap, const gpu::Material* material);
 // Blend modes of the immediate forms (g2d_draw_bitmap, g2d_draw_bitmap_quad):
 // 0 opaque, 2 alpha blended, any other additive. Of the batched forms (part,
 // frame, warped): 0 and 1 additive, 2 source x alpha over nothing, 3 alpha
@@ -215,14 +164,7 @@ void g2d_draw_bitmap_warped(float x0, float y0, float x1, float y1, float x2, fl
                             BitmapNode* bitmap, int mode, uint32_t colour);
 void g2d_draw_bitmap_quad(float x0, float y0, float x1, float y1, float x2, float y2, float x3, float y3, float u0,
                           float v0, float u1, float v1, BitmapNode* bitmap, int mode, uint32_t colour);
-// Cuts the bitmap into n x n tiles ("name:i", row by row) that point into its
-// rows; the bottom tiles repeat its last row, and what lies past the right
-// edge of the right-hand tiles is left 0 in their textures.
-BitmapNode* g2d_bitmap_make_tiles(BitmapNode* bitmap, int n);
-// Frees the texture of one name (the entry stays).
-void g2d_free_bitmap_texture(const char* name);
-// Frees the whole 2-D bitmap texture cache (window change, front end, start-up).
-void g2d_flush_texture_cache();
-void g2d_drop_texture_cache();
-// At program end: the sky box, the texture cache, the sun light and the fonts.
-void g2d_shutdown();
+// The view's part of g2d_shutdown (engine/graphics/texture_cache.h): the sky
+// box, the sun light and the fonts. Set as g2d_shutdown_hook where each of
+// them is made.
+void g2d_shutdown_view();

@@ -75,6 +75,7 @@ void g2d_font_text(const char* text, int x, int y, int style, int font, uint32_t
     if (!slot.created) {
         // Marked first: a font whose creation fails is not tried again.
         slot.created = 1;
+        g2d_shutdown_hook = g2d_shutdown_view;
         const char* name = font < 2 ? SettingFontName1() : SettingFontName2();
         FontDescription copy = g2d_font_descriptions[font];
         slot.id = g_renderer->CreateFontByName(name ? name : "", &copy);

@@ -236,6 +236,7 @@ void skybox_draw(const xform3d* camera, region* r)
         skybox = nullptr;
     }
     skybox_region = display;
+    g2d_shutdown_hook = g2d_shutdown_view;
     if (!skybox) {
         const int format = background_format();
         if (format == 0) {

@@ -120,6 +120,7 @@ void set_lights(region* r)
 {
     if (sun_light_id < 0) {
         sun_light_id = g_renderer->CreateLight();
+        g2d_shutdown_hook = g2d_shutdown_view;
         if (planet_shine_light_id < 0)
             planet_shine_light_id = g_renderer->CreateLight();
     }

@@ -17,6 +17,8 @@
 #include "engine/effects/effectscene.h"
 #include "engine/effects/rendernode.h"
 #include "engine/graphics/batch2d.h"
+#include "engine/graphics/screen2d.h"
+#include "engine/graphics/texture_cache.h"
 #include "engine/graphics/texture_load.h"
 #include "host/gpu/d3dx_math.h"
 #include "host/gpu/device.h"
@@ -26,8 +28,6 @@
 #include "tests/engine/effects/node_fixture.h"
 #include "tests/engine/graphics/gl_window_fixture.h"
 #include "tests/support/testenv.h"
-#include "vxflight/shell/vxmain.h"
-#include "vxflight/view/g2d.h"
 
 namespace efxgl {
 

@@ -7,9 +7,9 @@
 
 #include "engine/effects/effectscene.h"
 #include "engine/effects/weathernode.h"
+#include "engine/graphics/screen2d.h"
 #include "host/gpu/d3dx_math.h"
 #include "tests/engine/effects/effects_gl_fixture.h"
-#include "vxflight/view/drawworld.h"
 
 using namespace efxgl;
 

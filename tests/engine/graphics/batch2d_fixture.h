@@ -14,9 +14,7 @@
 #include "engine/graphics/batch2d.h"
 #include "engine/graphics/bitmap.h"
 #include "engine/graphics/displaydevice.h"
-#include "vxflight/view/g2d.h"
-#include "vxflight/menus/menu.h"
-#include "vxflight/shell/vxmain.h"
+#include "engine/graphics/screen2d.h"
 
 namespace btest {
 

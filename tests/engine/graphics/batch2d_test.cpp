@@ -416,31 +416,6 @@ TEST_F(BatchTest, ANestedQuadBatchAppendsAfterTheOuterOnesPendingQuads)
     EXPECT_FLOAT_EQ(v[6].x, 10.0f);
 }
 
-TEST(HotAreaTest, BothKindsScaleTheirCornerAndOnlyKindZeroItsSize)
-{
-    const int saved_w = screen_width, saved_h = screen_height;
-    screen_width = 1280;
-    screen_height = 720;
-    const HotArea pixel_sized{1, 5, 600, 240, 632, 20, 0, nullptr};
-    const HotArea scaled{0, 5, 600, 240, 632, 20, 0, nullptr};
-    struct Case {
-        const HotArea* area;
-        int x, y;
-        bool inside;
-    };
-    const Case cases[] = {
-        {&pixel_sized, 1200, 360, true},  {&pixel_sized, 1199, 360, false}, {&pixel_sized, 1232, 360, true},
-        {&pixel_sized, 1233, 360, false}, {&pixel_sized, 1210, 380, true},  {&pixel_sized, 1210, 381, false},
-        {&pixel_sized, 1210, 359, false}, {&scaled, 1200, 360, true},       {&scaled, 1264, 360, true},
-        {&scaled, 1265, 360, false},      {&scaled, 1210, 390, true},       {&scaled, 1210, 391, false},
-        {&scaled, 1199, 370, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(c.area->Contains(c.x, c.y), c.inside) << c.area->kind << " at " << c.x << ", " << c.y;
-    screen_width = saved_w;
-    screen_height = saved_h;
-}
-
 TEST_F(BatchTest, ANewRendererGetsNewStreamBuffers)
 {
     {

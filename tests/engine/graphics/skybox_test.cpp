@@ -9,25 +9,11 @@
 #include "engine/graphics/skybox.h"
 #include "host/gpu/d3dx_image.h"
 #include "host/gpu/d3dx_math.h"
-#include "tests/engine/graphics/shader_fixture.h"
-#include "vxflight/world/connect.h"
-#include "vxflight/world/region.h"
+#include "tests/engine/graphics/skybox_fixture.h"
 
 using namespace gpu;
 
 namespace {
-
-// The test sky's faces in the order of the box, one colour each.
-const Color face_colours[6] = {0xFFFF0000u, 0xFF00FF00u, 0xFF0000FFu, 0xFFFFFF00u, 0xFF00FFFFu, 0xFFFF00FFu};
-
-std::string png(Color c, uint32_t edge = 16)
-{
-    std::vector<Color> px(size_t(edge) * edge, c);
-    std::vector<uint8_t> bytes;
-    std::string error;
-    EXPECT_TRUE(encode_png(px.data(), edge, edge, false, &bytes, &error)) << error;
-    return std::string(bytes.begin(), bytes.end());
-}
 
 Matrix4 to_matrix4(const Matrix& m)
 {
@@ -35,29 +21,6 @@ Matrix4 to_matrix4(const Matrix& m)
     std::memcpy(out.m, m.m, sizeof out.m);
     return out;
 }
-
-class SkyBoxTest : public stest::ShaderArchive {
-protected:
-    void add_files() override
-    {
-        ShaderArchive::add_files();
-        // "plain": six coloured faces and no cube map; "gap": no left face.
-        for (int f = 0; f < 6; ++f) {
-            file(std::string("reslib4/plain") + SkyBox::face_suffix[f] + ".png", png(face_colours[f]));
-            if (f != 2) file(std::string("reslib4/gap") + SkyBox::face_suffix[f] + ".png", png(face_colours[f]));
-        }
-    }
-    // The draws of one Draw on the recording device.
-    std::vector<DrawRecord> draw(SkyBox& sky)
-    {
-        dev()->recording = true;
-        dev()->draws.clear();
-        renderer->BeginScene();
-        sky.Draw();
-        renderer->EndScene();
-        return dev()->draws;
-    }
-};
 
 TEST_F(SkyBoxTest, FacesAndCubeOfADemoSkyAndTheirCorners)
 {
@@ -109,30 +72,6 @@ TEST_F(SkyBoxTest, FacesAndCubeOfADemoSkyAndTheirCorners)
     }
     EXPECT_EQ(m->GetSkyBox(), nullptr);
     EXPECT_FALSE(m->IsGlowEnabled());
-}
-
-TEST_F(SkyBoxTest, EveryDemoRegionSkyLoadsWholeWithItsAmbientColour)
-{
-    build_null();
-    std::string ini, graph;
-    ASSERT_TRUE(testenv::read_file(stest::demo_reslib4() + "/skybox.ini", ini));
-    // The sky names of the regions in the demo region graph (a planet
-    // surface has none: it draws no sky box).
-    ASSERT_TRUE(testenv::read_file(testenv::data_dir() + "/res/reslib1a/connect.dat", graph));
-    std::string error;
-    ASSERT_EQ(connect_parse(reinterpret_cast<const uint8_t*>(graph.data()), graph.size(), &error), 0) << error;
-    std::vector<std::string> skies;
-    for (int i = 0; i < region_count; ++i)
-        if (region_table[i].third && *region_table[i].third) skies.push_back(region_table[i].third);
-    connect_free();
-    ASSERT_GE(skies.size(), 4u);
-    for (const std::string& name : skies) {
-        SkyBox sky(2000.0f, 0xFFFFFF);
-        sky.Load(name.c_str(), ".png", TEXTURE_FORMAT_R5G6B5);
-        EXPECT_NE(sky.cubeTexture, nullptr) << name;
-        for (const SkyFace& f : sky.faces) EXPECT_EQ(f.tileCount, 1) << name;
-        EXPECT_NE(ini.find(name + " "), std::string::npos) << name << " has its ambient line";
-    }
 }
 
 TEST_F(SkyBoxTest, DrawTurnsWithTheCameraAndNeverMoves)

@@ -14,7 +14,7 @@
 #include "host/input/input.h"
 #include "host/win/clock.h"
 #include "host/win/keys.h"
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "platform/settings.h"
 #include "player_assets/crewmember.h"
 #include "player_assets/gamedata.h"

@@ -650,7 +650,7 @@ TEST_F(RadarGl, BackgroundAndGridColoursByDisplayAndRangeSetting)
 
 #include "engine/models/model_instance.h"
 #include "engine/models/model_tag.h"
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "tests/vxflight/dynamics/launch_world.h"
 #include "tests/vxflight/hud/straight_projection.h"
 #include "vxflight/hud/hud_instruments.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "player_assets/craftrecords.h"
 #include "vxflight/dynamics/transition.h"
 #include "vxflight/menus/tacops.h"

@@ -11,7 +11,7 @@
 #include <cstring>
 
 #include "host/win/keys.h"
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "platform/settings.h"
 #include "tests/support/testenv.h"
 #include "vxflight/world/angles.h"

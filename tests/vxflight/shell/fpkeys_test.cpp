@@ -19,7 +19,7 @@
 #include "engine/models/model_instance.h"
 #include "host/input/input.h"
 #include "host/win/keys.h"
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "platform/settings.h"
 #include "player_assets/itemmgr.h"
 #include "player_assets/papi.h"

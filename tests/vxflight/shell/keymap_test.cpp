@@ -13,7 +13,7 @@
 #include "host/input/input.h"
 #include "host/win/crand.h"
 #include "host/win/keys.h"
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "platform/settings.h"
 #include "player_assets/papi.h"
 #include "tests/player_assets/asset_fixture.h"

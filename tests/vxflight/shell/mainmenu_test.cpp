@@ -2,7 +2,7 @@
 // rectangles and by coded key press, modifiers ignored.
 #include "frontend/screenloop.h"
 #include "frontend/screens.h"
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "player_assets/papi.h"
 #include "tests/vxflight/shell/vxmain_fixture.h"
 #include "vxflight/shell/mainloop.h"

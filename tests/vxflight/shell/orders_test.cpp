@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "host/win/clock.h"
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 #include "tests/vxflight/hud/hud_fixture.h"
 #include "tests/vxflight/menus/menu_fixture.h"
 #include "vxflight/dynamics/dyn_kill.h"

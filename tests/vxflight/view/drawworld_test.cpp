@@ -8,6 +8,9 @@
 #include <cmath>
 
 #include "tests/engine/graphics/batch2d_fixture.h"
+#include "vxflight/menus/menu.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/view/g2d.h"
 #include "tests/support/testenv.h"
 #include "vxflight/view/camera.h"
 #include "vxflight/hud/cockpit.h"

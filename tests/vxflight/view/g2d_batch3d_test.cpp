@@ -2,6 +2,9 @@
 // triangles with the depth test on, and flushes only on a real bitmap change.
 #include "engine/math/vector4.h"
 #include "tests/engine/graphics/batch2d_fixture.h"
+#include "vxflight/menus/menu.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/view/g2d.h"
 #include "vxflight/view/g2d_batch3d.h"
 
 using namespace gpu;

@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "tests/engine/graphics/batch2d_fixture.h"
+#include "vxflight/menus/menu.h"
+#include "vxflight/shell/vxmain.h"
+#include "vxflight/view/g2d.h"
 
 using namespace gpu;
 

@@ -11,6 +11,7 @@
 
 #include "host/win/crand.h"
 #include "tests/engine/graphics/batch2d_fixture.h"
+#include "vxflight/menus/menu.h"
 #include "tests/support/testenv.h"
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/view/g2d.h"

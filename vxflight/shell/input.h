@@ -1,25 +1,15 @@
 #pragma once
-// The game's input: the input system that the settings object's devices
-// come from, the flight controller (joystick or mouse turned into axis
-// values of -500..500, the throttle and the hats) and the key layer (held
-// keys, coded key presses, typed characters and injected presses).
+// The game's input: the flight controller (joystick or mouse turned into
+// axis values of -500..500, the throttle and the hats) and the key layer
+// (held keys, coded key presses, typed characters and injected presses). The
+// input system and the devices are the platform's (platform/input_devices.h).
 //
 // A coded key press is one integer: the scan code, plus 100 with Shift, 200
 // with Alt and 400 with Ctrl held (1..255 plain, up to 955).
 
 #include <cstdint>
 
-struct InputSystem;
-
-// --- the input system ----------------------------------------------------------
-// Creates the input system and keeps it for the devices (start-up, before
-// SettingsOpenDevices). Returns it, or null when it cannot be made; a second
-// call returns the one already made.
-InputSystem* directinput_create();
-// The kept input system, null before directinput_create.
-InputSystem* directinput_object();
-// Drops the kept system (shutdown). Devices still open keep it alive.
-void directinput_release();
+#include "platform/input_devices.h"
 
 // --- controller ------------------------------------------------------------------
 // Controller kinds of the "Controller" setting.

@@ -1,4 +1,4 @@
-#include "platform/input.h"
+#include "vxflight/shell/input.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
