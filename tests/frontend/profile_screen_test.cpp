@@ -165,6 +165,9 @@ protected:
         line_input_free();
         fetest::free_career_tables();
         settings_set_exit_option(0);
+        // Made in this folder, the settings object would write it there again
+        // after the folder is gone.
+        settings_destroy();
         game_folder_clear();
         EXPECT_EQ(chdir(saved_cwd_), 0);
         free(saved_cwd_);

@@ -12,6 +12,7 @@
 
 #include "platform/digest.h"
 #include "platform/resource.h"
+#include "platform/settings.h"
 #include "player_assets/papi_util.h"
 #include "tests/support/testenv.h"
 
@@ -46,6 +47,9 @@ protected:
     {
         ResCloseAll();
         ResClearSetup();
+        // A settings object made in this folder would write it there again
+        // after the folder is gone.
+        settings_destroy();
         EXPECT_EQ(chdir(cwd), 0);
     }
     // Writes a member of the archive, sealed when asked, and (re)opens the

@@ -42,6 +42,7 @@
 #include "vxflight/hud/radar.h"
 #include "vxflight/world/region.h"
 #include "vxflight/world/score.h"
+#include "vxflight/world/route.h"
 #include "vxflight/scripts/scripts.h"
 #include "vxflight/menus/tacops.h"
 #include "vxflight/dynamics/transition.h"
@@ -403,6 +404,8 @@ void restart_flush()
     perscan_init_categories();
     weather_node_delete();
     hud_route_reset();
+    // The routes a loaded game brought and no one holds: a fresh start has none.
+    route_cache_free();
     tacops_reset_state();
     script_strings_free();
 
@@ -418,6 +421,10 @@ void restart_flush()
     second_view_object = nullptr;
     menu_dock_object = nullptr;
     camera_mode = 1;
+    // A launch still watched from outside ends with its world: a loaded game
+    // (which has no launch) would hold its craft's AI for the rest of it.
+    transit_state = 0;
+    transit_timer_ms = 0;
     script_gear_profile = -1;
     script_reenable_offset = -1;
 }

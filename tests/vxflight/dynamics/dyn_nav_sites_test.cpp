@@ -5,14 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "player_assets/papi.h"
 #include "tests/vxflight/dynamics/launch_fixture.h"
 #include "tests/vxflight/world/route_graph.h"
+#include "tests/vxflight/world/slot_keeper.h"
 #include "vxflight/dynamics/capture.h"
 #include "vxflight/dynamics/dyn_gen.h"
 #include "vxflight/dynamics/dyn_kill.h"
@@ -31,7 +30,7 @@ using namespace launch_world;
 class NavSites : public World {
 protected:
     std::vector<region_site> sites;
-    std::vector<std::pair<int, std::unique_ptr<craft_slot>>> kept_slots;
+    SlotKeeper kept_slots;
 
     // The region's sites of these types, each with a station standing for it
     // (a station's reference id is its script id, 500 + its place).
@@ -51,28 +50,13 @@ protected:
         r.site_count = static_cast<int16_t>(sites.size());
         return objects;
     }
-    // A craft slot reset for a test; the slot outlives the test and goes
-    // back as it was (without the model and record the reset frees).
-    craft_slot* take_slot(int index)
-    {
-        craft_slot* s = &craft_slots[index];
-        auto kept = std::make_unique<craft_slot>(*s);
-        kept->model = nullptr;
-        kept->group = nullptr;
-        kept->asset_record = nullptr;
-        kept_slots.emplace_back(index, std::move(kept));
-        craft_slot_reset(s);
-        return s;
-    }
+    // A craft slot reset for a test; it goes back as it was.
+    craft_slot* take_slot(int index) { return kept_slots.take(index); }
     void TearDown() override
     {
         space.sites = surface.sites = nullptr;
         space.site_count = surface.site_count = 0;
-        for (auto k = kept_slots.rbegin(); k != kept_slots.rend(); ++k) {
-            craft_slot_reset(&craft_slots[k->first]);
-            craft_slots[k->first] = *k->second;
-        }
-        kept_slots.clear();
+        kept_slots.give_back();
         World::TearDown();
     }
     int count_kind(region& r, int kind)

@@ -13,6 +13,7 @@
 #include "vxflight/dynamics/dyn_remove.h"
 #include "vxflight/dynamics/regupdate.h"
 #include "vxflight/dynamics/dyn_status.h"
+#include "vxflight/view/g2d.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/group.h"
 #include "vxflight/world/objdefs.h"
@@ -39,6 +40,10 @@ protected:
         World::TearDown();
         for (BitmapNode*& b : bitmap_decal_slots)
             if (b) bitmap_free(b);
+        // What was made on the device (the restart's progress text made a
+        // font) goes with it, as the game lets it go before its device: a
+        // later device would select this one's font number.
+        g2d_shutdown();
         renderer.reset();
     }
     // The freighter of the start region (its mission's object 2051).

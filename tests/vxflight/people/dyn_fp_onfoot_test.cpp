@@ -382,9 +382,12 @@ TEST_F(OnFootControl, WaterAndHelpers)
     EXPECT_EQ(a.x, 2.0);
     EXPECT_EQ(a.y, 1.0);
     EXPECT_EQ(a.z, 0.0);
+    // The setting outlives the test: it goes back as it was.
+    const std::string contrails = game_settings().SettingGetString("ContrailFX");
     game_settings().SettingSetString("ContrailFX", "OFF");
-    ASSERT_NE(settings_contrail_fx(), nullptr);
-    EXPECT_STREQ(settings_contrail_fx(), "OFF");
+    EXPECT_NE(settings_contrail_fx(), nullptr);
+    if (settings_contrail_fx()) EXPECT_STREQ(settings_contrail_fx(), "OFF");
+    game_settings().SettingSetString("ContrailFX", contrails.c_str());
 }
 
 // A grenade whose fuse runs out in the hand drops beside the player with a

@@ -492,7 +492,10 @@ TEST_F(SavedWorld, RoutesMenuListsAndScriptBytesComeBack)
     EXPECT_TRUE(sos);
     EXPECT_TRUE(halt);
     EXPECT_TRUE(service);
-    route_cache_free();
+    // The loaded routes are the world's: its teardown frees them, so the next
+    // game neither finds nor saves them (nor does the program's end keep them).
+    restart_flush();
+    EXPECT_EQ(route_cache, nullptr);
 }
 
 TEST_F(SavedWorld, TheSkipRulesLeaveTheFileAlone)

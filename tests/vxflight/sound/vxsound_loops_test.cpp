@@ -13,6 +13,7 @@
 #include "platform/soundsystem.h"
 #include "player_assets/papi_util.h"
 #include "tests/platform/sound_archive_fixture.h"
+#include "tests/vxflight/world/slot_keeper.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/sound/vxsound.h"
 #include "vxflight/view/camera.h"
@@ -57,9 +58,9 @@ protected:
         region_clear(&space);
         region_clear(&surface);
         surface.kind = 1;
-        for (int i = 0; i < 3; ++i) saved_slots[i] = craft_slots[i];
+        // The ship and the first two fighter slots are the tests' own.
+        for (int i = 0; i < 3; ++i) slots.take(i);
         fighter = &craft_slots[SLOT_FIRST_FIGHTER];
-        craft_slot_reset(fighter);
         fighter->slot_index = SLOT_FIRST_FIGHTER;
         fighter->region_ptr = &space;
         std::fill(std::begin(fighter->kind_flags), std::end(fighter->kind_flags), uint8_t(0));
@@ -69,11 +70,7 @@ protected:
         sound_effects_on();
         sound_close();
         sound_system_destroy();
-        // The slots outlive the fixture: they go back as they were.
-        for (int i = 0; i < 3; ++i) {
-            craft_slots[i] = saved_slots[i];
-            saved_slots[i].model = nullptr;
-        }
+        slots.give_back();
         player_object = saved_player;
         game_minute = saved_minute;
         view_state = -1;
@@ -89,7 +86,7 @@ protected:
 
     region space{}, surface{};
     craft_slot* fighter = nullptr;
-    craft_slot saved_slots[3];
+    SlotKeeper slots;
     dynamic* saved_player = nullptr;
     int32_t saved_minute = 0;
 };

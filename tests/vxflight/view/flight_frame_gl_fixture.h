@@ -151,9 +151,12 @@ protected:
     {
         ReleaseAll();
         space.objects = nullptr;
-        *fighter = saved_fighter;
-        saved_fighter.model = nullptr;
-        player_object = saved_player;
+        // A set-up that stopped early took no slot.
+        if (fighter) {
+            *fighter = saved_fighter;
+            saved_fighter.model = nullptr;
+            player_object = saved_player;
+        }
         view_state = -1;
         hud_hidden = false;
         screen_width = saved_w;
@@ -192,7 +195,7 @@ protected:
     // Everything made for a device goes with it, as the game lets it go.
     void ReleaseCraft()
     {
-        fighter->next = nullptr;
+        if (fighter) fighter->next = nullptr;
         dynamic_free_model(&other);
         while (flush_model_groups()) {
         }

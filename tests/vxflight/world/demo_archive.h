@@ -21,6 +21,7 @@
 #include "engine/models/explosion_defs.h"
 #include "host/win/crand.h"
 #include "platform/resource.h"
+#include "platform/settings.h"
 #include "player_assets/assetclass.h"
 #include "player_assets/itemmgr.h"
 #include "player_assets/papi.h"
@@ -178,6 +179,10 @@ protected:
         view_state = -1;
         external_view_on = 0;
         settings_set_exit_option(0);
+        // The settings object remembers the folder it was made in (the world's,
+        // when no test made one before): kept, the next test's main loop would
+        // write the settings there and make the removed folder again.
+        settings_destroy();
         restart_hooks = {load_game};
         // The explosion definitions are read on the first explosion and
         // kept for the program's run; the world's run ends here.

@@ -126,6 +126,12 @@ protected:
         external_view_on = 0;
         transit_state = transit_timer_ms = 0;
         craft_slots_release();
+        // The set-up sized and emptied every static slot: they go back to
+        // their start-up state, as the demo world leaves them.
+        for (craft_slot& s : craft_slots) {
+            dynamic_free(&s, 1);
+            s = craft_slot{};
+        }
         WorldFixture::TearDown();
     }
     dynamic* station(vec3d pos, const char* label, int def = DEF_STATION)

@@ -154,10 +154,14 @@ TEST_F(DemoWorld, ANewGameTakesNeitherTheLastGamesWeatherNorItsStation)
 
     weather_condition_index = 5;
     std::strcpy(dock_station_name, "SIRIUS OUTPOST");
+    ASSERT_EQ(transit_state, 2) << "the launch is watched from outside";
     restart_hooks.load_game = [] { return 1; };
     restart();
     EXPECT_STREQ(dock_station_name, "SIRIUS OUTPOST");
     EXPECT_EQ(weather_condition_index, 5);
+    // The old world's launch watch ends with it: a loaded game has no launch.
+    EXPECT_EQ(transit_state, 0);
+    EXPECT_EQ(transit_timer_ms, 0);
 }
 
 TEST_F(DemoWorld, ASecondRestartBuildsTheSameWorld)
