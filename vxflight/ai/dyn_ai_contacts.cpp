@@ -328,12 +328,12 @@ namespace {
 // one of them is: so testing the records nearest first until one passes,
 // then gathering every record that passes within a margin of its distance
 // and walking those in list order, gives the same answer while reading
-// few records. `candidate(place)` gives the object of a list place worth
-// testing (or null) from the index alone; `takes(o, d, &length)` is the
-// search's tests. False: the walk could not tell (a near tie at the
+// few records. `gather(add)` gives add(place, position, object) for every
+// record worth testing, from the index alone; `takes(o, d, &length)` is
+// the search's tests. False: the walk could not tell (a near tie at the
 // margin's edge), and the caller walks the list.
-template <typename Candidate, typename Takes>
-bool nearest_takes(const contact_index& index, const vec3d& at, Candidate&& candidate, Takes&& takes, dynamic** best)
+template <typename Gather, typename Takes>
+bool nearest_takes(const contact_index& index, const vec3d& at, Gather&& gather, Takes&& takes, dynamic** best)
 {
     struct near {
         double d2;   // the squared distance, summed as vec3d_length sums it
@@ -342,18 +342,13 @@ bool nearest_takes(const contact_index& index, const vec3d& at, Candidate&& cand
     };
     static std::vector<near> nearby;
     nearby.clear();
-    const uint32_t n = static_cast<uint32_t>(index.size());
-    for (uint32_t k = 0; k < n; ++k)
-        if (dynamic* o = candidate(k)) {
-            vec3d d;
-            vec3d_sub(&d, &index.position_at(k), &at);
-            nearby.push_back({d.x * d.x + d.y * d.y + d.z * d.z, k, o});
-        }
-    // The nearest that passes: the heap gives them nearest first; those
-    // that fail leave it.
-    const auto farther = [](const near& a, const near& b) { return a.d2 > b.d2; };
-    std::make_heap(nearby.begin(), nearby.end(), farther);
-    auto heap_end = nearby.end();
+    gather([&](uint32_t k, const vec3d& p, dynamic* o) {
+        vec3d d;
+        vec3d_sub(&d, &p, &at);
+        nearby.push_back({d.x * d.x + d.y * d.y + d.z * d.z, k, o});
+    });
+    // The nearest that passes, nearest first; those tested leave the range
+    // still to gather from.
     struct found {
         uint32_t place;
         float length;
@@ -361,15 +356,33 @@ bool nearest_takes(const contact_index& index, const vec3d& at, Candidate&& cand
     };
     static std::vector<found> passing;
     passing.clear();
-    while (heap_end != nearby.begin()) {
-        std::pop_heap(nearby.begin(), heap_end, farther);
-        --heap_end;
+    const auto test = [&](const near& c) {
         vec3d d;
-        vec3d_sub(&d, &index.position_at(heap_end->place), &at);
+        vec3d_sub(&d, &index.position_at(c.place), &at);
         float length;
-        if (takes(heap_end->o, d, &length)) {
-            passing.push_back({heap_end->place, length, heap_end->o});
-            break;
+        if (!takes(c.o, d, &length))
+            return false;
+        passing.push_back({c.place, length, c.o});
+        return true;
+    };
+    // The first one or two tested pass as a rule: the nearest untested is
+    // found by a look over the rest, a few times, before a heap is made.
+    auto rest_begin = nearby.begin(), rest_end = nearby.end();
+    for (int tries = 0; tries < 8 && rest_begin != rest_end && passing.empty(); ++tries) {
+        auto nearest = rest_begin;
+        for (auto it = rest_begin + 1; it != rest_end; ++it)
+            if (it->d2 < nearest->d2)
+                nearest = it;
+        std::iter_swap(rest_begin, nearest);
+        test(*rest_begin++);
+    }
+    if (passing.empty()) {
+        const auto farther = [](const near& a, const near& b) { return a.d2 > b.d2; };
+        std::make_heap(rest_begin, rest_end, farther);
+        while (rest_end != rest_begin) {
+            std::pop_heap(rest_begin, rest_end, farther);
+            if (test(*--rest_end))
+                break;
         }
     }
     if (passing.empty()) {
@@ -383,7 +396,7 @@ bool nearest_takes(const contact_index& index, const vec3d& at, Candidate&& cand
     double edge = least * 1.01 + 1e-3;
     const double reach = edge * 1.01;
     const double reach2 = reach * reach * 1.001;
-    for (auto it = nearby.begin(); it != heap_end; ++it) {
+    for (auto it = rest_begin; it != rest_end; ++it) {
         if (it->d2 > reach2)
             continue;
         vec3d d;
@@ -514,7 +527,29 @@ dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int 
                 return static_cast<dynamic*>(nullptr);
             return static_cast<dynamic*>(h);
         };
-        if (index.all_finite() && nearest_takes(index, at, candidate, takes, &best))
+        // The records worth testing: by the sides hostile to self and the
+        // records that are not full objects; a self with relations of its
+        // own asks of every record.
+        const auto gather = [&](auto&& add) {
+            if (self->relations) {
+                const uint32_t n = static_cast<uint32_t>(index.size());
+                for (uint32_t k = 0; k < n; ++k)
+                    if (dynamic* o = candidate(k))
+                        add(k, index.position_at(k), o);
+                return;
+            }
+            index.each_side([&](uint16_t key, const contact_index::side_record* records, size_t count) {
+                if (!may_be_hostile(key, nullptr))
+                    return;
+                for (size_t i = 0; i < count; ++i)
+                    if (records[i].flagged_full)
+                        add(records[i].place, records[i].position, static_cast<dynamic*>(records[i].obj));
+            });
+            for (const uint32_t k : index.not_full())
+                if (dynamic* o = candidate(k))
+                    add(k, index.position_at(k), o);
+        };
+        if (index.all_finite() && nearest_takes(index, at, gather, takes, &best))
             return best;
         const uint32_t n = static_cast<uint32_t>(index.size());
         for (uint32_t k = 0; k < n; ++k) {

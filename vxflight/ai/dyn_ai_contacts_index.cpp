@@ -63,6 +63,13 @@ void contact_index::refresh(region* r)
                 if (!full)
                     not_full_.push_back(static_cast<uint32_t>(entries_.size() - 1));
             }
+        make_aim_table();
+        for (side_group& g : side_groups_)
+            g.records.clear();
+        side_slot_.assign(entries_.size(), side_slot{NO_PLACE, NO_PLACE});
+        for (uint32_t k = 0; k < entries_.size(); ++k)
+            if (entries_[k].full)
+                side_join(k);
         regrid();
         return;
     }
@@ -96,6 +103,31 @@ void contact_index::refresh(region* r)
                                      "flag of a record changed without object_moved while the move log was open\n");
                 std::abort();
             }
+        // And every full object's place is on the chain of its target.
+        size_t chained = 0, aiming = 0;
+        for (const aim_chain& c : aim_table_)
+            for (uint32_t k = c.first; c.target && k != NO_PLACE; k = aim_next_[k], ++chained)
+                if (aims_[k] != c.target) {
+                    std::fprintf(stderr, "contact index: a place is on the chain of a target it does not aim at\n");
+                    std::abort();
+                }
+        for (const dynamic* aim : aims_)
+            aiming += aim != nullptr;
+        for (size_t k = 0; k < entries_.size(); ++k) {
+            if (!entries_[k].full)
+                continue;
+            const side_slot at = side_slot_[k];
+            const side_record& copy = side_groups_[at.group].records[at.index];
+            if (copy.place != k || copy.obj != entries_[k].obj || side_groups_[at.group].side != entries_[k].side ||
+                !same(copy.position, entries_[k].position) || bool(copy.flagged_full) != entries_[k].flagged_full) {
+                std::fprintf(stderr, "contact index: a full object's copy among its side's records is not its own\n");
+                std::abort();
+            }
+        }
+        if (chained != aiming) {
+            std::fprintf(stderr, "contact index: %zu places on the targets' chains for %zu aims\n", chained, aiming);
+            std::abort();
+        }
 #endif
     } else {
         // The records lie far apart in memory: their headers are asked for
@@ -127,12 +159,26 @@ void contact_index::retake(size_t k)
     entry& e = entries_[k];
     if (current(e))
         return;
+    const uint16_t side = e.side;
     e.position = e.obj->position;
     e.radius = e.obj->radius;
-    if (e.full)
+    if (e.full && e.target != static_cast<const dynamic*>(e.obj)->target) {
+        aim_unlink(static_cast<uint32_t>(k), e.target);
         aims_[k] = e.target = static_cast<const dynamic*>(e.obj)->target;
+        aim_link(static_cast<uint32_t>(k), e.target);
+    }
     sides_[k] = e.side = side_of(e.obj);
     e.flagged_full = (e.obj->flags & OBJFLAG_DYNAMIC) != 0;
+    if (e.full) {
+        if (e.side != side) {
+            side_leave(static_cast<uint32_t>(k));
+            side_join(static_cast<uint32_t>(k));
+        }
+        const side_slot at = side_slot_[k];
+        side_record& copy = side_groups_[at.group].records[at.index];
+        copy.position = e.position;
+        copy.flagged_full = e.flagged_full;
+    }
     all_finite_ = all_finite_ && finite(e.position);
     if (e.group != e.obj->group) {
         e.group = e.obj->group;
@@ -150,6 +196,104 @@ void contact_index::retake(size_t k)
     s.place = GONE;
     cell_of_[k] = NO_CELL;
     loose_.push_back(static_cast<uint32_t>(k));
+}
+
+void contact_index::side_join(uint32_t k)
+{
+    const entry& e = entries_[k];
+    uint32_t g = 0;
+    while (g < side_groups_.size() && side_groups_[g].side != e.side)
+        ++g;
+    if (g == side_groups_.size())
+        side_groups_.push_back(side_group{e.side, {}});
+    std::vector<side_record>& records = side_groups_[g].records;
+    side_slot_[k] = side_slot{g, static_cast<uint32_t>(records.size())};
+    records.push_back(side_record{e.position, e.obj, k, e.flagged_full});
+}
+
+void contact_index::side_leave(uint32_t k)
+{
+    const side_slot at = side_slot_[k];
+    std::vector<side_record>& records = side_groups_[at.group].records;
+    records[at.index] = records.back();
+    side_slot_[records[at.index].place].index = at.index;
+    records.pop_back();
+}
+
+namespace {
+
+size_t aim_slot(const dynamic* target, size_t mask)
+{
+    uint64_t v = reinterpret_cast<uintptr_t>(target);
+    v ^= v >> 29;
+    v *= 0x9E3779B97F4A7C15ull;
+    return static_cast<size_t>(v >> 40) & mask;
+}
+
+}  // namespace
+
+// The chains of the places aiming at each target, from the list's copy of
+// the targets; chains list places in no order.
+void contact_index::make_aim_table()
+{
+    size_t capacity = 64;
+    while (capacity < 4 * entries_.size())
+        capacity *= 2;
+    aim_table_.assign(capacity, aim_chain{nullptr, NO_PLACE});
+    aim_next_.assign(entries_.size(), NO_PLACE);
+    aim_targets_ = 0;
+    for (uint32_t k = static_cast<uint32_t>(entries_.size()); k-- > 0;)
+        if (aims_[k])
+            aim_link(k, aims_[k]);
+}
+
+// The slot of a target's chain, or the empty slot where it would go.
+size_t contact_index::aim_slot_of(const dynamic* target) const
+{
+    const size_t mask = aim_table_.size() - 1;
+    size_t i = aim_slot(target, mask);
+    while (aim_table_[i].target && aim_table_[i].target != target)
+        i = (i + 1) & mask;
+    return i;
+}
+
+const contact_index::aim_chain* contact_index::aim_chain_of(const dynamic* target) const
+{
+    const aim_chain& c = aim_table_[aim_slot_of(target)];
+    return c.target ? &c : nullptr;
+}
+
+void contact_index::aim_link(uint32_t k, const dynamic* target)
+{
+    if (!target)
+        return;
+    // A target keeps its slot when nothing aims at it any more: a table
+    // half full of them is made again from the targets (aims_[k] is
+    // `target` already).
+    if (2 * (aim_targets_ + 1) > aim_table_.size()) {
+        make_aim_table();
+        return;
+    }
+    aim_chain& c = aim_table_[aim_slot_of(target)];
+    if (!c.target) {
+        c.target = target;
+        ++aim_targets_;
+    }
+    aim_next_[k] = c.first;
+    c.first = k;
+}
+
+void contact_index::aim_unlink(uint32_t k, const dynamic* target)
+{
+    if (!target)
+        return;
+    aim_chain& c = aim_table_[aim_slot_of(target)];
+    for (uint32_t* at = &c.first; *at != NO_PLACE; at = &aim_next_[*at])
+        if (*at == k) {
+            *at = aim_next_[k];
+            aim_next_[k] = NO_PLACE;
+            return;
+        }
 }
 
 void contact_index::note_group(model_group* g)

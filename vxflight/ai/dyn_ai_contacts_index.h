@@ -19,6 +19,7 @@
 // (bulk_bounds) and those that left their cell, are on a short list that every walk gives first. When everything stands in one spot the grid is
 // one cell and the walk gives every record, as the plain scan reads them.
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -52,6 +53,25 @@ public:
     // attack tests of a target search read only those).
     template <typename Offer>
     void each_aiming_at(const dynamic* target, Offer&& offer) const;
+    // A full object's copy in the records of its side.
+    struct side_record {
+        vec3d position;   // as position_at
+        object_header* obj;
+        uint32_t place;
+        uint32_t flagged_full;   // as flagged_full_at
+    };
+    // Gives each(side, records, count) for every side (race << 8 | caste)
+    // of the full objects, as of the last refresh; each full object is in
+    // its side's records once, in no order.
+    template <typename Each>
+    void each_side(Each&& each) const
+    {
+        for (const side_group& g : side_groups_)
+            if (!g.records.empty())
+                each(g.side, g.records.data(), g.records.size());
+    }
+    // The places of the records that are not full objects, ascending.
+    const std::vector<uint32_t>& not_full() const { return not_full_; }
     // Whether every record's centre is finite.
     bool all_finite() const { return all_finite_; }
     // The edge of the grid's cells.
@@ -105,6 +125,7 @@ private:
         uint32_t place;   // GONE once the record left the cell
     };
     static constexpr uint32_t GONE = ~uint32_t{0};
+    static constexpr uint32_t NO_PLACE = ~uint32_t{0};
 
     void regrid();
     void retake(size_t k);
@@ -124,6 +145,36 @@ private:
     // those records.
     std::vector<const dynamic*> aims_;
     std::vector<uint32_t> not_full_;
+    // The places of the full objects aiming at each target: a table by the
+    // target's address (open addressing; a target keeps its slot while the
+    // list stands) of the first place of a chain through aim_next_.
+    struct aim_chain {
+        const dynamic* target;
+        uint32_t first;
+    };
+    std::vector<aim_chain> aim_table_;
+    std::vector<uint32_t> aim_next_;
+    size_t aim_targets_ = 0;
+    mutable std::vector<uint32_t> aiming_;
+    void make_aim_table();
+    size_t aim_slot_of(const dynamic* target) const;
+    const aim_chain* aim_chain_of(const dynamic* target) const;
+    void aim_link(uint32_t k, const dynamic* target);
+    void aim_unlink(uint32_t k, const dynamic* target);
+    // The full objects' copies by side (a side met once keeps its group
+    // while the index lives), and where each full object's copy lies.
+    struct side_group {
+        uint16_t side;
+        std::vector<side_record> records;
+    };
+    std::vector<side_group> side_groups_;
+    struct side_slot {
+        uint32_t group;
+        uint32_t index;
+    };
+    std::vector<side_slot> side_slot_;   // by list place
+    void side_join(uint32_t k);
+    void side_leave(uint32_t k);
     std::vector<uint16_t> sides_;
     std::unordered_map<const object_header*, uint32_t> place_;
     uint32_t move_token_ = 0;
@@ -154,19 +205,27 @@ contact_index& region_contact_index(region* r);
 template <typename Offer>
 void contact_index::each_aiming_at(const dynamic* target, Offer&& offer) const
 {
-    const dynamic* const* const aims = aims_.data();
-    const uint32_t n = static_cast<uint32_t>(aims_.size());
+    // The chain's places, ascending; the offers may search again.
+    std::vector<uint32_t> aiming;
+    aiming.swap(aiming_);
+    aiming.clear();
+    if (const aim_chain* chain = target ? aim_chain_of(target) : nullptr)
+        for (uint32_t k = chain->first; k != NO_PLACE; k = aim_next_[k]) {
+            aiming.push_back(k);
+            __builtin_prefetch(entries_[k].obj);
+        }
+    std::sort(aiming.begin(), aiming.end());
     // The records that are not full objects are merged in by place.
     const uint32_t* other = not_full_.data();
     const uint32_t* const others_end = other + not_full_.size();
-    for (uint32_t k = 0; k < n; ++k) {
-        if (other != others_end && *other == k) {
-            ++other;
-            offer(k);
-        } else if (aims[k] == target && target) {
-            offer(k);
-        }
+    for (const uint32_t k : aiming) {
+        for (; other != others_end && *other < k; ++other)
+            offer(*other);
+        offer(k);
     }
+    for (; other != others_end; ++other)
+        offer(*other);
+    aiming.swap(aiming_);
 }
 
 template <typename Offer>

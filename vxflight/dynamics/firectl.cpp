@@ -165,11 +165,11 @@ bool line_of_fire_indexed(dynamic* obj, region* r, const vec3d& muzzle, const ve
     bool read = false;
     uint32_t last = 0;
     for (const uint32_t place : near) {
+        // The index's copy of the position is the record's own: a record
+        // further off than the hit is passed over unread.
         object_header* h = index.at(place);
-        if (h == obj || h->presence == PRESENCE_OUTSIDE)
-            continue;
-        const double d2 = squared_gap(h->position, muzzle);
-        if (d2 > best)
+        const double d2 = squared_gap(index.position_at(place), muzzle);
+        if (h == obj || d2 > best || h->presence == PRESENCE_OUTSIDE)
             continue;
         read = true;
         last = place;
@@ -187,7 +187,7 @@ bool line_of_fire_indexed(dynamic* obj, region* r, const vec3d& muzzle, const ve
         if (read && place <= last)
             return false;
         const object_header* h = index.at(place);
-        return h != obj && h->presence != PRESENCE_OUTSIDE && !(squared_gap(h->position, muzzle) > best);
+        return h != obj && !(squared_gap(index.position_at(place), muzzle) > best) && h->presence != PRESENCE_OUTSIDE;
     };
     bool later = false;
     if (!hit) {

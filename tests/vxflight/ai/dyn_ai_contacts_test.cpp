@@ -466,6 +466,76 @@ TEST_F(Contacts, TheIndexedScanFollowsTheMoveLog)
     contact_scan_indexed = 1;
 }
 
+// The attack searches read the records aiming at the one asked for from the
+// index's chains by target, and the search for any hostile the records of
+// the sides hostile to self: retargets told to the move log (to the
+// selves, to nobody, to a few hundred craft elsewhere: more targets than
+// the chains' table keeps before it is made again), craft changing sides,
+// and changes made outside a log give the list walk's answers.
+TEST_F(Contacts, TheIndexedSearchesFollowRetargetsAndSides)
+{
+    uint8_t saved_castes[CASTE_COUNT][CASTE_COUNT];
+    std::memcpy(saved_castes, caste_relation_table, sizeof saved_castes);
+    caste_relation_table[1][2] = caste_relation_table[2][1] = 5;
+    crt_srand(5);
+    std::vector<dynamic*> made;
+    for (int i = 0; i < 120; ++i) {
+        const auto coordinate = [] { return (double(crt_rand() % 20001) / 10000.0 - 1.0) * 2000.0; };
+        made.push_back(make(space, FIGHTER, {coordinate(), coordinate(), coordinate()}));
+        made.back()->caste = uint8_t(1 + i % 2);
+    }
+    std::vector<dynamic*> elsewhere;
+    for (int i = 0; i < 400; ++i)
+        elsewhere.push_back(make(surface, FIGHTER, {double(i) * 30.0, 0.0, 0.0}));
+    // Two selves hostile by relations of their own, one by its side alone.
+    const std::vector<dynamic*> selves = {made[0], made[60], made[119]};
+    for (dynamic* self : {made[0], made[60]})
+        for (dynamic* d : made)
+            if (d != self && d->caste == self->caste)
+                enemies(self, d);
+    const auto compare = [&](const char* when) {
+        int found = 0;
+        for (dynamic* self : selves)
+            found += find_both_ways(self, made[40], 5000, when);
+        return found;
+    };
+    {
+        const object_move_log_scope log;
+        EXPECT_GT(compare("as made"), 0);
+        for (int round = 0; round < 6; ++round) {
+            for (size_t i = size_t(round); i < made.size(); i += 3)
+                dynamic_set_target(made[i], i % 4 == 0 ? nullptr : selves[(i + size_t(round)) % selves.size()]);
+            made[40]->target = nullptr;
+            object_moved(made[40]);
+            for (size_t i = size_t(round) + 1; i < made.size(); i += 5) {
+                made[i]->caste = uint8_t(3 - made[i]->caste);
+                object_moved(made[i]);
+            }
+            EXPECT_GT(compare("retargeted, some changed sides"), 0);
+        }
+        // Craft aim at one craft elsewhere after another, the index taking
+        // each: the table of targets fills and is made again.
+        for (size_t k = 0; k < elsewhere.size(); ++k) {
+            dynamic_set_target(made[k % made.size()], elsewhere[k]);
+            region_contact_index(&space);
+        }
+        for (size_t i = 0; i < made.size(); i += 7)
+            dynamic_set_target(made[i], selves[i % selves.size()]);
+        EXPECT_GT(compare("aiming elsewhere"), 0);
+        for (size_t i = 0; i < made.size(); i += 2)
+            dynamic_set_target(made[i], made[40]);
+        EXPECT_GT(compare("aiming at the centre"), 0);
+    }
+    // Outside a log every record is compared.
+    for (size_t i = 1; i < made.size(); i += 2) {
+        made[i]->target = selves[i % selves.size()];
+        made[i]->caste = uint8_t(3 - made[i]->caste);
+    }
+    EXPECT_GT(compare("changed outside a log"), 0);
+    contact_scan_indexed = 1;
+    std::memcpy(caste_relation_table, saved_castes, sizeof saved_castes);
+}
+
 // The walk along a ray gives every record whose centre lies within the
 // width of the ray (and each once): from inside the grid, from outside it,
 // along an axis, away from every record, and with records thrown far off.
