@@ -18,6 +18,7 @@
 
 #include "tests/vxflight/ai/dyn_ai_stand_ins.h"
 #include "tests/vxflight/dynamics/launch_fixture.h"
+#include "tests/vxflight/world/slot_keeper.h"
 #include "vxflight/dynamics/capture.h"
 #include "vxflight/ai/dyn_ai.h"
 #include "vxflight/ai/dyn_ai_fields.h"
@@ -123,7 +124,10 @@ TEST_F(Tactics, NoSpeedMatchingWhenTheGoalIsBehind)
 // while it matches its target's speed; other craft leave the readout alone.
 TEST_F(Tactics, TheControlledCraftsSpeedReadoutFollowsItsMatchedSpeed)
 {
-    craft_slot& me = craft_slots[SLOT_FIRST_FIGHTER];
+    // The slot goes back as it was: set up here it takes the launch world's
+    // fighter group, which the world's teardown frees.
+    SlotKeeper slots;
+    craft_slot& me = *slots.take(SLOT_FIRST_FIGHTER);
     dynamic_init(&me, &space, FIGHTER, nullptr, 0);
     me.slot_index = SLOT_FIRST_FIGHTER;
     me.integrity[0] = 100;

@@ -3,6 +3,9 @@
 // loaded, the cursor set; the main menu copies "mmenu.tga" to the screen.
 #include <unistd.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include "engine/effects/effectini.h"
 #include "engine/graphics/texture_load.h"
 #include "host/gpu/d3dx_image.h"
@@ -21,6 +24,11 @@ TEST(DemoTextures, StartUpLoadsDatabaseBackBufferVolumesCursorAndMenuPicture)
     char cwd[4096];
     ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
     ASSERT_EQ(chdir(testenv::built_data_folder().c_str()), 0);
+    // The archives are closed again at the end: the handles go back to what
+    // they were, so no later test reads a closed archive's number.
+    int kept_handles[5];
+    std::copy(std::begin(archive_handles), std::end(archive_handles), kept_handles);
+    const int kept_primary = renderer_primary_archive, kept_secondary = renderer_secondary_archive;
     ResCloseAll();
     ResClearSetup();
     ASSERT_TRUE(ResReadSetupFile("zksetup.ini"));
@@ -105,6 +113,9 @@ TEST(DemoTextures, StartUpLoadsDatabaseBackBufferVolumesCursorAndMenuPicture)
     AdapterList::Clear();
     ResCloseAll();
     ResClearSetup();
+    std::copy(std::begin(kept_handles), std::end(kept_handles), archive_handles);
+    renderer_primary_archive = kept_primary;
+    renderer_secondary_archive = kept_secondary;
     ASSERT_EQ(chdir(cwd), 0);
 }
 
