@@ -71,3 +71,13 @@ function(talvorn_executable_defaults name)
     target_sources(${name} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/sanitizer_defaults.cpp")
   endif()
 endfunction()
+
+# The fuzz build compiles the named sources of the calling folder without
+# comparison tracing: for files whose compares test nothing that stands in
+# an input as bytes, the tracing costs CPU and guides nothing. Their edges
+# stay counted. Each caller says why its files qualify.
+function(talvorn_untraced_compares)
+  if(TALVORN_FUZZ)
+    set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS "-fno-sanitize-coverage=trace-cmp")
+  endif()
+endfunction()
