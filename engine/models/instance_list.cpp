@@ -123,6 +123,9 @@ bool InstanceList::ReadRecord(const char* t, size_t n, size_t* pos, InstanceReco
         return false;
     const std::string word(t + wordStart, p - wordStart);
     const size_t colon = word.find(':');
+    // A tag with no model name before it names nothing to load.
+    if (colon == 0)
+        return false;
     record.name = word.substr(0, colon);
     record.tag = colon == std::string::npos ? std::string() : word.substr(colon + 1);
     float v[6];

@@ -24,7 +24,7 @@ namespace InstanceList {
 // read whole before it.
 std::vector<InstanceRecord> Parse(const char* text, size_t length);
 // Reads one record at *pos (advanced past its '}'); false when the text ends
-// before the record is complete.
+// before the record is complete or the record has no model name.
 bool ReadRecord(const char* text, size_t length, size_t* pos, InstanceRecord& record);
 } // namespace InstanceList
 

@@ -32,6 +32,8 @@ TEST(InstanceList, RecordsNameTagRotationAndPosition)
         {"-4 { a.3d 1 2 3 4 5 6 }", 0, nullptr, nullptr},
         {"", 0, nullptr, nullptr},
         {"1 {", 0, nullptr, nullptr},
+        {"2 { a.3d 1 2 3 4 5 6 } { :gate 0 0 0 0 0 0 }", 1, "a.3d", ""},   // a tag without a name
+        {"1 { : 0 0 0 0 0 0 }", 0, nullptr, nullptr},
     };
     for (const Case& c : cases) {
         // Exactly the text's bytes, so that a read past them is caught.
