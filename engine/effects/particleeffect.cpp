@@ -198,6 +198,12 @@ int ParticleEffect::ReadSettings(const char* owner, const char* instance)
         blend_mode = strcasecmp(mode, "AlphaBlend") == 0 ? EFFECT_BLEND_ALPHA : EFFECT_BLEND_ADD;
     int count = 0;
     ini.GetInt(section, "NumParticles", count);
+    // A count from the file beyond any effect's needs would take all memory:
+    // it is held to the most one effect may have.
+    if (count > MAX_FILE_PARTICLES) {
+        EngineLog::WriteInt("NumParticles too large, the effect keeps at most", MAX_FILE_PARTICLES);
+        count = MAX_FILE_PARTICLES;
+    }
     SetParticleCount(count);
     LoadResources();
     return 0;

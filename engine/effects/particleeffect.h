@@ -80,6 +80,10 @@ private:
 
 class ParticleEffect {
 public:
+    // The most particles an effect takes from the "NumParticles" of its
+    // settings file (the demo effects use at most 100).
+    static constexpr int MAX_FILE_PARTICLES = 65536;
+
     ParticleEffect(int particle_count, const Vector4& offset, int blend, const char* texture, EffectKind kind);
     ParticleEffect(const ParticleEffect&) = delete;
     ParticleEffect& operator=(const ParticleEffect&) = delete;

@@ -87,7 +87,8 @@ TEST(ParticleEffect, ReadSettingsFromTheDefinitions)
              "[ship.Manual.lower]\nBlendMode=alphablend\nNumParticles=4\n"
              "[ship.Manual.add]\nBlendMode=AddAlpha\nNumParticles=2\n"
              "[ship.Manual.other]\nBlendMode=Glow\nNumParticles=2\n"
-             "[ship.Manual.absent]\nNumParticles=3\n");
+             "[ship.Manual.absent]\nNumParticles=3\n"
+             "[ship.Manual.huge]\nNumParticles=2147483647\n");
     struct Case {
         const char* instance;
         int start_blend;
@@ -102,6 +103,8 @@ TEST(ParticleEffect, ReadSettingsFromTheDefinitions)
         {"absent", EFFECT_BLEND_ALPHA, 0, EFFECT_BLEND_ALPHA, 3},
         {"missing", EFFECT_BLEND_ALPHA, -1, EFFECT_BLEND_ALPHA, 7},
         {"none", EFFECT_BLEND_ADD, 0, EFFECT_BLEND_ADD, 0},
+        // A damaged count is held to the most an effect may take, not allocated.
+        {"huge", EFFECT_BLEND_ADD, 0, EFFECT_BLEND_ADD, ParticleEffect::MAX_FILE_PARTICLES},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.instance);
