@@ -470,8 +470,15 @@ bool settings::SettingsRead()
 {
     ProfileFile file;
     load_settings_file(file, path);   // an unreadable file reads as all defaults
-    char value[256];
+    ReadFrom(file);
+    if (!file.exists() && !files_exists(path.c_str()))
+        return SettingsWrite();
+    return true;
+}
 
+void settings::ReadFrom(const ProfileFile& file)
+{
+    char value[256];
     for (size_t i = 0; i < bindings.size(); ++i) {
         file.get(bindings[i].section.c_str(), bindings[i].key.c_str(), bindings[i].text, value,
                  sizeof value);
@@ -481,10 +488,6 @@ bool settings::SettingsRead()
         file.get(e.section.c_str(), e.key.c_str(), e.default_text.c_str(), value, sizeof value);
         store_text(e, value);
     }
-
-    if (!file.exists() && !files_exists(path.c_str()))
-        return SettingsWrite();
-    return true;
 }
 
 bool settings::SettingsWrite()

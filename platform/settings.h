@@ -13,6 +13,8 @@
 #include "host/input/input.h"
 #include "host/win/window.h"
 
+class ProfileFile;
+
 // Type of a typed setting; the numbers are those of the setting table.
 enum SettingType : int32_t {
     SETTING_NONE = 0,
@@ -192,6 +194,9 @@ public:
     int32_t action_cursor = 0;         // where SettingsNextPolledAction goes on
 
 protected:
+    // Takes every binding and setting from the loaded file, a key it lacks
+    // from the default: SettingsRead after its load of the file.
+    void ReadFrom(const ProfileFile& file);
     static uint32_t value_changes_;
     SettingEntry* find_entry(const char* name);
     const SettingEntry* find_entry(const char* name) const;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -112,7 +113,7 @@ std::string one_line(const char* value)
 
 }  // namespace
 
-bool ProfileFile::load(const char* path, size_t max_bytes)
+void ProfileFile::reset(const char* path)
 {
     path_ = path ? path : "";
     bytes_.clear();
@@ -125,6 +126,11 @@ bool ProfileFile::load(const char* path, size_t max_bytes)
     truncated_ = false;
     changed_ = false;
     plain_ = false;
+}
+
+bool ProfileFile::load(const char* path, size_t max_bytes)
+{
+    reset(path);
     FILE* f = files_open(path_.c_str(), "rb");
     if (!f)
         return !files_exists(path_.c_str());
@@ -153,6 +159,25 @@ bool ProfileFile::load(const char* path, size_t max_bytes)
         bytes_.clear();
         return false;
     }
+    split_lines();
+    return true;
+}
+
+void ProfileFile::load_text(const char* path, std::string bytes, size_t max_bytes)
+{
+    reset(path);
+    bytes_ = std::move(bytes);
+    if (bytes_.size() > max_bytes) {
+        truncated_ = true;
+        bytes_.resize(max_bytes);
+        const size_t last = bytes_.rfind('\n');
+        bytes_.resize(last == std::string::npos ? 0 : last + 1);
+    }
+    split_lines();
+}
+
+void ProfileFile::split_lines()
+{
     exists_ = true;
     size_t pos = 0;
     bool crlf_seen = false, lf_seen = false, cut = false;
@@ -183,7 +208,6 @@ bool ProfileFile::load(const char* path, size_t max_bytes)
         eol_ = "\r\n";
     plain_ = !cut && !(crlf_seen && lf_seen) && (bytes_.empty() || bytes_.back() == '\n');
     index_names();
-    return true;
 }
 
 std::string_view ProfileFile::view(const Line& l) const

@@ -27,6 +27,9 @@ public:
     // the whole lines within the file's first `max_bytes` bytes are read
     // (truncated() then tells that there was more).
     bool load(const char* path, size_t max_bytes = SIZE_MAX);
+    // Loads the file at `path` from its bytes, already read or held in
+    // memory: what load() makes of the bytes it reads (the same bound).
+    void load_text(const char* path, std::string bytes, size_t max_bytes = SIZE_MAX);
     bool exists() const { return exists_; }
     bool truncated() const { return truncated_; }
     const std::string& path() const { return path_; }
@@ -74,6 +77,9 @@ private:
         mutable size_t keys = 0;
         mutable bool indexed = false;
     };
+    void reset(const char* path);
+    // Splits the loaded bytes into lines and sections.
+    void split_lines();
     std::string_view view(const Line& l) const;
     Line own(std::string text);
     void index(const Section& s) const;

@@ -7,10 +7,8 @@ FUZZ_TARGET(3dm)
 {
     const std::string container(reinterpret_cast<const char*>(data), size);
     for (bool skinned : {false, true}) {
-        auto m = anim_fuzz::model(skinned);
-        const char* name = skinned ? "fuzzskin.3d" : "fuzzanim.3d";
         const std::string& counted = anim_fuzz::anim_file(skinned, 4);
-        anim_fuzz::load_and_play(*m, name, [&](const std::string& n, std::string& out) {
+        anim_fuzz::play(skinned, [&](const std::string& n, std::string& out) {
             if (n == (skinned ? "fuzzskin.ini" : "fuzzanim.ini"))
                 out = "[pack]\nwalk Walk\nrun Run\nidle Idle\n";
             else if (n == "pack.3DM")

@@ -9,8 +9,6 @@ FUZZ_TARGET(animlist)
 {
     const std::string list(reinterpret_cast<const char*>(data), size);
     for (bool skinned : {false, true}) {
-        auto m = anim_fuzz::model(skinned);
-        const char* name = skinned ? "fuzzskin.3d" : "fuzzanim.3d";
         const std::string& file = anim_fuzz::anim_file(skinned, 2);
         static const std::string containers[2] = {
             anim_container({anim_fuzz::anim_file(false, 2), anim_fuzz::anim_file(false, 2),
@@ -18,7 +16,7 @@ FUZZ_TARGET(animlist)
             anim_container({anim_fuzz::anim_file(true, 2), anim_fuzz::anim_file(true, 2),
                             anim_fuzz::anim_file(true, 2), anim_fuzz::anim_file(true, 2)})};
         const std::string& container = containers[skinned ? 1 : 0];
-        anim_fuzz::load_and_play(*m, name, [&](const std::string& n, std::string& out) {
+        anim_fuzz::play(skinned, [&](const std::string& n, std::string& out) {
             if (n == (skinned ? "fuzzskin.ini" : "fuzzanim.ini"))
                 out = list;
             else if (n.size() > 4 && (n.compare(n.size() - 4, 4, ".3DM") == 0))

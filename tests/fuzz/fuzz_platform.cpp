@@ -6,8 +6,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "host/win/profile.h"
 #include "platform/digest.h"
 #include "platform/resource.h"
 #include "platform/settings.h"
@@ -120,11 +122,28 @@ FUZZ_TARGET(sealed)
     return 0;
 }
 
+namespace {
+
+// A settings object whose file's bytes are the input: they go to the parse
+// the game makes of the bytes it reads from the file, with no file written
+// and read back.
+struct InputSettings : settings {
+    std::string text;
+    bool SettingsRead() override
+    {
+        ProfileFile file;
+        file.load_text(path.c_str(), std::move(text));
+        ReadFrom(file);
+        return true;
+    }
+};
+
+}  // namespace
+
 FUZZ_TARGET(settings)
 {
-    if (!fuzz_write_file("zkconfig.ini", data, size))
-        return 0;
-    settings s;
+    InputSettings s;
+    s.text.assign(reinterpret_cast<const char*>(data), size);
     s.SettingsOpen("zkconfig.ini", settings_binding_table, SETTINGS_BINDING_COUNT, settings_setting_table,
                    SETTINGS_SETTING_COUNT, true, 0);
     // Formatting scans the whole key table per action: a tenth of the

@@ -276,12 +276,18 @@ TEST(Profile, ABoundedLoadReadsTheWholeLinesWithinIt)
         {2, true, "", ""},
     };
     for (const Case& c : cases) {
-        ProfileFile f;
-        ASSERT_TRUE(f.load(path.c_str(), c.bound));
-        EXPECT_EQ(f.truncated(), c.truncated) << c.bound;
-        EXPECT_EQ(f.get("a", "long", ""), c.long_value) << c.bound;
-        EXPECT_EQ(f.get("a", "after", ""), c.after) << c.bound;
-        EXPECT_EQ(f.get("a", "k", ""), c.bound >= 8 ? "1" : "") << c.bound;
+        // Read from the file, and from its bytes held in memory: alike.
+        ProfileFile files[2];
+        ASSERT_TRUE(files[0].load(path.c_str(), c.bound));
+        files[1].load_text(path.c_str(), text, c.bound);
+        for (const ProfileFile& f : files) {
+            EXPECT_TRUE(f.exists());
+            EXPECT_EQ(f.truncated(), c.truncated) << c.bound;
+            EXPECT_EQ(f.get("a", "long", ""), c.long_value) << c.bound;
+            EXPECT_EQ(f.get("a", "after", ""), c.after) << c.bound;
+            EXPECT_EQ(f.get("a", "k", ""), c.bound >= 8 ? "1" : "") << c.bound;
+        }
+        EXPECT_EQ(files[1].text(), files[0].text()) << c.bound;
     }
 }
 
