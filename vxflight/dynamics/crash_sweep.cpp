@@ -37,6 +37,23 @@ bool apart(const sweep_box& a, const sweep_box& b)
     return false;
 }
 
+// floor(t) limited to 0 .. limit and to -1 .. limit - 1, for a t that is
+// not NaN, without a call to the maths library: for t > 0 the truncation
+// is the floor, and a t at or below 0 gives the low limit either way.
+int64_t floor_from(double t, double limit)
+{
+    if (!(t > 0.0))
+        return 0;
+    return t >= limit ? static_cast<int64_t>(limit) : static_cast<int64_t>(t);
+}
+
+int64_t floor_to(double t, double limit)
+{
+    if (!(t >= 0.0))
+        return -1;
+    return t >= limit ? static_cast<int64_t>(limit) - 1 : static_cast<int64_t>(t);
+}
+
 // Mixes every bit of the key into the low bits that pick the slot (the
 // cells of a flat scene differ in only some of the key's bits).
 uint64_t hash_of(uint64_t key)
@@ -261,7 +278,9 @@ uint64_t sweep_index::cell_of(const sweep_box& b) const
         return NO_CELL;
     uint64_t c[3];
     for (int k = 0; k < 3; ++k) {
-        const double v = std::floor((b.lo[k] - origin_[k]) * inverse_[level]);
+        // floor(v) lies in 0 .. limit - 1 just when v does, and is then its
+        // truncation.
+        const double v = (b.lo[k] - origin_[k]) * inverse_[level];
         if (!(v >= 0.0 && v < double(dense_ ? dims_[level][k] : CELL_LIMIT)))
             return NO_CELL;
         c[k] = static_cast<uint64_t>(v);
@@ -289,8 +308,9 @@ void sweep_index::bin_dense()
         ++cell_start_[home_[e] + 1];
         ++count;
     }
-    for (size_t c = 0; c + 1 < cell_start_.size(); ++c)
-        cell_start_[c + 1] += cell_start_[c];
+    uint32_t* start = cell_start_.data();
+    for (size_t c = 1, cells = cell_start_.size(); c < cells; ++c)
+        start[c] += start[c - 1];
     by_cell_.assign(count, 0);
     fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
     for (uint32_t e = 0; e < n; ++e)
@@ -358,10 +378,8 @@ bool sweep_index::query(const sweep_box& q, uint32_t first, std::vector<uint32_t
         double cells = 1.0;
         for (int k = 0; k < 3; ++k) {
             const double limit = double(dense_ ? dims[k] : CELL_LIMIT);
-            const double a = std::floor((q.lo[k] - size_[level] - origin_[k]) * inverse_[level]);
-            const double b = std::floor((q.hi[k] - origin_[k]) * inverse_[level]);
-            from[k] = static_cast<int64_t>(std::clamp(a, 0.0, limit));
-            to[k] = static_cast<int64_t>(std::clamp(b, -1.0, limit - 1.0));
+            from[k] = floor_from((q.lo[k] - size_[level] - origin_[k]) * inverse_[level], limit);
+            to[k] = floor_to((q.hi[k] - origin_[k]) * inverse_[level], limit);
             cells *= double(std::max<int64_t>(0, to[k] - from[k] + 1));
         }
         if (cells > double(n))
