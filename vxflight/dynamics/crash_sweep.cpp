@@ -422,27 +422,38 @@ bool sweep_index::query(const sweep_box& q, uint32_t first, std::vector<uint32_t
                 }
             continue;
         }
-        for (int64_t x = from[0]; x <= to[0]; ++x)
-            for (int64_t y = from[1]; y <= to[1]; ++y) {
-                // An entry that left its cell is read from the loose list.
-                if (dense_) {
-                    // The cells of one row along z follow each other in by_cell_.
-                    const uint64_t row = base_[level] + uint64_t((x * dims[1] + y) * dims[2]);
-                    const uint32_t end = cell_start_[row + uint64_t(to[2]) + 1];
-                    for (uint32_t k = cell_start_[row + uint64_t(from[2])]; k < end; ++k) {
-                        const binned& b = binned_[k];
+        if (dense_) {
+            // The cells of one row along z follow each other in by_cell_; an
+            // entry that left its cell is read from the loose list. Read
+            // through pointers of its own: the output's growth would make
+            // every member be read again.
+            const uint32_t* const starts = cell_start_.data() + base_[level];
+            const binned* const bins = binned_.data();
+            const uint64_t row_step = uint64_t(dims[2]);
+            for (int64_t x = from[0]; x <= to[0]; ++x) {
+                const uint32_t* row = starts + uint64_t(x * dims[1] + from[1]) * row_step;
+                for (int64_t y = from[1]; y <= to[1]; ++y, row += row_step) {
+                    const uint32_t end = row[to[2] + 1];
+                    for (uint32_t k = row[from[2]]; k < end; ++k) {
+                        const binned& b = bins[k];
                         if (b.entry >= first && b.entry != GONE && !apart(b.box, q))
                             out->push_back(b.entry);
                     }
-                } else {
-                    for (int64_t z = from[2]; z <= to[2]; ++z) {
-                        const uint64_t key = cell_key(level, uint64_t(x), uint64_t(y), uint64_t(z));
-                        const cell* c = find(key);
-                        for (uint32_t k = c ? c->begin : 0; c && k < c->end; ++k) {
-                            const binned& b = binned_[k];
-                            if (b.entry >= first && b.entry != GONE && !apart(b.box, q))
-                                out->push_back(b.entry);
-                        }
+                }
+                if (out->size() > bunched)
+                    return false;
+            }
+            continue;
+        }
+        for (int64_t x = from[0]; x <= to[0]; ++x)
+            for (int64_t y = from[1]; y <= to[1]; ++y) {
+                for (int64_t z = from[2]; z <= to[2]; ++z) {
+                    const uint64_t key = cell_key(level, uint64_t(x), uint64_t(y), uint64_t(z));
+                    const cell* c = find(key);
+                    for (uint32_t k = c ? c->begin : 0; c && k < c->end; ++k) {
+                        const binned& b = binned_[k];
+                        if (b.entry >= first && b.entry != GONE && !apart(b.box, q))
+                            out->push_back(b.entry);
                     }
                 }
                 if (out->size() > bunched)
@@ -454,6 +465,19 @@ bool sweep_index::query(const sweep_box& q, uint32_t first, std::vector<uint32_t
             out->push_back(e);
     if (out->size() > bunched)
         return false;
-    std::sort(out->begin(), out->end());
+    // Mostly a few entries: sorted in place, no call of std::sort's setup.
+    uint32_t* const list = out->data();
+    const size_t found = out->size();
+    if (found > 16) {
+        std::sort(list, list + found);
+    } else {
+        for (size_t k = 1; k < found; ++k) {
+            const uint32_t e = list[k];
+            size_t j = k;
+            for (; j > 0 && list[j - 1] > e; --j)
+                list[j] = list[j - 1];
+            list[j] = e;
+        }
+    }
     return true;
 }
