@@ -132,6 +132,8 @@ void sweep_index::rebuild()
             size_[level] = edge;
             inverse_[level] = 1.0 / edge;
             level_count_[level] = 0;
+            for (int k = 0; k < 3; ++k)
+                reach_[level][k] = 0.0;
             edge *= 8.0;
         }
     };
@@ -171,6 +173,7 @@ void sweep_index::rebuild()
         } else {
             keyed_.emplace_back(home_[e], e);
             ++level_count_[home_[e] >> LEVEL_SHIFT];
+            widen_reach(level_of(home_[e]), boxes_[e]);
         }
     }
     std::sort(keyed_.begin(), keyed_.end());
@@ -301,10 +304,9 @@ void sweep_index::bin_dense()
             loose_.push_back(e);
             continue;
         }
-        int level = 0;
-        while (home_[e] >= base_[level + 1])
-            ++level;
+        const int level = level_of(home_[e]);
         ++level_count_[level];
+        widen_reach(level, boxes_[e]);
         ++cell_start_[home_[e] + 1];
         ++count;
     }
@@ -342,6 +344,24 @@ const sweep_index::cell* sweep_index::find_held(uint64_t key) const
             return table_[slot].key == key ? &table_[slot] : nullptr;
 }
 
+int sweep_index::level_of(uint64_t home) const
+{
+    if (!dense_)
+        return int(home >> LEVEL_SHIFT);
+    int level = 0;
+    while (home >= base_[level + 1])
+        ++level;
+    return level;
+}
+
+void sweep_index::widen_reach(int level, const sweep_box& b)
+{
+    // With room for the rounding of the difference; never past the cell,
+    // which holds every box of the level.
+    for (int k = 0; k < 3; ++k)
+        reach_[level][k] = std::max(reach_[level][k], std::min(size_[level], (b.hi[k] - b.lo[k]) * (1.0 + 1e-6)));
+}
+
 void sweep_index::update(uint32_t e, const sweep_box& box)
 {
     ++version_;
@@ -350,6 +370,7 @@ void sweep_index::update(uint32_t e, const sweep_box& box)
         return;
     if (cell_of(box) == home_[e]) {
         binned_[place_[e]].box = box;
+        widen_reach(level_of(home_[e]), box);
         return;
     }
     binned_[place_[e]].entry = GONE;
@@ -367,8 +388,8 @@ bool sweep_index::query(const sweep_box& q, uint32_t first, std::vector<uint32_t
         return true;
     if (!finite_box(q))
         return false;
-    // An entry's low corner lies at most one cell of its level below the
-    // query's low corner when the two can overlap.
+    // An entry's low corner lies at most the widest box of its level (at
+    // most one cell) below the query's low corner when the two can overlap.
     const size_t bunched = 16 + n / 4;
     for (int level = 0; level < LEVELS; ++level) {
         if (level_count_[level] == 0)
@@ -378,7 +399,7 @@ bool sweep_index::query(const sweep_box& q, uint32_t first, std::vector<uint32_t
         double cells = 1.0;
         for (int k = 0; k < 3; ++k) {
             const double limit = double(dense_ ? dims[k] : CELL_LIMIT);
-            from[k] = floor_from((q.lo[k] - size_[level] - origin_[k]) * inverse_[level], limit);
+            from[k] = floor_from((q.lo[k] - reach_[level][k] - origin_[k]) * inverse_[level], limit);
             to[k] = floor_to((q.hi[k] - origin_[k]) * inverse_[level], limit);
             cells *= double(std::max<int64_t>(0, to[k] - from[k] + 1));
         }
