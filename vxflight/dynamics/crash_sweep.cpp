@@ -295,8 +295,12 @@ uint64_t sweep_index::cell_of(const sweep_box& b) const
 
 void sweep_index::bin_dense()
 {
+    // Each cell's count is kept two places on, so that once summed the
+    // place after a cell's start is the next place of the cell while
+    // binning, and is the start of the next cell when all are binned. Each
+    // entry's box and place are written as it is binned.
     const size_t n = boxes_.size();
-    cell_start_.assign(base_[LEVELS] + 1, 0);
+    cell_start_.assign(base_[LEVELS] + 2, 0);
     size_t count = 0;
     for (uint32_t e = 0; e < n; ++e) {
         home_[e] = cell_of(boxes_[e]);
@@ -307,18 +311,22 @@ void sweep_index::bin_dense()
         const int level = level_of(home_[e]);
         ++level_count_[level];
         widen_reach(level, boxes_[e]);
-        ++cell_start_[home_[e] + 1];
+        ++cell_start_[home_[e] + 2];
         ++count;
     }
     uint32_t* start = cell_start_.data();
     for (size_t c = 1, cells = cell_start_.size(); c < cells; ++c)
         start[c] += start[c - 1];
-    by_cell_.assign(count, 0);
-    fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
+    by_cell_.resize(count);
+    binned_.resize(count);
+    place_.assign(n, GONE);
     for (uint32_t e = 0; e < n; ++e)
-        if (home_[e] != NO_CELL)
-            by_cell_[fill_[home_[e]]++] = e;
-    copy_binned();
+        if (home_[e] != NO_CELL) {
+            const uint32_t k = start[home_[e] + 1]++;
+            by_cell_[k] = e;
+            binned_[k] = binned{boxes_[e], e};
+            place_[e] = k;
+        }
 }
 
 const sweep_index::cell* sweep_index::find(uint64_t key) const

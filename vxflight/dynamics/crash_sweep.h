@@ -147,8 +147,7 @@ private:
     bool dense_ = false;
     int64_t dims_[LEVELS][3] = {};
     uint64_t base_[LEVELS + 1] = {};
-    std::vector<uint32_t> cell_start_; // dense: cells + 1
-    std::vector<uint32_t> fill_;       // dense: the next place of each cell while binning
+    std::vector<uint32_t> cell_start_; // dense: cells + 2 (the last is spare)
     // For each level whose held cells lie within a span of at most
     // OCCUPIED_LIMIT cells, a bit for every cell of that span (z fastest),
     // set where the cell holds entries: a query reads a row of cells as a
