@@ -37,6 +37,23 @@ bool apart(const sweep_box& a, const sweep_box& b)
     return false;
 }
 
+// floor(t) limited to 0 .. limit and to -1 .. limit - 1, for a t that is
+// not NaN, without a call to the maths library: for t > 0 the truncation
+// is the floor, and a t at or below 0 gives the low limit either way.
+int64_t floor_from(double t, double limit)
+{
+    if (!(t > 0.0))
+        return 0;
+    return t >= limit ? static_cast<int64_t>(limit) : static_cast<int64_t>(t);
+}
+
+int64_t floor_to(double t, double limit)
+{
+    if (!(t >= 0.0))
+        return -1;
+    return t >= limit ? static_cast<int64_t>(limit) - 1 : static_cast<int64_t>(t);
+}
+
 // Mixes every bit of the key into the low bits that pick the slot (the
 // cells of a flat scene differ in only some of the key's bits).
 uint64_t hash_of(uint64_t key)
@@ -115,6 +132,8 @@ void sweep_index::rebuild()
             size_[level] = edge;
             inverse_[level] = 1.0 / edge;
             level_count_[level] = 0;
+            for (int k = 0; k < 3; ++k)
+                reach_[level][k] = 0.0;
             edge *= 8.0;
         }
     };
@@ -154,6 +173,7 @@ void sweep_index::rebuild()
         } else {
             keyed_.emplace_back(home_[e], e);
             ++level_count_[home_[e] >> LEVEL_SHIFT];
+            widen_reach(level_of(home_[e]), boxes_[e]);
         }
     }
     std::sort(keyed_.begin(), keyed_.end());
@@ -261,7 +281,9 @@ uint64_t sweep_index::cell_of(const sweep_box& b) const
         return NO_CELL;
     uint64_t c[3];
     for (int k = 0; k < 3; ++k) {
-        const double v = std::floor((b.lo[k] - origin_[k]) * inverse_[level]);
+        // floor(v) lies in 0 .. limit - 1 just when v does, and is then its
+        // truncation.
+        const double v = (b.lo[k] - origin_[k]) * inverse_[level];
         if (!(v >= 0.0 && v < double(dense_ ? dims_[level][k] : CELL_LIMIT)))
             return NO_CELL;
         c[k] = static_cast<uint64_t>(v);
@@ -273,8 +295,12 @@ uint64_t sweep_index::cell_of(const sweep_box& b) const
 
 void sweep_index::bin_dense()
 {
+    // Each cell's count is kept two places on, so that once summed the
+    // place after a cell's start is the next place of the cell while
+    // binning, and is the start of the next cell when all are binned. Each
+    // entry's box and place are written as it is binned.
     const size_t n = boxes_.size();
-    cell_start_.assign(base_[LEVELS] + 1, 0);
+    cell_start_.assign(base_[LEVELS] + 2, 0);
     size_t count = 0;
     for (uint32_t e = 0; e < n; ++e) {
         home_[e] = cell_of(boxes_[e]);
@@ -282,21 +308,25 @@ void sweep_index::bin_dense()
             loose_.push_back(e);
             continue;
         }
-        int level = 0;
-        while (home_[e] >= base_[level + 1])
-            ++level;
+        const int level = level_of(home_[e]);
         ++level_count_[level];
-        ++cell_start_[home_[e] + 1];
+        widen_reach(level, boxes_[e]);
+        ++cell_start_[home_[e] + 2];
         ++count;
     }
-    for (size_t c = 0; c + 1 < cell_start_.size(); ++c)
-        cell_start_[c + 1] += cell_start_[c];
-    by_cell_.assign(count, 0);
-    fill_.assign(cell_start_.begin(), cell_start_.end() - 1);
+    uint32_t* start = cell_start_.data();
+    for (size_t c = 1, cells = cell_start_.size(); c < cells; ++c)
+        start[c] += start[c - 1];
+    by_cell_.resize(count);
+    binned_.resize(count);
+    place_.assign(n, GONE);
     for (uint32_t e = 0; e < n; ++e)
-        if (home_[e] != NO_CELL)
-            by_cell_[fill_[home_[e]]++] = e;
-    copy_binned();
+        if (home_[e] != NO_CELL) {
+            const uint32_t k = start[home_[e] + 1]++;
+            by_cell_[k] = e;
+            binned_[k] = binned{boxes_[e], e};
+            place_[e] = k;
+        }
 }
 
 const sweep_index::cell* sweep_index::find(uint64_t key) const
@@ -322,6 +352,24 @@ const sweep_index::cell* sweep_index::find_held(uint64_t key) const
             return table_[slot].key == key ? &table_[slot] : nullptr;
 }
 
+int sweep_index::level_of(uint64_t home) const
+{
+    if (!dense_)
+        return int(home >> LEVEL_SHIFT);
+    int level = 0;
+    while (home >= base_[level + 1])
+        ++level;
+    return level;
+}
+
+void sweep_index::widen_reach(int level, const sweep_box& b)
+{
+    // With room for the rounding of the difference; never past the cell,
+    // which holds every box of the level.
+    for (int k = 0; k < 3; ++k)
+        reach_[level][k] = std::max(reach_[level][k], std::min(size_[level], (b.hi[k] - b.lo[k]) * (1.0 + 1e-6)));
+}
+
 void sweep_index::update(uint32_t e, const sweep_box& box)
 {
     ++version_;
@@ -330,6 +378,7 @@ void sweep_index::update(uint32_t e, const sweep_box& box)
         return;
     if (cell_of(box) == home_[e]) {
         binned_[place_[e]].box = box;
+        widen_reach(level_of(home_[e]), box);
         return;
     }
     binned_[place_[e]].entry = GONE;
@@ -347,8 +396,8 @@ bool sweep_index::query(const sweep_box& q, uint32_t first, std::vector<uint32_t
         return true;
     if (!finite_box(q))
         return false;
-    // An entry's low corner lies at most one cell of its level below the
-    // query's low corner when the two can overlap.
+    // An entry's low corner lies at most the widest box of its level (at
+    // most one cell) below the query's low corner when the two can overlap.
     const size_t bunched = 16 + n / 4;
     for (int level = 0; level < LEVELS; ++level) {
         if (level_count_[level] == 0)
@@ -358,10 +407,8 @@ bool sweep_index::query(const sweep_box& q, uint32_t first, std::vector<uint32_t
         double cells = 1.0;
         for (int k = 0; k < 3; ++k) {
             const double limit = double(dense_ ? dims[k] : CELL_LIMIT);
-            const double a = std::floor((q.lo[k] - size_[level] - origin_[k]) * inverse_[level]);
-            const double b = std::floor((q.hi[k] - origin_[k]) * inverse_[level]);
-            from[k] = static_cast<int64_t>(std::clamp(a, 0.0, limit));
-            to[k] = static_cast<int64_t>(std::clamp(b, -1.0, limit - 1.0));
+            from[k] = floor_from((q.lo[k] - reach_[level][k] - origin_[k]) * inverse_[level], limit);
+            to[k] = floor_to((q.hi[k] - origin_[k]) * inverse_[level], limit);
             cells *= double(std::max<int64_t>(0, to[k] - from[k] + 1));
         }
         if (cells > double(n))
@@ -404,27 +451,38 @@ bool sweep_index::query(const sweep_box& q, uint32_t first, std::vector<uint32_t
                 }
             continue;
         }
-        for (int64_t x = from[0]; x <= to[0]; ++x)
-            for (int64_t y = from[1]; y <= to[1]; ++y) {
-                // An entry that left its cell is read from the loose list.
-                if (dense_) {
-                    // The cells of one row along z follow each other in by_cell_.
-                    const uint64_t row = base_[level] + uint64_t((x * dims[1] + y) * dims[2]);
-                    const uint32_t end = cell_start_[row + uint64_t(to[2]) + 1];
-                    for (uint32_t k = cell_start_[row + uint64_t(from[2])]; k < end; ++k) {
-                        const binned& b = binned_[k];
+        if (dense_) {
+            // The cells of one row along z follow each other in by_cell_; an
+            // entry that left its cell is read from the loose list. Read
+            // through pointers of its own: the output's growth would make
+            // every member be read again.
+            const uint32_t* const starts = cell_start_.data() + base_[level];
+            const binned* const bins = binned_.data();
+            const uint64_t row_step = uint64_t(dims[2]);
+            for (int64_t x = from[0]; x <= to[0]; ++x) {
+                const uint32_t* row = starts + uint64_t(x * dims[1] + from[1]) * row_step;
+                for (int64_t y = from[1]; y <= to[1]; ++y, row += row_step) {
+                    const uint32_t end = row[to[2] + 1];
+                    for (uint32_t k = row[from[2]]; k < end; ++k) {
+                        const binned& b = bins[k];
                         if (b.entry >= first && b.entry != GONE && !apart(b.box, q))
                             out->push_back(b.entry);
                     }
-                } else {
-                    for (int64_t z = from[2]; z <= to[2]; ++z) {
-                        const uint64_t key = cell_key(level, uint64_t(x), uint64_t(y), uint64_t(z));
-                        const cell* c = find(key);
-                        for (uint32_t k = c ? c->begin : 0; c && k < c->end; ++k) {
-                            const binned& b = binned_[k];
-                            if (b.entry >= first && b.entry != GONE && !apart(b.box, q))
-                                out->push_back(b.entry);
-                        }
+                }
+                if (out->size() > bunched)
+                    return false;
+            }
+            continue;
+        }
+        for (int64_t x = from[0]; x <= to[0]; ++x)
+            for (int64_t y = from[1]; y <= to[1]; ++y) {
+                for (int64_t z = from[2]; z <= to[2]; ++z) {
+                    const uint64_t key = cell_key(level, uint64_t(x), uint64_t(y), uint64_t(z));
+                    const cell* c = find(key);
+                    for (uint32_t k = c ? c->begin : 0; c && k < c->end; ++k) {
+                        const binned& b = binned_[k];
+                        if (b.entry >= first && b.entry != GONE && !apart(b.box, q))
+                            out->push_back(b.entry);
                     }
                 }
                 if (out->size() > bunched)
@@ -436,6 +494,19 @@ bool sweep_index::query(const sweep_box& q, uint32_t first, std::vector<uint32_t
             out->push_back(e);
     if (out->size() > bunched)
         return false;
-    std::sort(out->begin(), out->end());
+    // Mostly a few entries: sorted in place, no call of std::sort's setup.
+    uint32_t* const list = out->data();
+    const size_t found = out->size();
+    if (found > 16) {
+        std::sort(list, list + found);
+    } else {
+        for (size_t k = 1; k < found; ++k) {
+            const uint32_t e = list[k];
+            size_t j = k;
+            for (; j > 0 && list[j - 1] > e; --j)
+                list[j] = list[j - 1];
+            list[j] = e;
+        }
+    }
     return true;
 }

@@ -134,14 +134,20 @@ private:
     double size_[LEVELS] = {};         // the cells' edge
     double inverse_[LEVELS] = {};
     size_t level_count_[LEVELS] = {};
+    // Per level and axis the widest box binned there since the build: a
+    // query reaches that far below its own low corner for the entries whose
+    // boxes may overlap it (boxes in a fight are far narrower than a cell
+    // whose row would be read).
+    double reach_[LEVELS][3] = {};
+    int level_of(uint64_t home) const;
+    void widen_reach(int level, const sweep_box& b);
     // When the boxes' span holds few enough cells the levels are dense
     // arrays of cells (each level's cells numbered from its base, z fastest)
     // instead of a table of the cells that hold entries.
     bool dense_ = false;
     int64_t dims_[LEVELS][3] = {};
     uint64_t base_[LEVELS + 1] = {};
-    std::vector<uint32_t> cell_start_; // dense: cells + 1
-    std::vector<uint32_t> fill_;       // dense: the next place of each cell while binning
+    std::vector<uint32_t> cell_start_; // dense: cells + 2 (the last is spare)
     // For each level whose held cells lie within a span of at most
     // OCCUPIED_LIMIT cells, a bit for every cell of that span (z fastest),
     // set where the cell holds entries: a query reads a row of cells as a
