@@ -379,9 +379,10 @@ dynamic* gun_line_of_fire(dynamic* obj, int gun, const near_share* mine, near_sh
 bool friendly_in_line(dynamic* shooter, dynamic* target)
 {
     const int guns = shooter->def->gun_tags.count;
-    // Each gun's trace takes the near records of the next one's.
+    // Each gun's trace takes the near records of the next one's; none are
+    // left from the shooter before (a gun that traces nothing takes none).
     static near_share shares[2];
-    shares[0].taken = false;
+    shares[0].taken = shares[1].taken = false;
     for (int g = 0; g < guns; ++g) {
         near_share* mine = &shares[g & 1];
         dynamic* o = gun_line_of_fire(shooter, g, mine, &shares[(g + 1) & 1]);
