@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <strings.h>
 
 #include <vector>
@@ -103,32 +104,37 @@ double squared_gap(const vec3d& p, const vec3d& muzzle)
 
 constexpr double kNoHit = 1152921504606846976.0;   // 2^60
 
-// The trace over the region's contact index: the list walk of line_of_fire
-// read only at the records whose centre lies near enough the line that the
-// hull test cannot pass them over, in list order. Every other record is
-// passed over by that test (it meets nothing and leaves mesh_hit_triangle
-// at -1): the walk sets it to -1 at the end when the list walk would have
-// reached such a record after the last one read here. False when that
-// cannot be shown (a group whose reach is not known, no direction): the
-// caller walks the list.
-bool line_of_fire_indexed(dynamic* obj, region* r, const vec3d& muzzle, const vec3d& u, shot* tracer,
-                          object_header** found)
+// The near records of a second line of fire of the same direction, taken
+// by the walk of the first: the guns of a craft fire side by side a few
+// metres apart, and one walk along the index serves both.
+struct near_share {
+    // In: the next line (muzzle and direction as line_start makes them).
+    bool wanted = false;
+    vec3d muzzle{};
+    vec3d u{};
+    // Out: the walk took its records.
+    bool taken = false;
+    std::vector<uint32_t> near;
+};
+
+// The muzzle (the object's display position plus R·point) and the line of
+// fire from it toward the aim point, as long as a trace runs.
+void line_start(const dynamic* obj, const region* r, const vec3d& point, const vec3d& aim, vec3d* muzzle, vec3d* u)
 {
-    const double length = std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z);
-    const object_def* tracer_def = moving_record_def(tracer);
-    if (!(length > 0.0) || !std::isfinite(length) || (tracer_def && object_def_is_person(tracer_def)))
-        return false;
-    const contact_index& index = region_contact_index(r);
-    double reach = 0.0;
-    int depth = 0;
-    for (model_group* g : index.groups()) {
-        double g_reach = 0.0;
-        int g_depth = 0;
-        if (!hull_group_reach(g, &g_reach, &g_depth))
-            return false;
-        reach = std::fmax(reach, g_reach);
-        depth = g_depth > depth ? g_depth : depth;
-    }
+    const mat3f& R = obj->orientation.rotation;
+    vec3d t, d;
+    mat3f_transform(muzzle, &point, &R);
+    vec3d_add_to(muzzle, &obj->orientation.position);
+    vec3d_sub(&t, &aim, &point);
+    mat3f_transform(&d, &t, &R);
+    vec3d_normalize(u, &d);
+    vec3d_scale_by(u, region_is_surface(r) ? 10000.0f : 1000000.0f);
+}
+
+// The distance from the line within which a record's hull may meet it; not
+// finite when it cannot be bounded.
+double trace_width(const contact_index& index, double reach, int depth, const vec3d& muzzle, double length)
+{
     // The hull test's clearance grows with the segment's start in the
     // hull's axes (the sum of its coordinates' magnitudes): at most that of
     // the farthest corner of the grid, turned. Its end lies the line's
@@ -143,22 +149,98 @@ bool line_of_fire_indexed(dynamic* obj, region* r, const vec3d& muzzle, const ve
     }
     const double clearance = hull_miss_clearance(reach, depth, start_sum, start_sum + 1.8 * length, length / 1.8);
     // Room for the turn into the hull's axes and the single-precision ends.
-    const double width = (clearance + 2.0) * 1.01 + 1e-3 * start_sum + 1e-6 * length;
-    if (!std::isfinite(width))
+    return (clearance + 2.0) * 1.01 + 1e-3 * start_sum + 1e-6 * length;
+}
+
+double line_length(const vec3d& u) { return std::sqrt(u.x * u.x + u.y * u.y + u.z * u.z); }
+
+// The square of a centre's distance from the ray from the muzzle.
+inline __attribute__((always_inline)) double ray_gap2(const vec3d& p, const vec3d& muzzle, const double dir[3])
+{
+    const double e[3] = {p.x - muzzle.x, p.y - muzzle.y, p.z - muzzle.z};
+    double t = e[0] * dir[0] + e[1] * dir[1] + e[2] * dir[2];
+    t = t > 0.0 ? t : 0.0;
+    double g2 = 0.0;
+    for (int k = 0; k < 3; ++k)
+        g2 += (e[k] - t * dir[k]) * (e[k] - t * dir[k]);
+    return g2;
+}
+
+// The trace over the region's contact index: the list walk of line_of_fire
+// read only at the records whose centre lies near enough the line that the
+// hull test cannot pass them over, in list order. Every other record is
+// passed over by that test (it meets nothing and leaves mesh_hit_triangle
+// at -1): the walk sets it to -1 at the end when the list walk would have
+// reached such a record after the last one read here. False when that
+// cannot be shown (a group whose reach is not known, no direction): the
+// caller walks the list. `given` holds the near records of this line when
+// the walk of the line before took them; `next` asks for those of the next
+// line.
+bool line_of_fire_indexed(dynamic* obj, region* r, const vec3d& muzzle, const vec3d& u, shot* tracer,
+                          object_header** found, const std::vector<uint32_t>* given, near_share* next)
+{
+    const double length = line_length(u);
+    const object_def* tracer_def = moving_record_def(tracer);
+    if (!(length > 0.0) || !std::isfinite(length) || (tracer_def && object_def_is_person(tracer_def)))
         return false;
-    const double dir[3] = {u.x / length, u.y / length, u.z / length};
+    const contact_index& index = region_contact_index(r);
     static std::vector<uint32_t> near;
     near.clear();
-    index.along(muzzle, dir, width, [&](uint32_t place, const vec3d& p) {
-        const double e[3] = {p.x - muzzle.x, p.y - muzzle.y, p.z - muzzle.z};
-        double t = e[0] * dir[0] + e[1] * dir[1] + e[2] * dir[2];
-        t = t > 0.0 ? t : 0.0;
-        double g2 = 0.0;
-        for (int k = 0; k < 3; ++k)
-            g2 += (e[k] - t * dir[k]) * (e[k] - t * dir[k]);
-        if (!(g2 > width * width))
-            near.push_back(place);
-    });
+    if (given) {
+        // The trace before bounded this line's width by the same hulls.
+        near = *given;
+    } else {
+        double reach = 0.0;
+        int depth = 0;
+        for (model_group* g : index.groups()) {
+            double g_reach = 0.0;
+            int g_depth = 0;
+            if (!hull_group_reach(g, &g_reach, &g_depth))
+                return false;
+            reach = std::fmax(reach, g_reach);
+            depth = g_depth > depth ? g_depth : depth;
+        }
+        const double width = trace_width(index, reach, depth, muzzle, length);
+        if (!std::isfinite(width))
+            return false;
+        const double dir[3] = {u.x / length, u.y / length, u.z / length};
+        // The next line shares the walk when it runs the same way: every
+        // centre within its width lies within that width plus the gap
+        // between the muzzles of this one.
+        double walk_width = width, next_width = 0.0, apart = 0.0;
+        bool both = false;
+        if (next && next->wanted) {
+            const double next_length = line_length(next->u);
+            const double next_dir[3] = {next->u.x / next_length, next->u.y / next_length, next->u.z / next_length};
+            next_width = trace_width(index, reach, depth, next->muzzle, next_length);
+            const vec3d gap{next->muzzle.x - muzzle.x, next->muzzle.y - muzzle.y, next->muzzle.z - muzzle.z};
+            apart = line_length(gap);
+            both = next_length > 0.0 && std::isfinite(next_length) && std::isfinite(next_width) &&
+                   std::isfinite(apart) && std::memcmp(next_dir, dir, sizeof dir) == 0;
+            if (both)
+                walk_width = std::fmax(width, next_width) + apart + 1.0;
+            next->near.clear();
+        }
+        if (both) {
+            // A centre further from this ray than the next line's width and
+            // the gap lies further than that width from the next ray.
+            const double far = next_width + apart + 1.0;
+            index.along(muzzle, dir, walk_width, [&](uint32_t place, const vec3d& p) __attribute__((always_inline)) {
+                const double g2 = ray_gap2(p, muzzle, dir);
+                if (!(g2 > width * width))
+                    near.push_back(place);
+                if (!(g2 > far * far) && !(ray_gap2(p, next->muzzle, dir) > next_width * next_width))
+                    next->near.push_back(place);
+            });
+        } else {
+            index.along(muzzle, dir, width, [&](uint32_t place, const vec3d& p) __attribute__((always_inline)) {
+                if (!(ray_gap2(p, muzzle, dir) > width * width))
+                    near.push_back(place);
+            });
+        }
+        if (next)
+            next->taken = both;
+    }
     std::sort(near.begin(), near.end());
     double best = kNoHit;
     object_header* hit = nullptr;
@@ -205,20 +287,25 @@ bool line_of_fire_indexed(dynamic* obj, region* r, const vec3d& muzzle, const ve
 }
 
 // The first object of the region on the line from the muzzle (the
-// object's display position plus R·point) toward the aim point.
-dynamic* line_of_fire(dynamic* obj, const vec3d& point, const vec3d& aim)
+// object's display position plus R·point) toward the aim point. `mine`
+// holds the near records the trace before took for this line, `next` asks
+// for those of the next line.
+dynamic* line_of_fire(dynamic* obj, const vec3d& point, const vec3d& aim, const near_share* mine = nullptr,
+                      near_share* next = nullptr)
 {
     region* r = obj->region_ptr;
     if (!r)
         return nullptr;
-    const mat3f& R = obj->orientation.rotation;
-    vec3d muzzle, t, d, u;
-    mat3f_transform(&muzzle, &point, &R);
-    vec3d_add_to(&muzzle, &obj->orientation.position);
-    vec3d_sub(&t, &aim, &point);
-    mat3f_transform(&d, &t, &R);
-    vec3d_normalize(&u, &d);
-    vec3d_scale_by(&u, region_is_surface(r) ? 10000.0f : 1000000.0f);
+    vec3d muzzle, u;
+    line_start(obj, r, point, aim, &muzzle, &u);
+    // Records taken for this line by the trace before, when it is the line
+    // they were taken for.
+    const std::vector<uint32_t>* given = nullptr;
+    if (mine && mine->taken && std::memcmp(&mine->muzzle, &muzzle, sizeof muzzle) == 0 &&
+        std::memcmp(&mine->u, &u, sizeof u) == 0)
+        given = &mine->near;
+    if (next)
+        next->taken = false;
     shot tracer;
     tracer.flags = OBJFLAG_SHOT;
     tracer.radius = 0.0f;
@@ -231,8 +318,10 @@ dynamic* line_of_fire(dynamic* obj, const vec3d& point, const vec3d& aim)
     const bool broad = line_of_fire_broad_phase != 0;
     if (broad)
         hull_reach_begin();
-    if (broad && line_of_fire_indexed(obj, r, muzzle, u, &tracer, &found))
+    if (broad && line_of_fire_indexed(obj, r, muzzle, u, &tracer, &found, given, next))
         return full_object(found) ? static_cast<dynamic*>(found) : nullptr;
+    if (next)
+        next->taken = false;
     // The records lie far apart: their headers are asked for ahead.
     size_t hints = 0;
     object_header* const* hint = region_list_hint(r, &hints);
@@ -282,14 +371,22 @@ void volley(dynamic* shooter, dynamic* target)
         sound_play_gun(shooter);
 }
 
+dynamic* gun_line_of_fire(dynamic* obj, int gun, const near_share* mine, near_share* next);
+
 // Holds the volley when a gun's line of fire meets an object not hostile to
 // the controlled object (the shooter's own target excepted: it is what the
 // guns aim at). True when the shooter holds.
 bool friendly_in_line(dynamic* shooter, dynamic* target)
 {
     const int guns = shooter->def->gun_tags.count;
+    // Each gun's trace takes the near records of the next one's; none are
+    // left from the shooter before (a gun that traces nothing takes none).
+    static near_share shares[2];
+    shares[0].taken = shares[1].taken = false;
     for (int g = 0; g < guns; ++g) {
-        dynamic* o = dynamic_gun_point(shooter, g);
+        near_share* mine = &shares[g & 1];
+        dynamic* o = gun_line_of_fire(shooter, g, mine, &shares[(g + 1) & 1]);
+        mine->taken = false;
         if (!o || o == target)
             continue;
         if (player_object && alliance_is_hostile(player_object, o, false))
@@ -580,7 +677,12 @@ int dynamic_gun_muzzle(dynamic* obj, int gun, vec3d* point, vec3d* aim)
     return -1;
 }
 
-dynamic* dynamic_gun_point(dynamic* obj, int gun)
+namespace {
+
+// The gun's line of fire; with `next`, the walk of this gun's trace takes
+// the near records of the next gun's too when both fire from their tags
+// (`mine` holds those the trace before took for this one).
+dynamic* gun_line_of_fire(dynamic* obj, int gun, const near_share* mine, near_share* next)
 {
     const object_def* def = obj->def;
     vec3d point, aim;
@@ -588,10 +690,23 @@ dynamic* dynamic_gun_point(dynamic* obj, int gun)
         return nullptr;
     point = def->gun_tags.points[2 * gun];
     aim = def->gun_tags.points[2 * gun + 1];
-    if (dynamic_gun_muzzle(obj, gun, &point, &aim) < 0)
+    const int muzzle = dynamic_gun_muzzle(obj, gun, &point, &aim);
+    if (muzzle < 0)
         return nullptr;
-    return line_of_fire(obj, point, aim);
+    if (next) {
+        // The muzzles of a craft without turret mounts are its tags.
+        next->wanted = muzzle == 0 && gun + 1 < def->gun_tags.count && obj->region_ptr;
+        next->taken = false;
+        if (next->wanted)
+            line_start(obj, obj->region_ptr, def->gun_tags.points[2 * gun + 2], def->gun_tags.points[2 * gun + 3],
+                       &next->muzzle, &next->u);
+    }
+    return line_of_fire(obj, point, aim, mine, next);
 }
+
+}  // namespace
+
+dynamic* dynamic_gun_point(dynamic* obj, int gun) { return gun_line_of_fire(obj, gun, nullptr, nullptr); }
 
 dynamic* beam_trace(dynamic* obj, int turret)
 {
@@ -673,6 +788,10 @@ void craft_gun_fire(dynamic* obj)
             prefer_missiles = false;
     }
     mark_aims_at_player(obj, target);
+    // Without tubes to lock and guns ready to fire the aim decides nothing.
+    const int tubes = obj->def->missile_tags.count;
+    if ((tubes <= 0 || !obj->tubes) && !guns_ready(obj, distance))
+        return;
     vec3d nose, to_steer, u;
     mat3f_column(&obj->orientation.rotation, &nose, 0);
     vec3d_sub(&to_steer, &tactical_steer_point, &working_position);
@@ -681,7 +800,6 @@ void craft_gun_fire(dynamic* obj)
     mat3f_column(&obj->orientation.rotation, &up, 2);
     int32_t side = 0;
     const int32_t a = vec3d_turn_measure(&side, &nose, &u, &up);
-    const int tubes = obj->def->missile_tags.count;
     if (!(obj->def->flags & OBJDEF_FREE_FLYING)) {
         if (a >= 1024 || (obj->effect_flags_946 & HOLD_TUBES)) {
             for (int i = 0; obj->tubes && i < tubes; ++i)
