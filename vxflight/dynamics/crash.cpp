@@ -343,10 +343,26 @@ bool rests_on(dynamic* top, dynamic* base)
     return carrier && where && body && dynamic_touches(top, base, 1);
 }
 
+// On a planet a person coming down onto a face of a structure level enough
+// to stand on (a landing pad, a roof) stands there, riding the structure as
+// a deck, and one standing so is not set back by the deck under its feet.
+// Set back above it instead, it would fall again the next frame and be set
+// back again: never on its feet, it could not walk off.
+bool stands_on(dynamic* p, dynamic* other)
+{
+    if (!region_is_surface(p->region_ptr) || !(p->work_411.z < 0.0 || p->tower == other))
+        return false;
+    return dynamic_touches(p, other, 1) && p->tower == other;
+}
+
 void set_back_person(dynamic* p, dynamic* other)
 {
     if (p->object_flags & OBJBIT_PUSHED)
         return;
+    if (stands_on(p, other)) {
+        p->object_flags |= OBJBIT_PUSHED;
+        return;
+    }
     vec3d back, at;
     vec3d_scale(&back, &p->work_411, 2.0f * p->radius);
     vec3d_sub(&at, &collision_hit_point, &back);

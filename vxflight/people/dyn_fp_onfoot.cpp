@@ -626,6 +626,21 @@ void outfit_text(ModelInstance* body, char* out, size_t size)
     }
 }
 
+// The place of the person in an object's axes, the speed against it and
+// the heading there (the person's first axis in those axes, in degrees
+// about their third), after the word that says how it stands to it.
+void log_place_by(const dynamic* p, const dynamic* other, const char* how)
+{
+    vec3d offset, local, moving;
+    vec3d_sub(&offset, &p->position, &other->position);
+    mat3f_transform_transposed(&local, &offset, &other->orientation.rotation);
+    vec3d_sub(&moving, &p->velocity, &other->velocity);
+    vec3d ahead = axis(p, 0), facing;
+    mat3f_transform_transposed(&facing, &ahead, &other->orientation.rotation);
+    std::fprintf(DebugLog, " %s '%s' rel %.2f %.2f %.2f speed %.2f heading %.1f", how, info_object_label(other), local.x,
+                 local.y, local.z, vec3d_length(&moving), std::atan2(facing.y, facing.x) * 180.0 / M_PI);
+}
+
 // At debug level 2 the log follows the player on foot: a line whenever the
 // state line changes and every half second besides, with the position and
 // the place relative to the object landed on, else to the craft left (in
@@ -643,17 +658,11 @@ void log_on_foot_state(const dynamic* p, int ms)
     const bool on = landed(p) && p->tower && (p->tower->flags & OBJFLAG_DYNAMIC);
     const dynamic* other = on ? p->tower : p->owner;
     if (other && (other->flags & OBJFLAG_DYNAMIC)) {
-        vec3d offset, local, moving;
-        vec3d_sub(&offset, &p->position, &other->position);
-        mat3f_transform_transposed(&local, &offset, &other->orientation.rotation);
-        vec3d_sub(&moving, &p->velocity, &other->velocity);
-        // The heading: the person's first axis in that object's axes, in
-        // degrees about its third axis.
-        vec3d ahead = axis(p, 0), facing;
-        mat3f_transform_transposed(&facing, &ahead, &other->orientation.rotation);
-        std::fprintf(DebugLog, " %s '%s' rel %.2f %.2f %.2f speed %.2f heading %.1f", on ? "landed on" : "beside",
-                     info_object_label(other), local.x, local.y, local.z, vec3d_length(&moving),
-                     std::atan2(facing.y, facing.x) * 180.0 / M_PI);
+        log_place_by(p, other, on ? "landed on" : "beside");
+        // Landed on another object (a landing pad), the place beside the
+        // craft left follows too.
+        const dynamic* craft = p->owner;
+        if (on && craft && craft != other && (craft->flags & OBJFLAG_DYNAMIC)) log_place_by(p, craft, "beside");
     } else if (landed(p)) {
         std::fputs(" landed", DebugLog);
     }

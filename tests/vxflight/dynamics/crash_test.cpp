@@ -554,19 +554,36 @@ TEST_F(Crash, APersonIsSetBackOncePerPass)
     EXPECT_EQ(wall->velocity.x, 0.0);
 }
 
-// A person falling onto a structure it cannot stand on is set back above
-// it and comes to rest there: a fall speed it kept would grow frame by
-// frame while the structure holds it up, and hit it all at once where it
-// steps off.
-TEST_F(Crash, APersonSetBackOnAPlanetStopsFallingToo)
+// On a planet a person coming down onto the level top of a structure (a
+// landing pad) stands on it, riding it as a deck, where its path met the
+// face and at rest: set back above it, it fell again the next frame and was
+// set back again, for ever falling and never able to walk. The structure
+// under its feet sets it back no more; one walked into a structure's side is
+// set back from it as before.
+TEST_F(Crash, APersonComingDownOntoAStructureOnAPlanetStandsOnIt)
 {
-    body(surface, DEF_STATION, {0, 0, 0}, {0, 0, 0}, 8.0f, &hull_a);
+    dynamic* pad = body(surface, DEF_STATION, {0, 0, 0}, {0, 0, 0}, 8.0f, &hull_a);
     dynamic* p = body(surface, DEF_PERSON, {0, 0, 6.0}, {0, 0, 4.5}, 1.0f);
     p->velocity = {0.0, 0.0, -40.0};
     region_collisions(&surface);
     ASSERT_TRUE(p->object_flags & OBJBIT_PUSHED);
-    EXPECT_GT(p->position.z, 5.0) << "set back above the hull";
+    EXPECT_EQ(p->tower, pad);
+    EXPECT_EQ(p->contact_flag, 1) << "standing";
+    EXPECT_NEAR(p->position.z, 5.0, 1e-3) << "on the top face";
     EXPECT_EQ(p->velocity.z, 0.0);
+    // The next frame it stands there still.
+    p->prev_position = p->snapshot = p->position;
+    region_collisions(&surface);
+    EXPECT_EQ(p->tower, pad);
+    EXPECT_NEAR(p->position.z, 5.0, 1e-3);
+
+    dynamic* walker = body(surface, DEF_PERSON, {-20, 20, 0}, {-5.5, 20, 0}, 1.0f);
+    body(surface, DEF_STATION, {0, 20, 0}, {0, 20, 0}, 8.0f, &hull_b);
+    region_collisions(&surface);
+    ASSERT_TRUE(walker->object_flags & OBJBIT_PUSHED);
+    EXPECT_EQ(walker->tower, nullptr);
+    EXPECT_NEAR(walker->position.x, -7.0, 1e-3) << "set back from the side";
+    EXPECT_EQ(walker->velocity.x, 0.0);
 }
 
 TEST_F(Crash, ObjectsLeftOutOfThePass)

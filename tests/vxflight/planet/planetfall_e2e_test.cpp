@@ -4,8 +4,9 @@
 // once the cockpit is back). Pictures of the way down show the ground
 // below the horizon; the ship sets down by its landing point
 // without a ground hit, and both clocks of the HUD run on once it stands.
-// Then Alt+E: the commander comes down alive beside the ship and readies his
-// rifle, W held for five seconds walks him, R reloads the rifle with its
+// Then Alt+E: the commander comes down alive beside the ship (on the ground,
+// or on the outpost's landing pad when the ship came down by it), stands and
+// readies his rifle, W held for five seconds walks him, R reloads the rifle with its
 // sound, and, turned toward the ship with Q and E, U picks it and Alt+D
 // takes him back aboard. The optimised game (build/release) plays when it has been built
 // and is no older than the test build's, the test build otherwise: a slow
@@ -84,7 +85,8 @@ n=$(grep -c 'Weapon sound .*RELOAD' zkdebug.log)
 key r; wait_log 'Weapon sound .*RELOAD' 10 $n
 mark after_reload.txt
 # Turned toward the ship by the log's place of the player beside it (in its
-# axes) and his heading there; a turn the wrong way swaps the keys. Each
+# axes) and his heading there, the last of the line's places (the first is
+# on the landing pad when he stands on it); a turn the wrong way swaps the keys. Each
 # turn is a hold whose length is the turn.
 left=q; right=e; last=999; k=0
 while [ $k -lt 24 ]; do
@@ -123,12 +125,18 @@ size_t mark_of(const testenv::TempDir& dir, const char* name)
     return n;
 }
 
+// The last "On foot:" line before the line index, empty when none.
+std::string on_foot_before(const std::vector<std::string>& lines, size_t end)
+{
+    for (size_t i = std::min(end, lines.size()); i-- > 0;)
+        if (lines[i].rfind("On foot: ", 0) == 0) return lines[i];
+    return "";
+}
+
 // The last "On foot:" place before the line index.
 bool place_before(const std::vector<std::string>& lines, size_t end, double* x, double* y)
 {
-    for (size_t i = std::min(end, lines.size()); i-- > 0;)
-        if (std::sscanf(lines[i].c_str(), "On foot: '%*[^']' at %lf %lf", x, y) == 2) return true;
-    return false;
+    return std::sscanf(on_foot_before(lines, end).c_str(), "On foot: '%*[^']' at %lf %lf", x, y) == 2;
 }
 
 struct Rgb {
@@ -271,6 +279,9 @@ TEST(PlanetfallProgram, TheLandingRecipeSetsTheShipDownSoftlyAndThePlayerLivesOn
     ASSERT_NE(reloaded, std::string::npos);
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
     ASSERT_TRUE(place_before(lines, walk, &x0, &y0)) << "alive on foot after leaving";
+    // On his feet before W, not falling (by the outpost he may stand on its
+    // landing pad).
+    EXPECT_EQ(on_foot_before(lines, walk).rfind("On foot: 'STAND", 0), 0u) << on_foot_before(lines, walk);
     ASSERT_TRUE(place_before(lines, walked, &x1, &y1));
     EXPECT_GT(std::hypot(x1 - x0, y1 - y0), 3.0) << "W walks him";
     bool reload_sound = false;
