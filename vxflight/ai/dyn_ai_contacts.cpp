@@ -331,24 +331,50 @@ namespace {
 // few records. `gather(add)` gives add(place, position, object) for every
 // record worth testing, from the index alone; `takes(o, d, &length)` is
 // the search's tests. False: the walk could not tell (a near tie at the
-// margin's edge), and the caller walks the list.
+// margin's edge, or a centre that is not finite), and the caller walks the
+// list.
 template <typename Gather, typename Takes>
 bool nearest_takes(const contact_index& index, const vec3d& at, Gather&& gather, Takes&& takes, dynamic** best)
 {
+    // No distance orders the records from a centre that is not finite.
+    if (!(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)))
+        return false;
     struct near {
         double d2;   // the squared distance, summed as vec3d_length sums it
         uint32_t place;
         dynamic* o;
     };
+    // Room for every record of the index; the nearest few are kept in
+    // order (by their indices in `nearby`) while they are gathered.
     static std::vector<near> nearby;
-    nearby.clear();
+    if (nearby.size() < index.size())
+        nearby.resize(index.size());
+    near* const gathered = nearby.data();
+    size_t count = 0;
+    constexpr int kFirst = 8;
+    uint32_t first[kFirst];
+    double first_d2[kFirst];
+    int firsts = 0;
     gather([&](uint32_t k, const vec3d& p, dynamic* o) {
         vec3d d;
         vec3d_sub(&d, &p, &at);
-        nearby.push_back({d.x * d.x + d.y * d.y + d.z * d.z, k, o});
+        const double d2 = d.x * d.x + d.y * d.y + d.z * d.z;
+        const uint32_t i = static_cast<uint32_t>(count++);
+        gathered[i] = {d2, k, o};
+        if (firsts == kFirst && !(d2 < first_d2[kFirst - 1]))
+            return;
+        int j = firsts < kFirst ? firsts++ : kFirst - 1;
+        for (; j > 0 && d2 < first_d2[j - 1]; --j) {
+            first[j] = first[j - 1];
+            first_d2[j] = first_d2[j - 1];
+        }
+        first[j] = i;
+        first_d2[j] = d2;
     });
+    near* const gathered_end = gathered + count;
     // The nearest that passes, nearest first; those tested leave the range
-    // still to gather from.
+    // still to gather from (their object taken away, their distance made
+    // endless for the heap).
     struct found {
         uint32_t place;
         float length;
@@ -356,32 +382,30 @@ bool nearest_takes(const contact_index& index, const vec3d& at, Gather&& gather,
     };
     static std::vector<found> passing;
     passing.clear();
-    const auto test = [&](const near& c) {
+    const auto test = [&](near& c) {
+        dynamic* const o = c.o;
+        c.o = nullptr;
+        c.d2 = HUGE_VAL;
         vec3d d;
         vec3d_sub(&d, &index.position_at(c.place), &at);
         float length;
-        if (!takes(c.o, d, &length))
+        if (!takes(o, d, &length))
             return false;
-        passing.push_back({c.place, length, c.o});
+        passing.push_back({c.place, length, o});
         return true;
     };
-    // The first one or two tested pass as a rule: the nearest untested is
-    // found by a look over the rest, a few times, before a heap is made.
-    auto rest_begin = nearby.begin(), rest_end = nearby.end();
-    for (int tries = 0; tries < 8 && rest_begin != rest_end && passing.empty(); ++tries) {
-        auto nearest = rest_begin;
-        for (auto it = rest_begin + 1; it != rest_end; ++it)
-            if (it->d2 < nearest->d2)
-                nearest = it;
-        std::iter_swap(rest_begin, nearest);
-        test(*rest_begin++);
-    }
-    if (passing.empty()) {
+    // The first one or two tested pass as a rule: the nearest few were
+    // kept on the way, and only when none of them passes is a heap made.
+    for (int j = 0; j < firsts && passing.empty(); ++j)
+        test(gathered[first[j]]);
+    if (passing.empty() && size_t(firsts) < count) {
         const auto farther = [](const near& a, const near& b) { return a.d2 > b.d2; };
-        std::make_heap(rest_begin, rest_end, farther);
-        while (rest_end != rest_begin) {
-            std::pop_heap(rest_begin, rest_end, farther);
-            if (test(*--rest_end))
+        near* rest_end = gathered_end;
+        std::make_heap(gathered, rest_end, farther);
+        while (rest_end != gathered) {
+            std::pop_heap(gathered, rest_end, farther);
+            --rest_end;
+            if (rest_end->o && test(*rest_end))
                 break;
         }
     }
@@ -396,8 +420,8 @@ bool nearest_takes(const contact_index& index, const vec3d& at, Gather&& gather,
     double edge = least * 1.01 + 1e-3;
     const double reach = edge * 1.01;
     const double reach2 = reach * reach * 1.001;
-    for (auto it = rest_begin; it != rest_end; ++it) {
-        if (it->d2 > reach2)
+    for (const near* it = gathered; it != gathered_end; ++it) {
+        if (!it->o || it->d2 > reach2)
             continue;
         vec3d d;
         vec3d_sub(&d, &index.position_at(it->place), &at);
