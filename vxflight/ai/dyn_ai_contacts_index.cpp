@@ -325,7 +325,11 @@ uint32_t contact_index::cell_at(const vec3d& position, bool clamp) const
     const double p[3] = {position.x, position.y, position.z};
     int64_t c[3];
     for (int a = 0; a < 3; ++a) {
-        const double v = std::floor((p[a] - origin_[a]) / cell_);
+        // The cell is the floor of the quotient; as the bounds are whole
+        // numbers, the quotient is compared with them itself and, when it
+        // is not negative, truncated (a move asks this of every record, so
+        // no floor is called).
+        const double v = (p[a] - origin_[a]) / cell_;
         if (!(v >= 0.0 && v < double(dims_[a]))) {
             if (!clamp || !std::isfinite(v))
                 return NO_CELL;
