@@ -290,11 +290,11 @@ TEST_F(Contacts, TheIndexedTargetSearchTakesWhatTheListWalkTakesAtNearTies)
     std::memcpy(caste_relation_table, saved_castes, sizeof saved_castes);
 }
 
-// The indexed target search tests the nearest few it kept while gathering,
-// then the rest by a heap: on a lattice of both sides, with the nearest
-// hostiles one after another not to be taken (cloaked), the nearest that
-// may be taken is among the few, just past them, far past them, only far
-// outside the lattice, then nowhere.
+// The indexed target search tests the records nearest first, reading a
+// side's blocks of records nearest box first: on a lattice of both sides,
+// with the nearest hostiles one after another not to be taken (cloaked),
+// the nearest that may be taken lies in the nearest block, just past it,
+// many blocks out, only far outside the lattice, then nowhere.
 TEST_F(Contacts, TheIndexedTargetSearchTestsTheNearestFirstPastManyNotTaken)
 {
     uint8_t saved_castes[CASTE_COUNT][CASTE_COUNT];
