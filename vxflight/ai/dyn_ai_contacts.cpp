@@ -328,27 +328,32 @@ namespace {
 // one of them is: so testing the records nearest first until one passes,
 // then gathering every record that passes within a margin of its distance
 // and walking those in list order, gives the same answer while reading
-// few records. `gather(add)` gives add(place, position, object) for every
-// record worth testing, from the index alone; `takes(o, d, &length)` is
-// the search's tests. False: the walk could not tell (a near tie at the
-// margin's edge), and the caller walks the list.
-template <typename Gather, typename Takes>
-bool nearest_takes(const contact_index& index, const vec3d& at, Gather&& gather, Takes&& takes, dynamic** best)
+// few records. `gather(add)` gives add(place, position, object) for the
+// records worth testing that are not in blocks, and `blocks(add)` gives
+// add(records, count, box) for the blocks of the sides' records worth
+// testing (of those only the ones flagged full), from the index alone: a
+// block is read only when its box lies nearer than the record to test
+// next, or within the margin. `takes(o, d, &length)` is the search's
+// tests. False: the walk could not tell (a near tie at the
+// margin's edge, or a centre that is not finite), and the caller walks the
+// list.
+template <typename Gather, typename Blocks, typename Takes>
+bool nearest_takes(const contact_index& index, const vec3d& at, Gather&& gather, Blocks&& blocks, Takes&& takes,
+                   dynamic** best)
 {
+    // No distance orders the records from a centre that is not finite.
+    if (!(std::isfinite(at.x) && std::isfinite(at.y) && std::isfinite(at.z)))
+        return false;
     struct near {
         double d2;   // the squared distance, summed as vec3d_length sums it
         uint32_t place;
         dynamic* o;
     };
-    static std::vector<near> nearby;
-    nearby.clear();
-    gather([&](uint32_t k, const vec3d& p, dynamic* o) {
-        vec3d d;
-        vec3d_sub(&d, &p, &at);
-        nearby.push_back({d.x * d.x + d.y * d.y + d.z * d.z, k, o});
-    });
-    // The nearest that passes, nearest first; those tested leave the range
-    // still to gather from.
+    // Those gathered and not tested: a heap, the nearest on top, until one
+    // passes.
+    static std::vector<near> untested;
+    untested.clear();
+    const auto farther = [](const near& a, const near& b) { return a.d2 > b.d2; };
     struct found {
         uint32_t place;
         float length;
@@ -356,6 +361,10 @@ bool nearest_takes(const contact_index& index, const vec3d& at, Gather&& gather,
     };
     static std::vector<found> passing;
     passing.clear();
+    // The margin, once one passed: past the least distance by 1 % and a
+    // millimetre (the lengths compared lie far above float underflow);
+    // gathered up to 1 % past it, for the gap checked below.
+    double edge = 0.0, reach = 0.0, reach2 = 0.0;
     const auto test = [&](const near& c) {
         vec3d d;
         vec3d_sub(&d, &index.position_at(c.place), &at);
@@ -363,47 +372,77 @@ bool nearest_takes(const contact_index& index, const vec3d& at, Gather&& gather,
         if (!takes(c.o, d, &length))
             return false;
         passing.push_back({c.place, length, c.o});
+        const double least = length;
+        edge = least * 1.01 + 1e-3;
+        reach = edge * 1.01;
+        reach2 = reach * reach * 1.001;
         return true;
     };
-    // The first one or two tested pass as a rule: the nearest untested is
-    // found by a look over the rest, a few times, before a heap is made.
-    auto rest_begin = nearby.begin(), rest_end = nearby.end();
-    for (int tries = 0; tries < 8 && rest_begin != rest_end && passing.empty(); ++tries) {
-        auto nearest = rest_begin;
-        for (auto it = rest_begin + 1; it != rest_end; ++it)
-            if (it->d2 < nearest->d2)
-                nearest = it;
-        std::iter_swap(rest_begin, nearest);
-        test(*rest_begin++);
-    }
-    if (passing.empty()) {
-        const auto farther = [](const near& a, const near& b) { return a.d2 > b.d2; };
-        std::make_heap(rest_begin, rest_end, farther);
-        while (rest_end != rest_begin) {
-            std::pop_heap(rest_begin, rest_end, farther);
-            if (test(*--rest_end))
-                break;
+    // Tests the nearest untested while they lie within bound2, until one passes.
+    const auto test_within = [&](double bound2) {
+        while (passing.empty() && !untested.empty() && untested.front().d2 <= bound2) {
+            std::pop_heap(untested.begin(), untested.end(), farther);
+            const near c = untested.back();
+            untested.pop_back();
+            test(c);
+        }
+    };
+    const auto squared = [&](const vec3d& p) {
+        vec3d d;
+        vec3d_sub(&d, &p, &at);
+        return d.x * d.x + d.y * d.y + d.z * d.z;
+    };
+    gather([&](uint32_t k, const vec3d& p, dynamic* o) { untested.push_back({squared(p), k, o}); });
+    std::make_heap(untested.begin(), untested.end(), farther);
+    // The blocks of records, nearest box first: a box's least squared
+    // distance, summed as the records' are, is never more than theirs.
+    struct block {
+        double d2;
+        const contact_index::side_record* records;
+        size_t count;
+    };
+    static std::vector<block> boxes;
+    boxes.clear();
+    const double p[3] = {at.x, at.y, at.z};
+    blocks([&](const contact_index::side_record* records, size_t count, const contact_index::side_box& box) {
+        double g[3];
+        for (int a = 0; a < 3; ++a)
+            g[a] = p[a] < box.low[a] ? box.low[a] - p[a] : p[a] > box.high[a] ? p[a] - box.high[a] : 0.0;
+        boxes.push_back({g[0] * g[0] + g[1] * g[1] + g[2] * g[2], records, count});
+    });
+    std::sort(boxes.begin(), boxes.end(), [](const block& a, const block& b) { return a.d2 < b.d2; });
+    for (const block& b : boxes) {
+        // Every record not gathered yet lies at least this far.
+        test_within(b.d2);
+        if (!passing.empty() && b.d2 > reach2)
+            break;
+        for (size_t i = 0; i < b.count; ++i) {
+            const contact_index::side_record& r = b.records[i];
+            if (!r.flagged_full)
+                continue;
+            const double d2 = squared(r.position);
+            if (passing.empty()) {
+                untested.push_back({d2, r.place, static_cast<dynamic*>(r.obj)});
+                std::push_heap(untested.begin(), untested.end(), farther);
+            } else if (d2 <= reach2) {
+                untested.push_back({d2, r.place, static_cast<dynamic*>(r.obj)});
+            }
         }
     }
+    test_within(HUGE_VAL);
     if (passing.empty()) {
         *best = nullptr;
         return true;
     }
-    // The margin: past the least distance by 1 % and a millimetre (the
-    // lengths compared lie far above float underflow); gathered up to 1 %
-    // past it, for the gap checked below.
-    const double least = passing.front().length;
-    double edge = least * 1.01 + 1e-3;
-    const double reach = edge * 1.01;
-    const double reach2 = reach * reach * 1.001;
-    for (auto it = rest_begin; it != rest_end; ++it) {
-        if (it->d2 > reach2)
+    // Every record within the margin that passes.
+    for (const near& c : untested) {
+        if (c.d2 > reach2)
             continue;
         vec3d d;
-        vec3d_sub(&d, &index.position_at(it->place), &at);
+        vec3d_sub(&d, &index.position_at(c.place), &at);
         float length;
-        if (takes(it->o, d, &length) && double(length) <= reach)
-            passing.push_back({it->place, length, it->o});
+        if (takes(c.o, d, &length) && double(length) <= reach)
+            passing.push_back({c.place, length, c.o});
     }
     // Records beyond `edge` are never taken once one within it is; none may
     // lie just past it, where rounding could still let one be taken.
@@ -538,18 +577,22 @@ dynamic* dynamic_find_target(dynamic* self, dynamic* centre, int32_t range, int 
                         add(k, index.position_at(k), o);
                 return;
             }
-            index.each_side([&](uint16_t key, const contact_index::side_record* records, size_t count) {
-                if (!may_be_hostile(key, nullptr))
-                    return;
-                for (size_t i = 0; i < count; ++i)
-                    if (records[i].flagged_full)
-                        add(records[i].place, records[i].position, static_cast<dynamic*>(records[i].obj));
-            });
             for (const uint32_t k : index.not_full())
                 if (dynamic* o = candidate(k))
                     add(k, index.position_at(k), o);
         };
-        if (index.all_finite() && nearest_takes(index, at, gather, takes, &best))
+        // The full objects of the hostile sides by their blocks (those that
+        // are flagged full), unless self has relations of its own.
+        const auto blocks = [&](auto&& add) {
+            if (self->relations)
+                return;
+            index.each_side_block([&](uint16_t key, const contact_index::side_record* records, size_t count,
+                                      const contact_index::side_box& box) {
+                if (may_be_hostile(key, nullptr))
+                    add(records, count, box);
+            });
+        };
+        if (index.all_finite() && nearest_takes(index, at, gather, blocks, takes, &best))
             return best;
         const uint32_t n = static_cast<uint32_t>(index.size());
         for (uint32_t k = 0; k < n; ++k) {

@@ -64,13 +64,16 @@ void contact_index::refresh(region* r)
                     not_full_.push_back(static_cast<uint32_t>(entries_.size() - 1));
             }
         make_aim_table();
-        for (side_group& g : side_groups_)
+        for (side_group& g : side_groups_) {
             g.records.clear();
+            g.boxes.clear();
+        }
         side_slot_.assign(entries_.size(), side_slot{NO_PLACE, NO_PLACE});
         for (uint32_t k = 0; k < entries_.size(); ++k)
             if (entries_[k].full)
                 side_join(k);
         regrid();
+        side_order();
         return;
     }
     if (logged) {
@@ -123,6 +126,13 @@ void contact_index::refresh(region* r)
                 std::fprintf(stderr, "contact index: a full object's copy among its side's records is not its own\n");
                 std::abort();
             }
+            const side_box& box = side_groups_[at.group].boxes[at.index / SIDE_BLOCK];
+            const double p[3] = {copy.position.x, copy.position.y, copy.position.z};
+            for (int a = 0; a < 3; ++a)
+                if (!(box.low[a] <= p[a] && p[a] <= box.high[a]) && std::isfinite(p[a])) {
+                    std::fprintf(stderr, "contact index: a side's record lies outside its block's box\n");
+                    std::abort();
+                }
         }
         if (chained != aiming) {
             std::fprintf(stderr, "contact index: %zu places on the targets' chains for %zu aims\n", chained, aiming);
@@ -139,8 +149,10 @@ void contact_index::refresh(region* r)
             retake(k);
         }
     }
-    if (loose_.size() > 16 + entries_.size() / 8)
+    if (loose_.size() > 16 + entries_.size() / 8) {
         regrid();
+        side_order();
+    }
 }
 
 bool contact_index::current(const entry& e)
@@ -178,6 +190,7 @@ void contact_index::retake(size_t k)
         side_record& copy = side_groups_[at.group].records[at.index];
         copy.position = e.position;
         copy.flagged_full = e.flagged_full;
+        side_hold(side_groups_[at.group], at.index);
     }
     all_finite_ = all_finite_ && finite(e.position);
     if (e.group != e.obj->group) {
@@ -198,6 +211,26 @@ void contact_index::retake(size_t k)
     loose_.push_back(static_cast<uint32_t>(k));
 }
 
+// The box of a record's block grows to hold its centre (a box made for
+// the block's first record is its centre alone).
+void contact_index::side_hold(side_group& g, size_t index)
+{
+    const size_t b = index / SIDE_BLOCK;
+    const vec3d& v = g.records[index].position;
+    const double p[3] = {v.x, v.y, v.z};
+    if (b >= g.boxes.size()) {
+        g.boxes.resize(b + 1);
+        for (int a = 0; a < 3; ++a)
+            g.boxes[b].low[a] = g.boxes[b].high[a] = p[a];
+        return;
+    }
+    side_box& box = g.boxes[b];
+    for (int a = 0; a < 3; ++a) {
+        box.low[a] = std::min(box.low[a], p[a]);
+        box.high[a] = std::max(box.high[a], p[a]);
+    }
+}
+
 void contact_index::side_join(uint32_t k)
 {
     const entry& e = entries_[k];
@@ -205,19 +238,62 @@ void contact_index::side_join(uint32_t k)
     while (g < side_groups_.size() && side_groups_[g].side != e.side)
         ++g;
     if (g == side_groups_.size())
-        side_groups_.push_back(side_group{e.side, {}});
+        side_groups_.push_back(side_group{e.side, {}, {}});
     std::vector<side_record>& records = side_groups_[g].records;
     side_slot_[k] = side_slot{g, static_cast<uint32_t>(records.size())};
     records.push_back(side_record{e.position, e.obj, k, e.flagged_full});
+    side_hold(side_groups_[g], records.size() - 1);
 }
 
 void contact_index::side_leave(uint32_t k)
 {
     const side_slot at = side_slot_[k];
-    std::vector<side_record>& records = side_groups_[at.group].records;
+    side_group& g = side_groups_[at.group];
+    std::vector<side_record>& records = g.records;
     records[at.index] = records.back();
     side_slot_[records[at.index].place].index = at.index;
     records.pop_back();
+    if (at.index < records.size())
+        side_hold(g, at.index);
+    g.boxes.resize((records.size() + SIDE_BLOCK - 1) / SIDE_BLOCK);
+}
+
+// The records of each side put in the order of their cells' places along a
+// curve through the grid that keeps near cells together, and the boxes of
+// their blocks made again.
+void contact_index::side_order()
+{
+    const auto spread = [](uint64_t v) {
+        v &= 0x1FFFFF;
+        v = (v | v << 32) & 0x1F00000000FFFFull;
+        v = (v | v << 16) & 0x1F0000FF0000FFull;
+        v = (v | v << 8) & 0x100F00F00F00F00Full;
+        v = (v | v << 4) & 0x10C30C30C30C30C3ull;
+        v = (v | v << 2) & 0x1249249249249249ull;
+        return v;
+    };
+    std::vector<std::pair<uint64_t, side_record>> keyed;
+    for (side_group& g : side_groups_) {
+        keyed.clear();
+        for (const side_record& r : g.records) {
+            uint64_t key = ~uint64_t{0};
+            const uint32_t c = cell_of_[r.place];
+            if (c != NO_CELL) {
+                const uint64_t z = c % uint64_t(dims_[2]), y = c / uint64_t(dims_[2]) % uint64_t(dims_[1]),
+                               x = c / uint64_t(dims_[2]) / uint64_t(dims_[1]);
+                key = spread(x) << 2 | spread(y) << 1 | spread(z);
+            }
+            keyed.emplace_back(key, r);
+        }
+        std::sort(keyed.begin(), keyed.end(),
+                  [](const auto& a, const auto& b) { return a.first != b.first ? a.first < b.first : a.second.place < b.second.place; });
+        g.boxes.clear();
+        for (size_t i = 0; i < keyed.size(); ++i) {
+            g.records[i] = keyed[i].second;
+            side_slot_[g.records[i].place].index = static_cast<uint32_t>(i);
+            side_hold(g, i);
+        }
+    }
 }
 
 namespace {
@@ -325,7 +401,11 @@ uint32_t contact_index::cell_at(const vec3d& position, bool clamp) const
     const double p[3] = {position.x, position.y, position.z};
     int64_t c[3];
     for (int a = 0; a < 3; ++a) {
-        const double v = std::floor((p[a] - origin_[a]) / cell_);
+        // The cell is the floor of the quotient; as the bounds are whole
+        // numbers, the quotient is compared with them itself and, when it
+        // is not negative, truncated (a move asks this of every record, so
+        // no floor is called).
+        const double v = (p[a] - origin_[a]) / cell_;
         if (!(v >= 0.0 && v < double(dims_[a]))) {
             if (!clamp || !std::isfinite(v))
                 return NO_CELL;

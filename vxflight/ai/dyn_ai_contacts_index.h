@@ -70,6 +70,23 @@ public:
             if (!g.records.empty())
                 each(g.side, g.records.data(), g.records.size());
     }
+    // The records of a side lie in blocks of SIDE_BLOCK (the last one
+    // shorter), near ones together as of the last time the grid was made;
+    // each block's box holds the centres of its records. Gives
+    // each(side, records, count, box) for every block of every side.
+    static constexpr size_t SIDE_BLOCK = 32;
+    struct side_box {
+        double low[3];
+        double high[3];
+    };
+    template <typename Each>
+    void each_side_block(Each&& each) const
+    {
+        for (const side_group& g : side_groups_)
+            for (size_t b = 0; b * SIDE_BLOCK < g.records.size(); ++b)
+                each(g.side, g.records.data() + b * SIDE_BLOCK,
+                     std::min(SIDE_BLOCK, g.records.size() - b * SIDE_BLOCK), g.boxes[b]);
+    }
     // The places of the records that are not full objects, ascending.
     const std::vector<uint32_t>& not_full() const { return not_full_; }
     // Whether every record's centre is finite.
@@ -166,7 +183,10 @@ private:
     struct side_group {
         uint16_t side;
         std::vector<side_record> records;
+        std::vector<side_box> boxes;   // by block; a box only grows until the grid is made again
     };
+    void side_hold(side_group& g, size_t index);
+    void side_order();
     std::vector<side_group> side_groups_;
     struct side_slot {
         uint32_t group;

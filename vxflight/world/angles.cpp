@@ -1,4 +1,5 @@
-// Sine table, inverse sine and cosine, turn measure and the xform3d operations.
+// Sine table, inverse sine and cosine and the xform3d operations (the turn
+// measure is inline in the header).
 #include "vxflight/world/angles.h"
 
 #include <cmath>
@@ -55,24 +56,6 @@ int32_t angle_acos(int32_t c)
         return 0x4000;
     const int k = table_bracket(x);
     return (512 - k) * 32 - mul_div(32, x - sine_table[k], sine_table[k + 1] - sine_table[k]);
-}
-
-int32_t vec3d_turn_measure(int32_t* side, const vec3d* a, const vec3d* b, const vec3d* ref)
-{
-    *side = 0;
-    vec3d n;
-    vec3d_cross(&n, a, b);
-    const float scaled = vec3d_length(&n) * 1073741824.0f;
-    const int32_t l = truncate_to_int32(scaled);
-    if (l == 0)
-        return 0;
-    *side = vec3d_dot(&n, ref) < 0.0f ? -1 : 1;
-    int32_t m = l >> 20;
-    if (vec3d_dot(a, b) < 0.0f)
-        m = 2048 - m;
-    if (m < 0)
-        m = 0;
-    return m;
 }
 
 xform3d* xform3d_set_identity(xform3d* x)

@@ -58,7 +58,25 @@ int32_t angle_acos(int32_t c);
 // Integer turn measure 0..2048 from unit direction a to unit direction b: the
 // sine of the angle scaled so that 1024 is a right angle, folded past it; side
 // is -1 or +1 about ref, 0 when a and b are parallel or opposite.
-int32_t vec3d_turn_measure(int32_t* side, const vec3d* a, const vec3d* b, const vec3d* ref);
+// Inline: the steering and the fire control ask it several times for every
+// craft in every frame.
+inline int32_t vec3d_turn_measure(int32_t* side, const vec3d* a, const vec3d* b, const vec3d* ref)
+{
+    *side = 0;
+    vec3d n;
+    vec3d_cross(&n, a, b);
+    const float scaled = vec3d_length(&n) * 1073741824.0f;
+    const int32_t l = truncate_to_int32(scaled);
+    if (l == 0)
+        return 0;
+    *side = vec3d_dot(&n, ref) < 0.0f ? -1 : 1;
+    int32_t m = l >> 20;
+    if (vec3d_dot(a, b) < 0.0f)
+        m = 2048 - m;
+    if (m < 0)
+        m = 0;
+    return m;
+}
 
 // Row-major 3x3 float matrix, element (row r, column c) at m[3r + c]. In an
 // orientation the columns are the object's axes in world coordinates:

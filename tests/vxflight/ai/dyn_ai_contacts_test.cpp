@@ -290,6 +290,49 @@ TEST_F(Contacts, TheIndexedTargetSearchTakesWhatTheListWalkTakesAtNearTies)
     std::memcpy(caste_relation_table, saved_castes, sizeof saved_castes);
 }
 
+// The indexed target search tests the records nearest first, reading a
+// side's blocks of records nearest box first: on a lattice of both sides,
+// with the nearest hostiles one after another not to be taken (cloaked),
+// the nearest that may be taken lies in the nearest block, just past it,
+// many blocks out, only far outside the lattice, then nowhere.
+TEST_F(Contacts, TheIndexedTargetSearchTestsTheNearestFirstPastManyNotTaken)
+{
+    uint8_t saved_castes[CASTE_COUNT][CASTE_COUNT];
+    std::memcpy(saved_castes, caste_relation_table, sizeof saved_castes);
+    caste_relation_table[1][2] = caste_relation_table[2][1] = 5;
+    std::vector<dynamic*> hostiles;
+    for (int i = 0; i < 512; ++i) {
+        const vec3d p{double(i % 8) * 100.0, double(i / 8 % 8) * 100.0, double(i / 64) * 100.0};
+        dynamic* d = make(space, FIGHTER, p);
+        d->caste = uint8_t(1 + (i + i / 8 + i / 64) % 2);
+        if (d->caste == 2)
+            hostiles.push_back(d);
+    }
+    dynamic* self = make(space, FIGHTER, {351.0, 349.0, 350.5});
+    self->caste = 1;
+    dynamic* outside = make(space, FIGHTER, {-5000.0, 350.0, 350.0});
+    outside->caste = 1;
+    dynamic* far = make(space, FIGHTER, {350.0, 350.0, 40000.0});
+    far->caste = 2;
+    std::sort(hostiles.begin(), hostiles.end(), [&](const dynamic* a, const dynamic* b) {
+        vec3d da, db;
+        vec3d_sub(&da, &a->position, &self->position);
+        vec3d_sub(&db, &b->position, &self->position);
+        return vec3d_length(&da) < vec3d_length(&db);
+    });
+    size_t cloaked = 0;
+    for (size_t upto : {size_t{0}, size_t{1}, size_t{7}, size_t{8}, size_t{9}, size_t{90}, hostiles.size()}) {
+        for (; cloaked < upto; ++cloaked)
+            hostiles[cloaked]->cloak_state = CLOAK_ON;
+        SCOPED_TRACE(testing::Message() << upto << " nearest cloaked");
+        EXPECT_GE(find_both_ways(self, outside, 600, "lattice"), 1);
+    }
+    EXPECT_EQ(dynamic_find_target(self, self, 0, 0), far);
+    far->cloak_state = CLOAK_ON;
+    EXPECT_EQ(find_both_ways(self, outside, 600, "none to take"), 0);
+    std::memcpy(caste_relation_table, saved_castes, sizeof saved_castes);
+}
+
 // The contact scan from the region's index against the scan of every
 // object, on scenes made to catch what an index can miss: ties at one gap
 // (a lattice), everything in one spot, large radii reaching in from far
