@@ -148,12 +148,8 @@ bool ProfileFile::load(const char* path, size_t max_bytes)
             break;
         }
     }
-    if (!failed && bytes_.size() == max_bytes && std::fgetc(f) != EOF) {
-        // More than the bound: keep the whole lines within it.
-        truncated_ = true;
-        const size_t last = bytes_.rfind('\n');
-        bytes_.resize(last == std::string::npos ? 0 : last + 1);
-    }
+    if (!failed && bytes_.size() == max_bytes && std::fgetc(f) != EOF)
+        keep_whole_lines(max_bytes);
     std::fclose(f);
     if (failed) {
         bytes_.clear();
@@ -167,13 +163,18 @@ void ProfileFile::load_text(const char* path, std::string bytes, size_t max_byte
 {
     reset(path);
     bytes_ = std::move(bytes);
-    if (bytes_.size() > max_bytes) {
-        truncated_ = true;
-        bytes_.resize(max_bytes);
-        const size_t last = bytes_.rfind('\n');
-        bytes_.resize(last == std::string::npos ? 0 : last + 1);
-    }
+    if (bytes_.size() > max_bytes)
+        keep_whole_lines(max_bytes);
     split_lines();
+}
+
+void ProfileFile::keep_whole_lines(size_t max_bytes)
+{
+    // More than the bound: keep the whole lines within it.
+    truncated_ = true;
+    bytes_.resize(std::min(bytes_.size(), max_bytes));
+    const size_t last = bytes_.rfind('\n');
+    bytes_.resize(last == std::string::npos ? 0 : last + 1);
 }
 
 void ProfileFile::split_lines()

@@ -78,6 +78,9 @@ private:
         mutable bool indexed = false;
     };
     void reset(const char* path);
+    // Cuts the loaded bytes to the whole lines within the first max_bytes
+    // and marks the file truncated.
+    void keep_whole_lines(size_t max_bytes);
     // Splits the loaded bytes into lines and sections.
     void split_lines();
     std::string_view view(const Line& l) const;
