@@ -36,6 +36,9 @@ max_len() {
     menutext) echo 1024 ;;
     hlsl|shader_asm) echo 4096 ;;
     tga|bmp|image|video) echo 16384 ;;
+    # A sample's reader does work in proportion to its frames: a few pages
+    # reach every chunk and every branch of the decoders.
+    wav) echo 8192 ;;
     *) echo "" ;;
   esac
 }

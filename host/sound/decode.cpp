@@ -24,12 +24,16 @@ struct MemoryFile {
 
 sf_count_t mem_length(void* user) { return static_cast<MemoryFile*>(user)->size; }
 
+// As on a file, a seek may pass the end (reads there give nothing):
+// libsndfile seeks past the pad byte of an odd data chunk that ends the
+// file, and when that seek fails it reads the sample bytes as chunks, and
+// loops without end on some (one such file hangs the game).
 sf_count_t mem_seek(sf_count_t offset, int whence, void* user)
 {
     MemoryFile* f = static_cast<MemoryFile*>(user);
     sf_count_t base = whence == SEEK_CUR ? f->pos : whence == SEEK_END ? f->size : 0;
     sf_count_t to = base + offset;
-    if (to < 0 || to > f->size) return -1;
+    if (to < 0) return -1;
     f->pos = to;
     return f->pos;
 }

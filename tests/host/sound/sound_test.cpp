@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "host/sound/decode.h"
 #include "host/sound/sound.h"
 #include "tests/host/sound/wav_fixture.h"
 #include "tests/support/testenv.h"
@@ -311,6 +312,39 @@ TEST_F(SoundLayer, BadBytesMakeNoSound)
     EXPECT_EQ(sys->CreateSound(good.data(), SOUND_OPEN_MEMORY | SOUND_2D, &info, &s), SOUND_ERR_INVALID_PARAM);
     EXPECT_EQ(sys->CreateStream("/no/such/file.mp3", SOUND_2D, nullptr, &s), SOUND_ERR_FILE_NOT_FOUND);
     EXPECT_EQ(sys->LiveSoundCount(), 1);
+}
+
+// A data chunk of odd length that ends the file has no pad byte after it.
+// Its samples are samples, whatever their bytes spell: here the first ones
+// read "LIST" followed by what would be a damaged list (the decoder once
+// read them as chunks, for ever). From memory and from a file alike.
+TEST(SoundDecoder, AnOddDataChunkEndingTheFileIsReadAsSamples)
+{
+    const std::string samples = "LISTN" + std::string(39, '\xff') + '\xef' + std::string(6, '\xff') + '\xfd' +
+                                std::string(36, '\xff') + std::string(8, 'w') + std::string(38, '\xff') +
+                                "NNN";   // 137 bytes: 68 frames and a byte
+    auto le = [](uint32_t v, int n) {
+        std::string b;
+        for (int i = 0; i < n; ++i) b += char(v >> (8 * i));
+        return b;
+    };
+    const std::string body = std::string("WAVEfmt ") + le(16, 4) + le(1, 2) + le(1, 2) + le(22050, 4) + le(44100, 4) +
+                             le(2, 2) + le(16, 2) + "data" + le(uint32_t(samples.size()), 4) + samples;
+    const std::string wav = "RIFF" + le(uint32_t(body.size()), 4) + body;
+    DecodedSample from_memory;
+    ASSERT_EQ(decode_sample(wav.data(), wav.size(), from_memory), SOUND_OK);
+    EXPECT_EQ(from_memory.channels, 1);
+    EXPECT_EQ(from_memory.rate, 22050);
+    ASSERT_EQ(from_memory.frames.size(), 68u);
+    EXPECT_EQ(uint16_t(from_memory.frames[0]), 0x494Cu);   // "LI"
+    EXPECT_EQ(from_memory.frames[3], -1);
+    EXPECT_FALSE(from_memory.cut);
+    testenv::TempDir dir;
+    const std::string path = dir / "Odd.wav";
+    ASSERT_TRUE(testenv::write_file(path, wav));
+    DecodedSample from_file;
+    ASSERT_EQ(decode_sample_file(path.c_str(), from_file), SOUND_OK);
+    EXPECT_EQ(from_file.frames, from_memory.frames);
 }
 
 TEST_F(SoundLayer, TheCallersBytesMayBeReusedAtOnce)
