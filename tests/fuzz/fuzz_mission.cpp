@@ -190,6 +190,45 @@ bool names_zone_texts(const dynamic* self)
     return false;
 }
 
+// Puts back into `obj` the heap blocks `live` holds, with the counts that
+// size them: the start and the signals run actions on the object that link
+// it to other objects (a launched wing's order, an attack) or replace its
+// lists (patrol zones, cargo), freeing the blocks they replace. The game
+// owns those blocks; the copy the object is put back from would drop a new
+// one or give back one already freed.
+void keep_held_blocks(dynamic* obj, const dynamic& live)
+{
+    obj->relations = live.relations;
+    obj->attachments = live.attachments;
+    obj->sprites = live.sprites;
+    obj->contacts = live.contacts;
+    obj->contact_capacity = live.contact_capacity;
+    obj->stock = live.stock;
+    obj->stock_count = live.stock_count;
+    obj->cargo = live.cargo;
+    obj->cargo_entries = live.cargo_entries;
+    obj->inventory = live.inventory;
+    obj->mine_list = live.mine_list;
+    obj->mine_count = live.mine_count;
+    obj->mine_index = live.mine_index;
+    obj->patrol_path = live.patrol_path;
+    obj->patrol_count = live.patrol_count;
+    obj->patrol_index = live.patrol_index;
+    obj->site_path = live.site_path;
+    obj->site_path_count = live.site_path_count;
+    obj->site_path_index = live.site_path_index;
+    obj->avoid_path = live.avoid_path;
+    obj->avoid_count = live.avoid_count;
+    obj->avoid_index = live.avoid_index;
+    obj->pilot_text = live.pilot_text;
+    obj->call_sign = live.call_sign;
+    obj->text_679 = live.text_679;
+    obj->text_683 = live.text_683;
+    obj->pilot_name = live.pilot_name;
+    obj->shockwave = live.shockwave;
+    obj->asset_record = live.asset_record;
+}
+
 // Runs every event block of the script as the script of object `self`.
 void run_every_block(dynamic* self, const std::vector<uint8_t>& script)
 {
@@ -201,7 +240,8 @@ void run_every_block(dynamic* self, const std::vector<uint8_t>& script)
     for (const uint8_t* b = script_first_block(self); b && blocks < 1000; b = script_next_block(self, b), ++blocks)
         script_run(self, b);
     // The start, the navigation and the signals walk the same bytes; the
-    // object is put back as it was (the copy shares its pointers).
+    // object is put back as it was (the copy shares its pointers), keeping
+    // the heap blocks it holds now.
     dynamic before = *self;
     if (!names_zone_texts(self)) {
         script_object_start(self->region_ptr, self);
@@ -217,8 +257,11 @@ void run_every_block(dynamic* self, const std::vector<uint8_t>& script)
     script_signal_map_leave(self, 1);
     script_signal_user_event(1);
     script_tick();
+    dynamic live = *self;
     *self = before;
+    keep_held_blocks(self, live);
     before.model = nullptr;
+    live.model = nullptr;
     script_id_flags_clear();
     self->script = saved;
     self->script_value_707 = saved_length;
