@@ -2,14 +2,14 @@
 // position codec and the table of indexed normals.
 #include "engine/models/mesh.h"
 
-#include <strings.h>
-
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <list>
 #include <numeric>
+#include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -19,10 +19,25 @@
 
 namespace {
 
-std::list<std::pair<Mesh*, std::string>>& cache()
+// The mesh cache: each mesh under its key in lower case (keys are equal
+// without regard to case), and each cached mesh's key, so that a release
+// finds its entry without a walk over every mesh the game holds.
+struct MeshCache {
+    std::unordered_map<std::string, Mesh*> by_key;
+    std::unordered_map<const Mesh*, std::string> key_of;
+};
+
+MeshCache& cache()
 {
-    static std::list<std::pair<Mesh*, std::string>> entries;
+    static MeshCache entries;
     return entries;
+}
+
+std::string folded(const std::string& key)
+{
+    std::string out(key);
+    for (char& c : out) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return out;
 }
 
 void free_texture(int id)
@@ -76,12 +91,12 @@ int32_t Mesh::Release()
 {
     if (--refCount >= 1)
         return refCount;
-    auto& entries = cache();
-    for (auto it = entries.begin(); it != entries.end(); ++it)
-        if (it->first == this) {
-            entries.erase(it);
-            break;
-        }
+    MeshCache& entries = cache();
+    if (auto it = entries.key_of.find(this); it != entries.key_of.end()) {
+        auto at = entries.by_key.find(it->second);
+        if (at != entries.by_key.end() && at->second == this) entries.by_key.erase(at);
+        entries.key_of.erase(it);
+    }
     refCount = 0;
     delete this;
     return 0;
@@ -103,20 +118,28 @@ std::string mesh_cache_key(const ModelInstance* node, const char* fileName)
 
 Mesh* mesh_cache_find(const std::string& key)
 {
-    for (auto& e : cache())
-        if (strcasecmp(e.second.c_str(), key.c_str()) == 0)
-            return e.first;
-    return nullptr;
+    const MeshCache& entries = cache();
+    const auto it = entries.by_key.find(folded(key));
+    return it != entries.by_key.end() ? it->second : nullptr;
 }
 
 void mesh_cache_insert(Mesh* mesh, const std::string& key)
 {
-    cache().emplace_front(mesh, key);
+    MeshCache& entries = cache();
+    std::string k = folded(key);
+    // A mesh entered again takes its new key; a key entered again finds
+    // the newest mesh.
+    if (auto it = entries.key_of.find(mesh); it != entries.key_of.end()) {
+        auto at = entries.by_key.find(it->second);
+        if (at != entries.by_key.end() && at->second == mesh) entries.by_key.erase(at);
+    }
+    entries.by_key[k] = mesh;
+    entries.key_of[mesh] = std::move(k);
 }
 
 int mesh_cache_size()
 {
-    return int(cache().size());
+    return int(cache().key_of.size());
 }
 
 void Mesh::MergeMaterials()

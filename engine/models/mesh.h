@@ -309,12 +309,12 @@ uint32_t pack_position(const float p[3], const float min[3], const float max[3])
 // root, the counts and the renderer's identity. The node's mesh header must
 // have been read and every ancestor must have its mesh.
 std::string mesh_cache_key(const ModelInstance* node, const char* fileName);
-// The first cached mesh whose key equals the given one without regard to
-// case; null when none.
+// The cached mesh whose key equals the given one without regard to case
+// (the last entered under it); null when none.
 Mesh* mesh_cache_find(const std::string& key);
-// Enters a mesh at the front of the cache.
+// Enters a mesh under a key (a mesh already cached moves to the new key).
 void mesh_cache_insert(Mesh* mesh, const std::string& key);
-// Number of cache entries.
+// Number of cached meshes.
 int mesh_cache_size();
 
 // The index of the normal table entry nearest a direction (the first of

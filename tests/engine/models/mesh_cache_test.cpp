@@ -55,6 +55,19 @@ TEST(MeshCache, ReleaseCountsAndUncachedMeshes)
     EXPECT_EQ(m->Release(), 1);
     EXPECT_EQ(m->Release(), 0); // destroyed; it was never in the cache
     EXPECT_EQ(mesh_cache_size(), before);
+
+    // A mesh entered again keeps one entry, under its new key; its release
+    // leaves no key behind that finds the freed mesh.
+    Mesh* kept = new Mesh;
+    kept->AddRef();
+    mesh_cache_insert(kept, "first.3D:kept.(1,1):0");
+    mesh_cache_insert(kept, "Second.3D:kept.(1,1):0");
+    EXPECT_EQ(mesh_cache_size(), before + 1);
+    EXPECT_EQ(mesh_cache_find("first.3D:kept.(1,1):0"), nullptr);
+    EXPECT_EQ(mesh_cache_find("SECOND.3d:KEPT.(1,1):0"), kept);
+    EXPECT_EQ(kept->Release(), 0);
+    EXPECT_EQ(mesh_cache_size(), before);
+    EXPECT_EQ(mesh_cache_find("second.3D:kept.(1,1):0"), nullptr);
 }
 
 TEST(MeshCache, KeyNamesFileChainCountsAndRenderer)
