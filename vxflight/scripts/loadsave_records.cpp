@@ -102,18 +102,18 @@ bool read_def_index(save_reader& r, int16_t& index)
 }
 
 // The definition of a new object record: its model is loaded as the object
-// is made, and one that exists nowhere (the table's dummy entry names such a
-// model) is a damaged record, not the end of the game.
+// is made, and one that does not load (the table's dummy entry names a model
+// that exists nowhere) is a damaged record, not the end of the game.
 bool read_object_def_index(save_reader& r, int16_t& index)
 {
     if (!read_def_index(r, index))
         return false;
     const char* model = objdef_model_file(index);
-    bool missing = false;
+    std::string refused;
     if (model)
-        group_find_or_load_present(model, &missing);
-    if (missing)
-        return r.corrupt((std::string("Save file Corrupt, no model or scene ") + model).c_str());
+        group_find_or_load_present(model, &refused);
+    if (!refused.empty())
+        return r.corrupt(("Save file Corrupt, " + refused).c_str());
     return true;
 }
 
@@ -405,16 +405,13 @@ bool load_object_header(save_reader& r, dynamic* obj)
     char* name = nullptr;
     if (!load_text_field(r, &name))
         return false;
-    // The group keeps a copy of the name, never the buffer. A model that
-    // exists nowhere is a damaged record, not the end of the game.
-    bool missing = false;
-    obj->group = name ? group_find_or_load_present(name, &missing) : nullptr;
-    if (missing) {
-        const std::string text = std::string("Save file Corrupt, no model or scene ") + name;
-        std::free(name);
-        return r.corrupt(text.c_str());
-    }
+    // The group keeps a copy of the name, never the buffer. A model or
+    // scene that does not load is a damaged record, not the end of the game.
+    std::string refused;
+    obj->group = name ? group_find_or_load_present(name, &refused) : nullptr;
     std::free(name);
+    if (!refused.empty())
+        return r.corrupt(("Save file Corrupt, " + refused).c_str());
 
     int16_t def_index = 0;
     if (!read_def_index(r, def_index))

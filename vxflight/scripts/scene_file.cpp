@@ -2,8 +2,8 @@
 // binding the statics of a region's scene to its sites, and the loader that
 // region loading and the group cache call. Every size, count and index of
 // the file is checked against the bytes it holds before it is used; a
-// damaged file ends the game with the reason rather than being read past
-// its end. The records are decoded field by field with the record-image
+// damaged file of the game's own ends the game with the reason rather than
+// being read past its end, and one named by a saved game refuses the save. The records are decoded field by field with the record-image
 // codec. Drawing the scene is the view's; the group cache is group.cpp's.
 #include "vxflight/scripts/scene_file.h"
 
@@ -391,14 +391,31 @@ namespace {
     process_exit(1);
 }
 
+// A scene that does not load: for a name of the game's own data the game
+// ends with `fatal`; for a name read from outside data (`refused` set) the
+// load gives null and the reason.
+model_group* scene_failed(std::string* refused, const std::string& fatal, const std::string& reason)
+{
+    if (!refused)
+        scene_fatal(fatal);
+    *refused = reason;
+    return nullptr;
+}
+
 model_group* load_child(const char* name)
 {
     return group_find_or_load(name);
 }
 
-}  // namespace
+// A ".3D" child of a scene named by outside data: one that does not load
+// gives null, which refuses the scene instead of ending the game.
+model_group* load_child_present(const char* name)
+{
+    std::string refused;
+    return group_find_or_load_present(name, &refused);
+}
 
-model_group* scene_file_load(const char* file_name, region* r)
+model_group* load_scene(const char* file_name, region* r, std::string* refused)
 {
     const char* name = file_name ? file_name : "";
     if (DebugLog && debug_level > 3)
@@ -410,14 +427,15 @@ model_group* scene_file_load(const char* file_name, region* r)
     ResMember* member = archive > 0 ? ResFindMember(archive, name) : nullptr;
     const uint8_t* shared = member ? ResReadMember(archive, member) : nullptr;
     if (!shared || member->size < 0)
-        scene_fatal(strf("%s %s", msg_lookup("SCRIPT_BAD_GROUP"), name));
+        return scene_failed(refused, strf("%s %s", msg_lookup("SCRIPT_BAD_GROUP"), name),
+                            member ? strf("the scene %s could not be read", name) : strf("no model or scene %s", name));
     // The archive reuses its buffer for the models the children load.
     const std::vector<uint8_t> copy(shared, shared + member->size);
 
     scene_read_options options;
     options.name = name;
     options.site_region = r;
-    options.load_child = load_child;
+    options.load_child = refused ? load_child_present : load_child;
     model_group* g = nullptr;
     std::string error;
     reading_now.push_back(name);
@@ -431,18 +449,35 @@ model_group* scene_file_load(const char* file_name, region* r)
             scene_fatal(strf("%s %s", msg_lookup("SCRIPT_BAD_GROUP"), name));
         return nullptr;
     case scene_status::bad:
-        scene_fatal(strf("%s %s: %s", msg_lookup("SCRIPT_BAD_GROUP"), name, error.c_str()));
+        return scene_failed(refused, strf("%s %s: %s", msg_lookup("SCRIPT_BAD_GROUP"), name, error.c_str()),
+                            strf("the scene %s is damaged: %s", name, error.c_str()));
     case scene_status::missing_model:
-        scene_fatal(strf("%s %s", msg_lookup("ERROR_LOADING"), error.c_str()));
+        return scene_failed(refused, strf("%s %s", msg_lookup("ERROR_LOADING"), error.c_str()),
+                            strf("the scene %s names a model that does not load: %s", name, error.c_str()));
     }
     if (!r) {
         // Only a region keeps a scene; the group read without one is not cached.
         scene_group_free(g);
         return nullptr;
     }
+    // Only the game's own regions read a scene into a region.
     std::string site;
     if (!scene_bind_region(g, r, &site))
         scene_fatal(strf("%s %s %s", key_of(r), msg_lookup("SCRIPT_REGION_STATIC_ERR"), site.c_str()));
     model_group_cache_add(g);
     return g;
+}
+
+}  // namespace
+
+model_group* scene_file_load(const char* file_name, region* r)
+{
+    return load_scene(file_name, r, nullptr);
+}
+
+bool scene_file_check(const char* file_name, std::string* refused)
+{
+    refused->clear();
+    load_scene(file_name, nullptr, refused);
+    return refused->empty();
 }

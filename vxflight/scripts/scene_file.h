@@ -52,6 +52,13 @@ struct scene_block {
 // 0 when neither is open.
 int scene_archive();
 
+// Reads and checks a scene file named by outside data (a saved game), as
+// scene_file_load does without a region: false with the reason in *refused
+// when the archive does not hold it, it is damaged or it names a model that
+// does not load, where scene_file_load would end the game. A file that is
+// no scene, or one being read, passes.
+bool scene_file_check(const char* file_name, std::string* refused);
+
 // Frees a scene group that is not in the group cache, with its nested groups.
 void scene_group_free(model_group* group);
 // Releases what a scene group owns (nested groups, records and their model

@@ -128,7 +128,8 @@ struct model_group;
 // into a cached scene group and binds the region's sites to its objects
 // (scene_file.cpp). Without a region the file is only read and checked: the
 // result is null. A missing or damaged file, or a site left unbound, ends
-// the game; a file that is no scene gives null.
+// the game; a file that is no scene gives null. A name read from outside
+// data is checked with scene_file_check (scene_file.h) instead.
 model_group* scene_file_load(const char* file_name, region* r);
 // Adds the mission's objects of a region to its object list (none when its
 // header word is 0; an id the region already holds is skipped). A missing or

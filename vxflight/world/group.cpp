@@ -212,10 +212,10 @@ const char* group_model_skin(const char* model_name)
 
 namespace {
 
-// group_load's work; with `missing` set, a name that is neither a model nor
-// a scene member of the open archive gives null and sets *missing instead of
-// ending the game in the scene reader.
-model_group* load_group(const char* name, bool* missing)
+// group_load's work; with `refused` set (a name read from outside data), a
+// name that is no model and no scene that loads gives null and the reason
+// instead of ending the game in the scene reader.
+model_group* load_group(const char* name, std::string* refused)
 {
     if (!name || !*name)
         return nullptr;
@@ -232,13 +232,14 @@ model_group* load_group(const char* name, bool* missing)
     }
     // A file that is missing or whose tree came out empty is not a model:
     // the name is read as a scene file, which ends the game when there is
-    // none. The scene reader refuses a file that comes back to itself
-    // through its children, so the two never call each other without end.
+    // none (a name from outside data is refused instead). The scene reader
+    // refuses a file that comes back to itself through its children, so the
+    // two never call each other without end.
     if (!model->LoadModel(key, skin, 0) || (!model->GetMesh() && model->ChildCount() == 0)) {
         delete model;
         if (scene_archive() > 0) {
-            if (missing && !ResFindMember(scene_archive(), name)) {
-                *missing = true;
+            if (refused) {
+                scene_file_check(name, refused);
                 return nullptr;
             }
             return scene_file_load(name, nullptr);
@@ -271,7 +272,7 @@ model_group* load_group(const char* name, bool* missing)
     return g;
 }
 
-model_group* find_or_load(const char* name, bool* missing)
+model_group* find_or_load(const char* name, std::string* refused)
 {
     if (!name)
         return nullptr;
@@ -285,9 +286,14 @@ model_group* find_or_load(const char* name, bool* missing)
     for (model_group* g = group_cache_head; g; g = g->older)
         if (ieq(g->name, key))
             return g;
-    if (ieq(name, "NULL.3DC"))
+    if (ieq(name, "NULL.3DC")) {
+        if (refused) {
+            scene_file_check(name, refused);
+            return nullptr;
+        }
         return scene_file_load(name, nullptr);
-    return load_group(name, missing);
+    }
+    return load_group(name, refused);
 }
 
 }  // namespace
@@ -296,10 +302,10 @@ model_group* group_load(const char* name) { return load_group(name, nullptr); }
 
 model_group* group_find_or_load(const char* name) { return find_or_load(name, nullptr); }
 
-model_group* group_find_or_load_present(const char* name, bool* missing)
+model_group* group_find_or_load_present(const char* name, std::string* refused)
 {
-    *missing = false;
-    return find_or_load(name, missing);
+    refused->clear();
+    return find_or_load(name, refused);
 }
 
 model_group* group_load_instances(const char* name)

@@ -6,6 +6,7 @@
 // definition pick.
 
 #include <cstdint>
+#include <string>
 
 #include "engine/math/vecmath.h"
 
@@ -68,9 +69,11 @@ void model_group_cache_add(model_group* group);
 // "NULL.3DC" is loaded as a scene and any other name as a model.
 model_group* group_find_or_load(const char* name);
 // As group_find_or_load for readers of outside data (a saved game): a name
-// that is neither a model nor a scene member of the open archive gives null
-// with *missing set, where group_find_or_load would end the game.
-model_group* group_find_or_load_present(const char* name, bool* missing);
+// that does not load (neither a model nor a scene member of the open archive,
+// "NULL.3DC" when the archive does not hold it, a scene that is damaged or
+// names a model that does not load) gives null with the reason in *refused,
+// where group_find_or_load would end the game; *refused is empty otherwise.
+model_group* group_find_or_load_present(const char* name, std::string* refused);
 // A group made from the instance list of that name; null for an empty list.
 model_group* group_load_instances(const char* name);
 // A model group of that file name (a final 'C' dropped) with its model

@@ -686,6 +686,18 @@ protected:
         unlink(f);
     }
 
+    // The header's model group name (a counted text after the record's
+    // marker text and definition index) becomes `name`.
+    static void set_group_name(Bytes& b, const std::string& name)
+    {
+        const size_t at = 1 + 1 + b[1] + 1 + 2;
+        const size_t old_length = b[at];
+        ASSERT_GT(old_length, 0u);
+        b.erase(b.begin() + long(at) + 1, b.begin() + long(at + 1 + old_length));
+        b.insert(b.begin() + long(at) + 1, name.begin(), name.end());
+        b[at] = uint8_t(name.size());
+    }
+
     // The record must be refused with the text and leave nothing behind.
     void expect_refused(const Bytes& bytes, const std::string& text)
     {
@@ -742,6 +754,10 @@ TEST_F(DamagedRecords, AreRefusedWithTheirText)
         {"class index out of range", [&](Bytes& b) { put32(b, body + 8, DEF_COUNT); },
          "Save file Corrupt, invalid object_class index"},
         {"missing object marker", [&](Bytes& b) { b[0] = 'X'; }, "Save file Corrupt, missing object marker"},
+        // No archive holds the empty scene here: the name refuses the record
+        // instead of ending the game in the scene reader.
+        {"model group named as the empty scene", [&](Bytes& b) { set_group_name(b, "NULL.3DC"); },
+         "Save file Corrupt, no model or scene NULL.3DC"},
         {"stray byte before the end marker", [&](Bytes& b) { b.insert(b.end() - 1, 'x'); },
          "Save file Corrupt, invalid Dynamic end marker"},
     };

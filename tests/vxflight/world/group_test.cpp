@@ -11,6 +11,8 @@
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/math/matrix4.h"
 #include "engine/math/vector4.h"
@@ -35,6 +37,33 @@ void flush_all()
         g->flags = static_cast<int16_t>(g->flags & ~GROUP_KEPT);
     while (flush_model_groups()) {
     }
+}
+
+using SceneFiles = std::vector<std::pair<std::string, std::vector<uint8_t>>>;
+
+// Writes the scene files into dir/scenes and opens that folder as the
+// renderer's archive, where the scene loader reads them; *saved gets the
+// archive it stands in for (close_scene_archive gives it back).
+void open_scene_archive(const testenv::TempDir& dir, const SceneFiles& files, int* saved)
+{
+    std::filesystem::create_directory(dir / "scenes");
+    for (const auto& [name, image] : files)
+        ASSERT_TRUE(testenv::write_file(dir / ("scenes/" + name), std::string(image.begin(), image.end())));
+    ResCloseAll();
+    ResClearSetup();
+    ASSERT_TRUE(testenv::write_file(dir / "zksetup.ini",
+                                    "[RESOURCE]\narchive = RESLIB4.RES\ndirectory = scenes\\\ninclude = *.*\n"));
+    ASSERT_TRUE(ResReadSetupFile((dir / "zksetup.ini").c_str()));
+    *saved = renderer_primary_archive;
+    renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
+    ASSERT_GT(renderer_primary_archive, 0);
+}
+
+void close_scene_archive(int saved)
+{
+    renderer_primary_archive = saved;
+    ResCloseAll();
+    ResClearSetup();
 }
 
 class Groups : public ::testing::Test {
@@ -139,6 +168,66 @@ TEST_F(Groups, CachedBoundsComeBackInGameAxes)
     EXPECT_DOUBLE_EQ(b.x, 3.0);
     EXPECT_DOUBLE_EQ(b.y, -1.0);
     EXPECT_DOUBLE_EQ(b.z, 2.0);
+}
+
+// An archive of scene files in a folder of its own (where a fatal-error
+// file goes too) as the scene archive, with an empty scene, a cut one and
+// one whose child model exists nowhere; the empty scene NULL.3DC is not in it.
+class SceneArchive : public Groups {
+protected:
+    testenv::TempDir dir;
+    std::filesystem::path cwd;
+    int saved_archive = 0;
+
+    void SetUp() override
+    {
+        cwd = std::filesystem::current_path();
+        std::filesystem::current_path(dir.path());
+        const std::vector<uint8_t> empty = scene_file_image("", scene_group_source{});
+        std::vector<uint8_t> cut = empty;
+        cut.pop_back();
+        scene_group_source hollow;
+        hollow.children.push_back({"NOSUCH.3D", nullptr});
+        open_scene_archive(dir, {{"GOOD.3DC", empty}, {"CUT.3DC", cut}, {"HOLLOW.3DC", scene_file_image("", hollow)}},
+                           &saved_archive);
+    }
+    void TearDown() override
+    {
+        Groups::TearDown();
+        close_scene_archive(saved_archive);
+        std::filesystem::current_path(cwd);
+    }
+};
+
+TEST_F(SceneArchive, ANameFromOutsideDataThatDoesNotLoadIsRefusedAndTheGameGoesOn)
+{
+    struct Case {
+        const char* name;
+        const char* refused;   // empty: the name loads (a scene read alone gives no group)
+    };
+    const Case cases[] = {
+        {"NULL.3DC", "no model or scene NULL.3DC"},
+        {"NOWHERE.3D", "no model or scene NOWHERE.3D"},
+        {"CUT.3DC", "the scene CUT.3DC is damaged: the group head is cut short"},
+        {"HOLLOW.3DC", "the scene HOLLOW.3DC names a model that does not load: NOSUCH.3D"},
+        {"GOOD.3DC", ""},
+    };
+    model_group* const cached = group_cache_head;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string refused = "left from before";
+        EXPECT_EQ(group_find_or_load_present(c.name, &refused), nullptr);
+        EXPECT_EQ(refused, c.refused);
+        EXPECT_EQ(group_cache_head, cached) << "nothing is cached for the name";
+    }
+    std::string refused;
+    EXPECT_TRUE(scene_file_check("GOOD.3DC", &refused));
+    EXPECT_FALSE(scene_file_check("HOLLOW.3DC", &refused));
+    EXPECT_EQ(refused, "the scene HOLLOW.3DC names a model that does not load: NOSUCH.3D");
+
+    // The game's own names still end the game when they do not load.
+    for (const char* name : {"NULL.3DC", "CUT.3DC", "HOLLOW.3DC"})
+        EXPECT_EXIT(group_find_or_load(name), ::testing::ExitedWithCode(1), "") << name;
 }
 
 TEST(Facing, ColumnsAreTheDirectionAndTwoNormalAxes)
@@ -258,19 +347,11 @@ TEST_F(RegionLoading, FindLoadAndUnload)
     testenv::TempDir dir;
     const std::filesystem::path cwd = std::filesystem::current_path();
     std::filesystem::current_path(dir.path());
-    std::filesystem::create_directory(dir / "scenes");
-    for (const char* scene : {"SOLZ.3DC", "NULL.3DC"}) {
-        const std::vector<uint8_t> image = scene_file_image("", scene_group_source{});
-        ASSERT_TRUE(testenv::write_file(dir / (std::string("scenes/") + scene), std::string(image.begin(), image.end())));
-    }
-    ResCloseAll();
-    ResClearSetup();
-    ASSERT_TRUE(testenv::write_file(dir / "zksetup.ini",
-                                    "[RESOURCE]\narchive = RESLIB4.RES\ndirectory = scenes\\\ninclude = *.*\n"));
-    ASSERT_TRUE(ResReadSetupFile((dir / "zksetup.ini").c_str()));
-    const int saved_archive = renderer_primary_archive;
-    renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
-    ASSERT_GT(renderer_primary_archive, 0);
+    const std::vector<uint8_t> empty = scene_file_image("", scene_group_source{});
+    int saved_archive = 0;
+    open_scene_archive(dir, {{"SOLZ.3DC", empty}, {"NULL.3DC", empty}}, &saved_archive);
+    if (HasFatalFailure())
+        return;
     region* sol = region_find("solz");
     ASSERT_EQ(sol, &region_table[1]);
     EXPECT_EQ(region_find("NOWHEREZ"), nullptr);   // reported, the program goes on
@@ -295,9 +376,7 @@ TEST_F(RegionLoading, FindLoadAndUnload)
     EXPECT_EQ(region_loaded_first(), nullptr);
     EXPECT_EQ(sol->flags, 0);
     EXPECT_EQ(sol->loaded, 0);
-    renderer_primary_archive = saved_archive;
-    ResCloseAll();
-    ResClearSetup();
+    close_scene_archive(saved_archive);
     std::filesystem::current_path(cwd);
 }
 
