@@ -40,28 +40,26 @@ ResourceArchive* slot_of(int handle)
     return &g_slots[handle - 1];
 }
 
-// Reads one line by the set-up file's rules: CR dropped, tab as blank, at most
-// 1,023 characters. False at the end of the file when nothing was read.
-bool read_line(FILE* f, std::string& line)
+// Reads one line of the text from `pos` by the set-up file's rules: CR
+// dropped, tab as blank, at most 1,023 characters. False at the end of the
+// text when nothing was read.
+bool read_line(const char* text, size_t size, size_t& pos, std::string& line)
 {
     line.clear();
-    bool any = false;
-    int c;
-    while ((c = fgetc(f)) != EOF) {
-        any = true;
+    if (pos >= size)
+        return false;
+    while (pos < size && line.size() < kMaxLine) {
+        const char c = text[pos++];
         if (c == '\n')
             break;
-        if (c == '\r')
-            continue;
-        line += c == '\t' ? ' ' : char(c);
-        if (line.size() == kMaxLine)
-            break;
+        if (c != '\r')
+            line += c == '\t' ? ' ' : c;
     }
     // A NUL byte ends the text of the line, as it would a C string.
     size_t nul = line.find('\0');
     if (nul != std::string::npos)
         line.resize(nul);
-    return any;
+    return true;
 }
 
 std::string make_absolute(const std::string& path)
@@ -209,6 +207,18 @@ bool ResReadSetupFile(const char* path)
     FILE* f = files_open(path, "rb");
     if (!f)
         return false;
+    // What can be read is read, as a stream that ends at its first error.
+    std::string text;
+    char chunk[4096];
+    for (size_t n; (n = fread(chunk, 1, sizeof chunk, f)) > 0;)
+        text.append(chunk, n);
+    fclose(f);
+    ResReadSetupText(text.data(), text.size());
+    return true;
+}
+
+void ResReadSetupText(const char* text, size_t size)
+{
     bool in_section = false;
     int current = -1;        // declared archive lines apply to
     int directory = -1;      // its source that include lines apply to
@@ -224,7 +234,8 @@ bool ResReadSetupFile(const char* path)
         flag_subfolders = flag_zips = false;
     };
     std::string line;
-    while (read_line(f, line)) {
+    size_t pos = 0;
+    while (read_line(text, size, pos, line)) {
         if (line.empty()) {
             continue;
         }
@@ -290,8 +301,6 @@ bool ResReadSetupFile(const char* path)
         }
     }
     apply_flags();
-    fclose(f);
-    return true;
 }
 
 void ResReadSetup()

@@ -4,6 +4,7 @@
 // lower-cased base name; loaders find a member by base name, learn its size
 // and read it whole into one shared buffer.
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -57,6 +58,8 @@ void ResReadSetup();
 // declared archives then stay as they were. Relative folder paths are made
 // absolute against the working folder.
 bool ResReadSetupFile(const char* path);
+// The same for the text of a set-up file already in memory.
+void ResReadSetupText(const char* text, size_t size);
 // The archives declared so far, in declaration order.
 const std::vector<ResArchiveDecl>& ResDeclaredArchives();
 // Forgets every declared archive (tests).

@@ -49,11 +49,15 @@ bool leaves_the_work_folder(const uint8_t* data, size_t size)
 
 } // namespace
 
+// The text is read from memory. Relative folders are made absolute against
+// the work folder, which holds a set-up file as the game's folder does (the
+// folder walks of the reader list it), written once.
 FUZZ_TARGET(zksetup)
 {
-    if (leaves_the_work_folder(data, size) || !fuzz_write_file("zksetup.ini", data, size))
+    static const bool folder_ready = fuzz_write_file("zksetup.ini", nullptr, 0);
+    if (!folder_ready || leaves_the_work_folder(data, size))
         return 0;
-    ResReadSetupFile("zksetup.ini");
+    ResReadSetupText(reinterpret_cast<const char*>(data), size);
     size_t sources = 0;
     for (const ResArchiveDecl& a : ResDeclaredArchives())
         sources += a.sources.size();

@@ -114,9 +114,7 @@ TEST_F(Archives, SetupLinesAndFlags)
         {"zip source and flags cut the path", "[RESOURCE]\narchive = a\ndirectory = res\\x.zip\ndirectory = f\\ /s\n",
          {"a: @res\\x.zip [] | @f\\ []"}},
     };
-    for (const Case& c : cases) {
-        ResClearSetup();
-        setup(c.text);
+    auto declared = [&] {
         std::vector<std::string> got;
         for (const ResArchiveDecl& a : ResDeclaredArchives()) {
             std::string s = a.name + ":";
@@ -134,7 +132,16 @@ TEST_F(Archives, SetupLinesAndFlags)
                 s += " ";
             got.push_back(s);
         }
-        EXPECT_EQ(got, c.expect) << c.what;
+        return got;
+    };
+    for (const Case& c : cases) {
+        ResClearSetup();
+        setup(c.text);
+        EXPECT_EQ(declared(), c.expect) << c.what;
+        // The same text already in memory declares the same.
+        ResClearSetup();
+        ResReadSetupText(c.text, std::strlen(c.text));
+        EXPECT_EQ(declared(), c.expect) << c.what << " (in memory)";
     }
 }
 
@@ -142,10 +149,16 @@ TEST_F(Archives, LongLinesGoOnAsTheNextLine)
 {
     std::string text = "[RESOURCE]\narchive = a\ndirectory = d\\\n";
     text += "include = " + std::string(1013, 'x') + "archive = b\n";  // 1,023 characters, then the rest
-    setup(text);
-    ASSERT_EQ(ResDeclaredArchives().size(), 2u);
-    EXPECT_EQ(ResDeclaredArchives()[0].sources[0].patterns[0], std::string(1013, 'x'));
-    EXPECT_EQ(ResDeclaredArchives()[1].name, "b");
+    for (const bool in_memory : {false, true}) {
+        ResClearSetup();
+        if (in_memory)
+            ResReadSetupText(text.data(), text.size());
+        else
+            setup(text);
+        ASSERT_EQ(ResDeclaredArchives().size(), 2u) << in_memory;
+        EXPECT_EQ(ResDeclaredArchives()[0].sources[0].patterns[0], std::string(1013, 'x')) << in_memory;
+        EXPECT_EQ(ResDeclaredArchives()[1].name, "b") << in_memory;
+    }
 }
 
 TEST_F(Archives, SubfolderAndZipFlags)
