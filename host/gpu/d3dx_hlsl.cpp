@@ -161,10 +161,9 @@ bool is_word(const std::string& t)
 // glslang also dereferences a null pointer on a function parameter without
 // a type and a name ("sampler s(float[") and on an "in", "out" or "inout"
 // that none follow ("in", "float main(in float) ..."); true when the source
-// has one. Comments and preprocessor lines are left out.
-bool direction_without_a_name(const std::string& source)
+// has one. Takes the source's tokens (comments and preprocessor lines left out).
+bool direction_without_a_name(const std::vector<std::string>& t)
 {
-    const std::vector<std::string> t = hlsl_tokens(source);
     // Every parameter of a function declared at the top level has a type
     // and a name ("sampler s(float[" crashes the compiler as well).
     int braces = 0;
@@ -202,9 +201,9 @@ bool direction_without_a_name(const std::string& source)
 // glslang dereferences a null pointer when a global is declared again with
 // another type ("float4 m; float m;"), so such a source is refused before it
 // reaches the compiler. Looks at declarations outside every brace and
-// parenthesis, with comments and preprocessor lines left out; returns the
-// name declared twice, or "" when there is none.
-std::string global_declared_with_two_types(const std::string& source)
+// parenthesis in the source's tokens (comments and preprocessor lines left
+// out); returns the name declared twice, or "" when there is none.
+std::string global_declared_with_two_types(const std::vector<std::string>& source_tokens)
 {
     std::vector<std::string> tokens;
     int braces = 0, parens = 0;
@@ -232,7 +231,7 @@ std::string global_declared_with_two_types(const std::string& source)
         }
         return "";
     };
-    for (const std::string& tok : hlsl_tokens(source)) {
+    for (const std::string& tok : source_tokens) {
         if (is_word(tok)) {
             if (braces == 0 && parens == 0) tokens.push_back(tok);
             continue;
@@ -753,11 +752,12 @@ Result compile_hlsl(const std::string& source, const char* entry, const char* pr
         return ok;
     }
     // A program made before or by the content build passed these.
-    if (direction_without_a_name(source)) {
+    const std::vector<std::string> tokens = hlsl_tokens(source);
+    if (direction_without_a_name(tokens)) {
         fail(errors, "program(0): error: a parameter without a type and a name");
         return err_invalid_call;
     }
-    const std::string twice = global_declared_with_two_types(source);
+    const std::string twice = global_declared_with_two_types(tokens);
     if (!twice.empty()) {
         fail(errors, "program(0): error: redefinition of global '" + twice + "' with another type");
         return err_invalid_call;
