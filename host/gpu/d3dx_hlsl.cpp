@@ -583,15 +583,14 @@ std::map<std::string, CompiledShader>& compiled_programs()
 // glslang crashes on some malformed HLSL (an undeclared name passed to an
 // intrinsic, among others) instead of reporting an error. A program is first
 // run through the front end in a child process; only one that the child got
-// through is compiled here. Programs that passed are remembered by digest, so
-// a reload of the same program, or one the content build checked, does not
-// fork again.
+// through is compiled here. Programs that passed are remembered by digest
+// (the caller gives the program's), so a reload of the same program, or one
+// the content build checked, does not fork again.
 bool front_end_survives(const std::string& source, const char* entry, bool pixel, const std::string& preamble,
-                        std::string* errors)
+                        const std::string& digest, std::string* errors)
 {
     if (front_end_in_process) return true;
     wait_for_warm_up();
-    const std::string digest = sha256_hex(front_end_key(source, entry, pixel, preamble));
     if (passed_programs().count(digest)) return true;
     ++front_end_checks;
     fflush(nullptr);
@@ -735,9 +734,10 @@ Result compile_hlsl(const std::string& source, const char* entry, const char* pr
         return err_invalid_call;
     }
     const std::string preamble = preamble_of(defines);
-    const std::string digest = sha256_hex(front_end_key(source, entry, pixel, preamble));
+    const std::string key = front_end_key(source, entry, pixel, preamble);
+    const std::string digest = sha256_hex(key);
     const bool built = built_programs().count(digest) > 0;
-    const std::string made_key = sha256_hex(prof + '\0' + front_end_key(source, entry, pixel, preamble));
+    const std::string made_key = sha256_hex(prof + '\0' + key);
     const auto made = compiled_programs().find(made_key);
     if (made != compiled_programs().end()) {
         *out = made->second;
@@ -762,7 +762,7 @@ Result compile_hlsl(const std::string& source, const char* entry, const char* pr
         fail(errors, "program(0): error: redefinition of global '" + twice + "' with another type");
         return err_invalid_call;
     }
-    if (!front_end_survives(source, entry, pixel, preamble, errors)) return err_invalid_call;
+    if (!front_end_survives(source, entry, pixel, preamble, digest, errors)) return err_invalid_call;
     std::vector<uint32_t> spirv;
     std::string info_log;
     if (!hlsl_to_spirv(source, entry, pixel, preamble, &spirv, &info_log, errors)) return err_invalid_call;
