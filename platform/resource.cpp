@@ -1,5 +1,6 @@
 #include "platform/resource.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -45,16 +46,27 @@ ResourceArchive* slot_of(int handle)
 // text when nothing was read.
 bool read_line(const char* text, size_t size, size_t& pos, std::string& line)
 {
-    line.clear();
-    if (pos >= size)
+    if (pos >= size) {
+        line.clear();
         return false;
-    while (pos < size && line.size() < kMaxLine) {
-        const char c = text[pos++];
-        if (c == '\n')
-            break;
-        if (c != '\r')
-            line += c == '\t' ? ' ' : c;
     }
+    const char* start = text + pos;
+    const void* newline = std::memchr(start, '\n', size - pos);
+    const size_t length = newline ? size_t(static_cast<const char*>(newline) - start) : size - pos;
+    line.assign(start, length);
+    line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+    if (line.size() > kMaxLine) {
+        // The line ends at its 1,023rd character; the rest is read as the next.
+        size_t kept = 0, taken = 0;
+        while (kept < kMaxLine)
+            if (start[taken++] != '\r')
+                ++kept;
+        line.resize(kMaxLine);
+        pos += taken;
+    } else {
+        pos += newline ? length + 1 : length;
+    }
+    std::replace(line.begin(), line.end(), '\t', ' ');
     // A NUL byte ends the text of the line, as it would a C string.
     size_t nul = line.find('\0');
     if (nul != std::string::npos)
