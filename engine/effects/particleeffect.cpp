@@ -77,6 +77,16 @@ Vector4 effect_random_direction(float length)
     return Vector4(r * std::cos(phi) * length, r * std::sin(phi) * length, std::cos(theta) * length);
 }
 
+std::vector<RingAngle> ring_angles(int n)
+{
+    std::vector<RingAngle> out(size_t(n >= 0 ? n + 1 : 0));
+    for (int i = 0; i < int(out.size()); ++i) {
+        const float theta = float(i) * 6.2831855f / float(n);
+        out[size_t(i)] = {std::cos(theta), std::sin(theta)};
+    }
+    return out;
+}
+
 // ---- effect
 
 ParticleEffect::ParticleEffect(int particle_count, const Vector4& offset, int blend, const char* texture,

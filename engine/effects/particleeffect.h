@@ -157,6 +157,13 @@ public:
 
 // A random direction spread evenly over the whole sphere, times length; w = 1.
 Vector4 effect_random_direction(float length);
+
+// The cosine and sine of the angle i * 2 pi / n, for i = 0 .. n (the last
+// closes the ring): the angles around of every ring of a shell or sphere.
+struct RingAngle {
+    float cos, sin;
+};
+std::vector<RingAngle> ring_angles(int n);
 // Rounds to the nearest integer, halves to the even neighbour.
 int effect_round(float x);
 // A colour word: the alpha rounded and held to 0-255 in the top byte over

@@ -113,14 +113,15 @@ void ShieldEffect::BuildMesh()
     built_shape = shape;
     built = true;
     vertices.assign(size_t((nu + 1) * (nv + 1)), FlareVertex{});
-    indices.clear();
-    indices.reserve(size_t(2 * nu * nv));
+    indices.assign(size_t(2 * std::max(nu, 0) * std::max(nv, 0)), 0);
+    // Every ring of the shell has the same angles around.
+    const std::vector<RingAngle> around = ring_angles(nu);
     for (int j = 0; j <= nv; ++j) {
         const float phi = float(j) * 3.14159265f / float(nv);
         const float r = R * std::sin(phi);
         for (int i = 0; i <= nu; ++i) {
-            const float theta = float(i) * two_pi / float(nu);
-            Vector4 s(r * std::cos(theta) * S.x, R * std::cos(phi) * S.y, r * std::sin(theta) * S.z);
+            const RingAngle& t = around[size_t(i)];
+            Vector4 s(r * t.cos * S.x, R * std::cos(phi) * S.y, r * t.sin * S.z);
             FlareVertex& v = vertices[size_t((nu + 1) * j + i)];
             v.x = P.x + s.x;
             v.y = P.y + s.y;
@@ -131,10 +132,11 @@ void ShieldEffect::BuildMesh()
             v.v = s.z;
         }
     }
+    size_t k = 0;
     for (int j = 0; j < nv; ++j)
         for (int i = 0; i < nu; ++i) {
-            indices.push_back(uint16_t((nu + 1) * j + i));
-            indices.push_back(uint16_t((nu + 1) * j + i + nu + 1));
+            indices[k++] = uint16_t((nu + 1) * j + i);
+            indices[k++] = uint16_t((nu + 1) * j + i + nu + 1);
         }
 }
 

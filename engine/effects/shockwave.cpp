@@ -294,20 +294,20 @@ void ShockWave3DEffect::SubmitToBatch()
     const bool fill_indices = vertices.empty();
     if (fill_indices) {
         vertices.assign(size_t((nu + 1) * (nv + 1)), ShockVertex{});
-        indices.clear();
-        indices.reserve(size_t(2 * nu * nv));
+        indices.assign(size_t(2 * nu * nv), 0);
     }
     const Vector4& C = anchor.GetPosition();
     const Matrix4& world = anchor.GetWorldMatrix();
     const Vector4 e0 = anchor_axis(world, 0), e1 = anchor_axis(world, 1), e2 = anchor_axis(world, 2);
     const uint32_t colour = white(std::max(params.start_alpha, 0.0f));
     const float R = params.radius;
+    // Every ring of the sphere has the same angles around.
+    const std::vector<RingAngle> around = ring_angles(nu);
     for (int j = 0; j <= nv; ++j) {
         const float phi = float(j) * pi / float(nv);
         const float r = R * std::sin(phi), h = 0.5f * R * std::cos(phi);
         for (int i = 0; i <= nu; ++i) {
-            const float theta = float(i) * two_pi / float(nu);
-            const float a = r * std::cos(theta), b = r * std::sin(theta);
+            const float a = r * around[size_t(i)].cos, b = r * around[size_t(i)].sin;
             Vector4 f(e0.x * a + e1.x * h + e2.x * b, e0.y * a + e1.y * h + e2.y * b, e0.z * a + e1.z * h + e2.z * b);
             ShockVertex& v = vertices[size_t((nu + 1) * j + i)];
             v.x = C.x + f.x;
@@ -321,12 +321,14 @@ void ShockWave3DEffect::SubmitToBatch()
             v.v2 = params.sec_scroll_fx ? f.z + v2 : f.z * v2;
         }
     }
-    if (fill_indices)
+    if (fill_indices) {
+        size_t k = 0;
         for (int j = 0; j < nv; ++j)
             for (int i = 0; i < nu; ++i) {
-                indices.push_back(uint16_t((nu + 1) * j + i));
-                indices.push_back(uint16_t((nu + 1) * j + i + nu + 1));
+                indices[k++] = uint16_t((nu + 1) * j + i);
+                indices[k++] = uint16_t((nu + 1) * j + i + nu + 1);
             }
+    }
 }
 
 void ShockWave3DEffect::RenderSelf()

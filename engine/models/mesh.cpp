@@ -228,10 +228,7 @@ void Mesh::GetPosition(int i, float out[3]) const
     if (i < 0 || i >= vertexCount)
         return;
     if (packedPositions) {
-        const uint32_t w = packedPositions[i];
-        out[0] = float(w >> 21) * packScale[0] + boundsMin[0];
-        out[1] = float((w >> 10) & 0x7FF) * packScale[1] + boundsMin[1];
-        out[2] = float(w & 0x3FF) * packScale[2] + boundsMin[2];
+        unpack_position(packedPositions[i], packScale, boundsMin, out);
     } else if (positions) {
         std::memcpy(out, positions + 3 * i, 3 * sizeof(float));
     }

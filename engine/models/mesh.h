@@ -304,6 +304,13 @@ int mesh_repeat_factor(float size);
 
 // Encodes a point into a packed position word of the box (min, max).
 uint32_t pack_position(const float p[3], const float min[3], const float max[3]);
+// Decodes a packed position word with the box's minimum and decoding scale.
+inline void unpack_position(uint32_t w, const float scale[3], const float min[3], float out[3])
+{
+    out[0] = float(w >> 21) * scale[0] + min[0];
+    out[1] = float((w >> 10) & 0x7FF) * scale[1] + min[1];
+    out[2] = float(w & 0x3FF) * scale[2] + min[2];
+}
 
 // The cache key of a node's mesh: file name, the chain of mesh names from the
 // root, the counts and the renderer's identity. The node's mesh header must
