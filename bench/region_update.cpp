@@ -281,13 +281,19 @@ struct Fleet {
     launch_world::BoxHull fighter_hull{4.0f};
     launch_world::BoxHull carrier_hull{40.0f};
 
-    explicit Fleet(int count)
+    // With `listed` the region is on the loaded list, as the player's region
+    // is in the game: what a removal forgets is then looked for in it too.
+    explicit Fleet(int count, bool listed = false)
     {
         region_clear(&r);
         r.index = 1;
         r.key = "FLEET";
         r.scene = &scene;
         r.loaded = 1;
+        if (listed) {
+            r.next_loaded = loaded_regions;
+            loaded_regions = &r;
+        }
         crt_srand(11);
         for (int i = 0; i < count; ++i) {
             const int wing = i % 2;
@@ -307,6 +313,11 @@ struct Fleet {
     }
     ~Fleet()
     {
+        for (region** link = &loaded_regions; *link; link = &(*link)->next_loaded)
+            if (*link == &r) {
+                *link = r.next_loaded;
+                break;
+            }
         for (object_header* h = r.objects; h; h = h->next)
             h->group = nullptr;
         region_unload(&r);
@@ -325,14 +336,14 @@ constexpr int FLEET_CRAFT = 2000;
 
 // The fleet of a fleet benchmark, its pass swept or plain by the argument
 // (every form indexed when the benchmark's one argument is the craft count).
-std::unique_ptr<Fleet> fleet_for(benchmark::State& state, bool by_count = false)
+std::unique_ptr<Fleet> fleet_for(benchmark::State& state, bool by_count = false, bool listed = false)
 {
     if (!load_fleet_definitions()) {
         state.SkipWithError("no definitions");
         return nullptr;
     }
     frame_ms = 20;
-    auto fleet = std::make_unique<Fleet>(by_count ? static_cast<int>(state.range(0)) : FLEET_CRAFT);
+    auto fleet = std::make_unique<Fleet>(by_count ? static_cast<int>(state.range(0)) : FLEET_CRAFT, listed);
     collision_pair_filter = by_count ? 1 : static_cast<uint8_t>(state.range(0));
     contact_scan_indexed = by_count ? 1 : static_cast<uint8_t>(state.range(1));
     line_of_fire_broad_phase = by_count ? 1 : static_cast<uint8_t>(state.range(2));
@@ -341,9 +352,9 @@ std::unique_ptr<Fleet> fleet_for(benchmark::State& state, bool by_count = false)
 
 // The fleet's frames; with `by_count` the benchmark's one argument is the
 // craft count and every form is indexed.
-void fleet_frames(benchmark::State& state, bool by_count)
+void fleet_frames(benchmark::State& state, bool by_count, bool listed = false)
 {
-    const std::unique_ptr<Fleet> fleet = fleet_for(state, by_count);
+    const std::unique_ptr<Fleet> fleet = fleet_for(state, by_count, listed);
     if (!fleet)
         return;
     for (auto _ : state) {
@@ -363,6 +374,10 @@ void BM_FleetFrame(benchmark::State& state) { fleet_frames(state, false); }
 // The frame of fleets of 500 to 5,000 craft, every form indexed: how its
 // cost grows with the fleet.
 void BM_FleetFrameAt(benchmark::State& state) { fleet_frames(state, true); }
+
+// The same fight in a region on the loaded list, as in the game: every spent
+// shot and every craft that goes is forgotten by the loaded regions' objects.
+void BM_FleetFrameLoadedAt(benchmark::State& state) { fleet_frames(state, true, true); }
 
 // The same frames with one craft thrown far out of the world (as the fight
 // does after some hundred frames): the indexes must keep their cells fine.
@@ -448,6 +463,12 @@ BENCHMARK(BM_FleetFrameAt)
     ->ArgName("craft")
     ->Arg(500)
     ->Arg(1000)
+    ->Arg(2000)
+    ->Arg(5000)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FleetFrameLoadedAt)
+    ->ArgName("craft")
     ->Arg(2000)
     ->Arg(5000)
     ->Iterations(300)
@@ -571,6 +592,12 @@ int main(int argc, char** argv)
             std::printf(" (fastest n^%.2f)", std::log(at(5000, true) / at(2000, true)) / std::log(2.5));
         std::printf(" (goals: 5,000 under 8, growth at most n^1.2)\n");
     }
+    const auto listed = [&](int craft) {
+        return reporter.ms("BM_FleetFrameLoadedAt/craft:" + std::to_string(craft) + "/iterations:300");
+    };
+    if (listed(2000) > 0.0 && listed(5000) > 0.0)
+        std::printf("fleet frame in a loaded region, CPU ms: 2000: %.2f 5000: %.2f; growth n^%.2f\n", listed(2000),
+                    listed(5000), std::log(listed(5000) / listed(2000)) / std::log(2.5));
     benchmark::Shutdown();
     return 0;
 }

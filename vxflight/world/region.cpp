@@ -542,6 +542,15 @@ void region_purge(region* r, int respawn)
         p = next;
     }
 
+    // The spent bare shots are forgotten together, with one walk of the
+    // loaded regions for all of them; a full record among them is forgotten
+    // on its own, after those before it.
+    static std::vector<shot*> spent;
+    spent.clear();
+    const auto forget_spent = [] {
+        remove_spent_shot_refs(spent.data(), spent.size(), release_shot);
+        spent.clear();
+    };
     object_header** link = &r->shots;
     size_t at = 0;
     while (*link) {
@@ -553,12 +562,18 @@ void region_purge(region* r, int respawn)
         if ((s->life_ms < 0 && s->life_ms != -2) || s->presence == PRESENCE_REMOVED) {
             *link = s->next;
             s->next = nullptr;
-            remove_object_refs(s, 1);
-            release_shot(s);
+            if (s->flags & OBJFLAG_DYNAMIC) {
+                forget_spent();
+                remove_object_refs(s, 1);
+                release_shot(s);
+            } else {
+                spent.push_back(s);
+            }
         } else {
             link = &s->next;
         }
     }
+    forget_spent();
     region_check_cyclic(r);
 }
 

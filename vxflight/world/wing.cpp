@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <algorithm>
+#include <vector>
 
 #include "host/win/crand.h"
 #include "player_assets/assetclass.h"
@@ -163,6 +165,15 @@ void unlink_relation(dynamic* p, const object_header* obj)
     }
 }
 
+// The references only a full forget clears, whatever the object's respawn.
+template <class F>
+void full_only_fields(dynamic* p, F&& f)
+{
+    for (dynamic** field : {&p->last_collided, &p->wing_leader, &p->escorted, &p->tractor_target, &p->matched,
+                            &p->tower, &p->contact_object, &p->tractor_holder, &p->tow_destination, &p->next_nav})
+        f(*field);
+}
+
 void forget_in_object(dynamic* p, const object_header* obj, int full, bool respawns)
 {
     unlink_relation(p, obj);
@@ -180,9 +191,6 @@ void forget_in_object(dynamic* p, const object_header* obj, int full, bool respa
             hud_selected_object = nullptr;
     }
     if (full) {
-        clear_if(p->last_collided, obj);
-        clear_if(p->wing_leader, obj);
-        clear_if(p->escorted, obj);
         const bool refers = static_cast<const object_header*>(p->orbit_body) == obj ||
                             static_cast<const object_header*>(p->owner) == obj ||
                             static_cast<const object_header*>(p->home_station) == obj;
@@ -198,13 +206,7 @@ void forget_in_object(dynamic* p, const object_header* obj, int full, bool respa
                 clear_if(p->home_station, obj);
             }
         }
-        clear_if(p->tractor_target, obj);
-        clear_if(p->matched, obj);
-        clear_if(p->tower, obj);
-        clear_if(p->contact_object, obj);
-        clear_if(p->tractor_holder, obj);
-        clear_if(p->tow_destination, obj);
-        clear_if(p->next_nav, obj);
+        full_only_fields(p, [obj](dynamic*& field) { clear_if(field, obj); });
     }
     for (attach_node* a = p->attachments; a; a = a->next)
         clear_if(a->object, obj);
@@ -212,13 +214,11 @@ void forget_in_object(dynamic* p, const object_header* obj, int full, bool respa
 
 }  // namespace
 
-void remove_object_refs(object_header* obj, int full)
-{
-    if (!obj)
-        return;
-    const bool is_dynamic = (obj->flags & OBJFLAG_DYNAMIC) != 0;
-    dynamic* as_dynamic = is_dynamic ? static_cast<dynamic*>(obj) : nullptr;
+namespace {
 
+// What the world outside the loaded regions' objects and shots holds of obj.
+void forget_outside_regions(object_header* obj, int full, dynamic* as_dynamic)
+{
     // 1.
     if (as_dynamic)
         sound_forget_object(as_dynamic);
@@ -262,6 +262,118 @@ void remove_object_refs(object_header* obj, int full)
             tacops_forget_object(as_dynamic);
         menu_lists_forget(obj);
     }
+}
+
+// The spent shots of one batch by address: their place in the batch.
+class spent_table {
+public:
+    void fill(shot* const* spent, size_t count)
+    {
+        size_t size = 16;
+        while (size < count * 2)
+            size *= 2;
+        keys_.assign(size, nullptr);
+        places_.assign(size, 0);
+        shift_ = 64;
+        for (size_t s = size; s > 1; s >>= 1)
+            --shift_;
+        for (size_t i = 0; i < count; ++i) {
+            size_t k = slot(spent[i]);
+            while (keys_[k] && keys_[k] != spent[i])
+                k = (k + 1) & (size - 1);
+            if (!keys_[k]) {
+                keys_[k] = spent[i];
+                places_[k] = static_cast<uint32_t>(i);
+            }
+        }
+    }
+    // The place of the shot p points at, or -1 when p is none of them.
+    long place(const void* p) const
+    {
+        if (!p)
+            return -1;
+        for (size_t k = slot(p);; k = (k + 1) & (keys_.size() - 1)) {
+            if (keys_[k] == p)
+                return places_[k];
+            if (!keys_[k])
+                return -1;
+        }
+    }
+
+private:
+    size_t slot(const void* p) const
+    {
+        const uint64_t h = (reinterpret_cast<uintptr_t>(p) >> 4) * 0x9E3779B97F4A7C15ull;
+        return static_cast<size_t>(h >> shift_);
+    }
+    std::vector<const void*> keys_;
+    std::vector<uint32_t> places_;
+    int shift_ = 60;
+};
+
+// The steps with side effects (a target dropped, a relation freed) that the
+// walk meets, kept to be taken shot by shot in the order one walk per shot
+// takes them.
+struct deferred_step {
+    uint32_t place;
+    bool relation;
+    void* subject;   // the object whose target goes, or the relation node
+};
+
+template <class T>
+void clear_if_spent(T*& field, const spent_table& spent)
+{
+    if (field && spent.place(field) >= 0)
+        field = nullptr;
+}
+
+// forget_in_object with full for every shot of the table at once: a shot
+// is no full dynamic and never respawns, so every field is simply cleared.
+void forget_spent_in_object(dynamic* p, const spent_table& spent, std::vector<deferred_step>& steps)
+{
+    // Only the first relation naming each shot goes, as unlink_relation does.
+    if (p->relations) {
+        static std::vector<uint32_t> seen;
+        seen.clear();
+        relation_node** link = &p->relations;
+        while (*link) {
+            const long at = spent.place((*link)->other);
+            if (at >= 0 && std::find(seen.begin(), seen.end(), uint32_t(at)) == seen.end()) {
+                seen.push_back(uint32_t(at));
+                relation_node* n = *link;
+                *link = n->next;
+                steps.push_back({uint32_t(at), true, n});
+                continue;
+            }
+            link = &(*link)->next;
+        }
+    }
+    if (p->contacts)
+        for (int i = 0; i < p->contact_capacity; ++i)
+            clear_if_spent(p->contacts[i], spent);
+    clear_if_spent(p->order_object, spent);
+    if (p->target) {
+        const long at = spent.place(p->target);
+        if (at >= 0)
+            steps.push_back({uint32_t(at), false, p});
+    }
+    clear_if_spent(p->orbit_body, spent);
+    clear_if_spent(p->owner, spent);
+    clear_if_spent(p->home_station, spent);
+    full_only_fields(p, [&spent](dynamic*& field) { clear_if_spent(field, spent); });
+    for (attach_node* a = p->attachments; a; a = a->next)
+        clear_if_spent(a->object, spent);
+}
+
+}  // namespace
+
+void remove_object_refs(object_header* obj, int full)
+{
+    if (!obj)
+        return;
+    const bool is_dynamic = (obj->flags & OBJFLAG_DYNAMIC) != 0;
+    dynamic* as_dynamic = is_dynamic ? static_cast<dynamic*>(obj) : nullptr;
+    forget_outside_regions(obj, full, as_dynamic);
 
     // 6.
     const bool respawns = will_respawn(obj);
@@ -278,5 +390,43 @@ void remove_object_refs(object_header* obj, int full)
         clear_if(script_detect_object, obj);
         clear_if(script_reenable_object, obj);
         event_forget_object(EVENT_QUEUE_MINUTE, as_dynamic);
+    }
+}
+
+void remove_spent_shot_refs(shot* const* spent, size_t count, void (*release)(shot*))
+{
+    if (count == 0)
+        return;
+    for (size_t i = 0; i < count; ++i)
+        forget_outside_regions(spent[i], 1, nullptr);
+
+    // Fields are cleared in the walk: which shot clears one does not matter.
+    // A dropped target and a freed relation wait to be taken by shot.
+    static spent_table table;
+    static std::vector<deferred_step> steps;
+    table.fill(spent, count);
+    steps.clear();
+    for (region* r = loaded_regions; r; r = r->next_loaded) {
+        for (object_header* s = r->shots; s; s = s->next)
+            clear_if_spent(static_cast<shot*>(s)->owner, table);
+        for (object_header* p = r->objects; p; p = p->next)
+            if (p->flags & OBJFLAG_DYNAMIC)
+                forget_spent_in_object(static_cast<dynamic*>(p), table, steps);
+    }
+    std::stable_sort(steps.begin(), steps.end(),
+                     [](const deferred_step& a, const deferred_step& b) { return a.place < b.place; });
+    size_t next = 0;
+    for (size_t i = 0; i < count; ++i) {
+        for (; next < steps.size() && steps[next].place == i; ++next) {
+            if (steps[next].relation) {
+                std::free(steps[next].subject);
+            } else {
+                dynamic* p = static_cast<dynamic*>(steps[next].subject);
+                dynamic_set_target(p, nullptr);
+                if (hud_selected_object == p)
+                    hud_selected_object = nullptr;
+            }
+        }
+        release(spent[i]);
     }
 }

@@ -3,11 +3,13 @@
 // intruders that board the player's ship with them, and making the whole
 // world forget an object that leaves it.
 
+#include <cstddef>
 #include <cstdint>
 
 struct wing_record;
 struct region;
 struct object_header;
+struct shot;
 
 // Wing generation on or off (set by the restart and by scripts, kept in the
 // saved game).
@@ -23,3 +25,8 @@ int wing_board_intruders(int n, int race);
 // The world drops its references to obj; `full` also clears ownership,
 // wing, escort, tow and bay references.
 void remove_object_refs(object_header* obj, int full);
+// The world forgets spent bare shots (no full dynamic among them) and each
+// is released, exactly as remove_object_refs(s, 1) then release(s) for each
+// in turn would, with one walk of the loaded regions' objects and shots for
+// all of them in place of one walk each.
+void remove_spent_shot_refs(shot* const* spent, size_t count, void (*release)(shot*));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "host/win/crand.h"
@@ -10,6 +11,7 @@
 #include "player_assets/crewmember.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_locations.h"
+#include "vxflight/world/alliance.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/event.h"
@@ -28,6 +30,33 @@ dynamic* make_object()
     d->slot_index = SLOT_NONE;
     d->presence = PRESENCE_IN_WORLD;
     return d;
+}
+
+shot* make_shot(region* r, int32_t life_ms, uint8_t presence = PRESENCE_IN_WORLD)
+{
+    shot* s = new shot;
+    s->flags = OBJFLAG_HEADER | OBJFLAG_SHOT;
+    s->presence = presence;
+    s->life_ms = life_ms;
+    s->region_ptr = r;
+    s->next = r->shots;
+    r->shots = s;
+    return s;
+}
+
+dynamic* as_object(shot* s) { return static_cast<dynamic*>(s); }
+
+relation_node* relations_to(std::initializer_list<shot*> others)
+{
+    relation_node* head = nullptr;
+    relation_node** link = &head;
+    for (shot* o : others) {
+        auto* n = static_cast<relation_node*>(std::calloc(1, sizeof(relation_node)));
+        n->other = as_object(o);
+        *link = n;
+        link = &n->next;
+    }
+    return head;
 }
 
 // One loaded region standing in as the whole table.
@@ -275,6 +304,110 @@ TEST_F(Wings, ForgettingWithoutFullKeepsWingAndOwnerLinks)
     EXPECT_EQ(p->tractor_target, nullptr);
     EXPECT_EQ(menu_priority_objects[2], nullptr);
     p->contacts = nullptr;
+}
+
+TEST_F(Wings, SpentShotsAreForgottenByEveryLoadedRegion)
+{
+    dynamic* p = make_object();
+    dynamic* q = make_object();
+    region_add_object(&table[0], p, nullptr);
+    region_add_object(&table[1], q, nullptr);
+    // Two spent shots in the purged region, one kept there and one kept in
+    // the other loaded region (owned, as no shot is, by a spent one).
+    shot* kept_far = make_shot(&table[1], 1000);
+    kept_far->owner = nullptr;
+    shot* kept = make_shot(&table[0], 1000);
+    shot* a = make_shot(&table[0], -1);
+    shot* b = make_shot(&table[0], 500, PRESENCE_REMOVED);
+    kept->owner = p;
+    kept_far->owner = as_object(a);
+
+    // Every field the world may hold a shot in, on both objects.
+    for (dynamic* x : {p, q}) {
+        x->order_object = as_object(b);
+        x->last_collided = as_object(a);
+        x->wing_leader = as_object(b);
+        x->escorted = as_object(a);
+        x->orbit_body = as_object(b);
+        x->owner = as_object(a);
+        x->home_station = as_object(b);
+        x->tractor_target = as_object(a);
+        x->matched = as_object(b);
+        x->tower = as_object(a);
+        x->contact_object = as_object(b);
+        x->tractor_holder = as_object(a);
+        x->tow_destination = as_object(b);
+    }
+    p->target = as_object(a);
+    p->next_nav = as_object(kept);
+    q->target = as_object(kept);
+    q->next_nav = as_object(b);
+    q->steering = {1.0, 2.0, 3.0};
+    p->steering = {1.0, 2.0, 3.0};
+    hud_selected_object = p;
+    dynamic* contacts[4] = {as_object(a), as_object(kept), as_object(b), q};
+    p->contacts = contacts;
+    p->contact_capacity = 4;
+    attach_node carried;
+    carried.object = as_object(b);
+    attach_node carried_kept;
+    carried_kept.object = as_object(kept);
+    carried.next = &carried_kept;
+    q->attachments = &carried;
+    // Only the first relation naming each spent shot goes.
+    p->relations = relations_to({a, kept, a, b, b});
+    craft_slots[0].selected_target = as_object(b);
+    menu_class_list_objects[5] = as_object(a);
+
+    region_purge(&table[0], 0);
+
+    for (dynamic* x : {p, q}) {
+        EXPECT_EQ(x->order_object, nullptr);
+        EXPECT_EQ(x->last_collided, nullptr);
+        EXPECT_EQ(x->wing_leader, nullptr);
+        EXPECT_EQ(x->escorted, nullptr);
+        EXPECT_EQ(x->orbit_body, nullptr);
+        EXPECT_EQ(x->owner, nullptr);
+        EXPECT_EQ(x->home_station, nullptr);
+        EXPECT_EQ(x->tractor_target, nullptr);
+        EXPECT_EQ(x->matched, nullptr);
+        EXPECT_EQ(x->tower, nullptr);
+        EXPECT_EQ(x->contact_object, nullptr);
+        EXPECT_EQ(x->tractor_holder, nullptr);
+        EXPECT_EQ(x->tow_destination, nullptr);
+    }
+    // The dropped target takes the craft's steering and next point along;
+    // a kept target keeps them, but a spent next point goes.
+    EXPECT_EQ(p->target, nullptr);
+    EXPECT_EQ(p->next_nav, nullptr);
+    EXPECT_EQ(p->steering.x, 0.0);
+    EXPECT_EQ(hud_selected_object, nullptr);
+    EXPECT_EQ(q->target, as_object(kept));
+    EXPECT_EQ(q->next_nav, nullptr);
+    EXPECT_EQ(q->steering.x, 1.0);
+    EXPECT_EQ(contacts[0], nullptr);
+    EXPECT_EQ(contacts[1], as_object(kept));
+    EXPECT_EQ(contacts[2], nullptr);
+    EXPECT_EQ(contacts[3], q);
+    EXPECT_EQ(carried.object, nullptr);
+    EXPECT_EQ(carried_kept.object, as_object(kept));
+    std::vector<dynamic*> others;
+    for (relation_node* n = p->relations; n; n = n->next)
+        others.push_back(n->other);
+    EXPECT_EQ(others, (std::vector<dynamic*>{as_object(kept), as_object(a), as_object(b)}));
+    EXPECT_EQ(kept->owner, p);
+    EXPECT_EQ(kept_far->owner, nullptr);
+    EXPECT_EQ(craft_slots[0].selected_target, nullptr);
+    EXPECT_EQ(menu_class_list_objects[5], nullptr);
+    EXPECT_EQ(table[0].shots, kept);
+    EXPECT_EQ(kept->next, nullptr);
+
+    p->contacts = nullptr;
+    q->attachments = nullptr;
+    while (relation_node* n = p->relations) {
+        p->relations = n->next;
+        std::free(n);
+    }
 }
 
 }  // namespace
