@@ -292,7 +292,10 @@ HostFont* font_create_from(const FontDescription& d)
     int height = d.height == 0 ? 16 : d.height;
     if (height == INT32_MIN)
         height = -FONT_MAX_PIXELS_PER_EM;
-    int ppem = height < 0 ? -height : round_div(height * units / (win_ascent + win_descent));
+    // A cell of no height (a damaged face: no OS/2 metrics and a zero ascender
+    // and descender) is taken as the em square.
+    const double cell = win_ascent + win_descent > 0 ? win_ascent + win_descent : units;
+    int ppem = height < 0 ? -height : round_div(height * units / cell);
     ppem = ppem < 1 ? 1 : ppem > FONT_MAX_PIXELS_PER_EM ? FONT_MAX_PIXELS_PER_EM : ppem;
 
     // A width narrows or widens the glyphs so that the average character
@@ -325,6 +328,8 @@ HostFont* font_create_from(const FontDescription& d)
 }
 
 const char* font_last_error() { return last_error().c_str(); }
+
+void font_forget_files() { font_library().files.clear(); }
 
 HostFont* font_create(const char* face_name, int height, int weight, bool italic)
 {

@@ -79,6 +79,10 @@ HostFont* font_create(const char* face_name, int height, int weight, bool italic
 HostFont* font_create_from(const FontDescription& description);
 // Why the last font_create could not make its font ("" when it could).
 const char* font_last_error();
+// Drops the face files read so far, so that the next font reads its file
+// afresh (tests that change a face file between fonts). Only while no font
+// made from them is alive.
+void font_forget_files();
 void font_delete(HostFont* font);   // null is allowed
 
 struct FontMetrics {

@@ -265,7 +265,7 @@ void lang_select_option(int n)
 void init()
 {
     // 1. The language of the set first, so an archive error can be read in it.
-    if (resource_set != 0) lang_select_option(resource_set + 1);
+    if (resource_set > 0 && resource_set < 10) lang_select_option(resource_set + 1);
 
     // 2.
     store_working_dir();

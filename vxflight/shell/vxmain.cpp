@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -187,6 +188,16 @@ void debug_log_open(int level)
     if (level > 1) EngineLog::Enable(true);
 }
 
+// The number a switch carries, read as atoi reads it (leading blanks, a
+// sign, digits up to the first other character, 0 for none) but held to
+// -INT_MAX..INT_MAX: a long run of digits cannot overflow it, and a level
+// made positive always fits.
+int switch_number(const char* text)
+{
+    const long v = std::strtol(text, nullptr, 10);
+    return v > INT_MAX ? INT_MAX : v < -INT_MAX ? -INT_MAX : int(v);
+}
+
 void command_token(const char* t)
 {
     const bool switch_char = t[0] == '-' || t[0] == '/';
@@ -196,7 +207,7 @@ void command_token(const char* t)
         return;
     }
     if (switch_char && t[1] == 'L' && t[2] != 0) {
-        resource_set = std::atoi(t + 2);
+        resource_set = switch_number(t + 2);
         return;
     }
     if (token_is_nocase(t, "x")) { opt_no_hw_sound = 1; return; }
@@ -211,7 +222,7 @@ void command_token(const char* t)
     if (token_is_nocase(t, "ffe")) { opt_frontend_640 = 1; return; }
     const char* d = std::strstr(t, "-d");
     if (!d) d = std::strstr(t, "/d");
-    if (d && !DebugLog) debug_log_open(std::abs(std::atoi(d + 2)));
+    if (d && !DebugLog) debug_log_open(std::abs(switch_number(d + 2)));
 }
 
 // The keyboard handling of a key-down, shared by the system key-down of a

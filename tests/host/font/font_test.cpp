@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <climits>
@@ -115,6 +116,46 @@ TEST(HostFont, FaceFilesOfTheWorkingFolderComeFirst)
     ASSERT_EQ(chdir(old), 0);
     EXPECT_TRUE(found);
     EXPECT_EQ(path, "fonts/DejaVuSans-Bold.ttf");
+}
+
+// A face whose cell has no height (a zero ascender and descender in every
+// table that gives them, as a damaged file may say) still makes a font of the
+// size asked: its em is taken as the cell.
+TEST(HostFont, FaceWithoutACellHeightTakesItsEmAsTheCell)
+{
+    std::string face;
+    ASSERT_TRUE(testenv::read_file(testenv::data_dir() + "/fonts/DejaVuSans.ttf", face));
+    ASSERT_GE(face.size(), 12u);
+    const auto u16 = [&](size_t at) { return unsigned(uint8_t(face[at])) << 8 | uint8_t(face[at + 1]); };
+    const auto zero = [&](size_t at) { face[at] = face[at + 1] = 0; };
+    int patched = 0;
+    for (size_t i = 0, n = u16(4); i < n && 12 + i * 16 + 16 <= face.size(); ++i) {
+        const size_t record = 12 + i * 16;
+        const std::string tag = face.substr(record, 4);
+        const size_t at = size_t(u16(record + 8)) << 16 | u16(record + 10);
+        if (tag == "hhea" && at + 8 <= face.size()) zero(at + 4), zero(at + 6), ++patched;   // ascender, descender
+        if (tag == "OS/2" && at + 78 <= face.size()) {
+            for (size_t field : {68u, 70u, 74u, 76u}) zero(at + field);   // typographic and Windows ascent, descent
+            ++patched;
+        }
+    }
+    ASSERT_EQ(patched, 2);
+    testenv::TempDir dir;
+    ASSERT_EQ(mkdir((dir / "fonts").c_str(), 0755), 0);
+    ASSERT_TRUE(testenv::write_file(dir / "fonts/DejaVuSans.ttf", face));
+    char old[4096];
+    ASSERT_NE(getcwd(old, sizeof old), nullptr);
+    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    font_forget_files();
+    FontPtr font(font_create("Arial", 20, 400, false));
+    FontMetrics m;
+    const bool measured = font && font_metrics(font.get(), m);
+    font.reset();
+    font_forget_files();   // the other tests read the shipped face again
+    ASSERT_EQ(chdir(old), 0);
+    ASSERT_TRUE(measured) << font_last_error();
+    EXPECT_EQ(m.pixels_per_em, 20);
+    EXPECT_EQ(m.height, 0);
 }
 
 TEST(HostFont, Windows1252Codes)

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 #include "platform/soundsystem.h"
@@ -99,6 +100,9 @@ TEST_F(Switches, TableOfCommandLines)
         {"/L3", with([](Options& o) { o.set = 3; })},
         {"-L7", with([](Options& o) { o.set = 7; })},
         {"-L", Options{}},
+        // A set number past the range of an int is held to its end.
+        {"-L99999999999", with([](Options& o) { o.set = INT_MAX; })},
+        {"-L-99999999999", with([](Options& o) { o.set = -INT_MAX; })},
         {"-l2", Options{}},
         {"-a", with([](Options& o) { o.assist = 1; })},
         {"-A", with([](Options& o) { o.avoidance = 1; })},
@@ -128,6 +132,8 @@ TEST_F(Switches, DebugLevelsAndTheLog)
         {"-d0", Options{}},
         {"-d", Options{}},
         {"-d-3", with([](Options& o) { o.debug = 3; o.log_open = true; })},
+        {"-d-2147483648", with([](Options& o) { o.debug = INT_MAX; o.log_open = true; })},
+        {"-d99999999999", with([](Options& o) { o.debug = INT_MAX; o.log_open = true; })},
         {"/d2", with([](Options& o) { o.debug = 2; o.log_open = true; })},
         {"-d2 -d5", with([](Options& o) { o.debug = 2; o.log_open = true; })},
         {"-d0 -d4", with([](Options& o) { o.debug = 4; o.log_open = true; })},
