@@ -35,7 +35,8 @@ max_len() {
     settings|profile|zksetup|keybinding|lang|texturedb|skybox|animlist|des|stars) echo 8192 ;;
     menutext) echo 1024 ;;
     hlsl|shader_asm) echo 4096 ;;
-    tga|bmp|image|video) echo 16384 ;;
+    tga|bmp|image|video|clip_sound|font) echo 16384 ;;
+    command_line) echo 1024 ;;
     # A sample's reader does work in proportion to its frames: a few pages
     # reach every chunk and every branch of the decoders.
     wav) echo 8192 ;;

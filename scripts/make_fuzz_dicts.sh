@@ -125,5 +125,16 @@ words bmp BM '\x28\x00\x00\x00' '\x0C\x00\x00\x00' '\x01\x00' '\x08\x00' '\x18\x
 words tga '\x00\x00\x02' '\x00\x00\x0A' '\x00\x01\x01' '\x00\x01\x09' '\x00\x00\x03' '\x18' '\x20' '\x10' '\x08'
 words image BM DDS '\x89PNG\x0D\x0A\x1A\x0A' IHDR IDAT PLTE IEND DXT1 DXT3 DXT5 '\x0A\x05\x01\x08' '\x00\x00\x02'
 
+# Face files: the table tags and the versions of a TrueType or OpenType file.
+words font 'cmap' 'glyf' 'head' 'hhea' 'hmtx' 'loca' 'maxp' 'OS/2' 'name' 'post' 'kern' 'CFF ' 'OTTO' 'true' \
+  'ttcf' '\x00\x01\x00\x00' '\x5F\x0F\x3C\xF5'
+# The switches of the command line.
+words command_line ' ' '\x09' '-' '/' '-w1' '-w2' '-L' '-x' 'opt_cheats_on' 'opt_ff' '-i' '-a' '-A' '-J' '-j' \
+  '-n' '-ffe' '-d' '/d'
+# A clip's sound track: its chunks and the tags of the sound formats it takes.
+words clip_sound RIFF 'AVI ' LIST hdrl avih strl strh strf movi idx1 auds 01wb 00wb '\x01\x00' '\x02\x00' \
+  '\x11\x00' '\x55\x00'
+
 # One copy of each word.
 for f in "$out"/*.dict; do LC_ALL=C sort -u -o "$f" "$f"; done
+

@@ -25,7 +25,7 @@ seed() {
 # text TARGET NAME TEXT : a small seed written from text (printf escapes).
 text() {
   mkdir -p "$out/$1"
-  printf "$3" > "$out/$1/$2"
+  printf -- "$3" > "$out/$1/$2"
 }
 
 seed zksetup "$data/zksetup.ini"
@@ -190,6 +190,17 @@ text zksfx offered.ini '[m.SparkRing.r]\r\nNumSystems=0\r\nRadius=5\r\n[m.SparkR
 mkdir -p "$out/video"
 [ -f "$data/gfx/avi/znlogo.avi" ] && head -c 196608 "$data/gfx/avi/znlogo.avi" > "$out/video/znlogo_head.avi"
 text video riff.avi 'RIFF\004\0\0\0AVI '
+text clip_sound riff.avi 'RIFF\004\0\0\0AVI '
+
+# Face files: a table directory whose count runs past the bytes, and one
+# whose table ends past them (the small whole faces are fuzzgen's).
+text font count.ttf '\000\001\000\000\000\377\000\000\000\000\000\000'
+text font table.ttf '\000\001\000\000\000\001\000\020\000\000\000\000head\000\000\000\000\000\000\000\034\000\000\000\066'
+
+# Command lines: every switch, cut and joined forms, numbers at the ends of
+# an int.
+text command_line every.txt '-w1 -w2 /W2 -L2 /L3 -x -opt_cheats_on -opt_ff -i -a -A -J -j -n -ffe -d1'
+text command_line joined.txt '\t-n\t-w1extra   level-d2 -L99999999999 -d-2147483648 x'
 # The model panels' uncompressed screens (the video textures' frames).
 [ -f "$data/gfx/avi/screen16.avi" ] && head -c 65536 "$data/gfx/avi/screen16.avi" > "$out/video/screen16_head.avi"
 
@@ -219,6 +230,7 @@ if [ -n "$tools" ] && [ -x "$tools/fuzzgen" ] && [ -x "$tools/respack" ]; then
   cp "$out/settings/every_setting.ini" "$out/profile/"
   "$tools/fuzzgen" --bindings "$out/keybinding"
   "$tools/fuzzgen" --images "$out/tga" "$out/bmp"
+  "$tools/fuzzgen" --fonts "$out/font"
   cp "$out"/tga/d32_rle_footer.tga "$out"/bmp/indexed.bmp "$out/image/"
   members=$(mktemp -d)
   mkdir -p "$members/sub"
@@ -245,6 +257,14 @@ if [ -n "$tools" ] && [ -x "$tools/clipgen" ]; then
     { printf 'size 16 16\nrate 15\nframes 4\nstars 6 %s 40\nbar 60ff90\n' "${#kind}"
       [ "$kind" = mpeg4 ] && printf 'quality 8\n' || printf 'raw %s\n' "$kind"; } > "$clips/$kind.clip"
     "$tools/clipgen" "$clips/$kind.clip" "$out/video/small_$kind.avi" > /dev/null 2>&1 || true
+  done
+  # Clips with a sound track (16-bit PCM, as the writer makes it): one note, and
+  # two overlapping notes over uncompressed frames.
+  mkdir -p "$out/clip_sound"
+  printf 'size 16 16\nrate 15\nframes 3\nquality 8\ntone 440 0 200\n' > "$clips/tone.clip"
+  printf 'size 8 8\nrate 10\nframes 2\nraw 16\ntone 220 0 200\ntone 330 50 100\n' > "$clips/notes.clip"
+  for kind in tone notes; do
+    "$tools/clipgen" "$clips/$kind.clip" "$out/clip_sound/$kind.avi" > /dev/null 2>&1 || true
   done
   rm -rf "$clips"
 fi

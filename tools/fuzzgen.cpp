@@ -13,14 +13,19 @@
 //   fuzzgen --images TGA_FOLDER BMP_FOLDER   small pictures of every TGA kind
 //                                 (depth, run-length, row order, footer,
 //                                 scan-line table) and of both BMP kinds
+//   fuzzgen --fonts OUT_FOLDER    two small TrueType faces of one square
+//                                 glyph ('A'): with and without an OS/2 table
 //
 // A dictionary line is one quoted word in libFuzzer's form: '"' and '\' and
 // bytes outside printable ASCII escaped as \xNN.
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/graphics/tga_bmp_writer.h"
 #include "host/win/files.h"
@@ -167,6 +172,71 @@ bool write_images(const std::string& tga_folder, const std::string& bmp_folder)
     return ok;
 }
 
+// A TrueType face of two glyphs (an empty one and a square mapped from 'A'),
+// with its tables in tag order; checksums are left 0 (no reader checks them).
+std::string tiny_face(bool with_os2)
+{
+    auto u16 = [](std::string& o, unsigned v) { o += char(v >> 8 & 0xFF), o += char(v & 0xFF); };
+    auto u32 = [&](std::string& o, uint32_t v) { u16(o, v >> 16), u16(o, v & 0xFFFF); };
+    std::string os2(86, '\0');
+    auto put = [&](size_t at, unsigned v) { os2[at] = char(v >> 8 & 0xFF), os2[at + 1] = char(v & 0xFF); };
+    put(0, 1), put(2, 500), put(4, 400), put(6, 5), put(64, 0x41), put(66, 0x41);
+    put(68, 800), put(70, unsigned(-200) & 0xFFFF), put(74, 800), put(76, 200);
+    std::string cmap;
+    u16(cmap, 0), u16(cmap, 1), u16(cmap, 3), u16(cmap, 1), u32(cmap, 12);
+    for (unsigned v : {4u, 32u, 0u, 4u, 4u, 1u, 0u, 0x41u, 0xFFFFu, 0u, 0x41u, 0xFFFFu, (1u - 0x41u) & 0xFFFF, 1u,
+                       0u, 0u})
+        u16(cmap, v);
+    std::string glyf;
+    for (unsigned v : {1u, 0u, 0u, 512u, 700u, 3u, 0u}) u16(glyf, v);
+    glyf += std::string(4, char(1));
+    for (unsigned v : {0u, 512u, 0u, unsigned(-512) & 0xFFFF, 0u, 0u, 700u, 0u}) u16(glyf, v);
+    glyf += std::string(2, '\0');
+    std::string head;
+    u32(head, 0x10000), u32(head, 0x10000), u32(head, 0), u32(head, 0x5F0F3CF5), u16(head, 0x000B), u16(head, 1024);
+    head += std::string(16, '\0');
+    for (unsigned v : {0u, 0u, 512u, 700u, 0u, 8u, 2u, 0u, 0u}) u16(head, v);
+    std::string hhea;
+    u32(hhea, 0x10000);
+    for (unsigned v : {800u, unsigned(-200) & 0xFFFF, 0u, 600u, 0u, 0u, 512u, 1u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 2u})
+        u16(hhea, v);
+    std::string hmtx, loca, maxp;
+    for (unsigned v : {600u, 0u, 600u, 0u}) u16(hmtx, v);
+    for (unsigned v : {0u, 0u, unsigned(glyf.size() / 2)}) u16(loca, v);
+    u32(maxp, 0x10000);
+    for (unsigned v : {2u, 4u, 1u, 0u, 0u, 2u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u}) u16(maxp, v);
+    std::vector<std::pair<const char*, std::string*>> tables = {{"cmap", &cmap}, {"glyf", &glyf}, {"head", &head},
+                                                                {"hhea", &hhea}, {"hmtx", &hmtx}, {"loca", &loca},
+                                                                {"maxp", &maxp}};
+    if (with_os2) tables.insert(tables.begin(), {"OS/2", &os2});
+    const unsigned n = unsigned(tables.size());
+    std::string out;
+    u32(out, 0x10000), u16(out, n), u16(out, 64), u16(out, 2), u16(out, n * 16 - 64);
+    uint32_t at = 12 + 16 * n;
+    std::string body;
+    for (const auto& [tag, bytes] : tables) {
+        out += tag;
+        u32(out, 0), u32(out, at + uint32_t(body.size())), u32(out, uint32_t(bytes->size()));
+        body += *bytes;
+        body.resize((body.size() + 3) & ~size_t(3), '\0');
+    }
+    return out + body;
+}
+
+bool write_fonts(const std::string& folder)
+{
+    files_make_folders(folder.c_str());
+    bool ok = true;
+    for (bool os2 : {true, false}) {
+        const std::string face = tiny_face(os2), path = folder + (os2 ? "/square.ttf" : "/square_no_os2.ttf");
+        if (!files_write_atomic(path.c_str(), face.data(), face.size())) {
+            std::fprintf(stderr, "fuzzgen: cannot write %s: %s\n", path.c_str(), files_write_error());
+            ok = false;
+        }
+    }
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -203,6 +273,7 @@ int main(int argc, char** argv)
         return 0;
     }
     if (argc == 4 && std::strcmp(argv[1], "--images") == 0) return write_images(argv[2], argv[3]) ? 0 : 1;
-    std::fprintf(stderr, "usage: fuzzgen --dict OUT_FOLDER | --settings OUT.ini | --bindings OUT_FOLDER | --images TGA_FOLDER BMP_FOLDER\n");
+    if (argc == 3 && std::strcmp(argv[1], "--fonts") == 0) return write_fonts(argv[2]) ? 0 : 1;
+    std::fprintf(stderr, "usage: fuzzgen --dict OUT_FOLDER | --settings OUT.ini | --bindings OUT_FOLDER | --images TGA_FOLDER BMP_FOLDER | --fonts OUT_FOLDER\n");
     return 2;
 }

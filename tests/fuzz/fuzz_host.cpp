@@ -2,6 +2,7 @@
 // shader sources and sound files.
 #include "tests/fuzz/fuzz_targets.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,6 +61,20 @@ FUZZ_TARGET(image)
     std::string error;
     gpu::image_info_from_memory(data, size, &info, &error);
     gpu::decode_image_from_memory(data, size, &image, &info, &error);
+    // The stored levels of a DDS file, as compressed textures are filled
+    // from them: every level of every face the header claims and one past
+    // them; the first and the last byte of each level are read.
+    if (size >= 4 && std::memcmp(data, "DDS ", 4) == 0) {
+        uint32_t sum = 0;
+        for (uint32_t face = 0; face < 7; ++face)
+            for (uint32_t level = 0; level <= info.mip_levels && level < 16; ++level) {
+                const uint8_t* bits = nullptr;
+                size_t bytes = 0;
+                if (gpu::dds_level_data(data, size, face, level, &bits, &bytes) && bytes > 0)
+                    sum += bits[0] + bits[bytes - 1];
+            }
+        (void)sum;
+    }
     return 0;
 }
 

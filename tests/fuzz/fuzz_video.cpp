@@ -4,6 +4,7 @@
 // here (as libsndfile and mpg123 are not for the sound files).
 #include "engine/graphics/videotexture.h"
 #include "host/video/clip_reader.h"
+#include "host/video/clip_sound.h"
 #include "tests/fuzz/fuzz_targets.h"
 
 FUZZ_TARGET(video)
@@ -26,5 +27,17 @@ FUZZ_TARGET(video)
         for (int format : {20, 21, 23}) video_copy_frame(dib.data(), dib.size(), texels.data(), format, 32, 32, 128);
     }
     reader->frame_dib(info.frame_count > 2 ? 2 : 0, dib);
+    return 0;
+}
+
+// The sound track of a clip, decoded whole to 16-bit frames (the cutscene's
+// sound): the reader opens clips by name only.
+FUZZ_TARGET(clip_sound)
+{
+    if (!fuzz_write_file("s.avi", data, size))
+        return 0;
+    hostsound::DecodedSample sound;
+    std::string error;
+    hostvideo::decode_clip_sound((fuzz_work_folder() + "/s.avi").c_str(), sound, &error);
     return 0;
 }
