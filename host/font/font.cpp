@@ -2,6 +2,7 @@
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
+#include FT_OUTLINE_H
 #include FT_SYNTHESIS_H
 #include FT_TRUETYPE_TABLES_H
 
@@ -213,6 +214,7 @@ public:
     FontMetrics metrics;
     bool antialiased = true;
     int advance[256];   // -1 until measured
+    int glyph_limit = 0;  // the widest and tallest glyph drawn, in pixels
 
     ~HostFont()
     {
@@ -229,6 +231,15 @@ public:
             return false;
         if (choice.italic)
             FT_GlyphSlot_Oblique(face->glyph);
+        // A glyph many ems across (only a damaged face has one) would take a
+        // bitmap of gigabytes and minutes to fill: it is drawn as nothing.
+        if (face->glyph->format == FT_GLYPH_FORMAT_OUTLINE) {
+            FT_BBox box;
+            FT_Outline_Get_CBox(&face->glyph->outline, &box);
+            const int64_t limit = int64_t(glyph_limit) * 64;
+            if (int64_t(box.xMax) - box.xMin > limit || int64_t(box.yMax) - box.yMin > limit)
+                return false;
+        }
         if (face->glyph->format != FT_GLYPH_FORMAT_BITMAP &&
             FT_Render_Glyph(face->glyph, antialiased ? FT_RENDER_MODE_NORMAL : FT_RENDER_MODE_MONO) != 0)
             return false;
@@ -313,6 +324,9 @@ HostFont* font_create_from(const FontDescription& d)
                        " pixels";
         return nullptr;
     }
+
+    // Four ems of the larger scale and a margin: room for any real glyph.
+    font->glyph_limit = 4 * static_cast<int>(std::ceil(x_ppem > ppem ? x_ppem : ppem)) + 64;
 
     FontMetrics& m = font->metrics;
     m.pixels_per_em = ppem;

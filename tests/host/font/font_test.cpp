@@ -12,6 +12,8 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "tests/support/testenv.h"
 
@@ -118,44 +120,91 @@ TEST(HostFont, FaceFilesOfTheWorkingFolderComeFirst)
     EXPECT_EQ(path, "fonts/DejaVuSans-Bold.ttf");
 }
 
-// A face whose cell has no height (a zero ascender and descender in every
-// table that gives them, as a damaged file may say) still makes a font of the
-// size asked: its em is taken as the cell.
-TEST(HostFont, FaceWithoutACellHeightTakesItsEmAsTheCell)
+namespace {
+
+// The shipped plain face with some of its tables' fields changed, as a
+// damaged file may have them: each change is a table tag, a field's offset in
+// the table and its new 16-bit value. Empty when a tag is not found.
+std::string changed_face(const std::vector<std::tuple<std::string, size_t, unsigned>>& changes)
 {
     std::string face;
-    ASSERT_TRUE(testenv::read_file(testenv::data_dir() + "/fonts/DejaVuSans.ttf", face));
-    ASSERT_GE(face.size(), 12u);
+    if (!testenv::read_file(testenv::data_dir() + "/fonts/DejaVuSans.ttf", face) || face.size() < 12) return "";
     const auto u16 = [&](size_t at) { return unsigned(uint8_t(face[at])) << 8 | uint8_t(face[at + 1]); };
-    const auto zero = [&](size_t at) { face[at] = face[at + 1] = 0; };
-    int patched = 0;
-    for (size_t i = 0, n = u16(4); i < n && 12 + i * 16 + 16 <= face.size(); ++i) {
-        const size_t record = 12 + i * 16;
-        const std::string tag = face.substr(record, 4);
-        const size_t at = size_t(u16(record + 8)) << 16 | u16(record + 10);
-        if (tag == "hhea" && at + 8 <= face.size()) zero(at + 4), zero(at + 6), ++patched;   // ascender, descender
-        if (tag == "OS/2" && at + 78 <= face.size()) {
-            for (size_t field : {68u, 70u, 74u, 76u}) zero(at + field);   // typographic and Windows ascent, descent
-            ++patched;
+    size_t done = 0;
+    for (const auto& [tag, field, value] : changes)
+        for (size_t i = 0, n = u16(4); i < n && 12 + i * 16 + 16 <= face.size(); ++i) {
+            const size_t record = 12 + i * 16, at = (size_t(u16(record + 8)) << 16 | u16(record + 10)) + field;
+            if (face.compare(record, 4, tag) != 0 || at + 2 > face.size()) continue;
+            face[at] = char(value >> 8), face[at + 1] = char(value & 0xFF);
+            ++done;
         }
-    }
-    ASSERT_EQ(patched, 2);
+    return done == changes.size() ? face : "";
+}
+
+// Makes a font from a face file written as fonts/DejaVuSans.ttf of a new
+// working folder, measures it and draws "AA" into a 64 x 64 bitmap, its
+// baseline on the middle row.
+struct ChangedFaceRun {
+    bool made = false;
+    FontMetrics metrics;
+    bool ink = false;
+};
+ChangedFaceRun run_changed_face(const std::string& face, int height)
+{
+    ChangedFaceRun out;
     testenv::TempDir dir;
-    ASSERT_EQ(mkdir((dir / "fonts").c_str(), 0755), 0);
-    ASSERT_TRUE(testenv::write_file(dir / "fonts/DejaVuSans.ttf", face));
+    if (mkdir((dir / "fonts").c_str(), 0755) != 0 || !testenv::write_file(dir / "fonts/DejaVuSans.ttf", face))
+        return out;
     char old[4096];
-    ASSERT_NE(getcwd(old, sizeof old), nullptr);
-    ASSERT_EQ(chdir(dir.path().c_str()), 0);
+    if (!getcwd(old, sizeof old) || chdir(dir.path().c_str()) != 0) return out;
     font_forget_files();
-    FontPtr font(font_create("Arial", 20, 400, false));
-    FontMetrics m;
-    const bool measured = font && font_metrics(font.get(), m);
+    FontPtr font(font_create("Arial", height, 400, false));
+    out.made = font && font_metrics(font.get(), out.metrics);
+    if (out.made) {
+        BitmapPtr bmp(bitmap_create(64, 64, BitmapOrder::TopDown));
+        TextCanvas dc(bmp.get());
+        dc.SelectFont(font.get());
+        dc.SetTextColour(0xFFFFFF);
+        dc.DrawText(0, 32 - out.metrics.ascent, "AA", 2);
+        int l, t, r, b;
+        out.ink = ink_box(bmp.get(), l, t, r, b);
+    }
     font.reset();
     font_forget_files();   // the other tests read the shipped face again
-    ASSERT_EQ(chdir(old), 0);
-    ASSERT_TRUE(measured) << font_last_error();
-    EXPECT_EQ(m.pixels_per_em, 20);
-    EXPECT_EQ(m.height, 0);
+    if (chdir(old) != 0) out.made = false;
+    return out;
+}
+
+}  // namespace
+
+// A face whose cell has no height (a zero ascender and descender in every
+// table that gives them) still makes a font of the size asked: its em is
+// taken as the cell.
+TEST(HostFont, FaceWithoutACellHeightTakesItsEmAsTheCell)
+{
+    // hhea ascender and descender; OS/2 typographic and Windows ascent and descent.
+    const std::string face = changed_face(
+        {{"hhea", 4, 0}, {"hhea", 6, 0}, {"OS/2", 68, 0}, {"OS/2", 70, 0}, {"OS/2", 74, 0}, {"OS/2", 76, 0}});
+    ASSERT_FALSE(face.empty());
+    const ChangedFaceRun run = run_changed_face(face, 20);
+    ASSERT_TRUE(run.made) << font_last_error();
+    EXPECT_EQ(run.metrics.pixels_per_em, 20);
+    EXPECT_EQ(run.metrics.height, 0);
+}
+
+// A glyph many ems across (an em of 16 units makes every glyph of the face
+// about a hundred ems wide) is drawn as nothing rather than into a bitmap of
+// gigabytes; the face's own em draws as before.
+TEST(HostFont, GlyphsManyEmsAcrossAreDrawnAsNothing)
+{
+    const std::string small_em = changed_face({{"head", 18, 16}});
+    ASSERT_FALSE(small_em.empty());
+    const ChangedFaceRun huge = run_changed_face(small_em, -20);
+    ASSERT_TRUE(huge.made) << font_last_error();
+    EXPECT_FALSE(huge.ink);
+    const ChangedFaceRun plain = run_changed_face(changed_face({{"head", 18, 2048}}), -20);
+    ASSERT_TRUE(plain.made) << font_last_error();
+    EXPECT_TRUE(plain.ink);
 }
 
 TEST(HostFont, Windows1252Codes)
