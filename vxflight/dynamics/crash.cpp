@@ -671,9 +671,13 @@ struct pass_span {
     vec3d prev, snapshot;
 };
 
-pass_span span_of(dynamic* d)
+// Inline: a span returned from a call was copied into the list through the
+// stack, a wide load of narrow stores for every object.
+inline __attribute__((always_inline)) pass_span span_of(dynamic* d)
 {
-    pass_span s{};
+    // Every field is set below: the span is not cleared first (it is taken
+    // for every object several times a frame).
+    pass_span s;
     s.obj = d;
     const double a[3] = {d->prev_position.x, d->prev_position.y, d->prev_position.z};
     const double b[3] = {d->snapshot.x, d->snapshot.y, d->snapshot.z};
