@@ -730,6 +730,7 @@ uint32_t spans_reorders = 0;
 void ask_for_span_fields(const dynamic* d)
 {
     __builtin_prefetch(d);
+    __builtin_prefetch(&d->weapon_def);
     __builtin_prefetch(&d->prev_position);
     __builtin_prefetch(&d->snapshot);
 }
@@ -1269,8 +1270,16 @@ void region_collisions(region* r)
         if (!n)
             n = h->next;
         if (n) {
-            __builtin_prefetch(n);
-            __builtin_prefetch(&static_cast<const shot*>(n)->energy);
+            // The energy, the definition and the swept segment the trace
+            // reads, and the owner it compares with each candidate.
+            const shot* sn = static_cast<const shot*>(n);
+            __builtin_prefetch(sn);
+            __builtin_prefetch(&sn->radius);
+            __builtin_prefetch(&sn->owner);
+            __builtin_prefetch(&sn->weapon_def);
+            __builtin_prefetch(&sn->energy);
+            __builtin_prefetch(&sn->prev_position);
+            __builtin_prefetch(&sn->snapshot.z);
         }
         const object_def* def = moving_record_def(s);
         if (s->energy == 0 || (def && (def->flags & OBJDEF_NOT_COLLIDABLE)))
