@@ -251,6 +251,24 @@ void shot_pass(region* r, int ms)
     }
 }
 
+// Asks for the lines of a record that its update reads: all of it up to the
+// tyres, the gun seats to the turret table's flag and the flags of the
+// first mounts (the muzzle search of a shot). The tyres and the rest of the
+// mounts stay out of the cache (a vehicle or a turret craft reads them when
+// it needs them).
+void prefetch_update_lines(const dynamic* n)
+{
+    const char* base = reinterpret_cast<const char*>(n);
+    const auto ask = [](const char* from, const char* to) {
+        for (const char* at = from; at < to; at += 64)
+            __builtin_prefetch(at, 0, 2);
+    };
+    ask(base, reinterpret_cast<const char*>(&n->tyres[0]));
+    ask(reinterpret_cast<const char*>(&n->gun_seat[0]), reinterpret_cast<const char*>(&n->turret_mounts[0]));
+    for (int m = 0; m < 4; ++m)
+        __builtin_prefetch(&n->turret_mounts[m].present, 0, 2);
+}
+
 }  // namespace
 
 bool dynamic_is_avoiding(const dynamic* obj)
@@ -506,12 +524,9 @@ void region_update_objects(int ms, region* r, uint8_t keep_contrails)
     for (object_header* h = r->objects; h; h = h->next) {
         dynamic* obj = static_cast<dynamic*>(h);
         // The records lie apart and each one's update reads across most of
-        // it: the next one is asked for whole while this one is updated.
-        if (const object_header* n = h->next) {
-            const char* bytes = reinterpret_cast<const char*>(n);
-            for (size_t at = 0; at < sizeof(dynamic); at += 64)
-                __builtin_prefetch(bytes + at, 0, 2);
-        }
+        // it: the next one is asked for while this one is updated.
+        if (const object_header* n = h->next)
+            prefetch_update_lines(static_cast<const dynamic*>(n));
         const mat3f old_rotation = obj->orientation.rotation;
         tactical_fire_request = 0;
         if (!obj->tractor_holder) {
