@@ -56,6 +56,26 @@ enum class Fit { whole, cut, broken };
 
 uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
+// Whether the items of a list chunk, from `at` to `end` (after its type),
+// each fit in the list: libsndfile loops without end on one that claims
+// more (one damaged file of 36 bytes hangs the game). The pad byte of the
+// last item may be missing. `read` as below.
+template <typename Read>
+bool list_items_fit(Read read, sf_count_t at, sf_count_t end)
+{
+    while (at + 8 <= end) {
+        uint8_t item[8];
+        if (!read(at, item, 8))
+            return false;
+        const sf_count_t length = sf_count_t(item[4]) | sf_count_t(item[5]) << 8 | sf_count_t(item[6]) << 16 |
+                                  sf_count_t(item[7]) << 24;
+        if (length > end - at - 8)
+            return false;
+        at += 8 + length + (length & 1);
+    }
+    return true;
+}
+
 // Whether every chunk of a RIFF WAVE file fits in the file's bytes:
 // libsndfile loops without end over a list chunk that claims more (one
 // damaged file hangs the game), and it plays a cut file's sample data as if
@@ -77,6 +97,8 @@ Fit riff_chunks_fit(Read read, sf_count_t size)
         if (std::memcmp(chunk, "data", 4) == 0)
             return length == 0 || length == 0xFFFFFFFF || length <= size - at - 8 ? Fit::whole : Fit::cut;
         if (length > size - at - 8)
+            return Fit::broken;
+        if (std::memcmp(chunk, "LIST", 4) == 0 && !list_items_fit(read, at + 12, at + 8 + length))
             return Fit::broken;
         at += 8 + length + (length & 1);
     }

@@ -290,6 +290,10 @@ TEST_F(SoundLayer, BadBytesMakeNoSound)
         // would loop on it for ever).
         {"an overlong list chunk", std::string("RIFF\x0c\x45\0\0WAVELIST\0\xff\xff\xff", 20) + std::string(52, '\xff') + '\xf8' + std::string(40, '\xff'),
          SOUND_ERR_FORMAT},
+        // A list whose item claims more bytes than the list holds (the same).
+        {"a list item longer than its list",
+         std::string("RIFF\x08\x07\0\0WAVELIST\x10\0\0\0dS\0\xff\xf7\xff\xff\xff\xfd\xf5\x10\x61\xa8\x74\x61\xe4", 36),
+         SOUND_ERR_FORMAT},
     };
     for (const Case& c : cases) {
         SoundCreateInfo info;
@@ -339,6 +343,12 @@ TEST(SoundDecoder, AnOddDataChunkEndingTheFileIsReadAsSamples)
     EXPECT_EQ(uint16_t(from_memory.frames[0]), 0x494Cu);   // "LI"
     EXPECT_EQ(from_memory.frames[3], -1);
     EXPECT_FALSE(from_memory.cut);
+    // A whole list of items before the data is passed over.
+    const std::string info = std::string("LIST") + le(4 + 8 + 6, 4) + "INFOINAM" + le(5, 4) + std::string("Tone\0\0", 6);
+    const std::string listed = "RIFF" + le(uint32_t(body.size() + info.size()), 4) + body.substr(0, 28) + info + body.substr(28);
+    DecodedSample with_list;
+    ASSERT_EQ(decode_sample(listed.data(), listed.size(), with_list), SOUND_OK);
+    EXPECT_EQ(with_list.frames, from_memory.frames);
     testenv::TempDir dir;
     const std::string path = dir / "Odd.wav";
     ASSERT_TRUE(testenv::write_file(path, wav));
