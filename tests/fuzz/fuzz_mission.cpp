@@ -198,6 +198,9 @@ bool names_zone_texts(const dynamic* self)
 // one or give back one already freed.
 void keep_held_blocks(dynamic* obj, const dynamic& live)
 {
+    // The list that holds it: an action may move it to another region.
+    obj->next = live.next;
+    obj->region_ptr = live.region_ptr;
     obj->relations = live.relations;
     obj->attachments = live.attachments;
     obj->sprites = live.sprites;
