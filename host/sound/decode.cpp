@@ -56,6 +56,13 @@ enum class Fit { whole, cut, broken };
 
 uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
+// The length of a RIFF chunk or list item from its 8-byte header.
+sf_count_t riff_length(const uint8_t* header)
+{
+    return sf_count_t(header[4]) | sf_count_t(header[5]) << 8 | sf_count_t(header[6]) << 16 |
+           sf_count_t(header[7]) << 24;
+}
+
 // Whether the items of a list chunk, from `at` to `end` (after its type),
 // each fit in the list: libsndfile loops without end on one that claims
 // more (one damaged file of 36 bytes hangs the game). The pad byte of the
@@ -67,8 +74,7 @@ bool list_items_fit(Read read, sf_count_t at, sf_count_t end)
         uint8_t item[8];
         if (!read(at, item, 8))
             return false;
-        const sf_count_t length = sf_count_t(item[4]) | sf_count_t(item[5]) << 8 | sf_count_t(item[6]) << 16 |
-                                  sf_count_t(item[7]) << 24;
+        const sf_count_t length = riff_length(item);
         if (length > end - at - 8)
             return false;
         at += 8 + length + (length & 1);
@@ -92,8 +98,7 @@ Fit riff_chunks_fit(Read read, sf_count_t size)
         uint8_t chunk[8];
         if (!read(at, chunk, 8))
             return Fit::broken;
-        const sf_count_t length = sf_count_t(chunk[4]) | sf_count_t(chunk[5]) << 8 | sf_count_t(chunk[6]) << 16 |
-                                  sf_count_t(chunk[7]) << 24;
+        const sf_count_t length = riff_length(chunk);
         if (std::memcmp(chunk, "data", 4) == 0)
             return length == 0 || length == 0xFFFFFFFF || length <= size - at - 8 ? Fit::whole : Fit::cut;
         if (length > size - at - 8)

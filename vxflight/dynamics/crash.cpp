@@ -1033,6 +1033,20 @@ bool beam_candidates(const region* r, const vec3d& start, const vec3d& end, floa
     return true;
 }
 
+// Asks for the lines of a shot that its trace reads: the energy, the
+// definition, the swept segment and the owner it compares with each
+// candidate (the fields lie on up to five lines).
+void ask_for_shot_fields(const shot* s)
+{
+    __builtin_prefetch(s);
+    __builtin_prefetch(&s->radius);
+    __builtin_prefetch(&s->owner);
+    __builtin_prefetch(&s->weapon_def);
+    __builtin_prefetch(&s->energy);
+    __builtin_prefetch(&s->prev_position);
+    __builtin_prefetch(&s->snapshot.z);
+}
+
 // Asks for the lines of a record that the first checks of a pair read (the
 // records lie far apart: at fleet scale these reads were the walk's stalls).
 void ask_for_pair_fields(const dynamic* d)
@@ -1269,18 +1283,8 @@ void region_collisions(region* r)
         const object_header* n = region_shot_hint.after(r, &at, h, 8);
         if (!n)
             n = h->next;
-        if (n) {
-            // The energy, the definition and the swept segment the trace
-            // reads, and the owner it compares with each candidate.
-            const shot* sn = static_cast<const shot*>(n);
-            __builtin_prefetch(sn);
-            __builtin_prefetch(&sn->radius);
-            __builtin_prefetch(&sn->owner);
-            __builtin_prefetch(&sn->weapon_def);
-            __builtin_prefetch(&sn->energy);
-            __builtin_prefetch(&sn->prev_position);
-            __builtin_prefetch(&sn->snapshot.z);
-        }
+        if (n)
+            ask_for_shot_fields(static_cast<const shot*>(n));
         const object_def* def = moving_record_def(s);
         if (s->energy == 0 || (def && (def->flags & OBJDEF_NOT_COLLIDABLE)))
             continue;

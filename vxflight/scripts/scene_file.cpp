@@ -3,8 +3,8 @@
 // region loading and the group cache call. Every size, count and index of
 // the file is checked against the bytes it holds before it is used; a
 // damaged file of the game's own ends the game with the reason rather than
-// being read past its end, and one named by a saved game refuses the save. The records are decoded field by field with the record-image
-// codec. Drawing the scene is the view's; the group cache is group.cpp's.
+// being read past its end, and one named by a saved game refuses the save.
+// The records are decoded field by field with the record-image codec. Drawing the scene is the view's; the group cache is group.cpp's.
 #include "vxflight/scripts/scene_file.h"
 
 #include <strings.h>
