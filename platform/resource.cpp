@@ -358,6 +358,9 @@ int ResOpenArchive(const char* name)
         else
             index_folder(slot, src);
     }
+    slot.by_key.reserve(slot.index.size());
+    for (auto& [key, member] : slot.index)
+        slot.by_key.emplace(key, &member);
     slot.search_pos = slot.index.end();
     slot.open = true;
     return n + 1;
@@ -372,11 +375,13 @@ ResMember* ResFindMember(int handle, const char* name)
     base = base ? base + 1 : name;
     if (!*base)
         return nullptr;
-    std::string key = lower(std::string(base).substr(0, kMaxKey));
-    auto it = slot->index.find(key);
-    if (it == slot->index.end())
+    std::string key(base, strnlen(base, kMaxKey));
+    for (char& c : key)
+        c = lower_char(c);
+    auto it = slot->by_key.find(key);
+    if (it == slot->by_key.end())
         return nullptr;
-    ResMember& m = it->second;
+    ResMember& m = *it->second;
     if (m.size == 0) {
         if (m.source >= RES_ZIP_SOURCE) {
             size_t z = m.source - RES_ZIP_SOURCE;
@@ -389,7 +394,7 @@ ResMember* ResFindMember(int handle, const char* name)
         } else {
             if (m.source >= slot->folders.size())
                 return nullptr;
-            FILE* f = files_open((slot->folders[m.source] + it->first).c_str(), "rb");
+            FILE* f = files_open((slot->folders[m.source] + key).c_str(), "rb");
             if (!f)
                 return nullptr;
             bool ok = fseeko(f, 0, SEEK_END) == 0;

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class ZipArchive;
@@ -43,6 +44,10 @@ using ResIndex = std::map<std::string, ResMember>;
 struct ResourceArchive {
     bool open = false;
     ResIndex index;
+    // Every member of the index under its key, for ResFindMember: one hash
+    // look-up instead of string compares down the ordered index, which
+    // stays for the searches in key order. Filled when the archive opens.
+    std::unordered_map<std::string, ResMember*> by_key;
     std::vector<std::string> folders;                 // folder source paths, as declared
     std::vector<std::unique_ptr<ZipArchive>> zips;    // opened zip sources
     ResIndex::iterator search_pos;

@@ -2,7 +2,10 @@
 
 #include <zlib.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 #include <memory>
 
@@ -39,8 +42,19 @@ void ZipArchive::read_at(uint64_t offset, void* out, size_t count) const
 {
     if (offset > file_size_ || count > file_size_ - offset)
         throw ZipError(path_ + ": read past the end of the file");
-    if (fseeko(file_, off_t(offset), SEEK_SET) != 0 || fread(out, 1, count, file_) != count)
-        throw ZipError(path_ + ": cannot read");
+    // One positioned read: no seek, and no stdio buffer filled and thrown
+    // away for the short local header read before each member.
+    auto* to = static_cast<unsigned char*>(out);
+    while (count > 0) {
+        const ssize_t got = pread(fileno(file_), to, count, off_t(offset));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            throw ZipError(path_ + ": cannot read");
+        to += got;
+        offset += uint64_t(got);
+        count -= size_t(got);
+    }
 }
 
 ZipArchive::ZipArchive(const std::string& path) : path_(path)
@@ -138,34 +152,35 @@ const ZipEntry* ZipArchive::find(const std::string& path) const
 
 size_t ZipArchive::read(const ZipEntry& e, void* buffer, size_t capacity) const
 {
-    const std::string what = path_ + ": member " + e.path;
+    // The member named in a refusal; built only when one is thrown.
+    const auto what = [&] { return path_ + ": member " + e.path; };
     if (e.flags & 1)
-        throw ZipError(what + " is encrypted");
+        throw ZipError(what() + " is encrypted");
     if (e.method != 0 && e.method != 8)
-        throw ZipError(what + " uses compression method " + std::to_string(e.method));
+        throw ZipError(what() + " uses compression method " + std::to_string(e.method));
     if (e.size > capacity)
-        throw ZipError(what + " is larger than the buffer");
+        throw ZipError(what() + " is larger than the buffer");
     if (e.size && !buffer)
-        throw ZipError(what + ": no buffer");
+        throw ZipError(what() + ": no buffer");
 
     unsigned char local[kLocalSize];
     read_at(e.local_offset, local, kLocalSize);
     if (le32(local) != kLocalSignature)
-        throw ZipError(what + ": bad local header");
+        throw ZipError(what() + ": bad local header");
     uint64_t data = uint64_t(e.local_offset) + kLocalSize + le16(local + 26) + le16(local + 28);
     if (data > directory_offset_ || e.compressed_size > directory_offset_ - data)
-        throw ZipError(what + ": data past the central directory");
+        throw ZipError(what() + ": data past the central directory");
 
     unsigned char* out = static_cast<unsigned char*>(buffer);
     if (e.method == 0) {
         if (e.compressed_size != e.size)
-            throw ZipError(what + ": stored sizes differ");
+            throw ZipError(what() + ": stored sizes differ");
         if (e.size)
             read_at(data, out, e.size);
     } else {
         z_stream z{};
         if (inflateInit2(&z, -MAX_WBITS) != Z_OK)
-            throw ZipError(what + ": inflate cannot start");
+            throw ZipError(what() + ": inflate cannot start");
         std::unique_ptr<z_stream, int (*)(z_stream*)> guard(&z, inflateEnd);
         z.next_out = out;
         z.avail_out = e.size;
@@ -179,14 +194,14 @@ size_t ZipArchive::read(const ZipEntry& e, void* buffer, size_t capacity) const
         for (;;) {
             if (z.avail_out == 0) {
                 if (on_probe)
-                    throw ZipError(what + ": inflates past its size");
+                    throw ZipError(what() + ": inflates past its size");
                 z.next_out = &probe;
                 z.avail_out = 1;
                 on_probe = true;
             }
             if (z.avail_in == 0) {
                 if (left == 0)
-                    throw ZipError(what + ": compressed data ends early");
+                    throw ZipError(what() + ": compressed data ends early");
                 size_t n = size_t(std::min<uint64_t>(left, chunk.size()));
                 read_at(at, chunk.data(), n);
                 at += n;
@@ -198,17 +213,17 @@ size_t ZipArchive::read(const ZipEntry& e, void* buffer, size_t capacity) const
             if (rc == Z_STREAM_END)
                 break;
             if (rc != Z_OK)
-                throw ZipError(what + ": damaged compressed data");
+                throw ZipError(what() + ": damaged compressed data");
         }
         if (on_probe && z.avail_out == 0)
-            throw ZipError(what + ": inflates past its size");
+            throw ZipError(what() + ": inflates past its size");
         if (z.total_out != e.size)
-            throw ZipError(what + ": inflated size differs from its header");
+            throw ZipError(what() + ": inflated size differs from its header");
     }
     uint32_t crc = uint32_t(crc32(0L, Z_NULL, 0));
     if (e.size)
         crc = uint32_t(crc32(crc, out, e.size));
     if (crc != e.crc)
-        throw ZipError(what + ": CRC mismatch");
+        throw ZipError(what() + ": CRC mismatch");
     return e.size;
 }

@@ -286,6 +286,13 @@ TEST_F(Archives, IndexRules)
     EXPECT_EQ(slot->index.at("eq.txt").name, "eq.txt");
     EXPECT_EQ(slot->index.at("both.txt").time, ResUnixTimeToFileTime(old_time));
     EXPECT_EQ(slot->index.at("over.txt").source, 2u);
+
+    // Opened again in the same slot, the archive finds its own members, not
+    // those of the index it had before.
+    ResCloseAll();
+    EXPECT_EQ(ResOpenArchive("rules"), h);
+    for (const Case& c : cases)
+        EXPECT_EQ(read(h, c.name), c.bytes) << "reopened: " << c.name;
 }
 
 TEST_F(Archives, ASkippedZipIsSaidOnStderrAndInTheDebugLog)

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -186,6 +188,30 @@ TEST_F(ZipFiles, DamagedHeadersAndDataAreErrors)
         const ZipEntry& e = zip.entries()[1];
         std::vector<unsigned char> buf(4096);
         EXPECT_THROW(zip.read(e, buf.data(), buf.size()), ZipError) << c.what;
+    }
+}
+
+TEST_F(ZipFiles, RefusalsNameTheMemberAndAShrunkFileFailsItsRead)
+{
+    std::string z = sample();
+    put16(z, central_header(z, 1) + 10, 12);  // readme.txt: an unknown method
+    const std::string path = write(z);
+    ZipArchive zip(path);
+    std::vector<unsigned char> buf(1 << 16);
+    try {
+        zip.read(zip.entries()[1], buf.data(), buf.size());
+        ADD_FAILURE() << "read an unknown method";
+    } catch (const ZipError& e) {
+        EXPECT_EQ(std::string(e.what()), path + ": member readme.txt uses compression method 12");
+    }
+    // The file cut short after it was opened: the read of the first
+    // member's data runs past the new end.
+    ASSERT_EQ(truncate(path.c_str(), 40), 0);
+    try {
+        zip.read(zip.entries()[0], buf.data(), buf.size());
+        ADD_FAILURE() << "read a member past the end of the file";
+    } catch (const ZipError& e) {
+        EXPECT_EQ(std::string(e.what()), path + ": cannot read");
     }
 }
 
