@@ -104,16 +104,23 @@ int32_t Mesh::Release()
 
 std::string mesh_cache_key(const ModelInstance* node, const char* fileName)
 {
-    std::string chain;
-    for (const ModelInstance* n = node; n; n = n->parent) {
-        const char* nm = n->mesh && n->mesh->name ? n->mesh->name : "";
-        chain.insert(0, std::string(nm) + ".");
+    // The file, then the mesh names from the root down to the node, each
+    // followed by a dot, then the node's counts and the renderer.
+    std::vector<const char*> names;
+    for (const ModelInstance* n = node; n; n = n->parent)
+        names.push_back(n->mesh && n->mesh->name ? n->mesh->name : "");
+    std::string key = fileName ? fileName : "";
+    key += ':';
+    for (auto at = names.rbegin(); at != names.rend(); ++at) {
+        key += *at;
+        key += '.';
     }
     char tail[64];
     const Mesh* m = node->mesh;
     std::snprintf(tail, sizeof tail, "(%d,%d):%zx", m ? m->vertexCount : 0, m ? m->faceCount : 0,
                   reinterpret_cast<size_t>(g_renderer));
-    return std::string(fileName ? fileName : "") + ":" + chain + tail;
+    key += tail;
+    return key;
 }
 
 Mesh* mesh_cache_find(const std::string& key)
