@@ -66,8 +66,11 @@ void close_scene_archive(int saved)
     ResClearSetup();
 }
 
+// Each test starts from an empty cache: tests of other groups run in the
+// same process may leave groups cached.
 class Groups : public ::testing::Test {
 protected:
+    void SetUp() override { flush_all(); }
     void TearDown() override { flush_all(); }
 };
 
