@@ -26,6 +26,12 @@ std::string one_line(std::string text)
     return text;
 }
 
+// Whether a message goes anywhere: when not, it is not even formatted.
+bool heard()
+{
+    return g_observer || (g_enabled && DebugLog);
+}
+
 void tell(const std::string& text)
 {
     if (g_observer) g_observer(text.c_str());
@@ -36,18 +42,21 @@ void tell(const std::string& text)
 void EngineLog::Enable(bool on) { g_enabled = on; }
 bool EngineLog::Enabled() { return g_enabled; }
 void EngineLog::SetObserver(void (*observer)(const char*)) { g_observer = observer; }
-void EngineLog::Write(const char* message) { tell(message ? message : ""); }
+void EngineLog::Write(const char* message)
+{
+    if (heard()) tell(message ? message : "");
+}
 void EngineLog::WriteText(const char* message, const char* text)
 {
-    tell(std::string(message ? message : "") + (text ? text : ""));
+    if (heard()) tell(std::string(message ? message : "") + (text ? text : ""));
 }
 void EngineLog::WriteInt(const char* message, int number)
 {
-    tell(std::string(message ? message : "") + std::to_string(number));
+    if (heard()) tell(std::string(message ? message : "") + std::to_string(number));
 }
 void EngineLog::Printf(const char* format, ...)
 {
-    if (!format) return;
+    if (!format || !heard()) return;
     va_list args;
     va_start(args, format);
     const std::string text = formatted(format, args);

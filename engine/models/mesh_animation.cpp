@@ -1,6 +1,7 @@
 // Mesh vertex animation files: the frame reader with its packing and normal
 // conversions (bounded by the bytes of the stream) and the skinned frames
 // and base pose, into the tables mesh_frames.cpp allocates.
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -11,7 +12,37 @@
 
 namespace {
 
-void read_matrix_rows(ModelStream& s, Matrix4& m)
+// Frames whose bytes the stream has already checked it holds (ModelStream::
+// fits) and handed over whole: each value is decoded without a check of its
+// own.
+struct CheckedBytes {
+    const uint8_t* p;
+    template <class T>
+    T get()
+    {
+        T v;
+        // The files are little-endian: on such a host a value is its bytes.
+        if constexpr (std::endian::native == std::endian::little)
+            std::memcpy(&v, p, sizeof v);
+        else
+            v = bytes_detail::decode<T>(p);
+        p += sizeof(T);
+        return v;
+    }
+    float f32() { return get<float>(); }
+    uint32_t u32() { return get<uint32_t>(); }
+    uint16_t u16() { return get<uint16_t>(); }
+    void skip(size_t n) { p += n; }
+};
+
+// The part of the stream that fits() has checked holds n records of the
+// given size, taken at once.
+CheckedBytes take_checked(ModelStream& s, uint64_t n, uint64_t recordSize)
+{
+    return CheckedBytes{s.take(size_t(n * recordSize))};
+}
+
+void read_matrix_rows(CheckedBytes& s, Matrix4& m)
 {
     m.SetIdentity();
     for (int r = 0; r < 4; ++r)
@@ -46,18 +77,19 @@ bool Mesh::ReadAnimationFrames(ModelStream& s, int n)
     }
     AnimationRecord& rec = animations[size_t(animationCount)];
     rec.firstFrame = uint16_t(frameB);
+    CheckedBytes in = take_checked(s, uint64_t(n), frameSize);
     const bool meshPacked = flags & MESH_PACKED_POSITIONS, meshIndexed = flags & MESH_INDEXED_NORMALS;
     const float* table = model_normal_table();
     for (int i = frameB; i < frameB + n; ++i) {
-        read_matrix_rows(s, frameMatrices[size_t(i)]);
+        read_matrix_rows(in, frameMatrices[size_t(i)]);
         if (!vertexData)
             continue;
         float* mn = &frameBoundsMin[3 * size_t(i)];
         float* mx = &frameBoundsMax[3 * size_t(i)];
         for (int a = 0; a < 3; ++a)
-            mn[a] = s.f32();
+            mn[a] = in.f32();
         for (int a = 0; a < 3; ++a)
-            mx[a] = s.f32();
+            mx[a] = in.f32();
         float scale[3];
         ComputePackScale(scale, mn, mx);
         if (meshPacked)
@@ -67,13 +99,13 @@ bool Mesh::ReadAnimationFrames(ModelStream& s, int n)
         for (uint64_t v = 0; v < V; ++v) {
             const size_t at = size_t(i) * size_t(V) + size_t(v);
             if (dataPacked) {
-                const uint32_t w = s.u32();
+                const uint32_t w = in.u32();
                 if (meshPacked)
                     framePackedPositions[at] = w;
                 else
                     unpack_position(w, scale, mn, &framePositions[3 * at]);
             } else {
-                float p[3] = {s.f32(), s.f32(), s.f32()};
+                float p[3] = {in.f32(), in.f32(), in.f32()};
                 if (meshPacked)
                     framePackedPositions[at] = pack_position(p, mn, mx);
                 else
@@ -85,7 +117,7 @@ bool Mesh::ReadAnimationFrames(ModelStream& s, int n)
         for (uint64_t v = 0; v < V; ++v) {
             const size_t at = size_t(i) * size_t(V) + size_t(v);
             if (dataIndexed) {
-                uint16_t k = s.u16();
+                uint16_t k = in.u16();
                 if (k >= MODEL_NORMAL_COUNT)
                     k = 0; // outside the table: the first entry
                 if (meshIndexed)
@@ -93,7 +125,7 @@ bool Mesh::ReadAnimationFrames(ModelStream& s, int n)
                 else
                     std::memcpy(&frameNormals[3 * at], table + 3 * k, 3 * sizeof(float));
             } else {
-                const float x = s.f32(), y = s.f32(), z = s.f32();
+                const float x = in.f32(), y = in.f32(), z = in.f32();
                 if (meshIndexed) {
                     frameNormalIndices[at] = uint16_t(normal_table_nearest(x, y, z));
                 } else {
@@ -104,7 +136,7 @@ bool Mesh::ReadAnimationFrames(ModelStream& s, int n)
                 }
             }
         }
-        s.skip(12); // a vector the frames carry and nothing uses
+        in.skip(12); // a vector the frames carry and nothing uses
     }
     frameB += n;
     rec.endFrame = uint16_t(frameB);
@@ -130,22 +162,23 @@ bool Mesh::ReadSkinnedFrames(ModelStream& s, int n)
     }
     AnimationRecord& rec = animations[size_t(animationCount)];
     rec.firstFrame = uint16_t(frameB);
+    CheckedBytes in = take_checked(s, uint64_t(n), frameSize);
     for (int i = frameB; i < frameB + n; ++i) {
-        read_matrix_rows(s, frameMatrices[size_t(i)]);
+        read_matrix_rows(in, frameMatrices[size_t(i)]);
         if (bounds) {
             for (int a = 0; a < 3; ++a)
-                frameBoundsMin[3 * size_t(i) + size_t(a)] = s.f32();
+                frameBoundsMin[3 * size_t(i) + size_t(a)] = in.f32();
             for (int a = 0; a < 3; ++a)
-                frameBoundsMax[3 * size_t(i) + size_t(a)] = s.f32();
+                frameBoundsMax[3 * size_t(i) + size_t(a)] = in.f32();
         }
         SkinFrame& f = skinFrames[size_t(i)];
         f.rotations.assign(size_t(B) * 4, 0.0f);
         f.translations.assign(size_t(B) * 4, 1.0f);
         for (uint64_t b = 0; b < B; ++b) {
             for (int k = 0; k < 4; ++k)
-                f.rotations[size_t(b) * 4 + size_t(k)] = s.f32();
+                f.rotations[size_t(b) * 4 + size_t(k)] = in.f32();
             for (int k = 0; k < 3; ++k)
-                f.translations[size_t(b) * 4 + size_t(k)] = s.f32();
+                f.translations[size_t(b) * 4 + size_t(k)] = in.f32();
         }
     }
     frameB += n;
@@ -160,22 +193,24 @@ bool Mesh::ReadExtension(ModelStream& s, int animation)
         return false;
     const uint64_t B = uint64_t(boneCount > 0 ? boneCount : 0);
     const uint64_t V = uint64_t(vertexCount > 0 ? vertexCount : 0);
-    if (!s.fits(1, B * 64 + 24 + V * 16, "animation base pose larger than the file"))
+    const uint64_t size = B * 64 + 24 + V * 16;
+    if (!s.fits(1, size, "animation base pose larger than the file"))
         return false;
     AnimationRecord& rec = animations[size_t(animation)];
+    CheckedBytes in = take_checked(s, 1, size);
     rec.boneMatrices.assign(size_t(B) * 16, 0.0f);
     for (float& f : rec.boneMatrices)
-        f = s.f32();
+        f = in.f32();
     for (int a = 0; a < 3; ++a)
-        rec.baseMin[a] = s.f32();
+        rec.baseMin[a] = in.f32();
     for (int a = 0; a < 3; ++a)
-        rec.baseMax[a] = s.f32();
+        rec.baseMax[a] = in.f32();
     ComputePackScale(rec.baseScale, rec.baseMin, rec.baseMax);
     rec.basePositions.assign(size_t(V), 0u);
     for (uint32_t& w : rec.basePositions)
-        w = s.u32();
+        w = in.u32();
     rec.baseNormals.assign(size_t(V) * 3, 0.0f);
     for (float& f : rec.baseNormals)
-        f = s.f32();
+        f = in.f32();
     return !s.failed();
 }

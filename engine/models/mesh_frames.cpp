@@ -19,6 +19,14 @@ bool has_vertex_frames(const Mesh* m)
     return (m->flags & MESH_KEYFRAMED) && !m->skinned && !(m->name && m->name[0] == '~');
 }
 
+// A table of n blank entries, each made in place (no copies of a blank one).
+template <class T>
+void blank_table(std::vector<T>& v, size_t n)
+{
+    v.clear();
+    v.resize(n);
+}
+
 } // namespace
 
 void Mesh::AllocateAnimation(int count, int frames)
@@ -38,28 +46,28 @@ void Mesh::AllocateAnimation(int count, int frames)
         EngineLog::WriteText("Animation frames too large for mesh ", name ? name : "");
         return;
     }
-    animations.assign(size_t(count), AnimationRecord());
+    blank_table(animations, size_t(count));
     frameCapacity = frames;
-    frameMatrices.assign(size_t(frames), Matrix4());
+    blank_table(frameMatrices, size_t(frames));
     const size_t f = size_t(frames), v = size_t(V);
     if (skinned) {
-        skinFrames.assign(f, SkinFrame());
-        frameBoundsMin.assign(3 * f, 0.0f);
-        frameBoundsMax.assign(3 * f, 0.0f);
+        blank_table(skinFrames, f);
+        blank_table(frameBoundsMin, 3 * f);
+        blank_table(frameBoundsMax, 3 * f);
     } else if (flags & MESH_KEYFRAMED) {
-        frameBoundsMin.assign(3 * f, 0.0f);
-        frameBoundsMax.assign(3 * f, 0.0f);
+        blank_table(frameBoundsMin, 3 * f);
+        blank_table(frameBoundsMax, 3 * f);
         if (has_vertex_frames(this)) {
             if (flags & MESH_PACKED_POSITIONS) {
-                framePackedPositions.assign(f * v, 0u);
-                framePackScale.assign(3 * f, 0.0f);
+                blank_table(framePackedPositions, f * v);
+                blank_table(framePackScale, 3 * f);
             } else {
-                framePositions.assign(f * v * 3, 0.0f);
+                blank_table(framePositions, f * v * 3);
             }
             if (flags & MESH_INDEXED_NORMALS)
-                frameNormalIndices.assign(f * v, 0);
+                blank_table(frameNormalIndices, f * v);
             else
-                frameNormals.assign(f * v * 3, 0.0f);
+                blank_table(frameNormals, f * v * 3);
         }
     }
 }

@@ -44,6 +44,9 @@ public:
         return false;
     }
     bool skip(size_t n) { return reader_.skip(n); }
+    // The next n bytes in place, the stream advanced past them (null, and
+    // the stream failed, when fewer remain).
+    const uint8_t* take(size_t n) { return reader_.take(n); }
     // Marks the stream failed.
     void fail() { reader_.seek(reader_.size() + 1); }
     // Refuses the file: a count or index that the bytes cannot hold. The

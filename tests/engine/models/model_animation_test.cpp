@@ -128,6 +128,8 @@ TEST(ModelAnimation, DamagedListsFilesAndContainersAreRefusedCleanly)
     std::string hugeN = good;
     hugeN[4] = hugeN[5] = hugeN[6] = hugeN[7] = char(0xFF);
     std::string cut = good.substr(0, good.size() / 2);
+    // The last node's frames short by one byte (the closing tag is 4 bytes).
+    std::string shortByOne = good.substr(0, good.size() - 5);
     std::string tooMany = walker_anim(9);
     struct Case {
         const char* what;
@@ -139,6 +141,7 @@ TEST(ModelAnimation, DamagedListsFilesAndContainersAreRefusedCleanly)
         {"wrong tag", "5\nwalk Walk\n", badTag, "", 0},
         {"frame count word of 2^32 - 1", "5\nwalk Walk\n", hugeN, "", 0},
         {"file cut inside its frames", "5\nwalk Walk\n", cut, "", 0},
+        {"last frame one byte short", "5\nwalk Walk\n", shortByOne, "", 0},
         {"more frames than the list's total", "5\nwalk Walk\n", tooMany, "", 0},
         {"absurd frame total", "99999999999\nwalk Walk\n", good, "", 0},
         {"negative frame total", "-5\nwalk Walk\n", good, "", 0},
@@ -564,6 +567,19 @@ TEST(Skinning, FramesPoseTheBonesAndBasePosesUploadOncePerAnimation)
     EXPECT_EQ(m.bones[1].rotation[0], 7);
     m.PoseSkeleton(0, 1, 0.0f, true);
     EXPECT_NEAR(m.bones[1].rotation[0], 0, 1e-6f);
+
+    // A base pose one byte short of its size is refused whole; the frames
+    // before it stay.
+    auto cut = read_model(model_write(model_test::parse(kSkinned)), "skincut.3D");
+    Files cutFiles;
+    cutFiles.bytes["skincut.ini"] = files.bytes["skinner.ini"];
+    cutFiles.bytes["idle.3D"] = files.bytes["idle.3D"];
+    cutFiles.bytes["turn.3D"] = files.bytes["turn.3D"].substr(0, files.bytes["turn.3D"].size() - 1);
+    EXPECT_EQ(model_load_animations(cut.model.get(), "skincut.3D", cutFiles.source()), 2);
+    const AnimationRecord& turn = cut.model->mesh->animations[1];
+    EXPECT_EQ(turn.endFrame, 6);
+    EXPECT_TRUE(turn.boneMatrices.empty());
+    EXPECT_TRUE(turn.basePositions.empty());
 }
 
 } // namespace
