@@ -33,6 +33,19 @@ struct CheckedBytes {
     uint32_t u32() { return get<uint32_t>(); }
     uint16_t u16() { return get<uint16_t>(); }
     void skip(size_t n) { p += n; }
+    // n values in a row into out.
+    template <class T>
+    void values(T* out, size_t n)
+    {
+        if constexpr (std::endian::native == std::endian::little) {
+            if (n)
+                std::memcpy(out, p, n * sizeof(T));
+            p += n * sizeof(T);
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                out[i] = get<T>();
+        }
+    }
 };
 
 // The part of the stream that fits() has checked holds n records of the
@@ -45,9 +58,11 @@ CheckedBytes take_checked(ModelStream& s, uint64_t n, uint64_t recordSize)
 void read_matrix_rows(CheckedBytes& s, Matrix4& m)
 {
     m.SetIdentity();
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 3; ++c)
-            m.m[4 * r + c] = s.f32();
+    // Three columns of each of the four rows.
+    s.values(&m.m[0], 3);
+    s.values(&m.m[4], 3);
+    s.values(&m.m[8], 3);
+    s.values(&m.m[12], 3);
     m.NormalizeAxes();
 }
 
@@ -86,36 +101,36 @@ bool Mesh::ReadAnimationFrames(ModelStream& s, int n)
             continue;
         float* mn = &frameBoundsMin[3 * size_t(i)];
         float* mx = &frameBoundsMax[3 * size_t(i)];
-        for (int a = 0; a < 3; ++a)
-            mn[a] = in.f32();
-        for (int a = 0; a < 3; ++a)
-            mx[a] = in.f32();
+        in.values(mn, 3);
+        in.values(mx, 3);
         float scale[3];
         ComputePackScale(scale, mn, mx);
         if (meshPacked)
             std::memcpy(&framePackScale[3 * size_t(i)], scale, sizeof scale);
         if (meshPacked != dataPacked)
             EngineLog::Write(meshPacked ? "Mesh is packed, animation is not!" : "Mesh is NOT packed, animation IS!");
-        for (uint64_t v = 0; v < V; ++v) {
-            const size_t at = size_t(i) * size_t(V) + size_t(v);
+        // The positions (and below the normals) in the mesh's own form are
+        // copied whole; the others are converted one by one.
+        const size_t first = size_t(i) * size_t(V);
+        if (dataPacked && meshPacked)
+            in.values(framePackedPositions.data() + first, size_t(V));
+        else if (!dataPacked && !meshPacked)
+            in.values(framePositions.data() + 3 * first, 3 * size_t(V));
+        for (uint64_t v = 0; v < V && dataPacked != meshPacked; ++v) {
+            const size_t at = first + size_t(v);
             if (dataPacked) {
-                const uint32_t w = in.u32();
-                if (meshPacked)
-                    framePackedPositions[at] = w;
-                else
-                    unpack_position(w, scale, mn, &framePositions[3 * at]);
+                unpack_position(in.u32(), scale, mn, &framePositions[3 * at]);
             } else {
                 float p[3] = {in.f32(), in.f32(), in.f32()};
-                if (meshPacked)
-                    framePackedPositions[at] = pack_position(p, mn, mx);
-                else
-                    std::memcpy(&framePositions[3 * at], p, sizeof p);
+                framePackedPositions[at] = pack_position(p, mn, mx);
             }
         }
         if (meshIndexed != dataIndexed)
             EngineLog::Write(meshIndexed ? "Mesh normals INDEXED, animation is NOT!" : "Mesh NOT indexed, animation IS!");
-        for (uint64_t v = 0; v < V; ++v) {
-            const size_t at = size_t(i) * size_t(V) + size_t(v);
+        if (!dataIndexed && !meshIndexed)
+            in.values(frameNormals.data() + 3 * first, 3 * size_t(V));
+        for (uint64_t v = 0; v < V && (dataIndexed || meshIndexed); ++v) {
+            const size_t at = first + size_t(v);
             if (dataIndexed) {
                 uint16_t k = in.u16();
                 if (k >= MODEL_NORMAL_COUNT)
@@ -126,14 +141,7 @@ bool Mesh::ReadAnimationFrames(ModelStream& s, int n)
                     std::memcpy(&frameNormals[3 * at], table + 3 * k, 3 * sizeof(float));
             } else {
                 const float x = in.f32(), y = in.f32(), z = in.f32();
-                if (meshIndexed) {
-                    frameNormalIndices[at] = uint16_t(normal_table_nearest(x, y, z));
-                } else {
-                    float* d = &frameNormals[3 * at];
-                    d[0] = x;
-                    d[1] = y;
-                    d[2] = z;
-                }
+                frameNormalIndices[at] = uint16_t(normal_table_nearest(x, y, z));
             }
         }
         in.skip(12); // a vector the frames carry and nothing uses
@@ -166,19 +174,15 @@ bool Mesh::ReadSkinnedFrames(ModelStream& s, int n)
     for (int i = frameB; i < frameB + n; ++i) {
         read_matrix_rows(in, frameMatrices[size_t(i)]);
         if (bounds) {
-            for (int a = 0; a < 3; ++a)
-                frameBoundsMin[3 * size_t(i) + size_t(a)] = in.f32();
-            for (int a = 0; a < 3; ++a)
-                frameBoundsMax[3 * size_t(i) + size_t(a)] = in.f32();
+            in.values(&frameBoundsMin[3 * size_t(i)], 3);
+            in.values(&frameBoundsMax[3 * size_t(i)], 3);
         }
         SkinFrame& f = skinFrames[size_t(i)];
         f.rotations.assign(size_t(B) * 4, 0.0f);
         f.translations.assign(size_t(B) * 4, 1.0f);
         for (uint64_t b = 0; b < B; ++b) {
-            for (int k = 0; k < 4; ++k)
-                f.rotations[size_t(b) * 4 + size_t(k)] = in.f32();
-            for (int k = 0; k < 3; ++k)
-                f.translations[size_t(b) * 4 + size_t(k)] = in.f32();
+            in.values(&f.rotations[size_t(b) * 4], 4);
+            in.values(&f.translations[size_t(b) * 4], 3);
         }
     }
     frameB += n;
@@ -199,18 +203,13 @@ bool Mesh::ReadExtension(ModelStream& s, int animation)
     AnimationRecord& rec = animations[size_t(animation)];
     CheckedBytes in = take_checked(s, 1, size);
     rec.boneMatrices.assign(size_t(B) * 16, 0.0f);
-    for (float& f : rec.boneMatrices)
-        f = in.f32();
-    for (int a = 0; a < 3; ++a)
-        rec.baseMin[a] = in.f32();
-    for (int a = 0; a < 3; ++a)
-        rec.baseMax[a] = in.f32();
+    in.values(rec.boneMatrices.data(), rec.boneMatrices.size());
+    in.values(rec.baseMin, 3);
+    in.values(rec.baseMax, 3);
     ComputePackScale(rec.baseScale, rec.baseMin, rec.baseMax);
     rec.basePositions.assign(size_t(V), 0u);
-    for (uint32_t& w : rec.basePositions)
-        w = in.u32();
+    in.values(rec.basePositions.data(), rec.basePositions.size());
     rec.baseNormals.assign(size_t(V) * 3, 0.0f);
-    for (float& f : rec.baseNormals)
-        f = in.f32();
+    in.values(rec.baseNormals.data(), rec.baseNormals.size());
     return !s.failed();
 }
