@@ -539,7 +539,7 @@ void CrewMember::Save(ByteWriter& out) const
     out.write(hunger);
     out.write(experience);
     out.write(slot);
-    for (int16_t count : inventory) out.write(count);
+    out.write_array(inventory, CREW_ITEM_KINDS);
 }
 
 bool CrewMember::Load(ByteReader& in)
@@ -564,7 +564,7 @@ bool CrewMember::Load(ByteReader& in)
     in.read(hunger);
     in.read(experience);
     in.read(slot);
-    for (int16_t& count : inventory) in.read(count);
+    in.read_array(inventory, CREW_ITEM_KINDS);
     // The pointers come back as the location list puts the member in place.
     location = destination = nullptr;
     healing = 0;

@@ -9,6 +9,7 @@
 //
 // ByteWriter builds an image in a growing buffer with the same encodings.
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -21,6 +22,12 @@ namespace bytes_detail {
 template <class T>
 constexpr bool is_scalar_v = std::is_integral_v<T> || std::is_same_v<T, float> ||
                              std::is_same_v<T, double>;
+
+// Whether a table of T is its stored bytes as they are: integers (not
+// bool, whose other byte values are not values) on a little-endian host.
+template <class T>
+constexpr bool is_plain_copy_v = std::is_integral_v<T> && !std::is_same_v<T, bool> &&
+                                 std::endian::native == std::endian::little;
 
 template <class T>
 T decode(const uint8_t* p)
@@ -113,6 +120,25 @@ public:
         return true;
     }
 
+    // Reads n little-endian values into out[0..n) and advances past them:
+    // one length check for the block, then the values (a record's table).
+    template <class T>
+    bool read_array(T* out, size_t n)
+    {
+        if (n > size_ / sizeof(T) || !has(n * sizeof(T)))
+            return fail();
+        const uint8_t* p = data_ + pos_;
+        if constexpr (bytes_detail::is_plain_copy_v<T>) {
+            if (n)
+                std::memcpy(out, p, n * sizeof(T));
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                out[i] = bytes_detail::decode<T>(p + i * sizeof(T));
+        }
+        pos_ += n * sizeof(T);
+        return true;
+    }
+
     // The next n bytes in place (null when fewer remain), advancing past them.
     const uint8_t* take(size_t n)
     {
@@ -174,6 +200,21 @@ public:
         if (buf_.size() < offset + sizeof(T))
             buf_.resize(offset + sizeof(T));
         bytes_detail::encode<T>(buf_.data() + offset, value);
+    }
+
+    // Appends n values as write does each.
+    template <class T>
+    void write_array(const T* values, size_t n)
+    {
+        size_t at = buf_.size();
+        buf_.resize(at + n * sizeof(T));
+        if constexpr (bytes_detail::is_plain_copy_v<T>) {
+            if (n)
+                std::memcpy(buf_.data() + at, values, n * sizeof(T));
+        } else {
+            for (size_t i = 0; i < n; ++i)
+                bytes_detail::encode<T>(buf_.data() + at + i * sizeof(T), values[i]);
+        }
     }
 
     void write_bytes(const void* data, size_t n)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -84,6 +85,37 @@ TEST(BytesTest, AFailedReadLeavesTheCursorAndMarksTheReader)
     ByteReader n(nullptr, 100);
     EXPECT_EQ(n.size(), 0u) << "a null buffer holds nothing";
     EXPECT_FALSE(n.read(b));
+}
+
+TEST(BytesTest, ATableReadsAsItsValuesOneByOneOrNotAtAll)
+{
+    const int16_t table[4] = {1, -2, 0x1234, -32768};
+    ByteWriter w;
+    w.write<uint8_t>(9);
+    w.write_array(table, 4);
+    ByteWriter one_by_one;
+    one_by_one.write<uint8_t>(9);
+    for (int16_t v : table) one_by_one.write(v);
+    ASSERT_EQ(w.bytes(), one_by_one.bytes());
+
+    ByteReader r(w.bytes().data(), w.size());
+    uint8_t first = 0;
+    int16_t back[4] = {};
+    ASSERT_TRUE(r.read(first) && r.read_array(back, 4));
+    EXPECT_TRUE(std::equal(back, back + 4, table));
+    EXPECT_TRUE(r.at_end());
+
+    // Cut short by one byte, or a count whose byte size wraps around: the
+    // cursor stays, the reader fails and the table is untouched.
+    for (size_t n : {size_t(5), std::numeric_limits<size_t>::max() / 2 + 2}) {
+        ByteReader s(w.bytes().data(), w.size() - 1);
+        int16_t out[5] = {7, 7, 7, 7, 7};
+        ASSERT_TRUE(s.read(first));
+        EXPECT_FALSE(s.read_array(out, n)) << n;
+        EXPECT_EQ(s.pos(), 1u);
+        EXPECT_FALSE(s.ok());
+        EXPECT_EQ(out[0], 7);
+    }
 }
 
 TEST(BytesTest, WritingAtAnOffsetGrowsTheImageWithZeros)
