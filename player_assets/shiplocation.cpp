@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/math/bytes.h"
@@ -260,18 +261,13 @@ bool ShipLocation::Load(ByteReader& in)
     if (!nul) return false;
     const size_t length = size_t(static_cast<const uint8_t*>(nul) - rest);
     if (in.remaining() < length + 1 + 8) return false;
-    std::string name(reinterpret_cast<const char*>(rest), length);
-    in.skip(length + 1);
-    int16_t id = 0, capacity = 0, stored = 0, system = 0;
-    in.read(id);
-    in.read(capacity);
-    in.read(stored);
-    in.read(system);
-    name_ = std::move(name);
-    id_ = id;
-    capacity_ = capacity;
-    stored_ = stored;
-    system_ = system;
+    const uint8_t* values = in.skip(length + 1) ? in.take(8) : nullptr;  // a failed reader gives none
+    if (!values) return false;
+    name_.assign(reinterpret_cast<const char*>(rest), length);
+    id_ = bytes_get<int16_t>(values);
+    capacity_ = bytes_get<int16_t>(values + 2);
+    stored_ = bytes_get<int16_t>(values + 4);
+    system_ = bytes_get<int16_t>(values + 6);
     return true;
 }
 
@@ -335,13 +331,23 @@ void ship_locations_save(const PapiList<ShipLocation>& list, ByteWriter& out)
 }
 
 namespace {
-// The place in the read list of the first location of that id, -1 when none.
-int find_read(const std::vector<std::unique_ptr<ShipLocation>>& read, int id)
-{
-    for (size_t i = 0; i < read.size(); ++i)
-        if (read[i]->GetId() == id) return int(i);
-    return -1;
-}
+// The place in the read list of the first location of each id, for the
+// locations read so far; a list may hold thousands of records, so a link
+// is not searched for along it.
+class FirstPlaces {
+public:
+    // The place of the first location of that id, -1 when none.
+    int find(const std::vector<std::unique_ptr<ShipLocation>>& read, int16_t id)
+    {
+        for (; indexed_ < read.size(); ++indexed_) places_.try_emplace(read[indexed_]->GetId(), int(indexed_));
+        const auto found = places_.find(id);
+        return found == places_.end() ? -1 : found->second;
+    }
+
+private:
+    std::unordered_map<int16_t, int> places_;
+    size_t indexed_ = 0;
+};
 
 // The tree a read location belongs to (its first location's place), for
 // telling a link that closes a loop.
@@ -367,6 +373,7 @@ bool ship_locations_load(ByteReader& in, PapiList<ShipLocation>& list, ShipLocat
 {
     std::vector<std::unique_ptr<ShipLocation>> read;
     std::vector<int> trees;  // per read location, see tree_of
+    FirstPlaces first;
     for (;;) {
         int16_t word = 0;
         if (!in.read(word)) return refuse("the list has no end mark");
@@ -374,7 +381,7 @@ bool ship_locations_load(ByteReader& in, PapiList<ShipLocation>& list, ShipLocat
         if (word == LOC_SAVED_LINK) {
             int16_t from = 0, to = 0;
             if (!in.read(from) || !in.read(to)) return refuse("a link record is cut short");
-            const int ia = find_read(read, from), ib = find_read(read, to);
+            const int ia = first.find(read, from), ib = first.find(read, to);
             if (ia < 0 || ib < 0) return refuse("a link names an unknown location");
             ShipLocation* a = read[size_t(ia)].get();
             ShipLocation* b = read[size_t(ib)].get();

@@ -350,6 +350,30 @@ TEST(ShipLocationSaved, RecordsAndLinksRoundTrip)
     EXPECT_EQ(back.ItemAt(1)->Neighbours().ItemAt(0), b);
 }
 
+// A link names a location by its id: where two records share one, the
+// first, whether the link comes before or after the second record.
+TEST(ShipLocationSaved, ALinkJoinsTheFirstLocationOfItsId)
+{
+    for (bool link_last : {false, true}) {
+        SCOPED_TRACE(link_last ? "the link after every record" : "the link between the records");
+        ByteWriter w;
+        put_location(w, 3, "BRIDGE");
+        put_location(w, 1, "TURBO SHAFT");
+        if (!link_last)
+            for (int16_t v : {9998, 3, 1}) w.write(v);
+        put_location(w, 3, "SECOND BRIDGE");
+        if (link_last)
+            for (int16_t v : {9998, 3, 1}) w.write(v);
+        w.write(int16_t(9999));
+        PapiList<ShipLocation> list;
+        ByteReader r(w.bytes().data(), w.size());
+        ASSERT_TRUE(ship_locations_load(r, list));
+        ASSERT_EQ(list.Count(), 3);
+        EXPECT_EQ(list.ItemAt(0)->Neighbours().ItemAt(0), list.ItemAt(1));
+        EXPECT_EQ(list.ItemAt(2)->Neighbours().Count(), 0);
+    }
+}
+
 TEST(ShipLocationSaved, AMakerChoosesTheClassOfAnId)
 {
     ByteWriter w;
