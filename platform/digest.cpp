@@ -127,13 +127,19 @@ int DigestVerifyBuffer(const void* data, int length)
 
 std::string DigestSealBuffer(const void* data, size_t size)
 {
+    std::string out;
+    DigestSealInto(out, data, size);
+    return out;
+}
+
+void DigestSealInto(std::string& out, const void* data, size_t size)
+{
     const unsigned char* bytes = static_cast<const unsigned char*>(data);
     salted_digest(bytes, bytes ? size : 0);
-    std::string out(g_text, DIGEST_HEX_LENGTH);
+    out.assign(g_text, DIGEST_HEX_LENGTH);
     out += '\n';
     if (bytes)
         out.append(reinterpret_cast<const char*>(bytes), size);
-    return out;
 }
 
 const char* DigestSignStream(FILE* stream)

@@ -31,6 +31,8 @@ const char* DigestSignStream(FILE* stream);
 // The sealed form of `size` bytes in memory: the digest line and the bytes,
 // as DigestSignStream writes them.
 std::string DigestSealBuffer(const void* data, size_t size);
+// The same sealed form made in `out`, whose storage is reused.
+void DigestSealInto(std::string& out, const void* data, size_t size);
 // Writes two upper-case hexadecimal digits per byte, high nibble first, and a
 // NUL into `out` (2 * count + 1 characters); returns count.
 int DigestToHex(const unsigned char* bytes, int count, char* out);

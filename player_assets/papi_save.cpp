@@ -362,9 +362,15 @@ int16_t papi_save_game(PlayerAssets* p, int16_t profile)
 int16_t papi_load_game(PlayerAssets* p, int16_t profile)
 {
     if (!p || !valid_profile(profile)) return 1;
-    const std::string path = papi_save_path(profile);
     std::string bytes;
-    if (!files_read_all(path.c_str(), bytes)) return 1;
+    if (!files_read_all(papi_save_path(profile).c_str(), bytes)) return 1;
+    return papi_load_game_bytes(p, profile, bytes);
+}
+
+int16_t papi_load_game_bytes(PlayerAssets* p, int16_t profile, const std::string& bytes)
+{
+    if (!p || !valid_profile(profile)) return 1;
+    const std::string path = papi_save_path(profile);
     const int offset = bytes.size() <= size_t(INT_MAX) ? DigestVerifyBuffer(bytes.data(), int(bytes.size())) : -1;
     if (offset < 0 || size_t(offset) > bytes.size()) {
         papi_debug_log("Savegame authenticity verification failed");

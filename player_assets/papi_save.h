@@ -40,6 +40,8 @@ int16_t papi_save_game(PlayerAssets* p, int16_t profile);
 // the working files unchanged, the file kept under its damaged name).
 constexpr int16_t PAPI_LOAD_DAMAGED = 2;
 int16_t papi_load_game(PlayerAssets* p, int16_t profile);
+// The same load of the profile's file from its bytes, already read.
+int16_t papi_load_game_bytes(PlayerAssets* p, int16_t profile, const std::string& bytes);
 // Whether a damaged saved game of the profile is kept ("player%d.sgd.damaged"
 // is there): a profile whose load failed counts as damaged then, not free.
 bool papi_profile_damaged(int profile);

@@ -71,6 +71,10 @@ TEST(Digest, ASealInMemoryIsTheSealOfAFile)
         const std::string in_memory = DigestSealBuffer(payload.data(), payload.size());
         EXPECT_EQ(in_memory, sealed(payload)) << payload.size();
         EXPECT_EQ(verify(in_memory), DIGEST_PAYLOAD_OFFSET) << payload.size();
+        // Made again in a string that held a longer seal: nothing of it is left.
+        std::string reused = DigestSealBuffer(std::string(6000, 'x').data(), 6000);
+        DigestSealInto(reused, payload.data(), payload.size());
+        EXPECT_EQ(reused, in_memory) << payload.size();
     }
 }
 

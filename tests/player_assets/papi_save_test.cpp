@@ -459,6 +459,12 @@ TEST_F(SavedGames, DamagedFilesAreRefusedAndChangeNothing)
         EXPECT_EQ(read(save_file("player0.sgd.damaged")), file) << "kept whole under its damaged name";
         EXPECT_TRUE(papi_profile_damaged(0));
         files_delete(save_file("player0.sgd.damaged").c_str());
+        // The same bytes handed over as read: the same refusal and copy.
+        ASSERT_TRUE(testenv::write_file(dir / PAPI_DEBUG_LOG, ""));
+        EXPECT_EQ(papi_load_game_bytes(papi, 0, file), PAPI_LOAD_DAMAGED);
+        EXPECT_NE(debug_log().find(d.reason), std::string::npos) << debug_log();
+        EXPECT_EQ(read(save_file("player0.sgd.damaged")), file);
+        files_delete(save_file("player0.sgd.damaged").c_str());
         EXPECT_EQ(state_of(papi), before);
         EXPECT_EQ(read(save_file("player.log")), log);
         EXPECT_EQ(read(save_file("player.sav")), world);
@@ -486,9 +492,11 @@ TEST_F(SavedGames, DamagedFilesAreRefusedAndChangeNothing)
     EXPECT_EQ(read(save_file("player.log")), log);
     EXPECT_EQ(read(save_file("player.sav")), world);
 
-    // The good file still loads into the same object.
+    // The good file still loads into the same object, from its bytes too.
     ASSERT_TRUE(testenv::write_file(save_file("player0.sgd"), good));
     EXPECT_EQ(papi_load_game(papi, 0), 0);
+    EXPECT_EQ(state_of(papi), before);
+    EXPECT_EQ(papi_load_game_bytes(papi, 0, good), 0);
     EXPECT_EQ(state_of(papi), before);
 }
 
