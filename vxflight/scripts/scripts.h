@@ -180,6 +180,11 @@ extern int32_t script_reenable_offset;
 // Runs that signals start inside other runs (an action raising a signal)
 // nest at most this deep; a deeper run is dropped with a "SCRIPT ERROR" line.
 constexpr int SCRIPT_NEST_LIMIT = 8;
+// A run and every run its signals start take at most this many instructions
+// in all: blocks that each raise several signals would otherwise start a
+// number of runs growing with the power of the nesting depth. When they are
+// spent the whole chain ends, with one "SCRIPT ERROR" line.
+constexpr int SCRIPT_CHAIN_BUDGET = SCRIPT_RUN_BUDGET * SCRIPT_NEST_LIMIT;
 
 // Every user-event block with that key, in every script of every loaded region.
 void script_signal_user_event(int key);

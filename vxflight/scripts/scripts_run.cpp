@@ -6,7 +6,8 @@
 // Scripts are checked once at load (script_check), but every walk here still
 // reads only inside [script_begin, script_end) of its object, and a run ends
 // after SCRIPT_RUN_BUDGET instructions, so a script changed or built at run
-// time cannot lead a reader out of its bytes.
+// time cannot lead a reader out of its bytes. The runs that signals start
+// inside a run share its chain's budget of SCRIPT_CHAIN_BUDGET instructions.
 #include <cstdio>
 
 #include "engine/math/bytes.h"
@@ -343,12 +344,21 @@ void script_run(dynamic* self, const uint8_t* block)
 void script_run_as(dynamic* self, const dynamic* code, const uint8_t* block)
 {
     // Actions raise signals that start runs of their own; a block that
-    // signals itself would otherwise recurse without end.
+    // signals itself would otherwise recurse without end, and blocks that
+    // signal several times would start runs without number.
     static int depth = 0;
+    static int chain_left = 0;
+    static bool chain_reported = false;
     if (depth >= SCRIPT_NEST_LIMIT) {
         if (DebugLog)
             std::fprintf(DebugLog, "SCRIPT ERROR: %s signals nested deeper than %d, run dropped\n", label(self),
                          SCRIPT_NEST_LIMIT);
+        return;
+    }
+    if (depth == 0) {
+        chain_left = SCRIPT_CHAIN_BUDGET;
+        chain_reported = false;
+    } else if (chain_left == 0) {
         return;
     }
     struct Nesting {
@@ -366,6 +376,15 @@ void script_run_as(dynamic* self, const dynamic* code, const uint8_t* block)
                              SCRIPT_RUN_BUDGET);
             return;
         }
+        if (chain_left == 0) {
+            // Spent here or by a run this one started: the chain ends.
+            if (DebugLog && !chain_reported)
+                std::fprintf(DebugLog, "SCRIPT ERROR: %s: its signals' runs took %d instructions, runs dropped\n",
+                             label(self), SCRIPT_CHAIN_BUDGET);
+            chain_reported = true;
+            return;
+        }
+        --chain_left;
         while (pos && (*pos == SOP_IF || *pos == SOP_IFNOT)) {
             if (end - pos < SCRIPT_PREFIX_LENGTH) return;
             const int cond = pos[1];

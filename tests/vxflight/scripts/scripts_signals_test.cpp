@@ -477,18 +477,32 @@ TEST_F(ScriptSignals, ObjectRefIdsOfFullAndStaticObjects)
     EXPECT_EQ(object_ref_id(&surface, &site_objects[0]), -1);
 }
 
+namespace {
+
+// Records marks as record_action does, and the user-event action raises its
+// key at once.
+ScriptActionResult record_and_signal(dynamic* self, const uint8_t* pos, const uint8_t*)
+{
+    if (*pos == 90) recorded->push_back({self, bytes_get<int16_t>(pos + 2)});
+    if (*pos == 102) script_signal_user_event(bytes_get<int16_t>(pos + 1));
+    return SCRIPT_ACTION_NEXT;
+}
+
+// The user-event action raising key.
+std::vector<uint8_t> user_event(int key)
+{
+    std::vector<uint8_t> signal = {102};
+    i16(signal, key);
+    signal.insert(signal.end(), {0, 0, 0, 0});
+    return signal;
+}
+
+}  // namespace
+
 TEST_F(ScriptSignals, ABlockSignallingItsOwnKeyEndsAtTheNestingBound)
 {
-    // The user-event action raises its key again at once.
-    script_action_hook = [](dynamic* self, const uint8_t* pos, const uint8_t*) {
-        if (*pos == 90) recorded->push_back({self, bytes_get<int16_t>(pos + 2)});
-        if (*pos == 102) script_signal_user_event(bytes_get<int16_t>(pos + 1));
-        return SCRIPT_ACTION_NEXT;
-    };
-    std::vector<uint8_t> signal = {102};
-    i16(signal, 7);
-    signal.insert(signal.end(), {0, 0, 0, 0});
-    dynamic* a = scripted(2048, block(SBLK_USER, p16(7), cat({mark(1), signal})));
+    script_action_hook = record_and_signal;
+    dynamic* a = scripted(2048, block(SBLK_USER, p16(7), cat({mark(1), user_event(7)})));
     clear_log();
     script_signal_user_event(7);
     EXPECT_EQ(take().size(), size_t(SCRIPT_NEST_LIMIT));
@@ -496,6 +510,29 @@ TEST_F(ScriptSignals, ABlockSignallingItsOwnKeyEndsAtTheNestingBound)
     for (const std::string& l : log_lines()) errors += l.rfind("SCRIPT ERROR: ", 0) == 0;
     EXPECT_EQ(errors, 1);
     // The bound is free again afterwards.
+    script_action_hook = record_action;
+    script_signal_user_event(7);
+    EXPECT_EQ(take(), (std::vector<BlockRun>{{a, 1}}));
+}
+
+TEST_F(ScriptSignals, BlocksSignallingTheirKeyManyTimesEndAtTheChainsBudget)
+{
+    // Each run raises its own key sixteen times: without a budget shared by
+    // the chain, the nesting bound alone lets 16^7 runs start.
+    script_action_hook = record_and_signal;
+    std::vector<uint8_t> code = mark(1);
+    for (int i = 0; i < 16; ++i) code = cat({code, user_event(7)});
+    dynamic* a = scripted(2048, block(SBLK_USER, p16(7), code));
+    clear_log();
+    script_signal_user_event(7);
+    const size_t runs = take().size();
+    EXPECT_GT(runs, size_t(SCRIPT_NEST_LIMIT));
+    EXPECT_LE(runs, size_t(SCRIPT_CHAIN_BUDGET / 17 + 1));
+    int chain_errors = 0;
+    for (const std::string& l : log_lines())
+        chain_errors += l.rfind("SCRIPT ERROR: ", 0) == 0 && l.find("instructions, runs dropped") != std::string::npos;
+    EXPECT_EQ(chain_errors, 1);
+    // The next signal from outside a run starts with the whole budget.
     script_action_hook = record_action;
     script_signal_user_event(7);
     EXPECT_EQ(take(), (std::vector<BlockRun>{{a, 1}}));
