@@ -34,6 +34,8 @@
 #include "vxflight/shell/mainloop.h"
 #include "platform/notices.h"
 #include "vxflight/shell/vxmain.h"
+#include "vxflight/world/group.h"
+#include "vxflight/world/region.h"
 
 bool (*papi_world_save_hook)() = save_game;
 
@@ -108,6 +110,13 @@ bool check_state(const uint8_t* bytes, size_t size, CheckedState& out, std::stri
     ByteReader in(bytes, size);
     auto scratch = std::make_unique<PlayerAssets>();
     if (!read_object_and_lists(*scratch, in, why)) return false;
+    // The game restarts in the state's start region: one the world does not
+    // hold would end the game there. (Without a region table there is no
+    // world to ask, as in the tools.)
+    if (region_count > 0 && !region_find_key(scratch->start_region.c_str())) {
+        why = "its start region \"" + scratch->start_region + "\" is not a region of this world";
+        return false;
+    }
     out.bytes = bytes;
     out.lists_end = in.pos();
     if (!read_markets(in, out.markets, why)) return false;

@@ -36,6 +36,7 @@
 #include "vxflight/scripts/loadsave.h"
 #include "vxflight/shell/mainloop.h"
 #include "vxflight/shell/vxmain.h"
+#include "vxflight/world/region.h"
 
 namespace {
 
@@ -498,6 +499,46 @@ TEST_F(SavedGames, DamagedFilesAreRefusedAndChangeNothing)
     EXPECT_EQ(state_of(papi), before);
     EXPECT_EQ(papi_load_game_bytes(papi, 0, good), 0);
     EXPECT_EQ(state_of(papi), before);
+}
+
+// With the world's regions known, a profile that starts in a region the
+// world does not hold is refused as damaged (the restart would end the game
+// there); one that starts in a region of the world loads. Without a region
+// table (no world, as in the tools) the start region is not asked about.
+TEST_F(SavedGames, AStartRegionTheWorldDoesNotHoldIsRefused)
+{
+    region table[2] = {};
+    table[0].key = "EARTHZ";
+    table[1].key = "SIRIUSZ";
+    struct World {
+        region* table = region_table;
+        int count = region_count;
+        ~World() { region_table = table, region_count = count; }
+    } world;
+    region_table = table;
+    region_count = 2;
+
+    papi->start_region = "siriusz";   // found without regard to case
+    ASSERT_EQ(papi_save_game(papi, 5), 0);
+    EXPECT_EQ(papi_load_game(papi, 5), 0);
+    papi->start_region = "NOWHERE";
+    ASSERT_EQ(papi_save_game(papi, 5), 0);
+    const std::string file = read(save_file("player5.sgd"));
+    papi->start_region = "EARTHZ";
+    const std::vector<uint8_t> before = state_of(papi);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(papi_load_game(papi, 5), PAPI_LOAD_DAMAGED);
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find("its start region \"NOWHERE\" is not a region of this world"), std::string::npos) << said;
+    EXPECT_EQ(state_of(papi), before);
+    EXPECT_EQ(read(save_file("player5.sgd.damaged")), file);
+
+    region_table = world.table;
+    region_count = world.count;
+    ASSERT_EQ(region_count, 0);
+    ASSERT_TRUE(testenv::write_file(save_file("player5.sgd"), file));
+    EXPECT_EQ(papi_load_game(papi, 5), 0);
+    EXPECT_EQ(papi->start_region, "NOWHERE");
 }
 
 // The seed of the saved-game fuzz target: the payload of a profile saved

@@ -42,17 +42,6 @@ constexpr int ITEM_HYPERSPACE_DRIVE = 435;
 constexpr int OFFICER_NAVIGATION = 4, OFFICER_ENGINEER = 7;
 constexpr int ENGINEER_RATING_NEEDED = 75;
 
-// The region of a key name, or null without the fatal report a failed
-// region_find gives: a key the player's data names (a destination text, a
-// station) may name no region.
-region* region_of_key(const char* key)
-{
-    if (!key) return nullptr;
-    for (int i = 0; i < region_count; ++i)
-        if (region_table[i].key && strcasecmp(region_table[i].key, key) == 0) return &region_table[i];
-    return nullptr;
-}
-
 region* nulspace_region()
 {
     return nulspace_index >= 0 && nulspace_index < region_count ? &region_table[nulspace_index] : nullptr;
@@ -191,7 +180,7 @@ void jump_region(dynamic* obj, region_site* site, const char* key)
 {
     if (!obj) return;
     region* from = obj->region_ptr;
-    region* target = site ? site_target(obj, site) : key ? region_of_key(key) : nulspace_region();
+    region* target = site ? site_target(obj, site) : key ? region_find_key(key) : nulspace_region();
     // No region to go to (a site without links, a key that names none): the
     // object stays where it is.
     if (!target) return;
@@ -269,7 +258,7 @@ void transit_hyperspace_check()
     }
     if (cc.anomaly) return;
     const std::string key = destination + "Z";
-    if (!region_of_key(key.c_str())) {
+    if (!region_find_key(key.c_str())) {
         transit_say_key(4, "TRANSIT_HSD_UNKNOWN", BEEP, 1100);
         return;
     }
@@ -321,7 +310,7 @@ void transit_jump_menu()
 
 bool transit_jump_to_region(const char* name, const char* key)
 {
-    region* r = region_of_key(key);
+    region* r = region_find_key(key);
     craft_slot* s = player_object ? craft_slot_of(player_object) : nullptr;
     if (!r || !s) {
         transit_say_key(0, "TRANSIT_NO_STATION", BEEP, 1000);

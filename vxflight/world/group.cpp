@@ -425,11 +425,18 @@ float model_group_radius(const model_group* group)
 
 // --- regions ------------------------------------------------------------------------
 
-region* region_find(const char* name)
+region* region_find_key(const char* key)
 {
     for (int i = 0; i < region_count; ++i)
-        if (ieq(region_table[i].key, name))
+        if (ieq(region_table[i].key, key))
             return &region_table[i];
+    return nullptr;
+}
+
+region* region_find(const char* name)
+{
+    if (region* r = region_find_key(name))
+        return r;
     char text[300];
     std::snprintf(text, sizeof text, "Could not find Region %s", name ? name : "");
     fatal_error(text);

@@ -98,7 +98,11 @@ bool group_visit_parts(model_group* group, const Matrix4& transform);
 // Frees the oldest group that is not kept; true when one was freed.
 bool flush_model_groups();
 
+// The region of that key (without regard to case); region_find reports a
+// key the table does not hold as a fatal error, region_find_key gives null,
+// for keys that outside data names.
 region* region_find(const char* name);
+region* region_find_key(const char* key);
 region* region_load(region* r, int load_contents, int start_scripts);
 void regions_unload_all();
 

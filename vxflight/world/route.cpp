@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 #include "vxflight/dynamics/dyn_nav.h"
@@ -25,6 +24,7 @@
 #include "vxflight/world/alliance.h"
 #include "vxflight/world/dyn_access.h"
 #include "vxflight/world/dynamic.h"
+#include "vxflight/world/group.h"
 #include "vxflight/world/objdefs.h"
 #include "vxflight/world/region.h"
 
@@ -301,10 +301,7 @@ void route_plot_to_system(region* from, const char* system)
         ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
     key += 'Z';
     route_clear_marks();
-    region* goal = nullptr;
-    for (int i = 0; i < region_count && region_table && !goal; ++i)
-        if (region_table[i].key && strcasecmp(region_table[i].key, key.c_str()) == 0)
-            goal = &region_table[i];
+    region* goal = region_find_key(key.c_str());
     route* rt = goal && from ? route_search(from, goal, "CC", ROUTE_LIMIT) : nullptr;
     if (!rt) {
         navigation_say("VXV82BNO");
