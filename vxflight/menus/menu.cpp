@@ -238,8 +238,10 @@ int32_t PopupMenu::ScrollBarWidth() const { return scrolling ? scaled_w(14) : 0;
 
 MenuEntry* PopupMenu::AddEntry(int32_t kind, const char* text, int32_t item, bool raw)
 {
-    int32_t i = 0;
-    while (i < capacity && entries[i].kind != MENU_FREE) ++i;
+    // The first free record. Records are taken in order and only a record
+    // added as free is taken again, so every record before the last used one
+    // is taken and every one after it free: no walk from the start.
+    const int32_t i = used > 0 && entries[used - 1].kind == MENU_FREE ? used - 1 : used;
     if (i == capacity) {
         const int32_t grown = capacity + 10;
         auto* more = static_cast<MenuEntry*>(checked_alloc(sizeof(MenuEntry) * size_t(grown), __LINE__));

@@ -414,6 +414,8 @@ TEST_F(MenuFixture, EntriesGrowInStepsOfTenKeepingTheSelection)
     for (int i = 2; i <= 25; ++i) m->AddEntry(MENU_ITEM, "x", i, false);
     EXPECT_EQ(m->capacity, 30);
     EXPECT_EQ(m->used, 26);
+    // Each record goes into the next free slot, across the growths.
+    for (int i = 1; i <= 25; ++i) EXPECT_EQ(m->entries[i].item, i) << i;
     ASSERT_NE(m->selected, nullptr);
     EXPECT_EQ(m->selected, &m->entries[1]);
     EXPECT_EQ(m->entries[29].kind, MENU_FREE);
