@@ -24,6 +24,7 @@
 #include <mutex>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <system_error>
 #include <thread>
 
@@ -94,30 +95,35 @@ bool is_identifier(const std::string& t)
     return !t.empty() && (std::isalpha(static_cast<unsigned char>(t[0])) || t[0] == '_');
 }
 
+// Tried against every word of every declaration: a table word is compared
+// whole only when its first character and length fit.
 bool is_qualifier_or_type(const std::string& t)
 {
-    static const char* const scalars[] = {"float", "int", "uint", "bool", "half", "double", "dword",
-                                          "min16float", "min10float", "min16int", "min12int", "min16uint"};
-    for (const char* base : scalars) {
-        const size_t n = std::strlen(base);
-        if (t.compare(0, n, base) != 0) continue;
-        const std::string rest = t.substr(n);
+    static constexpr std::string_view scalars[] = {"float", "int", "uint", "bool", "half", "double", "dword",
+                                                   "min16float", "min10float", "min16int", "min12int", "min16uint"};
+    const std::string_view word(t);
+    for (const std::string_view base : scalars) {
+        if (word.empty() || word[0] != base[0] || !word.starts_with(base)) continue;
+        const std::string_view rest = word.substr(base.size());
         auto dim = [](char c) { return c >= '1' && c <= '4'; };
         if (rest.empty() || (rest.size() == 1 && dim(rest[0])) ||
             (rest.size() == 3 && dim(rest[0]) && rest[1] == 'x' && dim(rest[2])))
             return true;
     }
-    static const char* const words[] = {
+    static constexpr std::string_view words[] = {
         "matrix", "vector", "void", "string", "struct", "typedef", "sampler", "sampler1D", "sampler2D",
         "sampler3D", "samplerCUBE", "sampler_state", "texture", "texture1D", "texture2D", "texture3D",
         "textureCUBE", "Texture1D", "Texture2D", "Texture3D", "TextureCube", "SamplerState", "static", "const",
         "uniform", "extern", "shared", "volatile", "row_major", "column_major", "in", "out", "inout", "inline",
         "nointerpolation", "precise", "groupshared", "linear", "centroid", "noperspective", "sample",
         "unsigned", "signed"};
-    for (const char* w : words)
-        if (t == w) return true;
+    for (const std::string_view w : words)
+        if (!word.empty() && word[0] == w[0] && word == w) return true;
     return false;
 }
+
+// Whether a token is the one character c.
+bool is_char(const std::string& t, char c) { return t.size() == 1 && t[0] == c; }
 
 // The words and single punctuation characters of an HLSL source, with
 // comments and preprocessor lines left out.
@@ -135,11 +141,12 @@ std::vector<std::string> hlsl_tokens(const std::string& source)
             continue;
         }
         line_start = false;
-        if (source.compare(p, 2, "//") == 0) {
+        const char after = p + 1 < source.size() ? source[p + 1] : '\0';
+        if (c == '/' && after == '/') {
             while (p < source.size() && source[p] != '\n') ++p;
             continue;
         }
-        if (source.compare(p, 2, "/*") == 0) {
+        if (c == '/' && after == '*') {
             const size_t e = source.find("*/", p + 2);
             p = e == std::string::npos ? source.size() : e + 2;
             continue;
@@ -168,20 +175,20 @@ bool direction_without_a_name(const std::vector<std::string>& t)
     // and a name ("sampler s(float[" crashes the compiler as well).
     int braces = 0;
     for (size_t k = 0; k < t.size(); ++k) {
-        if (t[k] == "{") ++braces;
-        else if (t[k] == "}") { if (braces > 0) --braces; }
-        if (braces > 0 || t[k] != "(" || k < 2 || !is_identifier(t[k - 1]) || !is_identifier(t[k - 2]))
+        if (is_char(t[k], '{')) ++braces;
+        else if (is_char(t[k], '}')) { if (braces > 0) --braces; }
+        if (braces > 0 || !is_char(t[k], '(') || k < 2 || !is_identifier(t[k - 1]) || !is_identifier(t[k - 2]))
             continue;
         size_t start = k + 1;
         int depth = 1;
         for (size_t m = k + 1; m <= t.size() && depth > 0; ++m) {
             const bool end = m == t.size();
-            if (!end && t[m] == "(") ++depth;
-            if (!end && t[m] == ")") --depth;
-            if (end || depth == 0 || (depth == 1 && t[m] == ",")) {
+            if (!end && is_char(t[m], '(')) ++depth;
+            if (!end && is_char(t[m], ')')) --depth;
+            if (end || depth == 0 || (depth == 1 && is_char(t[m], ','))) {
                 size_t run = 0;
                 while (start + run < m && is_identifier(t[start + run])) ++run;
-                const bool empty = m == start || (m == start + 1 && t[start] == "void");
+                const bool empty = m == start || (m == start + 1 && std::string_view(t[start]) == "void");
                 if (!empty && run < 2) return true;
                 start = m + 1;
             }
@@ -189,7 +196,8 @@ bool direction_without_a_name(const std::vector<std::string>& t)
         }
     }
     for (size_t i = 0; i < t.size(); ++i) {
-        if (t[i] != "in" && t[i] != "out" && t[i] != "inout") continue;
+        const std::string_view w(t[i]);
+        if (w != "in" && w != "out" && w != "inout") continue;
         // A type and a name: two identifiers in a row within the next few words.
         size_t j = i + 1;
         while (j < t.size() && j < i + 5 && is_identifier(t[j])) ++j;
@@ -216,12 +224,12 @@ std::string global_declared_with_two_types(const std::vector<std::string>& sourc
         t.swap(tokens);
         std::string type;
         for (size_t i = 0; i < t.size(); ++i) {
-            if (!is_identifier(t[i]) || is_qualifier_or_type(t[i]) || (i + 1 < t.size() && t[i + 1] == "("))
+            if (!is_identifier(t[i]) || is_qualifier_or_type(t[i]) || (i + 1 < t.size() && is_char(t[i + 1], '(')))
                 continue;
             std::string declared_as;
             if (i > 0 && is_identifier(t[i - 1]))
                 declared_as = type = t[i - 1];
-            else if (i > 0 && t[i - 1] == "," && !type.empty())
+            else if (i > 0 && is_char(t[i - 1], ',') && !type.empty())
                 declared_as = type;
             else
                 continue;
