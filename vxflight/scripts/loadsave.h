@@ -71,6 +71,9 @@ struct vec3d;
 struct save_reader {
     ByteReader in;
     std::string error;
+    // The craft slots whose records this read has taken (by slot index): a
+    // slot is one object of the world, saved once.
+    std::vector<bool> craft_slots_read;
 
     save_reader(const void* data, size_t size) : in(data, size) {}
     bool ok() const { return error.empty(); }

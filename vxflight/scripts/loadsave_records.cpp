@@ -621,6 +621,14 @@ dynamic* load_object_record(save_reader& r, int marker, region* reg, dynamic* af
         r.corrupt("Save file Corrupt, invalid craft slot index");
         return nullptr;
     }
+    // A second record of a slot would read over the slot already linked
+    // into its region's list.
+    r.craft_slots_read.resize(CRAFT_SLOT_COUNT);
+    if (r.craft_slots_read[size_t(slot_index)]) {
+        r.corrupt("Save file Corrupt, a craft slot saved twice");
+        return nullptr;
+    }
+    r.craft_slots_read[size_t(slot_index)] = true;
     const uint8_t* image = r.in.take(CRAFT_SLOT_IMAGE_SIZE);
     if (!r.check())
         return nullptr;

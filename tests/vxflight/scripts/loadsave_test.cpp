@@ -783,6 +783,24 @@ TEST_F(SavedWorld, DamagedFilesAreRefusedWhole)
         acm_free();
     }
 
+    // The command craft's record twice in a row: the second would be read
+    // over the slot the first linked into its region's list.
+    {
+        const size_t record = command - after_marker - 1;   // its 'C'
+        ASSERT_EQ(image[record], 'C');
+        const size_t next =
+            std::min(marker_at(image, "\n==== DYN ====", command), marker_at(image, craft, command)) - 1;
+        ASSERT_LT(next, image.size());
+        Bytes twice = image;
+        twice.insert(twice.begin() + long(next), image.begin() + long(record), image.begin() + long(next));
+        restart_flush();
+        acm_load();
+        EXPECT_EQ(load_world_image(twice.data(), twice.size(), &error), 0);
+        EXPECT_NE(error.find("Save file Corrupt, a craft slot saved twice"), std::string::npos) << error;
+        EXPECT_EQ(loaded_objects(), 0);
+        acm_free();
+    }
+
     // Through restart, a damaged file builds a new world.
     Bytes bad = image;
     bad[contents + 4] = 'X';
