@@ -44,6 +44,18 @@ max_len() {
   esac
 }
 
+# The longest an input may take (seconds of wall time) before it counts as
+# a hang. A script input runs chains of blocks that their instruction budget
+# bounds, but its dearest actions (a new career builds the player's whole
+# state) make an input of a few seconds under the sanitizers, more on a
+# loaded machine.
+timeout_of() {
+  case $1 in
+    script) echo 30 ;;
+    *) echo 10 ;;
+  esac
+}
+
 # One fuzzer process of target T: share N of SHARES, RUNS inputs (0: no
 # count). Its figures go to fuzz_findings/.stats/T.N: inputs, wall seconds,
 # CPU seconds, cov, ft, exit status.
@@ -65,7 +77,7 @@ run_share() {
   # -print_funcs=0: no NEW_FUNC lines, whose names cost a symbolizer child
   # reading the program's debug information in every process; the
   # sanitizers' reports of a finding are symbolized all the same.
-  local args=(-max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 -print_funcs=0
+  local args=(-max_total_time="$seconds" -timeout="$(timeout_of "$t")" -rss_limit_mb=2048 -print_final_stats=1 -print_funcs=0
               -artifact_prefix="$findings/")
   [ "$runs" -gt 0 ] && args+=(-runs="$runs")
   [ -f "$dict" ] && args+=(-dict="$dict")
@@ -104,7 +116,7 @@ finish_target() {
   local log=$build/fuzz_findings/$t.log
   # The new inputs that reach edges the kept corpus does not.
   if [ -n "$(ls -A "$new" 2>/dev/null)" ]; then
-    "$exe" -merge=1 -timeout=10 -rss_limit_mb=2048 "$kept" "$new" > "$log.merge" 2>&1 || true
+    "$exe" -merge=1 -timeout="$(timeout_of "$t")" -rss_limit_mb=2048 "$kept" "$new" > "$log.merge" 2>&1 || true
   fi
   rm -rf "$new"
   local execs=0 took=0 cpu=0 cov=0 ft=0 status=0 shares=0 e w c v f s
