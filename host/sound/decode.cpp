@@ -63,16 +63,29 @@ sf_count_t riff_length(const uint8_t* header)
            sf_count_t(header[7]) << 24;
 }
 
-// Whether the items of a list chunk, from `at` to `end` (after its type),
-// each fit in the list: libsndfile loops without end on one that claims
-// more (one damaged file of 36 bytes hangs the game). The pad byte of the
-// last item may be missing. `read` as below.
+// The two list types libsndfile reads as a type followed by items; it reads
+// any other word there, and an item of these names, as an item with a
+// length of its own.
+bool is_list_type(const uint8_t* word)
+{
+    return std::memcmp(word, "INFO", 4) == 0 || std::memcmp(word, "adtl", 4) == 0;
+}
+
+// Whether a list chunk's bytes, from `at` to `end`, are a list type and
+// items that each fit in the list, read as libsndfile reads them: it loops
+// without end on an item that claims more than the list (damaged files of
+// 36 and 63 bytes hang the game), and a list of another type has its first
+// words read as such an item. The pad byte of the last item may be missing.
+// `read` as below.
 template <typename Read>
 bool list_items_fit(Read read, sf_count_t at, sf_count_t end)
 {
-    while (at + 8 <= end) {
+    uint8_t type[4];
+    if (at + 4 > end || !read(at, type, 4) || !is_list_type(type))
+        return false;
+    for (at += 4; at + 8 <= end;) {
         uint8_t item[8];
-        if (!read(at, item, 8))
+        if (!read(at, item, 8) || is_list_type(item))
             return false;
         const sf_count_t length = riff_length(item);
         if (length > end - at - 8)
@@ -103,7 +116,7 @@ Fit riff_chunks_fit(Read read, sf_count_t size)
             return length == 0 || length == 0xFFFFFFFF || length <= size - at - 8 ? Fit::whole : Fit::cut;
         if (length > size - at - 8)
             return Fit::broken;
-        if (std::memcmp(chunk, "LIST", 4) == 0 && !list_items_fit(read, at + 12, at + 8 + length))
+        if (std::memcmp(chunk, "LIST", 4) == 0 && !list_items_fit(read, at + 8, at + 8 + length))
             return Fit::broken;
         at += 8 + length + (length & 1);
     }

@@ -294,6 +294,12 @@ TEST_F(SoundLayer, BadBytesMakeNoSound)
         {"a list item longer than its list",
          std::string("RIFF\x08\x07\0\0WAVELIST\x10\0\0\0dS\0\xff\xf7\xff\xff\xff\xfd\xf5\x10\x61\xa8\x74\x61\xe4", 36),
          SOUND_ERR_FORMAT},
+        // A list of no list type: libsndfile reads its first word as an item
+        // and the next as that item's length, here one below zero (the same).
+        {"a list of another type",
+         std::string("RIFF\x08\x07\0 WAVELIST+\0\0\0\0\0I\0\xf7\xff\xff\xff", 28) + std::string(28, '\0') +
+             std::string("data\xa0\xa0") + "d",
+         SOUND_ERR_FORMAT},
     };
     for (const Case& c : cases) {
         SoundCreateInfo info;
