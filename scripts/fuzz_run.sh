@@ -153,9 +153,11 @@ finish_target() {
     "$((execs / took))" "$per_cpu" "$cov" "$ft" "$(ls "$kept" | wc -l)" "$shares" "$verdict"
 }
 
+# The build folder is made absolute first: a merge whose harness changes
+# folder would not find the corpus by a relative path.
 case "${1:-}" in
-  --share) shift; run_share "$@"; exit ;;
-  --finish) shift; finish_target "$@"; exit ;;
+  --share) shift; b=$(cd "$1" && pwd); shift; run_share "$b" "$@"; exit ;;
+  --finish) shift; b=$(cd "$1" && pwd); shift; finish_target "$b" "$@"; exit ;;
 esac
 
 build=$(cd "$1" && pwd)
