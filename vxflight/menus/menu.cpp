@@ -408,12 +408,7 @@ int compare_no_case(const char* a, const char* b)
     }
 }
 
-const char* first_digit(const char* s)
-{
-    for (; *s; ++s)
-        if (*s >= '0' && *s <= '9') return s;
-    return nullptr;
-}
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
 // The decimal value of the digits from p, saturating.
 long long digits_value(const char* p)
@@ -431,13 +426,17 @@ int menu_entry_compare(const MenuEntry* a, const MenuEntry* b)
     if (ra != rb || ra != 2) return ra - rb;
     const char* ta = a->text ? a->text : "";
     const char* tb = b->text ? b->text : "";
-    const char* da = first_digit(ta);
-    const char* db = first_digit(tb);
-    if (da && db && da - ta == db - tb && std::strncmp(ta, tb, size_t(da - ta)) == 0) {
-        const long long va = digits_value(da), vb = digits_value(db);
+    // Two texts alike up to a number at the same place order by that number.
+    // One walk over the common start finds it; the texts' order past it is
+    // that of the whole texts, since the start is the same.
+    const char* pa = ta;
+    const char* pb = tb;
+    while (*pa && *pa == *pb && !is_digit(*pa)) ++pa, ++pb;
+    if (is_digit(*pa) && is_digit(*pb)) {
+        const long long va = digits_value(pa), vb = digits_value(pb);
         if (va != vb) return va < vb ? -1 : 1;
     }
-    return compare_no_case(ta, tb);
+    return compare_no_case(pa, pb);
 }
 
 void PopupMenu::Sort()

@@ -294,6 +294,9 @@ TEST_F(MenuFire, CompareOrdersKindsThenNumbersThenText)
         {entry(MENU_ITEM, "gate 2"), entry(MENU_ITEM, "GATE 10"), 1},   // leading texts differ in case
         {entry(MENU_ITEM, "abc"), entry(MENU_ITEM, "ABD"), -1},
         {entry(MENU_ITEM, "X1"), entry(MENU_ITEM, "X01"), 1},            // equal numbers: text order
+        {entry(MENU_ITEM, "A9"), entry(MENU_ITEM, "B10"), -1},           // numbers after different texts
+        {entry(MENU_ITEM, "AB2"), entry(MENU_ITEM, "A3"), 1},            // numbers at different places
+        {entry(MENU_ITEM, "BAY 7 North"), entry(MENU_ITEM, "BAY 7 east"), 1},  // then text, case aside
     };
     for (const Case& c : cases) {
         const int r = menu_entry_compare(&c.a, &c.b);
