@@ -34,6 +34,22 @@ std::string lower(std::string s)
 
 char lower_char(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
 
+// The zip entry of a member: the one it was indexed from, found by its place
+// (no look-up by name on every read); by name when the place does not hold it.
+const ZipEntry* zip_entry_of(const ZipArchive& zip, const ResMember& m)
+{
+    const std::vector<ZipEntry>& entries = zip.entries();
+    if (m.entry < entries.size()) {
+        const std::string& path = entries[m.entry].path;
+        bool same = path.size() == m.name.size();
+        for (size_t i = 0; same && i < path.size(); ++i)
+            same = lower_char(path[i]) == m.name[i];
+        if (same)
+            return &entries[m.entry];
+    }
+    return zip.find(m.name);
+}
+
 ResourceArchive* slot_of(int handle)
 {
     if (handle <= 0 || handle > RES_MAX_ARCHIVES || !g_slots[handle - 1].open)
@@ -181,6 +197,7 @@ void index_zip(ResourceArchive& slot, const ResSourceDecl& src)
             ResMember m;
             m.name = full;
             m.source = source;
+            m.entry = uint32_t(&e - zip->entries().data());
             m.time = ResDosTimeToFileTime(e.dos_date, e.dos_time);
             insert_member(slot.index, key, std::move(m));
         }
@@ -387,7 +404,7 @@ ResMember* ResFindMember(int handle, const char* name)
             size_t z = m.source - RES_ZIP_SOURCE;
             if (z >= slot->zips.size())
                 return nullptr;
-            const ZipEntry* e = slot->zips[z]->find(m.name);
+            const ZipEntry* e = zip_entry_of(*slot->zips[z], m);
             if (!e || e->size > INT32_MAX)
                 return nullptr;
             m.size = int32_t(e->size);
@@ -440,7 +457,7 @@ unsigned char* ResReadMember(int handle, ResMember* member)
         if (z >= slot->zips.size())
             return nullptr;
         const ZipArchive& zip = *slot->zips[z];
-        const ZipEntry* e = zip.find(member->name);
+        const ZipEntry* e = zip_entry_of(zip, *member);
         if (!e || e->size != size)
             return unreadable_member(zip.path(), member->name, "its entry changed since the archive was opened");
         try {

@@ -33,6 +33,7 @@ struct ResMember {
     std::string name;     // folder member: lower-cased file name; zip member: lower-cased path in the zip
     uint32_t source = 0;  // folder index, or RES_ZIP_SOURCE + zip index
     uint64_t time = 0;    // last write as FILETIME (100 ns since 1601-01-01)
+    uint32_t entry = 0;   // zip member: its place among the zip's entries
 };
 
 constexpr int RES_MAX_ARCHIVES = 16;
