@@ -70,7 +70,8 @@ bool read_line(const char* text, size_t size, size_t& pos, std::string& line)
     const void* newline = std::memchr(start, '\n', size - pos);
     const size_t length = newline ? size_t(static_cast<const char*>(newline) - start) : size - pos;
     line.assign(start, length);
-    line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
+    if (std::memchr(start, '\r', length))
+        line.erase(std::remove(line.begin(), line.end(), '\r'), line.end());
     if (line.size() > kMaxLine) {
         // The line ends at its 1,023rd character; the rest is read as the next.
         size_t kept = 0, taken = 0;
@@ -82,7 +83,8 @@ bool read_line(const char* text, size_t size, size_t& pos, std::string& line)
     } else {
         pos += newline ? length + 1 : length;
     }
-    std::replace(line.begin(), line.end(), '\t', ' ');
+    if (line.find('\t') != std::string::npos)
+        std::replace(line.begin(), line.end(), '\t', ' ');
     // A NUL byte ends the text of the line, as it would a C string.
     size_t nul = line.find('\0');
     if (nul != std::string::npos)

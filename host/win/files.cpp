@@ -207,6 +207,23 @@ std::string files_resolve(const char* path)
     struct stat st;
     if (!written.empty() && lstat(written.c_str(), &st) == 0)
         return written;
+    // When the folder holding the last part is on disk as written, so is
+    // every part before it, which the walk would take as written: only the
+    // last part is looked up.
+    const bool trailing = !written.empty() && written.back() == '/';
+    const size_t end = trailing ? written.size() - 1 : written.size();
+    const size_t slash = end == 0 ? std::string::npos : written.rfind('/', end - 1);
+    if (slash != std::string::npos) {
+        const std::string folder = written.substr(0, slash + 1);
+        const std::string last = written.substr(slash + 1, end - slash - 1);
+        if (!last.empty() && last != "." && last != ".." && lstat(folder.c_str(), &st) == 0) {
+            const std::string found = find_blind(folder, last);
+            std::string real = folder + (found.empty() ? last : found);
+            if (trailing)
+                real += '/';
+            return real;
+        }
+    }
     return resolve_walk(s, true);
 }
 
@@ -530,13 +547,23 @@ bool files_write_atomic(const char* path, const void* data, size_t size)
 
 std::string files_current_folder()
 {
-    std::vector<char> buf(4096);
-    while (!getcwd(buf.data(), buf.size())) {
+    // A path that fits the usual limit is read into the stack; a longer one
+    // into a heap buffer doubled until it fits.
+    char local[4096];
+    std::string s;
+    if (getcwd(local, sizeof local)) {
+        s = local;
+    } else {
         if (errno != ERANGE)
             return ".";
-        buf.resize(buf.size() * 2);
+        std::vector<char> buf(2 * sizeof local);
+        while (!getcwd(buf.data(), buf.size())) {
+            if (errno != ERANGE)
+                return ".";
+            buf.resize(buf.size() * 2);
+        }
+        s = buf.data();
     }
-    std::string s = buf.data();
     while (s.size() > 1 && s.back() == '/')
         s.pop_back();
     return s;

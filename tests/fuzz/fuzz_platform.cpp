@@ -5,6 +5,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,20 +25,28 @@ namespace {
 // takes its lines: carriage returns dropped, tabs as blanks.
 bool leaves_the_work_folder(const uint8_t* data, size_t size)
 {
+    // The text without its carriage returns, copied a run at a time. Tabs
+    // stay: before a separator a tab is refused as a blank is.
+    const char* p = reinterpret_cast<const char*>(data);
+    const char* const end = p + size;
     std::string text;
-    for (size_t i = 0; i < size; ++i)
-        if (data[i] != '\r') text += data[i] == '\t' ? ' ' : char(data[i]);
-    std::string lower = text;
-    for (char& c : lower)
-        c = char(std::tolower(static_cast<unsigned char>(c)));
-    if (lower.find("/s") == std::string::npos)
+    text.reserve(size);
+    while (p < end) {
+        const char* cr = static_cast<const char*>(std::memchr(p, '\r', size_t(end - p)));
+        const char* stop = cr ? cr : end;
+        text.append(p, size_t(stop - p));
+        p = cr ? cr + 1 : end;
+    }
+    auto lower_at = [&](size_t i) { return i < text.size() ? char(std::tolower(static_cast<unsigned char>(text[i]))) : '\0'; };
+    bool subfolders = false;
+    for (size_t i = text.find('/'); i != std::string::npos && !subfolders; i = text.find('/', i + 1))
+        subfolders = lower_at(i + 1) == 's';
+    if (!subfolders)
         return false;
     if (text.find("..") != std::string::npos)
         return true;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\' && text[i] != '/')
-            continue;
-        const char next = i + 1 < lower.size() ? lower[i + 1] : '\0';
+    for (size_t i = text.find_first_of("\\/"); i != std::string::npos; i = text.find_first_of("\\/", i + 1)) {
+        const char next = lower_at(i + 1);
         if (text[i] == '/' && (next == 's' || next == 'z'))
             continue;
         const unsigned char before = i > 0 ? static_cast<unsigned char>(text[i - 1]) : 0;

@@ -75,6 +75,10 @@ TEST_F(FilesTree, ThePathAsWrittenResolvesAsTheWalkDoes)
         "/Res/link/MODEL.3D",     "/Res/Link/",             "/Res/Dangling",         "/Res/Dangling/x",
         "/Res/SubDir/../a.b.c",   "/Res/subdir/../A.B.C",   "/Res/./noext",          "/Res/NewDir/New.Txt",
         "/Res/SubDir/Model.3D/x", "/Res/one.zip",           "/Res/TWO.zip",          "",
+        // The folder on disk as written, the last part not: found without case or kept.
+        "/Res/SubDir/MODEL.3D/",  "/Res/SubDir/missing",    "/Res/SubDir/missing/",  "/Res/Link/model.3d",
+        "/Res/SubDir/../NOEXT",   "/Res/one.zip/x",         "/Res/Dangling/",        "/Res/SubDir/Model.3D/..",
+        "/RES/missing",           "/Res/NewDir/",           "/Res/SubDir/./MODEL.3d", "/Res/noext/../A.B.C",
     };
     for (const char* a : asked) {
         const std::string path = *a ? root + a : std::string();
@@ -85,7 +89,8 @@ TEST_F(FilesTree, ThePathAsWrittenResolvesAsTheWalkDoes)
     EXPECT_EQ(files_resolve((root + "\\Res\\SubDir\\Model.3D").c_str()), root + "/Res/SubDir/Model.3D");
     std::string old = files_current_folder();
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
-    for (const char* a : {"Res/SubDir/Model.3D", "res/subdir/model.3d", "./Res/noext", "Res/../Res/a.b.c", "x/y", "."})
+    for (const char* a : {"Res/SubDir/Model.3D", "res/subdir/model.3d", "./Res/noext", "Res/../Res/a.b.c", "x/y", ".",
+                          "Res/SUBDIR", "Res/NOEXT", "./RES", "Res/missing/", "res"})
         EXPECT_EQ(files_resolve(a), files_resolve_each(a)) << a;
     ASSERT_EQ(chdir(old.c_str()), 0);
 }
