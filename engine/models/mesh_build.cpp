@@ -42,6 +42,29 @@ void normalise(float n[3])
             n[a] /= len;
 }
 
+// The first and last vertex made at each of the 65,536 positions, -1 for
+// none: tables of the thread kept between builds, so that a build costs what
+// its faces do, not a fill of both tables. A build puts back the entries of
+// the positions it used, however it ends.
+struct PositionChains {
+    std::vector<int32_t>& first;
+    std::vector<int32_t>& last;
+    const std::vector<Corner>& made;
+    explicit PositionChains(const std::vector<Corner>& m) : first(table(0)), last(table(1)), made(m) {}
+    ~PositionChains()
+    {
+        for (const Corner& c : made)
+            first[c.position] = last[c.position] = -1;
+    }
+    PositionChains(const PositionChains&) = delete;
+    PositionChains& operator=(const PositionChains&) = delete;
+    static std::vector<int32_t>& table(int which)
+    {
+        thread_local std::vector<int32_t> tables[2] = {std::vector<int32_t>(65536, -1), std::vector<int32_t>(65536, -1)};
+        return tables[which];
+    }
+};
+
 void set_strip_options()
 {
     static bool done = false;
@@ -70,11 +93,10 @@ void Mesh::GenerateTristrips()
     indices = F > 0 ? new uint16_t[size_t(3) * size_t(F)] : nullptr;
     std::vector<Corner> made;
     // The vertices made at each position, chained in the order made.
-    uint16_t topPosition = 0;
-    for (int f = 0; f < F; ++f)
-        for (int k = 0; k < 3; ++k)
-            topPosition = std::max(topPosition, faces[f].position[k]);
-    std::vector<int32_t> firstAt(F > 0 ? size_t(topPosition) + 1 : 0, -1), lastAt(firstAt.size(), -1), nextAt;
+    PositionChains chains(made);
+    std::vector<int32_t>& firstAt = chains.first;
+    std::vector<int32_t>& lastAt = chains.last;
+    std::vector<int32_t> nextAt;
     bool overflow = false;
     for (int f = 0; f < F && !overflow; ++f)
         for (int k = 0; k < 3; ++k) {

@@ -177,6 +177,57 @@ TEST_F(MeshBuild, CornerNormalsThatDifferSplitAVertex)
     delete m;
 }
 
+// Builds one after another weld as each would alone: one that used the top
+// position, one that stopped at the 16-bit vertex limit, and the cubes
+// between them.
+TEST_F(MeshBuild, BuildsOneAfterAnotherWeldAsEachAlone)
+{
+    MeshSpec top;
+    top.positions.assign(3 * 65536, 0.0f);
+    top.positions[3 * 65535] = 5.0f;
+    top.texCoords = {0, 0, 1, 1};
+    top.faces = {MeshFace{{65535, 0, 65535}, {0, 0, 1}, 0}, MeshFace{{65535, 0, 65535}, {0, 0, 0}, 0}};
+    MeshSpec over = cube(false);
+    over.faces.clear();
+    for (int f = 0; f < 21846; ++f) {
+        MeshFace face{};
+        for (int k = 0; k < 3; ++k) {
+            const int c = 3 * f + k;
+            face.position[k] = uint16_t(c % 8);
+            face.texCoord[k] = uint16_t(c / 8);
+        }
+        over.faces.push_back(face);
+    }
+    struct Case {
+        const char* what;
+        MeshSpec spec;
+        int vertices;
+        std::vector<uint16_t> firstIndices;
+    } cases[] = {
+        {"cube, side coordinates", cube(true), 24, {0, 1, 2, 0, 2, 3}},
+        {"past the vertex limit", over, 0, {}},
+        {"cube, shared coordinates", cube(false), 8, {0, 1, 2, 0, 2, 3}},
+        {"top position", top, 3, {0, 1, 2, 0, 1, 0}},
+        {"cube, side coordinates again", cube(true), 24, {0, 1, 2, 0, 2, 3}},
+        {"cube, shared coordinates again", cube(false), 8, {0, 1, 2, 0, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        Mesh* m = make_mesh(c.spec);
+        m->GenerateTristrips();
+        EXPECT_EQ(m->builtVertexCount, c.vertices) << c.what;
+        if (c.firstIndices.empty()) {
+            EXPECT_EQ(m->indices, nullptr) << c.what;
+            EXPECT_EQ(m->indexCount, 0) << c.what;
+        } else {
+            ASSERT_NE(m->indices, nullptr) << c.what;
+            EXPECT_EQ(std::vector<uint16_t>(m->indices, m->indices + c.firstIndices.size()), c.firstIndices) << c.what;
+        }
+        if (c.vertices == 3)
+            EXPECT_FLOAT_EQ(m->vertices[0].position[0], 5.0f) << c.what;
+        delete m;
+    }
+}
+
 TEST_F(MeshBuild, MaterialMergeFoldsDuplicatesAndGivesTheirTextureReferencesBack)
 {
     const int a = renderer->CreateTexture(4, 4, "merge_a", 0, 0);
