@@ -18,6 +18,9 @@ enum ScriptOp : uint8_t {
     SOP_NAV_END = 6,       // end of the navigation preamble
     SOP_GROUP = 19,        // [19][int16 ACM id][int16 group length]
     SOP_GROUP_END = 45,    // closes a group
+    SOP_SET_CAREER = 109,  // [109][career][int16 gear profile]: a new career, male
+    SOP_SET_CAREER_F = 110,  // the same, female
+    SOP_SET_CRAFT = 135,   // [135][int16 definition]: a new career in that craft
     SOP_RETURN = 162,      // ends a run
     SOP_SKIP = 163,        // [163][int16 L]: continue L bytes after it
     SOP_IF = 0x9D,         // [9D][cond][int16 a][int16 b][int16 skip]: skip when false

@@ -7,7 +7,9 @@
 // reads only inside [script_begin, script_end) of its object, and a run ends
 // after SCRIPT_RUN_BUDGET instructions, so a script changed or built at run
 // time cannot lead a reader out of its bytes. The runs that signals start
-// inside a run share its chain's budget of SCRIPT_CHAIN_BUDGET instructions.
+// inside a run share its chain's budget of SCRIPT_CHAIN_BUDGET instructions;
+// a new career takes a run's budget of it.
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/math/bytes.h"
@@ -341,6 +343,24 @@ void script_run(dynamic* self, const uint8_t* block)
     script_run_as(self, self, block);
 }
 
+namespace {
+
+// What an action takes of its chain's budget. A new career rebuilds the
+// player's whole state (crew, craft records, game data), thousands of times
+// the work of another action: it takes a run's budget, so that one chain
+// changes careers a few times at most.
+int chain_cost(const uint8_t* pos)
+{
+    switch (*pos) {
+    case SOP_SET_CAREER:
+    case SOP_SET_CAREER_F:
+    case SOP_SET_CRAFT: return SCRIPT_RUN_BUDGET;
+    default: return 1;
+    }
+}
+
+}  // namespace
+
 void script_run_as(dynamic* self, const dynamic* code, const uint8_t* block)
 {
     // Actions raise signals that start runs of their own; a block that
@@ -406,6 +426,8 @@ void script_run_as(dynamic* self, const dynamic* code, const uint8_t* block)
             std::fprintf(DebugLog, "Script action for %s:%s\n", label(self), script_op_name(pos, end, name, sizeof name));
         }
         const ScriptActionResult result = script_action_hook(self, pos, end);
+        // One of the cost was taken before the action.
+        chain_left -= std::min(chain_left, chain_cost(pos) - 1);
         if (result == SCRIPT_ACTION_END) return;
         pos = script_next_instruction_in(code, self, pos);
         if (result == SCRIPT_ACTION_SKIP_NEXT && pos) pos = script_next_instruction_in(code, self, pos);

@@ -537,3 +537,33 @@ TEST_F(ScriptSignals, BlocksSignallingTheirKeyManyTimesEndAtTheChainsBudget)
     script_signal_user_event(7);
     EXPECT_EQ(take(), (std::vector<BlockRun>{{a, 1}}));
 }
+
+TEST_F(ScriptSignals, NewCareersTakeARunsBudgetOfTheirChain)
+{
+    // A new career rebuilds the player's state: a chain makes a few, never
+    // one for each instruction of its budget.
+    static int careers;
+    careers = 0;
+    script_action_hook = [](dynamic*, const uint8_t* pos, const uint8_t*) {
+        careers += *pos == SOP_SET_CAREER || *pos == SOP_SET_CAREER_F || *pos == SOP_SET_CRAFT;
+        return SCRIPT_ACTION_NEXT;
+    };
+    std::vector<uint8_t> code;
+    for (int i = 0; i < 4; ++i)
+        code = cat({code, {SOP_SET_CAREER, 1, 0, 0}, {SOP_SET_CAREER_F, 2, 0, 0}, {SOP_SET_CRAFT, 1, 0}});
+    scripted(2048, block(SBLK_USER, p16(7), code));
+    clear_log();
+    script_signal_user_event(7);
+    EXPECT_EQ(careers, SCRIPT_CHAIN_BUDGET / SCRIPT_RUN_BUDGET);
+    int chain_errors = 0;
+    for (const std::string& l : log_lines())
+        chain_errors += l.rfind("SCRIPT ERROR: ", 0) == 0 && l.find("instructions, runs dropped") != std::string::npos;
+    EXPECT_EQ(chain_errors, 1);
+    // Other actions take one instruction each: a block of marks runs whole.
+    script_action_hook = record_action;
+    std::vector<uint8_t> marks;
+    for (int i = 0; i < 40; ++i) marks = cat({marks, mark(i)});
+    scripted(2049, block(SBLK_USER, p16(8), marks));
+    script_signal_user_event(8);
+    EXPECT_EQ(take().size(), 40u);
+}
