@@ -77,8 +77,12 @@ run_share() {
   # -print_funcs=0: no NEW_FUNC lines, whose names cost a symbolizer child
   # reading the program's debug information in every process; the
   # sanitizers' reports of a finding are symbolized all the same.
+  # -close_fd_mask=2: what the game and its libraries print about each input
+  # (a damaged save, a broken MPEG frame) goes nowhere; libFuzzer's lines and
+  # the sanitizers' reports still reach the log. A long run of the WAV reader
+  # wrote 5 KB of decoder notes an input, 39 GB in all.
   local args=(-max_total_time="$seconds" -timeout="$(timeout_of "$t")" -rss_limit_mb=2048 -print_final_stats=1 -print_funcs=0
-              -artifact_prefix="$findings/")
+              -close_fd_mask=2 -artifact_prefix="$findings/")
   [ "$runs" -gt 0 ] && args+=(-runs="$runs")
   [ -f "$dict" ] && args+=(-dict="$dict")
   # Each process of a split target starts from its own point of the seeds.
