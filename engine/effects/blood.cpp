@@ -24,14 +24,16 @@ float clock_seconds()
 
 BloodSplatEffect::BloodSplatEffect(int capacity_in, const BloodSplatParams* p, const char* texture,
                                    EffectKind effect_kind)
-    : ParticleEffect(capacity_in, Vector4(0.0f, 0.0f, 0.0f), EFFECT_BLEND_ALPHA, texture, effect_kind),
+    : ParticleEffect(0, Vector4(0.0f, 0.0f, 0.0f), EFFECT_BLEND_ALPHA, texture, effect_kind),
       capacity(capacity_in > 0 ? capacity_in : 1)
 {
     if (p) params = *p;
-    Restart();
-    live_count = 0;
-    // Splats are only laid later.
-    ParticleEffect::ClearParticles();
+    // Splats are only laid later: the tables start empty with room for the
+    // capacity asked for, so that laying them moves nothing.
+    if (capacity_in > 0) {
+        particles.reserve(size_t(capacity_in));
+        quads.reserve(size_t(capacity_in));
+    }
     ParticleEffect::LoadResources();
 }
 

@@ -147,6 +147,8 @@ TEST_F(Blood, SplatsLieFlatOnTheirPlane)
 TEST_F(Blood, TheSplatListIsBoundedByItsCapacity)
 {
     BloodSplatEffect splats(2, nullptr, nullptr);
+    EXPECT_TRUE(splats.particles.empty() && splats.quads.empty()) << "no splat before one is laid";
+    EXPECT_EQ(splats.LiveCount(), 0);
     splats.AddSplat(1.0f, 0.0f, 1.0f);
     splats.AddSplat(2.0f, 0.0f, 2.0f);
     splats.AddSplat(3.0f, 0.0f, 3.0f);
