@@ -1,6 +1,7 @@
 // Mesh vertex animation files: the frame reader with its packing and normal
-// conversions (bounded by the bytes of the stream) and the skinned frames
-// and base pose, into the tables mesh_frames.cpp allocates.
+// conversions (bounded by the bytes of the stream), the skinned frames and
+// base pose, into the tables mesh_frames.cpp allocates, and the walk that
+// reads one animation's frames into every node of a model.
 #include <bit>
 #include <cmath>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "engine/graphics/enginelog.h"
 #include "engine/models/mesh.h"
+#include "engine/models/model_instance.h"
 #include "engine/models/model_stream.h"
 
 namespace {
@@ -212,4 +214,28 @@ bool Mesh::ReadExtension(ModelStream& s, int animation)
     rec.baseNormals.assign(size_t(V) * 3, 0.0f);
     in.values(rec.baseNormals.data(), rec.baseNormals.size());
     return !s.failed();
+}
+
+// The node's frames, then each child's in order (the file holds them so);
+// a child takes the speed and frame range of its parent's record.
+void ModelInstance::ReadAnimationFrames(ModelStream& stream, int frames)
+{
+    if (mesh)
+        mesh->ReadAnimationFrames(stream, frames);
+    const AnimationRecord* mine = nullptr;
+    if (mesh && mesh->animationCount > 0 && size_t(mesh->animationCount) <= mesh->animations.size())
+        mine = &mesh->animations[size_t(mesh->animationCount - 1)];
+    for (int i = 0; i < childCount; ++i) {
+        ModelInstance* c = children[i];
+        if (!c)
+            continue;
+        if (mine && c->mesh && size_t(c->mesh->animationCount) < c->mesh->animations.size()) {
+            AnimationRecord& r = c->mesh->animations[size_t(c->mesh->animationCount)];
+            r.speed = mine->speed;
+            r.firstFrame = mine->firstFrame;
+            r.endFrame = mine->endFrame;
+        }
+        c->ReadAnimationFrames(stream, frames);
+    }
+    ++animationCursor;
 }

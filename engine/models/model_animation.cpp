@@ -305,28 +305,6 @@ void ModelInstance::AllocateAnimations(int count, int frames)
             children[i]->AllocateAnimations(count, frames);
 }
 
-void ModelInstance::ReadAnimationFrames(ModelStream& stream, int frames)
-{
-    if (mesh)
-        mesh->ReadAnimationFrames(stream, frames);
-    const AnimationRecord* mine = nullptr;
-    if (mesh && mesh->animationCount > 0 && size_t(mesh->animationCount) <= mesh->animations.size())
-        mine = &mesh->animations[size_t(mesh->animationCount - 1)];
-    for (int i = 0; i < childCount; ++i) {
-        ModelInstance* c = children[i];
-        if (!c)
-            continue;
-        if (mine && c->mesh && size_t(c->mesh->animationCount) < c->mesh->animations.size()) {
-            AnimationRecord& r = c->mesh->animations[size_t(c->mesh->animationCount)];
-            r.speed = mine->speed;
-            r.firstFrame = mine->firstFrame;
-            r.endFrame = mine->endFrame;
-        }
-        c->ReadAnimationFrames(stream, frames);
-    }
-    ++animationCursor;
-}
-
 // ---- the animation state of a node
 
 namespace {
