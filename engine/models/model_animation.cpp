@@ -91,6 +91,7 @@ ListSummary scan_list(const std::string& text, const AnimationSource& source)
 {
     ListSummary s;
     bool formSeen = false;
+    std::string bytes; // each file's, in one buffer for the whole list
     for (const std::string& line : list_lines(text)) {
         if (!line.empty() && line[0] == ';')
             continue;
@@ -112,7 +113,7 @@ ListSummary scan_list(const std::string& text, const AnimationSource& source)
             continue;
         if (s.container) {
             const std::string file = first_word(line) + ".3D";
-            std::string bytes;
+            bytes.clear();
             if (!source(file, bytes)) {
                 EngineLog::WriteText("Animation file does not exist:", file.c_str());
                 continue;
@@ -142,7 +143,7 @@ struct WordCursor {
         const size_t a = pos;
         while (pos < text.size() && !std::isspace(static_cast<unsigned char>(text[pos])))
             ++pos;
-        word = text.substr(a, pos - a);
+        word.assign(text, a, pos - a);
         return true;
     }
     void SkipLine()
@@ -195,6 +196,7 @@ int model_load_animations(ModelInstance* root, const char* fileName, const Anima
     size_t blockAt = 0;
     int loaded = 0;
     std::string lastFile;
+    std::string fileBytes; // each file's, in one buffer for the whole list
     while (words.Next(word)) {
         if (word[0] == ';' || word[0] == '[') {
             words.SkipLine();
@@ -202,7 +204,6 @@ int model_load_animations(ModelInstance* root, const char* fileName, const Anima
         }
         if (rootMesh->animationCount >= int(rootMesh->animations.size()))
             break; // every record is filled
-        std::string fileBytes;
         const uint8_t* data = nullptr;
         size_t size = 0, start = 0;
         lastFile = word + ".3D";
@@ -222,6 +223,7 @@ int model_load_animations(ModelInstance* root, const char* fileName, const Anima
             start = blockAt;
             blockAt = start + size_t(S) + 4;
         } else {
+            fileBytes.clear();
             if (!source(lastFile, fileBytes)) {
                 EngineLog::WriteText("Animation file does not exist:", lastFile.c_str());
                 continue;

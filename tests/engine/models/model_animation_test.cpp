@@ -120,6 +120,34 @@ TEST(ModelAnimation, ContainerListsCountFromTheFilesAndReadTheContainer)
     EXPECT_EQ(bare.load(), 0);
 }
 
+TEST(ModelAnimation, AFileGivenWithoutBytesIsEmptyNotTheOneReadBeforeIt)
+{
+    // The source says "ghost.3D" is there and writes nothing: the readers
+    // see an empty file, whatever file of the list they read before it.
+    // Refused in a file list; not counted in a container's list, whose
+    // blocks take the list's names in order.
+    const struct {
+        const char* list;
+        const char* second;
+    } cases[] = {{"12\nwalk Walk\nghost Ghost\nrun Run\n", "Run"}, {"[pack]\nwalk Walk\nghost Ghost\nrun Run\n", "Ghost"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.list);
+        Walker w(c.list);
+        w.files.bytes["pack.3DM"] = anim_container({walker_anim(5), walker_anim(7, 20)});
+        const AnimationSource files = w.files.source();
+        const AnimationSource source = [&](const std::string& name, std::string& out) {
+            return name == "ghost.3D" || files(name, out);
+        };
+        EXPECT_EQ(model_load_animations(w.l.model.get(), "Walker.3D", source), 2);
+        const Mesh& root = *w.m().mesh;
+        EXPECT_EQ(root.animationCount, 2);
+        EXPECT_EQ(root.animations[1].name, c.second);
+        EXPECT_EQ(root.animations[1].endFrame, 12);
+        model_count_animations(w.l.model.get(), "Walker.3D", source);
+        EXPECT_EQ(w.m().animationFrameTotal, 12);
+    }
+}
+
 TEST(ModelAnimation, DamagedListsFilesAndContainersAreRefusedCleanly)
 {
     std::string good = walker_anim(5);
