@@ -15,6 +15,7 @@
 
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/enginelog.h"
+#include "engine/models/mesh_cache.h"
 #include "engine/models/model_instance.h"
 
 namespace {
@@ -102,6 +103,29 @@ int32_t Mesh::Release()
     return 0;
 }
 
+namespace {
+
+// The counts of a node's mesh and the renderer's identity: the end of its key
+// (digits, '-', '(', ',', ')', ':' and lower-case hex, the same folded).
+void add_key_tail(std::string& key, const Mesh* m)
+{
+    char tail[64];
+    std::snprintf(tail, sizeof tail, "(%d,%d):%zx", m ? m->vertexCount : 0, m ? m->faceCount : 0,
+                  reinterpret_cast<size_t>(g_renderer));
+    key += tail;
+}
+
+// Appends the text in lower case.
+void add_folded(std::string& out, const char* text)
+{
+    const size_t at = out.size();
+    out += text;
+    for (size_t i = at; i < out.size(); ++i)
+        out[i] = char(std::tolower(static_cast<unsigned char>(out[i])));
+}
+
+} // namespace
+
 std::string mesh_cache_key(const ModelInstance* node, const char* fileName)
 {
     // The file, then the mesh names from the root down to the node, each
@@ -115,33 +139,55 @@ std::string mesh_cache_key(const ModelInstance* node, const char* fileName)
         key += *at;
         key += '.';
     }
-    char tail[64];
-    const Mesh* m = node->mesh;
-    std::snprintf(tail, sizeof tail, "(%d,%d):%zx", m ? m->vertexCount : 0, m ? m->faceCount : 0,
-                  reinterpret_cast<size_t>(g_renderer));
-    key += tail;
+    add_key_tail(key, node->mesh);
     return key;
+}
+
+void mesh_key_add_file(std::string& chain, const char* fileName)
+{
+    add_folded(chain, fileName ? fileName : "");
+    chain += ':';
+}
+
+void mesh_key_add_name(std::string& chain, const char* meshName)
+{
+    add_folded(chain, meshName ? meshName : "");
+    chain += '.';
+}
+
+void mesh_key_finish(std::string& key, const Mesh* mesh)
+{
+    add_key_tail(key, mesh);
+}
+
+Mesh* mesh_cache_find_folded(const std::string& key)
+{
+    const MeshCache& entries = cache();
+    const auto it = entries.by_key.find(key);
+    return it != entries.by_key.end() ? it->second : nullptr;
 }
 
 Mesh* mesh_cache_find(const std::string& key)
 {
-    const MeshCache& entries = cache();
-    const auto it = entries.by_key.find(folded(key));
-    return it != entries.by_key.end() ? it->second : nullptr;
+    return mesh_cache_find_folded(folded(key));
 }
 
-void mesh_cache_insert(Mesh* mesh, const std::string& key)
+void mesh_cache_insert_folded(Mesh* mesh, std::string key)
 {
     MeshCache& entries = cache();
-    std::string k = folded(key);
     // A mesh entered again takes its new key; a key entered again finds
     // the newest mesh.
     if (auto it = entries.key_of.find(mesh); it != entries.key_of.end()) {
         auto at = entries.by_key.find(it->second);
         if (at != entries.by_key.end() && at->second == mesh) entries.by_key.erase(at);
     }
-    entries.by_key[k] = mesh;
-    entries.key_of[mesh] = std::move(k);
+    entries.by_key[key] = mesh;
+    entries.key_of[mesh] = std::move(key);
+}
+
+void mesh_cache_insert(Mesh* mesh, const std::string& key)
+{
+    mesh_cache_insert_folded(mesh, folded(key));
 }
 
 int mesh_cache_size()

@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,7 @@
 #include "engine/graphics/displaydevice.h"
 #include "engine/graphics/enginelog.h"
 #include "engine/graphics/texture_load.h"
+#include "engine/models/mesh_cache.h"
 #include "host/win/files.h"
 #include "platform/resource.h"
 #include "platform/settings.h"
@@ -334,8 +336,38 @@ bool Mesh::ReadBody(ModelStream& s, const char* overrideName)
 
 // ---- node tree
 
+namespace {
+
+// The lower-case key chain of the node being read (file name and the mesh
+// names from the root down): each node adds its name for its children and
+// takes it off again, so a key costs its own name, not a walk of its
+// ancestors. A read of another model within a read keeps a chain of its own.
+thread_local std::string* t_key_chain = nullptr;
+
+struct KeyChainScope {
+    std::string chain;
+    std::string* outer;
+    explicit KeyChainScope(const char* fileName) : outer(t_key_chain)
+    {
+        mesh_key_add_file(chain, fileName);
+        t_key_chain = &chain;
+    }
+    ~KeyChainScope() { t_key_chain = outer; }
+    KeyChainScope(const KeyChainScope&) = delete;
+    KeyChainScope& operator=(const KeyChainScope&) = delete;
+};
+
+} // namespace
+
 bool ModelInstance::ReadNode(ModelStream& s, const char* fileName, const char* overrideName)
 {
+    // The root of a read starts the chain; a child adds to its parent's.
+    std::optional<KeyChainScope> root;
+    if (!parent || !t_key_chain)
+        root.emplace(fileName);
+    std::string& chain = *t_key_chain;
+    const size_t chainAt = chain.size();
+
     float rows[12];
     read_floats(s, rows, 12);
     pivotMatrix.SetIdentity();
@@ -352,30 +384,38 @@ bool ModelInstance::ReadNode(ModelStream& s, const char* fileName, const char* o
     fresh->skinned = skinned;
     fresh->ReadHeader(s);
     mesh = fresh;
-    const std::string key = mesh_cache_key(this, fileName);
-    if (Mesh* cached = mesh_cache_find(key)) {
+    // The key of mesh_cache_key, folded.
+    mesh_key_add_name(chain, fresh->name);
+    std::string key = chain;
+    mesh_key_finish(key, fresh);
+    if (Mesh* cached = mesh_cache_find_folded(key)) {
         delete fresh;
         mesh = cached;
         s.skip(size_t(cached->bodySize));
+        // The children's keys name this node's mesh as it is now.
+        chain.resize(chainAt);
+        mesh_key_add_name(chain, cached->name);
     } else {
         if (!fresh->ReadBody(s, overrideName)) {
             delete fresh;
             mesh = nullptr;
+            chain.resize(chainAt);
             return false;
         }
-        mesh_cache_insert(fresh, key);
+        mesh_cache_insert_folded(fresh, std::move(key));
     }
     mesh->AddRef();
     boundsMin = Vector4(mesh->boundsMin[0], mesh->boundsMin[1], mesh->boundsMin[2]);
     boundsMax = Vector4(mesh->boundsMax[0], mesh->boundsMax[1], mesh->boundsMax[2]);
 
-    for (int i = 0; i < count; ++i) {
+    bool ok = true;
+    for (int i = 0; i < count && ok; ++i) {
         ModelInstance* child = new ModelInstance;
         AppendChild(child);
-        if (!child->ReadNode(s, fileName, overrideName))
-            return false;
+        ok = child->ReadNode(s, fileName, overrideName);
     }
-    return true;
+    chain.resize(chainAt);
+    return ok;
 }
 
 // ---- hardpoint sections

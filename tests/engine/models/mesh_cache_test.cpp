@@ -77,6 +77,41 @@ TEST(MeshCache, KeyNamesFileChainCountsAndRenderer)
     EXPECT_EQ(key.rfind("ship.3D:hull.turret.(8,12):", 0), 0u) << key;
 }
 
+// The reader's keys are those of mesh_cache_key at the time each node is
+// read: names of any case, names holding the key's own dots, and a node
+// below a shared mesh, whose key names the shared mesh as it was cached.
+TEST(MeshCache, ReaderKeysAreTheNodeChainKeys)
+{
+    const char* const tree = R"(node Hull { material { colour 1 1 1 } box 0 0 0 2 2 2 0
+        node Deck.A { material { colour 2 2 2 } box 0 2 0 1 1 1 0
+            node Gun { material { colour 3 3 3 } box 0 3 0 1 1 1 0 } }
+        node deck { material { colour 4 4 4 } box 0 4 0 1 1 1 0
+            node a.GUN { material { colour 5 5 5 } box 0 5 0 1 1 1 0
+                node Tip { material { colour 6 6 6 } box 0 6 0 1 1 1 0 } } } })";
+    const int before = mesh_cache_size();
+    auto l = read_model(model_write(model_test::parse(tree)), "Split.3D");
+    ModelInstance* root = l.model.get();
+    ASSERT_EQ(root->childCount, 2);
+    ModelInstance* gun = root->children[0]->children[0];
+    ModelInstance* aGun = root->children[1]->children[0];
+    ModelInstance* tip = aGun->children[0];
+    // "deck." + "a.gun." is the chain of "deck.a." + "gun.": the same key.
+    EXPECT_EQ(aGun->mesh, gun->mesh);
+    EXPECT_STREQ(aGun->mesh->name, "Gun");
+    EXPECT_EQ(mesh_cache_size(), before + 5);
+    for (ModelInstance* n : {root, root->children[0], gun, root->children[1], tip}) {
+        const std::string key = mesh_cache_key(n, "split.3d");
+        EXPECT_EQ(mesh_cache_find(key), n->mesh) << key;
+    }
+    EXPECT_EQ(mesh_cache_key(tip, "x").rfind("x:Hull.deck.Gun.Tip.(8,12):", 0), 0u);
+
+    // A second read under another case of the name shares every mesh.
+    auto again = read_model(model_write(model_test::parse(tree)), "SPLIT.3d");
+    EXPECT_EQ(again.model->children[1]->children[0]->children[0]->mesh, tip->mesh);
+    EXPECT_EQ(again.model->children[0]->mesh, root->children[0]->mesh);
+    EXPECT_EQ(mesh_cache_size(), before + 5);
+}
+
 TEST(MeshCache, MergeFoldsEqualMaterialsAndSortsFaces)
 {
     NodeSpec n;
