@@ -239,7 +239,12 @@ void Mesh::MergeMaterials()
         materials = merged;
         materialCount = distinct;
     }
-    if (faceCount > 1) {
+    // Faces already in material order stay as they are, as the sort below
+    // would leave them.
+    bool inOrder = true;
+    for (int f = 1; f < faceCount && inOrder; ++f)
+        inOrder = faces[f - 1].material <= faces[f].material;
+    if (faceCount > 1 && !inOrder) {
         // The faces in material order, each material's in the order they
         // came (a stable sort), with their corner normals when they have them.
         const bool corner = (flags & MESH_CORNER_NORMALS) && normals && normalCount >= 3 * faceCount;

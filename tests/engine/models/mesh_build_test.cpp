@@ -281,30 +281,46 @@ TEST_F(MeshBuild, MaterialMergeFoldsDuplicatesAndGivesTheirTextureReferencesBack
 
 TEST_F(MeshBuild, FaceOrderAndCornerNormalsFollowTheMaterialSort)
 {
-    Mesh* m = new Mesh;
-    m->materialCount = 3;
-    m->materials = new MeshMaterial[3];
-    std::memset(m->materials, 0, sizeof(MeshMaterial) * 3);
-    for (int i = 0; i < 3; ++i)
-        m->materials[i].colour[0] = uint32_t(i + 1);
-    m->flags = MESH_CORNER_NORMALS;
-    m->faceCount = 4;
-    m->faces = new MeshFace[4];
-    const uint16_t mats[4] = {2, 0, 1, 0};
-    m->normals = new float[36];
-    m->normalCount = 12;
-    for (int f = 0; f < 4; ++f) {
-        m->faces[f] = MeshFace{{uint16_t(f), 0, 0}, {0, 0, 0}, mats[f]};
-        for (int k = 0; k < 9; ++k)
-            m->normals[9 * f + k] = float(f);
+    // Face materials and the old face numbers in their new order: unsorted,
+    // already in order (nothing moves), all alike, and a face whose material
+    // is past the table (it sorts last, counted in no range).
+    struct Case {
+        uint16_t mats[4];
+        int expect[4];
+        int counts[3];
+    } cases[] = {
+        {{2, 0, 1, 0}, {1, 3, 2, 0}, {2, 1, 1}},
+        {{0, 0, 1, 2}, {0, 1, 2, 3}, {2, 1, 1}},
+        {{1, 1, 1, 1}, {0, 1, 2, 3}, {0, 4, 0}},
+        {{7, 0, 2, 2}, {1, 2, 3, 0}, {1, 0, 2}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.mats[0] * 1000 + c.mats[1] * 100 + c.mats[2] * 10 + c.mats[3]);
+        Mesh* m = new Mesh;
+        m->materialCount = 3;
+        m->materials = new MeshMaterial[3];
+        std::memset(m->materials, 0, sizeof(MeshMaterial) * 3);
+        for (int i = 0; i < 3; ++i)
+            m->materials[i].colour[0] = uint32_t(i + 1);
+        m->flags = MESH_CORNER_NORMALS;
+        m->faceCount = 4;
+        m->faces = new MeshFace[4];
+        m->normals = new float[36];
+        m->normalCount = 12;
+        for (int f = 0; f < 4; ++f) {
+            m->faces[f] = MeshFace{{uint16_t(f), 0, 0}, {0, 0, 0}, c.mats[f]};
+            for (int k = 0; k < 9; ++k)
+                m->normals[9 * f + k] = float(f);
+        }
+        m->MergeMaterials();
+        for (int f = 0; f < 4; ++f) {
+            EXPECT_EQ(m->faces[f].position[0], c.expect[f]) << f;
+            EXPECT_EQ(m->normals[9 * f + 4], float(c.expect[f])) << f;
+        }
+        for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(m->drawRanges[i].primitiveCount, c.counts[i]) << i;
+        delete m;
     }
-    m->MergeMaterials();
-    const int expect[4] = {1, 3, 2, 0}; // the old face numbers, in their new order
-    for (int f = 0; f < 4; ++f) {
-        EXPECT_EQ(m->faces[f].position[0], expect[f]);
-        EXPECT_EQ(m->normals[9 * f + 4], float(expect[f]));
-    }
-    delete m;
 }
 
 TEST_F(MeshBuild, RepeatFactorFollowsTheModelSize)
