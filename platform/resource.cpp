@@ -92,11 +92,16 @@ bool read_line(const char* text, size_t size, size_t& pos, std::string& line)
     return true;
 }
 
-std::string make_absolute(const std::string& path)
+// The path as given when it starts at the root, else below the working
+// folder (read once per set-up text into `cwd`: nothing the reading does
+// changes it).
+std::string make_absolute(const std::string& path, std::string& cwd)
 {
     if (!path.empty() && (path[0] == '\\' || path[0] == '/'))
         return path;
-    return files_current_folder() + "\\" + path;
+    if (cwd.empty())
+        cwd = files_current_folder();
+    return cwd + "\\" + path;
 }
 
 void add_subfolders(ResArchiveDecl& archive, size_t source, int depth)
@@ -264,7 +269,7 @@ void ResReadSetupText(const char* text, size_t size)
         }
         flag_subfolders = flag_zips = false;
     };
-    std::string line;
+    std::string line, cwd;
     size_t pos = 0;
     while (read_line(text, size, pos, line)) {
         if (line.empty()) {
@@ -321,7 +326,7 @@ void ResReadSetupText(const char* text, size_t size)
                 dir.pop_back();
             if (dir.empty())
                 continue;
-            dir = lower(make_absolute(dir));
+            dir = lower(make_absolute(dir, cwd));
             if (dir.size() > kMaxPath)
                 continue;  // longer than a path of the platform can be
             g_declared[size_t(current)].sources.push_back(ResSourceDecl{dir, {}});

@@ -111,6 +111,9 @@ TEST_F(Archives, SetupLinesAndFlags)
          {"a: @d\\ [kept]"}},
         {"a directory line without an archive", "[RESOURCE]\ndirectory = d\\\ninclude = x\n", {}},
         {"an absolute path stays", "[RESOURCE]\narchive = a\ndirectory = /Abs/Path\\ \n", {"a: /abs/path\\ []"}},
+        {"relative folders before and after an absolute one are below the working folder",
+         "[RESOURCE]\narchive = a\ndirectory = one\\\ndirectory = \\Abs\\\ndirectory = two\\\n",
+         {"a: @one\\ [] | \\abs\\ [] | @two\\ []"}},
         {"zip source and flags cut the path", "[RESOURCE]\narchive = a\ndirectory = res\\x.zip\ndirectory = f\\ /s\n",
          {"a: @res\\x.zip [] | @f\\ []"}},
     };
