@@ -8,8 +8,11 @@
 #include "vxflight/menus/menu.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "engine/graphics/displaydevice.h"
 #include "vxflight/menus/vxmenus.h"
@@ -309,15 +312,21 @@ void PopupMenu::Layout(int32_t x, int32_t y, int32_t max_height)
         column_x = static_cast<int32_t*>(checked_alloc(sizeof(int32_t) * size_t(max_columns + 1), __LINE__));
         for (int32_t c = 0; c <= max_columns; ++c) column_x[c] = 0;
         column_x[0] = menus_open_right ? 6 : 12;
-        for (int32_t c = 0; c < max_columns; ++c)
-            for (int32_t i = 0; i < used; ++i) {
-                MenuEntry& e = entries[i];
-                if (e.column_count <= c) continue;
+        // Each column starts after the widest text of the one before it. The
+        // widths are taken entry by entry, over the columns each entry has
+        // (the entry with the most columns has every one of them).
+        std::vector<int32_t> widest(size_t(max_columns), INT32_MIN);
+        for (int32_t i = 0; i < used; ++i) {
+            MenuEntry& e = entries[i];
+            for (int32_t c = 0; c < e.column_count; ++c) {
                 if (!(flags & 2)) upper_case(e.columns[c]);
                 int32_t w = g2d_text_width(e.font, e.columns[c]) + 8;
                 if (e.checkable && c == e.column_count - 1) w += scaled_w(18) - scaled_h(4);
-                column_x[c + 1] = std::max(column_x[c + 1], column_x[c] + w);
+                widest[size_t(c)] = std::max(widest[size_t(c)], w);
             }
+        }
+        for (int32_t c = 0; c < max_columns; ++c)
+            column_x[c + 1] = std::max(column_x[c + 1], column_x[c] + widest[size_t(c)]);
     }
 
     int32_t width = 0, height = 0;

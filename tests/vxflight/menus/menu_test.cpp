@@ -93,6 +93,16 @@ TEST_F(MenuGrammar, ColumnsAlignAcrossRows)
     EXPECT_STREQ(m->entries[1].columns[1], "BB") << "columns are upper-cased by the layout";
     EXPECT_STREQ(m->entries[1].columns[2], "C") << "markers are cut from the columns";
     EXPECT_EQ(m->right - m->left, m->column_x[3]);
+    menu_close_all();
+
+    // A shorter row is the widest of the first column, and its checkable
+    // last column (the menu's second) is widened there, not in the last.
+    m = open("T|wwwwww\tb~|a\tbb\tc");
+    ASSERT_EQ(m->max_columns, 3);
+    EXPECT_EQ(m->column_x[1], 6 + 6 * 8 + 8);
+    EXPECT_EQ(m->column_x[2], m->column_x[1] + 8 + 8 + 18 - 4);
+    EXPECT_EQ(m->column_x[3], m->column_x[2] + 8 + 8);
+    EXPECT_STREQ(m->entries[1].columns[0], "WWWWWW");
 }
 
 using MenuLayout = MenuFixture;
