@@ -53,17 +53,9 @@ void refuse_log(const std::string& path, const std::string& why)
 
 // --- reading the state --------------------------------------------------------------
 
-// The saved location ids in the order the location reader made them.
-struct LocationMaking {
-    PlayerAssets* p;
-    std::vector<int16_t> ids;
-};
-
 ShipLocation* make_saved_location(int16_t id, void* context)
 {
-    LocationMaking& m = *static_cast<LocationMaking*>(context);
-    m.ids.push_back(id);
-    return papi_make_location(m.p, id);
+    return papi_make_location(static_cast<PlayerAssets*>(context), id);
 }
 
 // The image, lists, locations, crew and repair teams, read into an object
@@ -237,20 +229,23 @@ bool papi_load_state(PlayerAssets* p, ByteReader& in, std::string& why)
         why = "the event list is cut short";
         return false;
     }
-    LocationMaking making{p, {}};
-    if (!ship_locations_load(in, p->locations, make_saved_location, &making)) {
+    SavedLocationList saved;
+    if (!ship_locations_scan(in, saved)) {
         why = "the location list is damaged";
         return false;
     }
-    // The game finds a location by its id as its place in the list.
-    int place = 0;
-    for (const ShipLocation* l : p->locations) {
-        if (l->GetId() != place || making.ids[size_t(place)] != place) {
-            why = "location " + std::to_string(l->GetId()) + " stands out of its place";
+    // The game finds a location by its id as its place in the list (saved
+    // under that id, which chooses its class, and holding it). Checked
+    // before the locations are made: a damaged list of thousands of records
+    // fails here.
+    for (size_t place = 0; place < saved.records.size(); ++place) {
+        const SavedLocationList::Record& r = saved.records[place];
+        if (r.id != int(place) || r.saved_id != int(place)) {
+            why = "location " + std::to_string(r.id) + " stands out of its place";
             return false;
         }
-        ++place;
     }
+    ship_locations_make(saved, p->locations, make_saved_location, p);
     char text[80];
     for (int n = 0; n < PAPI_SYSTEM_NUMBERS; ++n) {
         CompartmentRecord* r = CompartmentAt(p, n);

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <memory>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/math/bytes.h"
@@ -252,18 +253,33 @@ void ShipLocation::Save(ByteWriter& out) const
     out.write(system_);
 }
 
-bool ShipLocation::Load(ByteReader& in)
+namespace {
+// The extent of a saved record at the reader: its name (at most 62
+// characters) with its NUL, then 8 bytes of values; the reader moves past
+// it. False, the reader unmoved, when the name is too long or the record
+// runs past the end (a failed reader gives none).
+bool take_record(ByteReader& in, const uint8_t*& record, size_t& name_length)
 {
-    const size_t start = in.pos();
-    const uint8_t* rest = in.data() ? in.data() + start : nullptr;
+    const uint8_t* rest = in.data() ? in.data() + in.pos() : nullptr;
     const size_t scan = in.remaining() < size_t(LOC_NAME_MAX + 1) ? in.remaining() : size_t(LOC_NAME_MAX + 1);
     const void* nul = rest ? std::memchr(rest, 0, scan) : nullptr;
     if (!nul) return false;
     const size_t length = size_t(static_cast<const uint8_t*>(nul) - rest);
     if (in.remaining() < length + 1 + 8) return false;
-    const uint8_t* values = in.skip(length + 1) ? in.take(8) : nullptr;  // a failed reader gives none
-    if (!values) return false;
-    name_.assign(reinterpret_cast<const char*>(rest), length);
+    if (!in.skip(length + 1 + 8)) return false;
+    record = rest;
+    name_length = length;
+    return true;
+}
+}  // namespace
+
+bool ShipLocation::Load(ByteReader& in)
+{
+    const uint8_t* record = nullptr;
+    size_t length = 0;
+    if (!take_record(in, record, length)) return false;
+    const uint8_t* values = record + length + 1;
+    name_.assign(reinterpret_cast<const char*>(record), length);
     id_ = bytes_get<int16_t>(values);
     capacity_ = bytes_get<int16_t>(values + 2);
     stored_ = bytes_get<int16_t>(values + 4);
@@ -331,15 +347,15 @@ void ship_locations_save(const PapiList<ShipLocation>& list, ByteWriter& out)
 }
 
 namespace {
-// The place in the read list of the first location of each id, for the
-// locations read so far; a list may hold thousands of records, so a link
-// is not searched for along it.
+// The place in the scanned list of the first record of each id (the id its
+// values give), for the records scanned so far; a list may hold thousands
+// of records, so a link is not searched for along it.
 class FirstPlaces {
 public:
-    // The place of the first location of that id, -1 when none.
-    int find(const std::vector<std::unique_ptr<ShipLocation>>& read, int16_t id)
+    // The place of the first record of that id, -1 when none.
+    int find(const std::vector<SavedLocationList::Record>& read, int16_t id)
     {
-        for (; indexed_ < read.size(); ++indexed_) places_.try_emplace(read[indexed_]->GetId(), int(indexed_));
+        for (; indexed_ < read.size(); ++indexed_) places_.try_emplace(read[indexed_].id, int(indexed_));
         const auto found = places_.find(id);
         return found == places_.end() ? -1 : found->second;
     }
@@ -349,7 +365,7 @@ private:
     size_t indexed_ = 0;
 };
 
-// The tree a read location belongs to (its first location's place), for
+// The tree a scanned record belongs to (its first record's place), for
 // telling a link that closes a loop.
 int tree_of(std::vector<int>& trees, int i)
 {
@@ -369,42 +385,65 @@ bool refuse(const char* why)
 }
 }  // namespace
 
-bool ship_locations_load(ByteReader& in, PapiList<ShipLocation>& list, ShipLocationMaker make, void* context)
+bool ship_locations_scan(ByteReader& in, SavedLocationList& out)
 {
-    std::vector<std::unique_ptr<ShipLocation>> read;
-    std::vector<int> trees;  // per read location, see tree_of
+    out.records.clear();
+    out.links.clear();
+    std::vector<int> trees;  // per scanned record, see tree_of
     FirstPlaces first;
+    std::unordered_set<uint64_t> joined;  // the pairs of places linked so far, either way
     for (;;) {
         int16_t word = 0;
         if (!in.read(word)) return refuse("the list has no end mark");
-        if (word == LOC_SAVED_END) break;
+        if (word == LOC_SAVED_END) return true;
         if (word == LOC_SAVED_LINK) {
             int16_t from = 0, to = 0;
             if (!in.read(from) || !in.read(to)) return refuse("a link record is cut short");
-            const int ia = first.find(read, from), ib = first.find(read, to);
+            const int ia = first.find(out.records, from), ib = first.find(out.records, to);
             if (ia < 0 || ib < 0) return refuse("a link names an unknown location");
-            ShipLocation* a = read[size_t(ia)].get();
-            ShipLocation* b = read[size_t(ib)].get();
             // The locations form trees (each link stored both ways, some
             // twice): the searches stop only because a tree has no loop,
             // and walk one in time that doubles with its length.
             if (ia == ib) return refuse("a location is linked to itself");
-            if (!a->Neighbours().Contains(b) && !b->Neighbours().Contains(a)) {
+            const uint64_t pair = uint64_t(uint32_t(std::min(ia, ib))) << 32 | uint32_t(std::max(ia, ib));
+            if (joined.insert(pair).second) {
                 const int ta = tree_of(trees, ia), tb = tree_of(trees, ib);
                 if (ta == tb) return refuse("the location links form a loop");
                 trees[size_t(tb)] = ta;
             }
-            a->Link(b);
+            out.links.emplace_back(ia, ib);
             continue;
         }
-        std::unique_ptr<ShipLocation> l(make ? make(word, context) : nullptr);
-        if (!l) l = std::make_unique<ShipLocation>();
-        if (!l->Load(in)) return refuse("a location record is cut short or its name is too long");
-        trees.push_back(int(read.size()));
-        read.push_back(std::move(l));
+        const uint8_t* record = nullptr;
+        size_t length = 0;
+        if (!take_record(in, record, length)) return refuse("a location record is cut short or its name is too long");
+        trees.push_back(int(out.records.size()));
+        out.records.push_back({record, length + 1 + 8, word, bytes_get<int16_t>(record + length + 1)});
     }
+}
+
+void ship_locations_make(const SavedLocationList& saved, PapiList<ShipLocation>& list, ShipLocationMaker make,
+                         void* context)
+{
+    std::vector<std::unique_ptr<ShipLocation>> made;
+    made.reserve(saved.records.size());
+    for (const SavedLocationList::Record& r : saved.records) {
+        std::unique_ptr<ShipLocation> l(make ? make(r.saved_id, context) : nullptr);
+        if (!l) l = std::make_unique<ShipLocation>();
+        ByteReader record(r.bytes, r.size);
+        l->Load(record);  // scanned: it reads
+        made.push_back(std::move(l));
+    }
+    for (const auto& [a, b] : saved.links) made[size_t(a)]->Link(made[size_t(b)].get());
     list.Clear();
-    for (auto& l : read) list.Append(l.release());
+    for (auto& l : made) list.Append(l.release());
+}
+
+bool ship_locations_load(ByteReader& in, PapiList<ShipLocation>& list, ShipLocationMaker make, void* context)
+{
+    SavedLocationList saved;
+    if (!ship_locations_scan(in, saved)) return false;
+    ship_locations_make(saved, list, make, context);
     return true;
 }
 

@@ -5,8 +5,11 @@
 // of the locations with their links, and the race relation matrix.
 // What a member does when it enters, leaves, dies or is hurt is the crew's.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "player_assets/papilist.h"
 
@@ -201,6 +204,30 @@ using ShipLocationMaker = ShipLocation* (*)(int16_t id, void* context);
 // returned. On success the list holds the locations read, in file order.
 bool ship_locations_load(ByteReader& in, PapiList<ShipLocation>& list, ShipLocationMaker make = nullptr,
                          void* context = nullptr);
+
+// A saved location list as its bytes hold it, before any location is made:
+// each record where it lies in those bytes (valid while they are), with the
+// id it was saved under (which chooses its class) and the id its values
+// give; each link as the places of its two records, in file order.
+struct SavedLocationList {
+    struct Record {
+        const uint8_t* bytes;  // the name, its NUL and the four values
+        size_t size;
+        int16_t saved_id;
+        int16_t id;
+    };
+    std::vector<Record> records;
+    std::vector<std::pair<int, int>> links;
+};
+// The first half of ship_locations_load: reads the list up to its end mark
+// with every check of the load (the reason logged on a fault), and makes
+// nothing, so that a caller can refuse a list of thousands of records
+// before a location is made.
+bool ship_locations_scan(ByteReader& in, SavedLocationList& out);
+// The second half: the scanned locations made (by the maker, as the load
+// makes them), read and linked, in place of what the list held.
+void ship_locations_make(const SavedLocationList& saved, PapiList<ShipLocation>& list,
+                         ShipLocationMaker make = nullptr, void* context = nullptr);
 
 // Entry (a, b) of the race relation matrix: a the race of a base or region,
 // b the player's race; -1 when either is outside 0-21.

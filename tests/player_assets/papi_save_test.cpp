@@ -13,6 +13,7 @@
 #include <csignal>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -402,6 +403,7 @@ TEST_F(SavedGames, DamagedFilesAreRefusedAndChangeNothing)
         l->Save(records);
     }
     const size_t first_link_at = locations_at + records.size();
+    const size_t first_values_at = locations_at + 2 + std::strlen(papi->locations.ItemAt(0)->Name()) + 1;
     ship_locations_save(papi->locations, lists);
     const size_t crew_at = LISTS_AT + lists.size();
     ByteWriter crew;
@@ -422,6 +424,12 @@ TEST_F(SavedGames, DamagedFilesAreRefusedAndChangeNothing)
          "the location list is damaged"},
         {"a location out of its place", [&](std::string& b) { b[locations_at] = 5; },
          "location 0 stands out of its place"},
+        {"a location whose record holds another id", [&](std::string& b) { b[first_values_at] = 7; },
+         "location 7 stands out of its place"},
+        // The whole list is read before the places are checked.
+        {"a location out of its place and a link to id 300",
+         [&](std::string& b) { b[locations_at] = 5, b[first_link_at + 4] = 0x2C, b[first_link_at + 5] = 0x01; },
+         "the location list is damaged"},
         {"cut inside the crew records", cut(crew_at + 500), "the crew record of slot 0 is cut short"},
         {"a member in location 300",
          [&](std::string& b) {
