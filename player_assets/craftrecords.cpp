@@ -57,10 +57,12 @@ void save_words(const T (&words)[N], ByteWriter& out)
     for (T w : words) out.write(w);
 }
 
+// The words of a table whose bytes the image's length check covered, read
+// as one block (a craft's 462 cargo counts).
 template <size_t N, typename T>
 void load_words(T (&words)[N], const uint8_t* at)
 {
-    for (size_t i = 0; i < N; ++i) words[i] = bytes_get<T>(at + i * sizeof(T));
+    ByteReader(at, sizeof words).read_array(words, N);
 }
 
 // Shuttles, other craft and units: not available while lost, offline or out.
