@@ -7,7 +7,7 @@
 // file (a stand-in file is there for it to remove). A damaged file is kept
 // under the first of nine names that is free: the input's length (mod 10)
 // chooses how many of them are taken before the read (9: all, and the file
-// stays where it is), and all are removed after it, so that what an input
+// stays where it is), exactly those and no others, so that what an input
 // reaches depends on that input alone.
 #include "tests/fuzz/fuzz_targets.h"
 
@@ -46,31 +46,67 @@ void make_file(const char* name)
     if (fd >= 0) close(fd);
 }
 
+bool there(const char* name) { return access(name, F_OK) == 0; }
+
+// The files of the profile folder the reader looks at, as this process left
+// them: the stand-in of the read file and the nine names of the copies.
+// The reader only asks whether a name is there, so an input's folder is
+// made by changing what differs from the last one's, not by a make or a
+// removal of each name every input (a dozen system calls).
+struct ProfileFolder {
+    bool stand_in = false;
+    bool taken[DAMAGED_NAMES] = {};
+
+    // The stand-in there and the first `count` names taken, no others.
+    void prepare(int count)
+    {
+        if (!stand_in) make_file("save/player0.sgd");
+        stand_in = true;
+        for (int n = 0; n < DAMAGED_NAMES; ++n) {
+            const bool wanted = n < count;
+            if (wanted && !taken[n]) make_file(damaged_name(n).c_str());
+            if (!wanted && taken[n]) unlink(damaged_name(n).c_str());
+            taken[n] = wanted;
+        }
+    }
+
+    // After a damaged file: the reader kept it under the first free name
+    // and removed the stand-in, or left both as they were.
+    void after_damaged(int count)
+    {
+        if (count < DAMAGED_NAMES) taken[count] = there(damaged_name(count).c_str());
+        stand_in = there("save/player0.sgd");
+    }
+};
+
 }  // namespace
 
 FUZZ_TARGET(papi_save)
 {
     fuzz_work_folder();
-    files_make_folders("save");
+    static ProfileFolder folder;
+    static const bool made = files_make_folders("save");
+    (void)made;
     // Sealed in memory, in storage kept between inputs.
     static std::string sealed;
     DigestSealInto(sealed, data, size);
-    make_file("save/player0.sgd");
     const int taken = int(size % (DAMAGED_NAMES + 1));
-    for (int n = 0; n < taken; ++n) make_file(damaged_name(n).c_str());
+    folder.prepare(taken);
 
     bool (*const world_save)() = papi_world_save_hook;
     papi_world_save_hook = no_world_save;
     PlayerAssets* p = new PlayerAssets;
-    if (papi_load_game_bytes(p, 0, sealed) == 0) papi_save_game(p, 1);
+    const int16_t loaded = papi_load_game_bytes(p, 0, sealed);
+    if (loaded == 0) papi_save_game(p, 1);
     delete p;
     papi_world_save_hook = world_save;
     market_table.markets.clear();
-    // The files the call may have made, by the names the game gave them in
-    // this fresh folder: removed directly (a look-up of each through the
-    // game's file layer, most of them absent, was a tenth of a call). The
-    // stand-in of the read file stays for the next input.
-    for (const char* name : {"save/player.log", "save/player.sav", "save/player1.sgd"}) unlink(name);
-    for (int n = 0; n < DAMAGED_NAMES; ++n) unlink(damaged_name(n).c_str());
+    // The working files and the saved profile come only from a file that
+    // is not damaged: removed directly, by the names the game gave them in
+    // this fresh folder (a look-up of each through the game's file layer was
+    // a tenth of a call).
+    if (loaded == PAPI_LOAD_DAMAGED) folder.after_damaged(taken);
+    else
+        for (const char* name : {"save/player.log", "save/player.sav", "save/player1.sgd"}) unlink(name);
     return 0;
 }
