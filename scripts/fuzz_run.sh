@@ -172,8 +172,6 @@ if [ ${#targets[@]} -eq 0 ]; then
   for f in "$build"/fuzz/fuzz_*; do targets+=("${f##*/fuzz_}"); done
 fi
 summary=$build/fuzz_findings/summary.txt
-mkdir -p "$build/fuzz_findings"
-rm -rf "$build/fuzz_findings/.stats"
 mkdir -p "$build/fuzz_findings/.stats"
 
 # The rate of one process of a target in the last summary (0: unknown).
@@ -194,6 +192,9 @@ for t in "${targets[@]}"; do
   mkdir -p "$build/fuzz_new/$t"
   touch "$findings/.start"
   rm -f "$build/fuzz_findings/$t".*log
+  # Only this target's figures: another run on the same build may have
+  # shares of its own targets ended and waiting for their finish.
+  rm -f "$build/fuzz_findings/.stats/$t".*
   rate=$(last_rate "$t") shares=1
   # Split only where the count is the goal and the last rate falls short of
   # it (with a tenth to spare). Each process of the HLSL target is a fork-mode
