@@ -19,6 +19,7 @@
 #include "vxflight/hud/info.h"
 #include "vxflight/people/people.h"
 #include "vxflight/scripts/mission_file.h"
+#include "vxflight/scripts/script_code.h"
 #include "vxflight/scripts/scripts.h"
 #include "vxflight/scripts/scripts_actions.h"
 #include "vxflight/shell/mainloop.h"
@@ -215,9 +216,9 @@ bool script_actions_player(dynamic* self, const uint8_t* pos)
         if (i8(pos, 1) && papi->status == 0) papi->status = 1;
         else if (!i8(pos, 1) && papi->status == 1) papi->status = 0;
         return true;
-    case 109: case 110:
+    case SOP_SET_CAREER: case SOP_SET_CAREER_F:
         script_gear_profile = i16(pos, 2);
-        player_set_career(u8(pos, 1), script_gear_profile, *pos == 110);
+        player_set_career(u8(pos, 1), script_gear_profile, *pos == SOP_SET_CAREER_F);
         return true;
     case 111: add_medal(pos, self); return true;
     case 121:
@@ -232,7 +233,7 @@ bool script_actions_player(dynamic* self, const uint8_t* pos)
     case 132: papi->rank = int16_t(u8(pos, 1)); return true;
     case 133: set_race(self, pos); return true;
     case 134: set_caste(self, pos); return true;
-    case 135: set_craft(self, pos); return true;
+    case SOP_SET_CRAFT: set_craft(self, pos); return true;
     case 136: set_region(self, pos); return true;
     case 141: papi->player_name = script_string(i16(pos, 1)); return true;
     case 142: papi->asset_name = script_string(i16(pos, 1)); return true;
