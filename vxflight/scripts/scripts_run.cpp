@@ -150,6 +150,43 @@ bool selector_matches(const dynamic* self, const object_header* h, int selector)
     }
 }
 
+namespace {
+
+// The first full object of the running object's region, then of the other
+// loaded regions in their order, that `match` accepts.
+template <class Match>
+object_header* first_full_object(const dynamic* self, Match match)
+{
+    region* own = self ? self->region_ptr : nullptr;
+    for (object_header* h = own ? own->objects : nullptr; h; h = h->next)
+        if (is_full(h) && match(static_cast<const dynamic*>(h))) return h;
+    for (region* r = loaded_regions; r; r = r->next_loaded)
+        if (r != own)
+            for (object_header* h = r->objects; h; h = h->next)
+                if (is_full(h) && match(static_cast<const dynamic*>(h))) return h;
+    return nullptr;
+}
+
+// The object a selector of SCRIPT_FIRST_ID or above names, by the test of
+// selector_matches (those of the running object's own links are answered
+// before the walk). The test is chosen once: a walk passes every object of
+// the loaded regions when nothing matches.
+object_header* find_by_id(const dynamic* self, int selector)
+{
+    switch (selector) {
+    case 4097: return first_full_object(self, [](const dynamic*) { return true; });
+    case 4098: return first_full_object(self, [](const dynamic* d) { return d == player_object; });
+    case 4122: return first_full_object(self, [](const dynamic* d) { return d->dead != 0; });
+    case 4123: return first_full_object(self, [](const dynamic* d) { return (d->sos_signal & 1) != 0; });
+    default:
+        if (selector > 4096)
+            return first_full_object(self, [selector](const dynamic* d) { return d->fixed_id == selector; });
+        return first_full_object(self, [selector](const dynamic* d) { return d->script_id == selector; });
+    }
+}
+
+}  // namespace
+
 object_header* script_find_object(dynamic* self, int selector)
 {
     object_header* found = nullptr;
@@ -165,12 +202,7 @@ object_header* script_find_object(dynamic* self, int selector)
             found = site_object(self ? self->region_ptr : nullptr, selector);
             for (region* r = loaded_regions; !found && r; r = r->next_loaded) found = site_object(r, selector);
         } else if (selector >= SCRIPT_FIRST_ID) {
-            region* own = self ? self->region_ptr : nullptr;
-            for (object_header* h = own ? own->objects : nullptr; !found && h; h = h->next)
-                if (selector_matches(self, h, selector)) found = h;
-            for (region* r = loaded_regions; !found && r; r = r->next_loaded)
-                for (object_header* h = r == own ? nullptr : r->objects; !found && h; h = h->next)
-                    if (selector_matches(self, h, selector)) found = h;
+            found = find_by_id(self, selector);
         }
         break;
     }

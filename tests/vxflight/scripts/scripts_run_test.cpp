@@ -494,6 +494,48 @@ TEST_F(ScriptConditions, SelectorsNameObjectsSeenFromSelf)
     EXPECT_EQ(script_find_object(far_one, 11), &site_objects[1]);
 }
 
+TEST_F(ScriptConditions, IdSelectorsFindTheFirstMatchOwnRegionFirst)
+{
+    // Two objects answer to each selector, one in each loaded region: the
+    // walk takes the running object's region first, then the loaded regions
+    // in their order, and within a list the first match.
+    dynamic* there_dead = add(space, DEF_CRAFT);
+    there_dead->dead = 1;
+    there_dead->fixed_id = 4200;
+    there_dead->script_id = 2060;
+    dynamic* here = add(surface, DEF_CRAFT);
+    here->script_id = 2060;
+    here->sos_signal = 3;
+    dynamic* here_dead = add(surface, DEF_CRAFT);
+    here_dead->dead = 1;
+    here_dead->fixed_id = 4200;
+    dynamic* there_sos = add(space, DEF_CRAFT);
+    there_sos->sos_signal = 1;
+    // A scene object first on the list is passed over.
+    object_header scene{};
+    scene.flags = OBJFLAG_HEADER;
+    scene.next = surface.objects;
+    surface.objects = &scene;
+    player_object = here;
+
+    dynamic* walker = add(surface, DEF_CRAFT);
+    struct Case {
+        dynamic* from;
+        int selector;
+        const object_header* want;
+    };
+    const Case cases[] = {
+        {walker, 2060, here},     {self, 2060, there_dead}, {walker, 4200, here_dead}, {self, 4200, there_dead},
+        {walker, 4122, here_dead}, {self, 4122, there_dead}, {walker, 4123, here},     {self, 4123, there_sos},
+        {walker, 4097, here},     {self, 4097, self},       {self, 4098, here},        {walker, 2061, nullptr},
+        {walker, 4201, nullptr},  {nullptr, 2060, there_dead},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(script_find_object(c.from, c.selector), c.want)
+            << c.selector << (c.from == walker ? " from the surface" : " from space");
+    surface.objects = scene.next;
+}
+
 TEST_F(ScriptConditions, FlagOperationsOnIdsAndSelectors)
 {
     script_flag_set_by_selector(0x40, self, 2049);
