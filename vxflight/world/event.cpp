@@ -39,11 +39,23 @@ uint64_t next_serial = 1;
 // The region of the controlled object when the current firing began.
 region* firing_region = nullptr;
 
+// How many Set Sound events of each number each queue holds. A keyed sound
+// post walks its queue only when one of that number is there: a mission
+// that queues thousands of sounds would otherwise walk them all at every post.
+// Every change of the queues goes through this file and keeps the counts.
+int32_t sound_numbers[EVENT_QUEUES][1 << 16] = {};
+
 game_event** queue_slot(int queue)
 {
     if (queue < 0 || queue >= EVENT_QUEUES)
         return nullptr;
     return &queues[queue];
+}
+
+void count_sound(int queue, const game_event* e, int delta)
+{
+    if (e->type == EVENT_SET_SOUND)
+        sound_numbers[queue][static_cast<uint16_t>(e->number)] += delta;
 }
 
 game_event* new_event()
@@ -267,6 +279,7 @@ void event_insert(game_event* event, int queue)
     game_event** link = queue_slot(queue);
     if (!link || !event)
         return;
+    count_sound(queue, event, 1);
     event->serial = next_serial++;
     while (*link && (*link)->due < event->due)
         link = &(*link)->next;
@@ -316,7 +329,7 @@ bool event_post_sound(const char* name, int32_t due, int queue, int16_t plays, i
     game_event** q = queue_slot(queue);
     if (!q)
         return false;
-    if (key != 0) {
+    if (key != 0 && sound_numbers[queue][static_cast<uint16_t>(key)] > 0) {
         for (game_event* e = *q; e; e = e->next) {
             if (e->type != EVENT_SET_SOUND || e->number != key)
                 continue;
@@ -325,7 +338,9 @@ bool event_post_sound(const char* name, int32_t due, int queue, int16_t plays, i
             e->subject = text;
             e->parameter = interval;
             e->plays = plays;
+            count_sound(queue, e, -1);
             e->number = volume;
+            count_sound(queue, e, 1);
             return true;
         }
     }
@@ -410,6 +425,7 @@ void event_fire_due(int queue, int32_t now)
             break;
         *link = e->next;
         e->next = nullptr;
+        count_sound(queue, e, -1);
         event_fire(e);
         free_event(e);
         ++fired;
@@ -438,6 +454,8 @@ void event_queue_clear(int queue)
     game_event** q = queue_slot(queue);
     if (!q)
         return;
+    for (const game_event* e = *q; e; e = e->next)
+        count_sound(queue, e, -1);
     free_list(*q);
     *q = nullptr;
 }
@@ -451,6 +469,7 @@ void event_forget_object(int queue, const void* subject)
         game_event* e = *link;
         if (e->subject == subject) {
             *link = e->next;
+            count_sound(queue, e, -1);
             free_event(e);
         } else {
             link = &e->next;
@@ -547,6 +566,8 @@ bool event_load(ByteReader& in, int queue, std::string* error)
                                           static_cast<uint32_t>(event_clock_ms));
         e->serial = next_serial++;
     }
+    for (const game_event* e = first; e; e = e->next)
+        count_sound(queue, e, 1);
     *tail = *q;
     *q = first;
     return true;

@@ -453,6 +453,53 @@ bool load(const std::vector<uint8_t>& image, int queue, std::string* error = nul
     return ok;
 }
 
+// A keyed sound post finds a queued sound of its number whichever way that
+// sound came into its queue, and none once it has left or been renumbered.
+TEST_F(Events, AKeyedSoundFindsOnlyTheSoundsStillQueued)
+{
+    auto keyed = [](int queue, int16_t volume, int16_t key) {
+        return event_post_sound("k.wav", 50, queue, 1, 10, volume, key);
+    };
+    auto numbered = [](int queue, int16_t number) -> game_event* {
+        for (game_event* e = event_queue_head(queue); e; e = e->next)
+            if (e->type == EVENT_SET_SOUND && e->number == number) return e;
+        return nullptr;
+    };
+    event_clock_ms = 0;
+    event_post_sound("m.wav", 5, EVENT_QUEUE_MINUTE, 0, 10, 61, 0);
+    EXPECT_FALSE(keyed(EVENT_QUEUE_MS, 62, 61)) << "61 is queued on the other queue only";
+    EXPECT_TRUE(keyed(EVENT_QUEUE_MS, 63, 62)) << "the sound queued just before";
+    EXPECT_FALSE(keyed(EVENT_QUEUE_MS, 64, 62)) << "renumbered 63 by the post before";
+    EXPECT_TRUE(keyed(EVENT_QUEUE_MS, 63, 63));
+    // An event of another type with the number is not a sound.
+    event_post(EVENT_ONE_OFF, nullptr, 70, EVENT_QUEUE_MS, 0, 66, 0);
+    EXPECT_FALSE(keyed(EVENT_QUEUE_MS, 67, 66));
+
+    // Forgotten (a sound's subject is its name).
+    ASSERT_NE(numbered(EVENT_QUEUE_MS, 64), nullptr);
+    event_forget_object(EVENT_QUEUE_MS, numbered(EVENT_QUEUE_MS, 64)->subject);
+    EXPECT_FALSE(keyed(EVENT_QUEUE_MS, 68, 64));
+
+    // Fired: each played once and left; their numbers are free again.
+    event_fire_due(EVENT_QUEUE_MS, 60);
+    EXPECT_EQ(queue_numbers(EVENT_QUEUE_MS), (std::vector<int>{66}));
+    for (int16_t k : {63, 67, 68}) EXPECT_FALSE(keyed(EVENT_QUEUE_MS, int16_t(k + 100), k)) << k;
+    // A sound firing with repeats left posts itself again, and is found.
+    event_post_sound("r.wav", 60, EVENT_QUEUE_MS, 3, 10, 90, 0);
+    event_fire_due(EVENT_QUEUE_MS, 60);
+    EXPECT_TRUE(keyed(EVENT_QUEUE_MS, 91, 90));
+
+    // Saved, cleared, loaded.
+    const std::vector<uint8_t> image = save(EVENT_QUEUE_MS);
+    event_queue_clear(EVENT_QUEUE_MS);
+    EXPECT_FALSE(keyed(EVENT_QUEUE_MS, 92, 91)) << "cleared";
+    event_queue_clear(EVENT_QUEUE_MS);
+    ASSERT_TRUE(load(image, EVENT_QUEUE_MS));
+    EXPECT_TRUE(keyed(EVENT_QUEUE_MS, 93, 91)) << "loaded";
+    EXPECT_NE(numbered(EVENT_QUEUE_MS, 93), nullptr);
+    EXPECT_TRUE(keyed(EVENT_QUEUE_MINUTE, 60, 61));
+}
+
 TEST_F(Events, TheRecordFollowsItsByteLayout)
 {
     event_clock_ms = 1000;
