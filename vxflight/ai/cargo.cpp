@@ -117,11 +117,23 @@ void store_vehicle(UnitRecord& unit)
         }
 }
 
+static_assert(CARGO_ITEM_KINDS == PAPI_ITEM_KINDS, "the table holds the ship's kinds");
+
+// The command ship's count of every kind, each as papi_item_count gives it:
+// below the people, the hold's own counts.
+void command_ship_counts(int16_t (&counts)[CARGO_ITEM_KINDS])
+{
+    std::memcpy(counts, papi->items, sizeof counts[0] * CARGO_FIRST_CREW_KIND);
+    for (int k = CARGO_FIRST_CREW_KIND; k < CARGO_ITEM_KINDS; ++k) counts[k] = int16_t(papi_item_count(papi, k));
+}
+
 // The table into the command ship's inventory; what its hold refuses stays.
+// Below the people a kind's count is the hold's own, read directly.
 void store_command_ship()
 {
     for (int k = 0; k < CARGO_ITEM_KINDS; ++k) {
-        const int change = cargo_scratch[k] - papi_item_count(papi, k);
+        const int held = k < CARGO_FIRST_CREW_KIND ? papi->items[k] : papi_item_count(papi, k);
+        const int change = cargo_scratch[k] - held;
         const int refused = change ? papi_move_items(papi, k, change) : 0;
         cargo_scratch[k] = int16_t(change > 0 ? refused : 0);
     }
@@ -181,9 +193,9 @@ void cargo_load_scratch(const dynamic* obj)
         return;
     }
     if (is_command_ship(obj)) {
-        for (int kind = 0; kind < CARGO_ITEM_KINDS; ++kind)
-            cargo_scratch[kind] = int16_t(cargo_scratch[kind] + papi_item_count(papi, kind));
-        return;
+        int16_t counts[CARGO_ITEM_KINDS];
+        command_ship_counts(counts);
+        return add_counts(counts);
     }
     if (const int16_t* counts = craft_record_cargo(obj)) return add_counts(counts);
     if (const CrewMember* m = crew_member_of(obj)) return add_counts(m->inventory);

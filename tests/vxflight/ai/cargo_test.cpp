@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <vector>
 #include <string>
 
 #include "player_assets/assetclass.h"
@@ -210,6 +211,26 @@ TEST_F(Cargo, AControlledShuttleWithAFullHoldDoesNotGoHome)
     transfer_cargo(&craft_slots[18], pod, 0, 0);
     EXPECT_STREQ(people_last_text(), "SC-2: DYN_AI_FULL");
     EXPECT_EQ(craft_slots[18].order, ORDER_HOLD);
+}
+
+TEST_F(Cargo, TheCommandShipsTableHoldsTheCountOfEveryKind)
+{
+    // The hold's counts and the people (fixed officers and pilots, the active
+    // members of each crew kind) as papi_item_count gives them.
+    dynamic* ship = &craft_slots[SLOT_COMMAND_CRAFT];
+    for (int k = 0; k < PAPI_ITEM_KINDS; ++k) papi->items[k] = int16_t(k % 5 == 0 ? 0 : k % 23);
+    papi_crew_slot(papi, PAPI_FIRST_MEDIC)->Vacate();
+    cargo_scratch_clear();
+    cargo_scratch[3] = 4;
+    cargo_load_scratch(ship);
+    for (int k = 0; k < CARGO_ITEM_KINDS; ++k)
+        EXPECT_EQ(cargo_scratch[k], papi_item_count(papi, k) + (k == 3 ? 4 : 0)) << k;
+    // Stored back as loaded: nothing moves and the table is left empty.
+    cargo_scratch[3] = int16_t(papi_item_count(papi, 3));
+    std::vector<int> counts;
+    for (int k = 0; k < CARGO_ITEM_KINDS; ++k) counts.push_back(papi_item_count(papi, k));
+    EXPECT_EQ(cargo_store_scratch(ship), 0);
+    for (int k = 0; k < CARGO_ITEM_KINDS; ++k) EXPECT_EQ(papi_item_count(papi, k), counts[size_t(k)]) << k;
 }
 
 TEST_F(Cargo, WhereEachKindOfObjectKeepsItsCargo)
