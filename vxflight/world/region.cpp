@@ -239,8 +239,23 @@ bool region_holds(const region* r, const object_header* obj)
     return r && obj && on_list(r->objects, obj);
 }
 
-void region_add_object(region* r, dynamic* obj, dynamic* after)
+namespace {
+
+// The object last appended to a region's list by one run of wing making, and
+// the count of list changes just after: while no list has changed since, it
+// still ends that list, and the next member goes after it without a walk.
+struct list_end {
+    region* r = nullptr;
+    object_header* last = nullptr;
+    uint32_t changes = 0;
+};
+
+// Adds obj to r's list after `after` (a full dynamic on the list), else at
+// its end; `end`, when given, may name the end and is set to obj.
+void add_object(region* r, dynamic* obj, dynamic* after, list_end* end)
 {
+    const bool known_end = end && end->r == r && end->last && !end->last->next &&
+                           end->changes == region_list_changes;
     r->cached = 0;
     radar_contact_count = -1;
     count_change(r, 1);
@@ -254,7 +269,9 @@ void region_add_object(region* r, dynamic* obj, dynamic* after)
         return;
     }
     obj->next = nullptr;
-    if (!r->objects) {
+    if (known_end) {
+        end->last->next = obj;
+    } else if (!r->objects) {
         r->objects = obj;
     } else {
         object_header* p = r->objects;
@@ -263,7 +280,16 @@ void region_add_object(region* r, dynamic* obj, dynamic* after)
             p = p->next;
         p->next = obj;
     }
+    if (end)
+        *end = {r, obj, region_list_changes};
     region_check_cyclic(r);
+}
+
+}  // namespace
+
+void region_add_object(region* r, dynamic* obj, dynamic* after)
+{
+    add_object(r, obj, after, nullptr);
 }
 
 void region_remove_object(region* r, dynamic* obj, int flag)
@@ -353,7 +379,9 @@ void region_check_cyclic(region* r)
 
 // --- creation ------------------------------------------------------------------
 
-dynamic* region_create_object(region* r, int def_index, const vec3d* position, const vec3d* aim)
+namespace {
+
+dynamic* create_object(region* r, int def_index, const vec3d* position, const vec3d* aim, list_end* end)
 {
     dynamic* obj = new (std::nothrow) dynamic;
     if (!obj) {
@@ -373,10 +401,17 @@ dynamic* region_create_object(region* r, int def_index, const vec3d* position, c
         pos.z = 0.0;
         to.z = 0.0;
     }
-    region_add_object(r, obj, nullptr);
+    add_object(r, obj, nullptr, end);
     obj->speed = obj->def ? static_cast<float>(obj->def->vcrs) : 0.0f;
     dynamic_place_facing(obj, &pos, &to);
     return obj;
+}
+
+}  // namespace
+
+dynamic* region_create_object(region* r, int def_index, const vec3d* position, const vec3d* aim)
+{
+    return create_object(r, def_index, position, aim, nullptr);
 }
 
 vec3d wing_member_offset(double radius, int m)
@@ -409,7 +444,9 @@ dynamic* region_create_wing(region* r, int race, int caste, int count, const vec
     if (target && !is_full_dynamic(target))
         target = nullptr;
     int32_t spacing = 1000;
-    dynamic* leader = region_create_object(r, def_index, position, aim);
+    // The members are appended one after another: the list's end is known.
+    list_end end;
+    dynamic* leader = create_object(r, def_index, position, aim, &end);
     if (!leader)
         return nullptr;
     if (owner)
@@ -445,7 +482,7 @@ dynamic* region_create_wing(region* r, int race, int caste, int count, const vec
         mat3f_column(&leader->orientation.rotation, &nose, 0);
         vec3d facing;
         vec3d_add(&facing, &at, &nose);
-        dynamic* member = region_create_object(r, def_index, &at, &facing);
+        dynamic* member = create_object(r, def_index, &at, &facing, &end);
         if (!member)
             break;
         if (cloak24)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "host/win/crand.h"
@@ -158,6 +159,30 @@ TEST_F(Wings, NoWingWhenThePlayerIsElsewhereOrGenerationIsOff)
     event_queue_clear(EVENT_QUEUE_MINUTE);
     wing_generate(&w, &table[0]);
     EXPECT_EQ(event_queue_head(EVENT_QUEUE_MINUTE), nullptr);
+}
+
+TEST_F(Wings, WingsAreAppendedInTheOrderTheyAreMade)
+{
+    // Two wings into a region that holds an object: each goes at the end of
+    // the list, its leader first and then its members by their spacing.
+    vec3d pos, aim;
+    vec3d_set(&pos, 0, 0, 0);
+    vec3d_set(&aim, 0, 100, 0);
+    dynamic* first = region_create_object(&table[0], 0, &pos, &aim);
+    dynamic* one = region_create_wing(&table[0], 1, 0, 3, &pos, &aim, 0, nullptr, nullptr, 1, 0);
+    dynamic* two = region_create_wing(&table[0], 1, 0, 4, &pos, &aim, 0, nullptr, nullptr, 1, 0);
+    ASSERT_NE(one, nullptr);
+    ASSERT_NE(two, nullptr);
+    std::vector<std::pair<dynamic*, int32_t>> order;
+    for (object_header* p = table[0].objects; p; p = p->next) {
+        dynamic* d = static_cast<dynamic*>(p);
+        order.push_back({d->wing_leader ? d->wing_leader : d, d->reaction_timer});
+    }
+    const std::vector<std::pair<dynamic*, int32_t>> want = {
+        {first, first->reaction_timer}, {one, 1000}, {one, 2000}, {one, 3000},
+        {two, 1000}, {two, 2000}, {two, 3000}, {two, 4000}};
+    EXPECT_EQ(order, want);
+    EXPECT_EQ(table[0].object_count, 8);
 }
 
 TEST_F(Wings, MembersTakeTheirPlacesInTheLeadersAxes)
