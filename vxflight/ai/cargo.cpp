@@ -1,5 +1,6 @@
 #include "vxflight/ai/cargo.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -128,14 +129,25 @@ void command_ship_counts(int16_t (&counts)[CARGO_ITEM_KINDS])
 }
 
 // The table into the command ship's inventory; what its hold refuses stays.
-// Below the people a kind's count is the hold's own, read directly.
+// Below the people a kind's count is the hold's own, read directly, and a
+// block of kinds whose counts the table holds unchanged moves nothing: it is
+// compared whole and cleared (an action changes a few kinds of 462).
 void store_command_ship()
 {
-    for (int k = 0; k < CARGO_ITEM_KINDS; ++k) {
-        const int held = k < CARGO_FIRST_CREW_KIND ? papi->items[k] : papi_item_count(papi, k);
-        const int change = cargo_scratch[k] - held;
-        const int refused = change ? papi_move_items(papi, k, change) : 0;
-        cargo_scratch[k] = int16_t(change > 0 ? refused : 0);
+    constexpr int BLOCK = 32;
+    for (int first = 0; first < CARGO_ITEM_KINDS; first += BLOCK) {
+        const int end = std::min(first + BLOCK, CARGO_ITEM_KINDS);
+        const size_t bytes = sizeof cargo_scratch[0] * size_t(end - first);
+        if (end <= CARGO_FIRST_CREW_KIND && std::memcmp(&cargo_scratch[first], &papi->items[first], bytes) == 0) {
+            std::memset(&cargo_scratch[first], 0, bytes);
+            continue;
+        }
+        for (int k = first; k < end; ++k) {
+            const int held = k < CARGO_FIRST_CREW_KIND ? papi->items[k] : papi_item_count(papi, k);
+            const int change = cargo_scratch[k] - held;
+            const int refused = change ? papi_move_items(papi, k, change) : 0;
+            cargo_scratch[k] = int16_t(change > 0 ? refused : 0);
+        }
     }
 }
 
