@@ -58,6 +58,51 @@ void count_sound(int queue, const game_event* e, int delta)
         sound_numbers[queue][static_cast<uint16_t>(e->number)] += delta;
 }
 
+// Places to start an insertion's walk: every event up to and including
+// `after` is due before `bound`, so an event due at `bound` or later goes
+// somewhere after it. An insertion keeps that true (what goes before `after`
+// is due no later than an event already there); an event leaving the queue
+// or a load drops them all. A queue of sounds of a few periods posted in
+// turn would otherwise walk the run of every earlier period at each post.
+struct insert_start {
+    game_event* after;
+    int32_t bound;
+};
+constexpr int INSERT_STARTS = 8;
+insert_start insert_starts[EVENT_QUEUES][INSERT_STARTS] = {};
+int insert_start_next[EVENT_QUEUES] = {};
+
+void forget_insert_starts(int queue)
+{
+    for (insert_start& s : insert_starts[queue])
+        s = {nullptr, 0};
+}
+
+// The link to walk from for an event due at `due`: after the start of the
+// greatest bound not above it, else the queue's head.
+game_event** insert_walk_from(int queue, int32_t due)
+{
+    const insert_start* best = nullptr;
+    for (const insert_start& s : insert_starts[queue])
+        if (s.after && s.bound <= due && (!best || s.bound > best->bound))
+            best = &s;
+    return best ? &best->after->next : &queues[queue];
+}
+
+// After an event due at `due` went in after `before` (null: at the head).
+void keep_insert_start(int queue, game_event* before, int32_t due)
+{
+    if (!before)
+        return;
+    for (insert_start& s : insert_starts[queue])
+        if (s.after && s.bound == due) {
+            s.after = before;
+            return;
+        }
+    insert_starts[queue][insert_start_next[queue]] = {before, due};
+    insert_start_next[queue] = (insert_start_next[queue] + 1) % INSERT_STARTS;
+}
+
 game_event* new_event()
 {
     auto* e = static_cast<game_event*>(std::calloc(1, sizeof(game_event)));
@@ -281,10 +326,14 @@ void event_insert(game_event* event, int queue)
         return;
     count_sound(queue, event, 1);
     event->serial = next_serial++;
+    link = insert_walk_from(queue, event->due);
     while (*link && (*link)->due < event->due)
         link = &(*link)->next;
     event->next = *link;
     *link = event;
+    // The link is the `next` of the event before (the first member).
+    keep_insert_start(queue, link == &queues[queue] ? nullptr : reinterpret_cast<game_event*>(link),
+                      event->due);
 }
 
 game_event* event_post(int32_t type, dynamic* object, int32_t due, int queue, int32_t parameter,
@@ -426,6 +475,7 @@ void event_fire_due(int queue, int32_t now)
         *link = e->next;
         e->next = nullptr;
         count_sound(queue, e, -1);
+        forget_insert_starts(queue);
         event_fire(e);
         free_event(e);
         ++fired;
@@ -456,6 +506,7 @@ void event_queue_clear(int queue)
         return;
     for (const game_event* e = *q; e; e = e->next)
         count_sound(queue, e, -1);
+    forget_insert_starts(queue);
     free_list(*q);
     *q = nullptr;
 }
@@ -470,6 +521,7 @@ void event_forget_object(int queue, const void* subject)
         if (e->subject == subject) {
             *link = e->next;
             count_sound(queue, e, -1);
+            forget_insert_starts(queue);
             free_event(e);
         } else {
             link = &e->next;
@@ -568,6 +620,7 @@ bool event_load(ByteReader& in, int queue, std::string* error)
     }
     for (const game_event* e = first; e; e = e->next)
         count_sound(queue, e, 1);
+    forget_insert_starts(queue);
     *tail = *q;
     *q = first;
     return true;

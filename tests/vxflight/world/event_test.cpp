@@ -453,6 +453,58 @@ bool load(const std::vector<uint8_t>& image, int queue, std::string* error = nul
     return ok;
 }
 
+// Events due at a few times, posted in turn between firings and forgets,
+// keep the places of the rule: before the first event due at the same time
+// or later. The queue is checked against that rule kept in a plain list.
+TEST_F(Events, PostsOfAFewDueTimesKeepTheirPlacesBetweenFiringsAndForgets)
+{
+    struct Entry {
+        int32_t due;
+        int16_t number;
+        const void* subject;
+    };
+    std::vector<Entry> model;
+    auto post = [&](int32_t due, int16_t number, dynamic* subject) {
+        event_post(EVENT_ONE_OFF, subject, due, EVENT_QUEUE_MINUTE, 0, number, 0);
+        size_t at = 0;
+        while (at < model.size() && model[at].due < due) ++at;
+        model.insert(model.begin() + long(at), Entry{due, number, subject});
+    };
+    auto same = [&]() {
+        std::vector<int> want;
+        for (const Entry& e : model) want.push_back(e.number);
+        return queue_numbers(EVENT_QUEUE_MINUTE) == want;
+    };
+    const int32_t dues[] = {40, 10, 20, 10, 30, 20, -5, 10, 40, 20};
+    uint32_t seed = 7;
+    int16_t number = 1;
+    for (int step = 0; step < 400; ++step) {
+        seed = seed * 1103515245u + 12345u;
+        const uint32_t pick = (seed >> 16) % 23;
+        if (pick == 21) {
+            // Fires from the head while the head is due (unsigned) by now.
+            const int32_t now = dues[(seed >> 8) % 10];
+            event_fire_due(EVENT_QUEUE_MINUTE, now);
+            while (!model.empty() && uint32_t(model.front().due) <= uint32_t(now)) model.erase(model.begin());
+        } else if (pick == 22) {
+            event_forget_object(EVENT_QUEUE_MINUTE, obj(1));
+            std::erase_if(model, [&](const Entry& e) { return e.subject == obj(1); });
+        } else {
+            post(dues[pick % 10], number++, pick % 4 == 0 ? obj(1) : nullptr);
+        }
+        ASSERT_TRUE(same()) << "step " << step;
+    }
+    EXPECT_GT(model.size(), 30u);
+    // Loaded events go before what is queued, whatever their times.
+    const std::vector<uint8_t> image = save(EVENT_QUEUE_MINUTE);
+    ASSERT_TRUE(load(image, EVENT_QUEUE_MINUTE));
+    std::vector<Entry> loaded = model;
+    for (Entry& e : loaded) e.subject = nullptr;   // a one-off event keeps only its number
+    model.insert(model.begin(), loaded.begin(), loaded.end());
+    for (int32_t due : {15, 40, -5, 35}) post(due, number++, nullptr);
+    EXPECT_TRUE(same());
+}
+
 // A keyed sound post finds a queued sound of its number whichever way that
 // sound came into its queue, and none once it has left or been renumbered.
 TEST_F(Events, AKeyedSoundFindsOnlyTheSoundsStillQueued)
