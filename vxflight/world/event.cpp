@@ -78,15 +78,15 @@ void forget_insert_starts(int queue)
         s = {nullptr, 0};
 }
 
-// The link to walk from for an event due at `due`: after the start of the
-// greatest bound not above it, else the queue's head.
-game_event** insert_walk_from(int queue, int32_t due)
+// The event to walk on from for an event due at `due`: the start of the
+// greatest bound not above it, null for the queue's head.
+game_event* insert_walk_from(int queue, int32_t due)
 {
     const insert_start* best = nullptr;
     for (const insert_start& s : insert_starts[queue])
         if (s.after && s.bound <= due && (!best || s.bound > best->bound))
             best = &s;
-    return best ? &best->after->next : &queues[queue];
+    return best ? best->after : nullptr;
 }
 
 // After an event due at `due` went in after `before` (null: at the head).
@@ -326,14 +326,16 @@ void event_insert(game_event* event, int queue)
         return;
     count_sound(queue, event, 1);
     event->serial = next_serial++;
-    link = insert_walk_from(queue, event->due);
-    while (*link && (*link)->due < event->due)
-        link = &(*link)->next;
+    game_event* before = insert_walk_from(queue, event->due);
+    if (before)
+        link = &before->next;
+    while (*link && (*link)->due < event->due) {
+        before = *link;
+        link = &before->next;
+    }
     event->next = *link;
     *link = event;
-    // The link is the `next` of the event before (the first member).
-    keep_insert_start(queue, link == &queues[queue] ? nullptr : reinterpret_cast<game_event*>(link),
-                      event->due);
+    keep_insert_start(queue, before, event->due);
 }
 
 game_event* event_post(int32_t type, dynamic* object, int32_t due, int queue, int32_t parameter,
