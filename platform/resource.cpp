@@ -21,6 +21,7 @@ constexpr int kMaxSubfolderDepth = 32;
 
 std::vector<ResArchiveDecl> g_declared;
 ResourceArchive g_slots[RES_MAX_ARCHIVES];
+uint64_t g_last_serial = 0;
 unsigned char* g_buffer = nullptr;
 size_t g_capacity = 0;
 
@@ -386,6 +387,7 @@ int ResOpenArchive(const char* name)
     for (auto& [key, member] : slot.index)
         slot.by_key.emplace(key, &member);
     slot.search_pos = slot.index.end();
+    slot.serial = ++g_last_serial;
     slot.open = true;
     return n + 1;
 }
@@ -569,6 +571,12 @@ std::string archive_file_name(int i, int set)
 }
 
 const ResourceArchive* ResArchiveSlot(int handle) { return slot_of(handle); }
+
+uint64_t ResArchiveSerial(int handle)
+{
+    const ResourceArchive* slot = slot_of(handle);
+    return slot ? slot->serial : 0;
+}
 
 uint64_t ResUnixTimeToFileTime(int64_t seconds)
 {

@@ -54,6 +54,9 @@ struct ResourceArchive {
     ResIndex::iterator search_pos;
     std::string search_pattern;
     std::string name;                                 // lower-cased, at most 259 characters
+    // Tells this opening of the slot from every other in the process: the
+    // index, and the sizes it learns, hold while the archive stays open.
+    uint64_t serial = 0;
 };
 
 // Reads "zksetup.ini" from the working folder. When it cannot be opened,
@@ -105,6 +108,10 @@ extern int renderer_secondary_archive;
 
 // The open slot of a handle, or null (tests and diagnostics).
 const ResourceArchive* ResArchiveSlot(int handle);
+// The serial of the archive open under that handle, new at each opening
+// (never 0); 0 when the handle is not open. What was read from an archive
+// stays what its members hold while the serial is the same.
+uint64_t ResArchiveSerial(int handle);
 
 // Time stamps as FILETIME: seconds since 1970, and a DOS date and time.
 uint64_t ResUnixTimeToFileTime(int64_t seconds);

@@ -681,9 +681,7 @@ void abandon_load()
     event_queue_clear(EVENT_QUEUE_MINUTE);
     event_queue_clear(EVENT_QUEUE_MS);
     regions_unload_all();
-    for (model_group* g = group_cache_head; g; g = g->older) g->flags = int16_t(g->flags & ~GROUP_KEPT);
-    while (flush_model_groups()) {
-    }
+    flush_world_groups();
     for (int i = 0; i < region_count; ++i) {
         region_table[i].loaded = 0;
         region_table[i].scene = nullptr;

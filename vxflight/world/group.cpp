@@ -91,6 +91,40 @@ void release_group(model_group* g)
     g->owned = nullptr;
 }
 
+// Unlinks a released group from the cache and frees it.
+void free_group(model_group* g)
+{
+    cache_unlink(g);
+    if (DebugLog && debug_level > 2)
+        fprintf(DebugLog, "Flushing group %s\n", g->name ? g->name : "");
+    std::free(g->bounds);
+    std::free(g->name);
+    delete g;
+}
+
+// A model group read from a model file of the renderer's archive, still open
+// as it was then, so its model is what a read of the file now gives.
+bool carried_group_current(const model_group* g)
+{
+    return g->archive > 0 && g->model && g->archive == renderer_primary_archive &&
+           g->archive_serial == ResArchiveSerial(g->archive);
+}
+
+// Drops what a world worked out into a model group and its node groups (the
+// bounds, the triangle normals): a fresh read has none of them.
+void forget_world_state(model_group* g)
+{
+    std::free(g->bounds);
+    g->bounds = nullptr;
+    delete[] g->vectors;
+    g->vectors = nullptr;
+    for (int i = 0; i < g->sub_count && g->subs; ++i)
+        if (model_group* sub = g->subs[i]) {
+            forget_world_state(sub);
+            sub->flags = GROUP_NODE;
+        }
+}
+
 void merge(group_bounds& box, bool& first, const Vector4& p)
 {
     if (first) {
@@ -260,6 +294,13 @@ model_group* load_group(const char* name, std::string* refused)
         return nullptr;
     }
     g->model = model;
+    // A skin chosen for this load, or an effect the model made with the
+    // renderer, is not what the file alone gives: such a group is not kept
+    // past its world.
+    if (!skin && !model->anomaly && !model->glowNode) {
+        g->archive = renderer_primary_archive;
+        g->archive_serial = ResArchiveSerial(renderer_primary_archive);
+    }
     Matrix4 pivot;
     model->GetPivotMatrix(pivot);
     Vector4 t;
@@ -284,8 +325,20 @@ model_group* find_or_load(const char* name, std::string* refused)
     if (n > 0 && key[n - 1] == 'C')
         key[n - 1] = '\0';
     for (model_group* g = group_cache_head; g; g = g->older)
-        if (ieq(g->name, key))
+        if (ieq(g->name, key)) {
+            if (g->carried) {
+                // Kept from an earlier world: still the file's model while
+                // its archive has not been closed and opened again since.
+                if (carried_group_current(g)) {
+                    g->carried = false;
+                    return g;
+                }
+                release_group(g);
+                free_group(g);
+                break;
+            }
             return g;
+        }
     if (ieq(name, "NULL.3DC")) {
         if (refused) {
             scene_file_check(name, refused);
@@ -407,15 +460,26 @@ bool flush_model_groups()
         release_group(g);
         if (g->flags & GROUP_KEPT)
             continue;
-        cache_unlink(g);
-        if (DebugLog && debug_level > 2)
-            fprintf(DebugLog, "Flushing group %s\n", g->name ? g->name : "");
-        std::free(g->bounds);
-        std::free(g->name);
-        delete g;
+        free_group(g);
         return true;
     }
     return false;
+}
+
+void flush_world_groups()
+{
+    for (model_group* g = group_cache_tail; g;) {
+        model_group* const next = g->newer;
+        if (carried_group_current(g)) {
+            forget_world_state(g);
+            g->flags = GROUP_CACHED;
+            g->carried = true;
+        } else {
+            release_group(g);
+            free_group(g);
+        }
+        g = next;
+    }
 }
 
 float model_group_radius(const model_group* group)

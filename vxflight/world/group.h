@@ -54,6 +54,12 @@ struct model_group {
     // Scene groups: the data block, points, records and nested groups read
     // from a scene file (scene_file.h).
     scene_block* scene_data = nullptr;
+    // Model groups read by group_load: the archive the model came from and
+    // the serial of its opening (ResArchiveSerial); 0 for every other group.
+    int archive = 0;
+    uint64_t archive_serial = 0;
+    // Kept by flush_world_groups and not yet found by the world after it.
+    bool carried = false;
 };
 
 // The group cache: head (newest) and tail (oldest).
@@ -97,6 +103,14 @@ const char* group_model_skin(const char* model_name);
 bool group_visit_parts(model_group* group, const Matrix4& transform);
 // Frees the oldest group that is not kept; true when one was freed.
 bool flush_model_groups();
+// The groups a world leaves when it ends (a restart, a load): every group is
+// freed as by flush_model_groups, except the model groups read from a model
+// file of an archive that has stayed open since. No world writes into those
+// but the bounds and triangle normals that drawing and hit tests work out,
+// which are dropped here; each object draws through a model instance of its
+// own. The next world then finds them as a fresh read would make them
+// instead of reading every model again.
+void flush_world_groups();
 
 // The region of that key (without regard to case); region_find reports a
 // key the table does not hold as a fatal error, region_find_key gives null,

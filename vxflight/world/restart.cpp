@@ -388,9 +388,7 @@ void restart_flush()
 
     // 5.
     log_line("Flushing groups\n");
-    for (model_group* g = group_cache_head; g; g = g->older) g->flags = static_cast<int16_t>(g->flags & ~GROUP_KEPT);
-    while (flush_model_groups()) {
-    }
+    flush_world_groups();
     for (int i = 0; i < region_count; ++i) {
         region_table[i].loaded = 0;
         region_table[i].scene = nullptr;

@@ -19,12 +19,14 @@
 #include <string>
 #include <vector>
 
+#include "engine/math/vector4.h"
 #include "frontend/dispatcher.h"
 #include "host/win/files.h"
 #include "platform/settings.h"
 #include "player_assets/papi.h"
 #include "tests/support/testenv.h"
 #include "tests/vxflight/world/demo_archive.h"
+#include "vxflight/dynamics/hull.h"
 #include "vxflight/dynamics/regupdate.h"
 #include "vxflight/hud/hud.h"
 #include "vxflight/menus/commlink_settings.h"
@@ -355,6 +357,83 @@ TEST_F(SavedWorld, SaveLoadSaveKeepsTheWorldAndLaterSavesAreByteIdentical)
     ASSERT_TRUE(testenv::read_file(seed, bytes)) << seed;
     restart_flush();
     EXPECT_EQ(load_world_image(bytes.data(), bytes.size(), &error), 1) << error;
+}
+
+// What each object of the world finds in its model group: the group's name,
+// radius, the state a world works out into it (none after a load) and the
+// bounds worked out from it.
+struct GroupState {
+    std::string object, group;
+    float radius;
+    int flags;
+    bool bounds, normals;
+    double box[6];
+    bool operator==(const GroupState&) const = default;
+};
+
+std::vector<GroupState> group_state()
+{
+    std::vector<GroupState> out;
+    for (int i = 0; i < region_count; ++i)
+        for (object_header* h = region_table[i].objects; h; h = h->next) {
+            if (!h->group || !h->group->model) continue;
+            const model_group* g = h->group;
+            GroupState s{std::string(region_table[i].key) + "/" + std::to_string(h->def_index),
+                         g->name ? g->name : "", g->radius, g->flags, g->bounds != nullptr, g->vectors != nullptr, {}};
+            vec3d a{}, b{};
+            h->bounds_state = 0;
+            dynamic_model_bounds(h, &a, &b);
+            const double box[6] = {a.x, a.y, a.z, b.x, b.y, b.z};
+            std::copy(box, box + 6, s.box);
+            out.push_back(s);
+        }
+    return out;
+}
+
+// Every object's hull hit through its centre: the bounds and the triangle
+// normals a world works out into the model groups.
+void hit_every_hull()
+{
+    for (int i = 0; i < region_count; ++i)
+        for (object_header* h = region_table[i].objects; h; h = h->next) {
+            if (!h->group || !h->group->model) continue;
+            vec3d a, b;
+            dynamic_model_bounds(h, &a, &b);
+            const float span = 4.0f * h->group->radius;
+            float best = 1.0f;
+            mesh_intersect(h->group, &best, Vector4(0, 0, -span), Vector4(0, 0, span), false, 0.0f);
+        }
+}
+
+// A world's end keeps the model groups read from the archive for the next
+// world: a load then builds the world a load with nothing kept builds, and
+// what the world before worked out into those groups is gone.
+TEST_F(SavedWorld, ALoadAfterAWorldBuildsWhatALoadWithNothingKeptBuilds)
+{
+    play(600);
+    hit_every_hull();
+    ASSERT_TRUE(save_game());
+    const Bytes saved = file();
+
+    restart();
+    const std::vector<ObjectState> kept_world = world_state();
+    const std::vector<GroupState> kept_groups = group_state();
+    ASSERT_FALSE(kept_groups.empty());
+    ASSERT_TRUE(save_game());
+    const Bytes kept_save = file();
+
+    // The same file loaded with every group freed first, as at a start.
+    restart_flush();
+    while (flush_model_groups()) {
+    }
+    restart_from(saved);
+    EXPECT_EQ(world_state(), kept_world);
+    const std::vector<GroupState> fresh_groups = group_state();
+    ASSERT_EQ(fresh_groups.size(), kept_groups.size());
+    for (size_t i = 0; i < fresh_groups.size(); ++i)
+        EXPECT_TRUE(fresh_groups[i] == kept_groups[i]) << kept_groups[i].object << " " << kept_groups[i].group;
+    ASSERT_TRUE(save_game());
+    EXPECT_TRUE(file() == kept_save);
 }
 
 TEST_F(SavedWorld, AKilledSaveKeepsThePreviousFileAndItsLeftoverGoesAtTheNextStart)

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <strings.h>
 
 #include "engine/graphics/texture_load.h"
 #include "engine/math/matrix4.h"
@@ -158,6 +159,91 @@ TEST_F(DemoGroups, ObjectsGetModelsAndTheirHullsAreHit)
     EXPECT_TRUE(dynamic_model_bounds(&h, &a, &b));
     EXPECT_LT(a.x, b.x);
     dynamic_free_model(&h);
+}
+
+
+// Matrices and radii of two group trees read from the same file, and no
+// state worked out into either.
+void expect_same_tree(const model_group* kept, const model_group* fresh)
+{
+    EXPECT_EQ(kept->flags & ~GROUP_CACHED, fresh->flags & ~GROUP_CACHED);
+    EXPECT_EQ(kept->bounds, nullptr);
+    EXPECT_EQ(kept->vectors, nullptr);
+    EXPECT_FLOAT_EQ(kept->radius, fresh->radius);
+    ASSERT_TRUE(kept->owned && fresh->owned);
+    const auto* a = static_cast<const Matrix4*>(kept->owned);
+    const auto* b = static_cast<const Matrix4*>(fresh->owned);
+    for (int i = 0; i < 16; ++i) EXPECT_FLOAT_EQ(a->m[i], b->m[i]);
+    ASSERT_EQ(kept->sub_count, fresh->sub_count);
+    for (int i = 0; i < kept->sub_count; ++i) expect_same_tree(kept->subs[i], fresh->subs[i]);
+}
+
+int groups_named(const char* name)
+{
+    int n = 0;
+    for (const model_group* g = group_cache_head; g; g = g->older) n += g->name && strcasecmp(g->name, name) == 0;
+    return n;
+}
+
+// The end of a world keeps the model groups read from the open archive,
+// without what the world worked out into them, and frees every other group;
+// a group whose archive was opened again since is read afresh.
+TEST_F(DemoGroups, AWorldsEndKeepsTheArchivesModelsAsAFreshReadMakesThem)
+{
+    model_group* g = group_find_or_load("station_hq.3d");
+    ASSERT_TRUE(g && g->model && g->sub_count > 0);
+    ModelInstance* model = g->model;
+    // What a world works out into the group: bounds, triangle normals, flags.
+    object_header h;
+    h.flags = OBJFLAG_HEADER;
+    h.group = g;
+    ASSERT_NE(dynamic_create_model(&h, 0), nullptr);
+    vec3d a, b;
+    ASSERT_TRUE(dynamic_model_bounds(&h, &a, &b));
+    float best = 1.0f;
+    mesh_intersect(g, &best, Vector4(0, 0, -4 * g->radius), Vector4(0, 0, 4 * g->radius), false, 0.0f);
+    g->flags = static_cast<int16_t>(g->flags | GROUP_KEPT);
+    dynamic_free_model(&h);
+    model_group* other = model_group_new("no_file.3d");  // not read from the archive
+    model_group_cache_add(other);
+
+    flush_world_groups();
+    EXPECT_EQ(groups_named("no_file.3d"), 0);
+    ASSERT_EQ(group_find_or_load("STATION_HQ.3D"), g);
+    EXPECT_EQ(g->model, model);
+    EXPECT_EQ(g->flags, GROUP_CACHED);
+    model_group* fresh = group_load("station_hq.3d");
+    ASSERT_NE(fresh, nullptr);
+    expect_same_tree(g, fresh);
+    // The bounds the next world works out are those of the fresh read.
+    object_header k, f;
+    k.flags = f.flags = OBJFLAG_HEADER;
+    k.group = g;
+    f.group = fresh;
+    vec3d ka, kb, fa, fb;
+    ASSERT_TRUE(dynamic_model_bounds(&k, &ka, &kb) && dynamic_model_bounds(&f, &fa, &fb));
+    EXPECT_DOUBLE_EQ(ka.x, fa.x);
+    EXPECT_DOUBLE_EQ(kb.z, fb.z);
+
+    // The archive closed and opened again: nothing of it is kept, at the
+    // end of a world or when one looks for the model after a world that
+    // kept it.
+    flush_world_groups();
+    ASSERT_EQ(groups_named("station_hq.3d"), 2);
+    ResCloseAll();
+    renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
+    ASSERT_GT(renderer_primary_archive, 0);
+    model_group* again = group_find_or_load("station_hq.3d");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->archive_serial, ResArchiveSerial(renderer_primary_archive));
+    EXPECT_EQ(groups_named("station_hq.3d"), 2);  // the other kept one is found behind it
+    flush_world_groups();
+    EXPECT_EQ(groups_named("station_hq.3d"), 1);
+    ResCloseAll();
+    flush_world_groups();
+    EXPECT_EQ(groups_named("station_hq.3d"), 0);
+    EXPECT_EQ(group_cache_head, nullptr);
+    renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
 }
 
 }  // namespace
