@@ -1,11 +1,15 @@
 #include "vxflight/dynamics/dyn_remove.h"
 #include "vxflight/world/group.h"
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <strings.h>
+#include <unordered_map>
+#include <vector>
 
 #include "engine/math/matrix4.h"
 #include "engine/math/vector4.h"
@@ -39,8 +43,72 @@ bool ieq(const char* a, const char* b)
     return a && b && strcasecmp(a, b) == 0;
 }
 
+// The cache's groups by name folded to lower case (as strcasecmp matches),
+// oldest first, and the key each indexed group is under: a look-up is one
+// hash look-up however many models earlier worlds left in the cache.
+struct name_index {
+    std::unordered_map<std::string, std::vector<model_group*>> groups;
+    std::unordered_map<const model_group*, std::string> keys;
+};
+
+name_index& cache_index()
+{
+    static name_index* const index = new name_index;  // lives past every group
+    return *index;
+}
+
+std::string folded(const char* name)
+{
+    std::string key(name);
+    for (char& c : key)
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return key;
+}
+
+void index_remove(const model_group* g)
+{
+    name_index& index = cache_index();
+    const auto k = index.keys.find(g);
+    if (k == index.keys.end())
+        return;
+    const auto at = index.groups.find(k->second);
+    if (at != index.groups.end()) {
+        std::vector<model_group*>& list = at->second;
+        for (size_t i = list.size(); i-- > 0;)
+            if (list[i] == g) {
+                list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
+                break;
+            }
+        if (list.empty())
+            index.groups.erase(at);
+    }
+    index.keys.erase(k);
+}
+
+void index_add(model_group* g)
+{
+    index_remove(g);
+    if (!g->name)
+        return;
+    name_index& index = cache_index();
+    std::string key = folded(g->name);
+    index.groups[key].push_back(g);
+    index.keys.emplace(g, std::move(key));
+}
+
+// The newest cached group of that name (without regard to case), or null.
+model_group* cache_find(const char* name)
+{
+    if (!name)
+        return nullptr;
+    const name_index& index = cache_index();
+    const auto at = index.groups.find(folded(name));
+    return at == index.groups.end() ? nullptr : at->second.back();
+}
+
 void cache_unlink(model_group* g)
 {
+    index_remove(g);
     if (g->newer)
         g->newer->older = g->older;
     else
@@ -176,6 +244,7 @@ void model_group_cache_add(model_group* group)
     if (!group_cache_tail)
         group_cache_tail = group;
     group->flags = static_cast<int16_t>(group->flags | GROUP_CACHED);
+    index_add(group);
 }
 
 namespace {
@@ -324,21 +393,18 @@ model_group* find_or_load(const char* name, std::string* refused)
     // fresh load would not take for the model never finds it in the cache.
     if (n > 0 && key[n - 1] == 'C')
         key[n - 1] = '\0';
-    for (model_group* g = group_cache_head; g; g = g->older)
-        if (ieq(g->name, key)) {
-            if (g->carried) {
-                // Kept from an earlier world: still the file's model while
-                // its archive has not been closed and opened again since.
-                if (carried_group_current(g)) {
-                    g->carried = false;
-                    return g;
-                }
-                release_group(g);
-                free_group(g);
-                break;
-            }
+    if (model_group* g = cache_find(key)) {
+        if (!g->carried)
+            return g;
+        // Kept from an earlier world: still the file's model while its
+        // archive has not been closed and opened again since.
+        if (carried_group_current(g)) {
+            g->carried = false;
             return g;
         }
+        release_group(g);
+        free_group(g);
+    }
     if (ieq(name, "NULL.3DC")) {
         if (refused) {
             scene_file_check(name, refused);
@@ -363,9 +429,8 @@ model_group* group_find_or_load_present(const char* name, std::string* refused)
 
 model_group* group_load_instances(const char* name)
 {
-    for (model_group* g = group_cache_head; g; g = g->older)
-        if (ieq(g->name, name))
-            return g;
+    if (model_group* g = cache_find(name))
+        return g;
     int count = 0, name_count = 0;
     ModelInstance** instances = LoadInstances(name, &count);
     char** names = LoadInstanceNames(name, &name_count);

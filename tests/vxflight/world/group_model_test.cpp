@@ -178,6 +178,15 @@ void expect_same_tree(const model_group* kept, const model_group* fresh)
     for (int i = 0; i < kept->sub_count; ++i) expect_same_tree(kept->subs[i], fresh->subs[i]);
 }
 
+// True when a node of the tree holds bounds or triangle normals.
+bool worked_out(const model_group* g)
+{
+    if (g->bounds || g->vectors) return true;
+    for (int i = 0; i < g->sub_count; ++i)
+        if (g->subs[i] && worked_out(g->subs[i])) return true;
+    return false;
+}
+
 int groups_named(const char* name)
 {
     int n = 0;
@@ -203,6 +212,7 @@ TEST_F(DemoGroups, AWorldsEndKeepsTheArchivesModelsAsAFreshReadMakesThem)
     float best = 1.0f;
     mesh_intersect(g, &best, Vector4(0, 0, -4 * g->radius), Vector4(0, 0, 4 * g->radius), false, 0.0f);
     g->flags = static_cast<int16_t>(g->flags | GROUP_KEPT);
+    ASSERT_TRUE(worked_out(g));
     dynamic_free_model(&h);
     model_group* other = model_group_new("no_file.3d");  // not read from the archive
     model_group_cache_add(other);

@@ -98,6 +98,21 @@ TEST_F(Groups, CacheIsSearchedNewestFirstAndFlushedOldestFirst)
     EXPECT_TRUE(flush_model_groups());
     EXPECT_EQ(group_cache_head, nullptr);
     EXPECT_EQ(group_cache_tail, nullptr);
+
+    // Two groups of one name: the newer is found while it is cached, then
+    // the older.
+    model_group* older = model_group_new("twin.3d");
+    model_group_cache_add(older);
+    model_group* newer = model_group_new("TWIN.3D");
+    model_group_cache_add(newer);
+    EXPECT_EQ(group_find_or_load("Twin.3d"), newer);
+    older->flags = static_cast<int16_t>(older->flags | GROUP_KEPT);
+    EXPECT_TRUE(flush_model_groups());  // the newer
+    EXPECT_EQ(group_cache_head, older);
+    EXPECT_EQ(group_find_or_load("twin.3D"), older);
+    older->flags = static_cast<int16_t>(older->flags & ~GROUP_KEPT);
+    EXPECT_TRUE(flush_model_groups());
+    EXPECT_EQ(group_cache_head, nullptr);
 }
 
 TEST_F(Groups, TrailingCFindsTheGroupWithoutIt)
