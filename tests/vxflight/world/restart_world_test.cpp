@@ -216,7 +216,15 @@ TEST_F(DemoWorld, FlushLeavesNothingLoaded)
         EXPECT_EQ(s.target, nullptr) << "no slot keeps a freed object as its target";
         EXPECT_EQ(s.selected_target, nullptr);
     }
-    EXPECT_EQ(group_cache_head, nullptr);
+    // What stays in the group cache is the archive's model groups, kept for
+    // the next world as a fresh read makes them: nothing a world worked out.
+    for (const model_group* g = group_cache_head; g; g = g->older) {
+        EXPECT_TRUE(g->carried) << (g->name ? g->name : "");
+        EXPECT_NE(g->model, nullptr);
+        EXPECT_EQ(g->bounds, nullptr);
+        EXPECT_EQ(g->vectors, nullptr);
+        EXPECT_EQ(g->scene_data, nullptr);
+    }
     EXPECT_EQ(event_queue_head(EVENT_QUEUE_MINUTE), nullptr);
     EXPECT_EQ(event_queue_head(EVENT_QUEUE_MS), nullptr);
     EXPECT_EQ(camera_mode, 1);
