@@ -37,10 +37,8 @@ void flush_text()
 void draw_frame(int x0, int y0, int x1, int y1, uint32_t fill, uint32_t outline)
 {
     g2d_fill_box(x0 + 1, y0 + 1, x1 - 1, y1 - 1, fill, 1);
-    g2d_line_rgb(x0, y0, x0, y1 + 1, outline, 1);
-    g2d_line_rgb(x0 + 1, y0, x1, y0, outline, 1);
-    g2d_line_rgb(x0, y1, x1, y1, outline, 1);
-    g2d_line_rgb(x1, y0 + 1, x1, y1 + 1, outline, 1);
+    const G2dLine sides[4] = {{x0, y0, x0, y1 + 1}, {x0 + 1, y0, x1, y0}, {x0, y1, x1, y1}, {x1, y0 + 1, x1, y1 + 1}};
+    g2d_lines_rgb(sides, 4, outline, 1);
 }
 
 void marker_left(int x, int y, int colour) { g2d_marker_left(x, y, 0, screen_height, colour, marker_size(), 1); }
@@ -239,10 +237,9 @@ void MenuEntry::Draw(int32_t column) const
     const PopupMenu* m = owner;
     const uint32_t fill_a0 = stored_colour(20, 0xA0), fill_8c = stored_colour(20, 0x8C);
     g2d_fill_box(left, top, right, bottom, fill_a0, 1);
-    g2d_line_rgb(left - 1, top, right, top, AMBER, 1);
-    g2d_line_rgb(right, top, right, bottom, AMBER, 1);
-    g2d_line_rgb(left, bottom, right, bottom, AMBER, 1);
-    g2d_line_rgb(left, top, left, bottom, AMBER, 1);
+    const G2dLine outline[4] = {{left - 1, top, right, top}, {right, top, right, bottom}, {left, bottom, right, bottom},
+                                {left, top, left, bottom}};
+    g2d_lines_rgb(outline, 4, AMBER, 1);
     g2d_fill_box(left, top, right, bottom, fill_8c, 1);
     if (kind == MENU_SEPARATOR || kind == MENU_FREE) return;
 

@@ -110,6 +110,14 @@ void g2d_line_rgb(int x0, int y0, int x1, int y1, uint32_t argb, int clip)
     b.DrawLine(x0, y0, x1, y1);
 }
 
+void g2d_lines_rgb(const G2dLine* lines, int count, uint32_t argb, int clip)
+{
+    LineBatch2D b;
+    b.SetColourArgb(argb);
+    b.SetClipping(clip);
+    for (int i = 0; i < count; ++i) b.DrawLine(lines[i].x0, lines[i].y0, lines[i].x1, lines[i].y1);
+}
+
 void g2d_plot(int x, int y, int colour)
 {
     LineBatch2D b;

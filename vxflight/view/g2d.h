@@ -26,6 +26,9 @@ struct G2dCorner {
 
 void g2d_line(int x0, int y0, int x1, int y1, int colour, int clip);
 void g2d_line_rgb(int x0, int y0, int x1, int y1, uint32_t argb, int clip);
+// Lines of one raw colour, in order, in one batch: the vertices of one
+// g2d_line_rgb for each, sent to the device in one draw.
+void g2d_lines_rgb(const G2dLine* lines, int count, uint32_t argb, int clip);
 // A point, drawn only inside the screen.
 void g2d_plot(int x, int y, int colour);
 // A span x0..x1 at row y, always clipped.

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <cstdio>
+#include <cstring>
 #include <array>
 #include <cmath>
 #include <set>
@@ -218,6 +219,32 @@ TEST_F(G2dTest, LinesTakeTheWorkingPaletteAndRawColours)
     EXPECT_EQ(v[0].colour, 0xFF000000u | (40u * 4) << 16);
     EXPECT_EQ(v[2].colour, 0x12345678u);
     EXPECT_EQ(v[4].colour, 0xFFFCFCFCu);
+}
+
+// Lines given together draw the vertices of one line call each, clipped
+// alike, in one draw of the device.
+TEST_F(G2dTest, LinesTogetherDrawAsOneLineCallEach)
+{
+    g2d_set_clip(10, 10, 100, 100);
+    const G2dLine lines[] = {{20, 20, 80, 20}, {5, 50, 150, 50}, {200, 200, 300, 300}, {50, 5, 50, 120}, {30, 30, 30, 30}};
+    for (int clip : {0, 1}) {
+        forget();
+        for (const G2dLine& l : lines) g2d_line_rgb(l.x0, l.y0, l.x1, l.y1, 0x80FFC000u, clip);
+        const std::vector<Vertex2D> each = drawn();
+        const size_t each_draws = draws().size();
+        forget();
+        g2d_lines_rgb(lines, 5, 0x80FFC000u, clip);
+        const std::vector<Vertex2D> together = drawn();
+        ASSERT_EQ(together.size(), each.size()) << clip;
+        EXPECT_EQ(together.size(), clip ? 8u : 10u) << "the line wholly outside is left out when clipped";
+        for (size_t i = 0; i < each.size(); ++i)
+            EXPECT_EQ(std::memcmp(&together[i], &each[i], sizeof(Vertex2D)), 0) << clip << " vertex " << i;
+        EXPECT_EQ(each_draws, clip ? 4u : 5u);
+        EXPECT_EQ(draws().size(), 1u);
+    }
+    forget();
+    g2d_lines_rgb(lines, 0, 0x80FFC000u, 1);
+    EXPECT_TRUE(draws().empty());
 }
 
 TEST_F(G2dTest, CirclesAreSymmetricAndClipped)
