@@ -30,6 +30,25 @@ std::string to_slashes(const char* path)
     return s;
 }
 
+// The entry of an open folder whose name equals `name` without regard to
+// case (the least in byte order of several), or `name` itself when
+// `exact_first` and the folder holds it as written; empty when there is
+// none. Closes the folder.
+std::string read_blind(DIR* dir, const std::string& name, bool exact_first)
+{
+    std::string best;
+    while (dirent* e = readdir(dir)) {
+        if (exact_first && name == e->d_name) {
+            best = name;
+            break;
+        }
+        if (same_blind(e->d_name, name.c_str()) && (best.empty() || best > e->d_name))
+            best = e->d_name;
+    }
+    closedir(dir);
+    return best;
+}
+
 // The entry of `folder` (a real path, "" for the working folder) whose name
 // equals `name` without regard to case; empty when there is none.
 std::string find_blind(const std::string& folder, const std::string& name)
@@ -41,13 +60,7 @@ std::string find_blind(const std::string& folder, const std::string& name)
     DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
     if (!dir)
         return {};
-    std::string best;
-    while (dirent* e = readdir(dir)) {
-        if (same_blind(e->d_name, name.c_str()) && (best.empty() || best > e->d_name))
-            best = e->d_name;
-    }
-    closedir(dir);
-    return best;
+    return read_blind(dir, name, false);
 }
 
 // A stream over bytes held in memory: text-mode reading delivers the file
@@ -197,16 +210,24 @@ std::string files_resolve_each(const char* path)
     return resolve_walk(to_slashes(path), true);
 }
 
-std::string files_resolve(const char* path)
+namespace {
+
+// files_resolve, telling also whether the last part was looked for in a
+// folder read whole and not found (nothing is there to open).
+std::string resolve(const char* path, bool& absent)
 {
+    absent = false;
     const std::string s = to_slashes(path);
     // A path that is on disk as written is its own answer: every part of it
     // exists exactly, which the walk prefers. One look-up instead of one for
     // each component.
     const std::string written = resolve_walk(s, false);
     struct stat st;
-    if (!written.empty() && lstat(written.c_str(), &st) == 0)
+    if (written.empty())
         return written;
+    if (lstat(written.c_str(), &st) == 0)
+        return written;
+    const bool no_entry = errno == ENOENT;
     // When the folder holding the last part is on disk as written, so is
     // every part before it, which the walk would take as written: only the
     // last part is looked up.
@@ -216,15 +237,39 @@ std::string files_resolve(const char* path)
     if (slash != std::string::npos) {
         const std::string folder = written.substr(0, slash + 1);
         const std::string last = written.substr(slash + 1, end - slash - 1);
-        if (!last.empty() && last != "." && last != ".." && lstat(folder.c_str(), &st) == 0) {
-            const std::string found = find_blind(folder, last);
-            std::string real = folder + (found.empty() ? last : found);
-            if (trailing)
-                real += '/';
-            return real;
+        if (!last.empty() && last != "." && last != "..") {
+            std::string found;
+            bool looked = false;
+            if (no_entry) {
+                // Some part is missing as written: when the folder reads, it
+                // is the last one, unless the folder holds it as a link to
+                // nothing (found as written, as the exact look-up finds it).
+                if (DIR* dir = opendir(folder.c_str())) {
+                    found = read_blind(dir, last, true);
+                    looked = true;
+                }
+            } else if (lstat(folder.c_str(), &st) == 0) {
+                found = find_blind(folder, last);
+                looked = true;
+            }
+            if (looked) {
+                absent = no_entry && found.empty();
+                std::string real = folder + (found.empty() ? last : found);
+                if (trailing)
+                    real += '/';
+                return real;
+            }
         }
     }
     return resolve_walk(s, true);
+}
+
+}  // namespace
+
+std::string files_resolve(const char* path)
+{
+    bool absent;
+    return resolve(path, absent);
 }
 
 bool files_exists(const char* path)
@@ -357,7 +402,10 @@ bool files_list(const char* pattern, std::vector<FilesEntry>& out)
     size_t slash = s.find_last_of('/');
     std::string folder = slash == std::string::npos ? std::string() : s.substr(0, slash + 1);
     std::string wildcard = slash == std::string::npos ? s : s.substr(slash + 1);
-    std::string real = folder.empty() ? std::string() : files_resolve(folder.c_str());
+    bool absent = false;
+    std::string real = folder.empty() ? std::string() : resolve(folder.c_str(), absent);
+    if (absent)
+        return false;  // its folder read whole does not hold it
     if (!real.empty() && real.back() != '/')
         real += '/';
     DIR* dir = opendir(real.empty() ? "." : real.c_str());

@@ -69,6 +69,9 @@ TEST_F(FilesTree, ThePathAsWrittenResolvesAsTheWalkDoes)
     const std::string root = dir.path();
     ASSERT_EQ(symlink((root + "/Res/SubDir").c_str(), (root + "/Res/Link").c_str()), 0);
     ASSERT_EQ(symlink((root + "/Res/gone").c_str(), (root + "/Res/Dangling").c_str()), 0);
+    // A name that differs from the link only in case: the link, as written,
+    // comes first when its own name is asked for.
+    ASSERT_TRUE(testenv::write_file(dir / "Res/DANGLING", "d"));
     const char* asked[] = {
         "/Res/SubDir/Model.3D",   "/res/subdir/model.3d",   "/Res/SubDir/model.3D",  "/Res/SubDir/",
         "/Res/SubDir",            "/Res//SubDir///Model.3D", "/Res/SubDir/Model.3D/", "/Res/Link/Model.3D",
@@ -79,6 +82,7 @@ TEST_F(FilesTree, ThePathAsWrittenResolvesAsTheWalkDoes)
         "/Res/SubDir/MODEL.3D/",  "/Res/SubDir/missing",    "/Res/SubDir/missing/",  "/Res/Link/model.3d",
         "/Res/SubDir/../NOEXT",   "/Res/one.zip/x",         "/Res/Dangling/",        "/Res/SubDir/Model.3D/..",
         "/RES/missing",           "/Res/NewDir/",           "/Res/SubDir/./MODEL.3d", "/Res/noext/../A.B.C",
+        "/Res/dangling/",         "/Res/dangling",          "/Res/DANGLING/",         "/Res/subdir/missing/x",
     };
     for (const char* a : asked) {
         const std::string path = *a ? root + a : std::string();
@@ -296,4 +300,25 @@ TEST_F(FilesTree, ListsAFolderByWildcard)
     EXPECT_TRUE(out.empty());
     EXPECT_FALSE(files_list((dir / "nowhere\\*").c_str(), out));
     EXPECT_TRUE(out.empty());
+
+    // The folder by any case, or nothing when its parent does not hold it.
+    ASSERT_EQ(symlink((dir / "Res/gone").c_str(), (dir / "Res/Dangling").c_str()), 0);
+    struct Case {
+        const char* pattern;
+        bool listed;
+        std::vector<std::string> names;
+    } cases[] = {
+        {"RES\\subdir\\*", true, {"Model.3D"}},      {"res\\SUBDIR\\", true, {}},
+        {"res\\missing\\*", false, {}},               {"res\\missing\\deeper\\*", false, {}},
+        {"res\\one.zip\\*", false, {}},               {"res\\dangling\\*", false, {}},
+        {"res\\subdir\\model.3d\\*", false, {}},
+    };
+    for (const Case& c : cases) {
+        out.assign(1, FilesEntry{});
+        EXPECT_EQ(files_list((dir / c.pattern).c_str(), out), c.listed) << c.pattern;
+        names.clear();
+        for (const FilesEntry& e : out)
+            names.push_back(e.name);
+        EXPECT_EQ(names, c.names) << c.pattern;
+    }
 }
