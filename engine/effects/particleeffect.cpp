@@ -68,13 +68,49 @@ uint32_t effect_pack_alpha(float alpha, uint32_t rgb)
     return (static_cast<uint32_t>(a) << 24) | (rgb & 0x00FFFFFFu);
 }
 
+namespace {
+
+// Each of the direction's two draws takes one of 32,768 values, so the sines
+// and cosines of both its angles are worked out once for every value and
+// looked up: the same floats the functions give, without the cost of an
+// arc cosine and four sines and cosines a direction (blood starts up to
+// 65,536 drops at a time).
+struct DirectionTables {
+    RingAngle around[CRT_RAND_MAX + 1];  // of phi, from the first draw
+    RingAngle up[CRT_RAND_MAX + 1];      // of theta, from the second draw
+};
+
+// The value rand_float(1.0f) gives for the draw v.
+float unit_of_draw(int v)
+{
+    return float(v) * 1.0f / 32767.0f;
+}
+
+const DirectionTables& direction_tables()
+{
+    static const DirectionTables* const tables = [] {
+        auto* t = new DirectionTables;
+        for (int v = 0; v <= CRT_RAND_MAX; ++v) {
+            const float phi = 6.2831853f * unit_of_draw(v);
+            t->around[v] = {std::cos(phi), std::sin(phi)};
+            const float s = 2.0f * unit_of_draw(v) - 1.0f;
+            const float theta = std::acos(std::clamp(s, -1.0f, 1.0f));
+            t->up[v] = {std::cos(theta), std::sin(theta)};
+        }
+        return t;
+    }();
+    return *tables;
+}
+
+}  // namespace
+
 Vector4 effect_random_direction(float length)
 {
-    const float phi = 6.2831853f * rand_float(1.0f);
-    const float s = 2.0f * rand_float(1.0f) - 1.0f;
-    const float theta = std::acos(std::clamp(s, -1.0f, 1.0f));
-    const float r = std::sin(theta);
-    return Vector4(r * std::cos(phi) * length, r * std::sin(phi) * length, std::cos(theta) * length);
+    const DirectionTables& t = direction_tables();
+    const RingAngle& phi = t.around[crt_rand() & CRT_RAND_MAX];
+    const RingAngle& theta = t.up[crt_rand() & CRT_RAND_MAX];
+    const float r = theta.sin;
+    return Vector4(r * phi.cos * length, r * phi.sin * length, theta.cos * length);
 }
 
 std::vector<RingAngle> ring_angles(int n)

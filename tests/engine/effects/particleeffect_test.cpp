@@ -5,7 +5,10 @@
 // after a release.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,6 +17,7 @@
 #include "engine/models/effect_link.h"
 #include "engine/models/model_instance.h"
 #include "host/gpu/device.h"
+#include "host/win/crand.h"
 #include "tests/engine/effects/effect_fixture.h"
 #include "tests/engine/graphics/renderer_fixture.h"
 
@@ -184,6 +188,47 @@ TEST(ParticleEffect, RandomDirectionsCoverTheSphereAndAlphasPack)
     EXPECT_EQ(effect_pack_alpha(300.0f, 0x123456u), 0xFF123456u);
     EXPECT_EQ(effect_pack_alpha(-20.0f, 0xFF123456u), 0x00123456u);
     EXPECT_EQ(effect_pack_alpha(127.5f, 0xFFFFFFu), 0x80FFFFFFu);
+}
+
+// The direction as the functions give it from its two draws, in their order.
+Vector4 direction_from_functions(float length)
+{
+    const float phi = 6.2831853f * rand_float(1.0f);
+    const float s = 2.0f * rand_float(1.0f) - 1.0f;
+    const float theta = std::acos(std::clamp(s, -1.0f, 1.0f));
+    const float r = std::sin(theta);
+    return Vector4(r * std::cos(phi) * length, r * std::sin(phi) * length, std::cos(theta) * length);
+}
+
+bool same_floats(const Vector4& a, const Vector4& b)
+{
+    return std::bit_cast<uint32_t>(a.x) == std::bit_cast<uint32_t>(b.x) &&
+           std::bit_cast<uint32_t>(a.y) == std::bit_cast<uint32_t>(b.y) &&
+           std::bit_cast<uint32_t>(a.z) == std::bit_cast<uint32_t>(b.z) &&
+           std::bit_cast<uint32_t>(a.w) == std::bit_cast<uint32_t>(b.w);
+}
+
+TEST(ParticleEffect, RandomDirectionsAreTheFloatsOfTheFunctionsForEveryDraw)
+{
+    // Every value a draw can take, both draws alike.
+    for (int v = 0; v <= CRT_RAND_MAX; ++v) {
+        crt_rand_hold(v);
+        const Vector4 want = direction_from_functions(2.5f);
+        const Vector4 got = effect_random_direction(2.5f);
+        crt_rand_release();
+        ASSERT_TRUE(same_floats(got, want)) << "draw " << v;
+    }
+    // A running sequence: the two draws differ and come in their order, and
+    // the sequence goes on from the same place.
+    for (const float length : {1.0f, 0.25f, 70.0f}) {
+        crt_srand(31);
+        std::vector<Vector4> want;
+        for (int i = 0; i < 4000; ++i) want.push_back(direction_from_functions(length));
+        const int next = crt_rand();
+        crt_srand(31);
+        for (int i = 0; i < 4000; ++i) ASSERT_TRUE(same_floats(effect_random_direction(length), want[size_t(i)])) << i;
+        EXPECT_EQ(crt_rand(), next);
+    }
 }
 
 // ---- the list on the recording device
