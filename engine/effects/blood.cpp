@@ -18,6 +18,15 @@ float clock_seconds()
     return float(mm_time_ms()) * 0.001f;
 }
 
+// Sets a flag for its scope.
+struct DrawsOnly {
+    explicit DrawsOnly(bool& f) : flag(f) { flag = true; }
+    ~DrawsOnly() { flag = false; }
+    DrawsOnly(const DrawsOnly&) = delete;
+    DrawsOnly& operator=(const DrawsOnly&) = delete;
+    bool& flag;
+};
+
 }  // namespace
 
 // ---- splats
@@ -28,12 +37,9 @@ BloodSplatEffect::BloodSplatEffect(int capacity_in, const BloodSplatParams* p, c
       capacity(capacity_in > 0 ? capacity_in : 1)
 {
     if (p) params = *p;
-    // Splats are only laid later: the tables start empty with room for the
-    // capacity asked for, so that laying them moves nothing.
-    if (capacity_in > 0) {
-        particles.reserve(size_t(capacity_in));
-        quads.reserve(size_t(capacity_in));
-    }
+    // Splats are only laid later: the tables start empty and take their room
+    // with the first splat. A settings read replaces its splat effect while
+    // no drop has landed, so most of them never hold one.
     ParticleEffect::LoadResources();
 }
 
@@ -51,6 +57,12 @@ void BloodSplatEffect::AddSplat(float x, float z, float now)
 {
     Particle* splat = nullptr;
     if (particles.size() < size_t(capacity)) {
+        // The first splat takes the room for the capacity, so that laying the
+        // others moves nothing.
+        if (particles.empty()) {
+            particles.reserve(size_t(capacity));
+            quads.reserve(size_t(capacity));
+        }
         AddParticle();
         splat = &particles.back();
     } else {
@@ -153,6 +165,14 @@ int BloodEffect::ClearParticles()
 
 void BloodEffect::InitParticle(Particle& p)
 {
+    if (draws_only) {
+        // The alpha's draw and the direction's two, and the trace of where
+        // the drop starts, as below.
+        for (int i = 0; i < BLOOD_DROP_DRAWS; ++i) crt_rand();
+        const Vector4& at = anchor.GetPosition();
+        EngineLog::Printf("pos: %f,%f,%f", at.x, at.y, at.z);
+        return;
+    }
     p.flags &= ~(PARTICLE_ALIVE | BLOOD_DROP_LANDED);
     p.position = p.start = anchor.GetPosition();
     p.alpha = 200.0f + rand_float(55.0f);
@@ -232,7 +252,14 @@ std::vector<EffectSetting> settings_of(BloodParams& p)
 int BloodEffect::ReadSettings(const char* owner, const char* instance)
 {
     params.SetDefaults();
-    EffectIniSection section = ReadBaseSection(owner, instance);
+    // The base read loads the drops, and the load after the keys starts every
+    // one of them again from the keys read: the first start of each drop only
+    // takes its random draws, which every later draw follows.
+    EffectIniSection section = nullptr;
+    {
+        const DrawsOnly first_start(draws_only);
+        section = ReadBaseSection(owner, instance);
+    }
     if (!section) return -1;
     effect_settings_get(section, settings_of(params));
     LoadResources();

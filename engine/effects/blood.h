@@ -82,4 +82,11 @@ public:
     float last_update = -1.0f;
     BloodSplatEffect* splats = nullptr;  // owned by the effect list
     int drop_count = 0;
+
+    // The random draws of one drop's start.
+    static constexpr int BLOOD_DROP_DRAWS = 3;
+
+private:
+    // While set, a drop's start takes its random draws and changes nothing.
+    bool draws_only = false;
 };

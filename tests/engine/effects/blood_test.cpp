@@ -6,10 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "engine/effects/blood.h"
 #include "engine/effects/effectlist.h"
+#include "engine/graphics/enginelog.h"
 #include "host/gpu/device.h"
+#include "host/win/crand.h"
 #include "tests/engine/effects/effect_fixture.h"
 #include "tests/engine/effects/node_fixture.h"
 
@@ -150,7 +155,13 @@ TEST_F(Blood, TheSplatListIsBoundedByItsCapacity)
     EXPECT_TRUE(splats.particles.empty() && splats.quads.empty()) << "no splat before one is laid";
     EXPECT_EQ(splats.LiveCount(), 0);
     splats.AddSplat(1.0f, 0.0f, 1.0f);
+    const Particle* first = splats.particles.data();
+    const ParticleQuad* first_quad = splats.quads.data();
+    EXPECT_GE(splats.particles.capacity(), 2u) << "the first splat takes the room for all";
+    EXPECT_GE(splats.quads.capacity(), 2u);
     splats.AddSplat(2.0f, 0.0f, 2.0f);
+    EXPECT_EQ(splats.particles.data(), first) << "laying the second moved nothing";
+    EXPECT_EQ(splats.quads.data(), first_quad);
     splats.AddSplat(3.0f, 0.0f, 3.0f);
     ASSERT_EQ(splats.particles.size(), 2u);
     EXPECT_EQ(splats.quads.size(), 2u);
@@ -194,6 +205,85 @@ TEST_F(Blood, ASettingsReadLeavesOnlyFinishingSplatEffectsBehind)
     EXPECT_FLOAT_EQ(back->params.size, 3.0f);
     EXPECT_TRUE(back->params.use_direction);
     EXPECT_FLOAT_EQ(back->params.direction.y, 1.0f) << "the written vector does not read back: (0, 1, 0) stays";
+}
+
+bool same_bits(const void* a, const void* b, size_t n)
+{
+    return std::memcmp(a, b, n) == 0;
+}
+
+bool same_vector(const Vector4& a, const Vector4& b)
+{
+    return same_bits(&a.x, &b.x, sizeof(float) * 4);
+}
+
+bool same_drop(const Particle& a, const Particle& b)
+{
+    return a.flags == b.flags && same_vector(a.start, b.start) && same_vector(a.position, b.position) &&
+           same_vector(a.velocity, b.velocity) && a.colour == b.colour && same_bits(&a.alpha, &b.alpha, 4) &&
+           same_bits(&a.energy, &b.energy, 4) && same_bits(&a.size, &b.size, 4) &&
+           same_bits(&a.base_size, &b.base_size, 4) && same_bits(&a.birth_time, &b.birth_time, 4);
+}
+
+std::vector<std::string> g_traces;
+
+void keep_trace(const char* message)
+{
+    g_traces.push_back(message);
+}
+
+TEST_F(Blood, ASettingsReadLeavesTheDropsAndTheDrawsOfTwoFullStarts)
+{
+    // The read loads the drops from the base keys and again after its own;
+    // the same steps taken one by one, every drop started in full both times.
+    const std::vector<std::string> sections = {
+        "[person.Blood.hit]\nNumParticles=300\nBirthRate=25\nSize=2\nSpeed=4\nUseDirection=yes\n"
+        "Direction=0.5, 1, -2\nVariation=0.3\n",
+        "[person.Blood.hit]\nNumParticles=64\nSpeed=-3\nSize=0.5\n",
+    };
+    for (const std::string& text : sections) {
+        read_ini(text.c_str());
+        Matrix4 place;
+        place.RotateZ(30.0f);
+        place.SetTranslation(Vector4(4.0f, 6.0f, -1.0f));
+
+        crt_srand(77);
+        BloodEffect read(3, Vector4(1.0f, 2.0f, 0.0f), nullptr, EFFECT_BLEND_ALPHA, nullptr);
+        read.anchor.AttachToMatrix(&place);
+        g_traces.clear();
+        EngineLog::SetObserver(keep_trace);
+        ASSERT_EQ(read.ReadSettings("person", "hit"), 0);
+        EngineLog::SetObserver(nullptr);
+        const std::vector<std::string> read_traces = g_traces;
+        const int read_next = crt_rand();
+        const int listed = EffectList::Global().Count();
+
+        crt_srand(77);
+        BloodEffect steps(3, Vector4(1.0f, 2.0f, 0.0f), nullptr, EFFECT_BLEND_ALPHA, nullptr);
+        steps.anchor.AttachToMatrix(&place);
+        steps.params.SetDefaults();
+        g_traces.clear();
+        EngineLog::SetObserver(keep_trace);
+        ASSERT_EQ(steps.ParticleEffect::ReadSettings("person", "hit"), 0);
+        steps.params = read.params;  // the keys the read took
+        steps.LoadResources();
+        EngineLog::SetObserver(nullptr);
+        EXPECT_EQ(crt_rand(), read_next) << "the same draws, in the same number";
+        EXPECT_EQ(read_traces, g_traces) << "the same trace of every start";
+        const auto starts = std::count_if(read_traces.begin(), read_traces.end(),
+                                          [](const std::string& t) { return t.rfind("pos: ", 0) == 0; });
+        EXPECT_EQ(starts, 2 * read.ParticleCount()) << "a trace for each drop at each start";
+        EXPECT_EQ(EffectList::Global().Count(), 2 * listed) << "the same splat effects listed";
+
+        ASSERT_EQ(read.ParticleCount(), steps.ParticleCount());
+        EXPECT_GT(read.ParticleCount(), 3);
+        for (size_t i = 0; i < read.particles.size(); ++i)
+            ASSERT_TRUE(same_drop(read.particles[i], steps.particles[i])) << text << "drop " << i;
+        EXPECT_EQ(read.quads.size(), steps.quads.size());
+        EXPECT_EQ(read.emission_spacing, steps.emission_spacing);
+        EXPECT_EQ(read.LiveCount(), steps.LiveCount());
+        EffectList::Global().Init();
+    }
 }
 
 TEST_F(Blood, ADirectionTurnsWithTheAnchorButIsNotMovedByIt)
