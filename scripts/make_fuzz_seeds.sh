@@ -184,6 +184,9 @@ text zksfx shock.ini '[m.ShockWave.r]\r\nNRSegments=0\r\nSecondTiling=2\r\n[m.Sh
 
 # The spark rings' and blood's sections: emitter counts of 0 and too many.
 text zksfx offered.ini '[m.SparkRing.r]\r\nNumSystems=0\r\nRadius=5\r\n[m.SparkRing.h]\r\nNumSystems=-1\r\n[m.Blood.b]\r\nNumParticles=3\r\nBirthRate=0\r\nSplatTexture=x.bmp\r\n'
+# Blood whose births run back from the read: in its first update most of the
+# drops have landed and lay their splats.
+text zksfx landing.ini '[m.Blood.b]\r\nNumParticles=40\r\nBirthRate=-20\r\nSpeed=3\r\n'
 
 # The clip reader: the head of the logo clip (its headers and first frames;
 # the whole clip is above the seed size) and a bare RIFF header.
