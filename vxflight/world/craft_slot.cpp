@@ -1,12 +1,28 @@
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/region.h"
 #include "vxflight/hud/radar.h"
 
 craft_slot craft_slots[CRAFT_SLOT_COUNT];
+
+namespace {
+
+// The probe slots of a reset craft.
+struct blank_probe_table {
+    probe_slot slots[PROBE_SLOTS];
+    blank_probe_table()
+    {
+        for (probe_slot& p : slots)
+            probe_slot_clear(&p);
+    }
+};
+
+}  // namespace
 
 target_entry* target_slot_clear(target_entry* entry)
 {
@@ -87,8 +103,10 @@ void craft_slot_reset(craft_slot* s)
     object_moved(s);
     s->selected_target = nullptr;
     s->designated_target = nullptr;
-    for (probe_slot& p : s->probes)
-        probe_slot_clear(&p);
+    // Each probe slot as probe_slot_clear leaves it, the table copied whole
+    // from a blank one (a slot reset runs 67 times for every world load).
+    static const blank_probe_table blank_probes;
+    std::copy(std::begin(blank_probes.slots), std::end(blank_probes.slots), s->probes);
     for (dynamic*& d : s->deployed)
         d = nullptr;
     s->throttle = 0;

@@ -233,10 +233,14 @@ void expect_reset_values(const craft_slot& s)
     }
     EXPECT_EQ(s.selected_target, nullptr);
     EXPECT_EQ(s.designated_target, nullptr);
+    // Every probe slot in every field as probe_slot_clear leaves one.
+    probe_slot cleared;
+    std::memset(&cleared, 0xA7, sizeof cleared);
+    probe_slot_clear(&cleared);
     for (const probe_slot& p : s.probes) {
         EXPECT_EQ(p.object, nullptr);
         EXPECT_EQ(p.item, PROBE_ITEM_NONE);
-        EXPECT_EQ(p.state, 0);
+        EXPECT_EQ(std::memcmp(&p, &cleared, sizeof p), 0) << "probe slot " << &p - s.probes;
     }
     for (dynamic* d : s.deployed)
         EXPECT_EQ(d, nullptr);
