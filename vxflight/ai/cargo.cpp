@@ -57,8 +57,22 @@ CrewMember* crew_member_of(const dynamic* obj)
 
 bool is_command_ship(const dynamic* obj) { return papi && obj->slot_index == SLOT_COMMAND_CRAFT; }
 
+// True when every count of the table is 0 (one compare of the whole table,
+// far cheaper than a loop over the 462 kinds under the sanitizers).
+bool table_empty()
+{
+    static const int16_t zeros[CARGO_ITEM_KINDS] = {};
+    return std::memcmp(cargo_scratch, zeros, sizeof cargo_scratch) == 0;
+}
+
 void add_counts(const int16_t* counts)
 {
+    // Most loads find the table empty (the store before took it all): the
+    // sum is then the counts themselves.
+    if (table_empty()) {
+        std::memcpy(cargo_scratch, counts, sizeof cargo_scratch);
+        return;
+    }
     for (int k = 0; k < CARGO_ITEM_KINDS; ++k)
         cargo_scratch[k] = int16_t(cargo_scratch[k] + counts[k]);
 }
@@ -72,6 +86,7 @@ void take_counts(int16_t* counts)
 
 int left_in_table()
 {
+    if (table_empty()) return 0;
     int n = 0;
     for (int16_t c : cargo_scratch) n += c;
     return n;
@@ -132,8 +147,13 @@ void command_ship_counts(int16_t (&counts)[CARGO_ITEM_KINDS])
 // Below the people a kind's count is the hold's own, read directly, and a
 // block of kinds whose counts the table holds unchanged moves nothing: it is
 // compared whole and cleared (an action changes a few kinds of 462).
-void store_command_ship()
+void store_command_ship(const CargoPeopleSeen* seen)
 {
+    // The people's counts as the load saw them hold while the crew is as it
+    // was: moving items of kinds below the people changes only the hold's
+    // counts and bay space, and a kind of people that moves nothing changes
+    // nobody. Once people are taken aboard the crew is counted again.
+    bool as_seen = seen && seen->assets == papi;
     constexpr int BLOCK = 32;
     for (int first = 0; first < CARGO_ITEM_KINDS; first += BLOCK) {
         const int end = std::min(first + BLOCK, CARGO_ITEM_KINDS);
@@ -143,9 +163,12 @@ void store_command_ship()
             continue;
         }
         for (int k = first; k < end; ++k) {
-            const int held = k < CARGO_FIRST_CREW_KIND ? papi->items[k] : papi_item_count(papi, k);
+            const int held = k < CARGO_FIRST_CREW_KIND ? papi->items[k]
+                             : as_seen                 ? seen->count[k - CARGO_FIRST_CREW_KIND]
+                                                       : papi_item_count(papi, k);
             const int change = cargo_scratch[k] - held;
             const int refused = change ? papi_move_items(papi, k, change) : 0;
+            if (change && k >= CARGO_FIRST_CREW_KIND) as_seen = false;
             cargo_scratch[k] = int16_t(change > 0 ? refused : 0);
         }
     }
@@ -185,7 +208,7 @@ void list_kinds(const dynamic* obj, bool (&held)[CARGO_ITEM_KINDS])
 
 void cargo_scratch_clear()
 {
-    for (int16_t& n : cargo_scratch) n = 0;
+    std::memset(cargo_scratch, 0, sizeof cargo_scratch);
 }
 
 void cargo_scratch_clear_range(int first, int last)
@@ -197,6 +220,11 @@ void cargo_scratch_clear_range(int first, int last)
 
 void cargo_load_scratch(const dynamic* obj)
 {
+    cargo_load_scratch(obj, nullptr);
+}
+
+void cargo_load_scratch(const dynamic* obj, CargoPeopleSeen* seen)
+{
     if (!obj) return;
     if (const UnitRecord* unit = vehicle_record(obj)) {
         for (int h = 0; h < UNIT_HOLDS; ++h)
@@ -207,6 +235,11 @@ void cargo_load_scratch(const dynamic* obj)
     if (is_command_ship(obj)) {
         int16_t counts[CARGO_ITEM_KINDS];
         command_ship_counts(counts);
+        if (seen) {
+            seen->ship = obj;
+            seen->assets = papi;
+            std::memcpy(seen->count, &counts[CARGO_FIRST_CREW_KIND], sizeof seen->count);
+        }
         return add_counts(counts);
     }
     if (const int16_t* counts = craft_record_cargo(obj)) return add_counts(counts);
@@ -223,11 +256,16 @@ void cargo_load_scratch(const dynamic* obj)
 
 int cargo_store_scratch(dynamic* obj)
 {
+    return cargo_store_scratch(obj, nullptr);
+}
+
+int cargo_store_scratch(dynamic* obj, const CargoPeopleSeen* seen)
+{
     if (!obj) return left_in_table();
     if (CrewMember* m = crew_member_of(obj)) {
         take_counts(m->inventory);
     } else if (is_command_ship(obj)) {
-        store_command_ship();
+        store_command_ship(seen && seen->ship == obj ? seen : nullptr);
     } else if (int16_t* counts = craft_record_cargo(obj)) {
         take_counts(counts);
     } else if (UnitRecord* unit = vehicle_record(obj)) {

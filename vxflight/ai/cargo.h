@@ -15,6 +15,7 @@
 #include <cstdint>
 
 struct dynamic;
+struct PlayerAssets;
 
 constexpr int CARGO_ITEM_KINDS = 462;
 // The most pairs an object's cargo list holds (its count is one byte).
@@ -30,14 +31,43 @@ void cargo_scratch_clear();
 // The counts of the item kinds first..last := 0; last is held to 461;
 // nothing when first < 0 or last < first.
 void cargo_scratch_clear_range(int first, int last);
+// What a load of the command ship saw of the player's people (the counts of
+// kinds 445-461), for the store that follows it with the crew unchanged.
+struct CargoPeopleSeen {
+    const dynamic* ship = nullptr;   // null: nothing seen
+    const PlayerAssets* assets = nullptr;
+    int16_t count[CARGO_LAST_CREW_KIND - CARGO_FIRST_CREW_KIND + 1] = {};
+};
+
 // Adds the object's cargo into the table (wherever the object keeps it).
 void cargo_load_scratch(const dynamic* obj);
+// The same; a load of the command ship also keeps its people's counts in `seen`.
+void cargo_load_scratch(const dynamic* obj, CargoPeopleSeen* seen);
 // Makes the table the object's cargo. What the object cannot hold stays in
 // the table (everything else there is zeroed): the entries of a list beyond
 // its 255 pairs, the kinds beyond a vehicle's ten holds, items the command
 // ship's hold refuses. The kinds the object already held are kept first.
 // Returns the number of items left in the table.
 int cargo_store_scratch(dynamic* obj);
+// The same; a store into the ship `seen` holds takes the people's counts
+// from it instead of counting the crew again, until it takes people aboard.
+// Only for a store whose load left the crew as it was (nothing in between
+// but changes to the table): cargo_change_scratch.
+int cargo_store_scratch(dynamic* obj, const CargoPeopleSeen* seen);
+
+// The table emptied, the object's cargo loaded, `change` applied to the
+// table and the table stored back: cargo_scratch_clear, cargo_load_scratch,
+// change, cargo_store_scratch, with the command ship's crew counted once.
+// `change` changes the table and nothing else. Returns what the store left.
+template <class Change>
+int cargo_change_scratch(dynamic* obj, Change&& change)
+{
+    cargo_scratch_clear();
+    CargoPeopleSeen seen;
+    cargo_load_scratch(obj, &seen);
+    change();
+    return cargo_store_scratch(obj, &seen);
+}
 
 // One pair of an object's cargo list (array at dynamic::cargo).
 struct cargo_pair {

@@ -29,12 +29,11 @@ void apply_pairs(dynamic* self, const uint8_t* pos, int first, int n, int sign)
     }
 }
 
+// The pairs applied to the object's cargo; nothing but the table changes
+// between its load and its store.
 void change_store(dynamic* self, dynamic* obj, const uint8_t* pos, int first, int n, int sign)
 {
-    cargo_scratch_clear();
-    cargo_load_scratch(obj);
-    apply_pairs(self, pos, first, n, sign);
-    cargo_store_scratch(obj);
+    cargo_change_scratch(obj, [&] { apply_pairs(self, pos, first, n, sign); });
 }
 
 void set_items(dynamic* self, const uint8_t* pos)

@@ -233,6 +233,72 @@ TEST_F(Cargo, TheCommandShipsTableHoldsTheCountOfEveryKind)
     for (int k = 0; k < CARGO_ITEM_KINDS; ++k) EXPECT_EQ(papi_item_count(papi, k), counts[size_t(k)]) << k;
 }
 
+TEST_F(Cargo, AChangeOfTheCommandShipsTableCountsTheCrewOnceAndEndsAsLoadChangeAndStore)
+{
+    // Each change done twice on the same new career: as a load, the change
+    // and a store, and through cargo_change_scratch. Both leave the same
+    // count of every kind and the same table. People are taken aboard into
+    // vacant slots (the kinds after the first that moves are counted again),
+    // taken beyond the vacancies, or asked to leave (nothing moves).
+    constexpr int MEDICS = 457, GUESTS = 459;
+    struct Case {
+        const char* name;
+        std::map<int, int> change;
+    };
+    const Case cases[] = {
+        {"items only", {{FOOD, 5}, {ORE, -3}}},
+        {"no change", {}},
+        {"two kinds of people aboard", {{MEDICS, 2}, {MARINES, 1}, {FOOD, 1}}},
+        {"more medics than vacancies", {{MEDICS, 30}, {MARINES, 1}}},
+        {"people asked to leave", {{MEDICS, -1}, {GUESTS, -2}, {MARINES, 1}}},
+        {"every kind of people", {{445, 1}, {454, 1}, {455, 1}, {456, 1}, {MEDICS, 1}, {MARINES, 1}, {GUESTS, 1},
+                                  {460, 1}, {461, 1}}},
+    };
+    dynamic* ship = &craft_slots[SLOT_COMMAND_CRAFT];
+    struct Outcome {
+        std::vector<int> counts, table;
+        int left = 0;
+    };
+    auto run = [&](const Case& c, bool together) {
+        papi_delete(papi, 1);
+        papi = papi_reset();
+        papi_new_game(papi, 33);
+        papi->items[ORE] = 2;
+        for (int s : {PAPI_FIRST_MEDIC, PAPI_FIRST_MEDIC + 3, PAPI_FIRST_MARINE + 1})
+            papi_crew_slot(papi, s)->Vacate();
+        auto change = [&] {
+            for (auto [k, n] : c.change) cargo_scratch[k] = int16_t(cargo_scratch[k] + n);
+        };
+        Outcome out;
+        if (together) {
+            out.left = cargo_change_scratch(ship, change);
+        } else {
+            cargo_scratch_clear();
+            cargo_load_scratch(ship);
+            change();
+            out.left = cargo_store_scratch(ship);
+        }
+        for (int k = 0; k < CARGO_ITEM_KINDS; ++k) {
+            out.counts.push_back(papi_item_count(papi, k));
+            out.table.push_back(cargo_scratch[k]);
+        }
+        cargo_scratch_clear();
+        return out;
+    };
+    for (const Case& c : cases) {
+        const Outcome apart = run(c, false), together = run(c, true);
+        EXPECT_EQ(together.left, apart.left) << c.name;
+        EXPECT_EQ(together.table, apart.table) << c.name;
+        EXPECT_EQ(together.counts, apart.counts) << c.name;
+    }
+    // People were taken aboard (the vacated slots come to life) and the
+    // kept counts did not hide it from the kinds after them.
+    const Outcome before = run(cases[1], true), aboard = run(cases[2], true);
+    EXPECT_GT(aboard.counts[MEDICS], before.counts[MEDICS]);
+    EXPECT_GT(aboard.counts[MARINES], before.counts[MARINES]);
+    EXPECT_EQ(aboard.counts[FOOD], before.counts[FOOD] + 1);
+}
+
 TEST_F(Cargo, WhereEachKindOfObjectKeepsItsCargo)
 {
     // The command ship's inventory, a crew member's counts, a person of no
