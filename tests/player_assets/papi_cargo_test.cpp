@@ -182,6 +182,100 @@ TEST_F(Hold, MedicsFillCrewSlotsUpToTheCapacity)
     EXPECT_FALSE(p.crew[76]->GetFlags() & CREW_DEAD);
 }
 
+// People taken aboard fill the kind's slots in slot order. The class's
+// capacity is its number of filled slots, so up to the room every person
+// asked for comes aboard alive. Past the room the walk goes on into the
+// vacant slots, each of which takes one of the people asked for: the
+// vacant classes that are made as their filled class is end DEAD there
+// (the ship has no place for them), a vacant prisoner slot, brought in by
+// Init alone, holds its prisoner alive. The excess tells the caller how
+// many did not fit.
+TEST(PapiPeople, TakenAboardUpToTheRoomAndPastItIntoTheVacantSlots)
+{
+    ASSERT_EQ(asset_class_table.Parse(R"(
+CLASS
+{
+    ASSET { carrier, command ship, SMALL CREW, crew.3d, 0}
+    CREW { Syseng, 2, 2}
+    CREW { Flteng, 2, 2}
+    CREW { Medic, 2, 2}
+    CREW { Marine, 2, 2, 1, 1, 0, 0, 0, 0, 0}
+    CREW { Guest, 2, 2}
+    CREW { Prisoner, 2, 2}
+}
+)"),
+              0);
+    constexpr int SYSENG = 455, FLTENG = 456, MARINES = 458, GUESTS = 459, PRISONERS = 460;
+    std::map<int, asset_fixture::TestItem> people;
+    for (int k = SYSENG; k <= PRISONERS; ++k) people[k] = {"PEOPLE", 0, 4, 0};
+    asset_fixture::load_items(people);
+    enum Slot { LEFT, ABOARD, DEAD };
+    struct Case {
+        const char* name;
+        int kind, first, gone, n;
+        int excess, count;
+        Slot filled0, vacant0, vacant1;   // the first filled slot, the first two vacant ones
+    };
+    const Case cases[] = {
+        {"medics: one of room one", MEDICS, PAPI_FIRST_MEDIC, 1, 1, 0, 2, ABOARD, LEFT, LEFT},
+        {"medics: two of room two", MEDICS, PAPI_FIRST_MEDIC, 2, 2, 0, 2, ABOARD, LEFT, LEFT},
+        {"medics: two of room one", MEDICS, PAPI_FIRST_MEDIC, 1, 2, -1, 2, ABOARD, DEAD, LEFT},
+        {"medics: two of no room", MEDICS, PAPI_FIRST_MEDIC, 0, 2, -2, 2, ABOARD, DEAD, DEAD},
+        {"medics: none asked", MEDICS, PAPI_FIRST_MEDIC, 1, 0, 0, 1, LEFT, LEFT, LEFT},
+        {"medics: one asked to leave", MEDICS, PAPI_FIRST_MEDIC, 0, -1, -1, 2, ABOARD, LEFT, LEFT},
+        {"system engineers: two of room one", SYSENG, PAPI_FIRST_SYSTEM_ENGINEER, 1, 2, -1, 2, ABOARD, DEAD, LEFT},
+        {"flight engineers: two of room one", FLTENG, PAPI_FIRST_FLIGHT_ENGINEER, 1, 2, -1, 2, ABOARD, DEAD, LEFT},
+        {"marines: two of room one", MARINES, PAPI_FIRST_MARINE, 1, 2, -1, 2, ABOARD, DEAD, LEFT},
+        {"guests: two of room two", GUESTS, PAPI_FIRST_GUEST, 2, 2, 0, 2, ABOARD, LEFT, LEFT},
+        {"guests: one of no room", GUESTS, PAPI_FIRST_GUEST, 0, 1, -1, 2, ABOARD, DEAD, LEFT},
+        {"prisoners: one of room one", PRISONERS, PAPI_FIRST_PRISONER, 1, 1, 0, 2, ABOARD, LEFT, LEFT},
+        {"prisoners: two of no room", PRISONERS, PAPI_FIRST_PRISONER, 0, 2, -2, 4, ABOARD, ABOARD, ABOARD},
+    };
+    auto state = [](const CrewMember* m) {
+        if (m->IsActive()) return ABOARD;
+        return (m->flags & CREW_DEAD) ? DEAD : LEFT;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerAssets p;
+        p.ship_model = "crew.3d";
+        papi_create_crew(&p);
+        // The filled slots of the kind stand ACTIVE, the vacant ones
+        // VACANT; the first `gone` of the filled ones left the ship.
+        const int slots = c.kind == MARINES || c.kind >= GUESTS ? 40 : 20;
+        for (int s = c.first; s < c.first + slots; ++s) {
+            CrewMember* m = p.crew[s];
+            ASSERT_NE(m, nullptr);
+            if (m->IsFilled()) m->Init(s, false);
+            else m->Vacate();
+        }
+        ASSERT_TRUE(p.crew[c.first + 1]->IsFilled());
+        ASSERT_FALSE(p.crew[c.first + 2]->IsFilled());
+        for (int s = c.first; s < c.first + c.gone; ++s) p.crew[s]->Vacate();
+
+        EXPECT_EQ(papi_items_excess(&p, c.kind, c.n), c.excess);
+        EXPECT_EQ(papi_move_items(&p, c.kind, c.n), c.excess);
+        EXPECT_EQ(papi_item_count(&p, c.kind), c.count);
+        EXPECT_EQ(state(p.crew[c.first]), c.filled0);
+        EXPECT_EQ(state(p.crew[c.first + 2]), c.vacant0);
+        EXPECT_EQ(state(p.crew[c.first + 3]), c.vacant1);
+        EXPECT_EQ(p.items[c.kind], 0) << "people never fill the hold";
+    }
+    // A post of an officer or a pilot the class does not have is vacant:
+    // the one taken in for it ends DEAD.
+    for (auto [kind, slot] : {std::pair{446, PAPI_FIRST_OFFICER}, std::pair{454, PAPI_FIRST_PILOT}}) {
+        PlayerAssets p;
+        p.ship_model = "crew.3d";
+        papi_create_crew(&p);
+        p.crew[slot]->Vacate();
+        ASSERT_FALSE(p.crew[slot]->IsFilled()) << kind;
+        papi_move_items(&p, kind, 1);
+        EXPECT_EQ(state(p.crew[slot]), DEAD) << kind;
+    }
+    asset_class_table.Clear();
+    free_game_data();
+}
+
 TEST_F(Hold, TheLockerHoldsFiveHundredUnits)
 {
     EXPECT_EQ(papi_move_locker_items(&p, BOX, 48), 48);
