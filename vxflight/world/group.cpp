@@ -429,8 +429,15 @@ model_group* group_find_or_load_present(const char* name, std::string* refused)
 
 model_group* group_load_instances(const char* name)
 {
-    if (model_group* g = cache_find(name))
-        return g;
+    while (model_group* g = cache_find(name)) {
+        if (!g->carried)
+            return g;
+        // A model group kept from an earlier world that this world has not
+        // asked for: a fresh world would not hold it and would read the
+        // list (a kept group of a closed archive is stale besides).
+        release_group(g);
+        free_group(g);
+    }
     int count = 0, name_count = 0;
     ModelInstance** instances = LoadInstances(name, &count);
     char** names = LoadInstanceNames(name, &name_count);

@@ -256,4 +256,55 @@ TEST_F(DemoGroups, AWorldsEndKeepsTheArchivesModelsAsAFreshReadMakesThem)
     renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
 }
 
+// An instance list is read into a group of its own once the world has none
+// of its name: a model group of that name kept from an earlier world (only
+// a model file named like the list could give one) is neither what a fresh
+// world would find nor, once its archive was opened again, current.
+TEST_F(DemoGroups, AnInstanceListIsNotAnsweredByAModelGroupKeptFromAnEarlierWorld)
+{
+    // A model group under the list's name, read from the open archive.
+    auto kept_model_group = [] {
+        auto* model = new ModelInstance;
+        EXPECT_TRUE(model->LoadModel("station_hq.3d", nullptr, 0));
+        model_group* g = model_group_new("BUNKER.3DG");
+        g->model = model;
+        g->archive = renderer_primary_archive;
+        g->archive_serial = ResArchiveSerial(renderer_primary_archive);
+        model_group_cache_add(g);
+        flush_world_groups();
+        EXPECT_TRUE(g->carried);
+        return g;
+    };
+    model_group* list = group_load_instances("bunker.3dg");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(list->flags & GROUP_FROM_INSTANCES);
+    const int16_t objects = list->count;
+    flush_world_groups();
+    ASSERT_EQ(groups_named("bunker.3dg"), 0) << "a list's group is not kept";
+
+    for (bool reopened : {false, true}) {
+        SCOPED_TRACE(reopened ? "archive opened again" : "archive still open");
+        model_group* kept = kept_model_group();
+        if (reopened) {
+            ResCloseAll();
+            renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
+            ASSERT_GT(renderer_primary_archive, 0);
+        }
+        model_group* g = group_load_instances("BUNKER.3DG");
+        ASSERT_NE(g, nullptr);
+        EXPECT_NE(g, kept);
+        EXPECT_TRUE(g->flags & GROUP_FROM_INSTANCES);
+        EXPECT_EQ(g->model, nullptr);
+        EXPECT_EQ(g->count, objects);
+        EXPECT_EQ(groups_named("bunker.3dg"), 1) << "the kept model group is freed";
+        EXPECT_EQ(group_load_instances("bunker.3dg"), g);
+        flush_world_groups();
+    }
+    // Found by this world (asked for as a model first), a group of the name
+    // is what the list gives, as the cache answers every name.
+    model_group* kept = kept_model_group();
+    ASSERT_EQ(group_find_or_load("bunker.3dg"), kept);
+    EXPECT_EQ(group_load_instances("bunker.3dg"), kept);
+}
+
 }  // namespace
