@@ -13,6 +13,7 @@
 #include "player_assets/crew_workers.h"
 #include "player_assets/gamedata.h"
 #include "player_assets/gamedata_records.h"
+#include "player_assets/market.h"
 #include "host/win/files.h"
 #include "player_assets/papi.h"
 #include "player_assets/papi_cargo.h"
@@ -330,7 +331,12 @@ void papi_create_crew(PlayerAssets* p)
     }
 }
 
-void papi_new_game(PlayerAssets* p, int n)
+namespace {
+
+// papi_new_game; with files_read the object's reset has just read every game
+// data file (load_game_data gave 0), and of what load_game_data does only the
+// new game's markets are drawn here: the files would read the same again.
+void set_up_new_game(PlayerAssets* p, int n, bool files_read)
 {
     if (!p) return;
     // The demo universe's ship when the record names none.
@@ -344,7 +350,8 @@ void papi_new_game(PlayerAssets* p, int n)
     p->new_game_mark = 1;
     std::fill(std::begin(p->deck_alerts), std::end(p->deck_alerts), uint8_t(0));
     p->launch_lock = 0;
-    load_game_data();
+    if (files_read) market_table.Generate();
+    else load_game_data();
     p->messages.Clear();
     p->events.Clear();
     p->locations.Clear();
@@ -413,16 +420,31 @@ void papi_new_game(PlayerAssets* p, int n)
     if (p->player_name.empty()) p->player_name = "John Doe";
 }
 
+// papi_reset for a new game set up at once, telling whether every game data
+// file came through.
+PlayerAssets* reset_reading(bool* files_read)
+{
+    PlayerAssets* p = new PlayerAssets;
+    papi_new_career_flag = 0;
+    *files_read = load_game_data() == 0;
+    return p;
+}
+
+}  // namespace
+
+void papi_new_game(PlayerAssets* p, int n) { set_up_new_game(p, n, false); }
+
 PlayerAssets* papi_start_instant_action()
 {
     papi_delete(papi, 1);
-    papi = papi_reset();
+    bool files_read = false;
+    papi = reset_reading(&files_read);
     if (!papi) alloc_failed(__FILE__, __LINE__);
     papi->ship_model = "icmk2.3d";
     // Instant action plays the male commander of career 0: on foot on a
     // planet the person's class is the one named after this model.
     papi->self_model = "officer_mcmdr.3d";
-    papi_new_game(papi, 33);
+    set_up_new_game(papi, 33, files_read);
     papi->game_mode = GAME_MODE_INSTANT_ACTION;
     return papi;
 }
@@ -445,16 +467,17 @@ void papi_new_career()
         files_delete((folder + "\\save\\player.sav").c_str());
     }
     papi_delete(papi, 1);
-    papi = papi_reset();
+    bool files_read = false;
+    papi = reset_reading(&files_read);
     if (!papi) alloc_failed(__FILE__, __LINE__);
     PlayerAssets* p = papi;
     p->ship_model = model;
     p->asset_class = asset_class;
     if (mode == GAME_MODE_INSTANT_ACTION) {
-        papi_new_game(p, 33);
+        set_up_new_game(p, 33, files_read);
     } else {
         p->instant_action_entered = run_flag;
-        papi_new_game(p, slot);
+        set_up_new_game(p, slot, files_read);
     }
     p->game_mode = mode;
 

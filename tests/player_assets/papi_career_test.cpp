@@ -3,10 +3,20 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "engine/math/bytes.h"
+#include "host/win/crand.h"
+#include "player_assets/gamedata.h"
+#include "player_assets/itemmgr.h"
+#include "player_assets/market.h"
 #include "player_assets/papi.h"
+#include "player_assets/papi_image.h"
+#include "player_assets/papi_save.h"
 #include "player_assets/papi_util.h"
+#include "tests/player_assets/asset_fixture.h"
 #include "tests/support/testenv.h"
 #include "vxflight/shell/vxflight.h"
 
@@ -103,6 +113,128 @@ TEST(PapiNewCareer, AFreshObjectKeepsThePlayerAndTheChoices)
     game_folder_clear();
     EXPECT_EQ(chdir(cwd), 0);
     free(cwd);
+}
+
+// A fresh object for a new game reads the game data files once (the reset
+// that makes it reads them, the new game only draws its markets), and the
+// game comes out as the reset and new game that read them twice made it:
+// the saved state byte for byte, the markets, the tables of the files and
+// the random draws that follow.
+class FreshCareer : public asset_fixture::DemoShip {
+protected:
+    struct Outcome {
+        std::vector<uint8_t> state;
+        std::string markets;
+        std::vector<int> draws;
+        int weapons = 0, loadouts = 0;
+        size_t gear = 0;
+        uint8_t new_career = 0;
+    };
+    static Outcome outcome()
+    {
+        Outcome o;
+        ByteWriter out;
+        papi_write_object(*papi, out);
+        papi_write_lists(papi, out);
+        o.state = out.bytes();
+        std::ostringstream m;
+        market_table.Write(m);
+        o.markets = m.str();
+        for (int i = 0; i < 8; ++i) o.draws.push_back(crt_rand());
+        o.weapons = weapon_record_count();
+        o.loadouts = loadout_row_count();
+        o.gear = GearTable::Instance().entries.size();
+        o.new_career = papi_new_career_flag;
+        return o;
+    }
+    static void expect_same(const Outcome& fresh, const Outcome& twice)
+    {
+        EXPECT_EQ(fresh.state, twice.state);
+        EXPECT_EQ(fresh.markets, twice.markets);
+        EXPECT_EQ(fresh.draws, twice.draws);
+        EXPECT_EQ(fresh.weapons, twice.weapons);
+        EXPECT_EQ(fresh.loadouts, twice.loadouts);
+        EXPECT_EQ(fresh.gear, twice.gear);
+        EXPECT_EQ(fresh.new_career, twice.new_career);
+    }
+};
+
+TEST_F(FreshCareer, OneReadOfTheGameFilesGivesTheGameTwoReadsGave)
+{
+    testenv::TempDir dir("FreshCareer");
+    store_working_dir();
+    ASSERT_EQ(asset_class_table.Parse(asset_fixture::demo_assets_text().c_str()), 0);
+    asset_class_table.ResolveAll();
+    ASSERT_EQ(load_game_data(), 0);
+    ASSERT_GT(weapon_record_count(), 0);
+    ASSERT_GT(market_table.markets.size(), 0u);
+
+    // Instant action.
+    crt_srand(11);
+    papi_delete(papi, 1);
+    papi = nullptr;
+    papi_start_instant_action();
+    const Outcome fresh = outcome();
+    crt_srand(11);
+    papi_delete(papi, 1);
+    papi = papi_reset();
+    papi->ship_model = "icmk2.3d";
+    papi->self_model = "officer_mcmdr.3d";
+    papi_new_game(papi, 33);
+    papi->game_mode = GAME_MODE_INSTANT_ACTION;
+    expect_same(fresh, outcome());
+
+    // A new career of a roaming player: what the career keeps, set on a new
+    // game, and the rest made afresh.
+    auto keep = [] {
+        papi->player_name = "Ada";
+        papi->scenario_file = "cmdr_R0002";
+        papi->asset_name = "Ember";
+        papi->career = 4;
+        papi->caste = 6;
+        papi->rank = 2;
+        papi->sex = 1;
+        papi->race = 3;
+        papi->dock_location = "LUNA BASE";
+        papi->start_region = "EARTHZ";
+        papi->self_model = "officer_fcmdr.3d";
+        papi->portrait = "face2";
+        papi->game_mode = GAME_MODE_CAMPAIGN;
+    };
+    auto before = [&keep] {
+        papi_delete(papi, 1);
+        papi = papi_reset();
+        papi->ship_model = "icmk2.3d";
+        papi_new_game(papi, 3);
+        keep();
+        papi->experience = 5000;
+    };
+    before();
+    crt_srand(12);
+    papi_new_career();
+    const Outcome career = outcome();
+    // The same career as the new game before read the files twice: the
+    // reset and the new game, then what the career keeps and the carrier's
+    // craft (the demo class is one).
+    before();
+    const std::string asset_class = papi->asset_class;
+    const uint8_t new_career = papi_new_career_flag;
+    crt_srand(12);
+    papi_delete(papi, 1);
+    papi = papi_reset();
+    papi->ship_model = "icmk2.3d";
+    papi->asset_class = asset_class;
+    papi->instant_action_entered = 0;
+    papi_new_game(papi, 3);
+    keep();
+    papi_new_career_flag = new_career;
+    papi->current_craft_number = 0;
+    papi->current_craft_kind = 0;
+    papi->command_ship = 1;
+    expect_same(career, outcome());
+    EXPECT_EQ(papi->player_name, "Ada");
+    EXPECT_EQ(papi->experience, 0);
+    game_folder_clear();
 }
 
 }  // namespace
