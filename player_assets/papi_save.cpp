@@ -14,6 +14,7 @@
 #include <cstring>
 #include <memory>
 #include <sstream>
+#include <streambuf>
 #include <vector>
 
 #include "engine/math/bytes.h"
@@ -71,10 +72,30 @@ bool read_object_and_lists(PlayerAssets& p, ByteReader& in, std::string& why)
     return papi_load_state(&p, in, why);
 }
 
+// A stream buffer that reads bytes held elsewhere, in place; it tells how
+// far it has read (tellg) and seeks nowhere else.
+class BytesInPlace : public std::streambuf {
+public:
+    BytesInPlace(const uint8_t* bytes, size_t size)
+    {
+        char* first = reinterpret_cast<char*>(const_cast<uint8_t*>(bytes));
+        setg(first, first, first + size);
+    }
+
+protected:
+    pos_type seekoff(off_type off, std::ios_base::seekdir dir, std::ios_base::openmode which) override
+    {
+        if (off != 0 || dir != std::ios_base::cur || !(which & std::ios_base::in)) return pos_type(off_type(-1));
+        return pos_type(gptr() - eback());
+    }
+};
+
+// The markets block at the reader's place, read where it lies: the rest of
+// the file (the log and the world save follow) is not copied.
 bool read_markets(ByteReader& in, MarketTable& markets, std::string& why)
 {
-    const char* rest = in.remaining() ? reinterpret_cast<const char*>(in.data() + in.pos()) : "";
-    std::istringstream s(std::string(rest, in.remaining()));
+    BytesInPlace rest(in.data() + in.pos(), in.remaining());
+    std::istream s(&rest);
     if (!markets.Read(s)) {
         why = "the markets block is damaged";
         return false;
