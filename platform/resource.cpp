@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "host/win/files.h"
 #include "host/zip/zip_reader.h"
@@ -278,7 +279,7 @@ void ResReadSetupText(const char* text, size_t size)
         }
         if (line[0] == ';')
             continue;
-        line = lower(line);
+        line = lower(std::move(line));
         if (line[0] == '[') {
             in_section = line == "[resource]";
             continue;

@@ -30,22 +30,63 @@ std::string to_slashes(const char* path)
     return s;
 }
 
+// The names of a folder's entries in the order the system lists them,
+// read straight into a buffer of the reader's own: no directory stream is
+// allocated and measured for each folder read.
+class FolderNames {
+public:
+    explicit FolderNames(const char* path) : fd_(open(path, O_RDONLY | O_NONBLOCK | O_DIRECTORY | O_CLOEXEC)) {}
+    ~FolderNames()
+    {
+        if (fd_ >= 0)
+            close(fd_);
+    }
+    FolderNames(const FolderNames&) = delete;
+    FolderNames& operator=(const FolderNames&) = delete;
+
+    bool is_open() const { return fd_ >= 0; }
+
+    // The next entry's name; nullptr at the end of the listing or when the
+    // listing fails. An entry without an inode number (one removed) is
+    // skipped, as a directory stream skips it.
+    const char* next()
+    {
+        for (;;) {
+            while (pos_ >= len_) {
+                const ssize_t n = getdents64(fd_, buf_, sizeof buf_);
+                if (n <= 0)
+                    return nullptr;
+                len_ = size_t(n);
+                pos_ = 0;
+            }
+            const auto* e = reinterpret_cast<const dirent64*>(buf_ + pos_);
+            pos_ += e->d_reclen;
+            if (e->d_ino != 0)
+                return e->d_name;
+        }
+    }
+
+private:
+    int fd_;
+    size_t pos_ = 0, len_ = 0;
+    alignas(dirent64) char buf_[8192];
+};
+
 // The entry of an open folder whose name equals `name` without regard to
 // case (the least in byte order of several), or `name` itself when
 // `exact_first` and the folder holds it as written; empty when there is
-// none. Closes the folder.
-std::string read_blind(DIR* dir, const std::string& name, bool exact_first)
+// none.
+std::string read_blind(FolderNames& dir, const std::string& name, bool exact_first)
 {
     std::string best;
-    while (dirent* e = readdir(dir)) {
-        if (exact_first && name == e->d_name) {
+    while (const char* entry = dir.next()) {
+        if (exact_first && name == entry) {
             best = name;
             break;
         }
-        if (same_blind(e->d_name, name.c_str()) && (best.empty() || best > e->d_name))
-            best = e->d_name;
+        if (same_blind(entry, name.c_str()) && (best.empty() || best > entry))
+            best = entry;
     }
-    closedir(dir);
     return best;
 }
 
@@ -57,8 +98,8 @@ std::string find_blind(const std::string& folder, const std::string& name)
     struct stat st;
     if (lstat(exact.c_str(), &st) == 0)
         return name;
-    DIR* dir = opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir)
+    FolderNames dir(folder.empty() ? "." : folder.c_str());
+    if (!dir.is_open())
         return {};
     return read_blind(dir, name, false);
 }
@@ -220,8 +261,9 @@ std::string resolve(const char* path, bool& absent)
     const std::string s = to_slashes(path);
     // A path that is on disk as written is its own answer: every part of it
     // exists exactly, which the walk prefers. One look-up instead of one for
-    // each component.
-    const std::string written = resolve_walk(s, false);
+    // each component. Without an empty part (two separators in a row) the
+    // path as the walk writes it is the path itself.
+    const std::string written = s.find("//") == std::string::npos ? s : resolve_walk(s, false);
     struct stat st;
     if (written.empty())
         return written;
@@ -244,7 +286,8 @@ std::string resolve(const char* path, bool& absent)
                 // Some part is missing as written: when the folder reads, it
                 // is the last one, unless the folder holds it as a link to
                 // nothing (found as written, as the exact look-up finds it).
-                if (DIR* dir = opendir(folder.c_str())) {
+                FolderNames dir(folder.c_str());
+                if (dir.is_open()) {
                     found = read_blind(dir, last, true);
                     looked = true;
                 }
@@ -408,25 +451,24 @@ bool files_list(const char* pattern, std::vector<FilesEntry>& out)
         return false;  // its folder read whole does not hold it
     if (!real.empty() && real.back() != '/')
         real += '/';
-    DIR* dir = opendir(real.empty() ? "." : real.c_str());
-    if (!dir)
+    FolderNames dir(real.empty() ? "." : real.c_str());
+    if (!dir.is_open())
         return false;
-    while (dirent* e = readdir(dir)) {
-        if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0)
+    while (const char* name = dir.next()) {
+        if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0)
             continue;
-        if (wildcard.empty() || !files_match(wildcard.c_str(), e->d_name))
+        if (wildcard.empty() || !files_match(wildcard.c_str(), name))
             continue;
         FilesEntry entry;
-        entry.name = e->d_name;
+        entry.name = name;
         struct stat st;
-        if (stat((real + e->d_name).c_str(), &st) == 0) {
+        if (stat((real + name).c_str(), &st) == 0) {
             entry.is_folder = S_ISDIR(st.st_mode);
             entry.write_time = int64_t(st.st_mtime);
             entry.size = entry.is_folder ? 0 : uint64_t(st.st_size);
         }
         out.push_back(std::move(entry));
     }
-    closedir(dir);
     // Names come in the order of a case-blind file system: without regard to
     // case, then byte order between names that differ only in case.
     std::sort(out.begin(), out.end(), [](const FilesEntry& a, const FilesEntry& b) {

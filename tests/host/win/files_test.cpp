@@ -4,7 +4,10 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "host/win/files.h"
 #include "tests/support/testenv.h"
@@ -83,6 +86,8 @@ TEST_F(FilesTree, ThePathAsWrittenResolvesAsTheWalkDoes)
         "/Res/SubDir/../NOEXT",   "/Res/one.zip/x",         "/Res/Dangling/",        "/Res/SubDir/Model.3D/..",
         "/RES/missing",           "/Res/NewDir/",           "/Res/SubDir/./MODEL.3d", "/Res/noext/../A.B.C",
         "/Res/dangling/",         "/Res/dangling",          "/Res/DANGLING/",         "/Res/subdir/missing/x",
+        // Doubled separators, where the path as written is not the path itself.
+        "/Res/SubDir//",          "//Res/SubDir/Model.3D",  "/Res//missing//",        "/res//SUBDIR//model.3d",
     };
     for (const char* a : asked) {
         const std::string path = *a ? root + a : std::string();
@@ -94,7 +99,8 @@ TEST_F(FilesTree, ThePathAsWrittenResolvesAsTheWalkDoes)
     std::string old = files_current_folder();
     ASSERT_EQ(chdir(dir.path().c_str()), 0);
     for (const char* a : {"Res/SubDir/Model.3D", "res/subdir/model.3d", "./Res/noext", "Res/../Res/a.b.c", "x/y", ".",
-                          "Res/SUBDIR", "Res/NOEXT", "./RES", "Res/missing/", "res"})
+                          "Res/SUBDIR", "Res/NOEXT", "./RES", "Res/missing/", "res", "Res//SubDir",
+                          ".//res//noext", "Res/missing//x"})
         EXPECT_EQ(files_resolve(a), files_resolve_each(a)) << a;
     ASSERT_EQ(chdir(old.c_str()), 0);
 }
@@ -321,4 +327,43 @@ TEST_F(FilesTree, ListsAFolderByWildcard)
             names.push_back(e.name);
         EXPECT_EQ(names, c.names) << c.pattern;
     }
+}
+
+// A folder whose listing takes many reads of the system's entries: every
+// name is listed once, in order, and a name from the last read is found by
+// any case, as a missing path's last part or as a folder of the path.
+TEST_F(FilesTree, ALargeFolderListsAndFindsEveryName)
+{
+    mkdir((dir / "Res/Many").c_str(), 0777);
+    std::vector<std::string> made;
+    for (int n = 0; n < 700; ++n) {
+        char name[64];
+        std::snprintf(name, sizeof name, "Entry-%04d-with-a-long-name-to-fill-the-listing.Dat", n);
+        ASSERT_TRUE(testenv::write_file(dir / ("Res/Many/" + std::string(name)), "x"));
+        made.push_back(name);
+    }
+    mkdir((dir / "Res/Many/Zz-Last-Folder").c_str(), 0777);
+    ASSERT_TRUE(testenv::write_file(dir / "Res/Many/Zz-Last-Folder/inner.txt", "i"));
+    std::vector<FilesEntry> out;
+    ASSERT_TRUE(files_list((dir / "res\\many\\*.dat").c_str(), out));
+    std::vector<std::string> names;
+    for (const FilesEntry& e : out)
+        names.push_back(e.name);
+    EXPECT_EQ(names, made);
+    ASSERT_TRUE(files_list((dir / "res\\many\\*").c_str(), out));
+    ASSERT_EQ(out.size(), made.size() + 1);
+    EXPECT_TRUE(out.back().is_folder);
+    const std::string root = dir.path();
+    for (const char* a : {"/Res/Many/ENTRY-0699-WITH-A-LONG-NAME-TO-FILL-THE-LISTING.DAT",
+                          "/Res/Many/entry-0000-with-a-long-name-to-fill-the-listing.dat",
+                          "/Res/Many/zz-last-folder/INNER.TXT", "/Res/Many/ZZ-LAST-FOLDER/",
+                          "/Res/Many/missing", "/Res/many/Missing/x"}) {
+        const std::string path = root + a;
+        EXPECT_EQ(files_resolve(path.c_str()), files_resolve_each(path.c_str())) << a;
+    }
+    EXPECT_EQ(files_resolve((root + "/res/many/zz-last-folder/inner.txt").c_str()),
+              root + "/Res/Many/Zz-Last-Folder/inner.txt");
+    EXPECT_TRUE(files_list((dir / "res\\many\\zz-LAST-folder\\*").c_str(), out));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].name, "inner.txt");
 }
