@@ -459,7 +459,7 @@ void save_dynamic(ByteWriter& out, dynamic* obj)
             out.write<int32_t>(position_offset(field, length));
     }
     out.write(obj->script_id);                                   // 53
-    out.write(obj->fixed_id);
+    out.write(uint16_t(obj->fixed_id));
     out.write(obj->launcher_script_id);
     out.write(obj->condition);
     out.write(obj->lowest_condition);
@@ -793,7 +793,9 @@ bool load_dynamic(save_reader& r, dynamic* obj)
         }
     }
     r.in.read(obj->script_id);                                   // 53
-    r.in.read(obj->fixed_id);
+    uint16_t fixed_id = 0;
+    r.in.read(fixed_id);
+    obj->fixed_id = fixed_id;
     r.in.read(obj->launcher_script_id);
     r.in.read(obj->condition);
     r.in.read(obj->lowest_condition);

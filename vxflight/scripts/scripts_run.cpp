@@ -170,7 +170,8 @@ object_header* first_full_object(const dynamic* self, Match match)
 // The object a selector of SCRIPT_FIRST_ID or above names, by the test of
 // selector_matches (those of the running object's own links are answered
 // before the walk). The test is chosen once: a walk passes every object of
-// the loaded regions when nothing matches.
+// the loaded regions when nothing matches, so a fixed id no object has ever
+// held is answered without one.
 object_header* find_by_id(const dynamic* self, int selector)
 {
     switch (selector) {
@@ -179,8 +180,10 @@ object_header* find_by_id(const dynamic* self, int selector)
     case 4122: return first_full_object(self, [](const dynamic* d) { return d->dead != 0; });
     case 4123: return first_full_object(self, [](const dynamic* d) { return (d->sos_signal & 1) != 0; });
     default:
-        if (selector > 4096)
+        if (selector > 4096) {
+            if (!fixed_id_ever_stored(selector)) return nullptr;
             return first_full_object(self, [selector](const dynamic* d) { return d->fixed_id == selector; });
+        }
         return first_full_object(self, [selector](const dynamic* d) { return d->script_id == selector; });
     }
 }

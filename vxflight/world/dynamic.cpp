@@ -3,6 +3,8 @@
 #include "vxflight/shell/vxmain.h"
 #include "vxflight/world/region.h"
 
+uint64_t fixed_ids_stored[65536 / 64] = {};
+
 object_header* object_header_init(object_header* h)
 {
     vec3d_zero(&h->position);

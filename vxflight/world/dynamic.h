@@ -39,6 +39,39 @@ struct tio_record;
 using surface_object_record = tio_record;
 struct dynamic;
 
+// The fixed id (711) of an object. Every value stored into one is also
+// marked in a table of the values some object may carry, so that a search by
+// fixed id can answer "no object" without walking the regions. The table only
+// grows: a copy of an object carries values already marked, and the image
+// reader marks what it decodes (record_image.cpp).
+extern uint64_t fixed_ids_stored[65536 / 64];
+
+inline void fixed_id_mark(uint16_t value)
+{
+    fixed_ids_stored[value >> 6] |= uint64_t(1) << (value & 63);
+}
+
+// False only when no object has ever held `value` as its fixed id.
+inline bool fixed_id_ever_stored(int value)
+{
+    return value >= 0 && value < 65536 && ((fixed_ids_stored[value >> 6] >> (value & 63)) & 1) != 0;
+}
+
+class FixedId {
+public:
+    FixedId& operator=(uint16_t value)
+    {
+        value_ = value;
+        fixed_id_mark(value);
+        return *this;
+    }
+    operator uint16_t() const { return value_; }
+
+private:
+    uint16_t value_ = 0;
+};
+static_assert(sizeof(FixedId) == sizeof(uint16_t));
+
 // Presence byte (117) of every object and shot.
 enum : uint8_t {
     PRESENCE_IN_WORLD = 0x80,
@@ -308,7 +341,7 @@ struct dynamic : shot {
     int32_t script_value_703 = 0;           // 703
     int16_t script_value_707 = 0;           // 707
     uint16_t script_id = 0;                 // 709
-    uint16_t fixed_id = 0;                  // 711
+    FixedId fixed_id;                       // 711
     uint16_t launcher_script_id = 0;        // 713
     int16_t condition = 0;                  // 715
     int16_t lowest_condition = 0;           // 717

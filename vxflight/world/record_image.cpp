@@ -594,6 +594,8 @@ void decode_dynamic(dynamic& d, const uint8_t* data)
 {
     decode_shot(d, data);
     decode(dynamic_image_table, &d, data);
+    // The table wrote the fixed id as bytes, past its assignment.
+    fixed_id_mark(d.fixed_id);
 }
 
 bool check_fields(const image_table& t, std::string* error)

@@ -145,7 +145,11 @@ const std::vector<FieldCase>& field_cases()
         SET(703, script_value_703, 0x70370370),
         SET(707, script_value_707, int16_t(0x7077)),
         SET(709, script_id, uint16_t(0x7099)),
-        SET(711, fixed_id, uint16_t(0x1003)),
+        FieldCase{"fixed_id", 711,
+                  [](craft_slot& s) {
+                      s.fixed_id = uint16_t(0x1003);
+                      return le(uint16_t(s.fixed_id));
+                  }},
         SET(713, launcher_script_id, uint16_t(0x7133)),
         SET(715, condition, int16_t(0x7155)),
         SET(717, lowest_condition, int16_t(0x7177)),
