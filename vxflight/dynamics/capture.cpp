@@ -56,8 +56,11 @@ void release_bays(dynamic* obj)
 void others_forget(dynamic* o, dynamic* obj, dynamic* captor)
 {
     dynamic_drop_relations(o, obj);
-    const bool was_enemy = alliance_is_hostile(o, obj, false) && !alliance_is_hostile(o, captor, false);
-    const bool was_friend = !alliance_is_hostile(o, obj, false) && alliance_is_hostile(o, captor, false);
+    // Each test once: they only read o, the two objects and the tables.
+    const bool hostile_to_obj = alliance_is_hostile(o, obj, false);
+    const bool hostile_to_captor = alliance_is_hostile(o, captor, false);
+    const bool was_enemy = hostile_to_obj && !hostile_to_captor;
+    const bool was_friend = !hostile_to_obj && hostile_to_captor;
     if (was_enemy) clear_if(o->order_object, obj);
     if (o->target == obj) dynamic_set_target(o, nullptr);
     if (was_friend) {

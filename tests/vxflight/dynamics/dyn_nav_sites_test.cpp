@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "player_assets/papi.h"
@@ -514,15 +516,35 @@ TEST_F(NavSites, ASweeperRamsCargoAndPursuesMinesAsAnEnemy)
 
 // --- capture -----------------------------------------------------------------------
 
+// While it lives, races alone decide who is hostile: every pair of races is
+// neutral but the enemies given, every pair of castes leaves it to the races.
+class RacesDecide {
+public:
+    explicit RacesDecide(std::initializer_list<std::pair<int, int>> enemies)
+    {
+        std::memcpy(races_, race_relation_table, sizeof races_);
+        std::memcpy(castes_, caste_relation_table, sizeof castes_);
+        std::memset(race_relation_table, 100, sizeof race_relation_table);
+        std::memset(caste_relation_table, 1, sizeof caste_relation_table);
+        for (auto [a, b] : enemies) race_relation_table[a][b] = race_relation_table[b][a] = 0;
+    }
+    ~RacesDecide()
+    {
+        std::memcpy(race_relation_table, races_, sizeof races_);
+        std::memcpy(caste_relation_table, castes_, sizeof castes_);
+    }
+    RacesDecide(const RacesDecide&) = delete;
+    RacesDecide& operator=(const RacesDecide&) = delete;
+
+private:
+    uint8_t races_[RACE_COUNT][RACE_COUNT];
+    uint8_t castes_[CASTE_COUNT][CASTE_COUNT];
+};
+
 TEST_F(NavSites, ACapturedCarrierCutsItsFightersLooseAndChangesSides)
 {
     // Races decide: 1 and 3 are enemies, every other pair neutral.
-    uint8_t saved_races[RACE_COUNT][RACE_COUNT], saved_castes[CASTE_COUNT][CASTE_COUNT];
-    std::memcpy(saved_races, race_relation_table, sizeof saved_races);
-    std::memcpy(saved_castes, caste_relation_table, sizeof saved_castes);
-    std::memset(race_relation_table, 100, sizeof race_relation_table);
-    std::memset(caste_relation_table, 1, sizeof caste_relation_table);
-    race_relation_table[1][3] = race_relation_table[3][1] = 0;
+    RacesDecide races({{1, 3}});
     dynamic* player = make(space, FIGHTER, {0, 0, 0});
     dynamic* station = make(space, CARRIER, {5000, 0, 0});
     station->race = 3;
@@ -577,8 +599,43 @@ TEST_F(NavSites, ACapturedCarrierCutsItsFightersLooseAndChangesSides)
     EXPECT_NE(std::string(people_last_text()).find(msg_lookup("CAPTURED")), std::string::npos);
     EXPECT_NE(std::string(probe_report_text).find(msg_lookup("CAPTURED_BY")), std::string::npos);
     game_minute = 0;
-    std::memcpy(race_relation_table, saved_races, sizeof saved_races);
-    std::memcpy(caste_relation_table, saved_castes, sizeof saved_castes);
+}
+
+TEST_F(NavSites, WhatOthersKeepOfACapturedObjectFollowsTheirStanceToItAndToTheCaptor)
+{
+    // The captured station is of race 3, the captor of race 1; an onlooker's
+    // race gives its stance to each: race 1 hostile to the station only, race
+    // 3 to the captor only, race 2 to both, race 4 to neither.
+    RacesDecide races({{1, 3}, {2, 1}, {2, 3}});
+    dynamic* captor = make(space, FIGHTER, {0, 0, 0});
+    captor->race = 1;
+    dynamic* station = make(space, FIGHTER, {5000, 0, 0});
+    station->race = 3;
+    struct Case {
+        int race;
+        bool forgets_order;   // an enemy of the station that the captor is not
+        bool drops_links;     // a friend of the station hostile to the captor
+    };
+    const Case cases[] = {{1, true, false}, {3, false, true}, {2, false, false}, {4, false, false}};
+    std::vector<dynamic*> onlookers;
+    for (const Case& c : cases) {
+        dynamic* o = make(space, FIGHTER, {6000.0 + 1000.0 * double(onlookers.size()), 0, 0});
+        o->race = uint8_t(c.race);
+        o->order_object = o->owner = o->escorted = o->home_station = o->tower = station;
+        o->wing_leader = station;
+        o->order = ORDER_ESCORT;
+        onlookers.push_back(o);
+    }
+    dynamic_capture(station, captor);
+    for (size_t i = 0; i < onlookers.size(); ++i) {
+        const dynamic* o = onlookers[i];
+        const Case& c = cases[i];
+        const dynamic* kept = c.drops_links ? nullptr : station;
+        EXPECT_EQ(o->order_object, c.forgets_order ? nullptr : station) << "race " << c.race;
+        for (const dynamic* link : {o->owner, o->escorted, o->home_station, o->tower, o->wing_leader})
+            EXPECT_EQ(link, kept) << "race " << c.race;
+        EXPECT_EQ(o->order, c.drops_links ? ORDER_SAD : ORDER_ESCORT) << "race " << c.race;
+    }
 }
 
 }  // namespace
