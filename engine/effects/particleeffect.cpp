@@ -5,7 +5,25 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <mutex>
+#include <new>
 #include <strings.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define EFFECT_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define EFFECT_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef EFFECT_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#define EFFECT_TABLE_POISON(p, n) __asan_poison_memory_region(p, n)
+#define EFFECT_TABLE_UNPOISON(p, n) __asan_unpoison_memory_region(p, n)
+#else
+#define EFFECT_TABLE_POISON(p, n) ((void)(p), (void)(n))
+#define EFFECT_TABLE_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
 
 #include "engine/effects/effectlist.h"
 #include "engine/graphics/displaydevice.h"
@@ -53,6 +71,95 @@ void EffectAnchor::Update()
     else
         world.SetIdentity();
     world.TransformPoint(world_position, offset);
+}
+
+// ---- table storage
+
+namespace {
+
+// Smaller blocks come from the allocator's own free lists at no cost; the
+// demo's effects never reach this size. The bounds hold what a blood effect
+// of the most drops a file may ask for and its splats take (four tables of
+// 65,536 entries).
+constexpr size_t KEPT_MIN_BYTES = size_t(128) << 10;
+constexpr size_t KEPT_MAX_BYTES = size_t(64) << 20;
+constexpr int KEPT_BLOCKS = 8;
+
+struct KeptTables {
+    std::mutex lock;
+    struct Block {
+        void* at;
+        size_t bytes;
+    } blocks[KEPT_BLOCKS];  // oldest first
+    int count = 0;
+    size_t total = 0;
+
+    void drop_oldest()
+    {
+        Block oldest = blocks[0];
+        std::copy(blocks + 1, blocks + count, blocks);
+        --count;
+        total -= oldest.bytes;
+        EFFECT_TABLE_UNPOISON(oldest.at, oldest.bytes);
+        ::operator delete(oldest.at);
+    }
+};
+
+// Never destroyed: tables are let go by effects destroyed at exit.
+KeptTables& kept_tables()
+{
+    static KeptTables* const kept = new KeptTables;
+    return *kept;
+}
+
+}  // namespace
+
+void* effect_table_take(size_t bytes)
+{
+    if (bytes >= KEPT_MIN_BYTES) {
+        KeptTables& k = kept_tables();
+        const std::lock_guard<std::mutex> hold(k.lock);
+        // The newest of the size: the one most likely still in the caches.
+        for (int i = k.count - 1; i >= 0; --i) {
+            if (k.blocks[i].bytes != bytes) continue;
+            void* at = k.blocks[i].at;
+            std::copy(k.blocks + i + 1, k.blocks + k.count, k.blocks + i);
+            --k.count;
+            k.total -= bytes;
+            EFFECT_TABLE_UNPOISON(at, bytes);
+            return at;
+        }
+    }
+    return ::operator new(bytes);
+}
+
+void effect_table_give(void* block, size_t bytes)
+{
+    if (!block) return;
+    if (bytes < KEPT_MIN_BYTES || bytes > KEPT_MAX_BYTES) {
+        ::operator delete(block);
+        return;
+    }
+    KeptTables& k = kept_tables();
+    const std::lock_guard<std::mutex> hold(k.lock);
+    while (k.count == KEPT_BLOCKS || k.total + bytes > KEPT_MAX_BYTES) k.drop_oldest();
+    EFFECT_TABLE_POISON(block, bytes);
+    k.blocks[k.count++] = {block, bytes};
+    k.total += bytes;
+}
+
+int effect_tables_kept()
+{
+    KeptTables& k = kept_tables();
+    const std::lock_guard<std::mutex> hold(k.lock);
+    return k.count;
+}
+
+void effect_tables_release()
+{
+    KeptTables& k = kept_tables();
+    const std::lock_guard<std::mutex> hold(k.lock);
+    while (k.count > 0) k.drop_oldest();
 }
 
 // ---- helpers

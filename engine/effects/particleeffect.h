@@ -6,6 +6,7 @@
 // particles appear at the anchor with a random alpha and size, never move,
 // and are drawn through the list's shared batches.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -78,6 +79,39 @@ private:
     Matrix4 world;
 };
 
+// Storage of the particle and quad tables. A large block a table lets go is
+// kept (a few, up to a bound) and handed to the next table that asks for
+// exactly as many bytes, so effects of thousands of particles made and
+// dropped in turn do not map, fault in and unmap fresh memory each time.
+// Under the address sanitizer a kept block is poisoned until handed out
+// again, so a use after the table let it go is still reported.
+void* effect_table_take(size_t bytes);
+void effect_table_give(void* block, size_t bytes);
+// The blocks kept now, and the release of all of them.
+int effect_tables_kept();
+void effect_tables_release();
+
+template <class T>
+struct EffectTableAllocator {
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "a table block is aligned as operator new aligns");
+    using value_type = T;
+    EffectTableAllocator() = default;
+    template <class U>
+    EffectTableAllocator(const EffectTableAllocator<U>&)
+    {
+    }
+    T* allocate(size_t n) { return static_cast<T*>(effect_table_take(n * sizeof(T))); }
+    void deallocate(T* p, size_t n) { effect_table_give(p, n * sizeof(T)); }
+    template <class U>
+    bool operator==(const EffectTableAllocator<U>&) const
+    {
+        return true;
+    }
+};
+
+template <class T>
+using EffectTable = std::vector<T, EffectTableAllocator<T>>;
+
 class ParticleEffect {
 public:
     // The most particles an effect takes from the "NumParticles" of its
@@ -134,8 +168,8 @@ public:
     std::string texture_name;
     int blend_mode = EFFECT_BLEND_ADD;
     EffectKind kind = EFFECT_MANUAL;
-    std::vector<Particle> particles;
-    std::vector<ParticleQuad> quads;
+    EffectTable<Particle> particles;
+    EffectTable<ParticleQuad> quads;
     int live_count = 0;
     // Held by an owner (a model tag, a shot) that removes it: the list keeps
     // it, spent, until then instead of deleting it under the owner.

@@ -21,6 +21,17 @@
 #include "tests/engine/effects/effect_fixture.h"
 #include "tests/engine/graphics/renderer_fixture.h"
 
+#if defined(__SANITIZE_ADDRESS__)
+#define TEST_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TEST_ADDRESS_SANITIZER 1
+#endif
+#endif
+#ifdef TEST_ADDRESS_SANITIZER
+#include <sanitizer/asan_interface.h>
+#endif
+
 using efx::read_ini;
 
 namespace {
@@ -229,6 +240,72 @@ TEST(ParticleEffect, RandomDirectionsAreTheFloatsOfTheFunctionsForEveryDraw)
         for (int i = 0; i < 4000; ++i) ASSERT_TRUE(same_floats(effect_random_direction(length), want[size_t(i)])) << i;
         EXPECT_EQ(crt_rand(), next);
     }
+}
+
+// Whether the first byte of a block is poisoned for the address sanitizer;
+// false where it is not built in.
+bool poisoned(const void* p)
+{
+#ifdef TEST_ADDRESS_SANITIZER
+    return __asan_address_is_poisoned(p) != 0;
+#else
+    (void)p;
+    return false;
+#endif
+}
+
+TEST(ParticleEffect, ALargeTableLetGoIsKeptForTheNextOfItsSizeOnly)
+{
+    const bool sanitized = [] {
+        std::vector<char> probe(16);
+        return poisoned(probe.data() + 16);  // the heap's right redzone
+    }();
+    effect_tables_release();
+    ASSERT_EQ(effect_tables_kept(), 0);
+    const int before = 0;
+    const void* big = nullptr;
+    {
+        ParticleEffect e(65536, Vector4(0.0f, 0.0f, 0.0f), EFFECT_BLEND_ADD, nullptr, EFFECT_MANUAL);
+        big = e.particles.data();
+        ParticleEffect small(100, Vector4(0.0f, 0.0f, 0.0f), EFFECT_BLEND_ADD, nullptr, EFFECT_MANUAL);
+    }
+    EXPECT_EQ(effect_tables_kept(), before + 2) << "the two large tables; the small ones are freed";
+    if (sanitized) {
+        EXPECT_TRUE(poisoned(big)) << "a kept block is poisoned";
+    }
+    {
+        // Other sizes do not take the kept blocks.
+        ParticleEffect other(65535, Vector4(0.0f, 0.0f, 0.0f), EFFECT_BLEND_ADD, nullptr, EFFECT_MANUAL);
+        EXPECT_NE(other.particles.data(), big);
+        EXPECT_EQ(effect_tables_kept(), before + 2);
+    }
+    // The next table of the size starts from the kept block, every entry
+    // made afresh: the same particles a fresh block gets.
+    crt_srand(5);
+    ParticleEffect fresh(65535, Vector4(1.0f, 2.0f, 3.0f), EFFECT_BLEND_ADD, nullptr, EFFECT_MANUAL);
+    fresh.LoadResources();
+    crt_srand(5);
+    ParticleEffect again(65536, Vector4(1.0f, 2.0f, 3.0f), EFFECT_BLEND_ADD, nullptr, EFFECT_MANUAL);
+    const bool reused = again.particles.data() == big || again.quads.data() == big;
+    EXPECT_TRUE(reused) << "a block of the size was kept";
+    EXPECT_FALSE(poisoned(again.particles.data()));
+    EXPECT_FALSE(poisoned(&again.quads.back()));
+    again.LoadResources();
+    for (size_t i = 0; i < fresh.particles.size(); ++i) {
+        const Particle &a = fresh.particles[i], &b = again.particles[i];
+        ASSERT_TRUE(a.flags == b.flags && same_floats(a.position, b.position) && a.alpha == b.alpha &&
+                    a.colour == b.colour && a.size == b.size && a.birth_time == b.birth_time)
+            << i;
+    }
+    for (const ParticleQuad& q : again.quads) ASSERT_EQ(q.colour, 0u) << "blank quads";
+    // A bounded number of blocks is kept, the oldest going first.
+    {
+        std::vector<std::unique_ptr<ParticleEffect>> many;
+        for (int i = 0; i < 12; ++i)
+            many.push_back(std::make_unique<ParticleEffect>(20000 + i, Vector4(0.0f, 0.0f, 0.0f), EFFECT_BLEND_ADD,
+                                                            nullptr, EFFECT_MANUAL));
+    }
+    EXPECT_EQ(effect_tables_kept(), 8);
 }
 
 // ---- the list on the recording device
