@@ -163,16 +163,28 @@ int BloodEffect::ClearParticles()
     return ParticleEffect::ClearParticles();
 }
 
+void BloodEffect::TakeStartDraws()
+{
+    // The alpha's draw and the direction's two, and the trace of where the
+    // drop starts, as a full start takes and writes them.
+    for (int i = 0; i < BLOOD_DROP_DRAWS; ++i) crt_rand();
+    const Vector4& at = anchor.GetPosition();
+    EngineLog::Printf("pos: %f,%f,%f", at.x, at.y, at.z);
+}
+
 void BloodEffect::InitParticle(Particle& p)
 {
     if (draws_only) {
-        // The alpha's draw and the direction's two, and the trace of where
-        // the drop starts, as below.
-        for (int i = 0; i < BLOOD_DROP_DRAWS; ++i) crt_rand();
-        const Vector4& at = anchor.GetPosition();
-        EngineLog::Printf("pos: %f,%f,%f", at.x, at.y, at.z);
+        TakeStartDraws();
         return;
     }
+    StartDrop(p);
+}
+
+// Kept apart (not inlined) so that the draws-only start does not take the
+// frame of its matrix and vectors.
+[[gnu::noinline]] void BloodEffect::StartDrop(Particle& p)
+{
     p.flags &= ~(PARTICLE_ALIVE | BLOOD_DROP_LANDED);
     p.position = p.start = anchor.GetPosition();
     p.alpha = 200.0f + rand_float(55.0f);
@@ -199,7 +211,7 @@ bool BloodEffect::Update()
 {
     const float now = clock_seconds();
     live_count = 0;
-    if (last_update == -1.0f) ScheduleBirths(now, emission_spacing);
+    if (last_update == -1.0f) ScheduleDrops(now);
     last_update = now;
     for (Particle& p : particles) {
         if (p.birth_time > now || (p.flags & BLOOD_DROP_LANDED)) {
@@ -221,6 +233,24 @@ bool BloodEffect::Update()
         if (ListedSplats()) splats->AddSplat(p.position.x, p.position.z, now);
     }
     return live_count > 0;
+}
+
+void BloodEffect::ScheduleDrops(float now)
+{
+    // As ParticleEffect::ScheduleBirths: every drop started and due
+    // `emission_spacing` seconds after the one before it. A drop due by now
+    // is started again by the update at once, before anything reads it:
+    // its start here only takes its draws and writes its trace.
+    for (size_t i = 0; i < particles.size(); ++i) {
+        Particle& p = particles[i];
+        const float birth = now + float(i) * emission_spacing;
+        if (birth > now)
+            InitParticle(p);
+        else
+            TakeStartDraws();
+        p.birth_time = birth;
+        p.flags &= ~(PARTICLE_ALIVE | BLOOD_DROP_LANDED);
+    }
 }
 
 void BloodEffect::RenderSelf()

@@ -87,6 +87,13 @@ public:
     static constexpr int BLOOD_DROP_DRAWS = 3;
 
 private:
+    // A drop's random draws and trace, with no change to it.
+    void TakeStartDraws();
+    // The full start of a drop.
+    void StartDrop(Particle& p);
+    // The first update's schedule.
+    void ScheduleDrops(float now);
+
     // While set, a drop's start takes its random draws and changes nothing.
     bool draws_only = false;
 };

@@ -207,6 +207,15 @@ TEST_F(Blood, ASettingsReadLeavesOnlyFinishingSplatEffectsBehind)
     EXPECT_FLOAT_EQ(back->params.direction.y, 1.0f) << "the written vector does not read back: (0, 1, 0) stays";
 }
 
+// An anchor turned a twelfth about z, at `height` above the ground.
+Matrix4 turned_place(float height)
+{
+    Matrix4 place;
+    place.RotateZ(30.0f);
+    place.SetTranslation(Vector4(4.0f, height, -1.0f));
+    return place;
+}
+
 bool same_bits(const void* a, const void* b, size_t n)
 {
     return std::memcmp(a, b, n) == 0;
@@ -243,9 +252,7 @@ TEST_F(Blood, ASettingsReadLeavesTheDropsAndTheDrawsOfTwoFullStarts)
     };
     for (const std::string& text : sections) {
         read_ini(text.c_str());
-        Matrix4 place;
-        place.RotateZ(30.0f);
-        place.SetTranslation(Vector4(4.0f, 6.0f, -1.0f));
+        const Matrix4 place = turned_place(6.0f);
 
         crt_srand(77);
         BloodEffect read(3, Vector4(1.0f, 2.0f, 0.0f), nullptr, EFFECT_BLEND_ALPHA, nullptr);
@@ -284,6 +291,71 @@ TEST_F(Blood, ASettingsReadLeavesTheDropsAndTheDrawsOfTwoFullStarts)
         EXPECT_EQ(read.LiveCount(), steps.LiveCount());
         EffectList::Global().Init();
     }
+}
+
+// What the first update after a read leaves: the drops, the splats laid,
+// the traces written, the next draw.
+struct FirstUpdate {
+    bool living = false;
+    int live = 0;
+    std::vector<Particle> drops, splats;
+    std::vector<std::string> traces;
+    int next = 0;
+};
+
+FirstUpdate first_update(bool full_schedule)
+{
+    const Matrix4 place = turned_place(0.5f);
+    crt_srand(91);
+    BloodEffect e(3, Vector4(1.0f, 2.0f, 0.0f), nullptr, EFFECT_BLEND_ALPHA, nullptr);
+    e.anchor.AttachToMatrix(&place);
+    FirstUpdate out;
+    if (e.ReadSettings("person", "hit") != 0) return out;
+    g_traces.clear();
+    EngineLog::SetObserver(keep_trace);
+    if (full_schedule) {
+        // The base's schedule, every drop started in full, then the update's own step.
+        const float now = float(nodes::clock_now()) * 0.001f;
+        e.ScheduleBirths(now, e.emission_spacing);
+        e.last_update = now;
+    }
+    out.living = e.Update();
+    EngineLog::SetObserver(nullptr);
+    out.traces = g_traces;
+    out.next = crt_rand();
+    out.live = e.LiveCount();
+    out.drops.assign(e.particles.begin(), e.particles.end());
+    if (BloodSplatEffect* splats = e.ListedSplats()) out.splats.assign(splats->particles.begin(), splats->particles.end());
+    EffectList::Global().Init();
+    return out;
+}
+
+TEST_F(Blood, TheFirstUpdateLeavesTheDropsSplatsAndDrawsOfAFullSchedule)
+{
+    // The first update starts the drops due at once a second time: their
+    // first start only takes its draws. Against the schedule taken in full.
+    const std::vector<std::string> sections = {
+        "[person.Blood.hit]\nNumParticles=300\nBirthRate=-20\nSpeed=3\n",
+        "[person.Blood.hit]\nNumParticles=50\nBirthRate=25\nUseDirection=yes\nDirection=0.5, 1, -2\nVariation=0.3\n",
+        "[person.Blood.hit]\nNumParticles=40\nBirthRate=-4\nUseDirection=yes\nDirection=1, 1, 0\nGravity=-3\n",
+        "[person.Blood.hit]\nNumParticles=20\nBirthRate=0\n",
+    };
+    for (const std::string& text : sections) {
+        SCOPED_TRACE(text);
+        read_ini(text.c_str());
+        const FirstUpdate got = first_update(false), want = first_update(true);
+        ASSERT_GT(want.drops.size(), 3u);
+        EXPECT_EQ(got.next, want.next) << "the same draws, in the same number";
+        EXPECT_EQ(got.traces, want.traces);
+        EXPECT_EQ(got.living, want.living);
+        EXPECT_EQ(got.live, want.live);
+        ASSERT_EQ(got.drops.size(), want.drops.size());
+        for (size_t i = 0; i < got.drops.size(); ++i) ASSERT_TRUE(same_drop(got.drops[i], want.drops[i])) << i;
+        ASSERT_EQ(got.splats.size(), want.splats.size());
+        for (size_t i = 0; i < got.splats.size(); ++i) ASSERT_TRUE(same_drop(got.splats[i], want.splats[i])) << i;
+    }
+    read_ini(sections[0].c_str());
+    EXPECT_GT(first_update(false).splats.size(), 200u) << "births running back: most drops are down at once";
 }
 
 TEST_F(Blood, ADirectionTurnsWithTheAnchorButIsNotMovedByIt)
