@@ -182,7 +182,7 @@ void BloodEffect::InitParticle(Particle& p)
 }
 
 // Kept apart (not inlined) so that the draws-only start does not take the
-// frame of its matrix and vectors.
+// sanitizer's stack frame of a full one.
 [[gnu::noinline]] void BloodEffect::StartDrop(Particle& p)
 {
     p.flags &= ~(PARTICLE_ALIVE | BLOOD_DROP_LANDED);
@@ -191,20 +191,27 @@ void BloodEffect::InitParticle(Particle& p)
     p.colour = effect_pack_alpha(p.alpha, 0xFFFFFFu);
     p.size = params.size;
     if (params.use_direction) {
-        // The direction turns with the anchor; its translation is no part of a velocity.
-        Matrix4 turn = anchor.GetWorldMatrix();
-        turn.ClearTranslation();
-        Vector4 along;
-        turn.TransformPoint(along, params.direction);
-        Vector4 spread = effect_random_direction(1.0f);
-        p.velocity = Vector4(along.x * params.speed + spread.x * params.variation,
-                             along.y * params.speed + spread.y * params.variation,
-                             along.z * params.speed + spread.z * params.variation);
+        DirectedVelocity(p.velocity);
     } else {
-        p.velocity = effect_random_direction(1.0f);
+        effect_random_direction(p.velocity, 1.0f);
         p.velocity *= params.speed;
     }
     EngineLog::Printf("pos: %f,%f,%f", p.start.x, p.start.y, p.start.z);
+}
+
+// Apart from the start, whose other branch then needs no frame of its own.
+[[gnu::noinline]] void BloodEffect::DirectedVelocity(Vector4& v) const
+{
+    // The direction turns with the anchor; its translation is no part of a velocity.
+    Matrix4 turn = anchor.GetWorldMatrix();
+    turn.ClearTranslation();
+    Vector4 along;
+    turn.TransformPoint(along, params.direction);
+    Vector4 spread;
+    effect_random_direction(spread, 1.0f);
+    v = Vector4(along.x * params.speed + spread.x * params.variation,
+                along.y * params.speed + spread.y * params.variation,
+                along.z * params.speed + spread.z * params.variation);
 }
 
 bool BloodEffect::Update()

@@ -89,8 +89,9 @@ public:
 private:
     // A drop's random draws and trace, with no change to it.
     void TakeStartDraws();
-    // The full start of a drop.
+    // The full start of a drop, and its launch along the direction.
     void StartDrop(Particle& p);
+    void DirectedVelocity(Vector4& v) const;
     // The first update's schedule.
     void ScheduleDrops(float now);
 

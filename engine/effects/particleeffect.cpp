@@ -211,13 +211,23 @@ const DirectionTables& direction_tables()
 
 }  // namespace
 
-Vector4 effect_random_direction(float length)
+void effect_random_direction(Vector4& out, float length)
 {
     const DirectionTables& t = direction_tables();
     const RingAngle& phi = t.around[crt_rand() & CRT_RAND_MAX];
     const RingAngle& theta = t.up[crt_rand() & CRT_RAND_MAX];
     const float r = theta.sin;
-    return Vector4(r * phi.cos * length, r * phi.sin * length, theta.cos * length);
+    out.x = r * phi.cos * length;
+    out.y = r * phi.sin * length;
+    out.z = theta.cos * length;
+    out.w = 1.0f;
+}
+
+Vector4 effect_random_direction(float length)
+{
+    Vector4 v;
+    effect_random_direction(v, length);
+    return v;
 }
 
 std::vector<RingAngle> ring_angles(int n)

@@ -191,6 +191,8 @@ public:
 
 // A random direction spread evenly over the whole sphere, times length; w = 1.
 Vector4 effect_random_direction(float length);
+// The same, written into `out` (no temporary vector).
+void effect_random_direction(Vector4& out, float length);
 
 // The cosine and sine of the angle i * 2 pi / n, for i = 0 .. n (the last
 // closes the ring): the angles around of every ring of a shell or sphere.

@@ -358,6 +358,55 @@ TEST_F(Blood, TheFirstUpdateLeavesTheDropsSplatsAndDrawsOfAFullSchedule)
     EXPECT_GT(first_update(false).splats.size(), 200u) << "births running back: most drops are down at once";
 }
 
+// A drop's start written as vectors built and assigned, the direction's
+// from the returned vector: the floats every start must give.
+void start_by_vectors(const BloodEffect& e, Particle& p)
+{
+    p.flags &= ~(PARTICLE_ALIVE | BLOOD_DROP_LANDED);
+    p.position = p.start = e.anchor.GetPosition();
+    p.alpha = 200.0f + rand_float(55.0f);
+    p.colour = effect_pack_alpha(p.alpha, 0xFFFFFFu);
+    p.size = e.params.size;
+    if (e.params.use_direction) {
+        Matrix4 turn = e.anchor.GetWorldMatrix();
+        turn.ClearTranslation();
+        Vector4 along;
+        turn.TransformPoint(along, e.params.direction);
+        Vector4 spread = effect_random_direction(1.0f);
+        p.velocity = Vector4(along.x * e.params.speed + spread.x * e.params.variation,
+                             along.y * e.params.speed + spread.y * e.params.variation,
+                             along.z * e.params.speed + spread.z * e.params.variation);
+    } else {
+        p.velocity = effect_random_direction(1.0f);
+        p.velocity *= e.params.speed;
+    }
+}
+
+TEST_F(Blood, ADropStartsWithTheFloatsOfVectorsBuiltAndAssigned)
+{
+    const Matrix4 place = turned_place(6.0f);
+    for (const bool directed : {false, true}) {
+        SCOPED_TRACE(directed);
+        BloodParams p;
+        p.use_direction = directed;
+        p.direction = Vector4(0.5f, 1.0f, -2.0f);
+        p.variation = 0.3f;
+        p.speed = 4.0f;
+        p.size = 2.0f;
+        BloodEffect e(1, Vector4(1.0f, 2.0f, 0.0f), &p, EFFECT_BLEND_ALPHA, nullptr);
+        e.anchor.AttachToMatrix(&place);
+        std::vector<Particle> want(3000), got(3000);
+        crt_srand(43);
+        for (Particle& d : want) start_by_vectors(e, d);
+        const int next = crt_rand();
+        crt_srand(43);
+        for (Particle& d : got) e.InitParticle(d);
+        EXPECT_EQ(crt_rand(), next) << "the same draws, in the same number";
+        for (size_t i = 0; i < got.size(); ++i) ASSERT_TRUE(same_drop(got[i], want[i])) << i;
+        EffectList::Global().Init();
+    }
+}
+
 TEST_F(Blood, ADirectionTurnsWithTheAnchorButIsNotMovedByIt)
 {
     Matrix4 place;
