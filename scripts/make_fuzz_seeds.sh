@@ -187,6 +187,8 @@ text zksfx offered.ini '[m.SparkRing.r]\r\nNumSystems=0\r\nRadius=5\r\n[m.SparkR
 # Blood whose births run back from the read: in its first update most of the
 # drops have landed and lay their splats.
 text zksfx landing.ini '[m.Blood.b]\r\nNumParticles=40\r\nBirthRate=-20\r\nSpeed=3\r\n'
+# The same, launched along a direction with a random spread about it.
+text zksfx directed.ini '[m.Blood.b]\r\nNumParticles=40\r\nBirthRate=-20\r\nUseDirection=yes\r\nDirection=1, 2, 0\r\nVariation=0.5\r\n'
 
 # The clip reader: the head of the logo clip (its headers and first frames;
 # the whole clip is above the seed size) and a bare RIFF header.
