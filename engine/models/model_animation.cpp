@@ -12,6 +12,7 @@
 
 #include "engine/graphics/enginelog.h"
 #include "engine/graphics/texture_load.h"
+#include "engine/models/model_animation.h"
 #include "engine/models/model_instance.h"
 #include "platform/resource.h"
 
@@ -79,17 +80,12 @@ std::string first_word(const std::string& l)
     return l.substr(a, b - a);
 }
 
-struct ListSummary {
-    bool container = false;
-    int animations = 0;
-    int64_t frames = 0;
-    std::string containerName; // empty: the model's own
-};
+} // namespace
 
 // The first pass over the list: its form, its animations and frame total.
-ListSummary scan_list(const std::string& text, const AnimationSource& source)
+AnimationListSummary model_scan_animation_list(const std::string& text, const AnimationSource& source)
 {
-    ListSummary s;
+    AnimationListSummary s;
     bool formSeen = false;
     std::string bytes; // each file's, in one buffer for the whole list
     for (const std::string& line : list_lines(text)) {
@@ -130,6 +126,8 @@ ListSummary scan_list(const std::string& text, const AnimationSource& source)
     return s;
 }
 
+namespace {
+
 // The words of the text in order, with the position each begins at.
 struct WordCursor {
     const std::string& text;
@@ -152,6 +150,13 @@ struct WordCursor {
             ++pos;
     }
 };
+
+// The list's frame total as the tables take it: none below zero, at most
+// INT32_MAX.
+int32_t frame_total(const AnimationListSummary& sum)
+{
+    return int32_t(sum.frames < 0 ? 0 : sum.frames > INT32_MAX ? INT32_MAX : sum.frames);
+}
 
 bool tag_is(const char t[4], const char* want, bool anyCase)
 {
@@ -178,9 +183,16 @@ int model_load_animations(ModelInstance* root, const char* fileName, const Anima
         }
         return 0;
     }
-    const ListSummary sum = scan_list(list, source);
-    const int64_t total = sum.frames < 0 ? 0 : sum.frames > INT32_MAX ? INT32_MAX : sum.frames;
-    root->AllocateAnimations(sum.animations, int(total));
+    return model_load_animation_list(root, fileName, list, model_scan_animation_list(list, source), source);
+}
+
+int model_load_animation_list(ModelInstance* root, const char* fileName, const std::string& list,
+                              const AnimationListSummary& sum, const AnimationSource& source)
+{
+    if (!root)
+        return 0;
+    Mesh* rootMesh = root->mesh;
+    root->AllocateAnimations(sum.animations, frame_total(sum));
     if (!rootMesh || sum.animations <= 0 || rootMesh->animations.empty())
         return 0;
 
@@ -281,12 +293,21 @@ void ModelInstance::LoadAnimations(const char* fileName)
 void model_count_animations(ModelInstance* root, const char* fileName, const AnimationSource& source)
 {
     std::string list;
+    if (!source(with_extension(fileName, "ini"), list)) {
+        model_count_animation_list(root, nullptr);
+        return;
+    }
+    const AnimationListSummary sum = model_scan_animation_list(list, source);
+    model_count_animation_list(root, &sum);
+}
+
+void model_count_animation_list(ModelInstance* root, const AnimationListSummary* sum)
+{
     root->animationCount = 0;
     root->animationFrameTotal = 0;
-    if (source(with_extension(fileName, "ini"), list)) {
-        const ListSummary sum = scan_list(list, source);
-        root->animationCount = sum.animations;
-        root->animationFrameTotal = int32_t(sum.frames < 0 ? 0 : sum.frames > INT32_MAX ? INT32_MAX : sum.frames);
+    if (sum) {
+        root->animationCount = sum->animations;
+        root->animationFrameTotal = frame_total(*sum);
     }
     root->animationCursor = root->animationCount;
 }

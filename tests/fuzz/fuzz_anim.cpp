@@ -206,6 +206,7 @@ void digest_node(ModelInstance& n, Digest& d)
 {
     d.add(n.frame);
     d.add(n.nextFrame);
+    d.add(n.animationCursor);
     d.add(n.frameBlend);
     d.add(n.animation);
     d.add(n.animationCount);
@@ -244,9 +245,9 @@ void digest_node(ModelInstance& n, Digest& d)
         if (n.children[i]) digest_node(*n.children[i], d);
 }
 
-uint64_t play_digest(ModelInstance& m, const char* name, const AnimationSource& source)
+uint64_t play_digest(ModelInstance& m, const char* name, const AnimationSource& source, const ListPass* pass)
 {
-    load_and_play(m, name, source);
+    load_and_play(m, name, source, pass);
     Digest d;
     digest_node(m, d);
     return d.h;
@@ -254,16 +255,16 @@ uint64_t play_digest(ModelInstance& m, const char* name, const AnimationSource& 
 
 } // namespace
 
-void play(bool skinned, const AnimationSource& source)
+void play(bool skinned, const AnimationSource& source, const ListPass* pass)
 {
     KeptModel& k = kept(skinned);
     const char* name = model_name(skinned);
     if (fuzz_in_fuzzer) {
-        load_and_play(*read_model(skinned, name), name, source);
+        load_and_play(*read_model(skinned, name), name, source, pass);
         for (const MeshState& s : k.states) restore_state(s);
         return;
     }
-    const uint64_t played = play_digest(*read_model(skinned, name), name, source);
+    const uint64_t played = play_digest(*read_model(skinned, name), name, source, pass);
     for (const MeshState& s : k.states) restore_state(s);
     // The replay test plays the input on a model of fresh meshes too (read
     // under another name, whose files it asks for by the kept one's name):
@@ -275,7 +276,7 @@ void play(bool skinned, const AnimationSource& source)
         if (n.compare(0, freshStem.size(), freshStem) == 0)
             return source(keptStem + n.substr(freshStem.size()), out);
         return source(n, out);
-    });
+    }, nullptr);
     if (again != played) __builtin_trap();
 }
 
@@ -329,10 +330,15 @@ const std::string& anim_file(bool skinned, int frames)
     return f;
 }
 
-void load_and_play(ModelInstance& m, const char* name, const AnimationSource& source)
+void load_and_play(ModelInstance& m, const char* name, const AnimationSource& source, const ListPass* pass)
 {
-    model_load_animations(&m, name, source);
-    model_count_animations(&m, name, source);
+    if (pass) {
+        model_load_animation_list(&m, name, pass->list, pass->summary, source);
+        model_count_animation_list(&m, &pass->summary);
+    } else {
+        model_load_animations(&m, name, source);
+        model_count_animations(&m, name, source);
+    }
     const int count = m.mesh ? m.mesh->animationCount : 0;
     // Every animation plays alike once read: the ones at the edges of the
     // list and one in the middle, not all of a list of dozens. In a short

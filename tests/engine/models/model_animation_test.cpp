@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <string>
 #include <vector>
 
 #include "engine/models/anim_writer.h"
+#include "engine/models/model_animation.h"
 #include "model_fixture.h"
 
 using model_test::read_model;
@@ -198,6 +200,77 @@ TEST(ModelAnimation, DamagedListsFilesAndContainersAreRefusedCleanly)
         m.SetAnimationFrame(3);
         m.GetAnimationProgress();
         m.GetAnimationTime(true);
+    }
+}
+
+// What a load and a count leave in a model's tree: every node's counts and
+// cursor, every mesh's records and frame tables.
+std::string animation_state(const ModelInstance& n)
+{
+    std::string out = std::to_string(n.animationCount) + " " + std::to_string(n.animationFrameTotal) + " " +
+                      std::to_string(n.animationCursor) + "\n";
+    if (const Mesh* m = n.mesh) {
+        out += std::to_string(m->animationCount) + " " + std::to_string(m->frameCapacity) + " " +
+               std::to_string(m->frameMatrices.size()) + "\n";
+        for (const AnimationRecord& r : m->animations)
+            out += r.name + " " + std::to_string(r.speed) + " " + std::to_string(r.firstFrame) + "-" +
+                   std::to_string(r.endFrame) + "\n";
+        for (const Matrix4& f : m->frameMatrices)
+            out.append(reinterpret_cast<const char*>(f.m), sizeof f.m);
+    }
+    for (int i = 0; i < n.childCount; ++i)
+        if (n.children[i])
+            out += animation_state(*n.children[i]);
+    return out;
+}
+
+TEST(ModelAnimation, OneFirstPassServesTheLoadAndCountOfEveryModel)
+{
+    // A list scanned once, its summary given to the load and the count of
+    // two models, leaves each as the load and count that read and scan the
+    // list themselves do, for lists whole and damaged.
+    std::string cut = walker_anim(5);
+    cut.resize(cut.size() / 2);
+    const struct {
+        const char* what;
+        std::string list;
+        std::string container; // pack.3DM, empty: none
+    } cases[] = {
+        {"file list", "12\nwalk Walk\nrun Run\n", ""},
+        {"comment first, line ends of two bytes", "; c\n12\r\nwalk Walk\r\nrun Run\r\n", ""},
+        {"a missing file", "20\nwalk Walk\nswim Swim\nrun Run\n", ""},
+        {"total short of the files", "6\nwalk Walk\nrun Run\n", ""},
+        {"negative total", "-3\nwalk Walk\n", ""},
+        {"absurd total", "99999999999\nwalk Walk\n", ""},
+        {"empty list", "", ""},
+        {"container", "[pack]\nwalk Walk\nswim Swim\nrun Run\n", anim_container({walker_anim(5), walker_anim(7, 20)})},
+        {"damaged container block", "[pack]\nwalk Walk\nrun Run\n", anim_container({walker_anim(5), cut})},
+        {"container named and missing", "[none]\nwalk Walk\n", ""},
+        {"no list", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Walker own(c.list, "WalkerOwn.3D"), first(c.list, "WalkerFirst.3D"), second(c.list, "WalkerSecond.3D");
+        for (Walker* w : {&own, &first, &second}) {
+            if (!c.container.empty())
+                w->files.bytes["pack.3DM"] = c.container;
+            if (std::strcmp(c.what, "no list") == 0)
+                w->files.bytes.erase("Walker.ini");
+        }
+        const int loaded = own.load();
+        model_count_animations(own.l.model.get(), "Walker.3D", own.files.source());
+        const std::string expected = animation_state(own.m());
+
+        const bool listed = first.files.bytes.count("Walker.ini") != 0;
+        const AnimationListSummary sum = model_scan_animation_list(c.list, first.files.source());
+        for (Walker* w : {&first, &second}) {
+            if (listed) {
+                EXPECT_EQ(model_load_animation_list(w->l.model.get(), "Walker.3D", c.list, sum, w->files.source()),
+                          loaded);
+            }
+            model_count_animation_list(w->l.model.get(), listed ? &sum : nullptr);
+            EXPECT_EQ(animation_state(w->m()), expected);
+        }
     }
 }
 
