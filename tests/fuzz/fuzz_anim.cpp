@@ -168,11 +168,71 @@ void collect_meshes(ModelInstance& n, std::vector<Mesh*>& out)
         if (n.children[i]) collect_meshes(*n.children[i], out);
 }
 
+// What loading and playing write into a node of the tree (the animation
+// state, the counts and cursor, the world matrix and box), as the read left
+// it.
+struct NodeState {
+    ModelInstance* node = nullptr;
+    int32_t frame = 0, nextFrame = 0, animationCursor = 0, animation = 0, animationFrameTotal = 0,
+            animationCount = 0, switchPending = 0, switching = 0, nextAnimation = 0;
+    float frameBlend = 0.0f, animationRate = 0.0f;
+    Matrix4 worldMatrix;
+    Vector4 boundsMin, boundsMax, worldCorners[8], worldCentre, worldTopCentre;
+    // The node's bytes as the read left them: the replay test checks that a
+    // restore gives every byte back.
+    std::vector<uint8_t> bytes;
+};
+
+template <class To, class From>
+void copy_node_state(To& to, const From& from)
+{
+    to.frame = from.frame;
+    to.nextFrame = from.nextFrame;
+    to.animationCursor = from.animationCursor;
+    to.animation = from.animation;
+    to.animationFrameTotal = from.animationFrameTotal;
+    to.animationCount = from.animationCount;
+    to.switchPending = from.switchPending;
+    to.switching = from.switching;
+    to.nextAnimation = from.nextAnimation;
+    to.frameBlend = from.frameBlend;
+    to.animationRate = from.animationRate;
+    to.worldMatrix = from.worldMatrix;
+    to.boundsMin = from.boundsMin;
+    to.boundsMax = from.boundsMax;
+    for (int i = 0; i < 8; ++i)
+        to.worldCorners[i] = from.worldCorners[i];
+    to.worldCentre = from.worldCentre;
+    to.worldTopCentre = from.worldTopCentre;
+}
+
+void save_nodes(ModelInstance& n, std::vector<NodeState>& out)
+{
+    NodeState s;
+    s.node = &n;
+    copy_node_state(s, n);
+    const auto* p = reinterpret_cast<const uint8_t*>(&n);
+    s.bytes.assign(p, p + sizeof n);
+    out.push_back(std::move(s));
+    for (int i = 0; i < n.childCount; ++i)
+        if (n.children[i]) save_nodes(*n.children[i], out);
+}
+
 // The fixed model read once: it keeps its meshes in the mesh cache, where
-// every later read of the same name finds them (no body read, no build).
+// every later read of the same name finds them (no body read, no build),
+// and every input plays on its tree, given back its state after each play.
 struct KeptModel {
     std::unique_ptr<ModelInstance> holder;
     std::vector<MeshState> states;
+    std::vector<NodeState> nodes;
+    void restore()
+    {
+        for (const MeshState& s : states) restore_state(s);
+        for (const NodeState& s : nodes) copy_node_state(*s.node, s);
+        if (fuzz_in_fuzzer) return;
+        for (const NodeState& s : nodes)
+            if (std::memcmp(s.node, s.bytes.data(), s.bytes.size()) != 0) __builtin_trap();
+    }
 };
 
 KeptModel& kept(bool skinned)
@@ -185,6 +245,7 @@ KeptModel& kept(bool skinned)
         std::vector<Mesh*> meshes;
         collect_meshes(*k.holder, meshes);
         for (Mesh* m : meshes) k.states.push_back(save_state(*m));
+        save_nodes(*k.holder, k.nodes);
     }
     return k;
 }
@@ -260,12 +321,12 @@ void play(bool skinned, const AnimationSource& source, const ListPass* pass)
     KeptModel& k = kept(skinned);
     const char* name = model_name(skinned);
     if (fuzz_in_fuzzer) {
-        load_and_play(*read_model(skinned, name), name, source, pass);
-        for (const MeshState& s : k.states) restore_state(s);
+        load_and_play(*k.holder, name, source, pass);
+        k.restore();
         return;
     }
-    const uint64_t played = play_digest(*read_model(skinned, name), name, source, pass);
-    for (const MeshState& s : k.states) restore_state(s);
+    const uint64_t played = play_digest(*k.holder, name, source, pass);
+    k.restore();
     // The replay test plays the input on a model of fresh meshes too (read
     // under another name, whose files it asks for by the kept one's name):
     // the kept model must play it alike.

@@ -25,11 +25,12 @@ const std::string& anim_file(bool skinned, int frames);
 void load_and_play(ModelInstance& m, const char* name, const AnimationSource& source, const ListPass* pass = nullptr);
 // Reads the fixed model (skinned or plain; its name is "fuzzanim.3d" or
 // "fuzzskin.3d", its list "fuzzanim.ini" or "fuzzskin.ini") and loads and
-// plays the source's animations on it. Its meshes are those of the first
-// read, kept between calls and given back their state after each play; the
-// replay test checks that a model of fresh meshes, loaded and counted by
-// the game's own calls (its list read and scanned from the source), plays
-// the input alike.
+// plays the source's animations on it. The model is the first read, kept
+// between calls with its meshes, and its nodes and meshes are given back
+// their state after each play; the replay test checks that every node's
+// bytes are back and that a fresh read of fresh meshes, loaded and counted
+// by the game's own calls (its list read and scanned from the source),
+// plays the input alike.
 void play(bool skinned, const AnimationSource& source, const ListPass* pass = nullptr);
 
 } // namespace anim_fuzz
