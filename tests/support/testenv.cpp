@@ -14,6 +14,8 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <mutex>
 #include <optional>
 #include <random>
 #include <sstream>
@@ -105,8 +107,59 @@ GameBuild player_game()
     return optimised;
 }
 
+namespace {
+// The folders of the TempDir objects alive, each with the process that made
+// it. A death test's child that ends through exit() destroys none of its
+// objects, and one that runs its test again from the start (the threadsafe
+// style) made its fixture's folders itself: those go as it exits. What its
+// parent made stays for the parent.
+struct LiveFolders {
+    std::mutex lock;
+    std::map<std::string, pid_t> maker;
+};
+
+// TALVORN_KEEP_TEST_FILES keeps the folder (a program test's pictures and
+// logs) for a look afterwards.
+void remove_folder(const std::string& path)
+{
+    if (std::getenv("TALVORN_KEEP_TEST_FILES")) {
+        std::fprintf(stderr, "kept %s\n", path.c_str());
+        return;
+    }
+    std::error_code ec;
+    fs::remove_all(path, ec);
+}
+
+LiveFolders& live_folders();
+
+void remove_own_folders_at_exit()
+{
+    LiveFolders& live = live_folders();
+    const std::lock_guard<std::mutex> hold(live.lock);
+    for (auto it = live.maker.begin(); it != live.maker.end();)
+        if (it->second == getpid()) {
+            remove_folder(it->first);
+            it = live.maker.erase(it);
+        } else {
+            ++it;
+        }
+}
+
+// Never destroyed: a TempDir of an object destroyed after the program's
+// statics (a test environment's) still finds it.
+LiveFolders& live_folders()
+{
+    static LiveFolders* const live = [] {
+        std::atexit(remove_own_folders_at_exit);
+        return new LiveFolders;
+    }();
+    return *live;
+}
+}  // namespace
+
 TempDir::TempDir(const std::string& name_hint)
 {
+    LiveFolders& live = live_folders();
     std::random_device rd;
     for (int attempt = 0; attempt < 100; ++attempt) {
         std::ostringstream name;
@@ -115,6 +168,8 @@ TempDir::TempDir(const std::string& name_hint)
         std::error_code ec;
         if (fs::create_directory(p, ec)) {
             path_ = p.string();
+            const std::lock_guard<std::mutex> hold(live.lock);
+            live.maker[path_] = getpid();
             return;
         }
     }
@@ -123,14 +178,19 @@ TempDir::TempDir(const std::string& name_hint)
 
 TempDir::~TempDir()
 {
-    // TALVORN_KEEP_TEST_FILES keeps the folder (a program test's pictures and
-    // logs) for a look afterwards.
-    if (std::getenv("TALVORN_KEEP_TEST_FILES")) {
-        std::fprintf(stderr, "kept %s\n", path_.c_str());
-        return;
+    // A folder dealt with at the exit of the process is not removed twice;
+    // one the parent made stays for the parent (a death test's child that
+    // ends through exit() destroys the parent's static objects too).
+    LiveFolders& live = live_folders();
+    {
+        const std::lock_guard<std::mutex> hold(live.lock);
+        const auto it = live.maker.find(path_);
+        if (it == live.maker.end()) return;
+        const bool own = it->second == getpid();
+        live.maker.erase(it);
+        if (!own) return;
     }
-    std::error_code ec;
-    fs::remove_all(path_, ec);
+    remove_folder(path_);
 }
 
 bool write_file(const std::string& path, const std::string& bytes)
