@@ -1,6 +1,7 @@
 // The Navitron as the player meets it in instant action, under an X server:
 // Alt+N from the forward view opens it centred on EARTH, a click on SIRIUS's
-// mark makes it the navigation point, the screen menu returns to flight,
+// mark (again while the screen shows no destination) makes it the
+// navigation point, the screen menu returns to flight,
 // opened again it shows SIRIUS as the previous destination, and a right-drag
 // and the held right arrow scroll the map.
 #include <gtest/gtest.h>
@@ -69,10 +70,40 @@ TEST(NavitronProgram, ChoosesSiriusAndScrollsTheMap)
         // have been drawn.
         "  frame; rm -f SHOTS/PHOTO$1.png; sshot $1\n"
         "}\n"
+        // `area FILE LEFT TOP RIGHT BOTTOM` keeps the pixels of a rectangle
+        // of the front-end area (edges included) as the screen shows it now.
+        // The X server's screen file is a window dump: a header whose first
+        // word gives its size, 12 bytes for each colour of its map (the
+        // count in word 19), then rows of 4 bytes a pixel (a row's length in
+        // word 12).
+        "xwd_word() { od -An -tu4 --endian=big -j$(( $1 * 4 )) -N4 \"$fb\" | tr -d ' '; }\n"
+        "area() {\n"
+        "  eval $(xdotool getwindowgeometry --shell $w)\n"
+        "  a_s=$(( $(xwd_word 0) + $(xwd_word 19) * 12 )); a_l=$(xwd_word 12)\n"
+        "  a_x=$(( X + (WIDTH - 640) / 2 + $2 )); a_y=$(( Y + (HEIGHT - 480) / 2 + $3 )); a_e=$(( a_y + $5 - $3 ))\n"
+        "  : > \"$1\"\n"
+        "  while [ $a_y -le $a_e ]; do\n"
+        "    dd if=\"$fb\" bs=4096 iflag=skip_bytes,count_bytes skip=$(( a_s + a_y * a_l + a_x * 4 )) \\\n"
+        "      count=$(( ($4 - $2 + 1) * 4 )) 2>/dev/null >> \"$1\"\n"
+        "    a_y=$((a_y+1))\n"
+        "  done\n"
+        "}\n"
         "key F1\n"
         "navitron 000\n"
-        "click 503 165\n"
-        "rest 320 300\n"
+        // The current-destination value as the screen opened ("- - - - -"),
+        // then the click on SIRIUS, looked at as a player would: with an
+        // officer below the reliable rating one click in five picks a planet
+        // at random, on the demo chart SIRIUS or EARTH, where the ship is,
+        // which changes nothing. So SIRIUS is clicked again while the value
+        // shows no destination; a click on it once chosen would clear it.
+        "area none.px 435 448 609 467\n"
+        "c=0\n"
+        "while [ $c -lt 6 ]; do\n"
+        "  c=$((c+1)); click 503 165; rest 320 300\n"
+        "  area chosen.px 435 448 609 467\n"
+        "  cmp -s none.px chosen.px || break\n"
+        "done\n"
+        "echo \"SIRIUS clicked $c times\"\n"
         "sshot 001\n"
         // The screen menu's first entry is flight.
         "rest 596 35; frame\n"
@@ -112,7 +143,7 @@ TEST(NavitronProgram, ChoosesSiriusAndScrollsTheMap)
     const int dashes = green_pixels(opened, 435, 448, 609, 467);
     const int sirius = green_pixels(chosen, 435, 448, 609, 467);
     EXPECT_GT(dashes, 0);
-    EXPECT_GT(sirius, dashes * 2) << "the chosen planet is shown";
+    EXPECT_GT(sirius, dashes * 2) << "the chosen planet is shown\n" << r.out;
     // Opened again: SIRIUS on the previous-destination line, dashes on the current one.
     EXPECT_GT(green_pixels(again, 435, 430, 609, 447), green_pixels(opened, 435, 430, 609, 447) * 2);
     EXPECT_LT(green_pixels(again, 435, 448, 609, 467), sirius);
