@@ -103,7 +103,7 @@ TEST(NavitronProgram, ChoosesSiriusAndScrollsTheMap)
         "  area chosen.px 435 448 609 467\n"
         "  cmp -s none.px chosen.px || break\n"
         "done\n"
-        "echo \"SIRIUS clicked $c times\"\n"
+        "echo $c > sirius-clicks.txt\n"
         "sshot 001\n"
         // The screen menu's first entry is flight.
         "rest 596 35; frame\n"
@@ -136,6 +136,16 @@ TEST(NavitronProgram, ChoosesSiriusAndScrollsTheMap)
     ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO003.png", dragged)) << r.err;
     ASSERT_TRUE(read_png(dir / "SHOTS/PHOTO004.png", arrowed)) << r.err;
 
+    // The script's looks at the current-destination value were whole
+    // (175 x 20 pixels of 4 bytes), the last one no longer the dashes.
+    std::string none_px, chosen_px, clicks;
+    ASSERT_TRUE(testenv::read_file(dir / "none.px", none_px)) << r.err;
+    ASSERT_TRUE(testenv::read_file(dir / "chosen.px", chosen_px)) << r.err;
+    ASSERT_TRUE(testenv::read_file(dir / "sirius-clicks.txt", clicks)) << r.err;
+    EXPECT_EQ(none_px.size(), size_t(175 * 20 * 4));
+    EXPECT_EQ(chosen_px.size(), none_px.size());
+    EXPECT_NE(chosen_px, none_px) << "SIRIUS clicked " << clicks << " times";
+
     // Centred on EARTH: its mark (510..514) starts at 20 + 510 - 217.
     const uint32_t earth = 0x55AAFFu;
     EXPECT_EQ(leftmost(opened, earth), 313);
@@ -143,7 +153,7 @@ TEST(NavitronProgram, ChoosesSiriusAndScrollsTheMap)
     const int dashes = green_pixels(opened, 435, 448, 609, 467);
     const int sirius = green_pixels(chosen, 435, 448, 609, 467);
     EXPECT_GT(dashes, 0);
-    EXPECT_GT(sirius, dashes * 2) << "the chosen planet is shown\n" << r.out;
+    EXPECT_GT(sirius, dashes * 2) << "the chosen planet is shown; SIRIUS clicked " << clicks << " times";
     // Opened again: SIRIUS on the previous-destination line, dashes on the current one.
     EXPECT_GT(green_pixels(again, 435, 430, 609, 447), green_pixels(opened, 435, 430, 609, 447) * 2);
     EXPECT_LT(green_pixels(again, 435, 448, 609, 467), sirius);
