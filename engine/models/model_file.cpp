@@ -13,6 +13,7 @@
 #include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -420,6 +421,27 @@ bool ModelInstance::ReadNode(ModelStream& s, const char* fileName, const char* o
 
 // ---- hardpoint sections
 
+namespace {
+
+// A hardpoint that a model's box must hold widens the node's bounds to
+// its points.
+void widen_by_hardpoint(Vector4& boundsMin, Vector4& boundsMax, const ModelNodeTag& tag)
+{
+    if (tag.kind != TAG_SINGLEFRAME && (tag.kind != TAG_ANIMATE || tag.noBounds))
+        return;
+    for (int p = 0; p < tag.pointCount; ++p) {
+        const Vector4& q = tag.points[p];
+        boundsMin.x = std::min(boundsMin.x, q.x);
+        boundsMin.y = std::min(boundsMin.y, q.y);
+        boundsMin.z = std::min(boundsMin.z, q.z);
+        boundsMax.x = std::max(boundsMax.x, q.x);
+        boundsMax.y = std::max(boundsMax.y, q.y);
+        boundsMax.z = std::max(boundsMax.z, q.z);
+    }
+}
+
+} // namespace
+
 void ModelInstance::ReadHardpoints(ModelStream& s)
 {
     if (s.at_end() || s.failed())
@@ -455,17 +477,7 @@ void ModelInstance::ReadHardpoints(ModelStream& s)
                 tag->points[p] = Vector4(-float(b) * 0.001f, float(c) * 0.001f, float(a) * 0.001f);
         }
         tag->pointCount = P < 4 ? int32_t(P) : 4;
-        const bool widens = tag->kind == TAG_SINGLEFRAME || (tag->kind == TAG_ANIMATE && !tag->noBounds);
-        if (widens)
-            for (int p = 0; p < tag->pointCount; ++p) {
-                const Vector4& q = tag->points[p];
-                boundsMin.x = std::min(boundsMin.x, q.x);
-                boundsMin.y = std::min(boundsMin.y, q.y);
-                boundsMin.z = std::min(boundsMin.z, q.z);
-                boundsMax.x = std::max(boundsMax.x, q.x);
-                boundsMax.y = std::max(boundsMax.y, q.y);
-                boundsMax.z = std::max(boundsMax.z, q.z);
-            }
+        widen_by_hardpoint(boundsMin, boundsMax, *tag);
         ModelNodeTag** at = &hardpoints;
         while (*at)
             at = &(*at)->next;
@@ -562,6 +574,7 @@ int ModelInstance::ReadModel(ModelStream& s, const char* fileName, const char* o
         return 0;
     }
     parent = nullptr;
+    wholeSharedRead = 0;
     bool ok = ReadNode(s, file, overrideName);
     if (ok) {
         hardpointSectionOffset = int32_t(s.pos());
@@ -588,7 +601,15 @@ int ModelInstance::ReadModel(ModelStream& s, const char* fileName, const char* o
     // A file cut short keeps what was read before its end.
     if (s.failed())
         report_unreadable(file, "the file ends early");
+    // The root's mesh already held by another tree: this read prepared no
+    // mesh, and the next read of the file makes this tree again.
+    wholeSharedRead = !s.failed() && mesh && mesh->refCount != 1;
+    FinishRead(file, optimise);
+    return 0;
+}
 
+void ModelInstance::FinishRead(const char* file, int optimise)
+{
     if (mesh) {
         mesh->tree = std::strncmp(file, "tree_", 5) == 0;
         if (strncasecmp(file, "naval", 5) == 0)
@@ -615,7 +636,7 @@ int ModelInstance::ReadModel(ModelStream& s, const char* fileName, const char* o
     anomalyKind = lower == "blackhole" ? 1 : lower == "wormhole" ? 3 : lower == "flux" ? 2 : 0;
 
     if (!g_renderer || !g_renderer->IsReady())
-        return 0;
+        return;
     if (lower == "jump") {
         // The gate's glow ring, drawn with the model for as long as it lives.
         glowNode = new ModelGlowNode(this);
@@ -624,7 +645,55 @@ int ModelInstance::ReadModel(ModelStream& s, const char* fileName, const char* o
     }
     if (anomalyKind != 0)
         anomaly = new AnomalyEffect(anomalyKind, this);
-    return 0;
+}
+
+void ModelInstance::CopyParse(const ModelInstance& read)
+{
+    skinned = read.skinned;
+    hardpointSectionOffset = read.hardpointSectionOffset;
+    wholeSharedRead = read.wholeSharedRead;
+    pivotMatrix = read.pivotMatrix;
+    // A node's bounds start from its mesh's as the mesh is now, as a read
+    // of its node takes them.
+    mesh = read.mesh;
+    if (mesh) {
+        mesh->AddRef();
+        boundsMin = Vector4(mesh->boundsMin[0], mesh->boundsMin[1], mesh->boundsMin[2]);
+        boundsMax = Vector4(mesh->boundsMax[0], mesh->boundsMax[1], mesh->boundsMax[2]);
+    }
+    for (int i = 0; i < read.childCount; ++i)
+        if (read.children[i]) {
+            ModelInstance* child = new ModelInstance;
+            AppendChild(child);
+            child->CopyParse(*read.children[i]);
+        }
+    for (const ModelNodeTag* t = read.hardpoints; t; t = t->next) {
+        AddHardpoint(*t);
+        if (t->kind == TAG_IG)
+            boundsFromHardpoints = 1;
+        widen_by_hardpoint(boundsMin, boundsMax, *t);
+    }
+}
+
+ModelInstance* ModelInstance::ParseOf(const ModelInstance& read)
+{
+    ModelInstance* parse = new (std::nothrow) ModelInstance;
+    if (parse)
+        parse->CopyParse(read);
+    return parse;
+}
+
+ModelInstance* ModelInstance::Reread(const ModelInstance& parse, const char* fileName)
+{
+    // The steps of the file constructor, the file's parse taken from `parse`.
+    ModelInstance* m = new (std::nothrow) ModelInstance;
+    if (!m)
+        return nullptr;
+    m->CopyParse(parse);
+    m->FinishRead(fileName ? fileName : "", 0);
+    m->TakeHardpointBounds();
+    m->Reset();
+    return m;
 }
 
 int ModelInstance::LoadModel(const char* fileName, const char* overrideName, int optimise)

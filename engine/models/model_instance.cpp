@@ -50,13 +50,18 @@ ModelInstance::ModelInstance(const char* fileName, const char* textureOverrideNa
 {
     Reset();
     LoadModel(fileName, textureOverrideName, optimise);
-    if (boundsFromHardpoints) {
-        boundsMin = point_through(extentMin, worldMatrix);
-        boundsMax = point_through(extentMax, worldMatrix);
-        Vector4 d(boundsMax.x - boundsMin.x, boundsMax.y - boundsMin.y, boundsMax.z - boundsMin.z);
-        boundsSize = d.Length();
-    }
+    TakeHardpointBounds();
     Reset();
+}
+
+void ModelInstance::TakeHardpointBounds()
+{
+    if (!boundsFromHardpoints)
+        return;
+    boundsMin = point_through(extentMin, worldMatrix);
+    boundsMax = point_through(extentMax, worldMatrix);
+    Vector4 d(boundsMax.x - boundsMin.x, boundsMax.y - boundsMin.y, boundsMax.z - boundsMin.z);
+    boundsSize = d.Length();
 }
 
 ModelInstance::ModelInstance(const ModelInstance& other)

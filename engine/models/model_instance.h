@@ -78,6 +78,10 @@ public:
     float opacity = 1.0f;
     int32_t highlightLevel = 0;
     int32_t hardpointSectionOffset = 0;
+    // Root, set by a read that took the whole file and found the root's mesh
+    // already held: a read of the file then makes this same tree again from
+    // the meshes, which Reread does without the file.
+    uint8_t wholeSharedRead = 0;
     std::string beamTexture = "beam19.tga";
     int32_t anomalyKind = 0;
     AnomalyEffect* anomaly = nullptr;
@@ -156,6 +160,18 @@ public:
     // A copy that shares the meshes and copies the hardpoints.
     ModelInstance(const ModelInstance& other);
     ModelInstance& operator=(const ModelInstance&) = delete;
+    // What a read of a file gives before its later steps: the node tree with
+    // its pivots and meshes, the hardpoints and the file's head, of a read
+    // whose wholeSharedRead is set. It holds the meshes; it is for Reread,
+    // not for drawing.
+    static ModelInstance* ParseOf(const ModelInstance& read);
+    // What ModelInstance(fileName, nullptr, optimise) makes now, built from
+    // the ParseOf an earlier read of that file instead of the file: right
+    // while the archive the read came from is open as it was and the renderer
+    // the meshes were read for is the same. The steps after the parse
+    // (animation counts, transforms, bounds, name, effects) run as a read
+    // runs them, on the meshes as they are now. Null when out of memory.
+    static ModelInstance* Reread(const ModelInstance& parse, const char* fileName);
 
     virtual ~ModelInstance();
     // Reads a whole model from the stream; returns 0.
@@ -399,6 +415,13 @@ private:
     // Reads this node and its children; false when the file was refused.
     bool ReadNode(ModelStream& stream, const char* fileName, const char* overrideName);
     void CopyTree(const ModelInstance& other);
+    // The read's steps after the parse of the tree and its hardpoints.
+    void FinishRead(const char* fileName, int optimise);
+    // The file constructor's last step: a root whose bounds come from its
+    // hardpoints takes its box from the extent.
+    void TakeHardpointBounds();
+    // This empty node takes the parse of the read's node and its subtree.
+    void CopyParse(const ModelInstance& read);
 };
 
 // Where animation lists, files and containers come from: a name to its

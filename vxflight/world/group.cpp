@@ -11,6 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/graphics/displaydevice.h"
 #include "engine/math/matrix4.h"
 #include "engine/math/vector4.h"
 #include "engine/models/instance_list.h"
@@ -152,6 +153,8 @@ void release_group(model_group* g)
     if (!(g->flags & GROUP_NODE))
         delete g->model;
     g->model = nullptr;
+    delete g->instance_parse;
+    g->instance_parse = nullptr;
     delete[] g->vectors;
     g->vectors = nullptr;
     if (g->owned && g->owned_release)
@@ -643,12 +646,39 @@ bool dynamic_is_person(const object_header* obj)
     return object_def_is_person(static_cast<const dynamic*>(obj)->def);
 }
 
+namespace {
+
+// An object's model instance of the group's file, as a read of the file
+// makes it. A model group read from the renderer's archive keeps the parse
+// of its first instance read, and builds the later instances from it while
+// the archive is open as it was and the renderer the same: a static of
+// every region and every object a save loads would read its file again.
+// The parse is never drawn or animated, so no world writes into it.
+ModelInstance* group_instance(model_group* g, int optimise)
+{
+    const bool current = carried_group_current(g);
+    if (g->instance_parse && (!current || g->instance_renderer != g_renderer)) {
+        delete g->instance_parse;
+        g->instance_parse = nullptr;
+    }
+    if (g->instance_parse)
+        return ModelInstance::Reread(*g->instance_parse, g->name);
+    ModelInstance* m = new (std::nothrow) ModelInstance(g->name, nullptr, optimise);
+    if (m && current && m->wholeSharedRead) {
+        g->instance_parse = ModelInstance::ParseOf(*m);
+        g->instance_renderer = g_renderer;
+    }
+    return m;
+}
+
+}  // namespace
+
 Mesh* dynamic_create_model(object_header* obj, int optimise)
 {
     if (obj->model || !obj->group || !obj->group->model)
         return nullptr;
     obj->model_optimised = (optimise && !dynamic_is_person(obj)) ? 1 : 0;
-    ModelInstance* m = new (std::nothrow) ModelInstance(obj->group->name, nullptr, obj->model_optimised);
+    ModelInstance* m = group_instance(obj->group, obj->model_optimised);
     if (!m) {
         alloc_failed("Group", __LINE__);
         return nullptr;

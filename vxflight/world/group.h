@@ -60,6 +60,11 @@ struct model_group {
     uint64_t archive_serial = 0;
     // Kept by flush_world_groups and not yet found by the world after it.
     bool carried = false;
+    // Model groups read from the archive: the parse of the first object
+    // instance read of the file (ModelInstance::ParseOf), which the later
+    // instances are built from, and the renderer its meshes were read for.
+    ModelInstance* instance_parse = nullptr;
+    const void* instance_renderer = nullptr;
 };
 
 // The group cache: head (newest) and tail (oldest).

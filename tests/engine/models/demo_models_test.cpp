@@ -1,10 +1,16 @@
 // Every demo model of "RESLIB4.RES" loads, with the hardpoints its class
 // lists and the node names the object code looks for.
+#include <strings.h>
+
 #include <filesystem>
 #include <map>
+#include <memory>
+#include <string>
+#include <vector>
 
 #include "engine/graphics/texture_load.h"
 #include "demo_archive_fixture.h"
+#include "model_compare.h"
 #include "model_fixture.h"
 #include "platform/resource.h"
 #include "tests/support/testenv.h"
@@ -103,6 +109,93 @@ TEST_F(DemoModels, NodeNamesTheObjectCodeLooksFor)
     ModelInstance hole("wormhole.3d", nullptr, 0);
     EXPECT_EQ(hole.anomalyKind, 3);
     EXPECT_TRUE(hole.mesh->flags & MESH_NO_GEOMETRY);
+}
+
+// What a world does with an object's model instance: it animates, moves,
+// turns, lights up, fades, is retextured, fires its hardpoints and breaks up.
+void play_with(ModelInstance& m)
+{
+    if (m.mesh && !m.mesh->animations.empty())
+        m.SetAnimation(0, 1);
+    m.SetPosition(Vector4(1.0f, 2.0f, 3.0f));
+    m.SetRotation(Vector4(10.0f, 20.0f, 30.0f));
+    m.UpdateTransforms(0.25f);
+    m.UpdateInverseWorld();
+    m.SetHighlight(1);
+    m.SetOpacity(0.5f, true);
+    m.SetTextureOverride(3);
+    for (ModelNodeTag* t = m.hardpoints; t; t = t->next)
+        t->fired = 1;
+    m.SetBreakupForce(2.0f);
+    m.StartBreakup();
+}
+
+// The boxes of the tree's meshes moved on x, as a mesh's frames move its box
+// while it is animated (a read takes each node's box from its mesh); the
+// old boxes go to `saved`, which puts them back when `saved` is given.
+void move_mesh_boxes(ModelInstance& m, std::vector<float>& saved, bool back, size_t& at)
+{
+    if (m.mesh) {
+        if (back) {
+            m.mesh->boundsMin[0] = saved[at++];
+            m.mesh->boundsMax[0] = saved[at++];
+        } else {
+            saved.push_back(m.mesh->boundsMin[0]);
+            saved.push_back(m.mesh->boundsMax[0]);
+            m.mesh->boundsMin[0] -= 0.75f;
+            m.mesh->boundsMax[0] += 0.5f;
+        }
+    }
+    for (int i = 0; i < m.childCount; ++i)
+        if (m.children[i])
+            move_mesh_boxes(*m.children[i], saved, back, at);
+}
+
+// A model built from the parse of an earlier read of its file is what a
+// read of the file makes, node by node, for every model of the demo
+// archive: at once, after the first instance was played with, and after
+// the shared meshes' boxes moved.
+TEST_F(DemoModels, AModelBuiltFromAnEarlierReadIsTheReadOfItsFile)
+{
+    std::vector<std::string> files;
+    for (const char* key = ResFindFirst(renderer_primary_archive, "*"); key; key = ResFindNext(renderer_primary_archive)) {
+        const std::string name = key;
+        if (name.size() > 3 && strcasecmp(name.c_str() + name.size() - 3, ".3d") == 0)
+            files.push_back(name);
+    }
+    int compared = 0;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        // The meshes held, as the model group of the file holds them.
+        ModelInstance held(file.c_str(), nullptr, 0);
+        if (!held.mesh)
+            continue; // an animation file, not a model
+        std::unique_ptr<ModelInstance> first(new ModelInstance(file.c_str(), nullptr, 1));
+        ASSERT_EQ(first->wholeSharedRead, 1);
+        std::unique_ptr<ModelInstance> parse(ModelInstance::ParseOf(*first));
+        ASSERT_NE(parse, nullptr);
+        std::vector<float> boxes;
+        size_t at = 0;
+        for (int step = 0; step < 3; ++step) {
+            SCOPED_TRACE(step == 0 ? "at once" : step == 1 ? "after play" : "after the boxes moved");
+            if (step == 1)
+                play_with(*first);
+            if (step == 2)
+                move_mesh_boxes(held, boxes, false, at);
+            std::unique_ptr<ModelInstance> built(ModelInstance::Reread(*parse, file.c_str()));
+            ASSERT_NE(built, nullptr);
+            ModelInstance read(file.c_str(), nullptr, 0);
+            model_compare::expect_same_model(*built, read);
+            if (HasFailure())
+                break; // one model's differences are enough to read
+        }
+        if (!boxes.empty())
+            move_mesh_boxes(held, boxes, true, at);
+        if (HasFailure())
+            return;
+        ++compared;
+    }
+    EXPECT_GE(compared, 34); // the models of EveryModelLoadsWithItsTags at least
 }
 
 TEST_F(DemoModels, AMissingModelLeavesTheNodeEmpty)

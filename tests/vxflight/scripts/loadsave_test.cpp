@@ -16,14 +16,17 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "engine/math/vector4.h"
+#include "engine/models/model_instance.h"
 #include "frontend/dispatcher.h"
 #include "host/win/files.h"
 #include "platform/settings.h"
 #include "player_assets/papi.h"
+#include "tests/engine/models/model_compare.h"
 #include "tests/support/testenv.h"
 #include "tests/vxflight/world/demo_archive.h"
 #include "vxflight/dynamics/hull.h"
@@ -405,6 +408,34 @@ void hit_every_hull()
         }
 }
 
+// The model instances the groups build for the objects (from the parse of
+// an earlier read) are those a read of each file makes now; and the statics
+// of the loaded regions, which a load leaves as they were made, have them.
+void expect_instances_are_reads()
+{
+    int built = 0;
+    for (const model_group* g = group_cache_head; g; g = g->older) {
+        if (!g->instance_parse) continue;
+        SCOPED_TRACE(g->name);
+        std::unique_ptr<ModelInstance> made(ModelInstance::Reread(*g->instance_parse, g->name));
+        ASSERT_NE(made, nullptr);
+        ModelInstance read(g->name, nullptr, 0);
+        model_compare::expect_same_model(*made, read);
+        ++built;
+    }
+    EXPECT_GT(built, 0);
+    int statics = 0;
+    for (const region* r = loaded_regions; r; r = r->next_loaded)
+        for (const object_header* h = r->scene ? r->scene->objects : nullptr; h; h = h->next) {
+            if (!h->model || !h->group || !h->group->instance_parse) continue;
+            SCOPED_TRACE(std::string(r->key) + " " + h->group->name);
+            ModelInstance read(h->group->name, nullptr, 0);
+            model_compare::expect_same_model(*h->model, read);
+            ++statics;
+        }
+    EXPECT_GT(statics, 0);
+}
+
 // A world's end keeps the model groups read from the archive for the next
 // world: a load then builds the world a load with nothing kept builds, and
 // what the world before worked out into those groups is gone.
@@ -412,10 +443,12 @@ TEST_F(SavedWorld, ALoadAfterAWorldBuildsWhatALoadWithNothingKeptBuilds)
 {
     play(600);
     hit_every_hull();
+    expect_instances_are_reads();
     ASSERT_TRUE(save_game());
     const Bytes saved = file();
 
     restart();
+    expect_instances_are_reads();
     const std::vector<ObjectState> kept_world = world_state();
     const std::vector<GroupState> kept_groups = group_state();
     ASSERT_FALSE(kept_groups.empty());

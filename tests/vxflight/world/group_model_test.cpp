@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <strings.h>
 
 #include "engine/graphics/texture_load.h"
@@ -15,6 +16,7 @@
 #include "engine/math/vector4.h"
 #include "engine/models/model_instance.h"
 #include "platform/resource.h"
+#include "tests/engine/models/model_compare.h"
 #include "tests/support/testenv.h"
 #include "vxflight/world/dynamic.h"
 #include "vxflight/world/group.h"
@@ -305,6 +307,70 @@ TEST_F(DemoGroups, AnInstanceListIsNotAnsweredByAModelGroupKeptFromAnEarlierWorl
     model_group* kept = kept_model_group();
     ASSERT_EQ(group_find_or_load("bunker.3dg"), kept);
     EXPECT_EQ(group_load_instances("bunker.3dg"), kept);
+}
+
+// The objects of a model group get the model instance a read of its file
+// makes: the first is read, the later ones are built from its parse, which
+// the group keeps past its world; after the world played with its
+// instances, and after the archive was opened again (the parse dropped, the
+// file read again), they are still the read's.
+TEST_F(DemoGroups, ObjectsGetTheModelAReadOfTheGroupsFileMakes)
+{
+    for (const char* file : {"icmk2.3d", "station_hq.3d", "jump.3d", "MARINE_SFORCE.3D", "LASER.3D"}) {
+        SCOPED_TRACE(file);
+        model_group* g = group_find_or_load(file);
+        ASSERT_TRUE(g && g->model);
+        object_header first, second;
+        first.flags = second.flags = OBJFLAG_HEADER;
+        first.group = second.group = g;
+        ASSERT_NE(dynamic_create_model(&first, 0), nullptr);
+        ASSERT_NE(g->instance_parse, nullptr);
+        ASSERT_NE(dynamic_create_model(&second, 1), nullptr);
+        {
+            ModelInstance read(g->name, nullptr, 0);
+            model_compare::expect_same_model(*first.model, read);
+            model_compare::expect_same_model(*second.model, read);
+        }
+        // The world animates, moves and breaks up its instances, then ends.
+        for (ModelInstance* m : {first.model, second.model}) {
+            if (m->mesh && !m->mesh->animations.empty())
+                m->SetAnimation(0, 1);
+            m->SetPosition(Vector4(5.0f, 0.0f, 0.0f));
+            m->UpdateTransforms(0.5f);
+            m->SetHighlight(2);
+            m->StartBreakup();
+        }
+        dynamic_free_model(&first);
+        flush_world_groups();
+        ASSERT_EQ(group_find_or_load(file), g);
+        ASSERT_NE(g->instance_parse, nullptr);
+        object_header next;
+        next.flags = OBJFLAG_HEADER;
+        next.group = g;
+        ASSERT_NE(dynamic_create_model(&next, 0), nullptr);
+        {
+            ModelInstance read(g->name, nullptr, 0);
+            model_compare::expect_same_model(*next.model, read);
+        }
+        dynamic_free_model(&next);
+        dynamic_free_model(&second);
+    }
+    // The archive opened again: the parse is not used, the file is read.
+    model_group* g = group_find_or_load("icmk2.3d");
+    ASSERT_NE(g->instance_parse, nullptr);
+    ResCloseAll();
+    renderer_primary_archive = ResOpenArchive("RESLIB4.RES");
+    ASSERT_GT(renderer_primary_archive, 0);
+    object_header h;
+    h.flags = OBJFLAG_HEADER;
+    h.group = g;
+    ASSERT_NE(dynamic_create_model(&h, 0), nullptr);
+    EXPECT_EQ(g->instance_parse, nullptr);
+    {
+        ModelInstance read(g->name, nullptr, 0);
+        model_compare::expect_same_model(*h.model, read);
+    }
+    dynamic_free_model(&h);
 }
 
 }  // namespace
