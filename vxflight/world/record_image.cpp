@@ -750,15 +750,47 @@ bool range_table(const image_table& t, size_t first, size_t size, std::vector<im
     return covered == size;
 }
 
+// The header's fields in [first, first + size) as a table, or false when
+// the range leaves the header or cuts a field. A save writes and a load
+// reads the same two ranges of every object, and a range's fields follow
+// from the header's table alone: the tables of the first few ranges asked
+// for are kept.
+bool header_range_table(size_t first, size_t size, image_table* out)
+{
+    struct kept_range {
+        size_t first, size;
+        bool whole;
+        std::vector<image_field> fields;
+    };
+    static std::vector<kept_range>* const kept = new std::vector<kept_range>;
+    if (first + size > OBJECT_HEADER_IMAGE_SIZE)
+        return false;
+    const kept_range* r = nullptr;
+    for (const kept_range& k : *kept)
+        if (k.first == first && k.size == size)
+            r = &k;
+    if (!r) {
+        kept_range k{first, size, false, {}};
+        k.whole = range_table(object_header_image_table, first, size, k.fields);
+        if (kept->size() >= 16)
+            kept->erase(kept->begin());
+        kept->push_back(std::move(k));
+        r = &kept->back();
+    }
+    if (!r->whole)
+        return false;
+    *out = {"object_header range", uint16_t(first), uint16_t(size), r->fields.data(), r->fields.size()};
+    return true;
+}
+
 }  // namespace
 
 bool object_header_write_range(const object_header& h, size_t first, size_t size, uint8_t* out)
 {
-    std::vector<image_field> fields;
-    if (first + size > OBJECT_HEADER_IMAGE_SIZE || !range_table(object_header_image_table, first, size, fields))
+    image_table t;
+    if (!header_range_table(first, size, &t))
         return false;
     uint8_t image[OBJECT_HEADER_IMAGE_SIZE] = {};
-    const image_table t = {"object_header range", uint16_t(first), uint16_t(size), fields.data(), fields.size()};
     encode(t, &h, image);
     std::memcpy(out, image + first, size);
     return true;
@@ -766,12 +798,11 @@ bool object_header_write_range(const object_header& h, size_t first, size_t size
 
 bool object_header_read_range(object_header& h, size_t first, size_t size, const uint8_t* data)
 {
-    std::vector<image_field> fields;
-    if (first + size > OBJECT_HEADER_IMAGE_SIZE || !range_table(object_header_image_table, first, size, fields))
+    image_table t;
+    if (!header_range_table(first, size, &t))
         return false;
     uint8_t image[OBJECT_HEADER_IMAGE_SIZE] = {};
     std::memcpy(image + first, data, size);
-    const image_table t = {"object_header range", uint16_t(first), uint16_t(size), fields.data(), fields.size()};
     decode(t, &h, image);
     return true;
 }

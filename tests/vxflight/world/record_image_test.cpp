@@ -657,21 +657,26 @@ TEST(RecordImage, HeaderRangesCarryOnlyTheirFields)
     h.presence = 0x80;
     Bytes full(OBJECT_HEADER_IMAGE_SIZE);
     object_header_write_image(h, full.data());
-    for (const auto& [first, size] : {std::pair<size_t, size_t>{54, 61}, {8, 28}}) {
-        Bytes range(size);
-        ASSERT_TRUE(object_header_write_range(h, first, size, range.data()));
-        EXPECT_EQ(range, Bytes(full.begin() + long(first), full.begin() + long(first + size)));
-        object_header back{};
-        ASSERT_TRUE(object_header_read_range(back, first, size, range.data()));
-        EXPECT_EQ(back.presence, 0);   // outside the range
-        Bytes again(size);
-        object_header_write_range(back, first, size, again.data());
-        EXPECT_EQ(again, range);
+    // Each range twice over: the second time from the table kept for it.
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        for (const auto& [first, size] : {std::pair<size_t, size_t>{54, 61}, {8, 28}}) {
+            Bytes range(size);
+            ASSERT_TRUE(object_header_write_range(h, first, size, range.data()));
+            EXPECT_EQ(range, Bytes(full.begin() + long(first), full.begin() + long(first + size)));
+            object_header back{};
+            ASSERT_TRUE(object_header_read_range(back, first, size, range.data()));
+            EXPECT_EQ(back.presence, 0);   // outside the range
+            Bytes again(size);
+            object_header_write_range(back, first, size, again.data());
+            EXPECT_EQ(again, range);
+        }
+        uint8_t out[8];
+        // A range that cuts a field or leaves the header is refused.
+        EXPECT_FALSE(object_header_write_range(h, 10, 8, out));
+        EXPECT_FALSE(object_header_read_range(h, 190, 8, out));
+        EXPECT_FALSE(object_header_read_range(h, 190, 6, out));
     }
-    uint8_t out[8];
-    // A range that cuts a field is refused.
-    EXPECT_FALSE(object_header_write_range(h, 10, 8, out));
-    EXPECT_FALSE(object_header_read_range(h, 190, 8, out));
 }
 
 TEST(RecordImage, TurretHeadAndTargetEntryImages)
