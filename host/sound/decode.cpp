@@ -56,9 +56,11 @@ enum class Fit { whole, cut, broken };
 
 uint32_t be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
 
-// The length of a RIFF chunk or list item from its 8-byte header.
-sf_count_t riff_length(const uint8_t* header)
+// The length of a RIFF chunk or list item from its 8-byte header: little
+// endian, or big endian in a RIFX file.
+sf_count_t riff_length(const uint8_t* header, bool big_endian)
 {
+    if (big_endian) return sf_count_t(be32(header + 4));
     return sf_count_t(header[4]) | sf_count_t(header[5]) << 8 | sf_count_t(header[6]) << 16 |
            sf_count_t(header[7]) << 24;
 }
@@ -78,7 +80,7 @@ bool is_list_type(const uint8_t* word)
 // words read as such an item. The pad byte of the last item may be missing.
 // `read` as below.
 template <typename Read>
-bool list_items_fit(Read read, sf_count_t at, sf_count_t end)
+bool list_items_fit(Read read, sf_count_t at, sf_count_t end, bool big_endian)
 {
     uint8_t type[4];
     if (at + 4 > end || !read(at, type, 4) || !is_list_type(type))
@@ -87,7 +89,7 @@ bool list_items_fit(Read read, sf_count_t at, sf_count_t end)
         uint8_t item[8];
         if (!read(at, item, 8) || is_list_type(item))
             return false;
-        const sf_count_t length = riff_length(item);
+        const sf_count_t length = riff_length(item, big_endian);
         if (length > end - at - 8)
             return false;
         at += 8 + length + (length & 1);
@@ -95,7 +97,7 @@ bool list_items_fit(Read read, sf_count_t at, sf_count_t end)
     return true;
 }
 
-// Whether every chunk of a RIFF WAVE file fits in the file's bytes:
+// Whether every chunk of a RIFF (or big-endian RIFX) WAVE file fits in the file's bytes:
 // libsndfile loops without end over a list chunk that claims more (one
 // damaged file hangs the game), and it plays a cut file's sample data as if
 // the file were whole. A data chunk of unknown length (0 or all ones, as
@@ -105,18 +107,21 @@ template <typename Read>
 Fit riff_chunks_fit(Read read, sf_count_t size)
 {
     uint8_t head[12];
-    if (size < 12 || !read(0, head, 12) || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0)
+    if (size < 12 || !read(0, head, 12) || std::memcmp(head + 8, "WAVE", 4) != 0)
+        return Fit::whole;
+    const bool big_endian = std::memcmp(head, "RIFX", 4) == 0;
+    if (!big_endian && std::memcmp(head, "RIFF", 4) != 0)
         return Fit::whole;
     for (sf_count_t at = 12; at + 8 <= size;) {
         uint8_t chunk[8];
         if (!read(at, chunk, 8))
             return Fit::broken;
-        const sf_count_t length = riff_length(chunk);
+        const sf_count_t length = riff_length(chunk, big_endian);
         if (std::memcmp(chunk, "data", 4) == 0)
             return length == 0 || length == 0xFFFFFFFF || length <= size - at - 8 ? Fit::whole : Fit::cut;
         if (length > size - at - 8)
             return Fit::broken;
-        if (std::memcmp(chunk, "LIST", 4) == 0 && !list_items_fit(read, at + 8, at + 8 + length))
+        if (std::memcmp(chunk, "LIST", 4) == 0 && !list_items_fit(read, at + 8, at + 8 + length, big_endian))
             return Fit::broken;
         at += 8 + length + (length & 1);
     }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -290,6 +291,11 @@ TEST_F(SoundLayer, BadBytesMakeNoSound)
         // would loop on it for ever).
         {"an overlong list chunk", std::string("RIFF\x0c\x45\0\0WAVELIST\0\xff\xff\xff", 20) + std::string(52, '\xff') + '\xf8' + std::string(40, '\xff'),
          SOUND_ERR_FORMAT},
+        // The same in a big-endian (RIFX) file: its list claims 0x00FFFFFF
+        // bytes.
+        {"an overlong list chunk, big endian",
+         std::string("RIFX\x08\x07\x01\0WAVELIST\0\xff\xff\xff", 20) + std::string(31, '\xff') + std::string("\xf8\0\0", 3),
+         SOUND_ERR_FORMAT},
         // A list whose item claims more bytes than the list holds (the same).
         {"a list item longer than its list",
          std::string("RIFF\x08\x07\0\0WAVELIST\x10\0\0\0dS\0\xff\xf7\xff\xff\xff\xfd\xf5\x10\x61\xa8\x74\x61\xe4", 36),
@@ -361,6 +367,39 @@ TEST(SoundDecoder, AnOddDataChunkEndingTheFileIsReadAsSamples)
     DecodedSample from_file;
     ASSERT_EQ(decode_sample_file(path.c_str(), from_file), SOUND_OK);
     EXPECT_EQ(from_file.frames, from_memory.frames);
+}
+
+// A big-endian (RIFX) WAVE file holds the same samples as its RIFF form,
+// its lists and data are measured in its own byte order, and one cut short
+// plays what is there and tells so.
+TEST(SoundDecoder, ABigEndianFileIsMeasuredInItsOwnByteOrder)
+{
+    const std::string riff = sine_wav(0.05);
+    std::string rifx = riff;
+    rifx.replace(0, 4, "RIFX");
+    const auto swap = [&rifx](size_t at, size_t n) { std::reverse(rifx.begin() + long(at), rifx.begin() + long(at + n)); };
+    for (size_t at : {4, 16, 24, 28, 40}) swap(at, 4);
+    for (size_t at : {20, 22, 32, 34}) swap(at, 2);
+    for (size_t at = 44; at + 2 <= rifx.size(); at += 2) swap(at, 2);
+    DecodedSample little, big;
+    ASSERT_EQ(decode_sample(riff.data(), riff.size(), little), SOUND_OK);
+    ASSERT_EQ(decode_sample(rifx.data(), rifx.size(), big), SOUND_OK);
+    EXPECT_EQ(big.rate, little.rate);
+    EXPECT_EQ(big.frames, little.frames);
+    EXPECT_FALSE(big.cut);
+    // A whole list before the data, its lengths big endian, is passed over.
+    const std::string list = std::string("LIST\0\0\0\x12INFOINAM\0\0\0\x05Tone\0\0", 26);
+    std::string listed = rifx.substr(0, 36) + list + rifx.substr(36);
+    const uint32_t whole = uint32_t(listed.size() - 8);
+    for (int i = 0; i < 4; ++i) listed[size_t(4 + i)] = char(whole >> (24 - 8 * i));
+    DecodedSample with_list;
+    ASSERT_EQ(decode_sample(listed.data(), listed.size(), with_list), SOUND_OK);
+    EXPECT_EQ(with_list.frames, little.frames);
+    const std::string cut = rifx.substr(0, rifx.size() / 2);
+    DecodedSample part;
+    ASSERT_EQ(decode_sample(cut.data(), cut.size(), part), SOUND_OK);
+    EXPECT_TRUE(part.cut);
+    EXPECT_LT(part.frames.size(), little.frames.size());
 }
 
 TEST_F(SoundLayer, TheCallersBytesMayBeReusedAtOnce)
