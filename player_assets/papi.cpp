@@ -55,13 +55,16 @@ PlayerAssets::~PlayerAssets()
     free_contents(*this);
 }
 
-PlayerAssets* papi_reset()
+PlayerAssets* papi_reset_reading(bool* files_read)
 {
     PlayerAssets* p = new PlayerAssets;
     papi_new_career_flag = 0;
-    load_game_data();
+    const bool whole = load_game_data() == 0;
+    if (files_read) *files_read = whole;
     return p;
 }
+
+PlayerAssets* papi_reset() { return papi_reset_reading(nullptr); }
 
 void papi_delete(PlayerAssets* p, int flags)
 {

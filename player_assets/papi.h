@@ -185,6 +185,9 @@ extern PlayerAssets* papi;
 // salary 75000, a command ship, race TERRAN, caste MILITARY, career
 // COMMANDER, male, no money, the texts empty); the new-career flag cleared.
 PlayerAssets* papi_reset();
+// papi_reset, telling whether every game data file came through
+// (load_game_data gave 0), for a new game set up at once.
+PlayerAssets* papi_reset_reading(bool* files_read);
 // Frees the object's lists and every crew object (the object itself too
 // when bit 0 of flags is set).
 void papi_delete(PlayerAssets* p, int flags);

@@ -420,16 +420,6 @@ void set_up_new_game(PlayerAssets* p, int n, bool files_read)
     if (p->player_name.empty()) p->player_name = "John Doe";
 }
 
-// papi_reset for a new game set up at once, telling whether every game data
-// file came through.
-PlayerAssets* reset_reading(bool* files_read)
-{
-    PlayerAssets* p = new PlayerAssets;
-    papi_new_career_flag = 0;
-    *files_read = load_game_data() == 0;
-    return p;
-}
-
 }  // namespace
 
 void papi_new_game(PlayerAssets* p, int n) { set_up_new_game(p, n, false); }
@@ -438,7 +428,7 @@ PlayerAssets* papi_start_instant_action()
 {
     papi_delete(papi, 1);
     bool files_read = false;
-    papi = reset_reading(&files_read);
+    papi = papi_reset_reading(&files_read);
     if (!papi) alloc_failed(__FILE__, __LINE__);
     papi->ship_model = "icmk2.3d";
     // Instant action plays the male commander of career 0: on foot on a
@@ -468,7 +458,7 @@ void papi_new_career()
     }
     papi_delete(papi, 1);
     bool files_read = false;
-    papi = reset_reading(&files_read);
+    papi = papi_reset_reading(&files_read);
     if (!papi) alloc_failed(__FILE__, __LINE__);
     PlayerAssets* p = papi;
     p->ship_model = model;
